@@ -1,0 +1,2 @@
+// zyutility WORKDIR PROJECTFILE
+int main(int, char**) { return 0; }

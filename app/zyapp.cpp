@@ -1,0 +1,1 @@
+// The application library: every subsystem of ZYUtility lives in app/<subsystem>/.

@@ -1,0 +1,42 @@
+// The boundary between a work area's data engine and its orders. The data side calls these hooks; the order
+// layer (order engines NTX and CDX) implements them. The data side knows nothing else of orders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace xpp {
+
+class WorkArea;
+
+class OrderHooks {
+public:
+    virtual ~OrderHooks() = default;
+
+    // --- Navigation. Only asked when controlling() is true; the area applies filter and deleted visibility
+    // on top by calling next/prev again. 0 means "no such record" (end or beginning of the order/scope).
+    virtual bool controlling() const = 0;
+    virtual std::uint32_t first() = 0;                    // first key in order (inside the scope)
+    virtual std::uint32_t last() = 0;
+    virtual std::uint32_t next(std::uint32_t recno) = 0;  // the record after recno in order
+    virtual std::uint32_t prev(std::uint32_t recno) = 0;
+    virtual double position(std::uint32_t recno) = 0;     // 0.0 .. 1.0 within the order (and scope)
+    virtual std::uint32_t goPosition(double fraction) = 0;
+
+    // --- Maintenance. The record buffer of the area holds the record named.
+    // Before the first change to a clean record (field write, delete, recall): the buffer still holds the
+    // old values, so the order layer can remember each order's old key.
+    virtual void beforeChange(std::uint32_t recno) = 0;
+    // After the changed (or appended) record was written to the table: buffer holds the new values.
+    virtual void afterWrite(std::uint32_t recno, bool appended) = 0;
+    // After pack (records renumbered: rebuild) and zap (empty every order).
+    virtual void afterPack() = 0;
+    virtual void afterZap() = 0;
+    // The area closes: close every index file.
+    virtual void close() = 0;
+    // The table was changed by another process (the area re-read its header): drop page caches.
+    virtual void invalidate() = 0;
+};
+
+}  // namespace xpp

@@ -1,0 +1,55 @@
+// Per-thread event queues: APPEVENT, POSTAPPEVENT, NEXTAPPEVENT, LASTAPPEVENT.
+#pragma once
+
+#include <memory>
+
+#include "platform/value/value.h"
+
+namespace xpp {
+
+// Event codes the system uses.
+enum EventCode {
+    EVENT_NONE = 0,
+    xbeP_None = 0,
+    EVENT_KEYBOARD = 1048580,       // xbeP_Keyboard: mp1 = key code
+    EVENT_MOUSE_MOTION = 1048598,   // xbeM_Motion: mp1 = {x, y}
+    EVENT_ACTIVATE = 1048609,       // xbeP_Activate
+    EVENT_IGNORED_1048626 = 1048626,
+    EVENT_CLOSE = 1048632,          // xbeP_Close
+    EVENT_DB_NOTIFY = 1049600,      // xbeDBO_Notify
+    EVENT_DIALOG_QUIT = 1049632,    // xbeP_Quit
+    EVENT_USER = 1114112,           // xbeP_User: first code free for application events
+};
+
+// Something an event can be for: GUI objects, work-area clients. Its owner thread dispatches the events.
+class EventTarget : public Object {
+public:
+    // Runs the target's handling of one event (callbacks) in the calling (owner) thread.
+    virtual void handleEvent(int nEvent, const Value& mp1, const Value& mp2) = 0;
+    // THREADID() of the thread that created the target; its events are queued there.
+    virtual int ownerThread() const = 0;
+};
+using EventTargetRef = std::shared_ptr<EventTarget>;
+
+struct AppEventRec {
+    int nEvent = 0;
+    Value mp1, mp2;
+    EventTargetRef target;
+};
+
+// APPEVENT(@mp1, @mp2, @oXbp, nTimeout): takes the calling thread's next event, waiting up to
+// `timeoutHundredths` (0: without limit). Returns 0 (xbe_None) on time-out.
+int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredths = 0);
+// NEXTAPPEVENT(): the calling thread's next event without taking it; 0 when the queue is empty.
+int nextAppEvent(Value* mp1 = nullptr, Value* mp2 = nullptr, EventTargetRef* target = nullptr);
+// POSTAPPEVENT(): queues to the target's owner thread, or to the calling thread when there is no target.
+bool postAppEvent(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}, const EventTargetRef& target = {});
+// Queues an event to the queue of thread `threadId` (used by the GUI thread). False for an unknown thread.
+bool postToThread(int threadId, AppEventRec ev);
+// LASTAPPEVENT(@mp1, @mp2, @oXbp, nThreadId): the event that thread took last, without removing anything;
+// the same event until that thread takes another. 0 when it took none. threadId 0 = the calling thread.
+int lastAppEvent(Value& mp1, Value& mp2, EventTargetRef& target, int threadId = 0);
+// Drops every queued event of the calling thread (tests).
+void clearAppEvents();
+
+}  // namespace xpp

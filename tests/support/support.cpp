@@ -1,0 +1,1 @@
+// Shared test support: temporary directories, fixture paths, the GUI driver.
