@@ -1,0 +1,199 @@
+#include "platform/sys/events.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "platform/sys/thread_id.h"
+
+namespace xpp {
+namespace {
+
+// Long enough never to expire on a working queue; only bounds a broken one.
+constexpr int kBound = 1000;
+
+class RecordingTarget : public EventTarget {
+  public:
+    explicit RecordingTarget(int owner) : owner_(owner) {}
+    std::string className() const override { return "RecordingTarget"; }
+    void handleEvent(int nEvent, const Value& mp1, const Value&) override {
+        handled.push_back(nEvent);
+        lastMp1 = mp1;
+        handledBy = threadId();
+    }
+    int ownerThread() const override { return owner_; }
+
+    std::vector<int> handled;
+    Value lastMp1;
+    int handledBy = 0;
+
+  private:
+    int owner_;
+};
+
+TEST(EventQueue, TargetlessEventsComeBackInOrderWithTheirParameters) {
+    clearAppEvents();
+    ASSERT_TRUE(postAppEvent(EVENT_USER + 1, "a", 1));
+    ASSERT_TRUE(postAppEvent(EVENT_USER + 2, "b", 2));
+    ASSERT_TRUE(postAppEvent(EVENT_DIALOG_QUIT));
+
+    struct Expect {
+        int nEvent;
+        Value mp1, mp2;
+    };
+    const Expect expected[] = {
+        {EVENT_USER + 1, "a", 1}, {EVENT_USER + 2, "b", 2}, {EVENT_DIALOG_QUIT, {}, {}}};
+    for (const Expect& e : expected) {
+        Value mp1, mp2;
+        EventTargetRef target;
+        EXPECT_EQ(appEvent(mp1, mp2, target, kBound), e.nEvent);
+        EXPECT_TRUE(mp1.identical(e.mp1));
+        EXPECT_TRUE(mp2.identical(e.mp2));
+        EXPECT_EQ(target, nullptr);
+    }
+}
+
+TEST(EventQueue, NextAppEventPeeksWithoutTaking) {
+    clearAppEvents();
+    EXPECT_EQ(nextAppEvent(), EVENT_NONE);
+    postAppEvent(EVENT_KEYBOARD, 27);
+    Value mp1;
+    EXPECT_EQ(nextAppEvent(&mp1), EVENT_KEYBOARD);
+    EXPECT_EQ(mp1.num(), 27);
+    EXPECT_EQ(nextAppEvent(), EVENT_KEYBOARD);
+    Value a, b;
+    EventTargetRef t;
+    EXPECT_EQ(appEvent(a, b, t, kBound), EVENT_KEYBOARD);
+    EXPECT_EQ(nextAppEvent(), EVENT_NONE);
+}
+
+TEST(EventQueue, TimeoutReturnsNoEventAndClearsTheParameters) {
+    clearAppEvents();
+    Value mp1 = "stale", mp2 = 5;
+    EventTargetRef target = std::make_shared<RecordingTarget>(threadId());
+    EXPECT_EQ(appEvent(mp1, mp2, target, 1), EVENT_NONE);
+    EXPECT_TRUE(mp1.isNil());
+    EXPECT_TRUE(mp2.isNil());
+    EXPECT_EQ(target, nullptr);
+}
+
+TEST(EventQueue, ClearDropsQueuedEvents) {
+    postAppEvent(EVENT_USER);
+    postAppEvent(EVENT_USER);
+    clearAppEvents();
+    EXPECT_EQ(nextAppEvent(), EVENT_NONE);
+}
+
+TEST(EventQueue, EventForATargetGoesToItsOwnerThreadAndIsHandledThere) {
+    clearAppEvents();
+    std::promise<std::shared_ptr<RecordingTarget>> made;
+    std::promise<int> workerId;
+    std::thread worker([&] {
+        workerId.set_value(threadId());
+        auto t = std::make_shared<RecordingTarget>(threadId());
+        made.set_value(t);
+        Value mp1, mp2;
+        EventTargetRef target;
+        while (int ev = appEvent(mp1, mp2, target, kBound)) {
+            if (ev == EVENT_DIALOG_QUIT) break;
+            if (target) target->handleEvent(ev, mp1, mp2);
+        }
+    });
+    auto target = made.get_future().get();
+    const int wid = workerId.get_future().get();
+    ASSERT_NE(wid, threadId());
+
+    EXPECT_TRUE(postAppEvent(EVENT_ACTIVATE, "pressed", {}, target));
+    EXPECT_TRUE(postToThread(wid, AppEventRec{EVENT_DIALOG_QUIT, {}, {}, nullptr}));
+    worker.join();
+
+    EXPECT_EQ(nextAppEvent(), EVENT_NONE) << "nothing may land in the posting thread's queue";
+    ASSERT_EQ(target->handled, std::vector<int>{EVENT_ACTIVATE});
+    EXPECT_EQ(target->lastMp1.str(), "pressed");
+    EXPECT_EQ(target->handledBy, wid);
+}
+
+TEST(EventQueue, WaitWithoutLimitWakesOnAPostFromAnotherThread) {
+    clearAppEvents();
+    const int me = threadId();
+    std::thread poster([me] { postToThread(me, AppEventRec{EVENT_USER + 7, "hi", {}, nullptr}); });
+    Value mp1, mp2;
+    EventTargetRef target;
+    EXPECT_EQ(appEvent(mp1, mp2, target, 0), EVENT_USER + 7);
+    EXPECT_EQ(mp1.str(), "hi");
+    poster.join();
+}
+
+TEST(EventQueue, LastAppEventOfAnotherThreadStaysUntilItTakesAnother) {
+    std::promise<int> idReady;
+    std::promise<void> tookFirst, mayTakeSecond, tookSecond, mayEnd;
+    std::thread worker([&] {
+        idReady.set_value(threadId());
+        Value mp1, mp2;
+        EventTargetRef t;
+        appEvent(mp1, mp2, t, kBound);
+        tookFirst.set_value();
+        mayTakeSecond.get_future().wait();
+        appEvent(mp1, mp2, t, kBound);
+        appEvent(mp1, mp2, t, 1);  // a time-out takes nothing
+        tookSecond.set_value();
+        mayEnd.get_future().wait();
+    });
+    const int wid = idReady.get_future().get();
+
+    Value mp1, mp2;
+    EventTargetRef target;
+    EXPECT_EQ(lastAppEvent(mp1, mp2, target, wid), EVENT_NONE);
+
+    auto t = std::make_shared<RecordingTarget>(wid);
+    postAppEvent(EVENT_MOUSE_MOTION, Value::array({10, 20}), {}, t);
+    tookFirst.get_future().wait();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(lastAppEvent(mp1, mp2, target, wid), EVENT_MOUSE_MOTION);
+        ASSERT_TRUE(mp1.isArray());
+        EXPECT_EQ((*mp1.arr())[1].num(), 20);
+        EXPECT_EQ(target, t);
+    }
+    EXPECT_EQ(nextAppEvent(), EVENT_NONE) << "reading another thread's last event takes nothing here";
+
+    postToThread(wid, AppEventRec{EVENT_USER + 3, {}, {}, nullptr});
+    mayTakeSecond.set_value();
+    tookSecond.get_future().wait();
+    EXPECT_EQ(lastAppEvent(mp1, mp2, target, wid), EVENT_USER + 3);
+    EXPECT_EQ(target, nullptr);
+
+    mayEnd.set_value();
+    worker.join();
+}
+
+TEST(EventQueue, OwnLastEventIsReadWithThreadZero) {
+    clearAppEvents();
+    postAppEvent(EVENT_USER + 9, "x");
+    Value mp1, mp2;
+    EventTargetRef t;
+    appEvent(mp1, mp2, t, kBound);
+    Value a, b;
+    EXPECT_EQ(lastAppEvent(a, b, t, 0), EVENT_USER + 9);
+    EXPECT_EQ(a.str(), "x");
+    EXPECT_EQ(lastAppEvent(a, b, t, threadId()), EVENT_USER + 9);
+}
+
+TEST(EventQueue, PostsToAnEndedThreadOrAnImpossibleIdAreRefused) {
+    int ended = 0;
+    std::thread worker([&] {
+        ended = threadId();
+        clearAppEvents();  // the thread has a queue of its own
+    });
+    worker.join();
+    const AppEventRec ev{EVENT_USER, {}, {}, nullptr};
+    EXPECT_FALSE(postToThread(ended, ev));
+    EXPECT_FALSE(postToThread(0, ev));
+    EXPECT_FALSE(postToThread(-3, ev));
+    auto orphan = std::make_shared<RecordingTarget>(ended);
+    EXPECT_FALSE(postAppEvent(EVENT_ACTIVATE, {}, {}, orphan));
+}
+
+}  // namespace
+}  // namespace xpp
