@@ -18,15 +18,21 @@ Get::Get(Value block, std::string name, std::string picture, Value preBlock, Val
     buffer_ = displayForm(v);
 }
 
-Value Get::varGet() const { return block_.isBlock() ? block_() : Value(); }
+Value Get::varGet() const {
+    return block_.isBlock() ? block_() : Value();
+}
 
 void Get::varPut(const Value& v) {
     if (block_.isBlock()) block_(v);
 }
 
-void Get::setPicture(std::string_view p) { picture_ = GetPicture(p); }
+void Get::setPicture(std::string_view p) {
+    picture_ = GetPicture(p);
+}
 
-void Get::rebuildMask(const Value& v) { mask_ = GetMask(picture_, v); }
+void Get::rebuildMask(const Value& v) {
+    mask_ = GetMask(picture_, v);
+}
 
 std::string Get::displayForm(const Value& v) const {
     if (mask_.type() == 'U') return {};
@@ -98,7 +104,9 @@ Value Get::unTransform() const {
     return mask_.parse(buffer_, hasFocus_ ? original_ : varGet());
 }
 
-bool Get::badDate() const { return mask_.badDate(buffer_); }
+bool Get::badDate() const {
+    return mask_.badDate(buffer_);
+}
 
 // ---------------------------------------------------------------- positions
 
@@ -150,8 +158,10 @@ void Get::left() {
     clear_ = false;
     typeOut_ = false;
     const int q = prevEditable(pos_ - 1);
-    if (q == 0) typeOut_ = true;
-    else pos_ = q;
+    if (q == 0)
+        typeOut_ = true;
+    else
+        pos_ = q;
 }
 
 void Get::right() {
@@ -159,8 +169,10 @@ void Get::right() {
     clear_ = false;
     typeOut_ = false;
     const int q = nextEditable(pos_ + 1);
-    if (q == 0) typeOut_ = true;
-    else pos_ = q;
+    if (q == 0)
+        typeOut_ = true;
+    else
+        pos_ = q;
 }
 
 void Get::wordLeft() {
@@ -236,8 +248,10 @@ void Get::put(char c, bool insertMode) {
     b[pos_ - 1] = *accepted;
     setBufferText(std::move(b));
     const int next = nextEditable(pos_ + 1);
-    if (next == 0) typeOut_ = true;
-    else pos_ = next;
+    if (next == 0)
+        typeOut_ = true;
+    else
+        pos_ = next;
 }
 
 void Get::insertIntegerPlace(int p, char c) {
@@ -249,12 +263,15 @@ void Get::insertIntegerPlace(int p, char c) {
         b[p - 1] = c;
         pos_ = p;
         const int next = nextEditable(p + 1);
-        if (next == 0) typeOut_ = true;
-        else pos_ = next;
+        if (next == 0)
+            typeOut_ = true;
+        else
+            pos_ = next;
     } else if (b[start - 1] == ' ') {
         // The places are full to the right: the digits left of the cursor move left into a leading blank
         // and the new digit goes just before the cursor, which stays on its character.
-        if (p == start) b[p - 1] = c;
+        if (p == start)
+            b[p - 1] = c;
         else {
             for (int q = start; q < p - 1; ++q) b[q - 1] = b[q];
             b[p - 2] = c;
@@ -265,9 +282,13 @@ void Get::insertIntegerPlace(int p, char c) {
     setBufferText(std::move(b));
 }
 
-void Get::insert(char c) { put(c, true); }
+void Get::insert(char c) {
+    put(c, true);
+}
 
-void Get::overstrike(char c) { put(c, false); }
+void Get::overstrike(char c) {
+    put(c, false);
+}
 
 void Get::typeChar(char c) {
     if (mask_.type() == 'N' && (c == '.' || c == ',')) {

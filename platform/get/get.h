@@ -15,7 +15,7 @@ namespace xpp {
 // converts it back and stores it. Editing and cursor methods act only while the Get has the focus.
 // Positions are 1-based. Not thread-safe: a Get belongs to the thread that edits with it.
 class Get {
-public:
+  public:
     // `block`: the get/set block (a block value). `picture`: "" for the type's default form. `preBlock`
     // and `postBlock` (WHEN and VALID) are carried for the caller; the Get itself never evaluates them.
     Get(Value block, std::string name, std::string picture = {}, Value preBlock = {}, Value postBlock = {});
@@ -132,7 +132,7 @@ public:
     // Blanks every edit position from the cursor to the end.
     void delEnd();
 
-private:
+  private:
     void rebuildMask(const Value& v);
     std::string displayForm(const Value& v) const;
     int nextEditable(int p) const;  // first edit position >= p, 0 when none

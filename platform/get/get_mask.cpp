@@ -16,15 +16,22 @@ namespace {
 char typeOf(const Value& v) {
     switch (v.type()) {
         case Type::Character:
-        case Type::Memo: return 'C';
-        case Type::Numeric: return 'N';
-        case Type::Date: return 'D';
-        case Type::Logical: return 'L';
-        default: return 'U';
+        case Type::Memo:
+            return 'C';
+        case Type::Numeric:
+            return 'N';
+        case Type::Date:
+            return 'D';
+        case Type::Logical:
+            return 'L';
+        default:
+            return 'U';
     }
 }
 
-bool isDigitChar(char c) { return c >= '0' && c <= '9'; }
+bool isDigitChar(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The thread's date layout, or day, month and year with "/" under "@E".
 DateLayout dateForm(bool european) {
@@ -39,7 +46,9 @@ DateLayout dateForm(bool european) {
 }
 
 // Fill character of an empty integer place of a number mask.
-char fillOf(char maskChar) { return (maskChar == '*' || maskChar == '$') ? maskChar : ' '; }
+char fillOf(char maskChar) {
+    return (maskChar == '*' || maskChar == '$') ? maskChar : ' ';
+}
 
 }  // namespace
 
@@ -50,7 +59,8 @@ GetMask::GetMask(const GetPicture& pic, const Value& value) : type_(typeOf(value
     switch (type_) {
         case 'C': {
             insertR_ = pic.has('R');
-            if (!t.empty()) mask_ = t;
+            if (!t.empty())
+                mask_ = t;
             else if (pic.has('D')) {
                 setDateParts(dateForm(european_));
             } else
@@ -59,7 +69,8 @@ GetMask::GetMask(const GetPicture& pic, const Value& value) : type_(typeOf(value
         }
         case 'N': {
             zeroBlank_ = pic.has('Z');
-            if (!t.empty()) mask_ = t;
+            if (!t.empty())
+                mask_ = t;
             else {
                 for (char c : str(value)) mask_ += c == '.' ? '.' : '9';
             }
@@ -75,7 +86,8 @@ GetMask::GetMask(const GetPicture& pic, const Value& value) : type_(typeOf(value
             mask_ = t;
             if (mask_.find_first_of("LY") == std::string::npos) mask_ = "L";
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -100,9 +112,12 @@ std::string GetMask::blank() const {
     std::string b = mask_;
     for (int p = 1; p <= size(); ++p) {
         char& c = b[p - 1];
-        if (editable(p)) c = ' ';
-        else if (type_ == 'N' && p == decPos_) c = european_ ? ',' : '.';
-        else if (type_ == 'N' && c == ',') c = ' ';
+        if (editable(p))
+            c = ' ';
+        else if (type_ == 'N' && p == decPos_)
+            c = european_ ? ',' : '.';
+        else if (type_ == 'N' && c == ',')
+            c = ' ';
     }
     return b;
 }
@@ -130,7 +145,8 @@ std::string GetMask::format(const Value& v) const {
             if (zeroBlank_ && n == 0) return blank();
             return formatNumber(n);
         }
-        case 'D': return formatDate(v.isDate() ? v.date() : Date{});
+        case 'D':
+            return formatDate(v.isDate() ? v.date() : Date{});
         case 'L': {
             std::string b = blank();
             const int p = firstEditable();
@@ -138,7 +154,8 @@ std::string GetMask::format(const Value& v) const {
             if (p > 0) b[p - 1] = mask_[p - 1] == 'Y' ? (yes ? 'Y' : 'N') : (yes ? 'T' : 'F');
             return b;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -185,7 +202,8 @@ std::string GetMask::formatNumber(double v) const {
     // Thousands separators show only between digits.
     for (int p = 1; p < decPos_ && p <= size(); ++p) {
         if (mask_[p - 1] != ',') continue;
-        if (p > leftmostDigit) b[p - 1] = european_ ? '.' : ',';
+        if (p > leftmostDigit)
+            b[p - 1] = european_ ? '.' : ',';
         else {
             char fill = ' ';
             for (int q = p - 1; q >= 1; --q)
@@ -301,10 +319,12 @@ Value GetMask::parse(std::string_view buffer, const Value& original) const {
         }
         case 'L': {
             for (int p = 1; p <= size(); ++p)
-                if (editable(p) && (at(p) == 'T' || at(p) == 'Y' || at(p) == 't' || at(p) == 'y')) return true;
+                if (editable(p) && (at(p) == 'T' || at(p) == 'Y' || at(p) == 't' || at(p) == 'y'))
+                    return true;
             return false;
         }
-        default: return original;
+        default:
+            return original;
     }
 }
 

@@ -12,13 +12,14 @@
 namespace xpp {
 
 class GetMask {
-public:
+  public:
     GetMask() = default;
     // Builds the mask of `picture` for `value`'s type. Without a template a type's default form is used:
     // text one position per character of the value ("!" under "@!", the date form under "@D"); numbers the
     // form of STR(value) with its width and decimals; dates the thread's date format (its order and
-    // separator, four-digit years when the century is on; day, month and year with "/" under "@E"); logicals one letter "L". A date value always uses the
-    // date form. Reads the thread's date settings at construction.
+    // separator, four-digit years when the century is on; day, month and year with "/" under "@E"); logicals
+    // one letter "L". A date value always uses the date form. Reads the thread's date settings at
+    // construction.
     GetMask(const GetPicture& picture, const Value& value);
 
     // 'C', 'N', 'D', 'L', or 'U' for a value that cannot be edited (the mask is then empty).
@@ -50,7 +51,7 @@ public:
     // a missing digit group). False for the other types.
     bool badDate(std::string_view buffer) const;
 
-private:
+  private:
     bool parseDate(std::string_view buffer, Date& out) const;
     std::string formatNumber(double v) const;
     std::string formatDate(Date d) const;
@@ -58,8 +59,8 @@ private:
 
     char type_ = 'U';
     std::string mask_;
-    bool upper_ = false;    // "@!"
-    bool insertR_ = false;  // "@R": text literals are not part of the value
+    bool upper_ = false;      // "@!"
+    bool insertR_ = false;    // "@R": text literals are not part of the value
     bool zeroBlank_ = false;  // "@Z"
     bool european_ = false;   // "@E"
     int decPos_ = 0;

@@ -9,7 +9,7 @@
 namespace xpp {
 
 class GetPicture {
-public:
+  public:
     // `picture`: "@<functions>[ <template>]" or a bare template; "" for none. Function letters are read
     // case-blind; "@S<n>" carries a scroll width.
     explicit GetPicture(std::string_view picture = {});
@@ -32,7 +32,7 @@ public:
     // Logicals: T/F/Y/N, written as T/F under L and as Y/N under Y.
     static std::optional<char> accept(char type, char maskChar, char c, bool upper);
 
-private:
+  private:
     std::string text_;
     std::string functions_;  // upper-cased letters after "@"
     std::string templ_;

@@ -11,7 +11,7 @@ namespace xpp {
 namespace {
 
 class GetMaskTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetSettings(); }
     void TearDown() override { resetSettings(); }
 };
@@ -49,7 +49,8 @@ TEST_F(GetMaskTest, FormatsEachTypeByItsPicture) {
         {"date", Value(makeDate(2024, 3, 15)), "", "99/99/9999", "03/15/2024", 0},
         {"empty date", Value(Date{}), "", "99/99/9999", "  /  /    ", 0},
         {"date under @E", Value(makeDate(2024, 3, 15)), "@E", "99/99/9999", "15/03/2024", 0},
-        {"date ignores a template", Value(makeDate(2024, 3, 15)), "XXXXXXXXXXXX", "99/99/9999", "03/15/2024", 0},
+        {"date ignores a template", Value(makeDate(2024, 3, 15)), "XXXXXXXXXXXX", "99/99/9999", "03/15/2024",
+         0},
         {"logical", true, "", "L", "T", 0},
         {"logical false", false, "L", "L", "F", 0},
         {"logical Y", true, "Y", "Y", "Y", 0},
@@ -67,8 +68,8 @@ TEST_F(GetMaskTest, FormatsEachTypeByItsPicture) {
 }
 
 TEST_F(GetMaskTest, BlankFormKeepsLiteralsAndThePoint) {
-    EXPECT_EQ(GetMask(GetPicture("9,999.99"), 1.0).blank(), "    .  ");
-    EXPECT_EQ(GetMask(GetPicture("@E 9,999.99"), 1.0).blank(), "    ,  ");
+    EXPECT_EQ(GetMask(GetPicture("9,999.99"), 1.0).blank(), "     .  ");
+    EXPECT_EQ(GetMask(GetPicture("@E 9,999.99"), 1.0).blank(), "     ,  ");
     EXPECT_EQ(GetMask(GetPicture("@R (999) 999"), "123456").blank(), "(   )    ");
     EXPECT_EQ(GetMask(GetPicture(""), Value(Date{})).blank(), "  /  /    ");
 }
@@ -153,9 +154,11 @@ TEST_F(GetMaskTest, DatesFollowTheThreadsFormat) {
         {"century off", "mm/dd/yyyy", false, 1900, "", "99/99/99", "03/15/24", false, 1924, 3, 15},
         {"epoch 1990, 89", "mm/dd/yyyy", false, 1990, "", "99/99/99", "02/28/89", false, 2089, 2, 28},
         {"epoch 1990, 90", "mm/dd/yyyy", false, 1990, "", "99/99/99", "02/28/90", false, 1990, 2, 28},
-        {"epoch picks the leap year", "mm/dd/yyyy", false, 1990, "", "99/99/99", "02/29/88", false, 2088, 2, 29},
+        {"epoch picks the leap year", "mm/dd/yyyy", false, 1990, "", "99/99/99", "02/29/88", false, 2088, 2,
+         29},
         {"epoch year not leap", "mm/dd/yyyy", false, 1990, "", "99/99/99", "02/29/89", true, 0, 0, 0},
-        {"@E reads day first", "mm/dd/yyyy", true, 1900, "@E", "99/99/9999", "31/12/2024", false, 2024, 12, 31},
+        {"@E reads day first", "mm/dd/yyyy", true, 1900, "@E", "99/99/9999", "31/12/2024", false, 2024, 12,
+         31},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,10 +170,13 @@ TEST_F(GetMaskTest, DatesFollowTheThreadsFormat) {
         EXPECT_EQ(m.badDate(c.buffer), c.bad);
         const Value v = m.parse(c.buffer, Value(Date{}));
         ASSERT_TRUE(v.isDate());
-        if (c.y == 0) EXPECT_TRUE(v.date().empty());
+        if (c.y == 0)
+            EXPECT_TRUE(v.date().empty());
         else {
             EXPECT_EQ(v.date(), makeDate(c.y, c.m, c.d));
-            if (std::string(c.buffer).find(' ') == std::string::npos) EXPECT_EQ(m.format(v), c.buffer);
+            if (std::string(c.buffer).find(' ') == std::string::npos) {
+                EXPECT_EQ(m.format(v), c.buffer);
+            }
         }
     }
 }

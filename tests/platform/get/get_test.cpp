@@ -45,30 +45,49 @@ void run(Get& g, std::string_view keys) {
         ASSERT_NE(close, std::string_view::npos) << keys;
         const std::string_view op = keys.substr(i + 1, close - i - 1);
         i = close;
-        if (op == "ins") set(SET_INSERT, true);
-        else if (op == "ovr") set(SET_INSERT, false);
-        else if (op == "home") g.home();
-        else if (op == "end") g.end();
-        else if (op == "left") g.left();
-        else if (op == "right") g.right();
-        else if (op == "wl") g.wordLeft();
-        else if (op == "wr") g.wordRight();
-        else if (op == "bs") g.backSpace();
-        else if (op == "del") g.del();
-        else if (op == "dwl") g.delWordLeft();
-        else if (op == "dwr") g.delWordRight();
-        else if (op == "dend") g.delEnd();
-        else if (op == "dec") g.toDecPos();
-        else if (op == "cc") g.condClear();
-        else if (op == "clear") g.setClear(true);
-        else if (op == "pos11") g.setPos(11);
-        else if (op == "pos3") g.setPos(3);
-        else FAIL() << "unknown key " << op;
+        if (op == "ins")
+            set(SET_INSERT, true);
+        else if (op == "ovr")
+            set(SET_INSERT, false);
+        else if (op == "home")
+            g.home();
+        else if (op == "end")
+            g.end();
+        else if (op == "left")
+            g.left();
+        else if (op == "right")
+            g.right();
+        else if (op == "wl")
+            g.wordLeft();
+        else if (op == "wr")
+            g.wordRight();
+        else if (op == "bs")
+            g.backSpace();
+        else if (op == "del")
+            g.del();
+        else if (op == "dwl")
+            g.delWordLeft();
+        else if (op == "dwr")
+            g.delWordRight();
+        else if (op == "dend")
+            g.delEnd();
+        else if (op == "dec")
+            g.toDecPos();
+        else if (op == "cc")
+            g.condClear();
+        else if (op == "clear")
+            g.setClear(true);
+        else if (op == "pos11")
+            g.setPos(11);
+        else if (op == "pos3")
+            g.setPos(3);
+        else
+            FAIL() << "unknown key " << op;
     }
 }
 
 class GetTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { resetSettings(); }
     void TearDown() override { resetSettings(); }
 };
@@ -104,7 +123,8 @@ void checkCases(const KeyCase* begin, const KeyCase* end) {
 TEST_F(GetTest, NumberKeySequences) {
     const KeyCase cases[] = {
         // The first digit clears the buffer; the point right-aligns what was typed and moves to the decimals.
-        {"typing over a number with decimals", Value::number(12.5, 7, 2), "", "7.25", "   7.25", 7, 7.25, true},
+        {"typing over a number with decimals", Value::number(12.5, 7, 2), "", "7.25", "   7.25", 7, 7.25,
+         true},
         {"typed digits without a point", 3.14, "999.99", "45", "45 .  ", 3, 45.0},
         {"comma also goes to the decimals", Value::number(12.5, 7, 2), "", "3,5", "   3.50", 7, 3.5},
         {"negative number", Value::number(0, 6, 2), "", "-5.5", " -5.50", 6, -5.5},
@@ -112,17 +132,18 @@ TEST_F(GetTest, NumberKeySequences) {
         {"a cursor move ends the clear flag", Value::number(12.5, 7, 2), "", "{right}5", " 512.50", 3, 512.5},
         {"insert in full integer places moves digits left", Value::number(12.5, 7, 2), "",
          "{ins}{right}{right}9", " 912.50", 3, 912.5},
-        {"insert in integer places typed from the left", Value::number(12.5, 7, 2), "", "{ins}75", "75  .  ", 3,
-         75.0},
+        {"insert in integer places typed from the left", Value::number(12.5, 7, 2), "", "{ins}75", "75  .  ",
+         3, 75.0},
         {"insert refused when the places are full", Value::number(1234, 4, 0), "", "{ins}{right}9", "1234", 2,
          1234.0},
-        {"insert in the decimals drops the last decimal", Value::number(7.25, 7, 2), "", "{ins}{dec}1", "   7.12",
-         7, 7.12},
+        {"insert in the decimals drops the last decimal", Value::number(7.25, 7, 2), "", "{ins}{dec}1",
+         "   7.12", 7, 7.12},
         {"the point skipped by the cursor", 12.5, "999.99", "{home}{right}{right}{right}", " 12.50", 5, 12.5},
         {"decimal point on an integer field", Value::number(42, 5, 0), "", "{dec}", "   42", 5, 42.0},
         {"thousands separators", 1234.5, "9,999.99", "{right}{right}9.", "1,294.50", 7, 1294.5},
         {"backspace in a number", Value::number(1234, 6, 0), "", "{end}{bs}", "  124 ", 5, 124.0},
-        {"delete to the end", Value::number(12.5, 7, 2), "", "{right}{right}{right}{dend}", "  1 .  ", 4, 1.0},
+        {"delete to the end", Value::number(12.5, 7, 2), "", "{right}{right}{right}{dend}", "  1 .  ", 4,
+         1.0},
         {"@Z starts blank", Value::number(0, 6, 2), "@Z", "7", "7  .  ", 2, 7.0},
     };
     checkCases(std::begin(cases), std::end(cases));
@@ -156,11 +177,12 @@ TEST_F(GetTest, DeletingKeySequences) {
     const Value text = "one two three   ";
     const KeyCase cases[] = {
         {"delete a word right", text, "", "{wr}{dwr}", "one three       ", 5, "one three       "},
-        {"delete a word left from behind it", text, "", "{end}{dwl}", "one two         ", 9, "one two         "},
+        {"delete a word left from behind it", text, "", "{end}{dwl}", "one two         ", 9,
+         "one two         "},
         {"delete a word left from inside it", text, "", "{pos11}{dwl}", "one two ree     ", 9,
          "one two ree     "},
-        {"delete word left over blanks", text, "", "{wr}{right}{right}{right}{right}{dwl}", "one three       ",
-         5, "one three       "},
+        {"delete word left over blanks", text, "", "{wr}{right}{right}{right}{right}{dwl}",
+         "one three       ", 5, "one three       "},
         {"delete to the end", text, "", "{wr}{dend}", "one             ", 5, "one             "},
         {"backspace", text, "", "{right}{right}{bs}", "oe two three    ", 2, "oe two three    "},
         {"backspace at the start does nothing", text, "", "{bs}", text.str().c_str(), 1, text},
@@ -176,14 +198,15 @@ TEST_F(GetTest, CursorMovesAndWords) {
     const KeyCase cases[] = {
         {"word right", "one two three", "", "{wr}{wr}", "one two three", 9, "one two three"},
         {"word right with no word after", "one two", "", "{wr}{wr}", "one two", 7, "one two"},
-        {"word right at the end sets typeOut", "one two", "", "{end}{end}{wr}", "one two", 7, "one two", true},
+        {"word right at the end sets typeOut", "one two", "", "{end}{end}{wr}", "one two", 7, "one two",
+         true},
         {"word left", "one two three", "", "{end}{end}{wl}{wl}", "one two three", 5, "one two three"},
         {"word left at the start sets typeOut", "one", "", "{wl}", "one", 1, "one", true},
         {"left at the start sets typeOut", "one", "", "{left}", "one", 1, "one", true},
         {"end then end again", "ab    ", "", "{end}", "ab    ", 3, "ab    "},
         {"end twice", "ab    ", "", "{end}{end}", "ab    ", 6, "ab    "},
-        {"home skips a leading literal", "1234567890", "@R (999) 999-9999", "{end}{end}{home}", "(123) 456-7890", 2,
-         "1234567890"},
+        {"home skips a leading literal", "1234567890", "@R (999) 999-9999", "{end}{end}{home}",
+         "(123) 456-7890", 2, "1234567890"},
         {"left skips literals", "1234567890", "@R (999) 999-9999", "{pos11}{left}", "(123) 456-7890", 9,
          "1234567890"},
     };
