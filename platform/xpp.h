@@ -26,3 +26,4 @@
 #include "platform/sys/tone.h"
 #include "platform/macro/compile.h"
 #include "platform/macro/data_access.h"
+#include "platform/get/get.h"
