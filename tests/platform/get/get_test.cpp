@@ -296,6 +296,33 @@ TEST_F(GetTest, DateWithCenturyOffUsesTheEpoch) {
     EXPECT_EQ(var.value->date(), makeDate(2088, 2, 29));
 }
 
+TEST_F(GetTest, NumberTooWideForItsPictureIsNotOverwritten) {
+    Var var(123);
+    Get g(var.block(), "n", "99");
+    g.setFocus();
+    EXPECT_EQ(g.buffer(), "**");
+    g.toDecPos();
+    EXPECT_EQ(g.buffer(), "**");
+    EXPECT_TRUE(g.assign());
+    EXPECT_EQ(var.value->num(), 123.0);
+    run(g, "{home}45");
+    EXPECT_TRUE(g.assign());
+    EXPECT_EQ(var.value->num(), 45.0);
+}
+
+TEST_F(GetTest, BufferTakenFromTheDisplayFormReadsBack) {
+    // A field hands the Get the text it shows; under "@B" that is the left-aligned display form.
+    Var var(Value::number(12.5, 7, 2));
+    Get g(var.block(), "n", "@B");
+    EXPECT_EQ(g.buffer(), "12.50  ");
+    g.setFocus();
+    g.setBuffer(transform(*var.value, "@B"));
+    EXPECT_TRUE(g.assign());
+    EXPECT_EQ(var.value->num(), 12.5);
+    g.toDecPos();
+    EXPECT_EQ(g.buffer(), "  12.50");
+}
+
 TEST_F(GetTest, InsertModeIsReadAtEveryKey) {
     Var var("abcd");
     Get g(var.block(), "s");
