@@ -145,6 +145,7 @@ TEST_F(GetTest, NumberKeySequences) {
         {"delete to the end", Value::number(12.5, 7, 2), "", "{right}{right}{right}{dend}", "  1 .  ", 4,
          1.0},
         {"@Z starts blank", Value::number(0, 6, 2), "@Z", "7", "7  .  ", 2, 7.0},
+        {"dollar places take digits", 5, "$$$99", "123.", "$$123", 5, 123},
     };
     checkCases(std::begin(cases), std::end(cases));
 }
@@ -169,6 +170,8 @@ TEST_F(GetTest, TextKeySequences) {
         {"clear set from outside", "hello", "", "{clear}J", "J    ", 2, "J    "},
         {"condClear without the flag does nothing", "hello", "", "{right}{cc}", "hello", 2, "hello"},
         {"insert mode with a clear flag", "hello", "@K", "{ins}ab", "ab   ", 3, "ab   "},
+        {"@S only scrolls: the whole text is edited", "abcdefghij", "@S5", "{end}{end}Z", "abcdefghiZ", 10,
+         "abcdefghiZ", true},
     };
     checkCases(std::begin(cases), std::end(cases));
 }
