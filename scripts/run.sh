@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export DEBIAN_FRONTEND=noninteractive
 need=()
-for p in cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev; do
+for p in cmake ninja-build g++ qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev libboost-stacktrace-dev; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -86,8 +86,31 @@ class OrderCursor {
 class EntryStream {
   public:
     virtual ~EntryStream() = default;
+    // The number of entries the stream yields in all (known before the first next(), so that a component
+    // can plan its tree).
+    virtual std::uint64_t size() const = 0;
     // Next entry; false at the end. `key` (full width) stays valid until the next call.
     virtual bool next(std::string_view& key, std::uint32_t& recno) = 0;
+};
+
+// An EntryStream over entries held in memory (tests, small builds). `keys` and `recnos` run in parallel.
+class VectorEntryStream : public EntryStream {
+  public:
+    VectorEntryStream(std::vector<std::string> keys, std::vector<std::uint32_t> recnos)
+        : keys_(std::move(keys)), recnos_(std::move(recnos)) {}
+    std::uint64_t size() const override { return keys_.size(); }
+    bool next(std::string_view& key, std::uint32_t& recno) override {
+        if (pos_ >= keys_.size()) return false;
+        key = keys_[pos_];
+        recno = recnos_[pos_];
+        ++pos_;
+        return true;
+    }
+
+  private:
+    std::vector<std::string> keys_;
+    std::vector<std::uint32_t> recnos_;
+    std::size_t pos_ = 0;
 };
 
 class OrderFile {

@@ -41,6 +41,20 @@ TEST(EntryOrderTest, PrefixComparisonMatchesKeysThatBeginWithThePrefix) {
     EXPECT_LT(asc.compareKeyPrefix("SM", "SMITH"), 0);
 }
 
+TEST(VectorEntryStreamTest, YieldsItsEntriesInTurnAndKnowsItsSize) {
+    VectorEntryStream s({"A", "B"}, {7, 3});
+    EXPECT_EQ(s.size(), 2u);
+    std::string_view k;
+    std::uint32_t r = 0;
+    ASSERT_TRUE(s.next(k, r));
+    EXPECT_EQ(k, "A");
+    EXPECT_EQ(r, 7u);
+    ASSERT_TRUE(s.next(k, r));
+    EXPECT_EQ(k, "B");
+    EXPECT_EQ(r, 3u);
+    EXPECT_FALSE(s.next(k, r));
+}
+
 class FakeEngine : public OrderEngine {
   public:
     explicit FakeEngine(std::string n) : name_(std::move(n)) {}
