@@ -14,3 +14,4 @@
 #include "platform/sys/thread_id.h"
 #include "platform/macro/compile.h"
 #include "platform/macro/data_access.h"
+#include "platform/dbe/dbe.h"

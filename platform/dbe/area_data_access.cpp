@@ -7,12 +7,16 @@ namespace xpp {
 
 namespace {
 
-AreaHandle handleOf(WorkArea* a) { return a ? AreaHandle{a, a->serial()} : AreaHandle{}; }
+AreaHandle handleOf(WorkArea* a) {
+    return a ? AreaHandle{a, a->serial()} : AreaHandle{};
+}
 
 class AreaDataAccess final : public DataAccess {
   public:
     AreaHandle current() override { return handleOf(WorkAreas::forThisThread().current()); }
-    AreaHandle byAlias(std::string_view alias) override { return handleOf(WorkAreas::forThisThread().byAlias(alias)); }
+    AreaHandle byAlias(std::string_view alias) override {
+        return handleOf(WorkAreas::forThisThread().byAlias(alias));
+    }
     AreaHandle byNumber(int n) override { return handleOf(WorkAreas::forThisThread().area(n)); }
     bool valid(const AreaHandle& a) override {
         return a && WorkAreas::forThisThread().bySerial(a.area, a.serial) != nullptr;

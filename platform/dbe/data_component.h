@@ -27,7 +27,7 @@ class DataComponent {
     DataComponent(const DataComponent&) = delete;
     DataComponent& operator=(const DataComponent&) = delete;
 
-    virtual std::string engineName() const = 0;  // the data engine: "DBFDBE", "FOXDBE", ...
+    virtual std::string engineName() const = 0;   // the data engine: "DBFDBE", "FOXDBE", ...
     virtual const std::string& path() const = 0;  // the table file as found on disk
     virtual const TableLayout& layout() const = 0;
     virtual const OpenMode& mode() const = 0;

@@ -26,7 +26,10 @@ class DataEngine {
     // Creates a table from validated fields, replacing existing files.
     virtual void create(const std::string& path, const std::vector<FieldDesc>& fields) = 0;
     // The value of a DBEINFO item before anything set it (NIL when the engine has no such item).
-    virtual Value defaultInfo(int item) const { (void)item; return {}; }
+    virtual Value defaultInfo(int item) const {
+        (void)item;
+        return {};
+    }
 };
 
 // The data engines by name (case-blind); DBFDBE and FOXDBE are built in. Program-wide: engines are

@@ -13,8 +13,8 @@ enum DbNotifyCode {
     NOTIFY_RECORD_APPENDED = 7,  // a record was appended and is current
     NOTIFY_BEFORE_MOVE = 8,      // the pointer is about to move
     NOTIFY_POSITIONED = 9,
-    NOTIFY_MOVED = 10,           // the pointer was positioned
-    NOTIFY_TABLE_CHANGED = 11,   // pack, zap, import, filter, scope or controlling order set or cleared
+    NOTIFY_MOVED = 10,          // the pointer was positioned
+    NOTIFY_TABLE_CHANGED = 11,  // pack, zap, import, filter, scope or controlling order set or cleared
     NOTIFY_13 = 13,
 };
 

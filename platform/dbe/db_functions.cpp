@@ -6,7 +6,9 @@ namespace xpp {
 
 namespace {
 
-WorkArea* current() { return WorkAreas::forThisThread().current(); }
+WorkArea* current() {
+    return WorkAreas::forThisThread().current();
+}
 
 WorkArea& need(const char* operation) {
     WorkArea* w = current();
@@ -20,33 +22,75 @@ WorkArea& need(const char* operation) {
 
 }  // namespace
 
-std::uint32_t recNo() { return current() ? current()->recNo() : 0; }
-std::uint32_t lastRec() { return current() ? current()->lastRec() : 0; }
-void dbGoto(std::uint32_t recno) { need("DBGOTO").goTo(recno); }
-void dbGoTop() { need("DBGOTOP").goTop(); }
-void dbGoBottom() { need("DBGOBOTTOM").goBottom(); }
-void dbSkip(long n) { need("DBSKIP").skip(n); }
-long dbSkipper(long n) { return need("DBSKIPPER").skipper(n); }
-bool eof() { return current() ? current()->eof() : true; }
-bool bof() { return current() ? current()->bof() : true; }
-bool found() { return current() ? current()->found() : false; }
-double dbPosition() { return current() ? current()->position() : 0; }
-void dbGoPosition(double percent) { need("DBGOPOSITION").goPosition(percent); }
-bool dbAppend() { return need("DBAPPEND").append(); }
-void dbDelete() { need("DBDELETE").deleteRecord(); }
-void dbRecall() { need("DBRECALL").recall(); }
-bool deleted() { return current() ? current()->deleted() : false; }
-void dbCommit() { need("DBCOMMIT").commit(); }
+std::uint32_t recNo() {
+    return current() ? current()->recNo() : 0;
+}
+std::uint32_t lastRec() {
+    return current() ? current()->lastRec() : 0;
+}
+void dbGoto(std::uint32_t recno) {
+    need("DBGOTO").goTo(recno);
+}
+void dbGoTop() {
+    need("DBGOTOP").goTop();
+}
+void dbGoBottom() {
+    need("DBGOBOTTOM").goBottom();
+}
+void dbSkip(long n) {
+    need("DBSKIP").skip(n);
+}
+long dbSkipper(long n) {
+    return need("DBSKIPPER").skipper(n);
+}
+bool eof() {
+    return current() ? current()->eof() : true;
+}
+bool bof() {
+    return current() ? current()->bof() : true;
+}
+bool found() {
+    return current() ? current()->found() : false;
+}
+double dbPosition() {
+    return current() ? current()->position() : 0;
+}
+void dbGoPosition(double percent) {
+    need("DBGOPOSITION").goPosition(percent);
+}
+bool dbAppend() {
+    return need("DBAPPEND").append();
+}
+void dbDelete() {
+    need("DBDELETE").deleteRecord();
+}
+void dbRecall() {
+    need("DBRECALL").recall();
+}
+bool deleted() {
+    return current() ? current()->deleted() : false;
+}
+void dbCommit() {
+    need("DBCOMMIT").commit();
+}
 
 void dbCommitAll() {
     for (WorkArea* w : WorkAreas::forThisThread().inUse()) w->commit();
 }
 
-void dbPack() { need("DBPACK").pack(); }
-void dbZap() { need("DBZAP").zap(); }
+void dbPack() {
+    need("DBPACK").pack();
+}
+void dbZap() {
+    need("DBZAP").zap();
+}
 
-int fCount() { return current() ? current()->fCount() : 0; }
-int fieldPos(std::string_view name) { return current() ? current()->fieldPos(name) : 0; }
+int fCount() {
+    return current() ? current()->fCount() : 0;
+}
+int fieldPos(std::string_view name) {
+    return current() ? current()->fieldPos(name) : 0;
+}
 
 std::string fieldName(int index) {
     WorkArea* w = current();
@@ -54,15 +98,19 @@ std::string fieldName(int index) {
     return w->field(index).name;
 }
 
-Value fieldGet(int index) { return need("FIELDGET").fieldGet(index); }
-void fieldPut(int index, const Value& v) { need("FIELDPUT").fieldPut(index, v); }
+Value fieldGet(int index) {
+    return need("FIELDGET").fieldGet(index);
+}
+void fieldPut(int index, const Value& v) {
+    need("FIELDPUT").fieldPut(index, v);
+}
 
 Value dbStruct() {
     Array rows;
     if (WorkArea* w = current()) {
         for (const auto& f : w->layout().fields)
-            rows.push_back(Value::array({Value(f.name), Value(std::string(1, f.type)), Value(double(f.len)),
-                                         Value(double(f.dec))}));
+            rows.push_back(Value::array(
+                {Value(f.name), Value(std::string(1, f.type)), Value(double(f.len)), Value(double(f.dec))}));
     }
     return Value::array(std::move(rows));
 }
@@ -94,7 +142,9 @@ Value fieldBlock(std::string_view name) {
         "{|x| IIF(x == NIL, " + n + ", " + n + " := x)}");
 }
 
-bool dbRLock(std::uint32_t recno) { return need("DBRLOCK").rLock(recno); }
+bool dbRLock(std::uint32_t recno) {
+    return need("DBRLOCK").rLock(recno);
+}
 void dbRUnlock(std::uint32_t recno) {
     if (WorkArea* w = current()) w->rUnlock(recno);
 }
@@ -106,7 +156,9 @@ Value dbRLockList() {
     return Value::array(std::move(list));
 }
 
-bool fLock() { return need("FLOCK").fLock(); }
+bool fLock() {
+    return need("FLOCK").fLock();
+}
 
 void dbUnlock() {
     if (WorkArea* w = current()) w->unlockAll();
@@ -116,7 +168,9 @@ void dbUnlockAll() {
     for (WorkArea* w : WorkAreas::forThisThread().inUse()) w->unlockAll();
 }
 
-bool netErr() { return WorkAreas::forThisThread().netErr(); }
+bool netErr() {
+    return WorkAreas::forThisThread().netErr();
+}
 
 bool netErr(bool value) {
     bool previous = WorkAreas::forThisThread().netErr();
@@ -145,7 +199,9 @@ Value dbClientList() {
     return Value::array(std::move(list));
 }
 
-void dbSuspendNotifications() { need("DBSUSPENDNOTIFICATIONS").suspendNotifications(); }
+void dbSuspendNotifications() {
+    need("DBSUSPENDNOTIFICATIONS").suspendNotifications();
+}
 void dbResumeNotifications() {
     if (WorkArea* w = current()) w->resumeNotifications();
 }

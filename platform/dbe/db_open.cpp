@@ -95,7 +95,9 @@ void dbCloseArea() {
     areas.close(areas.currentNumber());
 }
 
-void dbCloseAll() { WorkAreas::forThisThread().closeAll(); }
+void dbCloseAll() {
+    WorkAreas::forThisThread().closeAll();
+}
 
 void dbCreate(std::string_view file, const Value& structure, std::string_view engine) {
     EngineParts parts;
@@ -104,7 +106,8 @@ void dbCreate(std::string_view file, const Value& structure, std::string_view en
     std::string path = findFile(normalizePath(withDefaultExtension(slashes(file), data.tableExtension())));
     for (WorkArea* w : WorkAreas::forThisThread().inUse()) {
         if (w->data().path() == path) {
-            ErrorRef e = makeError(XPP_ERR_CREATE, 0, "File cannot be created (the table is open)", "DBCREATE");
+            ErrorRef e =
+                makeError(XPP_ERR_CREATE, 0, "File cannot be created (the table is open)", "DBCREATE");
             e->fileName = path;
             e->osCode = 32;
             raiseFatal(e);
@@ -113,14 +116,18 @@ void dbCreate(std::string_view file, const Value& structure, std::string_view en
     data.create(path, fields);
 }
 
-int select() { return WorkAreas::forThisThread().currentNumber(); }
+int select() {
+    return WorkAreas::forThisThread().currentNumber();
+}
 
 int select(std::string_view alias) {
     WorkArea* w = WorkAreas::forThisThread().byAlias(alias);
     return w ? w->number() : 0;
 }
 
-void dbSelectArea(int area) { WorkAreas::forThisThread().select(area); }
+void dbSelectArea(int area) {
+    WorkAreas::forThisThread().select(area);
+}
 
 void dbSelectArea(std::string_view alias) {
     WorkArea* w = WorkAreas::forThisThread().byAlias(alias);
@@ -134,19 +141,27 @@ std::string alias(int area) {
     return w ? w->alias() : std::string();
 }
 
-bool used() { return WorkAreas::forThisThread().current() != nullptr; }
+bool used() {
+    return WorkAreas::forThisThread().current() != nullptr;
+}
 
 Value dbInfo(int item) {
     WorkArea* w = WorkAreas::forThisThread().current();
     if (!w) return {};
     switch (item) {
-        case 1: return Value(w->fileName());
-        case 5: return Value(w->shared());
-        case 7: return Value(w->engineName());
-        default: return {};
+        case 1:
+            return Value(w->fileName());
+        case 5:
+            return Value(w->shared());
+        case 7:
+            return Value(w->engineName());
+        default:
+            return {};
     }
 }
 
-Value dbSession() { return {}; }
+Value dbSession() {
+    return {};
+}
 
 }  // namespace xpp

@@ -33,14 +33,14 @@ void dbCloseAll();  // every area of the calling thread
 void dbCreate(std::string_view file, const Value& structure, std::string_view engine = {});
 
 // --- Areas.
-int select();                         // SELECT(): the current area number
-int select(std::string_view alias);   // SELECT(alias): its number, 0 when none
-void dbSelectArea(int area);          // any number; 0: the lowest free area
+int select();                               // SELECT(): the current area number
+int select(std::string_view alias);         // SELECT(alias): its number, 0 when none
+void dbSelectArea(int area);                // any number; 0: the lowest free area
 void dbSelectArea(std::string_view alias);  // raises 66 for an alias not in use
-std::string alias(int area = 0);      // "" when unused
+std::string alias(int area = 0);            // "" when unused
 bool used();
-Value dbInfo(int item);               // 1 file name as opened (with extension), 5 shared, 7 engine name
-Value dbSession();                    // NIL
+Value dbInfo(int item);  // 1 file name as opened (with extension), 5 shared, 7 engine name
+Value dbSession();       // NIL
 
 // --- Records.
 std::uint32_t recNo();
@@ -70,7 +70,7 @@ int fieldPos(std::string_view name);
 std::string fieldName(int index);  // "" when out of range
 Value fieldGet(int index);
 void fieldPut(int index, const Value& v);
-Value dbStruct();                  // rows {name, type, len, dec}
+Value dbStruct();  // rows {name, type, len, dec}
 // FIELDBLOCK(name): a block reading (no argument) or writing (one argument) the field in the area that is
 // current when it is evaluated. Raises 65 when the current area has no such field.
 Value fieldBlock(std::string_view name);

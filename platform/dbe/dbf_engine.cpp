@@ -4,7 +4,8 @@
 
 namespace xpp {
 
-std::unique_ptr<DataComponent> DbfEngine::open(const std::string& path, const OpenMode& mode, bool& shareConflict) {
+std::unique_ptr<DataComponent> DbfEngine::open(const std::string& path, const OpenMode& mode,
+                                               bool& shareConflict) {
     return DbfTable::open(path, dialect_, mode, shareConflict);
 }
 

@@ -15,7 +15,8 @@ std::uint16_t le16(const char* p) {
 }
 std::uint32_t le32(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
+    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 |
+           std::uint32_t(u[3]) << 24;
 }
 void put16(char* p, std::uint32_t v) {
     p[0] = char(v & 0xFF);
@@ -50,7 +51,9 @@ int TableLayout::find(std::string_view name) const {
     return -1;
 }
 
-std::uint32_t DbfHeader::headerLengthOf(const char* first32) { return le16(first32 + 8); }
+std::uint32_t DbfHeader::headerLengthOf(const char* first32) {
+    return le16(first32 + 8);
+}
 
 std::string DbfHeader::parse(const std::vector<char>& bytes, std::uint64_t fileSize, DbfHeader& out) {
     if (bytes.size() < 32) return "file shorter than a DBF header";
@@ -58,9 +61,23 @@ std::string DbfHeader::parse(const std::vector<char>& bytes, std::uint64_t fileS
     out = DbfHeader{};
     out.version = std::uint8_t(b[0]);
     switch (out.version) {
-        case 0x02: case 0x03: case 0x83: case 0x8B: case 0x43: case 0x63: case 0xCB: case 0xF5: case 0xFB:
-        case 0x30: case 0x31: case 0x32: case 0x07: case 0x87: break;
-        default: return "unknown DBF version byte";
+        case 0x02:
+        case 0x03:
+        case 0x83:
+        case 0x8B:
+        case 0x43:
+        case 0x63:
+        case 0xCB:
+        case 0xF5:
+        case 0xFB:
+        case 0x30:
+        case 0x31:
+        case 0x32:
+        case 0x07:
+        case 0x87:
+            break;
+        default:
+            return "unknown DBF version byte";
     }
     out.recordCount = le32(b + 4);
     out.headerLength = le16(b + 8);

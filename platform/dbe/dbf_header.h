@@ -29,8 +29,8 @@ struct DbfHeader {
     // Bytes needed to parse: the 32-byte header tells the header length.
     static std::uint32_t headerLengthOf(const char* first32);
 
-    // A new header for `fields` (names, types, lengths, decimals set) in `dialect`: offsets, record and header
-    // lengths, version byte. REQUIRES: the fields were validated.
+    // A new header for `fields` (names, types, lengths, decimals set) in `dialect`: offsets, record and
+    // header lengths, version byte. REQUIRES: the fields were validated.
     static DbfHeader make(std::vector<FieldDesc> fields, DbfDialect dialect);
     // The header bytes (headerLength of them) with today's date as last update.
     std::vector<char> serialize(DbfDialect dialect) const;

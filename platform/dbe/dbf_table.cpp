@@ -34,8 +34,12 @@ void crashPoint(int step) {
     raiseFatal(e);
 }
 
-std::string journalPath(const std::string& path) { return path + ".pk~"; }
-std::string committedJournalPath(const std::string& path) { return path + ".pkok~"; }
+std::string journalPath(const std::string& path) {
+    return path + ".pk~";
+}
+std::string committedJournalPath(const std::string& path) {
+    return path + ".pkok~";
+}
 
 // Copies the whole of `from` over `to` and cuts `to` to the same size.
 void copyFileOver(const std::string& from, const std::string& to) {
@@ -70,7 +74,9 @@ bool layoutHasMemo(const TableLayout& l) {
 
 }  // namespace
 
-void DbfTable::setPackCrashPointForTesting(int step) { packCrashPoint.store(step); }
+void DbfTable::setPackCrashPointForTesting(int step) {
+    packCrashPoint.store(step);
+}
 
 std::string DbfTable::memoPathFor(const std::string& path, DbfDialect dialect) {
     return findFile(companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt"));
@@ -148,15 +154,17 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
     if (fileExists(path)) {
         old = OsFile::open(path, true, err);
         if (old.isOpen() && !old.tryLock(LockScheme::kOpenModeByte, 1)) {
-            ErrorRef e = makeError(XPP_ERR_CREATE, 0, "File cannot be created (the table is in use)", "DBCREATE");
+            ErrorRef e =
+                makeError(XPP_ERR_CREATE, 0, "File cannot be created (the table is in use)", "DBCREATE");
             e->fileName = path;
             e->osCode = 32;
             raiseFatal(e);
         }
     }
     DbfHeader h = DbfHeader::make(fields, dialect);
-    if (layoutHasMemo(h.layout)) createMemoFile(companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt"),
-                                                dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt);
+    if (layoutHasMemo(h.layout))
+        createMemoFile(companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt"),
+                       dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt);
     OsFile f = OsFile::create(path, err);
     if (!f.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "DBCREATE");
     std::vector<char> bytes = h.serialize(dialect);
@@ -172,7 +180,9 @@ DbfTable::~DbfTable() {
     }
 }
 
-std::string DbfTable::engineName() const { return dialect_ == DbfDialect::Fox ? "FOXDBE" : "DBFDBE"; }
+std::string DbfTable::engineName() const {
+    return dialect_ == DbfDialect::Fox ? "FOXDBE" : "DBFDBE";
+}
 
 std::uint32_t DbfTable::countFromFile() {
     std::uint64_t size = file_.size();
@@ -200,7 +210,8 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
         std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kWindowBytes / len));
         std::uint32_t first = recno;
-        if (lastRead_ && recno + 1 == lastRead_) first = recno > per ? recno - per + 1 : 1;  // reading backwards
+        if (lastRead_ && recno + 1 == lastRead_)
+            first = recno > per ? recno - per + 1 : 1;  // reading backwards
         std::uint32_t n = std::min(per, diskCount_ - first + 1);
         window_.resize(std::size_t(n) * len);
         std::size_t got = file_.readAt(recordOffset(first), window_.data(), window_.size());
@@ -278,7 +289,8 @@ void DbfTable::lockMemoForWrite(bool& locked) {
     if (!mode_.shared) return;
     LockRange h = locks_.header();
     if (!file_.lockFor(h.offset, h.length, kAppendPatience)) {
-        ErrorRef e = makeError(XPP_ERR_WRITE, 0, "Error while writing to a file (memo file is locked)", "memo write");
+        ErrorRef e =
+            makeError(XPP_ERR_WRITE, 0, "Error while writing to a file (memo file is locked)", "memo write");
         e->fileName = memo_->path();
         e->osCode = 33;
         raiseFatal(e);
@@ -289,7 +301,8 @@ void DbfTable::lockMemoForWrite(bool& locked) {
 
 void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
     if (!memo_) {
-        ErrorRef e = makeError(XPP_ERR_WRITE, 0, "Error while writing to a file (no memo file)", "memo write");
+        ErrorRef e =
+            makeError(XPP_ERR_WRITE, 0, "Error while writing to a file (no memo file)", "memo write");
         e->fileName = file_.path();
         raiseFatal(e);
     }

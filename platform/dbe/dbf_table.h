@@ -19,9 +19,9 @@ namespace xpp {
 
 class DbfTable final : public DataComponent {
   public:
-    // Opens `path` (the exact file name). Answers nullptr with `shareConflict` set when another open holds the
-    // table in a way this open may not share. Raises genCode 71 (cannot open; missing memo file), 41 (not a
-    // valid table).
+    // Opens `path` (the exact file name). Answers nullptr with `shareConflict` set when another open holds
+    // the table in a way this open may not share. Raises genCode 71 (cannot open; missing memo file), 41 (not
+    // a valid table).
     static std::unique_ptr<DbfTable> open(const std::string& path, DbfDialect dialect, const OpenMode& mode,
                                           bool& shareConflict);
     // Creates the table (and its memo file when a field needs one), replacing existing files. REQUIRES: the

@@ -15,7 +15,8 @@ constexpr unsigned char kLengthMark[4] = {0xFF, 0xFF, 0x08, 0x00};
 
 std::uint32_t le32(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
+    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 |
+           std::uint32_t(u[3]) << 24;
 }
 void put32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
@@ -23,7 +24,9 @@ void put32(char* p, std::uint32_t v) {
 
 }  // namespace
 
-DbtMemo::DbtMemo(OsFile file, bool dbase4) : file_(std::move(file)), dbase4_(dbase4) { refreshHeader(); }
+DbtMemo::DbtMemo(OsFile file, bool dbase4) : file_(std::move(file)), dbase4_(dbase4) {
+    refreshHeader();
+}
 
 void DbtMemo::initialize(OsFile& file, bool dbase4, std::uint32_t blockSize) {
     std::vector<char> h(512, 0);
@@ -41,7 +44,8 @@ void DbtMemo::initialize(OsFile& file, bool dbase4, std::uint32_t blockSize) {
 void DbtMemo::refreshHeader() {
     char h[32] = {};
     if (file_.readAt(0, h, sizeof h) < 24) {
-        ErrorRef e = makeError(XPP_ERR_CORRUPT, 0, "Not a valid memo file (header too short)", "open memo file");
+        ErrorRef e =
+            makeError(XPP_ERR_CORRUPT, 0, "Not a valid memo file (header too short)", "open memo file");
         e->fileName = file_.path();
         raiseFatal(e);
     }

@@ -22,7 +22,9 @@ bool isDataName(std::string_view n) {
     return equalsIgnoreCase(n, "DBFDBE") || equalsIgnoreCase(n, "FOXDBE") || equalsIgnoreCase(n, "SDFDBE") ||
            equalsIgnoreCase(n, "DELDBE");
 }
-bool isOrderName(std::string_view n) { return equalsIgnoreCase(n, "NTXDBE") || equalsIgnoreCase(n, "CDXDBE"); }
+bool isOrderName(std::string_view n) {
+    return equalsIgnoreCase(n, "NTXDBE") || equalsIgnoreCase(n, "CDXDBE");
+}
 
 // Program-wide by nature: engines are loaded for the whole process, like the runtime's engine libraries.
 struct Registry {
@@ -127,13 +129,16 @@ bool resolveEngine(std::string_view name, EngineParts& out) {
 }
 
 void raiseBadEngine(std::string_view name, std::string_view operation) {
-    ErrorRef e = makeError(XPP_ERR_DBE_NAME, 0, "Invalid DBE name (DBE is not loaded or compound DBE is not built)",
-                           std::string(operation), Value::array({Value(std::string(name))}));
+    ErrorRef e =
+        makeError(XPP_ERR_DBE_NAME, 0, "Invalid DBE name (DBE is not loaded or compound DBE is not built)",
+                  std::string(operation), Value::array({Value(std::string(name))}));
     e->subSystem = "DBFDBE";
     raiseFatal(e);
 }
 
-std::string dbeSetDefault() { return threadDefault; }
+std::string dbeSetDefault() {
+    return threadDefault;
+}
 
 std::string dbeSetDefault(std::string_view name) {
     Registry& r = registry();

@@ -22,7 +22,8 @@ namespace {
 
 std::uint32_t le32(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 | std::uint32_t(u[3]) << 24;
+    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 |
+           std::uint32_t(u[3]) << 24;
 }
 
 void putLe32(char* p, std::uint32_t v) {
@@ -67,8 +68,8 @@ Value decodeNumber(const FieldDesc& f, const char* bytes) {
 std::int32_t julianDay(int y, int m, int d) {
     if (!validCivil(y, m, d)) return 0;
     int a = m <= 2 ? -1 : 0;
-    return (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 - (3 * ((y + 4900 + a) / 100)) / 4 + d -
-           32075;
+    return (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 - (3 * ((y + 4900 + a) / 100)) / 4 +
+           d - 32075;
 }
 
 void civilDate(std::int32_t jd, int& y, int& m, int& d) {
@@ -90,8 +91,10 @@ bool isMemoField(const FieldDesc& f) {
         case 'V':
         case 'G':
         case 'P':
-        case 'W': return true;
-        default: return false;
+        case 'W':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -117,7 +120,8 @@ bool formatNumber(double v, int len, int dec, std::string& out) {
 Value decodeField(const FieldDesc& f, const char* bytes) {
     switch (f.type) {
         case 'N':
-        case 'F': return decodeNumber(f, bytes);
+        case 'F':
+            return decodeNumber(f, bytes);
         case 'D': {
             if (f.len < 8) return Value(Date{});
             int y = digits(bytes, 4), m = digits(bytes + 4, 2), d = digits(bytes + 6, 2);
@@ -155,7 +159,8 @@ Value decodeField(const FieldDesc& f, const char* bytes) {
                           ms / 60000 % 60, ms / 1000 % 60);
             return Value(std::string(buf));
         }
-        default: break;
+        default:
+            break;
     }
     return Value(std::string(bytes, f.len));
 }
@@ -219,7 +224,8 @@ void encodeField(const FieldDesc& f, const Value& v, char* bytes) {
                     if (s.size() < 8) fieldError(XPP_ERR_FIELD_TYPE, f, v);
                     jd = julianDay(digits(s.data(), 4), digits(s.data() + 4, 2), digits(s.data() + 6, 2));
                     if (s.size() >= 14) {
-                        int h = digits(s.data() + 8, 2), mi = digits(s.data() + 10, 2), se = digits(s.data() + 12, 2);
+                        int h = digits(s.data() + 8, 2), mi = digits(s.data() + 10, 2),
+                            se = digits(s.data() + 12, 2);
                         if (h >= 0 && mi >= 0 && se >= 0) ms = ((h * 60 + mi) * 60 + se) * 1000;
                     }
                 }

@@ -12,7 +12,8 @@ namespace {
 
 std::uint32_t be32(const char* p) {
     const auto* u = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 | std::uint32_t(u[3]);
+    return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 |
+           std::uint32_t(u[3]);
 }
 void putBe32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = char((v >> (24 - 8 * i)) & 0xFF);
@@ -20,7 +21,9 @@ void putBe32(char* p, std::uint32_t v) {
 
 }  // namespace
 
-FptMemo::FptMemo(OsFile file) : file_(std::move(file)) { refreshHeader(); }
+FptMemo::FptMemo(OsFile file) : file_(std::move(file)) {
+    refreshHeader();
+}
 
 void FptMemo::initialize(OsFile& file, std::uint32_t blockSize) {
     std::vector<char> h(512, 0);
@@ -35,7 +38,8 @@ void FptMemo::initialize(OsFile& file, std::uint32_t blockSize) {
 void FptMemo::refreshHeader() {
     char h[8] = {};
     if (file_.readAt(0, h, sizeof h) < 8) {
-        ErrorRef e = makeError(XPP_ERR_CORRUPT, 0, "Not a valid memo file (header too short)", "open memo file");
+        ErrorRef e =
+            makeError(XPP_ERR_CORRUPT, 0, "Not a valid memo file (header too short)", "open memo file");
         e->fileName = file_.path();
         raiseFatal(e);
     }

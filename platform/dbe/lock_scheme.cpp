@@ -13,17 +13,22 @@ LockScheme LockScheme::forTable(DbfDialect dialect, const DbfHeader& header) {
 
 LockRange LockScheme::header() const {
     switch (kind_) {
-        case Kind::Clipper: return {1000000000ull, 1};
-        case Kind::FoxNew: return {0x7FFFFFFEull, 1};
-        case Kind::FoxOld: return {0x40000000ull, 1};
+        case Kind::Clipper:
+            return {1000000000ull, 1};
+        case Kind::FoxNew:
+            return {0x7FFFFFFEull, 1};
+        case Kind::FoxOld:
+            return {0x40000000ull, 1};
     }
     return {};
 }
 
 LockRange LockScheme::record(std::uint32_t recno) const {
     switch (kind_) {
-        case Kind::Clipper: return {1000000000ull + recno, 1};
-        case Kind::FoxNew: return {0x7FFFFFFEull - recno, 1};
+        case Kind::Clipper:
+            return {1000000000ull + recno, 1};
+        case Kind::FoxNew:
+            return {0x7FFFFFFEull - recno, 1};
         case Kind::FoxOld:
             return {0x40000000ull + headerLength_ + std::uint64_t(recno - 1) * recordLength_, 1};
     }
@@ -32,9 +37,12 @@ LockRange LockScheme::record(std::uint32_t recno) const {
 
 LockRange LockScheme::file() const {
     switch (kind_) {
-        case Kind::Clipper: return {1000000001ull, 1000000000ull};
-        case Kind::FoxNew: return {0x77FFFFFFull, 0x07FFFFFFull};
-        case Kind::FoxOld: return {0x40000001ull, 0x3FFFFFFDull};
+        case Kind::Clipper:
+            return {1000000001ull, 1000000000ull};
+        case Kind::FoxNew:
+            return {0x77FFFFFFull, 0x07FFFFFFull};
+        case Kind::FoxOld:
+            return {0x40000001ull, 0x3FFFFFFDull};
     }
     return {};
 }

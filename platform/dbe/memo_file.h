@@ -22,8 +22,8 @@ class MemoFile {
         std::uint32_t type = 1;  // FPT record type: 0 picture, 1 text, 2 object
     };
 
-    // The value at `block` (0: the empty value). A block outside the file, or a length that runs past its end,
-    // raises genCode 73 (canDefault: the default answer reads the empty value).
+    // The value at `block` (0: the empty value). A block outside the file, or a length that runs past its
+    // end, raises genCode 73 (canDefault: the default answer reads the empty value).
     virtual Data read(std::uint32_t block) = 0;
     // Stores `data` and answers its block (0 for the empty value): in place over `oldBlock` when it fits
     // there, else at the end. `binary` values must come back byte for byte (0x1A included).

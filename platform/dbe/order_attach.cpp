@@ -9,7 +9,11 @@ namespace {
 std::atomic<OrderAttachFn> attachFn{nullptr};
 }  // namespace
 
-void setOrderAttach(OrderAttachFn fn) { attachFn.store(fn); }
-OrderAttachFn orderAttach() { return attachFn.load(); }
+void setOrderAttach(OrderAttachFn fn) {
+    attachFn.store(fn);
+}
+OrderAttachFn orderAttach() {
+    return attachFn.load();
+}
 
 }  // namespace xpp

@@ -16,12 +16,18 @@ namespace {
 
 std::string describe(int genCode) {
     switch (genCode) {
-        case XPP_ERR_CREATE: return "File cannot be created";
-        case XPP_ERR_OPEN: return "File cannot be opened";
-        case XPP_ERR_CLOSE: return "Error while closing a file";
-        case XPP_ERR_READ: return "Error while reading a file";
-        case XPP_ERR_WRITE: return "Error while writing to a file";
-        default: return "Operating system error";
+        case XPP_ERR_CREATE:
+            return "File cannot be created";
+        case XPP_ERR_OPEN:
+            return "File cannot be opened";
+        case XPP_ERR_CLOSE:
+            return "Error while closing a file";
+        case XPP_ERR_READ:
+            return "Error while reading a file";
+        case XPP_ERR_WRITE:
+            return "Error while writing to a file";
+        default:
+            return "Operating system error";
     }
 }
 
@@ -35,9 +41,13 @@ void raiseFileError(int genCode, int errnoValue, const std::string& path, const 
     raiseFatal(e);
 }
 
-OsFile::~OsFile() { close(); }
+OsFile::~OsFile() {
+    close();
+}
 
-OsFile::OsFile(OsFile&& o) noexcept : fd_(o.fd_), writable_(o.writable_), path_(std::move(o.path_)) { o.fd_ = -1; }
+OsFile::OsFile(OsFile&& o) noexcept : fd_(o.fd_), writable_(o.writable_), path_(std::move(o.path_)) {
+    o.fd_ = -1;
+}
 
 OsFile& OsFile::operator=(OsFile&& o) noexcept {
     if (this != &o) {
@@ -102,7 +112,7 @@ void OsFile::writeAt(std::uint64_t offset, const void* buf, std::size_t n) {
 }
 
 std::uint64_t OsFile::size() const {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd_, &st) != 0) raiseFileError(XPP_ERR_READ, errno, path_, "stat");
     return std::uint64_t(st.st_size);
 }
@@ -116,7 +126,7 @@ void OsFile::sync() {
 }
 
 bool OsFile::tryLock(std::uint64_t offset, std::uint64_t len, bool shared) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = shared ? F_RDLCK : F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = off_t(offset);
@@ -129,7 +139,8 @@ bool OsFile::tryLock(std::uint64_t offset, std::uint64_t len, bool shared) {
     return true;
 }
 
-bool OsFile::lockFor(std::uint64_t offset, std::uint64_t len, std::chrono::milliseconds patience, bool shared) {
+bool OsFile::lockFor(std::uint64_t offset, std::uint64_t len, std::chrono::milliseconds patience,
+                     bool shared) {
     auto until = std::chrono::steady_clock::now() + patience;
     auto pause = std::chrono::microseconds(100);
     for (;;) {
@@ -141,7 +152,7 @@ bool OsFile::lockFor(std::uint64_t offset, std::uint64_t len, std::chrono::milli
 }
 
 void OsFile::unlock(std::uint64_t offset, std::uint64_t len) {
-    struct flock fl{};
+    struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = off_t(offset);

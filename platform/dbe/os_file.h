@@ -43,7 +43,8 @@ class OsFile {
     // Byte-range locks (exclusive unless `shared`). tryLock makes one attempt; lockFor retries until the
     // lock is had or `patience` is over. Both answer whether the lock is held now.
     bool tryLock(std::uint64_t offset, std::uint64_t len, bool shared = false);
-    bool lockFor(std::uint64_t offset, std::uint64_t len, std::chrono::milliseconds patience, bool shared = false);
+    bool lockFor(std::uint64_t offset, std::uint64_t len, std::chrono::milliseconds patience,
+                 bool shared = false);
     void unlock(std::uint64_t offset, std::uint64_t len);
 
   private:
@@ -53,6 +54,7 @@ class OsFile {
 };
 
 // Raises the runtime error for a failed file operation: `genCode` (70..74), osCode from `errnoValue`.
-[[noreturn]] void raiseFileError(int genCode, int errnoValue, const std::string& path, const std::string& operation);
+[[noreturn]] void raiseFileError(int genCode, int errnoValue, const std::string& path,
+                                 const std::string& operation);
 
 }  // namespace xpp

@@ -33,7 +33,7 @@ std::string withDefaultExtension(std::string path, std::string_view ext) {
 }
 
 bool fileExists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

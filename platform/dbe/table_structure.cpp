@@ -50,7 +50,8 @@ std::vector<FieldDesc> validateStructure(const Value& structure, std::string_vie
         name = upperAscii(name);
         for (const auto& f : out)
             if (f.name == name) reject(XPP_ERR_SYMBOL_USED, "Symbol is already in use", row);
-        if (!r[1].isString() || r[1].str().empty()) reject(XPP_ERR_FIELD_TYPE, "Invalid data type for database field", row);
+        if (!r[1].isString() || r[1].str().empty())
+            reject(XPP_ERR_FIELD_TYPE, "Invalid data type for database field", row);
         char type = upperAscii(r[1].str().substr(0, 1))[0];
         if (allowedTypes.find(type) == std::string_view::npos)
             reject(XPP_ERR_FIELD_TYPE, "Invalid data type for database field", row);
@@ -62,7 +63,8 @@ std::vector<FieldDesc> validateStructure(const Value& structure, std::string_vie
         f.type = type;
         switch (type) {
             case 'C':
-                if (len < 1 || len > 65000) reject(XPP_ERR_FIELD_LEN, "Length of database field was exceeded", row);
+                if (len < 1 || len > 65000)
+                    reject(XPP_ERR_FIELD_LEN, "Length of database field was exceeded", row);
                 dec = 0;
                 break;
             case 'N':
@@ -70,11 +72,21 @@ std::vector<FieldDesc> validateStructure(const Value& structure, std::string_vie
                 if (len < 1 || len > 20 || (dec > 0 && dec > len - 2))
                     reject(XPP_ERR_FIELD_LEN, "Length of database field was exceeded", row);
                 break;
-            case 'D': len = 8; dec = 0; break;
-            case 'L': len = 1; dec = 0; break;
+            case 'D':
+                len = 8;
+                dec = 0;
+                break;
+            case 'L':
+                len = 1;
+                dec = 0;
+                break;
             case 'M':
-            case 'V': len = 10; dec = 0; break;
-            default: reject(XPP_ERR_FIELD_TYPE, "Invalid data type for database field", row);
+            case 'V':
+                len = 10;
+                dec = 0;
+                break;
+            default:
+                reject(XPP_ERR_FIELD_TYPE, "Invalid data type for database field", row);
         }
         f.len = std::uint32_t(len);
         f.dec = std::uint32_t(dec);

@@ -57,9 +57,13 @@ void WorkArea::setFilter(std::function<bool()> filter, std::string text) {
     filter_ = std::move(filter);
     filterText_ = filter_ ? std::move(text) : std::string();
 }
-void WorkArea::setAfterMove(std::function<void()> hook) { afterMove_ = std::move(hook); }
+void WorkArea::setAfterMove(std::function<void()> hook) {
+    afterMove_ = std::move(hook);
+}
 
-std::uint32_t WorkArea::lastRec() { return data_->recordCount(); }
+std::uint32_t WorkArea::lastRec() {
+    return data_->recordCount();
+}
 
 bool WorkArea::hiddenDeleted() const {
     Value v = set(SET_DELETED);
@@ -115,7 +119,9 @@ void WorkArea::moveFinished(std::uint32_t recno) {
 
 namespace {
 
-bool ordered(OrderHooks* h) { return h && h->controlling(); }
+bool ordered(OrderHooks* h) {
+    return h && h->controlling();
+}
 
 }  // namespace
 
@@ -284,9 +290,13 @@ void WorkArea::goPosition(double percent) {
     if (afterMove_) afterMove_();
 }
 
-int WorkArea::fieldPos(std::string_view name) const { return layout().find(name) + 1; }
+int WorkArea::fieldPos(std::string_view name) const {
+    return layout().find(name) + 1;
+}
 
-const FieldDesc& WorkArea::field(int index) const { return layout().fields[std::size_t(index - 1)]; }
+const FieldDesc& WorkArea::field(int index) const {
+    return layout().fields[std::size_t(index - 1)];
+}
 
 namespace {
 
@@ -346,7 +356,9 @@ void WorkArea::fieldPut(int index, const Value& v) {
     notify(NOTIFY_RECORD_CHANGED);
 }
 
-bool WorkArea::deleted() const { return !eof_ && buf_[0] == '*'; }
+bool WorkArea::deleted() const {
+    return !eof_ && buf_[0] == '*';
+}
 
 void WorkArea::deleteRecord() {
     if (eof_) return;
@@ -378,7 +390,8 @@ void WorkArea::writeBack() {
 }
 
 bool WorkArea::append() {
-    if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
+    if (readOnly())
+        raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
     moveStarting();
     std::vector<char> blank(buf_.size());
     data_->blankRecord(blank.data());
@@ -446,7 +459,9 @@ bool WorkArea::isLocked(std::uint32_t recno) const {
     return std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
 }
 
-std::vector<std::uint32_t> WorkArea::lockList() const { return locks_; }
+std::vector<std::uint32_t> WorkArea::lockList() const {
+    return locks_;
+}
 
 void WorkArea::commit() {
     writeBack();
@@ -454,7 +469,9 @@ void WorkArea::commit() {
 }
 
 void WorkArea::pack() {
-    if (shared()) raiseArea(XPP_ERR_EXCLUSIVE, "Operation requires a file to be exclusively opened", "DBPACK", data_->path());
+    if (shared())
+        raiseArea(XPP_ERR_EXCLUSIVE, "Operation requires a file to be exclusively opened", "DBPACK",
+                  data_->path());
     if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBPACK", data_->path());
     writeBack();
     data_->pack();
@@ -465,7 +482,9 @@ void WorkArea::pack() {
 }
 
 void WorkArea::zap() {
-    if (shared()) raiseArea(XPP_ERR_EXCLUSIVE, "Operation requires a file to be exclusively opened", "DBZAP", data_->path());
+    if (shared())
+        raiseArea(XPP_ERR_EXCLUSIVE, "Operation requires a file to be exclusively opened", "DBZAP",
+                  data_->path());
     if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBZAP", data_->path());
     writeBack();
     data_->zap();

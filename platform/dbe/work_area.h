@@ -31,7 +31,7 @@ class WorkArea {
     const std::string& alias() const { return alias_; }  // upper case
     const std::string& engineName() const { return engine_; }
     const std::string& fileName() const { return fileName_; }  // DBINFO(1)
-    std::uint64_t serial() const { return serial_; }          // unique per opening, program-wide
+    std::uint64_t serial() const { return serial_; }           // unique per opening, program-wide
     bool shared() const { return data_->mode().shared; }
     bool readOnly() const { return data_->mode().readOnly; }
     DataComponent& data() { return *data_; }
@@ -109,7 +109,9 @@ class WorkArea {
     void deregisterClient(const ObjectRef& client);
     const std::vector<ObjectRef>& clients() const { return clients_; }
     void suspendNotifications() { ++suspended_; }
-    void resumeNotifications() { if (suspended_ > 0) --suspended_; }
+    void resumeNotifications() {
+        if (suspended_ > 0) --suspended_;
+    }
     void resetNotifications() { suspended_ = 0; }
     int suspendDepth() const { return suspended_; }
     // Sends `code` to every client (nothing while suspended).
@@ -119,9 +121,9 @@ class WorkArea {
     void close();
 
   private:
-    void writeBack();                       // the changed record to the file
-    void prepareChange();                   // checks before a write; beforeChange hook
-    void readInto(std::uint32_t recno);     // buffer <- record (or the empty end-of-file record)
+    void writeBack();                    // the changed record to the file
+    void prepareChange();                // checks before a write; beforeChange hook
+    void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
     std::uint32_t nextVisible(std::uint32_t from, bool forward);
     std::uint32_t firstVisible(bool fromTop);
     bool hiddenDeleted() const;

@@ -7,11 +7,6 @@
 namespace xpp {
 
 WorkAreas& WorkAreas::forThisThread() {
-    static const bool registered = [] {
-        if (!dataAccess()) setDataAccess(&areaDataAccess());
-        return true;
-    }();
-    (void)registered;
     thread_local WorkAreas areas;
     return areas;
 }
@@ -29,7 +24,9 @@ WorkArea* WorkAreas::area(int n) const {
     return it == areas_.end() ? nullptr : it->second.get();
 }
 
-void WorkAreas::select(int n) { current_ = n <= 0 ? lowestFree() : n; }
+void WorkAreas::select(int n) {
+    current_ = n <= 0 ? lowestFree() : n;
+}
 
 int WorkAreas::lowestFree() const {
     int n = 1;
