@@ -50,7 +50,7 @@ bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std
     std::string given = withDefaultExtension(slashes(file), data.tableExtension());
     std::string path = findFile(normalizePath(given));
 
-    std::string a(alias.empty() ? baseName(given) : alias);
+    std::string a(alias.empty() ? fileStem(given) : alias);
     while (!a.empty() && a.back() == ' ') a.pop_back();
     if (!isIdentifier(a)) raiseAlias(XPP_ERR_NOALIAS, a, "Unknown symbol for alias");
     a = upperAscii(a);

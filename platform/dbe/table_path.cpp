@@ -1,8 +1,8 @@
 #include "platform/dbe/table_path.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
+#include "platform/sys/path.h"
 #include "platform/sys/settings.h"
 #include "platform/value/value.h"
 
@@ -39,21 +39,7 @@ bool fileExists(const std::string& path) {
 
 std::string findFile(const std::string& path) {
     if (fileExists(path)) return path;
-    std::size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return path;
-    std::string found;
-    while (dirent* e = ::readdir(d)) {
-        if (equalsIgnoreCase(e->d_name, file)) {
-            found = e->d_name;
-            break;
-        }
-    }
-    ::closedir(d);
-    if (found.empty()) return path;
-    return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+    return resolvePath(path);
 }
 
 std::string companionPath(const std::string& path, std::string_view ext3) {
@@ -70,7 +56,7 @@ std::string companionPath(const std::string& path, std::string_view ext3) {
     return out;
 }
 
-std::string baseName(std::string_view path) {
+std::string fileStem(std::string_view path) {
     std::size_t slash = path.find_last_of("/\\");
     std::string_view f = slash == std::string_view::npos ? path : path.substr(slash + 1);
     std::size_t dot = f.rfind('.');
