@@ -13,7 +13,9 @@ int osErrorCode(int e) {
         case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
         case EBADF: return 6;
         case ENOMEM: return 8;
-        case EAGAIN: return 32;
+        case EAGAIN: case ETXTBSY: return 32;
+        case EXDEV: return 17;
+        case ENOTEMPTY: return 145;
         case EEXIST: return 80;
         case ENOSPC: return 112;
         case ENAMETOOLONG: return 206;
@@ -31,11 +33,15 @@ std::string dosErrorMessage(int code) {
         case 5: return "Access is denied";
         case 6: return "The handle is invalid";
         case 8: return "Not enough storage is available to process this command";
+        case 17: return "The system cannot move the file to a different disk drive";
         case 32: return "The process cannot access the file because it is being used by another process";
         case 33: return "The process cannot access the file because another process has locked a portion of the file";
         case 80: return "The file exists";
         case 87: return "The parameter is incorrect";
         case 112: return "There is not enough space on the disk";
+        case 131: return "An attempt was made to move the file pointer before the beginning of the file";
+        case 145: return "The directory is not empty";
+        case 183: return "Cannot create a file when that file already exists";
         case 206: return "The filename or extension is too long";
         default: return "A device attached to the system is not functioning";
     }

@@ -14,4 +14,8 @@ int threadId() {
     return tThreadId;
 }
 
+int reserveThreadId() { return gNextThreadId.fetch_add(1); }
+
+void adoptThreadId(int id) { tThreadId = id; }
+
 }  // namespace xpp

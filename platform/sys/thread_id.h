@@ -6,4 +6,10 @@ namespace xpp {
 
 int threadId();
 
+// Takes the next thread number for a thread about to start (Thread::start).
+int reserveThreadId();
+// Gives the calling thread the number `id` from reserveThreadId(). REQUIRES: the thread has not asked
+// threadId() yet.
+void adoptThreadId(int id);
+
 }  // namespace xpp

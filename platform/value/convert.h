@@ -8,20 +8,34 @@
 
 namespace xpp {
 
-// STR(n): a number with no width uses its carried width and decimals; a computed number (len < 0) is
-// written with 10 integer places and its decimals (so STR(71) is "        71", STR(1.5) "         1.5").
+// Numbers carry a width and decimals (Number::len, Number::dec):
+// - read from a field: the field's width and decimals;
+// - from VAL: the characters read (at least what is needed to write the number back) and the digits after
+//   the point;
+// - literals and computed numbers have no width (len < 0) and the decimals given by numberResult.
+// STR(n): a number with a width is written in it (as STR(n, len, dec)); one without is written with 10
+// integer places and its decimals, so STR(71) is "        71", STR(1.5) "         1.5"; a number with more
+// than 10 integer places widens the text instead of giving asterisks. "" for a value that is no number.
 std::string str(const Value& n);
+// NTRIM: STR(n) without its leading blanks: 71 -> "71", -5 -> "-5", 0 -> "0", 100/3 -> "33.33".
+std::string ntrim(const Value& n);
 // STR(n, len [, dec]): right-aligned, rounded half away from zero; "*" * len when the number does not fit.
+// len < 1 counts as 1; decimals that leave no room for a digit and the point are reduced to len - 2.
 std::string str(double n, int len, int dec = 0);
+// STRZERO: STR with leading zeros instead of blanks; a minus sign goes first (-5, 4 gives "-005").
 std::string strZero(double n, int len, int dec = 0);
 // VAL(text): skips leading blanks, reads a sign, digits and one point, stops at the first other character;
 // 0 when no digit. The result carries the width and decimals of the text read.
 Value val(std::string_view s);
 double intPart(double n);  // INT: truncates toward zero
+// ROUND: half away from zero (2.675 -> 2.68 as written, although the double is slightly below);
+// negative dec rounds to tens, hundreds, ...
 double round(double n, int dec);
 
 // Width and decimals of computed numbers: + and - take the larger decimals, * the sum, / and other
 // operations SET(3) decimals when the result is fractional; literals carry their written decimals.
+// The result has no width (len = -1). dec < 0 asks for the rule of / : 0 for a whole result, else SET(3)
+// (so 100/3 gives 33.33, 11/4 2.75, 10/2 5); decimals are kept within 0..15.
 Number numberResult(double v, int dec);
 
 // EMPTY(): blank text (blanks, tabs, CR, LF), 0, empty date, .F., NIL, empty array.

@@ -11,29 +11,38 @@ std::string lower(std::string_view s);
 std::string rtrim(std::string_view s);  // TRIM/RTRIM: trailing blanks
 std::string ltrim(std::string_view s);  // leading blanks, tabs, CR, LF
 std::string alltrim(std::string_view s);
-std::string substr(std::string_view s, long start, long count = -1);  // negative start counts from the end
+// SUBSTR: negative start counts from the end, start 0 is 1; count < 0 means "to the end".
+std::string substr(std::string_view s, long start, long count = -1);
 std::string left(std::string_view s, long n);
 std::string right(std::string_view s, long n);
-std::size_t at(std::string_view needle, std::string_view hay);   // 0 when absent or needle empty
+std::size_t at(std::string_view needle, std::string_view hay);  // 0 when absent or needle empty
 std::size_t rat(std::string_view needle, std::string_view hay);
 std::string space(long n);
 std::string replicate(std::string_view s, long n);
+// PADL/PADR/PADC: padded to exactly n, or cut to its first n characters.
 std::string padl(std::string_view s, long n, char fill = ' ');
 std::string padr(std::string_view s, long n, char fill = ' ');
 std::string padc(std::string_view s, long n, char fill = ' ');
+// STRTRAN: replaces occurrences `start`, start + 1, ... of `search` (count < 0: all); empty search:
+// unchanged.
 std::string strtran(std::string_view s, std::string_view search, std::string_view repl = {}, long start = 1,
                     long count = -1);
 std::string stuff(std::string_view s, long start, long del, std::string_view ins);
-bool isAlpha(std::string_view s);   // first character
+// Tests of the first character ("" gives false); letters are ASCII and Windows-1252 letters.
+bool isAlpha(std::string_view s);
 bool isDigit(std::string_view s);
 bool isUpper(std::string_view s);
 bool isLower(std::string_view s);
-std::string descend(std::string_view s);  // key complement for descending text keys
-bool contains(std::string_view needle, std::string_view hay);  // the $ operator
+std::string descend(std::string_view s);  // key complement for descending text keys: each byte 256 - b
+bool contains(std::string_view needle, std::string_view hay);  // the $ operator; false for an empty needle
 
-// MLCOUNT/MEMOLINE with word wrap: every line within `width`, broken at blanks where possible, a longer
-// word cut at the width; CR LF and LF end lines; tabs expand to `tabSize`.
+// MLCOUNT/MEMOLINE with word wrap: every line within `width`, broken after a blank where possible, a longer
+// word cut at the width; CR LF, LF and CR end lines (a break at the very end starts no new line; a line
+// break right after a wrap point adds no empty line); tabs expand to the next multiple of `tabSize` (at most
+// `width`). Without wrap a long line is cut at the width and its rest not shown. MEMOLINE pads its line with
+// blanks to `width`; a line that does not exist (also any line of "") is `width` blanks. MLCOUNT("") is 0.
 long mlCount(std::string_view text, long width = 79, long tabSize = 4, bool wrap = true);
-std::string memoLine(std::string_view text, long width = 79, long line = 1, long tabSize = 4, bool wrap = true);
+std::string memoLine(std::string_view text, long width = 79, long line = 1, long tabSize = 4,
+                     bool wrap = true);
 
 }  // namespace xpp

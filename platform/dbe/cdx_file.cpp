@@ -1,0 +1,258 @@
+#include "platform/dbe/cdx_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dbe/cdx_bytes.h"
+#include "platform/dbe/cdx_error.h"
+#include "platform/dbe/cdx_interior.h"
+#include "platform/dbe/cdx_leaf.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+constexpr off_t kSemaphore = 0x7FFFFFFE;
+constexpr std::size_t kCacheLimit = 1 << 16;
+constexpr std::uint16_t kFreeMark = 0xFF;
+
+}  // namespace
+
+CdxFile::CdxFile(std::string path, int fd, bool readOnly)
+    : path_(std::move(path)), fd_(fd), readOnly_(readOnly) {
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+}
+
+CdxFile::~CdxFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly) {
+    const int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0) cdxOsError(XPP_ERR_OPEN, path, errno, "open");
+    std::unique_ptr<CdxFile> f(new CdxFile(path, fd, readOnly));
+    f->readHeader();
+    return f;
+}
+
+std::unique_ptr<CdxFile> CdxFile::create(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) cdxOsError(XPP_ERR_CREATE, path, errno, "create");
+    std::unique_ptr<CdxFile> f(new CdxFile(path, fd, false));
+    CdxTagHeader& h = f->header_;
+    h.keyLen = 10;
+    h.options = CdxTagHeader::kCompact | CdxTagHeader::kCompound | CdxTagHeader::kDirectory;
+    std::uint8_t buf[CdxTagHeader::kSize];
+    h.serialize(buf);
+    f->write(0, buf, sizeof buf);
+    f->size_ = CdxTagHeader::kSize;
+    CdxNode root;
+    root.offset = f->allocate();
+    root.attr = CdxNode::kRoot | CdxNode::kLeaf;
+    root.keyLen = h.keyLen;
+    h.root = root.offset;
+    f->putNode(root, 0x20);
+    f->commit();
+    return f;
+}
+
+void CdxFile::readHeader() {
+    std::uint8_t buf[CdxTagHeader::kSize];
+    if (size_ < CdxTagHeader::kSize + CdxNode::kPageSize) cdxCorrupt(path_, "file too short");
+    read(0, buf, sizeof buf);
+    auto h = CdxTagHeader::parse(buf);
+    if (!h || !(h->options & CdxTagHeader::kCompact) || h->keyLen != 10)
+        cdxCorrupt(path_, "not a compound index header");
+    header_ = *h;
+}
+
+void CdxFile::read(std::uint64_t offset, std::uint8_t* buf, std::size_t len) {
+    if (offset + len > size_) cdxCorrupt(path_, "reference beyond the end of the file");
+    std::size_t done = 0;
+    while (done < len) {
+        const ssize_t n = ::pread(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) cdxOsError(XPP_ERR_READ, path_, errno, "read");
+        if (n == 0) cdxCorrupt(path_, "file ends inside a page");
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void CdxFile::write(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
+    if (readOnly_) cdxError(XPP_ERR_READONLY, path_, "File is opened read only");
+    std::size_t done = 0;
+    while (done < len) {
+        const ssize_t n = ::pwrite(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) cdxOsError(XPP_ERR_WRITE, path_, errno, "write");
+        done += static_cast<std::size_t>(n);
+    }
+    if (offset + len > size_) size_ = offset + len;
+    dirty_ = true;
+}
+
+void CdxFile::setDirectoryRoot(std::uint32_t root) {
+    header_.root = root;
+    dirty_ = true;
+}
+
+const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad) {
+    if (last_ && last_->offset == offset && last_->keyLen == keyLen) return *last_;
+    auto it = cache_.find(offset);
+    if (it != cache_.end() && it->second.keyLen == keyLen) {
+        last_ = &it->second;
+        return it->second;
+    }
+    if (offset % CdxNode::kPageSize != 0 || offset < CdxTagHeader::kSize ||
+        std::uint64_t(offset) + CdxNode::kPageSize > size_)
+        cdxCorrupt(path_, "node reference out of range");
+    std::uint8_t page[CdxNode::kPageSize];
+    read(offset, page, sizeof page);
+    CdxNode n;
+    const std::uint16_t attr = le16(page);
+    bool ok = attr <= 3;
+    if (ok)
+        ok = (attr & CdxNode::kLeaf) ? CdxLeaf::decode(page, keyLen, pad, n)
+                                     : CdxInterior::decode(page, keyLen, n);
+    if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
+    n.offset = offset;
+    if (cache_.size() >= kCacheLimit) clearCache();
+    CdxNode& slot = cache_[offset] = std::move(n);
+    last_ = &slot;
+    return slot;
+}
+
+bool CdxFile::fits(const CdxNode& n, std::uint8_t pad) {
+    if (n.leaf()) return CdxLeaf::bytesNeeded(n, pad) <= CdxLeaf::kSpace;
+    return static_cast<int>(n.size()) <= CdxInterior::capacity(n.keyLen);
+}
+
+bool CdxFile::putNode(const CdxNode& n, std::uint8_t pad, bool keep) {
+    std::uint8_t page[CdxNode::kPageSize];
+    const bool ok = n.leaf() ? CdxLeaf::encode(n, pad, page) : CdxInterior::encode(n, page);
+    if (!ok) return false;
+    write(n.offset, page, sizeof page);
+    if (!keep) {
+        forget(n.offset);
+        return true;
+    }
+    if (cache_.size() >= kCacheLimit) clearCache();
+    cache_[n.offset] = n;
+    return true;
+}
+
+std::uint32_t CdxFile::allocate(int pages) {
+    if (pages == 1 && header_.freeList != 0) {
+        const std::uint32_t off = header_.freeList;
+        std::uint8_t page[CdxNode::kPageSize];
+        const bool inRange = off % CdxNode::kPageSize == 0 && off >= CdxTagHeader::kSize &&
+                             std::uint64_t(off) + CdxNode::kPageSize <= size_;
+        if (inRange) {
+            read(off, page, sizeof page);
+            if (le16(page) == kFreeMark) {
+                std::uint32_t next = le32(page + 4);
+                if (next == CdxTagHeader::kNone) next = 0;
+                header_.freeList = next;
+                dirty_ = true;
+                forget(off);
+                return off;
+            }
+        }
+        // A list we did not write, or a broken one: never hand out a page that may be in use.
+        header_.freeList = 0;
+        dirty_ = true;
+    }
+    const std::uint64_t end = (size_ + CdxNode::kPageSize - 1) / CdxNode::kPageSize * CdxNode::kPageSize;
+    if (end + std::uint64_t(pages) * CdxNode::kPageSize > 0x7FFFFE00u)
+        cdxError(XPP_ERR_WRITE, path_, "Index file is full");
+    std::uint8_t zero[CdxNode::kPageSize] = {};
+    for (int i = 0; i < pages; ++i) write(end + std::uint64_t(i) * CdxNode::kPageSize, zero, sizeof zero);
+    return static_cast<std::uint32_t>(end);
+}
+
+void CdxFile::release(std::uint32_t offset) {
+    std::uint8_t page[CdxNode::kPageSize] = {};
+    put16(page, kFreeMark);
+    put32(page + 4, header_.freeList);
+    write(offset, page, sizeof page);
+    forget(offset);
+    header_.freeList = offset;
+}
+
+void CdxFile::writeHeaderFields() {
+    std::uint8_t b[12];
+    put32(b, header_.root);
+    put32(b + 4, header_.freeList);
+    put32(b + 8, header_.counter);
+    write(0, b, sizeof b);
+}
+
+void CdxFile::commit() {
+    if (!dirty_) return;
+    ++header_.counter;
+    writeHeaderFields();
+    dirty_ = false;
+}
+
+bool CdxFile::refresh() {
+    std::uint8_t b[12];
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end >= 0) size_ = static_cast<std::uint64_t>(end);
+    read(0, b, sizeof b);
+    std::uint32_t freeList = le32(b + 4);
+    if (freeList == CdxTagHeader::kNone) freeList = 0;
+    if (le32(b) == header_.root && freeList == header_.freeList && le32(b + 8) == header_.counter)
+        return false;
+    header_.root = le32(b);
+    header_.freeList = freeList;
+    header_.counter = le32(b + 8);
+    dropCache();
+    return true;
+}
+
+void CdxFile::dropCache() {
+    clearCache();
+    ++generation_;
+}
+
+void CdxFile::clearCache() {
+    cache_.clear();
+    last_ = nullptr;
+}
+
+void CdxFile::forget(std::uint32_t offset) {
+    if (last_ && last_->offset == offset) last_ = nullptr;
+    cache_.erase(offset);
+}
+
+void CdxFile::lock() {
+    if (lockDepth_++ > 0) return;
+    struct flock fl {};
+    fl.l_type = readOnly_ ? F_RDLCK : F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kSemaphore;
+    fl.l_len = 1;
+    while (::fcntl(fd_, F_OFD_SETLKW, &fl) < 0) {
+        if (errno == EINTR) continue;
+        lockDepth_ = 0;
+        cdxOsError(XPP_ERR_FILELOCK, path_, errno, "lock");
+    }
+}
+
+void CdxFile::unlock() {
+    if (lockDepth_ == 0 || --lockDepth_ > 0) return;
+    commit();
+    struct flock fl {};
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = kSemaphore;
+    fl.l_len = 1;
+    ::fcntl(fd_, F_OFD_SETLK, &fl);
+}
+
+}  // namespace xpp

@@ -1,0 +1,147 @@
+#include "platform/dbe/cdx_leaf.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/dbe/cdx_bytes.h"
+
+namespace xpp {
+
+namespace {
+
+int bitsFor(std::uint32_t v) {
+    return v == 0 ? 1 : std::bit_width(v);
+}
+
+std::uint32_t maxRecno(const CdxNode& n) {
+    std::uint32_t m = 0;
+    for (auto r : n.recnos) m = std::max(m, r);
+    return m;
+}
+
+}  // namespace
+
+CdxLeaf::Widths CdxLeaf::widthsFor(int keyLen, std::uint32_t maxRec) {
+    Widths w;
+    const int b = bitsFor(static_cast<std::uint32_t>(keyLen));
+    const int need = bitsFor(maxRec);
+    w.bytes = std::max(3, (need + 2 * b + 7) / 8);
+    w.dupBits = w.trailBits = b;
+    w.recBits = 8 * w.bytes - 2 * b;
+    if (w.recBits > 32) {  // the record mask is 32 bits wide: give the rest to the counts
+        const int extra = w.recBits - 32;
+        w.recBits = 32;
+        w.dupBits += extra / 2;
+        w.trailBits += extra - extra / 2;
+    }
+    return w;
+}
+
+int CdxLeaf::trailing(const std::uint8_t* key, int keyLen, std::uint8_t pad) {
+    int t = 0;
+    while (t < keyLen && key[keyLen - 1 - t] == pad) ++t;
+    return t;
+}
+
+int CdxLeaf::shared(const std::uint8_t* prev, const std::uint8_t* key, int keyLen, int trailPrev, int trail) {
+    const int limit = keyLen - std::max(trailPrev, trail);
+    int d = 0;
+    while (d < limit && prev[d] == key[d]) ++d;
+    return d;
+}
+
+bool CdxLeaf::decode(const std::uint8_t* p, int keyLen, std::uint8_t pad, CdxNode& out) {
+    const int n = le16(p + 2);
+    const int recBits = p[20], dupBits = p[21], trailBits = p[22], kb = p[23];
+    if (kb < 1 || kb > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
+        recBits + dupBits + trailBits > 8 * kb)
+        return false;
+    if (n * kb > kSpace) return false;
+    out.attr = le16(p);
+    out.left = le32(p + 4);
+    out.right = le32(p + 8);
+    out.keyLen = keyLen;
+    out.keys.resize(static_cast<std::size_t>(n) * keyLen);
+    out.recnos.resize(static_cast<std::size_t>(n));
+    out.children.clear();
+    const std::uint64_t recMask = (std::uint64_t(1) << recBits) - 1;
+    const std::uint64_t dupMask = (std::uint64_t(1) << dupBits) - 1;
+    const std::uint64_t trailMask = (std::uint64_t(1) << trailBits) - 1;
+    int pos = CdxNode::kPageSize;
+    const int floor = kHeader + n * kb;
+    std::uint8_t* prev = nullptr;
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* e = p + kHeader + i * kb;
+        std::uint64_t v = 0;
+        for (int j = kb - 1; j >= 0; --j) v = (v << 8) | e[j];
+        const auto recno = static_cast<std::uint32_t>(v & recMask);
+        const int dup = static_cast<int>((v >> recBits) & dupMask);
+        const int trail = static_cast<int>((v >> (recBits + dupBits)) & trailMask);
+        if (dup + trail > keyLen || (i == 0 && dup != 0)) return false;
+        const int stored = keyLen - dup - trail;
+        pos -= stored;
+        if (pos < floor) return false;
+        std::uint8_t* k = out.keys.data() + static_cast<std::size_t>(i) * keyLen;
+        if (dup) std::memcpy(k, prev, static_cast<std::size_t>(dup));
+        std::memcpy(k + dup, p + pos, static_cast<std::size_t>(stored));
+        std::memset(k + dup + stored, pad, static_cast<std::size_t>(trail));
+        out.recnos[static_cast<std::size_t>(i)] = recno;
+        prev = k;
+    }
+    return true;
+}
+
+int CdxLeaf::bytesNeeded(const CdxNode& node, std::uint8_t pad) {
+    const int kl = node.keyLen;
+    const Widths w = widthsFor(kl, maxRecno(node));
+    int total = 0, prevTrail = 0;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const int t = trailing(node.key(i), kl, pad);
+        const int d = i == 0 ? 0 : shared(node.key(i - 1), node.key(i), kl, prevTrail, t);
+        total += w.bytes + kl - d - t;
+        prevTrail = t;
+    }
+    return total;
+}
+
+bool CdxLeaf::encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* p) {
+    const int kl = node.keyLen;
+    const int n = static_cast<int>(node.size());
+    const Widths w = widthsFor(kl, maxRecno(node));
+    if (n * w.bytes > kSpace) return false;
+    std::memset(p, 0, CdxNode::kPageSize);
+    put16(p, node.attr);
+    put16(p + 2, static_cast<std::uint16_t>(n));
+    put32(p + 4, node.left);
+    put32(p + 8, node.right);
+    put32(p + 14, static_cast<std::uint32_t>((std::uint64_t(1) << w.recBits) - 1));
+    p[18] = static_cast<std::uint8_t>((1u << w.dupBits) - 1);
+    p[19] = static_cast<std::uint8_t>((1u << w.trailBits) - 1);
+    p[20] = static_cast<std::uint8_t>(w.recBits);
+    p[21] = static_cast<std::uint8_t>(w.dupBits);
+    p[22] = static_cast<std::uint8_t>(w.trailBits);
+    p[23] = static_cast<std::uint8_t>(w.bytes);
+    int pos = CdxNode::kPageSize;
+    const int floor = kHeader + n * w.bytes;
+    int prevTrail = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::uint8_t* k = node.key(static_cast<std::size_t>(i));
+        const int t = trailing(k, kl, pad);
+        const int d = i == 0 ? 0 : shared(node.key(static_cast<std::size_t>(i - 1)), k, kl, prevTrail, t);
+        const int stored = kl - d - t;
+        pos -= stored;
+        if (pos < floor) return false;
+        std::memcpy(p + pos, k + d, static_cast<std::size_t>(stored));
+        const std::uint64_t v = std::uint64_t(node.recnos[static_cast<std::size_t>(i)]) |
+                                (std::uint64_t(d) << w.recBits) |
+                                (std::uint64_t(t) << (w.recBits + w.dupBits));
+        std::uint8_t* e = p + kHeader + i * w.bytes;
+        for (int j = 0; j < w.bytes; ++j) e[j] = static_cast<std::uint8_t>(v >> (8 * j));
+        prevTrail = t;
+    }
+    put16(p + 12, static_cast<std::uint16_t>(pos - floor));
+    return true;
+}
+
+}  // namespace xpp

@@ -1,0 +1,39 @@
+// The exterior (leaf) node codec: bit-packed entries (record number, duplicate count, trailing count) growing
+// up from byte 24, compressed key bytes growing down from byte 512.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/dbe/cdx_node.h"
+
+namespace xpp {
+
+class CdxLeaf {
+  public:
+    static constexpr int kHeader = 24;
+    static constexpr int kSpace = CdxNode::kPageSize - kHeader;  // 488 bytes for entries and keys
+
+    struct Widths {
+        int recBits = 0, dupBits = 0, trailBits = 0, bytes = 0;
+    };
+    // The widths writers use: duplicate and trailing counts get the bits that hold the key length; the entry
+    // takes the fewest whole bytes (at least 3) that also hold `maxRecno`; the record number gets the rest.
+    static Widths widthsFor(int keyLen, std::uint32_t maxRecno);
+
+    // Number of trailing `pad` bytes of `key`.
+    static int trailing(const std::uint8_t* key, int keyLen, std::uint8_t pad);
+    // Leading bytes shared with the previous key, counted only where neither key is trailing padding.
+    static int shared(const std::uint8_t* prev, const std::uint8_t* key, int keyLen, int trailPrev,
+                      int trail);
+
+    // Decodes a leaf page into `out` (keys materialised with `pad`). Returns false when the page is not a
+    // consistent leaf (widths, counts or key bytes out of bounds).
+    static bool decode(const std::uint8_t* page, int keyLen, std::uint8_t pad, CdxNode& out);
+    // Encodes `node` with widths for its own largest record number. Returns false (page unspecified) when
+    // the entries do not fit into one node.
+    static bool encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* page);
+    // Bytes the entries of `node` need (entry array plus stored key bytes), with widths for its records.
+    static int bytesNeeded(const CdxNode& node, std::uint8_t pad);
+};
+
+}  // namespace xpp

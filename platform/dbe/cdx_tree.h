@@ -1,0 +1,103 @@
+// One B+tree of a compact compound index: a tag, or the tag directory. Entries are (key, record number) in
+// ascending order; interior entries hold the largest entry of their child. Every operation validates what it
+// reads, so a corrupt file raises XPP_ERR_CORRUPT instead of crashing or looping.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/dbe/cdx_file.h"
+
+namespace xpp {
+
+class CdxTree {
+  public:
+    // A position: a leaf and an entry index. Valid until the tree changes.
+    struct Pos {
+        std::uint32_t leaf = CdxNode::kNone;
+        int index = 0;
+        bool valid() const { return leaf != CdxNode::kNone; }
+    };
+    // Supplies build() with entries in ascending (key, record) order; false at the end.
+    using Source = std::function<bool(const std::uint8_t*& key, std::uint32_t& recno)>;
+
+    // The tree whose header is at `headerOffset` (0 = the tag directory). `pad` is the byte that trailing
+    // counts stand for. Raises XPP_ERR_CORRUPT when the header is not plausible.
+    CdxTree(CdxFile& file, std::uint32_t headerOffset, std::uint8_t pad);
+    // Writes a new tag header `h` (two pages at the end of the file) with an empty root leaf; returns its
+    // offset. REQUIRES: h.fits().
+    static std::uint32_t create(CdxFile& file, CdxTagHeader h);
+
+    std::uint32_t headerOffset() const { return headerOffset_; }
+    const CdxTagHeader& header();
+    // Rewrites the header's expressions, options and order (the root stays). REQUIRES: h.fits().
+    void setHeader(const CdxTagHeader& h);
+    int keyLen() const { return keyLen_; }
+    std::uint8_t pad() const { return pad_; }
+
+    Pos first();
+    Pos last();
+    Pos next(Pos p);
+    Pos prev(Pos p);
+    // The first entry whose first `len` key bytes and record number are >= (key, recno).
+    Pos seek(const std::uint8_t* key, int len, std::uint32_t recno);
+    // The entry (key, recno) itself, or an invalid position.
+    Pos find(const std::uint8_t* key, std::uint32_t recno);
+    // REQUIRES: p.valid(). The pointer is valid until the next call on this tree's file.
+    const std::uint8_t* key(Pos p);
+    std::uint32_t recno(Pos p);
+
+    // Adds an entry (splitting nodes as needed). REQUIRES: key holds keyLen() bytes.
+    void insert(const std::uint8_t* key, std::uint32_t recno);
+    // Removes an entry (merging small nodes, freeing empty ones). False when it is not there.
+    bool remove(const std::uint8_t* key, std::uint32_t recno);
+    // Replaces the whole content with the entries of `src` (packed full, bottom-up), then frees the old
+    // nodes.
+    void build(const Source& src);
+    // Removes every entry.
+    void clear();
+    // Frees every node and the header pages; the tree must not be used afterwards.
+    void destroy();
+    // Frees every node but keeps the header pages (for a new tag written at the same place).
+    void freeTree();
+    // Writes header `h` at `headerOffset` (two pages already allocated) with a new empty root leaf.
+    static void writeEmpty(CdxFile& file, std::uint32_t headerOffset, CdxTagHeader h);
+
+    // Relative position of entry (key, recno) among all entries, estimated from the tree's shape: 0.0 at the
+    // first entry, 1.0 at the last, monotone in between. 0.0 for an empty tree.
+    double fraction(const std::uint8_t* key, std::uint32_t recno);
+    // An entry near relative position `f` (the inverse of fraction); invalid when the tree is empty.
+    Pos atFraction(double f);
+
+    std::uint64_t count();
+    // Walks the whole tree and raises XPP_ERR_CORRUPT at the first inconsistency (order, separators, links).
+    void verify();
+
+  private:
+    struct Step {
+        std::uint32_t offset;
+        std::size_t index;
+    };
+    std::uint32_t root();
+    void setRoot(std::uint32_t off);
+    const CdxNode& node(std::uint32_t off);
+    std::vector<Step> descend(const std::uint8_t* key, int len, std::uint32_t recno);
+    void put(const CdxNode& n);
+    void store(std::vector<Step>& path, std::size_t level, CdxNode& n);
+    void propagate(std::vector<Step>& path, std::size_t level, const CdxNode& n);
+    void removeFrom(std::vector<Step>& path, std::size_t level, CdxNode& n);
+    bool small(const CdxNode& n) const;
+    void freeNodes(std::uint32_t root);
+    std::size_t maxPages() const;
+    [[noreturn]] void corrupt(const std::string& what);
+
+    CdxFile& file_;
+    std::uint32_t headerOffset_;
+    std::uint8_t pad_;
+    int keyLen_ = 0;
+    CdxTagHeader header_;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace xpp

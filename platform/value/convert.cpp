@@ -1,0 +1,225 @@
+#include "platform/value/convert.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "platform/sys/settings.h"
+#include "platform/value/date.h"
+#include "platform/value/text.h"
+
+namespace xpp {
+
+namespace {
+
+constexpr int kDefaultIntegerPlaces = 10;
+constexpr int kMaxDecimals = 15;
+
+int clampDecimals(int dec) {
+    return dec < 0 ? 0 : (dec > kMaxDecimals ? kMaxDecimals : dec);
+}
+
+// Plain "%.*f" text of n rounded half away from zero to dec places; never "-0".
+std::string fixed(double n, int dec) {
+    double r = round(n, dec);
+    if (r == 0) r = 0;  // drops the sign of -0
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", dec, r);
+    return buf;
+}
+
+void appendVar(std::string& out, const Value& v, std::set<const Array*>& open);
+
+}  // namespace
+
+double round(double n, int dec) {
+    if (!std::isfinite(n)) return n;
+    dec = dec > kMaxDecimals ? kMaxDecimals : dec;
+    const double scale = std::pow(10.0, dec);
+    // The product is read back at 15 significant digits so that 2.675 * 100 (267.49999...) rounds as 267.5.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", n * scale);
+    const double x = std::strtod(buf, nullptr);
+    return std::round(x) / scale;  // std::round rounds half away from zero
+}
+
+double intPart(double n) {
+    return std::trunc(n);
+}
+
+std::string str(double n, int len, int dec) {
+    if (len < 1) len = 1;
+    dec = clampDecimals(dec);
+    if (dec > 0 && dec > len - 2) dec = len - 2 > 0 ? len - 2 : 0;
+    if (!std::isfinite(n)) return std::string(std::size_t(len), '*');
+    std::string t = fixed(n, dec);
+    if (t.size() > std::size_t(len)) return std::string(std::size_t(len), '*');
+    return std::string(std::size_t(len) - t.size(), ' ') + t;
+}
+
+std::string str(const Value& n) {
+    if (!n.isNumber()) return {};
+    const Number& info = n.numInfo();
+    if (info.len >= 0) return str(info.v, info.len, info.dec);
+    const int dec = clampDecimals(info.dec);
+    std::string t = fixed(info.v, dec);
+    const std::size_t width = std::size_t(kDefaultIntegerPlaces + (dec > 0 ? dec + 1 : 0));
+    if (t.size() >= width) return t;
+    return std::string(width - t.size(), ' ') + t;
+}
+
+std::string ntrim(const Value& n) {
+    return ltrim(str(n));
+}
+
+std::string strZero(double n, int len, int dec) {
+    std::string s = str(n, len, dec);
+    if (!s.empty() && s[0] == '*') return s;
+    std::size_t first = s.find_first_not_of(' ');
+    if (first == std::string::npos || first == 0) return s;
+    bool negative = s[first] == '-';
+    for (std::size_t i = 0; i < first; ++i) s[i] = '0';
+    if (negative) {
+        s[first] = '0';
+        s[0] = '-';
+    }
+    return s;
+}
+
+Value val(std::string_view s) {
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ') ++i;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    std::string digits;
+    int intDigits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c >= '0' && c <= '9') {
+            digits += c;
+            (point ? decimals : intDigits)++;
+        } else if (c == '.' && !point) {
+            point = true;
+            digits += c;
+        } else {
+            break;
+        }
+    }
+    if (intDigits + decimals == 0) return Value::number(0, -1, 0);
+    double v = std::strtod(digits.c_str(), nullptr);
+    if (negative) v = -v;
+    // Width: the characters read, but at least what STR needs to write the number back.
+    int need = (intDigits > 0 ? intDigits : 1) + (negative ? 1 : 0) + (decimals > 0 ? decimals + 1 : 0);
+    int len = int(i) > need ? int(i) : need;
+    return Value::number(v, len, decimals);
+}
+
+Number numberResult(double v, int dec) {
+    if (dec < 0) {
+        const bool whole = std::isfinite(v) && v == std::trunc(v);
+        const Value d = set(SET_DECIMALS);
+        dec = whole ? 0 : (d.isNumber() ? int(d.num()) : 2);
+    }
+    return Number{v, -1, std::int16_t(clampDecimals(dec))};
+}
+
+bool empty(const Value& v) {
+    switch (v.type()) {
+        case Type::Nil:
+            return true;
+        case Type::Character:
+        case Type::Memo:
+            return v.str().find_first_not_of(" \t\r\n") == std::string::npos;
+        case Type::Numeric:
+            return v.num() == 0;
+        case Type::Date:
+            return v.date().empty();
+        case Type::Logical:
+            return !v.log();
+        case Type::Array:
+            return v.arr()->empty();
+        default:
+            return false;
+    }
+}
+
+bool textEqual(std::string_view left, std::string_view right, bool exact) {
+    if (exact) return left == right;
+    if (left.size() < right.size()) return false;
+    return left.substr(0, right.size()) == right;
+}
+
+int textCompare(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() > b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned char x = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
+        const unsigned char y = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+namespace {
+
+void appendVar(std::string& out, const Value& v, std::set<const Array*>& open) {
+    switch (v.type()) {
+        case Type::Nil:
+            out += "NIL";
+            break;
+        case Type::Character:
+        case Type::Memo:
+            out += v.str();
+            break;
+        case Type::Numeric:
+            out += ntrim(v);
+            break;
+        case Type::Date:
+            out += dtoc(v.date());
+            break;
+        case Type::Logical:
+            out += v.log() ? ".T." : ".F.";
+            break;
+        case Type::Block: {
+            const std::string& t = v.block()->text();
+            out += t.empty() ? "{||...}" : t;
+            break;
+        }
+        case Type::Object:
+            out += "<" + v.obj()->className() + ">";
+            break;
+        case Type::Array: {
+            const Array* a = v.arr().get();
+            if (!open.insert(a).second) {  // an array that contains itself
+                out += "{...}";
+                break;
+            }
+            out += '{';
+            for (std::size_t i = 0; i < a->size(); ++i) {
+                if (i) out += ", ";
+                const Value& item = (*a)[i];
+                if (item.isString()) {
+                    out += '"' + item.str() + '"';
+                } else {
+                    appendVar(out, item, open);
+                }
+            }
+            out += '}';
+            open.erase(a);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string var2char(const Value& v) {
+    std::string out;
+    std::set<const Array*> open;
+    appendVar(out, v, open);
+    return out;
+}
+
+}  // namespace xpp
