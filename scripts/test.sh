@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test (GUI tests under the offscreen Qt platform).
+# Installs what is missing, builds everything and runs every test (GUI tests under the offscreen Qt platform).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)"

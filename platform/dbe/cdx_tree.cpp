@@ -552,6 +552,42 @@ void CdxTree::destroy() {
     file_.commit();
 }
 
+double CdxTree::fraction(const std::uint8_t* key, std::uint32_t recno) {
+    auto path = descend(key, keyLen_, recno);
+    double f = 0.0;
+    for (std::size_t l = path.size(); l-- > 0;) {
+        const CdxNode& n = node(path[l].offset);
+        const auto size = static_cast<double>(n.size());
+        const auto i = static_cast<double>(std::min(path[l].index, n.size() ? n.size() - 1 : 0));
+        if (n.leaf())
+            f = n.size() > 1 ? i / (size - 1) : 0.0;
+        else
+            f = (i + f) / size;
+    }
+    return std::clamp(f, 0.0, 1.0);
+}
+
+CdxTree::Pos CdxTree::atFraction(double f) {
+    f = std::clamp(f, 0.0, 1.0);
+    std::uint32_t off = root();
+    for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
+        const CdxNode& n = node(off);
+        if (n.empty()) {
+            if (n.leaf() && depth == 0) return {};
+            corrupt("empty node");
+        }
+        if (n.leaf()) {
+            const auto i = static_cast<int>(f * static_cast<double>(n.size() - 1) + 0.5);
+            return {off, std::clamp(i, 0, static_cast<int>(n.size()) - 1)};
+        }
+        const double x = f * static_cast<double>(n.size());
+        const std::size_t i = std::min(static_cast<std::size_t>(x), n.size() - 1);
+        f = std::clamp(x - static_cast<double>(i), 0.0, 1.0);
+        off = n.children[i];
+    }
+    corrupt("tree too deep");
+}
+
 std::uint64_t CdxTree::count() {
     std::uint64_t total = 0;
     Pos p = first();

@@ -64,6 +64,12 @@ class CdxTree {
     // Writes header `h` at `headerOffset` (two pages already allocated) with a new empty root leaf.
     static void writeEmpty(CdxFile& file, std::uint32_t headerOffset, CdxTagHeader h);
 
+    // Relative position of entry (key, recno) among all entries, estimated from the tree's shape: 0.0 at the
+    // first entry, 1.0 at the last, monotone in between. 0.0 for an empty tree.
+    double fraction(const std::uint8_t* key, std::uint32_t recno);
+    // An entry near relative position `f` (the inverse of fraction); invalid when the tree is empty.
+    Pos atFraction(double f);
+
     std::uint64_t count();
     // Walks the whole tree and raises XPP_ERR_CORRUPT at the first inconsistency (order, separators, links).
     void verify();

@@ -69,6 +69,7 @@ GetMask::GetMask(const GetPicture& pic, const Value& value) : type_(typeOf(value
         }
         case 'N': {
             zeroBlank_ = pic.has('Z');
+            debit_ = pic.has('X');
             if (!t.empty())
                 mask_ = t;
             else {
@@ -294,14 +295,23 @@ Value GetMask::parse(std::string_view buffer, const Value& original) const {
             return original.isMemo() ? Value::memo(std::move(s)) : Value(std::move(s));
         }
         case 'N': {
+            // Read as text, so that a buffer in display form (left-aligned under "@B", "DB" under "@X")
+            // reads as well as the edit form.
+            const std::string_view b = buffer;
+            const char point = european_ ? ',' : '.';
+            size_t pointAt = b.find(point);
+            if (decPos_ <= static_cast<int>(b.size()) && b[decPos_ - 1] == point) pointAt = decPos_ - 1;
             std::string ip, dp;
             bool neg = false;
-            for (int p = 1; p <= size(); ++p) {
-                const char c = at(p);
+            for (size_t i = 0; i < b.size(); ++i) {
+                const char c = b[i];
                 if (c == '-' || c == '(') neg = true;
-                if (!editable(p) || !isDigitChar(c)) continue;
-                (p < decPos_ ? ip : dp) += c;
+                if (isDigitChar(c)) (i < pointAt ? ip : dp) += c;
             }
+            if (debit_ && b.find("DB") != std::string_view::npos) neg = true;
+            // "*" in place of every digit: the value did not fit the picture; the buffer holds no number.
+            if (ip.empty() && dp.empty() && b.find('*') != std::string_view::npos && original.isNumber())
+                return original;
             const std::string text = (ip.empty() ? "0" : ip) + "." + (dp.empty() ? "0" : dp);
             double v = std::strtod(text.c_str(), nullptr);
             if (neg && v != 0) v = -v;

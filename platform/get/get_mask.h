@@ -43,9 +43,11 @@ class GetMask {
     // The buffer with every edit position blank and the literals in place.
     std::string blank() const;
     // The value a buffer holds (the runtime's unTransform). Text: the buffer without "@R" literals, followed
-    // by the part of `original` beyond it. Numbers: the digits of the integer and decimal places, negative
-    // when a "-" or "(" appears, with `original`'s width. Dates: the empty date for a blank buffer or for
-    // a buffer that holds no valid date (see badDate). Logicals: true for "T" or "Y".
+    // by the part of `original` beyond it. Numbers: the digits before and after the decimal point (the one at
+    // decPos, else the first), negative when a "-" or "(" appears (or "DB" under "@X"), with `original`'s
+    // width; a buffer of "*" without digits (a value that did not fit) gives `original` back unchanged.
+    // Dates: the empty date for a blank buffer or for a buffer that holds no valid date (see badDate).
+    // Logicals: true for "T" or "Y".
     Value parse(std::string_view buffer, const Value& original) const;
     // For a date mask: true when the buffer is neither blank nor a valid date (an impossible day or month,
     // a missing digit group). False for the other types.
@@ -63,6 +65,7 @@ class GetMask {
     bool insertR_ = false;    // "@R": text literals are not part of the value
     bool zeroBlank_ = false;  // "@Z"
     bool european_ = false;   // "@E"
+    bool debit_ = false;      // "@X": "DB" marks a negative number
     int decPos_ = 0;
     struct DatePart {
         char kind = 0;  // 'Y', 'M', 'D'; 0 when the mask is no date mask

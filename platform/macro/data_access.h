@@ -42,6 +42,13 @@ public:
     virtual bool found(const AreaHandle& a) = 0;
     virtual std::string filterText(const AreaHandle& a) = 0;
     virtual std::string orderKey(const AreaHandle& a, int order) = 0;  // 0: controlling order; "" when none
+
+    // The calling thread's current area number, also while that area is not in use. The default answers
+    // select(current()), or 0 when no area is in use; engines override it to keep the unused number.
+    virtual int currentNumber();
+    // Selects area number `area`, in use or not (restores the selection after ALIAS->(expr)). The default
+    // selects it only when it is in use.
+    virtual void selectNumber(int area);
 };
 
 void setDataAccess(DataAccess* access);

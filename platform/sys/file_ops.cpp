@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/sys/directory.h"
 #include "platform/sys/file_io.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr int kAccessDenied = 5;
 constexpr int kSharingViolation = 32;
 constexpr int kAlreadyExists = 183;
+constexpr int kNotSameDevice = 17;
 
 int fail(int code) {
     setFError(code);
@@ -108,6 +110,70 @@ bool memoWrit(std::string_view name, std::string_view text) {
     bool closed = fClose(h);
     if (!ok) setFError(err);
     return ok && closed;
+}
+
+int makeDir(std::string_view name) {
+    std::string path = nativePath(name);
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    path = resolvePath(path);
+    if (::mkdir(path.c_str(), 0777) != 0) {
+        if (errno == EEXIST) return fail(kAlreadyExists);
+        return failErrno(path);
+    }
+    setFError(0);
+    return 0;
+}
+
+int moveFile(std::string_view oldName, std::string_view newName) {
+    if (fRename(oldName, newName) == 0 || fError() != kNotSameDevice) return fError() == 0 ? 0 : -1;
+    std::string from = resolvePath(oldName);
+    std::string to = resolvePath(newName);
+    int in = fOpen(from, FO_READ | FO_DENYWRITE);
+    if (in < 0) return -1;
+    struct stat st;
+    ::fstat(in, &st);
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    if (out < 0) {
+        int e = errno;
+        fClose(in);
+        errno = e;
+        return e == EEXIST ? fail(kAlreadyExists) : failErrno(to);
+    }
+    std::string buf;
+    bool ok = true;
+    for (;;) {
+        std::int64_t n = fRead(in, buf, 1 << 16);
+        if (fError() != 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) break;
+        if (::write(out, buf.data(), size_t(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    int e = fError() != 0 ? fError() : ok ? 0 : osErrorCode(errno);
+    ok = ::close(out) == 0 && ok;
+    fClose(in);
+    if (!ok) {
+        ::unlink(to.c_str());
+        return fail(e != 0 ? e : osErrorCode(errno));
+    }
+    if (fErase(from) != 0) {
+        int eraseError = fError();
+        ::unlink(to.c_str());
+        return fail(eraseError);
+    }
+    setFError(0);
+    return 0;
+}
+
+std::string currentDirectory() {
+    std::string dir(4096, '\0');
+    if (!::getcwd(dir.data(), dir.size())) return "./";
+    dir.resize(std::strlen(dir.c_str()));
+    return addSeparator(dir);
 }
 
 }  // namespace xpp

@@ -21,4 +21,12 @@ std::string memoRead(std::string_view name);
 // MEMOWRIT(name, text): replaces the file's content (creating it); false when it cannot be written.
 bool memoWrit(std::string_view name, std::string_view text);
 
+// Creates the folder `name` (its parent must exist; one trailing separator is ignored). 0 when created,
+// else -1 with FERROR (183 when it exists, 3 when the parent is missing).
+int makeDir(std::string_view name);
+// Moves a file like fRename, also to another file system (copied, then erased there). 0 or -1 (FERROR).
+int moveFile(std::string_view oldName, std::string_view newName);
+// The process's current directory, ending in "/".
+std::string currentDirectory();
+
 }  // namespace xpp

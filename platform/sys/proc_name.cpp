@@ -7,20 +7,41 @@ namespace xpp {
 
 namespace {
 
-// Drops the parameter list and trailing qualifiers of a demangled name: "ns::f(int) const" -> "ns::f".
+// Drops the parameter list, trailing qualifiers, clone suffixes and a template's return type of a
+// demangled name: "void ns::f<int>(int) const [clone .constprop.0]" -> "ns::f<int>".
 std::string withoutParameters(std::string name) {
+    for (size_t clone; (clone = name.rfind(" [clone ")) != std::string::npos && name.back() == ']';)
+        name.erase(clone);
     for (const char* suffix : {" const", " volatile", " &&", " &"}) {
         const std::string s(suffix);
         while (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0)
             name.erase(name.size() - s.size());
     }
-    if (name.empty() || name.back() != ')') return name;
+    if (!name.empty() && name.back() == ')') {
+        int depth = 0;
+        for (size_t i = name.size(); i-- > 0;) {
+            if (name[i] == ')') {
+                ++depth;
+            } else if (name[i] == '(' && --depth == 0) {
+                name.erase(i);
+                break;
+            }
+        }
+    }
+    // A return type is separated by the last blank outside brackets ("operator new" keeps its blank).
     int depth = 0;
     for (size_t i = name.size(); i-- > 0;) {
-        if (name[i] == ')')
+        char c = name[i];
+        if (c == ')' || c == '>' || c == ']')
             ++depth;
-        else if (name[i] == '(' && --depth == 0)
-            return name.substr(0, i);
+        else if (c == '(' || c == '<' || c == '[')
+            --depth;
+        else if (c == ' ' && depth == 0) {
+            if (name.compare(i + 1, 8, "operator") == 0 ||
+                (i >= 8 && name.compare(i - 8, 8, "operator") == 0))
+                continue;
+            return name.substr(i + 1);
+        }
     }
     return name;
 }

@@ -145,6 +145,7 @@ TEST_F(GetTest, NumberKeySequences) {
         {"delete to the end", Value::number(12.5, 7, 2), "", "{right}{right}{right}{dend}", "  1 .  ", 4,
          1.0},
         {"@Z starts blank", Value::number(0, 6, 2), "@Z", "7", "7  .  ", 2, 7.0},
+        {"dollar places take digits", 5, "$$$99", "123.", "$$123", 5, 123},
     };
     checkCases(std::begin(cases), std::end(cases));
 }
@@ -169,6 +170,8 @@ TEST_F(GetTest, TextKeySequences) {
         {"clear set from outside", "hello", "", "{clear}J", "J    ", 2, "J    "},
         {"condClear without the flag does nothing", "hello", "", "{right}{cc}", "hello", 2, "hello"},
         {"insert mode with a clear flag", "hello", "@K", "{ins}ab", "ab   ", 3, "ab   "},
+        {"@S only scrolls: the whole text is edited", "abcdefghij", "@S5", "{end}{end}Z", "abcdefghiZ", 10,
+         "abcdefghiZ", true},
     };
     checkCases(std::begin(cases), std::end(cases));
 }
@@ -294,6 +297,33 @@ TEST_F(GetTest, DateWithCenturyOffUsesTheEpoch) {
     run(g, "022988");
     EXPECT_TRUE(g.assign());
     EXPECT_EQ(var.value->date(), makeDate(2088, 2, 29));
+}
+
+TEST_F(GetTest, NumberTooWideForItsPictureIsNotOverwritten) {
+    Var var(123);
+    Get g(var.block(), "n", "99");
+    g.setFocus();
+    EXPECT_EQ(g.buffer(), "**");
+    g.toDecPos();
+    EXPECT_EQ(g.buffer(), "**");
+    EXPECT_TRUE(g.assign());
+    EXPECT_EQ(var.value->num(), 123.0);
+    run(g, "{home}45");
+    EXPECT_TRUE(g.assign());
+    EXPECT_EQ(var.value->num(), 45.0);
+}
+
+TEST_F(GetTest, BufferTakenFromTheDisplayFormReadsBack) {
+    // A field hands the Get the text it shows; under "@B" that is the left-aligned display form.
+    Var var(Value::number(12.5, 7, 2));
+    Get g(var.block(), "n", "@B");
+    EXPECT_EQ(g.buffer(), "12.50  ");
+    g.setFocus();
+    g.setBuffer(transform(*var.value, "@B"));
+    EXPECT_TRUE(g.assign());
+    EXPECT_EQ(var.value->num(), 12.5);
+    g.toDecPos();
+    EXPECT_EQ(g.buffer(), "  12.50");
 }
 
 TEST_F(GetTest, InsertModeIsReadAtEveryKey) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/sys/file_io.h"
 #include "tests/platform/sys/temp_dir.h"
 
@@ -107,4 +110,56 @@ TEST(FileOps, MemoReadAndWrite) {
     EXPECT_EQ(fError(), 32);
     EXPECT_EQ(memoRead(tmp / "Notes.txt"), "short");
     fClose(h);
+}
+
+TEST(FileOps, MakeDirCreatesOneFolder) {
+    systest::TempDir tmp;
+    tmp.write("Proj/keep");
+    struct Case {
+        std::string name;
+        int result, ferror;
+    } cases[] = {
+        {tmp / "NewDir", 0, 0},
+        {tmp / "proj/Sub\\", 0, 0},  // parent found case-blind, trailing separator ignored
+        {tmp / "newdir", -1, 183},
+        {tmp / "missing/child", -1, 3},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(makeDir(c.name), c.result) << c.name;
+        EXPECT_EQ(fError(), c.ferror) << c.name;
+    }
+    EXPECT_TRUE(tmp.exists("NewDir"));
+    EXPECT_TRUE(tmp.exists("Proj/Sub"));
+}
+
+TEST(FileOps, MoveFileAcrossFileSystems) {
+    systest::TempDir tmp;
+    struct stat a, b;
+    if (::stat(tmp.path().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+        GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
+    std::string from = tmp.write("big.bin", std::string(200000, 'x') + "end");
+    std::string to = "/dev/shm/zysys-move-" + std::to_string(::getpid());
+    ::unlink(to.c_str());
+    ASSERT_EQ(moveFile(from, to), 0) << fError();
+    EXPECT_FALSE(tmp.exists("big.bin"));
+    EXPECT_EQ(memoRead(to), std::string(200000, 'x') + "end");
+    // An open source stays where it is and nothing is left at the target.
+    std::string busy = tmp.write("busy.bin", "b");
+    int h = fOpen(busy, FO_READ | FO_SHARED);
+    std::string to2 = to + "-2";
+    EXPECT_EQ(moveFile(busy, to2), -1);
+    EXPECT_EQ(fError(), 32);
+    EXPECT_EQ(::access(to2.c_str(), F_OK), -1);
+    fClose(h);
+    ::unlink(to.c_str());
+}
+
+TEST(FileOps, CurrentDirectoryEndsInASeparator) {
+    std::string dir = currentDirectory();
+    EXPECT_EQ(dir.front(), '/');
+    EXPECT_EQ(dir.back(), '/');
+    struct stat a, b;
+    ASSERT_EQ(::stat(dir.c_str(), &a), 0);
+    ASSERT_EQ(::stat(".", &b), 0);
+    EXPECT_EQ(a.st_ino, b.st_ino);
 }

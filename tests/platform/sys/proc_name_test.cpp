@@ -81,3 +81,24 @@ TEST(ProcName, BeyondTheOutermostLevelIsEmpty) {
     ASSERT_NE(runner, names.end());
     for (auto it = runner + 1; it != names.end(); ++it) EXPECT_EQ(*it, "");
 }
+
+namespace sample {
+template <class T>
+[[gnu::noinline]] std::string templated(T) {
+    std::string n = procName(0);
+    asm volatile("");
+    return n;
+}
+}  // namespace sample
+
+TEST(ProcName, TemplatesAndLambdasGetReadableNames) {
+    EXPECT_EQ(sample::templated(1), "sample::templated<int>");
+    std::string inLambda = []() __attribute__((noinline)) {
+        std::string n = procName(0);
+        asm volatile("");
+        return n;
+    }
+    ();
+    EXPECT_EQ(inLambda,
+              "ProcName_TemplatesAndLambdasGetReadableNames_Test::TestBody()::{lambda()#1}::operator()");
+}

@@ -1,0 +1,93 @@
+#include "platform/dbe/cdx_cursor.h"
+
+#include <cstring>
+
+#include "platform/dbe/cdx_order.h"
+
+namespace xpp {
+
+CdxCursor::CdxCursor(CdxOrder& order) : order_(order), descending_(order.info().descending) {}
+
+CdxTree& CdxCursor::tree() const {
+    return order_.tree();
+}
+
+bool CdxCursor::land(CdxTree::Pos p) {
+    pos_ = p;
+    version_ = order_.version();
+    if (!p.valid()) {
+        key_.clear();
+        recno_ = 0;
+        return false;
+    }
+    key_.assign(reinterpret_cast<const char*>(tree().key(p)), static_cast<std::size_t>(tree().keyLen()));
+    recno_ = tree().recno(p);
+    return true;
+}
+
+bool CdxCursor::step(bool forward) {
+    if (!pos_.valid()) return false;
+    const bool physicalForward = forward != descending_;
+    if (version_ != order_.version()) {
+        // The order changed since: find the entry again by its value (its node may have been reused).
+        const std::string k = key_;
+        const std::uint32_t r = recno_;
+        if (!seekEntry(k, r)) {  // now on the entry's successor, or past the end
+            if (forward) return valid();
+            if (!valid()) return last();
+        }
+    }
+    return land(physicalForward ? tree().next(pos_) : tree().prev(pos_));
+}
+
+bool CdxCursor::first() {
+    return land(descending_ ? tree().last() : tree().first());
+}
+bool CdxCursor::last() {
+    return land(descending_ ? tree().first() : tree().last());
+}
+bool CdxCursor::next() {
+    return step(true);
+}
+bool CdxCursor::prev() {
+    return step(false);
+}
+
+bool CdxCursor::seek(std::string_view prefix, bool after) {
+    if (prefix.empty()) return after ? land({}) : first();
+    const int len =
+        static_cast<int>(std::min<std::size_t>(prefix.size(), static_cast<std::size_t>(tree().keyLen())));
+    const auto* k = reinterpret_cast<const std::uint8_t*>(prefix.data());
+    if (!descending_) return land(tree().seek(k, len, after ? 0xFFFFFFFFu : 0u));
+    // Descending: the last stored entry whose key (over the prefix) is <= prefix, or < prefix with `after`.
+    const CdxTree::Pos p = tree().seek(k, len, after ? 0u : 0xFFFFFFFFu);
+    return land(p.valid() ? tree().prev(p) : tree().last());
+}
+
+bool CdxCursor::seekEntry(std::string_view key, std::uint32_t recno) {
+    const auto* k = reinterpret_cast<const std::uint8_t*>(key.data());
+    const int len =
+        static_cast<int>(std::min<std::size_t>(key.size(), static_cast<std::size_t>(tree().keyLen())));
+    CdxTree::Pos p = tree().seek(k, len, recno);
+    const bool exact = p.valid() && tree().recno(p) == recno &&
+                       std::memcmp(tree().key(p), key.data(), static_cast<std::size_t>(len)) == 0;
+    if (exact) {
+        land(p);
+        return true;
+    }
+    if (descending_) p = p.valid() ? tree().prev(p) : tree().last();
+    land(p);
+    return false;
+}
+
+double CdxCursor::fraction() const {
+    if (!pos_.valid()) return 0.0;
+    const double f = tree().fraction(reinterpret_cast<const std::uint8_t*>(key_.data()), recno_);
+    return descending_ ? 1.0 - f : f;
+}
+
+bool CdxCursor::goFraction(double f) {
+    return land(tree().atFraction(descending_ ? 1.0 - f : f));
+}
+
+}  // namespace xpp

@@ -1,0 +1,43 @@
+// A walker over one CDX tag in the order's sequence. Descending tags are stored ascending, so the cursor
+// walks them backwards.
+#pragma once
+
+#include <string>
+
+#include "platform/dbe/cdx_tree.h"
+#include "platform/dbe/order_file.h"
+
+namespace xpp {
+
+class CdxOrder;
+
+class CdxCursor : public OrderCursor {
+  public:
+    explicit CdxCursor(CdxOrder& order);
+
+    bool first() override;
+    bool last() override;
+    bool next() override;
+    bool prev() override;
+    bool seek(std::string_view prefix, bool after = false) override;
+    bool seekEntry(std::string_view key, std::uint32_t recno) override;
+    bool valid() const override { return pos_.valid(); }
+    std::string_view key() const override { return key_; }
+    std::uint32_t recno() const override { return recno_; }
+    double fraction() const override;
+    bool goFraction(double f) override;
+
+  private:
+    CdxTree& tree() const;
+    bool land(CdxTree::Pos p);
+    bool step(bool forward);  // in the order's sequence
+
+    CdxOrder& order_;
+    bool descending_;
+    CdxTree::Pos pos_;
+    std::string key_;
+    std::uint32_t recno_ = 0;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace xpp

@@ -1,0 +1,118 @@
+#include "platform/dbe/cdx_order_bag.h"
+
+#include <filesystem>
+
+#include "platform/dbe/cdx_error.h"
+#include "platform/dbe/cdx_key.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+CdxOrderBag::CdxOrderBag(std::unique_ptr<CdxBag> bag, const BagOpen& how) : bag_(std::move(bag)), how_(how) {}
+
+std::unique_ptr<CdxOrderBag> CdxOrderBag::open(const std::string& path, const BagOpen& how) {
+    std::unique_ptr<CdxOrderBag> b(new CdxOrderBag(CdxBag::open(path, how.readOnly), how));
+    b->beginAccess(false);
+    try {
+        b->bag_->reload();
+        for (const auto& t : b->bag_->tags())
+            b->orders_.push_back(std::make_unique<CdxOrder>(*b, t.name, t.header));
+    } catch (...) {
+        b->endAccess();
+        throw;
+    }
+    b->endAccess();
+    return b;
+}
+
+std::unique_ptr<CdxOrderBag> CdxOrderBag::create(const std::string& path, const BagOpen& how) {
+    return std::unique_ptr<CdxOrderBag>(new CdxOrderBag(CdxBag::create(path), how));
+}
+
+OrderFile& CdxOrderBag::create(const OrderInfo& info) {
+    CdxTagHeader h;
+    switch (info.keyType) {
+        case 'N':
+        case 'D':
+            h.keyLen = 8;
+            break;
+        case 'L':
+            h.keyLen = 1;
+            break;
+        default:
+            h.keyLen = info.keyLength;
+    }
+    if (h.keyLen < 1 || h.keyLen > CdxKey::kMaxLen)
+        cdxError(XPP_ERR_KEY_LEN, path(), "Invalid length of index key");
+    h.keyExpr = info.keyText;
+    h.forExpr = info.forText;
+    if (!h.fits()) cdxError(XPP_ERR_KEY_LEN, path(), "Index expression too long");
+    if (info.unique) h.options |= CdxTagHeader::kUnique;
+    if (!info.forText.empty()) h.options |= CdxTagHeader::kHasFor;
+    h.descending = info.descending;
+    std::string name = info.tagName;
+    if (CdxBag::normalName(name).empty()) name = std::filesystem::path(path()).stem().string();
+    const char type = info.keyType == '?' ? 'C' : info.keyType;
+    beginAccess(true);
+    int idx;
+    try {
+        const int existing = bag_->find(name);
+        idx = bag_->addTag(name, h);
+        const auto& tag = bag_->tags()[static_cast<std::size_t>(idx)];
+        if (existing >= 0)  // the order layer may hold this object: it takes the new tag's state
+            orders_[static_cast<std::size_t>(existing)]->reset(tag.header, type, info.keyDecimals);
+        else
+            orders_.insert(orders_.begin() + idx,
+                           std::make_unique<CdxOrder>(*this, tag.name, tag.header, type, info.keyDecimals));
+    } catch (...) {
+        endAccess();
+        throw;
+    }
+    changed();
+    endAccess();
+    return *orders_[static_cast<std::size_t>(idx)];
+}
+
+bool CdxOrderBag::destroy(std::string_view tag) {
+    const int i = bag_->find(tag);
+    if (i < 0) return false;
+    beginAccess(true);
+    try {
+        bag_->removeTag(tag);
+    } catch (...) {
+        endAccess();
+        throw;
+    }
+    orders_.erase(orders_.begin() + i);
+    changed();
+    endAccess();
+    return true;
+}
+
+void CdxOrderBag::flush() {
+    file().commit();
+}
+
+void CdxOrderBag::beginAccess(bool write) {
+    if (write && file().readOnly()) cdxError(XPP_ERR_READONLY, path(), "File is opened read only");
+    if (depth_++ > 0) return;
+    if (!how_.shared) return;
+    file().lock();
+    if (file().refresh()) changed();
+}
+
+void CdxOrderBag::endAccess() {
+    if (depth_ == 0 || --depth_ > 0) return;
+    file().commit();
+    if (how_.shared) file().unlock();
+}
+
+std::unique_ptr<OrderBag> CdxEngine::open(const std::string& path, const BagOpen& how) {
+    return CdxOrderBag::open(path, how);
+}
+
+std::unique_ptr<OrderBag> CdxEngine::create(const std::string& path, const BagOpen& how) {
+    return CdxOrderBag::create(path, how);
+}
+
+}  // namespace xpp

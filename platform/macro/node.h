@@ -1,0 +1,72 @@
+// The compiled form of an expression: a tree of nodes evaluated in a frame of block parameters.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/value/value.h"
+
+namespace xpp::macro {
+
+struct Program;
+
+// The parameters of one block invocation, kept on the heap only when a nested block may capture them.
+struct Env {
+    std::vector<Value> slots;
+    std::shared_ptr<Env> parent;  // the invocation of the enclosing block
+};
+
+// What a node sees while it is evaluated.
+struct Frame {
+    Value* locals = nullptr;                     // this block's parameters
+    Env* outer = nullptr;                        // the enclosing blocks' parameters (depth 1, 2, ...)
+    const std::shared_ptr<Env>* self = nullptr;  // this invocation's Env when the block captures
+    const std::shared_ptr<const Program>* program = nullptr;
+};
+
+class Node {
+  public:
+    virtual ~Node() = default;
+    virtual Value eval(Frame& f) = 0;
+    // Assignable nodes (parameters, fields, ALIAS->FIELD) store `v`.
+    virtual bool assignable() const { return false; }
+    virtual void assign(Frame& f, const Value& v);
+    int height = 1;  // longest path to a leaf, kept by the parser to bound the evaluator's recursion
+};
+
+// One block literal (or the whole expression): its parameter count and body.
+struct BlockCode {
+    int params = 0;
+    bool captures = false;  // its body holds a block literal, so its parameters live in an Env
+    Node* body = nullptr;
+    std::string text;  // source text of the block
+};
+
+// Owns every node and block of one compilation; compiled blocks share it.
+struct Program {
+    std::vector<std::unique_ptr<Node>> nodes;
+    std::vector<std::unique_ptr<BlockCode>> blocks;
+    template <class T, class... A>
+    T* make(A&&... a) {
+        auto p = std::make_unique<T>(std::forward<A>(a)...);
+        T* raw = p.get();
+        nodes.push_back(std::move(p));
+        return raw;
+    }
+};
+
+// A block made from compiled code: the outermost one (outer empty) or a closure over the parameters of
+// the invocation that evaluated its literal. Evaluated by one thread at a time, as work areas are per thread.
+class CompiledBlock final : public Block {
+  public:
+    CompiledBlock(std::shared_ptr<const Program> program, const BlockCode* code, std::shared_ptr<Env> outer);
+    Value eval(std::span<const Value> args) override;
+
+  private:
+    std::shared_ptr<const Program> program_;
+    const BlockCode* code_;
+    std::shared_ptr<Env> outer_;
+};
+
+}  // namespace xpp::macro

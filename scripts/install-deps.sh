@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing ZYUtility need, when any is missing.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+packages=(
+  cmake ninja-build g++
+  qt6-base-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libboost-stacktrace-dev
+  xvfb
+)
+need=()
+for p in "${packages[@]}"; do
+  dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
+done
+[ ${#need[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${need[@]}"

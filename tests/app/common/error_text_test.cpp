@@ -1,0 +1,55 @@
+#include "app/common/error_text.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sys/error.h"
+
+using namespace xpp;
+using zy::ErrorText;
+
+TEST(ErrorText, KnownCodesGiveCodeAndText) {
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {
+        {0, "0, No error"},
+        {11, "11, Division by zero"},
+        {64, "64, Invalid length of index key (the NTXDBE supports max 256 characters)"},
+        {71, "71, File cannot be opened"},
+        {145, "145, DLL must be compiled with /dll:dynamic"},
+        {339, "339, Handle is invalid or not in the correct state (locked/unlocked)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorText(Value(c.code)), c.text);
+}
+
+TEST(ErrorText, CodesOutsideTheTableGiveTheNumberAlone) {
+    for (int code : {5, 13, 81, 340, -3, 1000}) EXPECT_EQ(ErrorText(Value(code)), std::to_string(code));
+}
+
+TEST(ErrorText, TableHoldsEightySixCodesInTheirRanges) {
+    // Every code of the documented ranges has a text; the gaps have none.
+    const std::pair<int, int> ranges[] = {{0, 4},     {10, 12},   {15, 16},   {20, 37},
+                                          {40, 43},   {50, 80},   {90, 90},   {100, 105},
+                                          {130, 130}, {133, 134}, {140, 145}, {333, 339}};
+    int withText = 0;
+    for (int code = -1; code <= 400; ++code) {
+        bool inRange = false;
+        for (auto [lo, hi] : ranges) inRange = inRange || (code >= lo && code <= hi);
+        const std::string text = ErrorText(Value(code));
+        const bool hasText = text.find(", ") != std::string::npos;
+        EXPECT_EQ(hasText, inRange) << code;
+        withText += hasText;
+    }
+    EXPECT_EQ(withText, 86);
+}
+
+TEST(ErrorText, ValueThatIsNoNumberGivesEmptyTextWhenTheHandlerBreaks) {
+    int calls = 0;
+    Value old = errorBlock(makeBlock([&](std::span<const Value> a) -> Value {
+        ++calls;
+        breakWith(a[0]);
+    }));
+    EXPECT_EQ(ErrorText(Value("71")), "");
+    errorBlock(old);
+    EXPECT_EQ(calls, 1);
+}
