@@ -26,4 +26,5 @@
 #include "platform/sys/tone.h"
 #include "platform/macro/compile.h"
 #include "platform/macro/data_access.h"
+#include "platform/dbe/dbe.h"
 #include "platform/get/get.h"

@@ -37,6 +37,16 @@ public:
     virtual void close() = 0;
     // The table was changed by another process (the area re-read its header): drop page caches.
     virtual void invalidate() = 0;
+
+    // --- Queries. The key expression of order `order` (0: the controlling order); "" when none.
+    virtual std::string keyText(int order) { (void)order; return {}; }
 };
+
+// Called by the data side right after a table was opened in an area whose engine has an order component
+// (`orderComponent`, e.g. "CDXDBE"), before the area is positioned: the order layer attaches its hooks
+// (and opens a structural bag). Program-wide: installed once by the order layer; nullptr: none.
+using OrderAttachFn = void (*)(WorkArea& area, const std::string& orderComponent);
+void setOrderAttach(OrderAttachFn fn);
+OrderAttachFn orderAttach();
 
 }  // namespace xpp

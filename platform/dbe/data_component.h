@@ -1,0 +1,83 @@
+// A data component: one open table of one data engine ("DBFDBE", "FOXDBE"; "SDFDBE" and "DELDBE" implement
+// it too). Whatever the file holds, records are presented in the DBF record layout: byte 0 the delete flag
+// (' ' or '*'), then the fields at TableLayout offsets, each in the DBF storage of its type. The work area
+// owns one component and drives it; components know nothing of work areas or orders.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dbe/field_desc.h"
+#include "platform/value/value.h"
+
+namespace xpp {
+
+// How a table is opened.
+struct OpenMode {
+    bool shared = false;
+    bool readOnly = false;
+};
+
+class DataComponent {
+  public:
+    virtual ~DataComponent() = default;
+    DataComponent() = default;
+    DataComponent(const DataComponent&) = delete;
+    DataComponent& operator=(const DataComponent&) = delete;
+
+    virtual std::string engineName() const = 0;   // the data engine: "DBFDBE", "FOXDBE", ...
+    virtual const std::string& path() const = 0;  // the table file as found on disk
+    virtual const TableLayout& layout() const = 0;
+    virtual const OpenMode& mode() const = 0;
+
+    // Records in the table (deleted ones included).
+    virtual std::uint32_t recordCount() = 0;
+    // Shared tables: re-reads what other processes may have changed (record count; drops read caches).
+    // Answers true when the table changed since the last refresh. Exclusive tables answer false.
+    virtual bool refresh() = 0;
+
+    // REQUIRES: 1 <= recno <= recordCount(); `dst`/`src` hold layout().recordLength bytes.
+    virtual void readRecord(std::uint32_t recno, char* dst) = 0;
+    virtual void writeRecord(std::uint32_t recno, const char* src) = 0;
+    // Appends `src` as a new last record and answers its number. A shared table takes its append lock and
+    // locks the new record (it stays locked); 0 when either lock is refused (nothing written).
+    virtual std::uint32_t appendRecord(const char* src) = 0;
+    // The bytes of a new, empty record.
+    virtual void blankRecord(char* dst) const = 0;
+
+    // Fields kept in the memo file (types M and V; G, P in Fox tables).
+    // Reads the value referenced by the field bytes at `ref` (type "M" value for M, "C" for the others).
+    virtual Value readMemo(const FieldDesc& f, const char* ref) = 0;
+    // Stores `data` for the field whose reference is at `ref` and rewrites the reference there. The record
+    // itself is written by the caller.
+    virtual void writeMemo(const FieldDesc& f, char* ref, std::string_view data) = 0;
+
+    // Writes everything pending (records, memo and table headers) to the files.
+    virtual void commit() = 0;
+    // Commits and closes the files; idempotent.
+    virtual void close() = 0;
+
+    // Locks. Exclusive tables answer true and lock nothing. A record lock conflicts with the same record's
+    // lock and with the file lock held through any other open of the file, in this or another process.
+    virtual bool lockRecord(std::uint32_t recno) = 0;
+    virtual void unlockRecord(std::uint32_t recno) = 0;
+    virtual bool lockFile() = 0;
+    virtual void unlockFile() = 0;
+
+    // REQUIRES: opened exclusively and read-write. pack removes the records whose delete flag is set and
+    // compacts the memo file; zap removes every record and empties the memo file. Either leaves the files
+    // readable and consistent if the process dies midway.
+    virtual void pack() = 0;
+    virtual void zap() = 0;
+
+    // The DBF header's "has a structural index" flag (byte 28, bit 0). Components without one answer false
+    // and ignore the setter.
+    virtual bool structuralIndex() const = 0;
+    virtual void setStructuralIndex(bool on) = 0;
+    // The code page byte of the header (0 when none).
+    virtual int codePage() const = 0;
+};
+
+}  // namespace xpp

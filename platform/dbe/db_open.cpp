@@ -1,0 +1,167 @@
+// Opening, creating and closing tables; selecting areas.
+#include "platform/dbe/data_engine.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/table_path.h"
+#include "platform/dbe/table_structure.h"
+#include "platform/sys/error.h"
+#include "platform/sys/settings.h"
+
+namespace xpp {
+
+namespace {
+
+bool isIdentifier(std::string_view s) {
+    if (s.empty()) return false;
+    auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+    if (!alpha(s[0])) return false;
+    for (char c : s)
+        if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
+[[noreturn]] void raiseAlias(int genCode, std::string_view alias, const char* description) {
+    ErrorRef e = makeError(genCode, 0, description, "DBUSEAREA", Value::array({Value(std::string(alias))}));
+    e->subSystem = "DBFDBE";
+    raiseFatal(e);
+}
+
+DataEngine& engineFor(std::string_view requested, EngineParts& parts, const char* operation) {
+    std::string name = requested.empty() ? dbeSetDefault() : std::string(requested);
+    if (!resolveEngine(name, parts)) raiseBadEngine(name, operation);
+    DataEngine* d = dataEngine(parts.data);
+    if (!d) raiseBadEngine(name, operation);
+    return *d;
+}
+
+std::string slashes(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+}  // namespace
+
+bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std::string_view alias,
+               std::optional<bool> shared, bool readOnly) {
+    WorkAreas& areas = WorkAreas::forThisThread();
+    EngineParts parts;
+    DataEngine& data = engineFor(engine, parts, "DBUSEAREA");
+    std::string given = withDefaultExtension(slashes(file), data.tableExtension());
+    std::string path = findFile(normalizePath(given));
+
+    std::string a(alias.empty() ? fileStem(given) : alias);
+    while (!a.empty() && a.back() == ' ') a.pop_back();
+    if (!isIdentifier(a)) raiseAlias(XPP_ERR_NOALIAS, a, "Unknown symbol for alias");
+    a = upperAscii(a);
+
+    int n = newArea ? areas.lowestFree() : areas.currentNumber();
+    if (n <= 0) n = areas.lowestFree();
+    areas.select(n);
+    if (areas.area(n)) areas.close(n);
+    if (areas.byAlias(a)) raiseAlias(XPP_ERR_SYMBOL_USED, a, "Symbol is already in use");
+
+    bool isShared;
+    if (shared) {
+        isShared = *shared;
+    } else {
+        Value ex = set(SET_EXCLUSIVE);
+        isShared = !(ex.isLogical() && ex.log());
+    }
+    bool conflict = false;
+    std::unique_ptr<DataComponent> table = data.open(path, OpenMode{isShared, readOnly}, conflict);
+    if (!table) {
+        areas.setNetErr(true);
+        return false;
+    }
+    WorkArea& w = areas.place(std::make_unique<WorkArea>(n, a, parts.name, given, std::move(table)));
+    areas.setNetErr(false);
+    if (!parts.order.empty()) {
+        if (OrderAttachFn attach = orderAttach()) {
+            try {
+                attach(w, parts.order);
+            } catch (...) {
+                areas.close(n);
+                throw;
+            }
+        }
+    }
+    w.goTop();
+    return true;
+}
+
+void dbCloseArea() {
+    WorkAreas& areas = WorkAreas::forThisThread();
+    areas.close(areas.currentNumber());
+}
+
+void dbCloseAll() {
+    WorkAreas::forThisThread().closeAll();
+}
+
+void dbCreate(std::string_view file, const Value& structure, std::string_view engine) {
+    EngineParts parts;
+    DataEngine& data = engineFor(engine, parts, "DBCREATE");
+    std::vector<FieldDesc> fields = validateStructure(structure, data.dataTypes());
+    std::string path = findFile(normalizePath(withDefaultExtension(slashes(file), data.tableExtension())));
+    for (WorkArea* w : WorkAreas::forThisThread().inUse()) {
+        if (w->data().path() == path) {
+            ErrorRef e =
+                makeError(XPP_ERR_CREATE, 0, "File cannot be created (the table is open)", "DBCREATE");
+            e->fileName = path;
+            e->osCode = 32;
+            raiseFatal(e);
+        }
+    }
+    data.create(path, fields);
+}
+
+int select() {
+    return WorkAreas::forThisThread().currentNumber();
+}
+
+int select(std::string_view alias) {
+    WorkArea* w = WorkAreas::forThisThread().byAlias(alias);
+    return w ? w->number() : 0;
+}
+
+void dbSelectArea(int area) {
+    WorkAreas::forThisThread().select(area);
+}
+
+void dbSelectArea(std::string_view alias) {
+    WorkArea* w = WorkAreas::forThisThread().byAlias(alias);
+    if (!w) raiseAlias(XPP_ERR_NOALIAS, alias, "Unknown symbol for alias");
+    WorkAreas::forThisThread().select(w->number());
+}
+
+std::string alias(int area) {
+    WorkAreas& areas = WorkAreas::forThisThread();
+    WorkArea* w = areas.area(area == 0 ? areas.currentNumber() : area);
+    return w ? w->alias() : std::string();
+}
+
+bool used() {
+    return WorkAreas::forThisThread().current() != nullptr;
+}
+
+Value dbInfo(int item) {
+    WorkArea* w = WorkAreas::forThisThread().current();
+    if (!w) return {};
+    switch (item) {
+        case 1:
+            return Value(w->fileName());
+        case 5:
+            return Value(w->shared());
+        case 7:
+            return Value(w->engineName());
+        default:
+            return {};
+    }
+}
+
+Value dbSession() {
+    return {};
+}
+
+}  // namespace xpp

@@ -1,0 +1,16 @@
+#include "platform/dbe/dbf_engine.h"
+
+#include "platform/dbe/dbf_table.h"
+
+namespace xpp {
+
+std::unique_ptr<DataComponent> DbfEngine::open(const std::string& path, const OpenMode& mode,
+                                               bool& shareConflict) {
+    return DbfTable::open(path, dialect_, mode, shareConflict);
+}
+
+void DbfEngine::create(const std::string& path, const std::vector<FieldDesc>& fields) {
+    DbfTable::create(path, fields, dialect_);
+}
+
+}  // namespace xpp

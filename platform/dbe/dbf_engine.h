@@ -1,0 +1,23 @@
+// The built-in data engines "DBFDBE" (Clipper layout, DBT memos) and "FOXDBE" (FoxPro 2.x layout, FPT memos).
+#pragma once
+
+#include "platform/dbe/data_engine.h"
+#include "platform/dbe/dbf_header.h"
+
+namespace xpp {
+
+class DbfEngine final : public DataEngine {
+  public:
+    explicit DbfEngine(DbfDialect dialect) : dialect_(dialect) {}
+    std::string name() const override { return dialect_ == DbfDialect::Fox ? "FOXDBE" : "DBFDBE"; }
+    std::string tableExtension() const override { return ".dbf"; }
+    std::string dataTypes() const override { return "CNDLMFV"; }
+    std::unique_ptr<DataComponent> open(const std::string& path, const OpenMode& mode,
+                                        bool& shareConflict) override;
+    void create(const std::string& path, const std::vector<FieldDesc>& fields) override;
+
+  private:
+    DbfDialect dialect_;
+};
+
+}  // namespace xpp

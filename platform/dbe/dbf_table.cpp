@@ -1,0 +1,512 @@
+#include "platform/dbe/dbf_table.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dbe/field_codec.h"
+#include "platform/dbe/table_path.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kPendingBytes = 1024 * 1024;
+constexpr auto kAppendPatience = std::chrono::milliseconds(2000);
+
+// Program-wide test switch (see setPackCrashPointForTesting).
+std::atomic<int> packCrashPoint{0};
+
+void crashPoint(int step) {
+    if (packCrashPoint.load() == step) ::_exit(0);
+}
+
+[[noreturn]] void raiseCorrupt(const std::string& path, const std::string& reason) {
+    ErrorRef e = makeError(XPP_ERR_CORRUPT, 0, "Not a valid table file (" + reason + ")", "open");
+    e->subSystem = "DBFDBE";
+    e->fileName = path;
+    raiseFatal(e);
+}
+
+std::string journalPath(const std::string& path) {
+    return path + ".pk~";
+}
+std::string committedJournalPath(const std::string& path) {
+    return path + ".pkok~";
+}
+
+// Copies the whole of `from` over `to` and cuts `to` to the same size.
+void copyFileOver(const std::string& from, const std::string& to) {
+    int err = 0;
+    OsFile src = OsFile::open(from, false, err);
+    if (!src.isOpen()) raiseFileError(XPP_ERR_OPEN, err, from, "pack");
+    OsFile dst = OsFile::open(to, true, err);
+    if (!dst.isOpen()) dst = OsFile::create(to, err);
+    if (!dst.isOpen()) raiseFileError(XPP_ERR_OPEN, err, to, "pack");
+    std::vector<char> buf(1 << 20);
+    std::uint64_t pos = 0;
+    for (;;) {
+        std::size_t n = src.readAt(pos, buf.data(), buf.size());
+        if (n == 0) break;
+        dst.writeAt(pos, buf.data(), n);
+        pos += n;
+    }
+    dst.truncate(pos);
+    dst.sync();
+}
+
+MemoKind memoKindFor(DbfDialect dialect, const DbfHeader& h) {
+    if (dialect == DbfDialect::Fox) return MemoKind::Fpt;
+    return h.dbase4Memo() ? MemoKind::Dbt4 : MemoKind::Dbt;
+}
+
+bool layoutHasMemo(const TableLayout& l) {
+    for (const auto& f : l.fields)
+        if (isMemoField(f)) return true;
+    return false;
+}
+
+}  // namespace
+
+void DbfTable::setPackCrashPointForTesting(int step) {
+    packCrashPoint.store(step);
+}
+
+std::string DbfTable::memoPathFor(const std::string& path, DbfDialect dialect) {
+    return findFile(companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt"));
+}
+
+void recoverPack(const std::string& tablePath, const std::string& memoPath) {
+    std::string committed = committedJournalPath(tablePath);
+    if (fileExists(committed)) {
+        if (!memoPath.empty() && fileExists(journalPath(memoPath))) {
+            copyFileOver(journalPath(memoPath), memoPath);
+            ::unlink(journalPath(memoPath).c_str());
+        }
+        copyFileOver(committed, tablePath);
+        ::unlink(committed.c_str());
+        return;
+    }
+    if (fileExists(journalPath(tablePath))) ::unlink(journalPath(tablePath).c_str());
+    if (!memoPath.empty() && fileExists(journalPath(memoPath))) ::unlink(journalPath(memoPath).c_str());
+}
+
+std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dialect, const OpenMode& mode,
+                                         bool& shareConflict) {
+    shareConflict = false;
+    std::unique_ptr<DbfTable> t(new DbfTable());
+    t->dialect_ = dialect;
+    t->mode_ = mode;
+    int err = 0;
+    // Read-only opens still use a writable descriptor when they can: the lock bytes need one.
+    t->file_ = OsFile::open(path, true, err);
+    if (!t->file_.isOpen() && (err == EACCES || err == EROFS)) t->file_ = OsFile::open(path, false, err);
+    if (!t->file_.isOpen()) raiseFileError(XPP_ERR_OPEN, err, path, "open");
+    if (!t->file_.writable() && !mode.readOnly) raiseFileError(XPP_ERR_OPEN, EACCES, path, "open");
+
+    bool exclusiveLock = !mode.shared && t->file_.writable();
+    if (!t->file_.tryLock(LockScheme::kOpenModeByte, 1, !exclusiveLock)) {
+        shareConflict = true;
+        return nullptr;
+    }
+    // A pack that a crash interrupted is completed (or discarded) by the next open.
+    if (fileExists(committedJournalPath(path)) || fileExists(journalPath(path))) {
+        if (!exclusiveLock && !t->file_.tryLock(LockScheme::kOpenModeByte, 1, false)) {
+            shareConflict = true;
+            return nullptr;
+        }
+        recoverPack(path, memoPathFor(path, dialect));
+        if (!exclusiveLock) t->file_.tryLock(LockScheme::kOpenModeByte, 1, true);
+    }
+
+    std::uint64_t size = t->file_.size();
+    char first[32] = {};
+    if (t->file_.readAt(0, first, 32) < 32) raiseCorrupt(path, "file shorter than a table header");
+    std::uint32_t hlen = DbfHeader::headerLengthOf(first);
+    std::vector<char> bytes(std::max<std::uint32_t>(hlen, 32));
+    std::size_t got = t->file_.readAt(0, bytes.data(), bytes.size());
+    bytes.resize(got);
+    std::string why = DbfHeader::parse(bytes, size, t->header_);
+    if (!why.empty()) raiseCorrupt(path, why);
+    std::memcpy(t->first32_, first, 32);
+    t->locks_ = LockScheme::forTable(dialect, t->header_);
+
+    if (layoutHasMemo(t->header_.layout)) {
+        std::string memoPath = memoPathFor(path, dialect);
+        t->memo_ = openMemoFile(memoPath, memoKindFor(dialect, t->header_), t->file_.writable());
+    }
+    std::uint32_t onDisk = t->countFromFile();
+    t->count_ = mode.shared ? onDisk : std::min(t->header_.recordCount, onDisk);
+    t->diskCount_ = t->count_;
+    return t;
+}
+
+void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect) {
+    int err = 0;
+    // Refuse to replace a table that is open anywhere: hold its open-mode byte exclusively meanwhile.
+    OsFile old;
+    if (fileExists(path)) {
+        old = OsFile::open(path, true, err);
+        if (old.isOpen() && !old.tryLock(LockScheme::kOpenModeByte, 1)) {
+            ErrorRef e =
+                makeError(XPP_ERR_CREATE, 0, "File cannot be created (the table is in use)", "DBCREATE");
+            e->fileName = path;
+            e->osCode = 32;
+            raiseFatal(e);
+        }
+    }
+    DbfHeader h = DbfHeader::make(fields, dialect);
+    if (layoutHasMemo(h.layout))
+        createMemoFile(companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt"),
+                       dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt);
+    OsFile f = OsFile::create(path, err);
+    if (!f.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "DBCREATE");
+    std::vector<char> bytes = h.serialize(dialect);
+    bytes.push_back(0x1A);
+    f.writeAt(0, bytes.data(), bytes.size());
+}
+
+DbfTable::~DbfTable() {
+    try {
+        close();
+    } catch (...) {
+        // Destruction cannot report; close() is called explicitly on every normal path.
+    }
+}
+
+std::string DbfTable::engineName() const {
+    return dialect_ == DbfDialect::Fox ? "FOXDBE" : "DBFDBE";
+}
+
+std::uint32_t DbfTable::countFromFile() {
+    std::uint64_t size = file_.size();
+    if (size <= header_.headerLength) return 0;
+    std::uint64_t n = (size - header_.headerLength) / header_.layout.recordLength;
+    return std::uint32_t(std::min<std::uint64_t>(n, 0xFFFFFFFEu));
+}
+
+bool DbfTable::refresh() {
+    if (!mode_.shared) return false;
+    dropWindow();
+    std::uint32_t n = countFromFile();
+    bool changed = n != count_;
+    count_ = diskCount_ = n;
+    if (memo_) memo_->refreshHeader();
+    return changed;
+}
+
+void DbfTable::readRecord(std::uint32_t recno, char* dst) {
+    const std::uint32_t len = header_.layout.recordLength;
+    if (recno > diskCount_) {
+        std::memcpy(dst, pending_.data() + std::size_t(recno - diskCount_ - 1) * len, len);
+        return;
+    }
+    if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
+        std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kWindowBytes / len));
+        std::uint32_t first = recno;
+        if (lastRead_ && recno + 1 == lastRead_)
+            first = recno > per ? recno - per + 1 : 1;  // reading backwards
+        std::uint32_t n = std::min(per, diskCount_ - first + 1);
+        window_.resize(std::size_t(n) * len);
+        std::size_t got = file_.readAt(recordOffset(first), window_.data(), window_.size());
+        windowFirst_ = first;
+        windowCount_ = std::uint32_t(got / len);
+        if (recno >= windowFirst_ + windowCount_) {
+            dropWindow();
+            raiseFileError(XPP_ERR_READ, 0, file_.path(), "read record");
+        }
+    }
+    lastRead_ = recno;
+    std::memcpy(dst, window_.data() + std::size_t(recno - windowFirst_) * len, len);
+}
+
+void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
+    const std::uint32_t len = header_.layout.recordLength;
+    if (recno > diskCount_) {
+        std::memcpy(pending_.data() + std::size_t(recno - diskCount_ - 1) * len, src, len);
+        return;
+    }
+    if (memo_) memo_->commitHeader();
+    file_.writeAt(recordOffset(recno), src, len);
+    if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
+        std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * len, src, len);
+    headerDirty_ = true;
+}
+
+std::uint32_t DbfTable::appendRecord(const char* src) {
+    const std::uint32_t len = header_.layout.recordLength;
+    if (!mode_.shared) {
+        pending_.insert(pending_.end(), src, src + len);
+        ++count_;
+        if (pending_.size() >= kPendingBytes) flushPending();
+        return count_;
+    }
+    LockRange h = locks_.header();
+    if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return 0;
+    std::uint32_t n = 0;
+    try {
+        std::uint32_t onDisk = countFromFile();
+        count_ = diskCount_ = onDisk;
+        if (lockRecord(onDisk + 1)) {
+            n = onDisk + 1;
+            std::vector<char> rec(src, src + len);
+            rec.push_back(0x1A);
+            if (memo_) memo_->commitHeader();
+            file_.writeAt(recordOffset(n), rec.data(), rec.size());
+            count_ = diskCount_ = n;
+            header_.recordCount = n;
+            writeFirst32();
+        }
+    } catch (...) {
+        file_.unlock(h.offset, h.length);
+        throw;
+    }
+    file_.unlock(h.offset, h.length);
+    return n;
+}
+
+void DbfTable::blankRecord(char* dst) const {
+    dst[0] = ' ';
+    for (const auto& f : header_.layout.fields) blankField(f, dst + f.offset);
+}
+
+Value DbfTable::readMemo(const FieldDesc& f, const char* ref) {
+    std::uint32_t block = memoBlock(f, ref);
+    std::string s;
+    if (memo_ && block) s = memo_->read(block).bytes;
+    if (f.type == 'M') return Value::memo(std::move(s));
+    return Value(std::move(s));
+}
+
+void DbfTable::lockMemoForWrite(bool& locked) {
+    locked = false;
+    if (!mode_.shared) return;
+    LockRange h = locks_.header();
+    if (!file_.lockFor(h.offset, h.length, kAppendPatience)) {
+        ErrorRef e =
+            makeError(XPP_ERR_WRITE, 0, "Error while writing to a file (memo file is locked)", "memo write");
+        e->fileName = memo_->path();
+        e->osCode = 33;
+        raiseFatal(e);
+    }
+    locked = true;
+    memo_->refreshHeader();
+}
+
+void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
+    if (!memo_) {
+        ErrorRef e =
+            makeError(XPP_ERR_WRITE, 0, "Error while writing to a file (no memo file)", "memo write");
+        e->fileName = file_.path();
+        raiseFatal(e);
+    }
+    bool locked = false;
+    lockMemoForWrite(locked);
+    try {
+        MemoFile::Data d;
+        d.bytes.assign(data);
+        std::uint32_t block = memo_->write(memoBlock(f, ref), d, f.type != 'M');
+        memo_->commitHeader();
+        setMemoBlock(f, ref, block);
+    } catch (...) {
+        if (locked) file_.unlock(locks_.header().offset, 1);
+        throw;
+    }
+    if (locked) file_.unlock(locks_.header().offset, 1);
+}
+
+void DbfTable::writeFirst32() {
+    char b[32];
+    std::memcpy(b, first32_, 32);
+    DbfHeader h = header_;
+    h.recordCount = diskCount_;
+    char fresh[32];
+    h.serializeFirst32(dialect_, fresh);
+    std::memcpy(b + 1, fresh + 1, 7);  // date and record count
+    b[28] = char(header_.tableFlags);
+    file_.writeAt(0, b, 32);
+    std::memcpy(first32_, b, 32);
+}
+
+void DbfTable::flushPending() {
+    if (pending_.empty()) return;
+    if (memo_) memo_->commitHeader();
+    pending_.push_back(0x1A);
+    file_.writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
+    pending_.clear();
+    diskCount_ = count_;
+    header_.recordCount = diskCount_;
+    writeFirst32();
+    headerDirty_ = false;
+}
+
+void DbfTable::commit() {
+    if (!file_.isOpen()) return;
+    if (memo_) memo_->commitHeader();
+    flushPending();
+    if (headerDirty_ && file_.writable() && !mode_.readOnly) {
+        if (mode_.shared) diskCount_ = count_ = std::max(count_, countFromFile());
+        header_.recordCount = diskCount_;
+        writeFirst32();
+        headerDirty_ = false;
+    }
+}
+
+void DbfTable::close() {
+    if (!file_.isOpen()) return;
+    commit();
+    memo_.reset();
+    file_.close();
+}
+
+bool DbfTable::lockRecord(std::uint32_t recno) {
+    if (!mode_.shared) return true;
+    if (lockedRecords_.count(recno)) return true;
+    LockRange r = locks_.record(recno);
+    if (!fileLocked_ && !file_.tryLock(r.offset, r.length)) return false;
+    lockedRecords_.insert(recno);
+    return true;
+}
+
+void DbfTable::unlockRecord(std::uint32_t recno) {
+    if (!mode_.shared || !lockedRecords_.erase(recno)) return;
+    // Inside a held file lock the byte belongs to the file lock too (locks of one open merge).
+    if (fileLocked_) return;
+    LockRange r = locks_.record(recno);
+    file_.unlock(r.offset, r.length);
+}
+
+bool DbfTable::lockFile() {
+    if (!mode_.shared) return true;
+    if (fileLocked_) return true;
+    LockRange f = locks_.file();
+    if (!file_.tryLock(f.offset, f.length)) return false;
+    fileLocked_ = true;
+    return true;
+}
+
+void DbfTable::unlockFile() {
+    if (!mode_.shared || !fileLocked_) return;
+    LockRange f = locks_.file();
+    file_.unlock(f.offset, f.length);
+    fileLocked_ = false;
+    // Record locks inside the range went with it: take them again (nobody else can hold them).
+    for (std::uint32_t r : lockedRecords_) {
+        LockRange lr = locks_.record(r);
+        file_.tryLock(lr.offset, lr.length);
+    }
+}
+
+void DbfTable::setStructuralIndex(bool on) {
+    std::uint8_t flags = std::uint8_t(on ? (header_.tableFlags | 0x01) : (header_.tableFlags & ~0x01));
+    if (flags == header_.tableFlags) return;
+    header_.tableFlags = flags;
+    if (file_.writable() && !mode_.readOnly) writeFirst32();
+}
+
+void DbfTable::reloadAfterRewrite() {
+    char first[32] = {};
+    if (file_.readAt(0, first, 32) < 32) raiseCorrupt(file_.path(), "file shorter than a table header");
+    std::memcpy(first32_, first, 32);
+    std::uint32_t hlen = DbfHeader::headerLengthOf(first);
+    std::vector<char> bytes(std::max<std::uint32_t>(hlen, 32));
+    bytes.resize(file_.readAt(0, bytes.data(), bytes.size()));
+    std::string why = DbfHeader::parse(bytes, file_.size(), header_);
+    if (!why.empty()) raiseCorrupt(file_.path(), why);
+    count_ = diskCount_ = std::min(header_.recordCount, countFromFile());
+    dropWindow();
+    lastRead_ = 0;
+    headerDirty_ = false;
+    if (memo_) memo_->refreshHeader();
+}
+
+void DbfTable::pack() {
+    commit();
+    const std::string& path = file_.path();
+    const std::uint32_t len = header_.layout.recordLength;
+    std::string tableJournal = journalPath(path);
+    std::unique_ptr<MemoFile> newMemo;
+    if (memo_) newMemo = memo_->createSibling(journalPath(memo_->path()));
+
+    int err = 0;
+    OsFile out = OsFile::create(tableJournal, err);
+    if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, tableJournal, "pack");
+    std::vector<char> head(header_.headerLength);
+    file_.readAt(0, head.data(), head.size());
+    std::vector<char> buf;
+    buf.reserve(kPendingBytes + len);
+    std::vector<char> rec(len);
+    std::uint64_t pos = header_.headerLength;
+    std::uint32_t kept = 0;
+    for (std::uint32_t r = 1; r <= count_; ++r) {
+        readRecord(r, rec.data());
+        if (rec[0] == '*') continue;
+        if (newMemo) {
+            for (const auto& f : header_.layout.fields) {
+                if (!isMemoField(f)) continue;
+                std::uint32_t block = memoBlock(f, rec.data() + f.offset);
+                if (!block) continue;
+                MemoFile::Data d = memo_->read(block);
+                setMemoBlock(f, rec.data() + f.offset, newMemo->write(0, d, f.type != 'M'));
+            }
+        }
+        buf.insert(buf.end(), rec.begin(), rec.end());
+        ++kept;
+        if (buf.size() >= kPendingBytes) {
+            out.writeAt(pos, buf.data(), buf.size());
+            pos += buf.size();
+            buf.clear();
+        }
+    }
+    buf.push_back(0x1A);
+    out.writeAt(pos, buf.data(), buf.size());
+    DbfHeader h = header_;
+    h.recordCount = kept;
+    char fresh[32];
+    h.serializeFirst32(dialect_, fresh);
+    std::memcpy(head.data() + 1, fresh + 1, 7);
+    out.writeAt(0, head.data(), head.size());
+    out.sync();
+    if (newMemo) {
+        newMemo->commitHeader();
+        newMemo->sync();
+    }
+    crashPoint(1);
+    if (::rename(tableJournal.c_str(), committedJournalPath(path).c_str()) != 0)
+        raiseFileError(XPP_ERR_WRITE, errno, path, "pack");
+    crashPoint(2);
+    out.close();
+    newMemo.reset();
+    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks.
+    std::string memoPath = memo_ ? memo_->path() : std::string();
+    if (memo_) {
+        copyFileOver(journalPath(memoPath), memoPath);
+        crashPoint(3);
+    }
+    copyFileOver(committedJournalPath(path), path);
+    if (memo_) ::unlink(journalPath(memoPath).c_str());
+    ::unlink(committedJournalPath(path).c_str());
+    reloadAfterRewrite();
+}
+
+void DbfTable::zap() {
+    commit();
+    // Header first: from then on the table claims no records, whatever happens to the rest.
+    diskCount_ = count_ = 0;
+    header_.recordCount = 0;
+    writeFirst32();
+    char eofMark = 0x1A;
+    file_.truncate(header_.headerLength);
+    file_.writeAt(header_.headerLength, &eofMark, 1);
+    if (memo_) memo_->zap();
+    dropWindow();
+    lastRead_ = 0;
+}
+
+}  // namespace xpp

@@ -1,0 +1,99 @@
+// The DBF data component ("DBFDBE" with DBT memos, "FOXDBE" with FPT memos): one open table file.
+// Sequential reads go through a read-ahead window; appends to an exclusive table are gathered and written
+// in batches. A shared table re-reads its record count from the file size and drops its window on refresh.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dbe/data_component.h"
+#include "platform/dbe/dbf_header.h"
+#include "platform/dbe/lock_scheme.h"
+#include "platform/dbe/memo_file.h"
+#include "platform/dbe/os_file.h"
+
+namespace xpp {
+
+class DbfTable final : public DataComponent {
+  public:
+    // Opens `path` (the exact file name). Answers nullptr with `shareConflict` set when another open holds
+    // the table in a way this open may not share. Raises genCode 71 (cannot open; missing memo file), 41 (not
+    // a valid table).
+    static std::unique_ptr<DbfTable> open(const std::string& path, DbfDialect dialect, const OpenMode& mode,
+                                          bool& shareConflict);
+    // Creates the table (and its memo file when a field needs one), replacing existing files. REQUIRES: the
+    // fields were validated. Raises genCode 70 when a file cannot be created or the table is in use.
+    static void create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect);
+    // The memo file that belongs to table `path` in `dialect`.
+    static std::string memoPathFor(const std::string& path, DbfDialect dialect);
+
+    ~DbfTable() override;
+
+    std::string engineName() const override;
+    const std::string& path() const override { return file_.path(); }
+    const TableLayout& layout() const override { return header_.layout; }
+    const OpenMode& mode() const override { return mode_; }
+    std::uint32_t recordCount() override { return count_; }
+    bool refresh() override;
+    void readRecord(std::uint32_t recno, char* dst) override;
+    void writeRecord(std::uint32_t recno, const char* src) override;
+    std::uint32_t appendRecord(const char* src) override;
+    void blankRecord(char* dst) const override;
+    Value readMemo(const FieldDesc& f, const char* ref) override;
+    void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
+    void commit() override;
+    void close() override;
+    bool lockRecord(std::uint32_t recno) override;
+    void unlockRecord(std::uint32_t recno) override;
+    bool lockFile() override;
+    void unlockFile() override;
+    void pack() override;
+    void zap() override;
+    bool structuralIndex() const override { return header_.tableFlags & 0x01; }
+    void setStructuralIndex(bool on) override;
+    int codePage() const override { return header_.codePage; }
+
+    const DbfHeader& header() const { return header_; }
+
+    // Tests: makes pack end the process (_exit) right after step `step` (1: journal written, 2: journal
+    // committed, 3: table rewritten); 0 turns it off. Program-wide.
+    static void setPackCrashPointForTesting(int step);
+
+  private:
+    DbfTable() = default;
+    std::uint64_t recordOffset(std::uint32_t recno) const {
+        return header_.headerLength + std::uint64_t(recno - 1) * header_.layout.recordLength;
+    }
+    std::uint32_t countFromFile();
+    void flushPending();
+    void writeFirst32();
+    void dropWindow() { windowCount_ = 0; }
+    void lockMemoForWrite(bool& locked);
+    void reloadAfterRewrite();
+
+    OsFile file_;
+    DbfDialect dialect_ = DbfDialect::Clipper;
+    OpenMode mode_;
+    DbfHeader header_;
+    char first32_[32] = {};
+    std::unique_ptr<MemoFile> memo_;
+    LockScheme locks_;
+    std::uint32_t count_ = 0;      // records, pending appends included
+    std::uint32_t diskCount_ = 0;  // records written to the file
+    bool headerDirty_ = false;
+
+    std::vector<char> window_;  // read-ahead: records windowFirst_ .. windowFirst_ + windowCount_ - 1
+    std::uint32_t windowFirst_ = 0, windowCount_ = 0, lastRead_ = 0;
+    std::vector<char> pending_;  // appended records diskCount_ + 1 .. count_ (exclusive tables)
+
+    std::set<std::uint32_t> lockedRecords_;
+    bool fileLocked_ = false;
+};
+
+// Recovers a pack that a crash interrupted: completes a committed one, discards an uncommitted one.
+void recoverPack(const std::string& tablePath, const std::string& memoPath);
+
+}  // namespace xpp

@@ -1,0 +1,283 @@
+#include "platform/dbe/field_codec.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+[[noreturn]] void fieldError(int genCode, const FieldDesc& f, const Value& v) {
+    ErrorRef e = makeError(genCode, 0,
+                           genCode == XPP_ERR_FIELD_TYPE ? "Invalid data type for database field"
+                                                         : "Length of database field was exceeded",
+                           "FIELDPUT", Value::array({Value(f.name), v}));
+    e->subSystem = "DBFDBE";
+    raiseFatal(e);
+}
+
+std::uint32_t le32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(u[0]) | std::uint32_t(u[1]) << 8 | std::uint32_t(u[2]) << 16 |
+           std::uint32_t(u[3]) << 24;
+}
+
+void putLe32(char* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+bool validCivil(int y, int m, int d) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
+    bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    return d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
+}
+
+int digits(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (p[i] < '0' || p[i] > '9') return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+Value decodeNumber(const FieldDesc& f, const char* bytes) {
+    char tmp[64];
+    std::size_t n = std::min<std::size_t>(f.len, sizeof tmp - 1);
+    std::memcpy(tmp, bytes, n);
+    tmp[n] = 0;
+    char* p = tmp;
+    while (*p == ' ') ++p;
+    double v = 0;
+    if (*p && *p != '*') {
+        for (char* q = p; *q; ++q)
+            if (*q == ',') *q = '.';
+        v = std::strtod(p, nullptr);
+        if (!std::isfinite(v)) v = 0;
+    }
+    return Value::number(v, int(f.len), int(f.dec));
+}
+
+}  // namespace
+
+std::int32_t julianDay(int y, int m, int d) {
+    if (!validCivil(y, m, d)) return 0;
+    int a = m <= 2 ? -1 : 0;
+    return (1461 * (y + 4800 + a)) / 4 + (367 * (m - 2 - 12 * a)) / 12 - (3 * ((y + 4900 + a) / 100)) / 4 +
+           d - 32075;
+}
+
+void civilDate(std::int32_t jd, int& y, int& m, int& d) {
+    long l = long(jd) + 68569;
+    long n = (4 * l) / 146097;
+    l = l - (146097 * n + 3) / 4;
+    long i = (4000 * (l + 1)) / 1461001;
+    l = l - (1461 * i) / 4 + 31;
+    long j = (80 * l) / 2447;
+    d = int(l - (2447 * j) / 80);
+    l = j / 11;
+    m = int(j + 2 - 12 * l);
+    y = int(100 * (n - 49) + i + l);
+}
+
+bool isMemoField(const FieldDesc& f) {
+    switch (f.type) {
+        case 'M':
+        case 'V':
+        case 'G':
+        case 'P':
+        case 'W':
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool formatNumber(double v, int len, int dec, std::string& out) {
+    if (!std::isfinite(v) || len <= 0) return false;
+    char buf[400];
+    double scale = std::pow(10.0, dec);
+    double r = std::fabs(v) * scale;
+    if (r < 9e15) {
+        r = std::floor(r + 0.5);
+        if (r == 0) v = 0;
+        std::snprintf(buf, sizeof buf, "%s%.*f", (v < 0 ? "-" : ""), dec, r / scale);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.*f", dec, v);
+    }
+    std::size_t n = std::strlen(buf);
+    if (n > std::size_t(len)) return false;
+    out.assign(std::size_t(len) - n, ' ');
+    out.append(buf, n);
+    return true;
+}
+
+Value decodeField(const FieldDesc& f, const char* bytes) {
+    switch (f.type) {
+        case 'N':
+        case 'F':
+            return decodeNumber(f, bytes);
+        case 'D': {
+            if (f.len < 8) return Value(Date{});
+            int y = digits(bytes, 4), m = digits(bytes + 4, 2), d = digits(bytes + 6, 2);
+            if (y < 0 || m < 0 || d < 0) return Value(Date{});
+            return Value(Date{julianDay(y, m, d)});
+        }
+        case 'L': {
+            char c = f.len ? bytes[0] : ' ';
+            return Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
+        }
+        case 'I':
+            if (f.len < 4) break;
+            return Value::number(double(std::int32_t(le32(bytes))), 11, 0);
+        case 'B': {
+            if (f.len < 8) break;
+            double d;
+            std::memcpy(&d, bytes, 8);
+            return Value::number(std::isfinite(d) ? d : 0, 20, int(f.dec));
+        }
+        case 'Y': {
+            if (f.len < 8) break;
+            std::int64_t i;
+            std::memcpy(&i, bytes, 8);
+            return Value::number(double(i) / 10000.0, 20, 4);
+        }
+        case 'T': {
+            if (f.len < 8) break;
+            std::int32_t jd = std::int32_t(le32(bytes)), ms = std::int32_t(le32(bytes + 4));
+            if (jd <= 0) return Value(std::string(14, ' '));
+            int y, m, d;
+            civilDate(jd, y, m, d);
+            if (ms < 0 || ms >= 86400000) ms = 0;
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", y % 10000, m, d, ms / 3600000,
+                          ms / 60000 % 60, ms / 1000 % 60);
+            return Value(std::string(buf));
+        }
+        default:
+            break;
+    }
+    return Value(std::string(bytes, f.len));
+}
+
+void encodeField(const FieldDesc& f, const Value& v, char* bytes) {
+    switch (f.type) {
+        case 'N':
+        case 'F': {
+            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            std::string s;
+            if (!formatNumber(v.num(), int(f.len), int(f.dec), s)) fieldError(XPP_ERR_FIELD_LEN, f, v);
+            std::memcpy(bytes, s.data(), f.len);
+            return;
+        }
+        case 'D': {
+            if (!v.isDate()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            char buf[16];
+            if (v.date().empty()) {
+                std::memset(bytes, ' ', f.len);
+                return;
+            }
+            int y, m, d;
+            civilDate(v.date().jd, y, m, d);
+            std::snprintf(buf, sizeof buf, "%04d%02d%02d", y % 10000, m, d);
+            std::memset(bytes, ' ', f.len);
+            std::memcpy(bytes, buf, std::min<std::size_t>(8, f.len));
+            return;
+        }
+        case 'L':
+            if (!v.isLogical()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            if (f.len) bytes[0] = v.log() ? 'T' : 'F';
+            return;
+        case 'I': {
+            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            double r = std::round(v.num());
+            if (!(r >= -2147483648.0 && r <= 2147483647.0)) fieldError(XPP_ERR_FIELD_LEN, f, v);
+            putLe32(bytes, std::uint32_t(std::int32_t(r)));
+            return;
+        }
+        case 'B': {
+            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            double d = v.num();
+            std::memcpy(bytes, &d, 8);
+            return;
+        }
+        case 'Y': {
+            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            double r = std::round(v.num() * 10000.0);
+            if (!(std::fabs(r) < 9.2e18)) fieldError(XPP_ERR_FIELD_LEN, f, v);
+            std::int64_t i = std::int64_t(r);
+            std::memcpy(bytes, &i, 8);
+            return;
+        }
+        case 'T': {
+            std::int32_t jd = 0, ms = 0;
+            if (v.isDate()) {
+                jd = v.date().jd;
+            } else if (v.isString()) {
+                const std::string& s = v.str();
+                if (s.find_first_not_of(' ') != std::string::npos) {
+                    if (s.size() < 8) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+                    jd = julianDay(digits(s.data(), 4), digits(s.data() + 4, 2), digits(s.data() + 6, 2));
+                    if (s.size() >= 14) {
+                        int h = digits(s.data() + 8, 2), mi = digits(s.data() + 10, 2),
+                            se = digits(s.data() + 12, 2);
+                        if (h >= 0 && mi >= 0 && se >= 0) ms = ((h * 60 + mi) * 60 + se) * 1000;
+                    }
+                }
+            } else {
+                fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            }
+            putLe32(bytes, std::uint32_t(jd));
+            putLe32(bytes + 4, std::uint32_t(ms));
+            return;
+        }
+        default: {
+            if (!v.isString()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            const std::string& s = v.str();
+            std::size_t n = std::min<std::size_t>(s.size(), f.len);
+            std::memcpy(bytes, s.data(), n);
+            std::memset(bytes + n, ' ', f.len - n);
+            return;
+        }
+    }
+}
+
+void blankField(const FieldDesc& f, char* bytes) {
+    bool binary = f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
+                  (isMemoField(f) && f.len == 4);
+    std::memset(bytes, binary ? 0 : ' ', f.len);
+}
+
+std::uint32_t memoBlock(const FieldDesc& f, const char* bytes) {
+    if (f.len == 4) return le32(bytes);
+    std::uint64_t v = 0;
+    for (std::uint32_t i = 0; i < f.len; ++i) {
+        char c = bytes[i];
+        if (c >= '0' && c <= '9') {
+            v = v * 10 + std::uint64_t(c - '0');
+            if (v > 0xFFFFFFFFu) return 0;
+        } else if (c != ' ' && c != 0) {
+            return 0;
+        }
+    }
+    return std::uint32_t(v);
+}
+
+void setMemoBlock(const FieldDesc& f, char* bytes, std::uint32_t block) {
+    if (f.len == 4) {
+        putLe32(bytes, block);
+        return;
+    }
+    std::memset(bytes, ' ', f.len);
+    if (block == 0) return;
+    char buf[16];
+    int n = std::snprintf(buf, sizeof buf, "%u", block);
+    if (std::uint32_t(n) <= f.len) std::memcpy(bytes + f.len - std::uint32_t(n), buf, std::size_t(n));
+}
+
+}  // namespace xpp

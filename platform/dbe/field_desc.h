@@ -1,0 +1,28 @@
+// One field of a table's structure, as the data components store and report it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace xpp {
+
+struct FieldDesc {
+    std::string name;          // upper case, at most 10 characters
+    char type = 'C';           // 'C','N','F','D','L','M','V' (and read-only 'I','B','Y','T','G','P' from Fox)
+    std::uint32_t len = 0;     // bytes in the record
+    std::uint32_t dec = 0;     // decimals (N, F, B)
+    std::uint32_t offset = 0;  // byte offset in the record; the delete flag is byte 0
+    std::uint8_t flags = 0;    // Fox field flags byte (kept as read)
+};
+
+// Record layout: the fields and the record length (delete flag included).
+struct TableLayout {
+    std::vector<FieldDesc> fields;
+    std::uint32_t recordLength = 1;
+
+    // 0-based index of the field named `name` (case-blind, trailing blanks ignored); -1 when none.
+    int find(std::string_view name) const;
+};
+
+}  // namespace xpp

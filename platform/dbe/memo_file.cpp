@@ -1,0 +1,30 @@
+#include "platform/dbe/memo_file.h"
+
+#include "platform/dbe/dbt_memo.h"
+#include "platform/dbe/fpt_memo.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable) {
+    int err = 0;
+    OsFile f = OsFile::open(path, writable, err);
+    if (!f.isOpen() && writable && (err == EACCES || err == EROFS)) f = OsFile::open(path, false, err);
+    if (!f.isOpen()) raiseFileError(XPP_ERR_OPEN, err, path, "open memo file");
+    if (kind == MemoKind::Fpt) return std::make_unique<FptMemo>(std::move(f));
+    return std::make_unique<DbtMemo>(std::move(f), kind == MemoKind::Dbt4);
+}
+
+std::unique_ptr<MemoFile> createMemoFile(const std::string& path, MemoKind kind, std::uint32_t blockSize) {
+    int err = 0;
+    OsFile f = OsFile::create(path, err);
+    if (!f.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "create memo file");
+    if (kind == MemoKind::Fpt) {
+        FptMemo::initialize(f, blockSize ? blockSize : FptMemo::kDefaultBlockSize);
+        return std::make_unique<FptMemo>(std::move(f));
+    }
+    DbtMemo::initialize(f, kind == MemoKind::Dbt4, blockSize ? blockSize : 512);
+    return std::make_unique<DbtMemo>(std::move(f), kind == MemoKind::Dbt4);
+}
+
+}  // namespace xpp

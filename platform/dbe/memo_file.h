@@ -1,0 +1,51 @@
+// A memo file (DBT or FPT): variable-length values in blocks, referenced from the DBF record by block number.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/dbe/os_file.h"
+
+namespace xpp {
+
+class MemoFile {
+  public:
+    virtual ~MemoFile() = default;
+    MemoFile() = default;
+    MemoFile(const MemoFile&) = delete;
+    MemoFile& operator=(const MemoFile&) = delete;
+
+    struct Data {
+        std::string bytes;
+        std::uint32_t type = 1;  // FPT record type: 0 picture, 1 text, 2 object
+    };
+
+    // The value at `block` (0: the empty value). A block outside the file, or a length that runs past its
+    // end, raises genCode 73 (canDefault: the default answer reads the empty value).
+    virtual Data read(std::uint32_t block) = 0;
+    // Stores `data` and answers its block (0 for the empty value): in place over `oldBlock` when it fits
+    // there, else at the end. `binary` values must come back byte for byte (0x1A included).
+    // REQUIRES: the caller excludes other writers (exclusive use, or the table's append lock held).
+    virtual std::uint32_t write(std::uint32_t oldBlock, const Data& data, bool binary) = 0;
+    // Writes the header (next free block) when it changed.
+    virtual void commitHeader() = 0;
+    // Re-reads the header: another process may have appended.
+    virtual void refreshHeader() = 0;
+    // Empties the file (header only).
+    virtual void zap() = 0;
+    // A new, empty memo file of the same kind and block size at `path` (replacing a file of that name).
+    virtual std::unique_ptr<MemoFile> createSibling(const std::string& path) = 0;
+    virtual const std::string& path() const = 0;
+    virtual void sync() = 0;
+};
+
+enum class MemoKind { Dbt, Dbt4, Fpt };
+
+// Opens an existing memo file. Raises genCode 71 when it cannot be opened, 41 when its header is unusable.
+std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable);
+// Creates an empty memo file (replacing one of that name). Raises genCode 70 on failure.
+std::unique_ptr<MemoFile> createMemoFile(const std::string& path, MemoKind kind, std::uint32_t blockSize = 0);
+
+}  // namespace xpp

@@ -1,0 +1,17 @@
+// Checks a structure array for DBCREATE and turns it into field descriptions.
+#pragma once
+
+#include <vector>
+
+#include "platform/dbe/field_desc.h"
+#include "platform/value/value.h"
+
+namespace xpp {
+
+// Rows {name, type, len, dec}. Names lose trailing blanks, are cut to 10 characters and upper-cased, and
+// must be identifiers (genCode 1), unique (67). Types: C (1..65000 bytes), N and F (1..20, decimals 0 or at
+// most len - 2), D (8), L (1), M and V (10); lengths of D, L, M, V are normalised. Other types raise 62, bad
+// lengths or decimals 63. The record may not exceed 65535 bytes (63). `allowedTypes` limits the letters.
+std::vector<FieldDesc> validateStructure(const Value& structure, std::string_view allowedTypes);
+
+}  // namespace xpp

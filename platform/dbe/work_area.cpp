@@ -1,0 +1,536 @@
+#include "platform/dbe/work_area.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "platform/dbe/db_client.h"
+#include "platform/dbe/field_codec.h"
+#include "platform/dbe/work_areas.h"
+#include "platform/sys/error.h"
+#include "platform/sys/events.h"
+#include "platform/sys/settings.h"
+
+namespace xpp {
+
+namespace {
+
+// Program-wide counter of openings, so that a handle to a closed area is never mistaken for a new one.
+std::atomic<std::uint64_t> nextSerial{1};
+
+[[noreturn]] void raiseArea(int genCode, const std::string& description, const std::string& operation,
+                            const std::string& file = {}) {
+    ErrorRef e = makeError(genCode, 0, description, operation);
+    e->subSystem = "DBFDBE";
+    e->fileName = file;
+    raiseFatal(e);
+}
+
+}  // namespace
+
+WorkArea::WorkArea(int number, std::string alias, std::string engine, std::string fileName,
+                   std::unique_ptr<DataComponent> data)
+    : number_(number),
+      alias_(std::move(alias)),
+      engine_(std::move(engine)),
+      fileName_(std::move(fileName)),
+      serial_(nextSerial++),
+      data_(std::move(data)) {
+    buf_.resize(data_->layout().recordLength);
+    readInto(0);
+}
+
+WorkArea::~WorkArea() {
+    try {
+        close();
+    } catch (...) {
+        // Destruction cannot report: every normal path closes explicitly first.
+    }
+}
+
+void WorkArea::setOrderHooks(std::unique_ptr<OrderHooks> hooks) {
+    if (hooks_ && hooks_.get() != hooks.get()) hooks_->close();
+    hooks_ = std::move(hooks);
+}
+
+void WorkArea::setFilter(std::function<bool()> filter, std::string text) {
+    filter_ = std::move(filter);
+    filterText_ = filter_ ? std::move(text) : std::string();
+}
+void WorkArea::setAfterMove(std::function<void()> hook) {
+    afterMove_ = std::move(hook);
+}
+
+std::uint32_t WorkArea::lastRec() {
+    return data_->recordCount();
+}
+
+bool WorkArea::hiddenDeleted() const {
+    Value v = set(SET_DELETED);
+    return v.isLogical() && v.log();
+}
+
+void WorkArea::readInto(std::uint32_t recno) {
+    pendingMemos_.clear();
+    std::uint32_t count = data_->recordCount();
+    if (recno >= 1 && recno <= count) {
+        data_->readRecord(recno, buf_.data());
+        recno_ = recno;
+        eof_ = false;
+    } else {
+        data_->blankRecord(buf_.data());
+        recno_ = count + 1;
+        eof_ = true;
+    }
+}
+
+void WorkArea::loadRecord(std::uint32_t recno) {
+    writeBack();
+    readInto(recno);
+    bof_ = false;
+}
+
+bool WorkArea::recordVisible() {
+    if (eof_) return false;
+    if (buf_[0] == '*' && hiddenDeleted()) return false;
+    if (filter_ && !filter_()) return false;
+    return true;
+}
+
+void WorkArea::notify(int code) {
+    if (suspended_ > 0 || clients_.empty()) return;
+    std::vector<ObjectRef> targets = clients_;  // a client may deregister itself while notified
+    Value recno{double(recno_)};
+    for (const auto& c : targets)
+        if (auto* client = dynamic_cast<DbClient*>(c.get())) client->notify(EVENT_DB_NOTIFY, code, recno);
+}
+
+void WorkArea::moveStarting() {
+    writeBack();
+    notify(NOTIFY_BEFORE_MOVE);
+}
+
+void WorkArea::moveFinished(std::uint32_t recno) {
+    readInto(recno);
+    bof_ = false;
+    notify(NOTIFY_MOVED);
+    if (afterMove_) afterMove_();
+}
+
+namespace {
+
+bool ordered(OrderHooks* h) {
+    return h && h->controlling();
+}
+
+}  // namespace
+
+std::uint32_t WorkArea::nextVisible(std::uint32_t from, bool forward) {
+    OrderHooks* h = ordered(hooks_.get()) ? hooks_.get() : nullptr;
+    auto step = [&](std::uint32_t r) -> std::uint32_t {
+        if (h) return forward ? h->next(r) : h->prev(r);
+        std::uint32_t count = data_->recordCount();
+        if (forward) {
+            if (r < count) return r + 1;
+            // At the known end a shared table looks again: another process may have appended.
+            if (data_->mode().shared && data_->refresh()) {
+                if (hooks_) hooks_->invalidate();
+                if (r < data_->recordCount()) return r + 1;
+            }
+            return 0;
+        }
+        if (r > count) return count;
+        return r > 1 ? r - 1 : 0;
+    };
+    std::uint32_t r = step(from);
+    while (r) {
+        readInto(r);
+        if (recordVisible()) return r;
+        r = step(r);
+    }
+    return 0;
+}
+
+std::uint32_t WorkArea::firstVisible(bool fromTop) {
+    OrderHooks* h = ordered(hooks_.get()) ? hooks_.get() : nullptr;
+    std::uint32_t count = data_->recordCount();
+    std::uint32_t r = h ? (fromTop ? h->first() : h->last()) : (count == 0 ? 0 : (fromTop ? 1 : count));
+    if (!r) return 0;
+    readInto(r);
+    if (recordVisible()) return r;
+    return nextVisible(r, fromTop);
+}
+
+namespace {
+
+void refreshShared(DataComponent& d, OrderHooks* h) {
+    if (d.mode().shared && d.refresh() && h) h->invalidate();
+}
+
+}  // namespace
+
+void WorkArea::goTop() {
+    moveStarting();
+    refreshShared(*data_, hooks_.get());
+    std::uint32_t r = firstVisible(true);
+    readInto(r);
+    bof_ = r == 0;
+    notify(NOTIFY_MOVED);
+    if (afterMove_) afterMove_();
+}
+
+void WorkArea::goBottom() {
+    moveStarting();
+    refreshShared(*data_, hooks_.get());
+    std::uint32_t r = firstVisible(false);
+    readInto(r);
+    bof_ = r == 0;
+    notify(NOTIFY_MOVED);
+    if (afterMove_) afterMove_();
+}
+
+void WorkArea::goTo(std::uint32_t recno) {
+    moveStarting();
+    refreshShared(*data_, hooks_.get());
+    readInto(recno);
+    bof_ = false;
+    notify(NOTIFY_MOVED);
+    if (afterMove_) afterMove_();
+}
+
+void WorkArea::skip(long n) {
+    moveStarting();
+    if (n == 0) {
+        refreshShared(*data_, hooks_.get());
+        readInto(eof_ ? 0 : recno_);
+    } else if (n > 0) {
+        bof_ = false;
+        for (long i = 0; i < n && !eof_; ++i) {
+            std::uint32_t r = nextVisible(recno_, true);
+            readInto(r);  // 0: the end-of-file record
+        }
+    } else {
+        bof_ = false;
+        for (long i = 0; i > n; --i) {
+            std::uint32_t from = recno_;
+            std::uint32_t r = eof_ ? firstVisible(false) : nextVisible(recno_, false);
+            if (!r) {
+                // Before the first record: stay on the first visible one, BOF set.
+                bof_ = true;
+                std::uint32_t top = eof_ ? 0 : from;
+                readInto(top);
+                if (!eof_ && !recordVisible()) readInto(firstVisible(true));
+                break;
+            }
+            readInto(r);
+        }
+    }
+    notify(NOTIFY_MOVED);
+    if (afterMove_) afterMove_();
+}
+
+long WorkArea::skipper(long n) {
+    long moved = 0;
+    if (n == 0) {
+        skip(0);
+        return 0;
+    }
+    if (n > 0) {
+        while (moved < n) {
+            skip(1);
+            if (eof_) {
+                skip(-1);
+                break;
+            }
+            ++moved;
+        }
+    } else {
+        while (moved > n) {
+            skip(-1);
+            if (bof_) break;
+            --moved;
+        }
+    }
+    return moved;
+}
+
+double WorkArea::position() {
+    if (eof_) return 100;
+    std::uint32_t count = data_->recordCount();
+    if (count == 0) return 0;
+    double f;
+    if (ordered(hooks_.get()))
+        f = hooks_->position(recno_);
+    else
+        f = count == 1 ? 0 : double(recno_ - 1) / double(count - 1);
+    return std::round(std::clamp(f, 0.0, 1.0) * 100.0);
+}
+
+void WorkArea::goPosition(double percent) {
+    moveStarting();
+    refreshShared(*data_, hooks_.get());
+    double f = std::clamp(percent, 0.0, 100.0) / 100.0;
+    std::uint32_t count = data_->recordCount();
+    std::uint32_t r;
+    if (ordered(hooks_.get()))
+        r = hooks_->goPosition(f);
+    else
+        r = count == 0 ? 0 : 1 + std::uint32_t(std::llround(f * double(count - 1)));
+    if (r) {
+        readInto(r);
+        if (!recordVisible()) {
+            std::uint32_t v = nextVisible(r, true);
+            if (!v) v = nextVisible(r, false);
+            r = v;
+        }
+    }
+    readInto(r);
+    bof_ = false;
+    notify(NOTIFY_MOVED);
+    if (afterMove_) afterMove_();
+}
+
+int WorkArea::fieldPos(std::string_view name) const {
+    return layout().find(name) + 1;
+}
+
+const FieldDesc& WorkArea::field(int index) const {
+    return layout().fields[std::size_t(index - 1)];
+}
+
+namespace {
+
+[[noreturn]] void raiseNoField(int index) {
+    ErrorRef e = makeError(XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", "FIELDGET",
+                           Value::array({Value(index)}));
+    e->subSystem = "DBFDBE";
+    raiseFatal(e);
+}
+
+}  // namespace
+
+Value WorkArea::fieldGet(int index) {
+    if (index < 1 || index > fCount()) raiseNoField(index);
+    const FieldDesc& f = field(index);
+    if (isMemoField(f)) {
+        for (const auto& [i, s] : pendingMemos_)
+            if (i == index - 1) return f.type == 'M' ? Value::memo(s) : Value(s);
+        if (eof_) return f.type == 'M' ? Value::memo("") : Value(std::string());
+        return data_->readMemo(f, buf_.data() + f.offset);
+    }
+    return decodeField(f, buf_.data() + f.offset);
+}
+
+void WorkArea::prepareChange() {
+    if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "write", data_->path());
+    if (shared() && !appended_ && !fileLocked_ && !isLocked(recno_))
+        raiseArea(XPP_ERR_FILELOCK, "File lock is required for this operation", "write", data_->path());
+    if (!dirty_ && !appended_ && hooks_) hooks_->beforeChange(recno_);
+}
+
+void WorkArea::fieldPut(int index, const Value& v) {
+    if (index < 1 || index > fCount()) raiseNoField(index);
+    if (eof_) return;
+    const FieldDesc& f = field(index);
+    if (isMemoField(f)) {
+        if (!v.isString()) {
+            ErrorRef e = makeError(XPP_ERR_FIELD_TYPE, 0, "Invalid data type for database field", "FIELDPUT",
+                                   Value::array({Value(f.name), v}));
+            e->subSystem = "DBFDBE";
+            raiseFatal(e);
+        }
+        prepareChange();
+        auto it = std::find_if(pendingMemos_.begin(), pendingMemos_.end(),
+                               [&](const auto& p) { return p.first == index - 1; });
+        if (it != pendingMemos_.end())
+            it->second = v.str();
+        else
+            pendingMemos_.emplace_back(index - 1, v.str());
+    } else {
+        std::vector<char> bytes(f.len);
+        encodeField(f, v, bytes.data());  // raises before anything changed
+        prepareChange();
+        std::copy(bytes.begin(), bytes.end(), buf_.begin() + f.offset);
+    }
+    dirty_ = true;
+    notify(NOTIFY_RECORD_CHANGED);
+}
+
+bool WorkArea::deleted() const {
+    return !eof_ && buf_[0] == '*';
+}
+
+void WorkArea::deleteRecord() {
+    if (eof_) return;
+    prepareChange();
+    buf_[0] = '*';
+    dirty_ = true;
+    notify(NOTIFY_RECORD_CHANGED);
+}
+
+void WorkArea::recall() {
+    if (eof_) return;
+    prepareChange();
+    buf_[0] = ' ';
+    dirty_ = true;
+    notify(NOTIFY_RECORD_CHANGED);
+}
+
+void WorkArea::writeBack() {
+    if (!dirty_) return;
+    for (const auto& [i, s] : pendingMemos_) {
+        const FieldDesc& f = layout().fields[std::size_t(i)];
+        data_->writeMemo(f, buf_.data() + f.offset, s);
+    }
+    pendingMemos_.clear();
+    data_->writeRecord(recno_, buf_.data());
+    bool appended = appended_;
+    dirty_ = appended_ = false;
+    if (hooks_) hooks_->afterWrite(recno_, appended);
+}
+
+bool WorkArea::append() {
+    if (readOnly())
+        raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
+    moveStarting();
+    std::vector<char> blank(buf_.size());
+    data_->blankRecord(blank.data());
+    std::uint32_t n = data_->appendRecord(blank.data());
+    if (n == 0) {
+        WorkAreas::forThisThread().setNetErr(true);
+        return false;
+    }
+    buf_ = std::move(blank);
+    pendingMemos_.clear();
+    recno_ = n;
+    eof_ = bof_ = false;
+    dirty_ = appended_ = true;
+    if (std::find(locks_.begin(), locks_.end(), n) == locks_.end()) locks_.push_back(n);
+    WorkAreas::forThisThread().setNetErr(false);
+    notify(NOTIFY_RECORD_APPENDED);
+    if (afterMove_) afterMove_();
+    return true;
+}
+
+bool WorkArea::rLock(std::uint32_t recno) {
+    if (recno == 0) recno = recno_;
+    bool ok = recno >= 1 && recno <= data_->recordCount() && data_->lockRecord(recno);
+    WorkAreas::forThisThread().setNetErr(!ok);
+    if (!ok) return false;
+    if (std::find(locks_.begin(), locks_.end(), recno) == locks_.end()) locks_.push_back(recno);
+    // Under the lock, show what other writers left in the record.
+    if (shared() && recno == recno_ && !dirty_) {
+        refreshShared(*data_, hooks_.get());
+        readInto(recno_);
+    }
+    return true;
+}
+
+void WorkArea::rUnlock(std::uint32_t recno) {
+    if (recno == 0) recno = recno_;
+    if (recno == recno_) writeBack();
+    auto it = std::find(locks_.begin(), locks_.end(), recno);
+    if (it == locks_.end()) return;
+    locks_.erase(it);
+    data_->unlockRecord(recno);
+}
+
+bool WorkArea::fLock() {
+    bool ok = data_->lockFile();
+    WorkAreas::forThisThread().setNetErr(!ok);
+    if (!ok) return false;
+    fileLocked_ = true;
+    if (shared() && !dirty_) {
+        refreshShared(*data_, hooks_.get());
+        readInto(eof_ ? 0 : recno_);
+    }
+    return true;
+}
+
+void WorkArea::unlockAll() {
+    writeBack();
+    for (std::uint32_t r : locks_) data_->unlockRecord(r);
+    locks_.clear();
+    if (fileLocked_) data_->unlockFile();
+    fileLocked_ = false;
+}
+
+bool WorkArea::isLocked(std::uint32_t recno) const {
+    return std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
+}
+
+std::vector<std::uint32_t> WorkArea::lockList() const {
+    return locks_;
+}
+
+void WorkArea::commit() {
+    writeBack();
+    data_->commit();
+}
+
+void WorkArea::pack() {
+    if (shared())
+        raiseArea(XPP_ERR_EXCLUSIVE, "Operation requires a file to be exclusively opened", "DBPACK",
+                  data_->path());
+    if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBPACK", data_->path());
+    writeBack();
+    data_->pack();
+    if (hooks_) hooks_->afterPack();
+    readInto(0);
+    notify(NOTIFY_TABLE_CHANGED);
+    goTop();
+}
+
+void WorkArea::zap() {
+    if (shared())
+        raiseArea(XPP_ERR_EXCLUSIVE, "Operation requires a file to be exclusively opened", "DBZAP",
+                  data_->path());
+    if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBZAP", data_->path());
+    writeBack();
+    data_->zap();
+    if (hooks_) hooks_->afterZap();
+    readInto(0);
+    bof_ = true;
+    notify(NOTIFY_TABLE_CHANGED);
+}
+
+void WorkArea::registerClient(const ObjectRef& client) {
+    if (!client) return;
+    for (const auto& c : clients_)
+        if (c.get() == client.get()) return;
+    clients_.push_back(client);
+}
+
+void WorkArea::deregisterClient(const ObjectRef& client) {
+    clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
+                                  [&](const ObjectRef& c) { return c.get() == client.get(); }),
+                   clients_.end());
+}
+
+void WorkArea::close() {
+    if (closed_) return;
+    closed_ = true;
+    clients_.clear();
+    std::exception_ptr failure;
+    try {
+        writeBack();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (hooks_) {
+        try {
+            hooks_->close();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        hooks_.reset();
+    }
+    try {
+        data_->close();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace xpp

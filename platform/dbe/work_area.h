@@ -1,0 +1,153 @@
+// A work area: one open table of the calling thread, with its record buffer, position, locks, clients and
+// the hooks of its orders. Work areas belong to the thread that opened them (work_areas.h); the free
+// functions of dbe.h act on the thread's current area.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbe/data_component.h"
+#include "platform/dbe/order_hooks.h"
+#include "platform/value/value.h"
+
+namespace xpp {
+
+class WorkArea {
+  public:
+    // Takes the opened table. `engine` is the engine name as opened ("DBFNTX", "FOXDBE", ...),
+    // `fileName` the name as the caller gave it, with the extension the engine added.
+    WorkArea(int number, std::string alias, std::string engine, std::string fileName,
+             std::unique_ptr<DataComponent> data);
+    ~WorkArea();
+    WorkArea(const WorkArea&) = delete;
+    WorkArea& operator=(const WorkArea&) = delete;
+
+    // --- Identity.
+    int number() const { return number_; }
+    const std::string& alias() const { return alias_; }  // upper case
+    const std::string& engineName() const { return engine_; }
+    const std::string& fileName() const { return fileName_; }  // DBINFO(1)
+    std::uint64_t serial() const { return serial_; }           // unique per opening, program-wide
+    bool shared() const { return data_->mode().shared; }
+    bool readOnly() const { return data_->mode().readOnly; }
+    DataComponent& data() { return *data_; }
+    const TableLayout& layout() const { return data_->layout(); }
+
+    // --- Orders. The order layer attaches its hooks after the open (the area owns them and calls close()
+    // on them when it closes). nullptr: no orders.
+    void setOrderHooks(std::unique_ptr<OrderHooks> hooks);
+    OrderHooks* orderHooks() const { return hooks_.get(); }
+
+    // --- Hooks for filters and relations. The filter is asked with the candidate record in the buffer and
+    // hides the records it answers false for; the after-move hook runs after every positioning (relations).
+    void setFilter(std::function<bool()> filter, std::string text = {});
+    bool hasFilter() const { return bool(filter_); }
+    const std::string& filterText() const { return filterText_; }
+    void setAfterMove(std::function<void()> hook);
+
+    // --- Position and navigation. These honour the controlling order, the filter and SET DELETED, and
+    // notify clients (8 before, 10 after).
+    std::uint32_t recNo() const { return recno_; }  // lastRec() + 1 at the end-of-file record
+    std::uint32_t lastRec();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    bool found() const { return found_; }
+    void setFound(bool f) { found_ = f; }
+    void goTop();
+    void goBottom();
+    void goTo(std::uint32_t recno);  // any record, hidden or not; out of range: end of file
+    void skip(long n);               // n = 0 re-reads the current record
+    long skipper(long n);            // moves up to n visible records, stays on a record, answers the count
+    double position();               // 0..100
+    void goPosition(double percent);
+
+    // For the order layer and positioning functions (seek, locate) built on this area:
+    // writes a changed record through, then notifies NOTIFY_BEFORE_MOVE;
+    void moveStarting();
+    // positions on `recno` (0 or past the end: end of file) without visibility checks, then notifies
+    // NOTIFY_MOVED and runs the after-move hook;
+    void moveFinished(std::uint32_t recno);
+    // loads record `recno` into the buffer without notifications or hooks (0 or past the end: the
+    // end-of-file record). A changed record is written through first. Used to evaluate keys.
+    void loadRecord(std::uint32_t recno);
+    // whether the record in the buffer passes SET DELETED and the filter.
+    bool recordVisible();
+
+    // --- Fields of the record in the buffer (1-based indexes).
+    int fCount() const { return int(layout().fields.size()); }
+    int fieldPos(std::string_view name) const;  // case-blind, trailing blanks ignored; 0 when none
+    const FieldDesc& field(int index) const;    // REQUIRES: 1 <= index <= fCount()
+    Value fieldGet(int index);                  // raises genCode 65 for a bad index
+    // Raises 62 (wrong type), 63 (number too wide), 77 (read-only), 76 (shared and not locked).
+    void fieldPut(int index, const Value& v);
+    bool deleted() const;
+    void deleteRecord();
+    void recall();
+    const char* recordBytes() const { return buf_.data(); }
+
+    // --- Records and locks.
+    // Appends a blank record, makes it current and locked. False when a shared table refused the append
+    // lock (NETERR).
+    bool append();
+    bool rLock(std::uint32_t recno);  // accumulates; false when refused
+    void rUnlock(std::uint32_t recno);
+    bool fLock();
+    void unlockAll();  // record and file locks; writes a changed record through first
+    bool isLocked(std::uint32_t recno) const;
+    std::vector<std::uint32_t> lockList() const;
+    void commit();  // writes the changed record and everything pending to the files
+    // REQUIRES exclusive use (else genCode 75). Order hooks afterPack/afterZap run after the data changed.
+    void pack();
+    void zap();
+
+    // --- Clients and notifications.
+    void registerClient(const ObjectRef& client);  // registering twice registers once
+    void deregisterClient(const ObjectRef& client);
+    const std::vector<ObjectRef>& clients() const { return clients_; }
+    void suspendNotifications() { ++suspended_; }
+    void resumeNotifications() {
+        if (suspended_ > 0) --suspended_;
+    }
+    void resetNotifications() { suspended_ = 0; }
+    int suspendDepth() const { return suspended_; }
+    // Sends `code` to every client (nothing while suspended).
+    void notify(int code);
+
+    // Commits, closes the orders and the files, drops clients. Idempotent.
+    void close();
+
+  private:
+    void writeBack();                    // the changed record to the file
+    void prepareChange();                // checks before a write; beforeChange hook
+    void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
+    std::uint32_t nextVisible(std::uint32_t from, bool forward);
+    std::uint32_t firstVisible(bool fromTop);
+    bool hiddenDeleted() const;
+
+    int number_;
+    std::string alias_, engine_, fileName_;
+    std::uint64_t serial_;
+    std::unique_ptr<DataComponent> data_;
+    std::unique_ptr<OrderHooks> hooks_;
+    std::function<bool()> filter_;
+    std::string filterText_;
+    std::function<void()> afterMove_;
+
+    std::vector<char> buf_;
+    std::vector<std::pair<int, std::string>> pendingMemos_;  // field index (0-based), new value
+    std::uint32_t recno_ = 0;
+    bool eof_ = true, bof_ = true, found_ = false;
+    bool dirty_ = false, appended_ = false;
+
+    std::vector<std::uint32_t> locks_;
+    bool fileLocked_ = false;
+    std::vector<ObjectRef> clients_;
+    int suspended_ = 0;
+    bool closed_ = false;
+};
+
+}  // namespace xpp

@@ -1,0 +1,83 @@
+#include "platform/dbe/work_areas.h"
+
+#include "platform/dbe/area_data_access.h"
+#include "platform/macro/data_access.h"
+#include "platform/sys/settings.h"
+
+namespace xpp {
+
+WorkAreas& WorkAreas::forThisThread() {
+    thread_local WorkAreas areas;
+    return areas;
+}
+
+WorkAreas::~WorkAreas() {
+    try {
+        closeAll();
+    } catch (...) {
+        outErr("Error while closing the work areas of a thread\n");
+    }
+}
+
+WorkArea* WorkAreas::area(int n) const {
+    auto it = areas_.find(n);
+    return it == areas_.end() ? nullptr : it->second.get();
+}
+
+void WorkAreas::select(int n) {
+    current_ = n <= 0 ? lowestFree() : n;
+}
+
+int WorkAreas::lowestFree() const {
+    int n = 1;
+    while (areas_.count(n)) ++n;
+    return n;
+}
+
+WorkArea* WorkAreas::byAlias(std::string_view alias) const {
+    while (!alias.empty() && alias.back() == ' ') alias.remove_suffix(1);
+    for (const auto& [n, a] : areas_)
+        if (equalsIgnoreCase(a->alias(), alias)) return a.get();
+    return nullptr;
+}
+
+WorkArea* WorkAreas::bySerial(const void* area, std::uint64_t serial) const {
+    for (const auto& [n, a] : areas_)
+        if (a.get() == area && a->serial() == serial) return a.get();
+    return nullptr;
+}
+
+WorkArea& WorkAreas::place(std::unique_ptr<WorkArea> area) {
+    int n = area->number();
+    auto& slot = areas_[n];
+    slot = std::move(area);
+    return *slot;
+}
+
+void WorkAreas::close(int n) {
+    auto it = areas_.find(n);
+    if (it == areas_.end()) return;
+    std::unique_ptr<WorkArea> a = std::move(it->second);
+    areas_.erase(it);
+    a->close();
+}
+
+void WorkAreas::closeAll() {
+    std::exception_ptr failure;
+    while (!areas_.empty()) {
+        try {
+            close(areas_.begin()->first);
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+std::vector<WorkArea*> WorkAreas::inUse() const {
+    std::vector<WorkArea*> out;
+    for (const auto& [n, a] : areas_) out.push_back(a.get());
+    return out;
+}
+
+}  // namespace xpp

@@ -1,0 +1,44 @@
+// The work areas of the calling thread: numbered from 1, the current (selected) one, NETERR().
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbe/work_area.h"
+
+namespace xpp {
+
+class WorkAreas {
+  public:
+    // The calling thread's areas. The first use in the process also registers the engines' DataAccess for
+    // the expression evaluator (when none is registered).
+    static WorkAreas& forThisThread();
+    ~WorkAreas();  // the thread's exit: commits and closes every area
+
+    WorkArea* area(int n) const;  // nullptr when area n is not in use
+    WorkArea* current() const { return area(current_); }
+    int currentNumber() const { return current_; }
+    void select(int n);  // any number >= 1 (used or not); 0 selects the lowest free area
+    int lowestFree() const;
+    WorkArea* byAlias(std::string_view alias) const;  // case-blind
+    WorkArea* bySerial(const void* area, std::uint64_t serial) const;
+    // Puts an opened area in place (its number must be free).
+    WorkArea& place(std::unique_ptr<WorkArea> area);
+    // Closes area n (nothing when unused); the area is freed even when closing raised.
+    void close(int n);
+    void closeAll();
+    std::vector<WorkArea*> inUse() const;  // by number
+
+    bool netErr() const { return netErr_; }
+    void setNetErr(bool v) { netErr_ = v; }
+
+  private:
+    WorkAreas() = default;
+    std::map<int, std::unique_ptr<WorkArea>> areas_;
+    int current_ = 1;
+    bool netErr_ = false;
+};
+
+}  // namespace xpp
