@@ -229,3 +229,29 @@ TEST(CdxBag, BulkBuildWritesTheLeavesOtherRuntimesWrite) {
 
 }  // namespace
 }  // namespace xpp
+
+namespace xpp {
+namespace {
+
+TEST(CdxTagHeader, WritesTagHeadersAsOtherRuntimesDo) {
+    auto bag = CdxBag::open(cdxtest::fixture("cdxpeople.cdx"), true);
+    for (const auto& tag : bag->tags()) {
+        SCOPED_TRACE(tag.name);
+        std::uint8_t original[CdxTagHeader::kSize], written[CdxTagHeader::kSize];
+        bag->file().read(tag.header, original, sizeof original);
+        const auto h = CdxTagHeader::parse(original);
+        ASSERT_TRUE(h.has_value());
+        h->serialize(written);
+        EXPECT_EQ(std::memcmp(original, written, sizeof original), 0);
+    }
+    std::uint8_t bad[CdxTagHeader::kSize] = {};
+    EXPECT_FALSE(CdxTagHeader::parse(bad).has_value());  // key length 0
+    bad[12] = 10;
+    bad[510] = 0x10;  // key expression runs past the pool without its NUL
+    bad[508] = 0xF8;
+    bad[509] = 0x01;
+    EXPECT_FALSE(CdxTagHeader::parse(bad).has_value());
+}
+
+}  // namespace
+}  // namespace xpp
