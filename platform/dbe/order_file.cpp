@@ -4,6 +4,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/dbe/cdx_order_bag.h"
+
 namespace xpp {
 
 namespace {
@@ -44,6 +46,9 @@ int EntryOrder::compareKeyPrefix(std::string_view key, std::string_view prefix) 
 }
 
 OrderEngine* orderEngine(std::string_view name) {
+    // "CDXDBE" is built in.
+    static const bool cdxBuiltIn = registerOrderEngine(std::make_unique<CdxEngine>());
+    (void)cdxBuiltIn;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     for (auto& e : r.engines)

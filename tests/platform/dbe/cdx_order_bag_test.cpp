@@ -397,3 +397,19 @@ TEST(CdxOrderBag, RandomizedMaintenanceOfSeveralTags) {
 
 }  // namespace
 }  // namespace xpp
+
+namespace xpp {
+namespace {
+
+TEST(CdxEngine, IsRegisteredAsAnOrderComponent) {
+    OrderEngine* e = orderEngine("cdxdbe");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->name(), "CDXDBE");
+    TempDir dir;
+    auto bag = e->create(dir.file("r.cdx"), BagOpen{false, false});
+    EXPECT_EQ(bag->count(), 0);
+    EXPECT_FALSE(bag->destroy("none"));
+}
+
+}  // namespace
+}  // namespace xpp
