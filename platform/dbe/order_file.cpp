@@ -1,5 +1,7 @@
 #include "platform/dbe/order_file.h"
 
+#include "platform/dbe/ntx_engine.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -23,6 +25,8 @@ struct Registry {
 
 Registry& registry() {
     static Registry r;
+    static std::once_flag builtIn;
+    std::call_once(builtIn, [] { r.engines.push_back(std::make_unique<NtxEngine>()); });
     return r;
 }
 
