@@ -201,12 +201,16 @@ void CdxFile::commit() {
 
 bool CdxFile::refresh() {
     std::uint8_t b[12];
+    const std::uint64_t oldSize = size_;
     const off_t end = ::lseek(fd_, 0, SEEK_END);
     if (end >= 0) size_ = static_cast<std::uint64_t>(end);
     read(0, b, sizeof b);
     std::uint32_t freeList = le32(b + 4);
     if (freeList == CdxTagHeader::kNone) freeList = 0;
-    if (le32(b) == header_.root && freeList == header_.freeList && le32(b + 8) == header_.counter)
+    // A writer that does not keep the counter still moves the root, the free list or the end of the file
+    // on most changes.
+    if (le32(b) == header_.root && freeList == header_.freeList && le32(b + 8) == header_.counter &&
+        size_ == oldSize)
         return false;
     header_.root = le32(b);
     header_.freeList = freeList;
