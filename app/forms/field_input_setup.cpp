@@ -1,0 +1,82 @@
+#include "app/forms/field_input_setup.h"
+
+#include "app/forms/bound_control.h"
+#include "app/picmask/date_masks.h"
+#include "app/picmask/keyboard_masks.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/xbp_sle.h"
+
+namespace zy {
+
+namespace {
+
+using Mask = std::function<void(int nKey, xpp::XbpSle& o)>;
+
+int KeyOf(const xpp::Value& mp1) {
+    return mp1.isNumber() ? int(mp1.num()) : 0;
+}
+
+// Installs an entry-field mask; a control that is no entry field only gets the focus moves.
+void InstallMask(xpp::XbpWindow& control, Mask mask) {
+    if (dynamic_cast<xpp::XbpSle*>(&control)) {
+        control.keyboard = [mask](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
+            mask(KeyOf(mp1), static_cast<xpp::XbpSle&>(self));
+        };
+    } else {
+        control.keyboard = [](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
+            SLEMove(KeyOf(mp1), static_cast<xpp::XbpWindow&>(self));
+        };
+    }
+}
+
+}  // namespace
+
+std::string FieldNameOfLink(const std::string& linkText) {
+    const std::size_t gt = linkText.rfind('>');
+    std::string rest = gt == std::string::npos ? linkText : linkText.substr(gt + 1);
+    const std::size_t end = rest.find_first_of(" :");
+    return end == std::string::npos ? rest : rest.substr(0, end);
+}
+
+void InstallFieldInput(xpp::XbpWindow& control, const xpp::Value& structure) {
+    const xpp::Value link = DataLinkOf(control);
+    const std::string name = link.isBlock() ? FieldNameOfLink(link.block()->text()) : std::string();
+    const xpp::Array* row = nullptr;
+    if (structure.isArray())
+        for (const xpp::Value& r : *structure.arr())
+            if (r.isArray() && r.arr()->size() >= 4 && (*r.arr())[0].isString() &&
+                (*r.arr())[0].str() == name) {
+                row = r.arr().get();
+                break;
+            }
+    if (!row) {
+        InstallMask(control, SLEatK);
+        return;
+    }
+    const std::string type = (*row)[1].isString() ? (*row)[1].str() : std::string();
+    const int len = (*row)[2].isNumber() ? int((*row)[2].num()) : 0;
+    const int dec = (*row)[3].isNumber() ? int((*row)[3].num()) : 0;
+    const bool entryField = dynamic_cast<xpp::XbpSle*>(&control) != nullptr;
+    if (type == "N") {
+        InstallMask(control, [len, dec](int k, xpp::XbpSle& o) { SLENumeric(k, o, len, dec); });
+    } else if (type == "L") {
+        if (entryField)
+            InstallMask(control, SLELogical);
+        else if (control.isDerivedFrom("XbpCheckBox"))
+            control.keyboard = [](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
+                SLEMove(KeyOf(mp1), static_cast<xpp::XbpWindow&>(self));
+            };
+    } else if (type == "D") {
+        InstallMask(control, SLEDate);
+        if (entryField)
+            control.killInputFocus = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
+                auto& field = static_cast<xpp::XbpSle&>(self);
+                if (!SLEValidateDate(field)) xpp::setAppFocus(field.self<xpp::XbpWindow>());
+            };
+    } else if (type == "M") {
+    } else {
+        InstallMask(control, SLEatK);
+    }
+}
+
+}  // namespace zy

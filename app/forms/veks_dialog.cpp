@@ -1,0 +1,313 @@
+#include "app/forms/veks_dialog.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "app/common/area_scope.h"
+#include "app/forms/bound_control.h"
+#include "app/forms/field_input_setup.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/msg_box.h"
+
+namespace zy {
+
+namespace {
+
+// Siblings: every live form of the program, so program-wide by nature.
+std::mutex gSiblingsMu;
+std::vector<VeksDialog*>& SiblingList() {
+    static std::vector<VeksDialog*> list;
+    return list;
+}
+
+bool RemoveSibling(VeksDialog* w) {
+    std::lock_guard lock(gSiblingsMu);
+    auto& list = SiblingList();
+    auto it = std::find(list.begin(), list.end(), w);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+// Switches the form's own reaction to notifications off for a span and puts the previous value back.
+class NotifyOff {
+  public:
+    explicit NotifyOff(bool& flag) : flag_(flag), saved_(flag) { flag_ = false; }
+    ~NotifyOff() { flag_ = saved_; }
+    NotifyOff(const NotifyOff&) = delete;
+    NotifyOff& operator=(const NotifyOff&) = delete;
+
+  private:
+    bool& flag_;
+    bool saved_;
+};
+
+// Suspends the current area's notifications for a span (suspensions nest).
+class Suspended {
+  public:
+    Suspended() { xpp::dbSuspendNotifications(); }
+    ~Suspended() { xpp::dbResumeNotifications(); }
+    Suspended(const Suspended&) = delete;
+    Suspended& operator=(const Suspended&) = delete;
+};
+
+constexpr const char* kLockedText = "Record is currently locked! Not updated.";
+
+}  // namespace
+
+VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size,
+                       xpp::PresParams pp, bool visible)
+    : xpp::XbpDialog(std::move(parent), std::move(owner), pos, size, std::move(pp), visible) {
+    close = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
+        static_cast<VeksDialog&>(self).destroy();
+    };
+    std::lock_guard lock(gSiblingsMu);
+    SiblingList().push_back(this);
+}
+
+VeksDialog::~VeksDialog() {
+    RemoveSibling(this);
+}
+
+bool VeksDialog::isDerivedFrom(std::string_view name) const {
+    return xpp::equalsIgnoreCase(name, "VeksDialog") || xpp::XbpDialog::isDerivedFrom(name);
+}
+
+std::vector<VeksDialog*> VeksDialog::Siblings() {
+    std::lock_guard lock(gSiblingsMu);
+    return SiblingList();
+}
+
+void VeksDialog::create() {
+    xpp::XbpDialog::create();
+    createLayout();
+    if (!DbArea.empty()) {
+        AreaScope area(DbArea);
+        CurrentRec = xpp::recNo();
+        if (EdControls)
+            for (const xpp::XbpWindowRef& c : *EdControls) Set_SLEPic(c);
+        if (Use_Notify) xpp::dbRegisterClient(xpp::Value(self<VeksDialog>()));
+    }
+    if (EdControls && !EdControls->empty()) xpp::setAppFocus(EdControls->front());
+    if (lCenter) SetCenter();
+}
+
+void VeksDialog::SetCenter() {
+    xpp::XbpWindowRef parent = std::dynamic_pointer_cast<xpp::XbpWindow>(setParent());
+    if (!parent) parent = xpp::appDesktop();
+    if (!parent) return;
+    const xpp::Size p = parent->currentSize(), w = currentSize();
+    setPos({(p.width - w.width) / 2, (p.height - w.height) / 2});
+}
+
+void VeksDialog::loadControls() {
+    if (!EdControls) return;
+    for (const xpp::XbpWindowRef& c : *EdControls) LoadControl(*c);
+}
+
+void VeksDialog::saveControls() {
+    if (!EdControls) return;
+    for (const xpp::XbpWindowRef& c : *EdControls) SaveControl(*c);
+}
+
+bool VeksDialog::anyControlChanged() const {
+    if (!EdControls) return false;
+    return std::any_of(EdControls->begin(), EdControls->end(),
+                       [](const xpp::XbpWindowRef& c) { return ControlChanged(*c); });
+}
+
+void VeksDialog::setData() {
+    if (DbArea.empty()) return;
+    AreaScope area(DbArea);
+    std::uint32_t recno = 0;
+    {
+        NotifyOff off(Use_Notify);
+        recno = xpp::recNo();
+        {
+            Suspended s;
+            xpp::dbGoto(recno);
+        }
+        loadControls();
+        if (SetHook) SetHook(*this);
+    }
+    Suspended s;
+    xpp::dbGoto(recno);
+}
+
+bool VeksDialog::getData() {
+    if (DbArea.empty()) return false;
+    AreaScope area(DbArea);
+    const xpp::Value clients = xpp::dbClientList();
+    NotifyOff off(Use_Notify);
+    if (OKExit && !OKExit(*this)) return false;
+
+    bool written = false;
+    {
+        Suspended s;
+        bool locked = false;
+        if (PendingSave) {
+            // The append leaves the new record current and locked: write into it under that same lock.
+            locked = xpp::dbAppend();
+            if (locked) {
+                CurrentRec = xpp::recNo();
+                PendingSave = false;
+            }
+        } else {
+            xpp::dbGoto(CurrentRec);
+            locked = xpp::dbRLock();
+        }
+        if (locked) {
+            saveControls();
+            xpp::dbCommit();
+            xpp::dbUnlock();
+            if (GetHook) GetHook(*this);
+            written = true;
+        } else {
+            xpp::msgBox(kLockedText);
+        }
+        for (const xpp::Value& c : *clients.arr()) {
+            if (c.obj().get() == static_cast<xpp::Object*>(this)) continue;
+            if (auto* client = dynamic_cast<xpp::DbClient*>(c.obj().get()))
+                client->notify(xpp::EVENT_DB_NOTIFY, xpp::NOTIFY_RECORD_SAVED, {});
+        }
+    }
+    return written;
+}
+
+void VeksDialog::AddRec() {
+    if (DbArea.empty()) return;
+    AreaScope area(DbArea);
+    NotifyOff off(Use_Notify);
+    {
+        Suspended s;
+        xpp::dbGoBottom();
+        if (!xpp::eof()) xpp::dbSkip(1);
+        loadControls();
+        xpp::dbGoto(CurrentRec);
+    }
+    if (AddHook) AddHook(*this);
+    PendingSave = true;
+}
+
+bool VeksDialog::DelRec() {
+    if (DbArea.empty()) return false;
+    AreaScope area(DbArea);
+    NotifyOff off(Use_Notify);
+    if (ConfirmDelete && !ConfirmDelete(*this)) return false;
+    if (PendingSave) {
+        // The blank record was never stored: dropping it is all there is to delete.
+        PendingSave = false;
+        {
+            Suspended s;
+            xpp::dbGoto(CurrentRec);
+            loadControls();
+        }
+        return false;
+    }
+    xpp::dbGoto(CurrentRec);
+    if (!xpp::dbRLock()) return false;
+    xpp::dbDelete();
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    xpp::dbSkip(-1);
+    CurrentRec = xpp::recNo();
+    loadControls();
+    return true;
+}
+
+void VeksDialog::skip(long nSkip) {
+    if (DbArea.empty()) return;
+    AreaScope area(DbArea);
+    NotifyOff off(Use_Notify);
+    xpp::dbGoto(CurrentRec);
+    if (!getData()) return;
+    xpp::dbSkip(nSkip);
+    if (xpp::eof()) xpp::dbSkip(-1);
+    CurrentRec = xpp::recNo();
+    setData();
+}
+
+void VeksDialog::DbGoTop() {
+    if (DbArea.empty()) return;
+    AreaScope area(DbArea);
+    NotifyOff off(Use_Notify);
+    if (!getData()) return;
+    xpp::dbGoTop();
+    CurrentRec = xpp::recNo();
+    setData();
+}
+
+void VeksDialog::DBGoBottom() {
+    if (DbArea.empty()) return;
+    AreaScope area(DbArea);
+    NotifyOff off(Use_Notify);
+    if (!getData()) return;
+    xpp::dbGoBottom();
+    CurrentRec = xpp::recNo();
+    setData();
+}
+
+void VeksDialog::notify(int nEvent, int code, const xpp::Value& mp2) {
+    Notify(nEvent, xpp::Value(code), mp2);
+}
+
+void VeksDialog::Notify(int /*nEvent*/, const xpp::Value& mp1, const xpp::Value& /*mp2*/) {
+    if (DbArea.empty() || destroyed_) return;
+    const int code = mp1.isNumber() ? int(mp1.num()) : 0;
+    AreaScope area(DbArea);
+    Suspended s;
+    if (Use_Notify) {
+        if (code == xpp::NOTIFY_BEFORE_MOVE) {
+            // The controls belong to CurrentRec: their values are never written into another record.
+            if (anyControlChanged() && xpp::recNo() == CurrentRec && xpp::dbRLock()) {
+                saveControls();
+                xpp::dbCommit();
+                xpp::dbUnlock();
+                if (GetHook) GetHook(*this);
+            }
+            setData();
+        } else if (code >= xpp::NOTIFY_RECORD_SAVED && code <= xpp::NOTIFY_TABLE_CHANGED) {
+            CurrentRec = xpp::recNo();
+            setData();
+        }
+    } else if (CurrentRec == xpp::recNo()) {
+        if (code == xpp::NOTIFY_RECORD_SAVED) {
+            loadControls();
+        } else if (code == xpp::NOTIFY_RECORD_CHANGED) {
+            CurrentRec = xpp::recNo();
+            setData();
+        }
+    }
+}
+
+void VeksDialog::Translate() {
+    invalidateRect();
+}
+
+void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
+    if (DbArea.empty() || !control) return;
+    AreaScope area(DbArea);
+    InstallFieldInput(*control, xpp::dbStruct());
+}
+
+void VeksDialog::destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    if (!DbArea.empty() && Use_Notify && xpp::select(DbArea) != 0) {
+        AreaScope area(DbArea);
+        xpp::dbDeregisterClient(xpp::Value(self<VeksDialog>()));
+    }
+    if (!RemoveSibling(this)) xpp::msgBox("Error Self not found in siblings");
+    DbArea.clear();
+    OKExit = nullptr;
+    GetHook = nullptr;
+    SetHook = nullptr;
+    EdControls.reset();
+    ConfirmDelete = nullptr;
+    CurrentRec = 0;
+    xpp::XbpDialog::destroy();
+}
+
+}  // namespace zy

@@ -1,0 +1,100 @@
+// VeksDialog: the base window of every form that shows and edits one record of a table. It binds to a work
+// area by alias (DbArea), moves the values of its data-bound controls (EdControls) between the record
+// CurrentRec and the screen, saves under one lock attempt, starts new records that the next save appends,
+// deletes, and follows other windows on the same table through the area's notifications (Use_Notify).
+//
+// A form's own record operations switch Use_Notify off while they run, so the form does not react to the
+// notifications its own moves cause. Forms live in the thread that opened their work area.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dbe/db_client.h"
+#include "platform/gui/xbp_dialog.h"
+
+namespace zy {
+
+class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
+  public:
+    // init: the dialog's configuration; the close box destroys the window (the most derived destroy); the
+    // window joins Siblings. REQUIRES: made with std::make_shared.
+    VeksDialog(xpp::XbpPartRef parent = {}, xpp::XbpPartRef owner = {}, xpp::Point pos = {},
+               xpp::Size size = {}, xpp::PresParams pp = {}, bool visible = true);
+    ~VeksDialog() override;
+    std::string className() const override { return "VeksDialog"; }
+    bool isDerivedFrom(std::string_view name) const override;
+
+    using Hook = std::function<void(VeksDialog&)>;
+    using Veto = std::function<bool(VeksDialog&)>;  // false cancels
+
+    bool PendingSave = false;  // AddRec showed a blank record; the next getData appends it
+    std::string DbArea;        // alias of the bound work area; empty: unbound (record operations do nothing)
+    bool Use_Notify = false;   // register with the area in create and follow its notifications
+    Veto OKExit;               // save veto
+    Hook GetHook;              // after a record was written, committed and unlocked
+    Hook SetHook;              // after setData loaded the controls
+    Hook AddHook;              // after AddRec loaded the blank record
+    // The data-bound controls, the first one first in focus; nullopt: not set.
+    std::optional<std::vector<xpp::XbpWindowRef>> EdControls;
+    Veto ConfirmDelete;                        // delete veto
+    std::uint32_t CurrentRec = 1;              // the record the form shows and saves
+    std::vector<xpp::ObjectRef> aCaptionObjs;  // captioned controls, collected by the form (GetCaptionObj)
+    bool lCenter = true;                       // create centres the window on its parent
+
+    // Every live VeksDialog of any class, in the order they were made.
+    static std::vector<VeksDialog*> Siblings();
+
+    // The dialog and its layout (createLayout); then, when bound: CurrentRec from the area, Set_SLEPic for
+    // each control, registration as a client when Use_Notify; focus on the first control; centring when
+    // lCenter.
+    void create() override;
+    // Shows the record under the area's pointer (controls, then SetHook); the pointer stays where it was.
+    virtual void setData();
+    // Saves: appends the pending new record or locks CurrentRec (one attempt), writes every control, commits
+    // and unlocks, runs GetHook; then tells the area's other clients NOTIFY_RECORD_SAVED. True only when the
+    // record was written. A refused lock or append shows "Record is currently locked! Not updated." and
+    // writes nothing; a refused append keeps PendingSave.
+    virtual bool getData();
+    // Shows a blank record (the end-of-file record); the next getData appends it.
+    virtual void AddRec();
+    // Deletes CurrentRec under one lock attempt, commits and unlocks, and shows the record before it. With a
+    // new record pending it only drops the pending record (the form shows CurrentRec again) and deletes
+    // nothing. True only when a record was deleted.
+    virtual bool DelRec();
+    // Save, then move nSkip records (back from the end of file onto the last) and show.
+    virtual void skip(long nSkip);
+    virtual void DbGoTop();
+    virtual void DBGoBottom();
+    // The work area's client callback: mp1 is the notification code; mp2 is not used.
+    virtual void Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2 = {});
+    // Caption translation: no language table is set in this system, so it repaints the window.
+    virtual void Translate();
+    // Installs the keyboard handling of the control's field type (masks; date check on leaving).
+    virtual void Set_SLEPic(const xpp::XbpWindowRef& control);
+    // Deregisters from the area, leaves Siblings, clears the binding, destroys the dialog. Repeating does
+    // nothing.
+    void destroy() override;
+
+    void notify(int nEvent, int code, const xpp::Value& mp2) override;
+
+  protected:
+    // Builds the form's controls: create() calls it once the dialog and its drawing area exist and before
+    // it binds EdControls, so a layout class makes its controls here (and may set EdControls). Default:
+    // nothing.
+    virtual void createLayout() {}
+    // Moves the window to the centre of its parent (the desktop for a top-level window).
+    virtual void SetCenter();
+
+  private:
+    void loadControls();
+    void saveControls();
+    bool anyControlChanged() const;
+
+    bool destroyed_ = false;
+};
+
+}  // namespace zy

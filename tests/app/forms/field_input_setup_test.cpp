@@ -1,0 +1,152 @@
+#include "app/forms/field_input_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "form_fixture.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/sys/settings.h"
+#include "platform/sys/tone.h"
+
+namespace zy {
+namespace {
+
+using formtest::Closing;
+using formtest::OpenForm;
+using formtest::Table;
+using xpp::test::GuiDriver;
+
+TEST(FieldNameOfLink, TheNameBetweenTheLastArrowAndTheAssignment) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{|x| IIf(x==NIL, T->NAME, T->NAME := x)}", "NAME"},
+        {"{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}", "QTY"},
+        {"{|x| IIf(x==Nil,VAULT->CODE,WriteField('VAULT->CODE',x)) }", "CODE',x))"},
+        {"NAME", "NAME"},
+        {"NAME:=x", "NAME"},
+        {"", ""},
+        {"{|x| x}", "{|x|"},
+    };
+    for (const auto& [text, name] : cases) EXPECT_EQ(FieldNameOfLink(text), name) << text;
+}
+
+// A form with one entry field per link text, and a check box bound to OK.
+class SetupForm : public VeksDialog {
+  public:
+    SetupForm() : VeksDialog({}, {}, {50, 50}, {320, 260}) { DbArea = "T"; }
+    std::vector<std::string> links;
+    std::vector<std::shared_ptr<xpp::XbpSle>> fields;
+    std::shared_ptr<xpp::XbpCheckBox> check;
+
+  protected:
+    void createLayout() override {
+        std::vector<xpp::XbpWindowRef> controls;
+        int y = 220;
+        for (const std::string& text : links) {
+            auto s = std::make_shared<xpp::XbpSle>(drawingArea(), xpp::XbpPartRef{}, xpp::Point{10, y},
+                                                   xpp::Size{200, 22});
+            s->dataLink = xpp::Value(xpp::compile(text));
+            s->create();
+            fields.push_back(s);
+            controls.push_back(s);
+            y -= 30;
+        }
+        check = std::make_shared<xpp::XbpCheckBox>(drawingArea(), xpp::XbpPartRef{}, xpp::Point{10, 10},
+                                                   xpp::Size{200, 22});
+        check->caption = "OK";
+        check->dataLink = xpp::Value(xpp::compile("{|x| IIf(x==NIL, T->OK, T->OK := x)}"));
+        check->create();
+        controls.push_back(check);
+        EdControls = controls;
+    }
+};
+
+struct Typing {
+    xpp::XbpSle& field;
+    void keys(const std::vector<int>& codes) {
+        for (int k : codes) {
+            ASSERT_TRUE(GuiDriver::pressKey(field, k));
+            GuiDriver::settle();
+        }
+    }
+    void text(const std::string& t) {
+        for (unsigned char c : t) keys({c});
+    }
+};
+
+TEST(SetSLEPic, EachFieldTypeGetsItsMask) {
+    xpp::set(xpp::SET_DATEFORMAT, "dd/mm/yy");
+    Table t({"Ann"});
+    auto f = OpenForm<SetupForm>([](SetupForm& x) {
+        x.links = {"{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}",
+                   "{|x| IIf(x==NIL, DTOC(T->BORN), T->BORN := CTOD(x))}",
+                   "{|x| IIf(x==NIL, IIf(T->OK, 'Y', 'N'), T->OK := x == 'Y')}",
+                   "{|x| IIf(x==NIL, T->NAME, T->NAME := x)}", "{|x| IIf(x==NIL, t->name, t->name := x)}"};
+    });
+    Closing c{f};
+    xpp::clearToneRecord();
+    Typing qty{*f->fields[0]};
+    qty.text("123456");
+    EXPECT_EQ(f->fields[0]->editBuffer(), "12345.6");  // length 8, 2 decimals: 5 places before the point
+    qty.text("x");
+    EXPECT_EQ(f->fields[0]->editBuffer(), "12345.6");
+    EXPECT_EQ(xpp::toneRecord().size(), 1u);
+
+    Typing born{*f->fields[1]};
+    born.text("311299");
+    EXPECT_EQ(f->fields[1]->editBuffer(), "31/12/99");
+
+    Typing ok{*f->fields[2]};
+    ok.text("y");
+    EXPECT_EQ(f->fields[2]->editBuffer(), "Y");
+
+    f->fields[3]->setData(std::string("abc"));
+    Typing name{*f->fields[3]};
+    name.keys({xpp::KEY_HOME});
+    name.text("z");
+    EXPECT_EQ(f->fields[3]->editBuffer(), "zabc");
+
+    // A link naming the field in lower case finds no field: the text mask, here on a 32-character buffer.
+    f->fields[4]->setData(std::string(32, 'a'));
+    Typing lower{*f->fields[4]};
+    lower.keys({xpp::KEY_HOME});
+    lower.text("q");
+    EXPECT_EQ(f->fields[4]->editBuffer(), "q");
+
+    // The check box of a logical field moves the focus on Enter.
+    ASSERT_TRUE(GuiDriver::pressKey(*f->check, xpp::KEY_UP));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[4]->hasInputFocus(); }));
+    xpp::resetSettings();
+}
+
+TEST(SetSLEPic, ADateFieldKeepsTheFocusUntilItsTextIsADate) {
+    xpp::set(xpp::SET_DATEFORMAT, "mm/dd/yy");
+    Table t({"Ann"});
+    auto f = OpenForm<SetupForm>([](SetupForm& x) {
+        x.links = {"{|x| IIf(x==NIL, DTOC(T->BORN), T->BORN := CTOD(x))}",
+                   "{|x| IIf(x==NIL, T->NAME, T->NAME := x)}"};
+    });
+    Closing c{f};
+    Typing born{*f->fields[0]};
+    born.text("134599");
+    EXPECT_EQ(f->fields[0]->editBuffer(), "13/45/99");
+    GuiDriver::clearMessageBoxes();
+    for (int i = 0; i < 10; ++i) GuiDriver::answerNextMessageBox("OK");
+    born.keys({xpp::KEY_TAB});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::messageBoxes().size() >= 2; }));
+    GuiDriver::settle();
+    std::vector<std::string> texts;
+    for (const auto& b : GuiDriver::messageBoxes()) texts.push_back(b.text);
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"Bad date format! Month MM/DD/YY", "Bad date format! Day MM/DD/YY"}));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[0]->hasInputFocus(); }));
+    GuiDriver::clearMessageBoxes();
+
+    f->fields[0]->setData(std::string("12/31/99"));
+    born.keys({xpp::KEY_TAB});
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[1]->hasInputFocus(); }));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    xpp::resetSettings();
+}
+
+}  // namespace
+}  // namespace zy
