@@ -102,8 +102,12 @@ void CdxFile::setDirectoryRoot(std::uint32_t root) {
 }
 
 const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad) {
+    if (last_ && last_->offset == offset && last_->keyLen == keyLen) return *last_;
     auto it = cache_.find(offset);
-    if (it != cache_.end() && it->second.keyLen == keyLen) return it->second;
+    if (it != cache_.end() && it->second.keyLen == keyLen) {
+        last_ = &it->second;
+        return it->second;
+    }
     if (offset % CdxNode::kPageSize != 0 || offset < CdxTagHeader::kSize ||
         std::uint64_t(offset) + CdxNode::kPageSize > size_)
         cdxCorrupt(path_, "node reference out of range");
@@ -117,8 +121,10 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
                                      : CdxInterior::decode(page, keyLen, n);
     if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
     n.offset = offset;
-    if (cache_.size() >= kCacheLimit) cache_.clear();
-    return cache_[offset] = std::move(n);
+    if (cache_.size() >= kCacheLimit) clearCache();
+    CdxNode& slot = cache_[offset] = std::move(n);
+    last_ = &slot;
+    return slot;
 }
 
 bool CdxFile::fits(const CdxNode& n, std::uint8_t pad) {
@@ -132,10 +138,10 @@ bool CdxFile::putNode(const CdxNode& n, std::uint8_t pad, bool keep) {
     if (!ok) return false;
     write(n.offset, page, sizeof page);
     if (!keep) {
-        cache_.erase(n.offset);
+        forget(n.offset);
         return true;
     }
-    if (cache_.size() >= kCacheLimit) cache_.clear();
+    if (cache_.size() >= kCacheLimit) clearCache();
     cache_[n.offset] = n;
     return true;
 }
@@ -153,7 +159,7 @@ std::uint32_t CdxFile::allocate(int pages) {
                 if (next == CdxTagHeader::kNone) next = 0;
                 header_.freeList = next;
                 dirty_ = true;
-                cache_.erase(off);
+                forget(off);
                 return off;
             }
         }
@@ -174,7 +180,7 @@ void CdxFile::release(std::uint32_t offset) {
     put16(page, kFreeMark);
     put32(page + 4, header_.freeList);
     write(offset, page, sizeof page);
-    cache_.erase(offset);
+    forget(offset);
     header_.freeList = offset;
 }
 
@@ -195,12 +201,16 @@ void CdxFile::commit() {
 
 bool CdxFile::refresh() {
     std::uint8_t b[12];
+    const std::uint64_t oldSize = size_;
     const off_t end = ::lseek(fd_, 0, SEEK_END);
     if (end >= 0) size_ = static_cast<std::uint64_t>(end);
     read(0, b, sizeof b);
     std::uint32_t freeList = le32(b + 4);
     if (freeList == CdxTagHeader::kNone) freeList = 0;
-    if (le32(b) == header_.root && freeList == header_.freeList && le32(b + 8) == header_.counter)
+    // A writer that does not keep the counter still moves the root, the free list or the end of the file
+    // on most changes.
+    if (le32(b) == header_.root && freeList == header_.freeList && le32(b + 8) == header_.counter &&
+        size_ == oldSize)
         return false;
     header_.root = le32(b);
     header_.freeList = freeList;
@@ -210,8 +220,18 @@ bool CdxFile::refresh() {
 }
 
 void CdxFile::dropCache() {
-    cache_.clear();
+    clearCache();
     ++generation_;
+}
+
+void CdxFile::clearCache() {
+    cache_.clear();
+    last_ = nullptr;
+}
+
+void CdxFile::forget(std::uint32_t offset) {
+    if (last_ && last_->offset == offset) last_ = nullptr;
+    cache_.erase(offset);
 }
 
 void CdxFile::lock() {

@@ -66,6 +66,8 @@ class CdxFile {
   private:
     CdxFile(std::string path, int fd, bool readOnly);
     void readHeader();
+    void clearCache();
+    void forget(std::uint32_t offset);
     void writeHeaderFields();
 
     std::string path_;
@@ -77,6 +79,7 @@ class CdxFile {
     std::uint64_t generation_ = 0;
     int lockDepth_ = 0;
     std::unordered_map<std::uint32_t, CdxNode> cache_;
+    const CdxNode* last_ = nullptr;  // the node node() answered last (saves the lookup for repeated reads)
 };
 
 }  // namespace xpp

@@ -463,7 +463,7 @@ void CdxTree::build(const Source& src) {
             const std::uint32_t nextOff = file_.allocate();
             b = &levels[lvl];
             b->cur.right = nextOff;
-            if (!file_.putNode(b->cur, pad_, false)) corrupt("node does not fit");
+            if (!file_.putNode(b->cur, pad_, lvl > 0)) corrupt("node does not fit");
             std::vector<std::uint8_t> mk(b->cur.key(b->cur.size() - 1),
                                          b->cur.key(b->cur.size() - 1) + keyLen_);
             const std::uint32_t mr = b->cur.recnos.back(), mo = b->cur.offset;
@@ -506,11 +506,11 @@ void CdxTree::build(const Source& src) {
         LevelBuilder& b = levels[lvl];
         if (!b.any) {
             b.cur.attr |= CdxNode::kRoot;
-            if (!file_.putNode(b.cur, pad_, false)) corrupt("node does not fit");
+            if (!file_.putNode(b.cur, pad_, lvl > 0)) corrupt("node does not fit");
             newRoot = b.cur.offset;
             break;
         }
-        if (!file_.putNode(b.cur, pad_, false)) corrupt("node does not fit");
+        if (!file_.putNode(b.cur, pad_, lvl > 0)) corrupt("node does not fit");
         std::vector<std::uint8_t> mk(b.cur.key(b.cur.size() - 1), b.cur.key(b.cur.size() - 1) + keyLen_);
         const std::uint32_t mr = b.cur.recnos.back(), mo = b.cur.offset;
         add(lvl + 1, mk.data(), mr, mo);

@@ -121,7 +121,12 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
             shareConflict = true;
             return nullptr;
         }
-        recoverPack(path, memoPathFor(path, dialect));
+        std::string memoPath = memoPathFor(path, dialect);
+        for (const char* ext : {"dbt", "fpt"}) {
+            std::string candidate = findFile(companionPath(path, ext));
+            if (fileExists(journalPath(candidate))) memoPath = candidate;
+        }
+        recoverPack(path, memoPath);
         if (!exclusiveLock) t->file_.tryLock(LockScheme::kOpenModeByte, 1, true);
     }
 
@@ -138,8 +143,32 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     t->locks_ = LockScheme::forTable(dialect, t->header_);
 
     if (layoutHasMemo(t->header_.layout)) {
-        std::string memoPath = memoPathFor(path, dialect);
-        t->memo_ = openMemoFile(memoPath, memoKindFor(dialect, t->header_), t->file_.writable());
+        // The version byte names the memo format; the engine's own format is the fallback.
+        MemoKind kind = memoKindFor(dialect, t->header_);
+        switch (t->header_.version) {
+            case 0x83:
+            case 0x87:
+                kind = MemoKind::Dbt;
+                break;
+            case 0x8B:
+            case 0xCB:
+                kind = MemoKind::Dbt4;
+                break;
+            case 0xF5:
+            case 0x30:
+            case 0x31:
+            case 0x32:
+                kind = MemoKind::Fpt;
+                break;
+            default:
+                break;
+        }
+        std::string memoPath = findFile(companionPath(path, kind == MemoKind::Fpt ? "fpt" : "dbt"));
+        if (!fileExists(memoPath) && fileExists(memoPathFor(path, dialect))) {
+            kind = dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt;
+            memoPath = memoPathFor(path, dialect);
+        }
+        t->memo_ = openMemoFile(memoPath, kind, t->file_.writable());
     }
     std::uint32_t onDisk = t->countFromFile();
     t->count_ = mode.shared ? onDisk : std::min(t->header_.recordCount, onDisk);

@@ -1,8 +1,12 @@
 #include "platform/dbe/order_file.h"
 
+#include "platform/dbe/ntx_engine.h"
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+
+#include "platform/dbe/cdx_order_bag.h"
 
 namespace xpp {
 
@@ -21,6 +25,8 @@ struct Registry {
 
 Registry& registry() {
     static Registry r;
+    static std::once_flag builtIn;
+    std::call_once(builtIn, [] { r.engines.push_back(std::make_unique<NtxEngine>()); });
     return r;
 }
 
@@ -44,6 +50,9 @@ int EntryOrder::compareKeyPrefix(std::string_view key, std::string_view prefix) 
 }
 
 OrderEngine* orderEngine(std::string_view name) {
+    // "CDXDBE" is built in.
+    static const bool cdxBuiltIn = registerOrderEngine(std::make_unique<CdxEngine>());
+    (void)cdxBuiltIn;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     for (auto& e : r.engines)

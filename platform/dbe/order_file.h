@@ -122,6 +122,9 @@ class OrderFile {
 
     virtual const OrderInfo& info() const = 0;
     virtual EntryOrder entryOrder() const = 0;
+    // Components whose files do not record the key type (NTX) report keyType '?' until the order layer,
+    // having evaluated the key expression, tells them the type here. Others ignore it.
+    virtual void setKeyType(char type) { (void)type; }
 
     // The key bytes of value `v` for this order. A value whose type does not fit the key type returns
     // false (the order layer raises the argument error). With `prefix` false the result has the full key
@@ -148,6 +151,8 @@ class OrderFile {
     // file's change counter once per write access that changed something) and releases the lock. They nest:
     // only the outermost pair locks; `write` of an inner call requires the outer one to be a write access.
     // An exclusively opened file takes no lock. A read-only file raises genCode 77 on beginAccess(true).
+    // The outermost endAccess called while an exception unwinds (a failed operation) writes nothing of that
+    // access, forgets its unwritten changes, releases the lock and does not throw.
     virtual void beginAccess(bool write) = 0;
     virtual void endAccess() = 0;
     // Increases whenever the content may have changed (own writes, builds, another process's changes seen

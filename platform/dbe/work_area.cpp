@@ -463,6 +463,12 @@ std::vector<std::uint32_t> WorkArea::lockList() const {
     return locks_;
 }
 
+void WorkArea::discardChanges() {
+    if (!dirty_ || appended_) return;
+    dirty_ = false;
+    readInto(recno_);
+}
+
 void WorkArea::commit() {
     writeBack();
     data_->commit();

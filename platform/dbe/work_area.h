@@ -99,7 +99,8 @@ class WorkArea {
     void unlockAll();  // record and file locks; writes a changed record through first
     bool isLocked(std::uint32_t recno) const;
     std::vector<std::uint32_t> lockList() const;
-    void commit();  // writes the changed record and everything pending to the files
+    void discardChanges();  // forgets the unsaved changes of the record in the buffer (not an append)
+    void commit();          // writes the changed record and everything pending to the files
     // REQUIRES exclusive use (else genCode 75). Order hooks afterPack/afterZap run after the data changed.
     void pack();
     void zap();

@@ -2,16 +2,63 @@
 
 #include "platform/dbe/area_data_access.h"
 #include "platform/macro/data_access.h"
+#include "platform/sys/program_exit.h"
 #include "platform/sys/settings.h"
+
+#include <algorithm>
+#include <mutex>
 
 namespace xpp {
 
+namespace {
+
+// Program-wide by nature: every thread's area set, so that the exit procedure can close them all.
+std::mutex allMutex;
+std::vector<WorkAreas*> all;
+
+void closeEveryThreadsAreas(const ProgramExit& how) {
+    std::vector<WorkAreas*> sets;
+    {
+        std::lock_guard lock(allMutex);
+        sets = all;
+    }
+    for (WorkAreas* s : sets) s->closeAtExit(how.afterError);
+}
+
+}  // namespace
+
+WorkAreas::WorkAreas() {
+    std::lock_guard lock(allMutex);
+    all.push_back(this);
+}
+
+void WorkAreas::closeAtExit(bool discardChanges) {
+    for (WorkArea* a : inUse()) {
+        try {
+            if (discardChanges) a->discardChanges();
+            a->close();
+        } catch (...) {
+            outErr("Error while closing work area " + a->alias() + "\n");
+        }
+    }
+}
+
 WorkAreas& WorkAreas::forThisThread() {
+    static const bool registered = [] {
+        if (!dataAccess()) setDataAccess(&areaDataAccess());
+        atProgramExit(closeEveryThreadsAreas);
+        return true;
+    }();
+    (void)registered;
     thread_local WorkAreas areas;
     return areas;
 }
 
 WorkAreas::~WorkAreas() {
+    {
+        std::lock_guard lock(allMutex);
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
     try {
         closeAll();
     } catch (...) {

@@ -31,11 +31,14 @@ class WorkAreas {
     void closeAll();
     std::vector<WorkArea*> inUse() const;  // by number
 
+    // The exit procedure: closes every area (after an error without writing the records' unsaved changes).
+    void closeAtExit(bool discardChanges);
+
     bool netErr() const { return netErr_; }
     void setNetErr(bool v) { netErr_ = v; }
 
   private:
-    WorkAreas() = default;
+    WorkAreas();
     std::map<int, std::unique_ptr<WorkArea>> areas_;
     int current_ = 1;
     bool netErr_ = false;

@@ -54,7 +54,7 @@ int failErrno(const std::string& path = {}) {
 // access asked for only.
 int openDescriptor(const std::string& path, int flags, bool read, bool write, mode_t createMode = 0666) {
     int fd = ::open(path.c_str(), flags | O_RDWR | O_CLOEXEC, createMode);
-    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM)) return fd;
+    if (fd >= 0 || (errno != EACCES && errno != EROFS && errno != EPERM && errno != ETXTBSY)) return fd;
     int access = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     if (access == O_RDWR) return -1;
     return ::open(path.c_str(), flags | access | O_CLOEXEC, createMode);

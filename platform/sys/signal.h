@@ -19,6 +19,9 @@ class Signal : public Object {
     Signal& operator=(const Signal&) = delete;
 
     std::string className() const override { return "Signal"; }
+    bool isDerivedFrom(std::string_view name) const override {
+        return equalsIgnoreCase(name, "Signal") || Object::isDerivedFrom(name);
+    }
 
     // Waits until signalled or until `hundredths` hundredths of a second have passed (0: without limit).
     // True when signalled, false on time-out.

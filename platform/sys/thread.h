@@ -27,6 +27,10 @@ class Thread : public Object {
     Thread& operator=(const Thread&) = delete;
 
     std::string className() const override { return "Thread"; }
+    // A subclass that names itself (className) still counts as a Thread.
+    bool isDerivedFrom(std::string_view name) const override {
+        return equalsIgnoreCase(name, "Thread") || Object::isDerivedFrom(name);
+    }
 
     // START(): runs execute() in a new thread. False when the thread is still active.
     bool start();

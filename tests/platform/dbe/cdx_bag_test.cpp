@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -173,6 +174,83 @@ TEST(CdxBag, CreatesReplacesInPlaceAndDestroysTags) {
     EXPECT_EQ(bag->tags()[1].name, "MID");
     EXPECT_EQ(bag->tags()[2].name, "NEW");
     EXPECT_EQ(bag->find("zeta"), -1);
+}
+
+}  // namespace
+}  // namespace xpp
+
+namespace xpp {
+namespace {
+
+// Rebuilding each tag of the foreign file from its own entries gives leaf pages that are byte for byte the
+// other runtime's (apart from the sibling links, which name other offsets).
+TEST(CdxBag, BulkBuildWritesTheLeavesOtherRuntimesWrite) {
+    TempDir dir;
+    auto src = CdxBag::open(cdxtest::fixture("cdxpeople.cdx"), true);
+    auto dst = CdxBag::create(dir.file("copy.cdx"));
+    const std::map<std::string, char> types{
+        {"NAME", 'C'}, {"AMOUNT", 'N'}, {"DAT", 'D'}, {"CODE", 'N'}, {"DATNAME", 'C'}};
+    for (const auto& tag : src->tags()) {
+        SCOPED_TRACE(tag.name);
+        const std::uint8_t pad = CdxKey::padFor(types.at(tag.name));
+        CdxTree a(src->file(), tag.header, pad);
+        std::vector<std::string> keys;
+        std::vector<std::uint32_t> recs;
+        for (auto p = a.first(); p.valid(); p = a.next(p)) {
+            keys.emplace_back(reinterpret_cast<const char*>(a.key(p)), a.keyLen());
+            recs.push_back(a.recno(p));
+        }
+        const int idx = dst->addTag(tag.name, a.header());
+        CdxTree b(dst->file(), dst->tags()[static_cast<std::size_t>(idx)].header, pad);
+        std::size_t i = 0;
+        b.build([&](const std::uint8_t*& k, std::uint32_t& r) {
+            if (i == keys.size()) return false;
+            k = reinterpret_cast<const std::uint8_t*>(keys[i].data());
+            r = recs[i++];
+            return true;
+        });
+        auto pa = a.first(), pb = b.first();
+        int leaves = 0;
+        while (pa.valid() || pb.valid()) {
+            ASSERT_TRUE(pa.valid() && pb.valid()) << "leaf counts differ";
+            std::uint8_t pageA[512], pageB[512];
+            src->file().read(pa.leaf, pageA, 512);
+            dst->file().read(pb.leaf, pageB, 512);
+            EXPECT_EQ(std::memcmp(pageA + 2, pageB + 2, 2), 0) << "leaf " << leaves;
+            EXPECT_EQ(std::memcmp(pageA + 12, pageB + 12, 500), 0) << "leaf " << leaves;
+            ++leaves;
+            const int na = pageA[2] | pageA[3] << 8, nb = pageB[2] | pageB[3] << 8;
+            pa = a.next({pa.leaf, na - 1});
+            pb = b.next({pb.leaf, nb - 1});
+        }
+        EXPECT_GT(leaves, 0);
+    }
+}
+
+}  // namespace
+}  // namespace xpp
+
+namespace xpp {
+namespace {
+
+TEST(CdxTagHeader, WritesTagHeadersAsOtherRuntimesDo) {
+    auto bag = CdxBag::open(cdxtest::fixture("cdxpeople.cdx"), true);
+    for (const auto& tag : bag->tags()) {
+        SCOPED_TRACE(tag.name);
+        std::uint8_t original[CdxTagHeader::kSize], written[CdxTagHeader::kSize];
+        bag->file().read(tag.header, original, sizeof original);
+        const auto h = CdxTagHeader::parse(original);
+        ASSERT_TRUE(h.has_value());
+        h->serialize(written);
+        EXPECT_EQ(std::memcmp(original, written, sizeof original), 0);
+    }
+    std::uint8_t bad[CdxTagHeader::kSize] = {};
+    EXPECT_FALSE(CdxTagHeader::parse(bad).has_value());  // key length 0
+    bad[12] = 10;
+    bad[510] = 0x10;  // key expression runs past the pool without its NUL
+    bad[508] = 0xF8;
+    bad[509] = 0x01;
+    EXPECT_FALSE(CdxTagHeader::parse(bad).has_value());
 }
 
 }  // namespace

@@ -397,3 +397,65 @@ TEST(CdxOrderBag, RandomizedMaintenanceOfSeveralTags) {
 
 }  // namespace
 }  // namespace xpp
+
+namespace xpp {
+namespace {
+
+TEST(CdxEngine, IsRegisteredAsAnOrderComponent) {
+    OrderEngine* e = orderEngine("cdxdbe");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->name(), "CDXDBE");
+    TempDir dir;
+    auto bag = e->create(dir.file("r.cdx"), BagOpen{false, false});
+    EXPECT_EQ(bag->count(), 0);
+    EXPECT_FALSE(bag->destroy("none"));
+}
+
+}  // namespace
+}  // namespace xpp
+
+namespace xpp {
+namespace {
+
+TEST(CdxOrderBag, UpdatesAForeignFileInPlace) {
+    const auto expected = cdxtest::readExpectedOrders(cdxtest::fixture("cdxpeople.expected.txt"));
+    TempDir dir;
+    const std::string path = cdxtest::copyFixture(dir, "cdxpeople.cdx");
+    std::vector<std::pair<std::string, std::uint32_t>> model;  // DATNAME entries in order
+    {
+        auto bag = CdxOrderBag::open(path, BagOpen{});
+        auto& o = static_cast<CdxOrder&>(bag->order(4));
+        o.setKeyType('C');
+        o.beginAccess(true);
+        auto c = o.cursor();
+        for (bool ok = c->first(); ok; ok = c->next()) model.emplace_back(std::string(c->key()), c->recno());
+        // Remove every third entry and add new ones between the old keys.
+        for (std::size_t i = 0; i < model.size(); i += 3)
+            ASSERT_TRUE(o.remove(model[i].first, model[i].second));
+        std::vector<std::pair<std::string, std::uint32_t>> kept;
+        for (std::size_t i = 0; i < model.size(); ++i)
+            if (i % 3 != 0) kept.push_back(model[i]);
+        for (std::uint32_t r = 3001; r <= 3400; ++r) {
+            std::string k = kept[(r * 37) % kept.size()].first;
+            k[27] = 'Z';
+            o.insert(k, r);
+            kept.emplace_back(k, r);
+        }
+        std::sort(kept.begin(), kept.end());
+        model = kept;
+        o.tree().verify();
+        o.endAccess();
+    }
+    auto bag = CdxOrderBag::open(path, BagOpen{});
+    ASSERT_EQ(bag->count(), 5);
+    static_cast<CdxOrder&>(bag->order(0)).setKeyType('C');
+    EXPECT_EQ(sequence(bag->order(0)), expected[0].recnos);  // the other tags are untouched
+    OrderFile& o = bag->order(4);
+    static_cast<CdxOrder&>(o).setKeyType('C');
+    std::vector<std::uint32_t> want;
+    for (const auto& e : model) want.push_back(e.second);
+    EXPECT_EQ(sequence(o), want);
+}
+
+}  // namespace
+}  // namespace xpp

@@ -175,3 +175,16 @@ TEST(FileIo, ReadOnlyAttributeProtectsTheNewFileFromLaterWrites) {
     EXPECT_EQ(st.st_mode & 0222, 0u);
     EXPECT_EQ(tmp.read("ro.txt"), "kept");
 }
+
+TEST(FileIo, ARunningProgramOpensForReading) {
+    // The running executable cannot be opened for writing; reading it must still work.
+    Handle h(fOpen("/proc/self/exe", FO_READ | FO_SHARED));
+    ASSERT_GE(h.h, 0) << fError();
+    std::string magic;
+    EXPECT_EQ(fRead(h.h, magic, 4), 4);
+    EXPECT_EQ(magic,
+              "\x7f"
+              "ELF");
+    EXPECT_EQ(fWrite(h.h, "x"), 0);
+    EXPECT_EQ(fError(), 5);
+}

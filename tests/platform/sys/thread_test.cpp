@@ -201,3 +201,22 @@ TEST(Thread, ThreadObjectOfAThreadNotStartedHere) {
     main->quit();  // does nothing here
     EXPECT_TRUE(main->active());
 }
+
+TEST(Thread, ASubclassCountsAsAThread) {
+    struct MagicHelp : Thread {
+        std::string className() const override { return "MagicHelp"; }
+    };
+    auto m = std::make_shared<MagicHelp>();
+    EXPECT_TRUE(m->isDerivedFrom("Thread"));
+    EXPECT_TRUE(m->isDerivedFrom("MAGICHELP"));
+    EXPECT_FALSE(m->isDerivedFrom("Signal"));
+    EXPECT_TRUE(Signal().isDerivedFrom("signal"));
+}
+
+TEST(Sleep, SuspendsAtLeastTheHundredthsGiven) {
+    for (int hundredths : {0, 1, 3}) {
+        auto t0 = Clock::now();
+        sleep(hundredths);
+        EXPECT_GE(Clock::now() - t0, std::chrono::milliseconds(hundredths * 10)) << hundredths;
+    }
+}

@@ -1,0 +1,50 @@
+#include "platform/dbe/cdx_structural.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "platform/sys/path.h"
+
+namespace xpp {
+
+namespace {
+
+std::string stem(std::string_view path) {
+    const std::string base = baseName(path);
+    const std::string ext = extOf(path);
+    return base.substr(0, base.size() - ext.size());
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string CdxStructural::pathFor(std::string_view tablePath) {
+    const std::string native = nativePath(tablePath);
+    const std::string wanted = dirOf(native) + stem(native) + ".CDX";
+    return resolvePath(wanted);
+}
+
+std::optional<std::string> CdxStructural::find(std::string_view tablePath) {
+    const std::string path = pathFor(tablePath);
+    if (!isFile(path)) return std::nullopt;
+    return path;
+}
+
+bool CdxStructural::isStructural(std::string_view bagPath, std::string_view tablePath) {
+    const std::string bag = nativePath(bagPath), table = nativePath(tablePath);
+    return upper(extOf(bag)) == ".CDX" && upper(stem(bag)) == upper(stem(table)) &&
+           upper(resolvePath(dirOf(bag).empty() ? "." : dirOf(bag))) ==
+               upper(resolvePath(dirOf(table).empty() ? "." : dirOf(table)));
+}
+
+}  // namespace xpp

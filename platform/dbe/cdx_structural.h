@@ -1,0 +1,23 @@
+// The structural index of a table: the CDX file with the table's base name in the table's folder. It opens
+// with the table, and the table's header flag (byte 28, bit 0x01) says that it exists.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xpp {
+
+class CdxStructural {
+  public:
+    // The existing structural CDX of the table at `tablePath` (names found letter-case-blind), or nothing.
+    static std::optional<std::string> find(std::string_view tablePath);
+    // The name a new structural CDX gets: the table's path with its extension replaced by ".CDX" (an existing
+    // file of that name in another letter case is used instead).
+    static std::string pathFor(std::string_view tablePath);
+    // Whether `bagPath` names the structural CDX of `tablePath`: same folder, same base name, extension
+    // ".cdx", compared letter-case-blind.
+    static bool isStructural(std::string_view bagPath, std::string_view tablePath);
+};
+
+}  // namespace xpp

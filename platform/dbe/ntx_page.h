@@ -1,0 +1,50 @@
+// One tree page of an NTX file (1024 bytes): a key count, a table of item offsets in key order and the item
+// slots (child page offset, record number, key). Item `count()` holds only the right-most child pointer.
+// The page works on bytes it does not own (a cached page buffer).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xpp {
+
+class NtxPage {
+  public:
+    // REQUIRES: `bytes` holds 1024 bytes; maxItems and keySize fit a page (as NtxHeader::parse checks).
+    NtxPage(std::uint8_t* bytes, int maxItems, int keySize) : p_(bytes), max_(maxItems), keySize_(keySize) {}
+
+    // An empty page with the offset table in its initial order (slot i at 2 + 2*(max+1) + i*(keySize+8)).
+    void init();
+    // "" when the count and every offset of items 0..count() lie inside the page; otherwise the reason.
+    std::string check() const;
+    // "" when every offset of the table (free slots too, which insert uses) lies inside the page.
+    std::string checkAllSlots() const;
+
+    int count() const;
+    bool full() const { return count() >= max_; }
+    std::uint32_t child(int i) const;  // 0 <= i <= count(); 0 in a leaf
+    std::uint32_t recno(int i) const;  // 0 <= i < count()
+    std::string_view key(int i) const;
+    void setChild(int i, std::uint32_t child);
+    void setEntry(int i, std::string_view key, std::uint32_t recno);
+
+    // Inserts an item before item i (0 <= i <= count()) with its left child `child`. REQUIRES: !full().
+    // The item that was at i (with its child pointer) follows it.
+    void insert(int i, std::string_view key, std::uint32_t recno, std::uint32_t child);
+    // Removes item i (0 <= i < count()) with its child pointer; item i+1 takes its place.
+    void remove(int i);
+    // Free-list link of a free page (stored in the child field of item 0's slot).
+    std::uint32_t freeLink() const { return child(0); }
+    void setFreeLink(std::uint32_t next) { setChild(0, next); }
+
+  private:
+    int slot(int i) const;  // byte offset of item i's slot
+    void setCount(int n);
+
+    std::uint8_t* p_;
+    int max_;
+    int keySize_;
+};
+
+}  // namespace xpp

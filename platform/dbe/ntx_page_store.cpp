@@ -1,0 +1,283 @@
+#include "platform/dbe/ntx_page_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+
+#include "platform/dbe/order_error.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+constexpr int kPage = NtxHeader::kPageSize;
+constexpr std::size_t kCacheLimit = 32768;           // pages kept between accesses (32 MB)
+constexpr std::size_t kBuildBufferBytes = 1u << 20;  // pages written per call while building
+
+}  // namespace
+
+NtxPageStore::NtxPageStore(OrderDiskFile file, bool shared) : file_(std::move(file)), shared_(shared) {
+    fileSize_ = file_.size();
+    std::uint8_t bytes[kPage];
+    if (file_.readAt(0, bytes, kPage) < std::size_t(kPage)) corrupt("the header page is truncated");
+    std::string why = header_.parse(bytes, fileSize_);
+    if (!why.empty()) corrupt(why);
+}
+
+NtxPageStore::NtxPageStore(OrderDiskFile file, const NtxHeader& header, bool shared)
+    : file_(std::move(file)), header_(header), shared_(shared) {
+    header_.root = kPage;
+    header_.freeList = 0;
+    header_.signature = header_.forText.empty() ? (header_.signature & ~NtxHeader::kHasFor)
+                                                : (header_.signature | NtxHeader::kHasFor);
+    std::vector<std::uint8_t> bytes(2 * kPage);
+    header_.serialize(bytes.data());
+    NtxPage(bytes.data() + kPage, header_.maxItems, header_.keySize).init();
+    file_.truncate(0);
+    file_.writeAt(0, bytes.data(), bytes.size());
+    fileSize_ = 2 * kPage;
+}
+
+void NtxPageStore::corrupt(const std::string& reason) const {
+    raiseOrderError(XPP_ERR_CORRUPT, "Index file is corrupt: " + reason, file_.path(), "read");
+}
+
+void NtxPageStore::beginAccess(bool write) {
+    if (write && file_.readOnly())
+        raiseOrderError(XPP_ERR_READONLY, "Index file is opened read only", file_.path(), "write", 5);
+    if (depth_ > 0) {
+        writing_ = writing_ || write;
+        ++depth_;
+        return;
+    }
+    if (shared_) file_.lock(kLockOffset);
+    try {
+        if (cached_ > kCacheLimit) dropCache();
+        if (shared_) refresh();
+    } catch (...) {
+        if (shared_) file_.unlock(kLockOffset);
+        throw;
+    }
+    writing_ = write;
+    changed_ = false;
+    depth_ = 1;
+}
+
+void NtxPageStore::endAccess() {
+    if (depth_ == 0) return;
+    if (--depth_ > 0) return;
+    bool unwinding = std::uncaught_exceptions() > 0;
+    if (unwinding) {
+        // A failed operation: nothing of it reaches the file, and the cache forgets it.
+        for (auto& b : cache_) b.reset();
+        cached_ = 0;
+        dirty_.clear();
+        buildBuffer_.clear();
+        std::uint8_t first[12];
+        if (file_.readAt(0, first, sizeof first) == sizeof first) header_.parseMoving(first);
+        fileSize_ = file_.size();
+        ++version_;
+        if (shared_) file_.unlock(kLockOffset);
+        return;
+    }
+    try {
+        if (writing_ && changed_) flush();
+    } catch (...) {
+        if (shared_) file_.unlock(kLockOffset);
+        throw;
+    }
+    if (shared_) file_.unlock(kLockOffset);
+}
+
+void NtxPageStore::refresh() {
+    std::uint8_t first[12];
+    if (file_.readAt(0, first, sizeof first) < sizeof first) corrupt("the header page is truncated");
+    NtxHeader now = header_;
+    now.parseMoving(first);
+    fileSize_ = file_.size();
+    if (now.changeCounter != header_.changeCounter || now.root != header_.root ||
+        now.freeList != header_.freeList) {
+        header_.parseMoving(first);
+        dropCache();
+        ++version_;
+    }
+    if (header_.root < kPage || header_.root % kPage != 0 || header_.root + std::uint64_t(kPage) > fileSize_)
+        corrupt("root page out of range");
+}
+
+void NtxPageStore::flush() {
+    std::sort(dirty_.begin(), dirty_.end());
+    for (std::uint32_t off : dirty_) {
+        Buffer& b = *cache_[off / kPage];
+        if (!b.dirty) continue;
+        file_.writeAt(off, b.bytes.data(), kPage);
+        b.dirty = false;
+    }
+    dirty_.clear();
+    ++header_.changeCounter;
+    std::uint8_t first[12];
+    header_.serializeMoving(first);
+    file_.writeAt(0, first, sizeof first);
+    changed_ = false;
+}
+
+void NtxPageStore::dropCache() {
+    for (auto& b : cache_)
+        if (b && !b->dirty) b.reset();
+    cached_ = 0;
+    for (auto& b : cache_)
+        if (b) ++cached_;
+}
+
+NtxPageStore::Buffer& NtxPageStore::load(std::uint32_t off) {
+    if (off < kPage || off % kPage != 0 || off + std::uint64_t(kPage) > fileSize_)
+        corrupt("a page pointer is out of range");
+    std::size_t index = off / kPage;
+    if (index >= cache_.size()) cache_.resize(std::max<std::size_t>(index + 1, cache_.size() * 2));
+    if (!cache_[index]) {
+        auto b = std::make_unique<Buffer>();
+        if (file_.readAt(off, b->bytes.data(), kPage) < std::size_t(kPage)) corrupt("a page is truncated");
+        cache_[index] = std::move(b);
+        ++cached_;
+        std::string why = NtxPage(cache_[index]->bytes.data(), header_.maxItems, header_.keySize).check();
+        if (!why.empty()) {
+            cache_[index].reset();
+            --cached_;
+            corrupt(why);
+        }
+    }
+    return *cache_[index];
+}
+
+NtxPage NtxPageStore::page(std::uint32_t off) {
+    return NtxPage(load(off).bytes.data(), header_.maxItems, header_.keySize);
+}
+
+NtxPage NtxPageStore::pageForWrite(std::uint32_t off) {
+    Buffer& b = load(off);
+    if (!b.dirty) {
+        std::string why = NtxPage(b.bytes.data(), header_.maxItems, header_.keySize).checkAllSlots();
+        if (!why.empty()) corrupt(why);
+        b.dirty = true;
+        dirty_.push_back(off);
+    }
+    changed_ = true;
+    ++version_;
+    return NtxPage(b.bytes.data(), header_.maxItems, header_.keySize);
+}
+
+std::uint32_t NtxPageStore::allocPage() {
+    std::uint32_t off = header_.freeList;
+    std::uint32_t next = 0;
+    bool reuse = off >= kPage && off % kPage == 0 && off + std::uint64_t(kPage) <= fileSize_;
+    if (reuse) {
+        std::size_t index = off / kPage;
+        if (index >= cache_.size()) cache_.resize(std::max<std::size_t>(index + 1, cache_.size() * 2));
+        if (!cache_[index]) {
+            auto b = std::make_unique<Buffer>();
+            if (file_.readAt(off, b->bytes.data(), kPage) < std::size_t(kPage)) {
+                reuse = false;
+            } else {
+                cache_[index] = std::move(b);
+                ++cached_;
+            }
+        }
+        if (reuse) {
+            std::uint8_t* p = cache_[index]->bytes.data();
+            int slot0 = p[2] | (p[3] << 8);
+            if (slot0 >= 2 && slot0 + 4 <= kPage)
+                next = p[slot0] | (p[slot0 + 1] << 8) | (p[slot0 + 2] << 16) |
+                       (std::uint32_t(p[slot0 + 3]) << 24);
+            if (next == off) next = 0;
+        }
+    }
+    if (!reuse) {
+        off = std::uint32_t(fileSize_);
+        if (fileSize_ + kPage > 0xFFFFFC00u)
+            raiseOrderError(XPP_ERR_WRITE, "Index file is full", path(), "write");
+        fileSize_ += kPage;
+        std::size_t index = off / kPage;
+        if (index >= cache_.size()) cache_.resize(std::max<std::size_t>(index + 1, cache_.size() * 2));
+        cache_[index] = std::make_unique<Buffer>();
+        ++cached_;
+    }
+    header_.freeList = reuse ? next : header_.freeList;
+    if (!reuse) header_.freeList = 0;
+    Buffer& b = *cache_[off / kPage];
+    NtxPage(b.bytes.data(), header_.maxItems, header_.keySize).init();
+    if (!b.dirty) {
+        b.dirty = true;
+        dirty_.push_back(off);
+    }
+    changed_ = true;
+    ++version_;
+    return off;
+}
+
+void NtxPageStore::freePage(std::uint32_t off) {
+    NtxPage p = pageForWrite(off);
+    p.init();
+    p.setFreeLink(header_.freeList);
+    header_.freeList = off;
+}
+
+void NtxPageStore::setRoot(std::uint32_t off) {
+    header_.root = off;
+    changed_ = true;
+    ++version_;
+}
+
+void NtxPageStore::startBuild() {
+    for (auto& b : cache_) b.reset();
+    cached_ = 0;
+    dirty_.clear();
+    // Until the build finishes the file holds a valid empty order (an empty root page at 1024).
+    std::vector<std::uint8_t> bytes(kPage);
+    NtxPage(bytes.data(), header_.maxItems, header_.keySize).init();
+    file_.truncate(kPage);
+    file_.writeAt(kPage, bytes.data(), kPage);
+    header_.root = kPage;
+    header_.freeList = 0;
+    ++header_.changeCounter;
+    std::uint8_t first[12];
+    header_.serializeMoving(first);
+    file_.writeAt(0, first, sizeof first);
+    fileSize_ = 2 * kPage;
+    buildBuffer_.clear();
+    buildFlushed_ = fileSize_;
+    changed_ = true;
+    ++version_;
+}
+
+std::uint32_t NtxPageStore::appendBuiltPage(const std::uint8_t* bytes) {
+    std::uint32_t off = std::uint32_t(fileSize_);
+    if (fileSize_ + kPage > 0xFFFFFC00u)
+        raiseOrderError(XPP_ERR_WRITE, "Index file is full", path(), "write");
+    fileSize_ += kPage;
+    buildBuffer_.insert(buildBuffer_.end(), bytes, bytes + kPage);
+    if (buildBuffer_.size() >= kBuildBufferBytes) writeBuildBuffer();
+    return off;
+}
+
+void NtxPageStore::writeBuildBuffer() {
+    if (buildBuffer_.empty()) return;
+    file_.writeAt(buildFlushed_, buildBuffer_.data(), buildBuffer_.size());
+    buildFlushed_ += buildBuffer_.size();
+    buildBuffer_.clear();
+}
+
+void NtxPageStore::finishBuild() {
+    writeBuildBuffer();
+    if (header_.root != kPage) {
+        // The placeholder root of startBuild is unused now: it heads the free list.
+        NtxPage p = pageForWrite(kPage);
+        p.init();
+        p.setFreeLink(0);
+        header_.freeList = kPage;
+    }
+    changed_ = true;
+    ++version_;
+}
+
+}  // namespace xpp

@@ -1,0 +1,91 @@
+// The pages of one NTX file: the header, a cache of tree pages, page allocation with the free list, and the
+// file semaphore with change detection for files shared with other processes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dbe/ntx_header.h"
+#include "platform/dbe/ntx_page.h"
+#include "platform/dbe/order_disk_file.h"
+
+namespace xpp {
+
+class NtxPageStore {
+  public:
+    static constexpr std::uint64_t kLockOffset = 1000000000;  // the index semaphore byte
+    static constexpr int kMaxDepth = 64;                      // deeper descents mean a loop of pages
+
+    // Opens a file whose header was checked by NtxHeader::parse. Raises genCode 41 when it was not.
+    NtxPageStore(OrderDiskFile file, bool shared);
+    // A new file: writes `header` (root and free list are set here) with one empty root page.
+    NtxPageStore(OrderDiskFile file, const NtxHeader& header, bool shared);
+    NtxPageStore(const NtxPageStore&) = delete;
+    NtxPageStore& operator=(const NtxPageStore&) = delete;
+
+    const NtxHeader& header() const { return header_; }
+    const std::string& path() const { return file_.path(); }
+    int maxItems() const { return header_.maxItems; }
+    int minItems() const { return std::min<int>(header_.halfPage, header_.maxItems / 2); }
+    int keySize() const { return header_.keySize; }
+    std::uint64_t pageCount() const { return fileSize_ / NtxHeader::kPageSize; }
+
+    // See OrderFile::beginAccess / endAccess.
+    void beginAccess(bool write);
+    void endAccess();
+    bool inAccess() const { return depth_ > 0; }
+    std::uint64_t version() const { return version_; }
+
+    // The page at byte offset `off`, read through the cache. Raises genCode 41 for an offset outside the
+    // file, a short read or a page whose count or item offsets are impossible. The view stays good until the
+    // next beginAccess (cached pages are only dropped there).
+    NtxPage page(std::uint32_t off);
+    // As page(), and marks it to be written at the end of the write access. REQUIRES: a write access.
+    NtxPage pageForWrite(std::uint32_t off);
+    // A fresh, initialised page (from the free list or the end of the file), marked for writing.
+    std::uint32_t allocPage();
+    // Puts a page that the tree no longer uses on the free list.
+    void freePage(std::uint32_t off);
+    std::uint32_t root() const { return header_.root; }
+    void setRoot(std::uint32_t off);
+
+    // Drops every page: the file becomes a header followed by pages appended by appendBuiltPage; the caller
+    // sets the root afterwards. REQUIRES: a write access.
+    void startBuild();
+    // Appends a finished page during a build and returns its offset. `bytes` holds 1024 bytes.
+    std::uint32_t appendBuiltPage(const std::uint8_t* bytes);
+    void finishBuild();
+
+    [[noreturn]] void corrupt(const std::string& reason) const;
+
+  private:
+    struct Buffer {
+        std::array<std::uint8_t, NtxHeader::kPageSize> bytes;
+        bool dirty = false;
+    };
+    Buffer& load(std::uint32_t off);
+    void refresh();
+    void flush();
+    void dropCache();
+    void writeBuildBuffer();
+
+    OrderDiskFile file_;
+    NtxHeader header_;
+    bool shared_;
+    std::uint64_t fileSize_ = 0;
+    std::vector<std::unique_ptr<Buffer>> cache_;  // by page number
+    std::size_t cached_ = 0;
+    std::vector<std::uint32_t> dirty_;
+    bool headerDirty_ = false;
+    bool changed_ = false;  // something was written in the current outermost write access
+    int depth_ = 0;
+    bool writing_ = false;
+    std::uint64_t version_ = 1;
+    std::vector<std::uint8_t> buildBuffer_;
+    std::uint64_t buildFlushed_ = 0;  // file offset where buildBuffer_ starts
+};
+
+}  // namespace xpp

@@ -1,0 +1,402 @@
+// Shared use (locks across areas, threads and processes), damaged files, pack and zap.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "dbe_test_support.h"
+#include "platform/dbe/dbf_table.h"
+#include "platform/dbe/table_path.h"
+
+using namespace xpp;
+using namespace dbetest;
+
+namespace {
+
+class SharedUse : public DbeTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void makeTable(int records) {
+        dbCreate(dir.file("t.dbf"), structure({row("ID", "C", 12), row("N", "N", 6), row("NOTE", "M", 10)}),
+                 GetParam());
+        ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "MAKE", false));
+        for (int i = 1; i <= records; ++i) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value("rec" + std::to_string(i)));
+        }
+        dbCloseArea();
+    }
+    // Appends `n` records with IDs "<tag><i>" in a new shared area; answers false on any refusal.
+    static bool appendMany(const std::string& engine, const std::string& file, const std::string& tag,
+                           int n) {
+        if (!dbUseArea(true, engine, file, "W" + tag, true)) return false;
+        for (int i = 0; i < n; ++i) {
+            if (!dbAppend()) return false;
+            fieldPut(1, Value(tag + std::to_string(i)));
+            if (i % 10 == 0) fieldPut(3, Value("memo of " + tag + std::to_string(i)));
+            dbUnlock();
+        }
+        dbCloseArea();
+        return true;
+    }
+    std::multiset<std::string> allIds() {
+        std::multiset<std::string> ids;
+        EXPECT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "CHECK", true));
+        for (dbGoTop(); !eof(); dbSkip()) {
+            std::string id = fieldGet(1).str();
+            id.erase(id.find_last_not_of(' ') + 1);
+            ids.insert(id);
+            int i = std::stoi(id.substr(1));
+            if (i % 10 == 0) {
+                EXPECT_EQ(fieldGet(3).str(), "memo of " + id);
+            }
+        }
+        dbCloseArea();
+        return ids;
+    }
+};
+
+}  // namespace
+
+TEST_P(SharedUse, RecordLocksExcludeOtherAreasAndAccumulate) {
+    makeTable(3);
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "A", true));
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "B", true));
+
+    dbSelectArea("A");
+    EXPECT_TRUE(dbRLock(1));
+    EXPECT_TRUE(dbRLock(2));
+    EXPECT_EQ(dbRLockList().arr()->size(), 2u);
+    dbSelectArea("B");
+    EXPECT_FALSE(dbRLock(1));
+    EXPECT_TRUE(netErr());
+    EXPECT_TRUE(dbRLock(3));
+    EXPECT_FALSE(netErr());
+    EXPECT_FALSE(fLock());  // A holds records
+    dbGoto(1);
+    auto err = raisedError([] { fieldPut(2, Value(5)); });  // B holds no lock on record 1
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->genCode, XPP_ERR_FILELOCK);
+
+    dbSelectArea("A");
+    dbRUnlock(1);
+    EXPECT_EQ(dbRLockList().arr()->size(), 1u);
+    dbSelectArea("B");
+    EXPECT_TRUE(dbRLock(1));
+    dbUnlock();
+    dbSelectArea("A");
+    dbUnlock();
+    EXPECT_TRUE(fLock());
+    dbSelectArea("B");
+    EXPECT_FALSE(dbRLock(2));
+    EXPECT_FALSE(dbAppend());  // the new record's lock lies inside A's file lock
+    EXPECT_TRUE(netErr());
+    EXPECT_EQ(lastRec(), 3u);
+    dbSelectArea("A");
+    dbUnlock();
+    dbSelectArea("B");
+    EXPECT_TRUE(dbAppend());
+    EXPECT_EQ(recNo(), 4u);
+    EXPECT_EQ(dbRLockList().arr()->size(), 1u);
+}
+
+TEST_P(SharedUse, WritesUnderLockAreSeenByOtherAreas) {
+    makeTable(2);
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "A", true));
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "B", true));
+    dbSelectArea("A");
+    dbGoto(2);
+    ASSERT_TRUE(dbRLock());
+    fieldPut(1, Value("changed"));
+    fieldPut(3, Value("memo from A"));
+    dbUnlock();  // writes through
+    ASSERT_TRUE(dbAppend());
+    fieldPut(1, Value("appended"));
+    dbCommit();
+    dbSelectArea("B");
+    dbGoto(2);
+    ASSERT_TRUE(dbRLock());
+    EXPECT_EQ(fieldGet(1).str(), "changed     ");
+    EXPECT_EQ(fieldGet(3).str(), "memo from A");
+    dbGoBottom();
+    EXPECT_EQ(recNo(), 3u);
+    EXPECT_EQ(fieldGet(1).str(), "appended    ");
+}
+
+TEST_P(SharedUse, ExclusiveOpensExcludeEveryOtherOpen) {
+    makeTable(1);
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "A", false));
+    EXPECT_FALSE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "B", true));
+    EXPECT_TRUE(netErr());
+    dbCloseArea();
+    dbSelectArea("A");
+    dbCloseArea();
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "A", true));
+    EXPECT_FALSE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "B", false));
+    EXPECT_TRUE(netErr());
+    auto err = raisedError([&] { dbCreate(dir.file("t.dbf"), structure({row("X", "C", 1)}), GetParam()); });
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->genCode, XPP_ERR_CREATE);
+}
+
+TEST_P(SharedUse, TwoThreadsAppendingLoseNothingAndNeverShareALock) {
+    makeTable(0);
+    const std::string engine = GetParam(), file = dir.file("t.dbf");
+    std::atomic<bool> okA{false}, okB{false};
+    std::thread a([&] { okA = appendMany(engine, file, "a", 300); });
+    std::thread b([&] { okB = appendMany(engine, file, "b", 300); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(okA);
+    EXPECT_TRUE(okB);
+    auto ids = allIds();
+    EXPECT_EQ(ids.size(), 600u);
+    for (int i = 0; i < 300; ++i) {
+        EXPECT_EQ(ids.count("a" + std::to_string(i)), 1u);
+        EXPECT_EQ(ids.count("b" + std::to_string(i)), 1u);
+    }
+
+    // One record's lock is held by one thread at a time.
+    std::atomic<int> step{0};
+    std::atomic<bool> otherGotIt{true};
+    std::thread holder([&] {
+        dbUseArea(true, engine, file, "H", true);
+        dbRLock(5);
+        step = 1;
+        while (step.load() != 2) std::this_thread::yield();
+        dbCloseArea();
+    });
+    while (step.load() != 1) std::this_thread::yield();
+    ASSERT_TRUE(dbUseArea(true, engine, file, "O", true));
+    otherGotIt = dbRLock(5);
+    step = 2;
+    holder.join();
+    EXPECT_FALSE(otherGotIt);
+    EXPECT_TRUE(dbRLock(5));  // released when the holder closed
+}
+
+TEST_P(SharedUse, TwoProcessesAppendingLoseNothing) {
+    makeTable(0);
+    const std::string engine = GetParam(), file = dir.file("t.dbf");
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = false;
+        try {
+            ok = appendMany(engine, file, "c", 400);
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    bool ok = appendMany(engine, file, "p", 400);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    auto ids = allIds();
+    EXPECT_EQ(ids.size(), 800u);
+    for (int i = 0; i < 400; ++i) {
+        EXPECT_EQ(ids.count("c" + std::to_string(i)), 1u);
+        EXPECT_EQ(ids.count("p" + std::to_string(i)), 1u);
+    }
+}
+
+TEST_P(SharedUse, RecordLockHeldByAnotherProcessIsRefused) {
+    makeTable(3);
+    const std::string engine = GetParam(), file = dir.file("t.dbf");
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char c = 0;
+        bool ok = dbUseArea(true, engine, file, "C", true) && dbRLock(2);
+        c = ok ? 'L' : 'X';
+        (void)!write(toParent[1], &c, 1);
+        (void)!read(toChild[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(read(toParent[0], &c, 1), 1);
+    ASSERT_EQ(c, 'L');
+    ASSERT_TRUE(dbUseArea(true, engine, file, "P", true));
+    EXPECT_FALSE(dbRLock(2));
+    EXPECT_TRUE(dbRLock(1));
+    EXPECT_FALSE(fLock());
+    EXPECT_FALSE(dbUseArea(true, engine, file, "X", false));  // exclusive while the child has it open
+    (void)!write(toChild[1], &c, 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    dbSelectArea("P");
+    EXPECT_TRUE(dbRLock(2));
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SharedUse, ::testing::Values("DBFNTX", "FOXDBE"));
+
+namespace {
+
+class PackZap : public DbeTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void makeTable(int n) {
+        dbCreate(dir.file("t.dbf"), structure({row("ID", "N", 6), row("NOTE", "M", 10)}), GetParam());
+        ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false));
+        for (int i = 1; i <= n; ++i) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value(i));
+            if (i % 3 == 0) fieldPut(2, Value(std::string(std::size_t(i * 7), char('a' + i % 26))));
+            if (i % 2 == 0) dbDelete();
+        }
+        dbCloseArea();
+    }
+    std::string memoPath() const { return dir.file(std::string(GetParam()) == "FOXDBE" ? "t.fpt" : "t.dbt"); }
+    void expectPacked(int n) {
+        ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", true));
+        EXPECT_EQ(lastRec(), std::uint32_t((n + 1) / 2));
+        int expected = 1;
+        for (dbGoTop(); !eof(); dbSkip(), expected += 2) {
+            ASSERT_EQ(int(fieldGet(1).num()), expected);
+            EXPECT_FALSE(deleted());
+            std::string memo =
+                expected % 3 == 0 ? std::string(std::size_t(expected * 7), char('a' + expected % 26)) : "";
+            EXPECT_EQ(fieldGet(2).str(), memo) << expected;
+        }
+        EXPECT_EQ(expected, n + 1 + (n % 2));
+        dbCloseArea();
+    }
+};
+
+}  // namespace
+
+TEST_P(PackZap, PackRemovesDeletedRecordsAndCompactsTheMemoFile) {
+    makeTable(60);
+    auto before = readBytes(memoPath()).size();
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false));
+    dbPack();
+    EXPECT_EQ(lastRec(), 30u);
+    dbCloseArea();
+    EXPECT_LT(readBytes(memoPath()).size(), before);
+    expectPacked(60);
+    EXPECT_FALSE(fileExists(dir.file("t.dbf.pk~")));
+    EXPECT_FALSE(fileExists(dir.file("t.dbf.pkok~")));
+}
+
+TEST_P(PackZap, PackAndZapNeedExclusiveUse) {
+    makeTable(4);
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", true));
+    for (auto op : {dbPack, dbZap}) {
+        auto err = raisedError(op);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->genCode, XPP_ERR_EXCLUSIVE);
+    }
+    EXPECT_EQ(lastRec(), 4u);
+}
+
+TEST_P(PackZap, ZapEmptiesTableAndMemoFile) {
+    makeTable(10);
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false));
+    dbZap();
+    EXPECT_EQ(lastRec(), 0u);
+    EXPECT_TRUE(eof());
+    ASSERT_TRUE(dbAppend());
+    fieldPut(2, Value("after zap"));
+    dbCloseArea();
+    EXPECT_LE(readBytes(memoPath()).size(), 1024u);
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false));
+    EXPECT_EQ(lastRec(), 1u);
+    dbGoto(1);
+    EXPECT_EQ(fieldGet(2).str(), "after zap");
+}
+
+TEST_P(PackZap, PackInterruptedAtAnyStepLeavesAReadableTable) {
+    // Step 1: before the commit point the old table stays; from step 2 on the next open completes the pack.
+    for (int step : {1, 2, 3}) {
+        SCOPED_TRACE("crash after step " + std::to_string(step));
+        makeTable(40);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            DbfTable::setPackCrashPointForTesting(step);
+            try {
+                if (dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false)) dbPack();
+            } catch (...) {
+            }
+            ::_exit(3);  // the crash point ends the process with 0 before this
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (step == 1) {
+            ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", true));
+            EXPECT_EQ(lastRec(), 40u);
+            dbGoto(39);
+            EXPECT_EQ(fieldGet(2).str(), std::string(39 * 7, char('a' + 39 % 26)));
+            dbCloseArea();
+            EXPECT_FALSE(fileExists(dir.file("t.dbf.pk~")));
+        } else {
+            expectPacked(40);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PackZap, ::testing::Values("DBFNTX", "FOXDBE"));
+
+class DamagedFiles : public DbeTest {};
+
+TEST_F(DamagedFiles, BadInputGivesClearErrors) {
+    dbCreate(dir.file("t.dbf"), structure({row("ID", "C", 4), row("NOTE", "M", 10)}), "DBFNTX");
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("t.dbf"), "T", false));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut(2, Value("memo " + std::to_string(i)));
+    }
+    dbCloseArea();
+    auto good = readBytes(dir.file("t.dbf"));
+
+    // A record count larger than the file: only the records present are seen.
+    auto b = good;
+    b[4] = 200;
+    writeBytes(dir.file("t.dbf"), b);
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("t.dbf"), "T", false));
+    EXPECT_EQ(lastRec(), 3u);
+    dbCloseArea();
+
+    // A memo pointer past the end of the memo file: a read error the handler may default.
+    b = good;
+    std::uint32_t hlen = b[8] | b[9] << 8, rlen = b[10] | b[11] << 8;
+    std::string far = "    999999";
+    std::copy(far.begin(), far.end(), b.begin() + hlen + rlen + 5);
+    writeBytes(dir.file("t.dbf"), b);
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("t.dbf"), "T", false));
+    dbGoto(2);
+    auto err = raisedError([] { fieldGet(2); });
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->genCode, XPP_ERR_READ);
+    EXPECT_TRUE(err->canDefault);
+    Value old = errorBlock(makeBlock([](std::span<const Value>) { return Value(false); }));
+    EXPECT_EQ(fieldGet(2).str(), "");
+    errorBlock(old);
+    dbGoto(1);
+    EXPECT_EQ(fieldGet(2).str(), "memo 0");
+    dbCloseArea();
+
+    // A missing memo file.
+    writeBytes(dir.file("t.dbf"), good);
+    std::filesystem::remove(dir.file("t.dbt"));
+    err = raisedError([&] { dbUseArea(true, "DBFNTX", dir.file("t.dbf"), "T", false); });
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->genCode, XPP_ERR_OPEN);
+    EXPECT_NE(err->fileName.find("t.dbt"), std::string::npos);
+
+    // Truncated headers.
+    for (std::size_t cut : {0u, 10u, 31u, 40u, 80u}) {
+        writeBytes(dir.file("cut.dbf"), std::vector<unsigned char>(good.begin(), good.begin() + long(cut)));
+        err = raisedError([&] { dbUseArea(true, "DBFDBE", dir.file("cut.dbf"), "CUT", false); });
+        ASSERT_TRUE(err) << cut;
+        EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT) << cut;
+    }
+}

@@ -1,0 +1,118 @@
+#include "platform/dbe/ntx_page_store.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/dbe/ntx_file.h"
+#include "platform/dbe/ntx_key.h"
+#include "tests/platform/dbe/order_test_support.h"
+
+namespace xpp {
+namespace {
+
+using ordertest::TempDir;
+
+OrderInfo numberOrder() {
+    OrderInfo info;
+    info.keyText = "CODE";
+    info.keyType = 'N';
+    info.keyLength = 8;
+    return info;
+}
+
+std::vector<std::uint32_t> recnosOf(OrderFile& f) {
+    std::vector<std::uint32_t> out;
+    f.beginAccess(false);
+    auto c = f.cursor();
+    for (bool ok = c->first(); ok; ok = c->next()) out.push_back(c->recno());
+    f.endAccess();
+    return out;
+}
+
+TEST(NtxPageStoreTest, ASharedReaderSeesAnotherHandlesChangesAndTheCounterMoves) {
+    TempDir dir;
+    std::string path = dir.file("shared.ntx");
+    NtxFile::create(path, numberOrder(), {true, false});
+    auto writer = NtxFile::open(path, {true, false});
+    auto reader = NtxFile::open(path, {true, false});
+    EXPECT_TRUE(recnosOf(*reader).empty());
+    std::uint16_t counter = writer->header().changeCounter;
+    std::uint64_t seen = reader->version();
+    writer->beginAccess(true);
+    writer->insert(NtxKey::number(5, 8, 0), 1);
+    writer->insert(NtxKey::number(-5, 8, 0), 2);
+    writer->endAccess();
+    EXPECT_EQ(writer->header().changeCounter, counter + 1);
+    EXPECT_EQ(recnosOf(*reader), (std::vector<std::uint32_t>{2, 1}));
+    EXPECT_GT(reader->version(), seen);
+    // A write access that changes nothing leaves the counter alone.
+    writer->beginAccess(true);
+    writer->endAccess();
+    EXPECT_EQ(writer->header().changeCounter, counter + 1);
+}
+
+TEST(NtxPageStoreTest, ConcurrentWritersThroughSeparateHandlesNeverLoseOrBreakEntries) {
+    TempDir dir;
+    std::string path = dir.file("busy.ntx");
+    NtxFile::create(path, numberOrder(), {true, false});
+    constexpr int kEach = 1500;
+    auto writer = [&](std::uint32_t base) {
+        auto f = NtxFile::open(path, {true, false});
+        for (int i = 0; i < kEach; ++i) {
+            f->beginAccess(true);
+            f->insert(NtxKey::number(double((i * 7919) % 1000), 8, 0), base + i);
+            if (i % 3 == 0) f->remove(NtxKey::number(double(((i - 3) * 7919) % 1000), 8, 0), base + i - 3);
+            f->endAccess();
+        }
+    };
+    std::thread a(writer, 1), b(writer, 100001);
+    a.join();
+    b.join();
+    auto f = NtxFile::open(path, {true, true});
+    auto all = recnosOf(*f);
+    // Each writer removed every third of its own entries except the last few.
+    std::size_t removedEach = 0;
+    for (int i = 3; i < kEach; i += 3) ++removedEach;
+    EXPECT_EQ(all.size(), 2 * (kEach - removedEach));
+    f->beginAccess(false);
+    EXPECT_EQ(f->keyCount(), all.size());
+    f->endAccess();
+}
+
+TEST(NtxPageStoreTest, FreedPagesAreReusedBeforeTheFileGrows) {
+    TempDir dir;
+    std::string path = dir.file("reuse.ntx");
+    OrderInfo info = numberOrder();
+    info.keyLength = 200;  // four keys per page: many pages
+    info.keyType = 'C';
+    auto f = NtxFile::create(path, info, {false, false});
+    auto key = [](int i) {
+        std::string k = std::to_string(100000 + i);
+        k.resize(200, ' ');
+        return k;
+    };
+    f->beginAccess(true);
+    for (int i = 0; i < 300; ++i) f->insert(key(i), i + 1);
+    f->endAccess();
+    auto grown = std::filesystem::file_size(path);
+    f->beginAccess(true);
+    for (int i = 0; i < 300; ++i) ASSERT_TRUE(f->remove(key(i), i + 1));
+    EXPECT_NE(f->header().freeList, 0u);
+    for (int i = 0; i < 300; ++i) f->insert(key(i), i + 1);
+    f->endAccess();
+    EXPECT_EQ(std::filesystem::file_size(path), grown);
+    EXPECT_EQ(recnosOf(*f).size(), 300u);
+}
+
+TEST(NtxPageStoreTest, ReadOnlyFilesRefuseWriteAccess) {
+    TempDir dir;
+    std::string path = dir.file("ro.ntx");
+    NtxFile::create(path, numberOrder(), {false, false});
+    auto f = NtxFile::open(path, {true, true});
+    EXPECT_EQ(ordertest::genCodeOf([&] { f->beginAccess(true); }), 77);
+    EXPECT_TRUE(recnosOf(*f).empty());
+}
+
+}  // namespace
+}  // namespace xpp
