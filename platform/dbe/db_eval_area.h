@@ -32,9 +32,7 @@ class AreaRef {
     AreaRef() = default;
     explicit AreaRef(WorkArea& a) : area_(&a), serial_(a.serial()), number_(a.number()) {}
     // The area while it is still open as the same opening; nullptr after it closed.
-    WorkArea* get() const {
-        return area_ ? WorkAreas::forThisThread().bySerial(area_, serial_) : nullptr;
-    }
+    WorkArea* get() const { return area_ ? WorkAreas::forThisThread().bySerial(area_, serial_) : nullptr; }
     std::uint64_t serial() const { return serial_; }
     int number() const { return number_; }
 
@@ -79,7 +77,8 @@ class AreaStateMap {
     void purge() {
         std::map<std::uint64_t, bool> open;
         for (WorkArea* w : WorkAreas::forThisThread().inUse()) open[w->serial()] = true;
-        for (auto it = map_.begin(); it != map_.end();) it = open.count(it->first) ? std::next(it) : map_.erase(it);
+        for (auto it = map_.begin(); it != map_.end();)
+            it = open.count(it->first) ? std::next(it) : map_.erase(it);
     }
     std::map<std::uint64_t, T> map_;
 };

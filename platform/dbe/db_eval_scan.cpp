@@ -40,8 +40,8 @@ bool evalCondition(const Value& block, std::string_view operation) {
     return r.log();
 }
 
-ScanScope makeScanScope(const Value& forBlock, const Value& whileBlock, const Value& next, const Value& record,
-                        const Value& rest, std::string_view operation) {
+ScanScope makeScanScope(const Value& forBlock, const Value& whileBlock, const Value& next,
+                        const Value& record, const Value& rest, std::string_view operation) {
     ScanScope s;
     if (!absentBlock(forBlock, operation)) s.forBlock = forBlock;
     if (!absentBlock(whileBlock, operation)) s.whileBlock = whileBlock;

@@ -19,9 +19,9 @@
 namespace xpp {
 
 struct ScanScope {
-    Value forBlock;    // NIL: every visited record matches
-    Value whileBlock;  // NIL: no WHILE
-    long next = 0;     // 0: no count
+    Value forBlock;            // NIL: every visited record matches
+    Value whileBlock;          // NIL: no WHILE
+    long next = 0;             // 0: no count
     std::uint32_t record = 0;  // 0: no single record
     bool rest = false;
     std::uint32_t lastRecno = 0;  // >0: records with a higher number are passed over unvisited
@@ -31,8 +31,8 @@ struct ScanScope {
 
 // Builds the scope from the runtime's arguments (NIL or blocks; NIL or numbers; NIL or logical). A NEXT or
 // RECORD of 0 counts as none. Raises genCode 2 naming `operation` for arguments of another type.
-ScanScope makeScanScope(const Value& forBlock, const Value& whileBlock, const Value& next, const Value& record,
-                        const Value& rest, std::string_view operation);
+ScanScope makeScanScope(const Value& forBlock, const Value& whileBlock, const Value& next,
+                        const Value& record, const Value& rest, std::string_view operation);
 
 // What the scan does after a matching record.
 enum class ScanStep { Next, Stop };

@@ -22,7 +22,9 @@ std::vector<std::string_view> DelCodec::split(std::string_view line) const {
             next = close == line.size() ? close : line.find(sep, close + delim.size());
         } else {
             next = sep.empty() ? std::string_view::npos : line.find(sep, i);
-            value = line.substr(std::min(i, line.size()), (next == std::string_view::npos ? line.size() : next) - std::min(i, line.size()));
+            value =
+                line.substr(std::min(i, line.size()),
+                            (next == std::string_view::npos ? line.size() : next) - std::min(i, line.size()));
         }
         out.push_back(value);
         if (next == std::string_view::npos || next >= line.size()) break;
@@ -74,7 +76,8 @@ void DelCodec::format(const TableLayout& layout, const char* record, std::string
                 while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
                 std::size_t at = out.size();
                 out += v;
-                if (tokens_.decimal != '.') std::replace(out.begin() + long(at), out.end(), '.', tokens_.decimal);
+                if (tokens_.decimal != '.')
+                    std::replace(out.begin() + long(at), out.end(), '.', tokens_.decimal);
                 break;
             }
             case 'D':
@@ -82,7 +85,7 @@ void DelCodec::format(const TableLayout& layout, const char* record, std::string
                 break;
             case 'L':
                 out += (v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y') ? tokens_.logicalTrue
-                                                                                 : tokens_.logicalFalse;
+                                                                                  : tokens_.logicalFalse;
                 break;
             default:
                 while (!v.empty() && v.back() == ' ') v.remove_suffix(1);

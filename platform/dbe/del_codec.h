@@ -12,10 +12,10 @@
 namespace xpp {
 
 struct DelTokens {
-    std::string record = "\r\n";  // DELDBE_RECORD_TOKEN
-    std::string field = ",";      // DELDBE_FIELD_TOKEN
-    std::string delimiter = "\"";  // DELDBE_DELIMITER_TOKEN ("" : none)
-    char decimal = '.';           // DELDBE_DECIMAL_TOKEN
+    std::string record = "\r\n";                 // DELDBE_RECORD_TOKEN
+    std::string field = ",";                     // DELDBE_FIELD_TOKEN
+    std::string delimiter = "\"";                // DELDBE_DELIMITER_TOKEN ("" : none)
+    char decimal = '.';                          // DELDBE_DECIMAL_TOKEN
     char logicalTrue = 'T', logicalFalse = 'F';  // DELDBE_LOGICAL_TOKEN ("TF")
 };
 

@@ -111,10 +111,13 @@ int typeClass(char t) {
     switch (t) {
         case 'C':
         case 'M':
-        case 'V': return 1;
+        case 'V':
+            return 1;
         case 'N':
-        case 'F': return 2;
-        default: return int(static_cast<unsigned char>(t)) + 16;
+        case 'F':
+            return 2;
+        default:
+            return int(static_cast<unsigned char>(t)) + 16;
     }
 }
 
@@ -138,14 +141,16 @@ void copyRecord(WorkArea& src, WorkArea& dst, const std::vector<Copy>& map, bool
     }
     for (std::size_t i = 0; i < map.size(); ++i) dst.fieldPut(map[i].to, values[i]);
     if (wasDeleted) dst.deleteRecord();
+    // An exclusive table needs no record locks; dropping the append's lock keeps the area's lock list short.
+    if (!dst.shared()) dst.rUnlock(dst.recNo());
     makeCurrent(src);
 }
 
 }  // namespace
 
-ImportResult dbImport(std::string_view file, const Value& fields, const Value& forBlock, const Value& whileBlock,
-                      const Value& next, const Value& record, const Value& rest, std::string_view engine,
-                      ImportResult* progress) {
+ImportResult dbImport(std::string_view file, const Value& fields, const Value& forBlock,
+                      const Value& whileBlock, const Value& next, const Value& record, const Value& rest,
+                      std::string_view engine, ImportResult* progress) {
     WorkArea& target = needArea("DBIMPORT");
     AreaRef targetRef(target);
     ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBIMPORT");
@@ -182,8 +187,9 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     return result;
 }
 
-std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& forBlock, const Value& whileBlock,
-                       const Value& next, const Value& record, const Value& rest, std::string_view engine) {
+std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& forBlock,
+                       const Value& whileBlock, const Value& next, const Value& record, const Value& rest,
+                       std::string_view engine) {
     WorkArea& source = needArea("DBEXPORT");
     AreaRef sourceRef(source);
     ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBEXPORT");
@@ -210,12 +216,12 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         const FieldDesc& f = source.field(from);
         if (storable.find(f.type) == std::string::npos) continue;
         map.push_back({from, int(map.size()) + 1});
-        rows.push_back(Value::array({Value(f.name), Value(std::string(1, f.type)), Value(double(f.len)),
-                                     Value(double(f.dec))}));
+        rows.push_back(Value::array(
+            {Value(f.name), Value(std::string(1, f.type)), Value(double(f.len)), Value(double(f.dec))}));
     }
     if (rows.empty()) {
-        ErrorRef e = makeError(XPP_ERR_ARG_VALUE, 0, "No field of the table can be stored by the engine", "DBEXPORT",
-                               Value::array({Value(engineName)}));
+        ErrorRef e = makeError(XPP_ERR_ARG_VALUE, 0, "No field of the table can be stored by the engine",
+                               "DBEXPORT", Value::array({Value(engineName)}));
         e->subSystem = "DBFDBE";
         raiseFatal(e);
     }

@@ -34,7 +34,8 @@ bool dbLocate(const Value& forBlock, const Value& whileBlock, const Value& next,
               const Value& rest) {
     WorkArea& area = needArea("DBLOCATE");
     ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBLOCATE");
-    if (scope.forBlock.isNil()) scope.forBlock = makeBlock([](std::span<const Value>) { return Value(true); });
+    if (scope.forBlock.isNil())
+        scope.forBlock = makeBlock([](std::span<const Value>) { return Value(true); });
     LocateState& kept = locates.at(area);
     kept.forBlock = scope.forBlock;
     kept.whileBlock = scope.whileBlock;

@@ -119,15 +119,20 @@ std::vector<Relation>* liveRelations() {
 
 }  // namespace
 
-void setRelationOrderOps(const RelationOrderOps& ops) { orderOps = ops; }
-const RelationOrderOps& relationOrderOps() { return orderOps; }
+void setRelationOrderOps(const RelationOrderOps& ops) {
+    orderOps = ops;
+}
+const RelationOrderOps& relationOrderOps() {
+    return orderOps;
+}
 
 void dbSetRelation(std::string_view childAlias, const Value& link, std::string_view text, const Value& tag,
                    std::string_view name, bool selective) {
     WorkArea& parent = needArea("DBSETRELATION");
     WorkArea* child = WorkAreas::forThisThread().byAlias(childAlias);
     if (!child) raiseRelation(XPP_ERR_NOALIAS, "Unknown symbol for alias", Value(std::string(childAlias)));
-    if (child == &parent) raiseRelation(XPP_ERR_ARG_VALUE, "A table cannot be related to itself", Value(child->alias()));
+    if (child == &parent)
+        raiseRelation(XPP_ERR_ARG_VALUE, "A table cannot be related to itself", Value(child->alias()));
     if (!link.isBlock()) raiseRelation(XPP_ERR_ARG_TYPE, "Parameter has a wrong data type", link);
     Relation r;
     r.child = AreaRef(*child);
@@ -175,7 +180,8 @@ Value dbRelationList() {
     Array rows;
     if (auto* v = liveRelations())
         for (const Relation& r : *v)
-            rows.push_back(Value::array({Value(r.childAlias), Value(r.text), r.tag, Value(r.name), Value(r.selective)}));
+            rows.push_back(
+                Value::array({Value(r.childAlias), Value(r.text), r.tag, Value(r.name), Value(r.selective)}));
     return Value::array(std::move(rows));
 }
 

@@ -17,8 +17,8 @@ namespace xpp {
 // once. `tag`: NIL for the child's controlling order, a tag name, or an order position (number or digits).
 // Raises 68 without a table, 66 when `childAlias` is not in use, 1 when the child is the parent itself,
 // 2 when `link` is no block.
-void dbSetRelation(std::string_view childAlias, const Value& link, std::string_view text, const Value& tag = {},
-                   std::string_view name = {}, bool selective = false);
+void dbSetRelation(std::string_view childAlias, const Value& link, std::string_view text,
+                   const Value& tag = {}, std::string_view name = {}, bool selective = false);
 // DBCLEARRELATION(): removes every relation of the current area, and the scopes its selective relations
 // put on their children.
 void dbClearRelation();

@@ -40,11 +40,13 @@ void SdfCodec::format(const TableLayout& layout, const char* record, std::string
         switch (f.type) {
             case 'N':
             case 'F':
-                if (tokens_.decimal != '.') std::replace(out.begin() + long(at), out.end(), '.', tokens_.decimal);
+                if (tokens_.decimal != '.')
+                    std::replace(out.begin() + long(at), out.end(), '.', tokens_.decimal);
                 break;
             case 'L':
-                out[at] = (src[0] == 'T' || src[0] == 't' || src[0] == 'Y' || src[0] == 'y') ? tokens_.logicalTrue
-                                                                                            : tokens_.logicalFalse;
+                out[at] = (src[0] == 'T' || src[0] == 't' || src[0] == 'Y' || src[0] == 'y')
+                              ? tokens_.logicalTrue
+                              : tokens_.logicalFalse;
                 break;
             default:
                 break;

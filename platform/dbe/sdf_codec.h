@@ -9,7 +9,7 @@
 namespace xpp {
 
 struct SdfTokens {
-    char decimal = '.';                // SDFDBE_DECIMAL_TOKEN
+    char decimal = '.';                          // SDFDBE_DECIMAL_TOKEN
     char logicalTrue = 'T', logicalFalse = 'F';  // SDFDBE_LOGICAL_TOKEN ("TF")
 };
 

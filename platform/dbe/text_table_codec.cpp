@@ -8,8 +8,8 @@
 
 namespace xpp {
 
-std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator, std::size_t& dataEnd,
-                                         bool& terminated) {
+std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator,
+                                         std::size_t& dataEnd, bool& terminated) {
     std::size_t eof = data.find('\x1A');
     if (eof != std::string_view::npos) data = data.substr(0, eof);
     dataEnd = data.size();
@@ -49,8 +49,10 @@ bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char
     std::string t(text);
     if (decimal != '.') {
         for (char& c : t)
-            if (c == decimal) c = '.';
-            else if (c == '.') c = '\0';  // a point that is not the mark: no number
+            if (c == decimal)
+                c = '.';
+            else if (c == '.')
+                c = '\0';  // a point that is not the mark: no number
     }
     if (t.front() == '+') t.erase(0, 1);
     double v = 0;

@@ -26,11 +26,12 @@ class TextTableCodec {
 // holds neither CR nor LF; the data ends at the first 0x1A. A last line without separator counts when it is
 // not empty. `dataEnd` receives the offset where the data ends (before a 0x1A), `terminated` whether the
 // last line had its separator (or there was none).
-std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator, std::size_t& dataEnd,
-                                         bool& terminated);
+std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator,
+                                         std::size_t& dataEnd, bool& terminated);
 
 // Field conversions shared by the codecs. `decimal` is the decimal mark used in the text.
-// Number text (blanks around it allowed) -> the field's DBF bytes; false when it is no number or does not fit.
+// Number text (blanks around it allowed) -> the field's DBF bytes; false when it is no number or does not
+// fit.
 bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char* bytes);
 // 'T' for T, t, Y, y; 'F' for F, f, N, n; ' ' otherwise.
 char logicalByte(std::string_view text, char trueChar, char falseChar);

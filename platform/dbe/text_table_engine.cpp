@@ -87,7 +87,8 @@ TableLayout deriveDel(const std::string& data, const DelCodec& codec, const std:
             while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
             while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
             Col& c = cols[i];
-            c.width = std::max<std::uint32_t>(c.width, std::uint32_t(std::min<std::size_t>(v.size(), kMaxText)));
+            c.width =
+                std::max<std::uint32_t>(c.width, std::uint32_t(std::min<std::size_t>(v.size(), kMaxText)));
             std::size_t point = v.find_first_of(".,");
             std::uint32_t whole = std::uint32_t(point == std::string_view::npos ? v.size() : point);
             c.intDigits = std::max(c.intDigits, std::max<std::uint32_t>(whole, 1));
@@ -107,9 +108,15 @@ TableLayout deriveDel(const std::string& data, const DelCodec& codec, const std:
                 fields.push_back(field(name, 'N', len, dec));
                 break;
             }
-            case 'D': fields.push_back(field(name, 'D', 8)); break;
-            case 'L': fields.push_back(field(name, 'L', 1)); break;
-            default: fields.push_back(field(name, 'C', c.width)); break;
+            case 'D':
+                fields.push_back(field(name, 'D', 8));
+                break;
+            case 'L':
+                fields.push_back(field(name, 'L', 1));
+                break;
+            default:
+                fields.push_back(field(name, 'C', c.width));
+                break;
         }
     }
     if (fields.empty()) fields.push_back(field("F1", 'C', 1));
@@ -121,28 +128,43 @@ TableLayout deriveDel(const std::string& data, const DelCodec& codec, const std:
 Value TextTableEngine::defaultInfo(int item) const {
     if (kind_ == TextKind::Sdf) {
         switch (item) {
-            case SDFDBE_STRUCTURE_EXT: return Value(std::string(".sdt"));
-            case SDFDBE_DECIMAL_TOKEN: return Value(std::string("."));
-            case SDFDBE_LOGICAL_TOKEN: return Value(std::string("TF"));
-            case SDFDBE_AUTOCREATION: return Value(false);
-            default: return {};
+            case SDFDBE_STRUCTURE_EXT:
+                return Value(std::string(".sdt"));
+            case SDFDBE_DECIMAL_TOKEN:
+                return Value(std::string("."));
+            case SDFDBE_LOGICAL_TOKEN:
+                return Value(std::string("TF"));
+            case SDFDBE_AUTOCREATION:
+                return Value(false);
+            default:
+                return {};
         }
     }
     switch (item) {
-        case DELDBE_MODE: return Value(2);
-        case DELDBE_RECORD_TOKEN: return Value(std::string("\r\n"));
-        case DELDBE_FIELD_TOKEN: return Value(std::string(","));
-        case DELDBE_DECIMAL_TOKEN: return Value(std::string("."));
-        case DELDBE_DELIMITER_TOKEN: return Value(std::string("\""));
-        case DELDBE_LOGICAL_TOKEN: return Value(std::string("TF"));
-        case DELDBE_MAX_BUFFERSIZE: return Value(65535);
-        case DELDBE_FIELD_TYPES: return Value(std::string());
-        default: return {};
+        case DELDBE_MODE:
+            return Value(2);
+        case DELDBE_RECORD_TOKEN:
+            return Value(std::string("\r\n"));
+        case DELDBE_FIELD_TOKEN:
+            return Value(std::string(","));
+        case DELDBE_DECIMAL_TOKEN:
+            return Value(std::string("."));
+        case DELDBE_DELIMITER_TOKEN:
+            return Value(std::string("\""));
+        case DELDBE_LOGICAL_TOKEN:
+            return Value(std::string("TF"));
+        case DELDBE_MAX_BUFFERSIZE:
+            return Value(65535);
+        case DELDBE_FIELD_TYPES:
+            return Value(std::string());
+        default:
+            return {};
     }
 }
 
 std::string TextTableEngine::structureFileOf(const std::string& path) const {
-    if (kind_ == TextKind::Sdf) return structurePath(path, textSetting("SDFDBE", SDFDBE_STRUCTURE_EXT, *this));
+    if (kind_ == TextKind::Sdf)
+        return structurePath(path, textSetting("SDFDBE", SDFDBE_STRUCTURE_EXT, *this));
     return structurePath(path, ".dst");
 }
 

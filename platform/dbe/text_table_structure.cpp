@@ -36,7 +36,8 @@ TableLayout layoutOf(std::vector<FieldDesc> fields) {
 void writeStructureFile(const std::string& path, const std::vector<FieldDesc>& fields) {
     std::string text;
     for (const FieldDesc& f : fields) {
-        text += f.name + "," + std::string(1, f.type) + "," + std::to_string(f.len) + "," + std::to_string(f.dec);
+        text +=
+            f.name + "," + std::string(1, f.type) + "," + std::to_string(f.len) + "," + std::to_string(f.dec);
         text += "\r\n";
     }
     int err = 0;
@@ -82,7 +83,8 @@ std::optional<TableLayout> readStructureFile(const std::string& path) {
             if (s.empty() || *end != '\0' || errno != 0 || v < 0) bad("bad length or decimals");
             return double(v);
         };
-        rows.push_back(Value::array({Value(parts[0]), Value(parts[1]), Value(number(parts[2])), Value(number(parts[3]))}));
+        rows.push_back(Value::array(
+            {Value(parts[0]), Value(parts[1]), Value(number(parts[2])), Value(number(parts[3]))}));
     }
     if (rows.empty()) bad("no fields");
     return layoutOf(validateStructure(Value::array(std::move(rows)), "CNDL"));

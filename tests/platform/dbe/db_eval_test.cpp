@@ -26,8 +26,12 @@ struct EvalCase {
     int endRecno;  // 11: end of file
 };
 
-Value blockOrNil(const char* text) { return *text ? expr(text) : Value(); }
-Value numberOrNil(int n) { return n ? Value(n) : Value(); }
+Value blockOrNil(const char* text) {
+    return *text ? expr(text) : Value();
+}
+Value numberOrNil(int n) {
+    return n ? Value(n) : Value();
+}
 
 class DbEvalScopes : public DbeTest, public ::testing::WithParamInterface<EvalCase> {};
 
@@ -52,28 +56,94 @@ TEST_P(DbEvalScopes, VisitsTheRecordsOfTheScopeAndStopsWhereTheRulesSay) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DbEvalScopes,
     ::testing::Values(
-        EvalCase{"no clause: from the top to the end", 4, false, "", "", "", 0, 0, false,
-                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10, 11},
-        EvalCase{"FOR alone still starts at the top", 4, false, "", "ID % 2 == 0", "", 0, 0, false,
-                 {2, 4, 6, 8, 10}, 10, 11},
-        EvalCase{"WHILE starts at the current record, the failing one is not processed", 4, false, "", "",
-                 "ID < 7", 0, 0, false, {4, 5, 6}, 3, 7},
+        EvalCase{"no clause: from the top to the end",
+                 4,
+                 false,
+                 "",
+                 "",
+                 "",
+                 0,
+                 0,
+                 false,
+                 {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+                 10,
+                 11},
+        EvalCase{"FOR alone still starts at the top",
+                 4,
+                 false,
+                 "",
+                 "ID % 2 == 0",
+                 "",
+                 0,
+                 0,
+                 false,
+                 {2, 4, 6, 8, 10},
+                 10,
+                 11},
+        EvalCase{"WHILE starts at the current record, the failing one is not processed",
+                 4,
+                 false,
+                 "",
+                 "",
+                 "ID < 7",
+                 0,
+                 0,
+                 false,
+                 {4, 5, 6},
+                 3,
+                 7},
         EvalCase{"NEXT counts visited records", 4, false, "", "", "", 3, 0, false, {4, 5, 6}, 3, 7},
-        EvalCase{"NEXT counts records FOR rejects", 4, false, "", "ID % 2 == 0", "", 3, 0, false, {4, 6}, 3, 7},
+        EvalCase{
+            "NEXT counts records FOR rejects", 4, false, "", "ID % 2 == 0", "", 3, 0, false, {4, 6}, 3, 7},
         EvalCase{"RECORD visits that record only", 4, false, "", "", "", 0, 8, false, {8}, 1, 8},
         EvalCase{"RECORD with a FOR that rejects it", 4, false, "", "ID > 8", "", 0, 8, false, {}, 1, 8},
-        EvalCase{"REST from the current record", 4, false, "", "", "", 0, 0, true, {4, 5, 6, 7, 8, 9, 10}, 7, 11},
-        EvalCase{"WHILE and FOR together", 4, false, "", "ID % 2 == 0", "ID <= 8", 0, 0, true, {4, 6, 8}, 5, 9},
-        EvalCase{"a filter hides records", 4, false, "ID != 5 .AND. ID != 6", "", "", 0, 0, false,
-                 {1, 2, 3, 4, 7, 8, 9, 10}, 8, 11},
-        EvalCase{"hidden deleted records are not visited", 4, true, "", "", "", 0, 0, false,
-                 {1, 2, 4, 5, 6, 7, 8, 10}, 8, 11},
-        EvalCase{"NEXT does not count hidden deleted records", 2, true, "", "", "", 3, 0, false, {2, 4, 5}, 3, 6},
+        EvalCase{
+            "REST from the current record", 4, false, "", "", "", 0, 0, true, {4, 5, 6, 7, 8, 9, 10}, 7, 11},
+        EvalCase{
+            "WHILE and FOR together", 4, false, "", "ID % 2 == 0", "ID <= 8", 0, 0, true, {4, 6, 8}, 5, 9},
+        EvalCase{"a filter hides records",
+                 4,
+                 false,
+                 "ID != 5 .AND. ID != 6",
+                 "",
+                 "",
+                 0,
+                 0,
+                 false,
+                 {1, 2, 3, 4, 7, 8, 9, 10},
+                 8,
+                 11},
+        EvalCase{"hidden deleted records are not visited",
+                 4,
+                 true,
+                 "",
+                 "",
+                 "",
+                 0,
+                 0,
+                 false,
+                 {1, 2, 4, 5, 6, 7, 8, 10},
+                 8,
+                 11},
+        EvalCase{
+            "NEXT does not count hidden deleted records", 2, true, "", "", "", 3, 0, false, {2, 4, 5}, 3, 6},
         EvalCase{"shown deleted records are visited", 2, false, "", "", "", 3, 0, false, {2, 3, 4}, 3, 5},
-        EvalCase{"RECORD of a filtered record visits nothing", 4, false, "ID != 8", "", "", 0, 8, false, {}, 0, 8},
-        EvalCase{"a current record that the filter hides is passed over", 5, false, "ID != 5", "", "", 0, 0,
-                 true, {6, 7, 8, 9, 10}, 5, 11},
-        EvalCase{"starting at the end of file visits nothing", 11, false, "", "", "", 0, 0, true, {}, 0, 11}));
+        EvalCase{
+            "RECORD of a filtered record visits nothing", 4, false, "ID != 8", "", "", 0, 8, false, {}, 0, 8},
+        EvalCase{"a current record that the filter hides is passed over",
+                 5,
+                 false,
+                 "ID != 5",
+                 "",
+                 "",
+                 0,
+                 0,
+                 true,
+                 {6, 7, 8, 9, 10},
+                 5,
+                 11},
+        EvalCase{
+            "starting at the end of file visits nothing", 11, false, "", "", "", 0, 0, true, {}, 0, 11}));
 
 class DbEvalTest : public DbeTest {};
 

@@ -12,16 +12,19 @@
 namespace dbetest {
 
 // A block compiled from expression text, as the table editor builds its conditions.
-inline xpp::Value expr(const std::string& text) { return xpp::Value(xpp::compile(text)); }
+inline xpp::Value expr(const std::string& text) {
+    return xpp::Value(xpp::compile(text));
+}
 
 // Creates `file` (DBFDBE) with ID N(4), NAME C(10), FLAG L, AMT N(8,2) and records 1..n: ID = recno,
 // NAME "NAME<n>", FLAG true for odd IDs, AMT = ID * 1.5; the records in `deleted` are marked deleted.
 // Opens it in a new area under `alias` (exclusive) and leaves it current on the first record.
 inline void numberedTable(const std::string& file, const std::string& alias, int n,
                           const std::vector<int>& deleted = {}) {
-    xpp::dbCreate(file, structure({row("ID", "N", 4), row("NAME", "C", 10), row("FLAG", "L", 1),
-                                   row("AMT", "N", 8, 2)}),
-                  "DBFDBE");
+    xpp::dbCreate(
+        file,
+        structure({row("ID", "N", 4), row("NAME", "C", 10), row("FLAG", "L", 1), row("AMT", "N", 8, 2)}),
+        "DBFDBE");
     ASSERT_TRUE(xpp::dbUseArea(true, "DBFDBE", file, alias, false));
     for (int i = 1; i <= n; ++i) {
         ASSERT_TRUE(xpp::dbAppend());

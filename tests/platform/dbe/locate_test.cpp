@@ -25,8 +25,12 @@ struct LocateCase {
     int endRecno;  // 11: end of file
 };
 
-Value blockOrNil(const char* text) { return *text ? expr(text) : Value(); }
-Value numberOrNil(int n) { return n ? Value(n) : Value(); }
+Value blockOrNil(const char* text) {
+    return *text ? expr(text) : Value();
+}
+Value numberOrNil(int n) {
+    return n ? Value(n) : Value();
+}
 
 class LocateScopes : public DbeTest, public ::testing::WithParamInterface<LocateCase> {};
 
@@ -47,18 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LocateScopes,
     ::testing::Values(
         LocateCase{"FOR alone searches from the top", 7, false, "", "ID == 2", "", 0, 0, false, true, 2},
-        LocateCase{"REST searches from the current record", 4, false, "", "ID == 2", "", 0, 0, true, false, 11},
+        LocateCase{"REST searches from the current record", 4, false, "", "ID == 2", "", 0, 0, true, false,
+                   11},
         LocateCase{"REST finds a later record", 4, false, "", "ID == 7", "", 0, 0, true, true, 7},
         LocateCase{"the current record itself can match", 4, false, "", "ID == 4", "", 0, 0, true, true, 4},
-        LocateCase{"WHILE ends the search on the failing record", 4, false, "", "ID == 7", "ID < 6", 0, 0, false,
-                   false, 6},
+        LocateCase{"WHILE ends the search on the failing record", 4, false, "", "ID == 7", "ID < 6", 0, 0,
+                   false, false, 6},
         LocateCase{"NEXT limits the records searched", 4, false, "", "ID == 7", "", 2, 0, false, false, 6},
         LocateCase{"NEXT reaching the match", 4, false, "", "ID == 7", "", 4, 0, false, true, 7},
-        LocateCase{"NEXT 1 looks at the current record only", 4, false, "", "ID == 5", "", 1, 0, false, false, 5},
+        LocateCase{"NEXT 1 looks at the current record only", 4, false, "", "ID == 5", "", 1, 0, false, false,
+                   5},
         LocateCase{"RECORD that matches", 1, false, "", "FLAG", "", 0, 5, false, true, 5},
         LocateCase{"RECORD that does not match", 1, false, "", "FLAG", "", 0, 6, false, false, 6},
-        LocateCase{"a filtered record is never found", 1, false, "ID != 5", "ID == 5", "", 0, 0, false, false, 11},
-        LocateCase{"a hidden deleted record is never found", 1, true, "", "ID == 3", "", 0, 0, false, false, 11},
+        LocateCase{"a filtered record is never found", 1, false, "ID != 5", "ID == 5", "", 0, 0, false, false,
+                   11},
+        LocateCase{"a hidden deleted record is never found", 1, true, "", "ID == 3", "", 0, 0, false, false,
+                   11},
         LocateCase{"a shown deleted record is found", 1, false, "", "ID == 3", "", 0, 0, false, true, 3},
         LocateCase{"no FOR finds the first record of the scope", 6, false, "", "", "", 0, 0, true, true, 6}));
 

@@ -27,7 +27,7 @@ struct RelationCase {
     const char* what;
     bool selective;
     int parentRecno;
-    int childRecno;        // where the child stands after the parent moved (4: end of file)
+    int childRecno;                 // where the child stands after the parent moved (4: end of file)
     std::vector<int> childVisible;  // what the child lets through from its top
 };
 
