@@ -26,7 +26,10 @@ struct Registry {
 Registry& registry() {
     static Registry r;
     static std::once_flag builtIn;
-    std::call_once(builtIn, [] { r.engines.push_back(std::make_unique<NtxEngine>()); });
+    std::call_once(builtIn, [] {
+        r.engines.push_back(std::make_unique<NtxEngine>());
+        r.engines.push_back(std::make_unique<CdxEngine>());
+    });
     return r;
 }
 
@@ -50,9 +53,6 @@ int EntryOrder::compareKeyPrefix(std::string_view key, std::string_view prefix) 
 }
 
 OrderEngine* orderEngine(std::string_view name) {
-    // "CDXDBE" is built in.
-    static const bool cdxBuiltIn = registerOrderEngine(std::make_unique<CdxEngine>());
-    (void)cdxBuiltIn;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     for (auto& e : r.engines)

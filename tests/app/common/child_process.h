@@ -19,7 +19,8 @@ struct Child {
     int wait();
 };
 
-// Starts scenario `name` in a child whose current folder is `dir`; `env` adds "NAME=value" entries.
+// Starts scenario `name` in a child whose current folder is `dir`; `env` adds "NAME=value" entries. The
+// child's standard output and error go to child.out and child.err in `dir`.
 Child startChild(const std::string& name, const std::string& dir, const std::vector<std::string>& env = {});
 
 // Starts it and waits for its end; returns the exit code.

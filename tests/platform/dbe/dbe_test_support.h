@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
+#include "platform/value/convert.h"
 
 namespace dbetest {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dbe_test_support.h"
+#include "platform/sys/events.h"
 #include "platform/value/date.h"
 
 using namespace xpp;
@@ -318,4 +319,101 @@ TEST_F(WorkAreaTest, FilterHookHidesRecords) {
     WorkAreas::forThisThread().current()->setFilter([] { return int(fieldGet(2).num()) % 2 == 0; }, "even");
     EXPECT_EQ(visitForward(), (std::vector<std::uint32_t>{2, 4, 6}));
     EXPECT_EQ(visitBackward(), (std::vector<std::uint32_t>{6, 4, 2}));
+}
+
+namespace {
+
+class Recorder : public Object, public DbClient {
+  public:
+    std::string className() const override { return "Recorder"; }
+    void notify(int nEvent, int code, const Value& mp2) override {
+        EXPECT_EQ(nEvent, EVENT_DB_NOTIFY);
+        codes.push_back(code);
+        recnos.push_back(std::uint32_t(mp2.num()));
+        if (onNotify) onNotify(code);
+    }
+    std::vector<int> take() {
+        std::vector<int> out;
+        out.swap(codes);
+        recnos.clear();
+        return out;
+    }
+    std::vector<int> codes;
+    std::vector<std::uint32_t> recnos;
+    std::function<void(int)> onNotify;
+};
+
+}  // namespace
+
+TEST_F(WorkAreaTest, ClientsHearEveryMoveAndChangeWithTheFixedCodes) {
+    makeTable("t.dbf", 3);
+    ASSERT_TRUE(dbUseArea(true, "", dir.file("t.dbf"), "", false));
+    auto rec = std::make_shared<Recorder>();
+    dbRegisterClient(Value(rec));
+    dbRegisterClient(Value(rec));  // once only
+    EXPECT_EQ(dbClientList().arr()->size(), 1u);
+
+    struct Case {
+        const char* what;
+        std::function<void()> op;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"go top", [] { dbGoTop(); }, {8, 10}},
+        {"skip", [] { dbSkip(); }, {8, 10}},
+        {"go to", [] { dbGoto(3); }, {8, 10}},
+        {"go bottom", [] { dbGoBottom(); }, {8, 10}},
+        {"field write", [] { fieldPut(1, Value("x")); }, {6}},
+        {"delete", [] { dbDelete(); }, {6}},
+        {"recall", [] { dbRecall(); }, {6}},
+        {"append", [] { dbAppend(); }, {8, 7}},
+        {"position", [] { dbGoPosition(50); }, {8, 10}},
+        {"pack", [] { dbPack(); }, {11, 8, 10}},
+        {"zap", [] { dbZap(); }, {11}},
+    };
+    for (const auto& c : cases) {
+        rec->take();
+        c.op();
+        EXPECT_EQ(rec->take(), c.codes) << c.what;
+    }
+    // The record number sent is the one after the move.
+    rec->take();
+    ASSERT_TRUE(dbAppend());
+    EXPECT_EQ(rec->recnos.back(), 1u);
+}
+
+TEST_F(WorkAreaTest, SuspensionNestsAndNothingIsReplayed) {
+    makeTable("t.dbf", 3);
+    ASSERT_TRUE(dbUseArea(true, "", dir.file("t.dbf"), "", false));
+    auto rec = std::make_shared<Recorder>();
+    dbRegisterClient(Value(rec));
+    dbSuspendNotifications();
+    dbSuspendNotifications();
+    dbSkip();
+    dbResumeNotifications();
+    dbSkip();
+    EXPECT_TRUE(rec->codes.empty());
+    dbResumeNotifications();
+    EXPECT_TRUE(rec->codes.empty());
+    dbSkip(-1);
+    EXPECT_EQ(rec->take(), (std::vector<int>{8, 10}));
+    dbSuspendNotifications();
+    dbSuspendNotifications();
+    dbResetNotifications();
+    dbSkip();
+    EXPECT_EQ(rec->take(), (std::vector<int>{8, 10}));
+
+    // A client may deregister itself while being notified; the others still hear the event.
+    auto second = std::make_shared<Recorder>();
+    dbRegisterClient(Value(second));
+    rec->onNotify = [rec](int) { dbDeregisterClient(Value(rec)); };
+    dbSkip();
+    EXPECT_EQ(second->take(), (std::vector<int>{8, 10}));
+    EXPECT_EQ(dbClientList().arr()->size(), 1u);
+
+    auto err = raisedError([] { dbRegisterClient(Value("not an object")); });
+    ASSERT_TRUE(err);
+    dbCloseArea();
+    ASSERT_TRUE(dbUseArea(true, "", dir.file("t.dbf"), "", false));
+    EXPECT_TRUE(dbClientList().arr()->empty());  // closing dropped the clients
 }

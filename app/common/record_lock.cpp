@@ -1,0 +1,122 @@
+#include "app/common/record_lock.h"
+
+#include <functional>
+
+#include "app/common/area_scope.h"
+#include "app/common/retry_wait.h"
+#include "app/common/utilities.h"
+#include "platform/dbe/dbe.h"
+#include "platform/sys/error.h"
+#include "platform/value/date.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+using xpp::Value;
+
+// Three attempts of `attempt`, judged by the network-error flag after each.
+bool threeAttempts(const std::function<void()>& attempt) {
+    bool lRetVal = false;
+    try {
+        attempt();
+        if (!xpp::netErr()) return true;
+        for (int mwait = 2; mwait > 0;) {
+            attempt();
+            if (!xpp::netErr()) {
+                lRetVal = true;
+                break;
+            }
+            RetryWait();
+            --mwait;
+        }
+    } catch (const xpp::BreakException&) {
+    }
+    return lRetVal;
+}
+
+int areaOf(const Value& alias) {
+    return alias.isString() ? xpp::select(alias.str()) : xpp::select();
+}
+
+}  // namespace
+
+bool RecLock() {
+    return threeAttempts([] { xpp::dbRLock(); });
+}
+
+bool AddRec() {
+    return threeAttempts([] { xpp::dbAppend(); });
+}
+
+void CommitUnlock() {
+    xpp::dbCommit();
+    xpp::dbUnlock();
+}
+
+void CommitUnlockAll() {
+    xpp::dbCommitAll();
+    xpp::dbUnlockAll();
+}
+
+bool CopyRec(const Value& cFileFrom, const Value& cFileTo, const Value& lAppend) {
+    Value append = lAppend;
+    Default(append, Value(false));
+    const int w1 = areaOf(cFileFrom);
+    const int w2 = areaOf(cFileTo);
+    bool lRetVal = true;
+    try {
+        std::uint32_t source = 0;
+        std::uint32_t target = 0;
+        if (w1 == w2) {
+            AreaScope in(w1);
+            source = xpp::recNo();
+        }
+        if (append.isLogical() && append.log()) {
+            AreaScope in(w2);
+            if (!AddRec()) return false;
+        }
+        if (w1 == w2) {
+            AreaScope in(w1);
+            target = xpp::recNo();
+            const int fields = xpp::fCount();
+            for (int x = 1; x <= fields; ++x) {
+                xpp::dbGoto(source);
+                const Value v = xpp::fieldGet(x);
+                xpp::dbGoto(target);
+                xpp::fieldPut(x, v);
+            }
+        } else {
+            int fields = 0;
+            {
+                AreaScope in(w1);
+                fields = xpp::fCount();
+            }
+            for (int x = 1; x <= fields; ++x) {
+                std::string name;
+                Value v;
+                {
+                    AreaScope in(w1);
+                    name = xpp::fieldName(x);
+                    v = xpp::fieldGet(x);
+                }
+                AreaScope in(w2);
+                if (const int pos = xpp::fieldPos(name); pos > 0) xpp::fieldPut(pos, v);
+            }
+        }
+    } catch (const xpp::BreakException&) {
+        lRetVal = false;  // a copy broken off is no copy
+    }
+    return lRetVal;
+}
+
+Value NilValue(const std::string& cType) {
+    if (cType == "N") return Value(0);
+    if (cType.empty() || xpp::contains(cType, "C,M")) return Value("");
+    if (cType == "D") return Value(xpp::ctod("  /  /    "));
+    if (cType == "L") return Value(false);
+    return {};
+}
+
+}  // namespace zy
