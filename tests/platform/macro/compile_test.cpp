@@ -382,8 +382,8 @@ TEST(Compile, FunctionsAreOnlyTheLibraryAndRegisteredOnes) {
     registerFunction("ZyTestTwice", [](std::span<const Value> a) -> Value { return a[0].num() * 2; });
     EXPECT_TRUE(isFunction("zytesttwice"));
     EXPECT_EQ(evalMacro("ZYTESTTWICE(21)").num(), 42);
-    for (const char* name : {"UPPER", "dtos", "SubStr", "IIF", "RECNO", "ORDKEY", "TRANSFORM"})
-        EXPECT_TRUE(isFunction(name) || std::string_view(name) == "IIF") << name;
+    for (const char* name : {"UPPER", "dtos", "SubStr", "IIF", "if", "RECNO", "ORDKEY", "TRANSFORM"})
+        EXPECT_TRUE(isFunction(name)) << name;
     // Nothing that touches files, processes, the environment or the GUI is reachable from expressions.
     for (const char* name :
          {"FERASE", "FRENAME", "FOPEN",      "FCREATE",  "MEMOWRIT",  "MEMOREAD",    "FILE", "RUN",
