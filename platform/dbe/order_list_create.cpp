@@ -212,7 +212,7 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
     OrderFile& file = bag->bag->create(info);
     try {
         file.setKeyType(info.keyType);
-        OrderSorter sorter(info.keyLength, file.entryOrder());
+        OrderSorter sorter(file.info().keyLength, file.entryOrder());
         UniqueFilter filter(unique);
         std::string key;
         for (std::size_t i = 0; i < raw.size(); ++i) {

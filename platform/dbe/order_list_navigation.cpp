@@ -1,6 +1,7 @@
 // OrderList: walking the controlling order, relative positions, seek and scopes.
 #include <algorithm>
 
+#include "platform/dbe/data_component.h"
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_list.h"
 #include "platform/dbe/work_area.h"
@@ -163,6 +164,8 @@ bool OrderList::seek(const Value& value, bool soft, bool last) {
     if (!any && !e.file->encodeKey(value, true, prefix))
         raiseSeek(XPP_ERR_ARG_TYPE, "Parameter has a wrong data type", "DBSEEK");
     area_.moveStarting();
+    // Records another process appended may be among the keys.
+    if (area_.shared()) area_.data().refresh();
     std::uint32_t target = 0;
     bool found = false;
     {
