@@ -356,12 +356,22 @@ void WorkArea::fieldPut(int index, const Value& v) {
     notify(NOTIFY_RECORD_CHANGED);
 }
 
+void WorkArea::fieldPutBytes(int index, const char* bytes) {
+    if (index < 1 || index > fCount()) raiseNoField(index);
+    if (eof_) return;
+    const FieldDesc& f = field(index);
+    prepareChange();
+    std::copy(bytes, bytes + f.len, buf_.begin() + f.offset);
+    dirty_ = true;
+    notify(NOTIFY_RECORD_CHANGED);
+}
+
 bool WorkArea::deleted() const {
     return !eof_ && buf_[0] == '*';
 }
 
 void WorkArea::deleteRecord() {
-    if (eof_) return;
+    if (eof_ || !data_->keepsDeleteFlag()) return;
     prepareChange();
     buf_[0] = '*';
     dirty_ = true;
@@ -369,7 +379,7 @@ void WorkArea::deleteRecord() {
 }
 
 void WorkArea::recall() {
-    if (eof_) return;
+    if (eof_ || !data_->keepsDeleteFlag()) return;
     prepareChange();
     buf_[0] = ' ';
     dirty_ = true;
