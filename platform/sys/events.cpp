@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/sys/thread_id.h"
 
@@ -42,11 +43,15 @@ struct OwnQueue {
     QueueRef q;
     OwnQueue() : q(queueOf(threadId(), true)) {}
     ~OwnQueue() {
-        std::lock_guard lock(q->mu);
-        q->closed = true;
-        q->events.clear();
-        q->last = AppEventRec{};
-        q->hasLast = false;
+        std::deque<AppEventRec> dropped;
+        AppEventRec last;
+        {
+            std::lock_guard lock(q->mu);
+            q->closed = true;
+            dropped.swap(q->events);
+            last = std::move(q->last);
+            q->hasLast = false;
+        }
     }
 };
 
@@ -75,8 +80,12 @@ int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredt
     }
     AppEventRec ev = std::move(q.events.front());
     q.events.pop_front();
-    q.last = ev;
+    AppEventRec previous = std::exchange(q.last, ev);
     q.hasLast = true;
+    lock.unlock();
+    // Released only now: dropping the last reference to a target may wait for the GUI thread, which may be
+    // waiting for this queue's lock.
+    previous = AppEventRec{};
     mp1 = ev.mp1;
     mp2 = ev.mp2;
     target = ev.target;
@@ -85,13 +94,16 @@ int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredt
 
 int nextAppEvent(Value* mp1, Value* mp2, EventTargetRef* target) {
     Queue& q = ownQueue();
-    std::lock_guard lock(q.mu);
-    if (q.events.empty()) return EVENT_NONE;
-    const AppEventRec& ev = q.events.front();
-    if (mp1) *mp1 = ev.mp1;
-    if (mp2) *mp2 = ev.mp2;
-    if (target) *target = ev.target;
-    return ev.nEvent;
+    AppEventRec peek;  // copied under the lock, handed out after it (assignments may release targets)
+    {
+        std::lock_guard lock(q.mu);
+        if (q.events.empty()) return EVENT_NONE;
+        peek = q.events.front();
+    }
+    if (mp1) *mp1 = peek.mp1;
+    if (mp2) *mp2 = peek.mp2;
+    if (target) *target = peek.target;
+    return peek.nEvent;
 }
 
 bool postToThread(int id, AppEventRec ev) {
@@ -113,29 +125,22 @@ bool postAppEvent(int nEvent, const Value& mp1, const Value& mp2, const EventTar
 
 int lastAppEvent(Value& mp1, Value& mp2, EventTargetRef& target, int id) {
     QueueRef q = id == 0 || id == threadId() ? ownQueueRef() : queueOf(id, false);
-    if (!q) {
-        mp1 = Value();
-        mp2 = Value();
-        target.reset();
-        return EVENT_NONE;
+    AppEventRec last;  // copied under the lock, handed out after it
+    if (q) {
+        std::lock_guard lock(q->mu);
+        if (q->hasLast) last = q->last;
     }
-    std::lock_guard lock(q->mu);
-    if (!q->hasLast) {
-        mp1 = Value();
-        mp2 = Value();
-        target.reset();
-        return EVENT_NONE;
-    }
-    mp1 = q->last.mp1;
-    mp2 = q->last.mp2;
-    target = q->last.target;
-    return q->last.nEvent;
+    mp1 = last.mp1;
+    mp2 = last.mp2;
+    target = last.target;
+    return last.nEvent;
 }
 
 void clearAppEvents() {
     Queue& q = ownQueue();
+    std::deque<AppEventRec> dropped;  // released after the lock, as in appEvent
     std::lock_guard lock(q.mu);
-    q.events.clear();
+    dropped.swap(q.events);
 }
 
 }  // namespace xpp

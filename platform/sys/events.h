@@ -11,19 +11,37 @@ namespace xpp {
 enum EventCode {
     EVENT_NONE = 0,
     xbeP_None = 0,
-    EVENT_KEYBOARD = 1048580,       // xbeP_Keyboard: mp1 = key code
-    EVENT_MOUSE_MOTION = 1048598,   // xbeM_Motion: mp1 = {x, y}
-    EVENT_ACTIVATE = 1048609,       // xbeP_Activate
+    EVENT_KEYBOARD = 1048580,      // xbeP_Keyboard: mp1 = key code
+    EVENT_MOUSE_MOTION = 1048598,  // xbeM_Motion: mp1 = {x, y}
+    EVENT_ACTIVATE = 1048609,      // xbeP_Activate
     EVENT_IGNORED_1048626 = 1048626,
-    EVENT_CLOSE = 1048632,          // xbeP_Close
-    EVENT_DB_NOTIFY = 1049600,      // xbeDBO_Notify
-    EVENT_DIALOG_QUIT = 1049632,    // xbeP_Quit
-    EVENT_USER = 1114112,           // xbeP_User: first code free for application events
+    EVENT_CLOSE = 1048632,        // xbeP_Close
+    EVENT_DB_NOTIFY = 1049600,    // xbeDBO_Notify
+    EVENT_DIALOG_QUIT = 1049632,  // xbeP_Quit
+    EVENT_USER = 1114112,         // xbeP_User: first code free for application events
+
+    // Events of the GUI layer (posted by it to the owner thread of the window concerned).
+    EVENT_PAINT = 1048626,               // a window was repainted; mp1 NIL
+    EVENT_SET_INPUT_FOCUS = 1048636,     // a control got the keyboard focus
+    EVENT_KILL_INPUT_FOCUS = 1048637,    // a control lost the keyboard focus
+    EVENT_SET_DISPLAY_FOCUS = 1048638,   // a top-level window became the active window
+    EVENT_KILL_DISPLAY_FOCUS = 1048639,  // a top-level window stopped being the active window
+    EVENT_RESIZE = 1048640,              // mp1 = {old width, old height}, mp2 = {new width, new height}
+    EVENT_MOVE = 1048641,                // mp1 = old position {x, y}, mp2 = new position
+    EVENT_SELECTED = 1048642,            // a check box, radio button or spin button changed; mp1 = new state
+    EVENT_ITEM_MARKED = 1048643,         // a list item was marked; mp1 = {item numbers}
+    EVENT_ITEM_SELECTED = 1048644,  // an item was chosen (double click, Enter, menu item); mp1 = item number
+    EVENT_LB_DOWN = 1048645,        // mouse events: mp1 = {x, y} in the window, lower-left origin
+    EVENT_LB_UP = 1048646,
+    EVENT_LB_DBLCLICK = 1048647,
+    EVENT_RB_DOWN = 1048648,
+    EVENT_RB_UP = 1048649,
+    EVENT_MENU_OPENED = 1048650,  // a menu is about to show
 };
 
 // Something an event can be for: GUI objects, work-area clients. Its owner thread dispatches the events.
 class EventTarget : public Object {
-public:
+  public:
     // Runs the target's handling of one event (callbacks) in the calling (owner) thread.
     virtual void handleEvent(int nEvent, const Value& mp1, const Value& mp2) = 0;
     // THREADID() of the thread that created the target; its events are queued there.
@@ -43,7 +61,8 @@ int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredt
 // NEXTAPPEVENT(): the calling thread's next event without taking it; 0 when the queue is empty.
 int nextAppEvent(Value* mp1 = nullptr, Value* mp2 = nullptr, EventTargetRef* target = nullptr);
 // POSTAPPEVENT(): queues to the target's owner thread, or to the calling thread when there is no target.
-bool postAppEvent(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}, const EventTargetRef& target = {});
+bool postAppEvent(int nEvent, const Value& mp1 = {}, const Value& mp2 = {},
+                  const EventTargetRef& target = {});
 // Queues an event to the queue of thread `threadId` (used by the GUI thread). False for an unknown thread.
 bool postToThread(int threadId, AppEventRec ev);
 // LASTAPPEVENT(@mp1, @mp2, @oXbp, nThreadId): the event that thread took last, without removing anything;

@@ -197,3 +197,47 @@ TEST(EventQueue, PostsToAnEndedThreadOrAnImpossibleIdAreRefused) {
 
 }  // namespace
 }  // namespace xpp
+
+namespace xpp {
+namespace {
+
+// A target that posts to its owner's queue when the last reference to it goes, as GUI objects do when they
+// ask the GUI thread (which may be posting) to drop their window.
+class PostingOnRelease : public EventTarget {
+  public:
+    explicit PostingOnRelease(int* released) : released_(released) {}
+    ~PostingOnRelease() override {
+        postAppEvent(EVENT_USER + 50);
+        ++*released_;
+    }
+    std::string className() const override { return "PostingOnRelease"; }
+    void handleEvent(int, const Value&, const Value&) override {}
+    int ownerThread() const override { return threadId(); }
+
+  private:
+    int* released_;
+};
+
+TEST(EventQueue, TargetsReleasedByTheQueueMayPostFromTheirDestructor) {
+    clearAppEvents();
+    int released = 0;
+    // Dropped by clearAppEvents.
+    postAppEvent(EVENT_USER, {}, {}, std::make_shared<PostingOnRelease>(&released));
+    clearAppEvents();
+    EXPECT_EQ(released, 1);
+    // Dropped as the last taken event when the next one is taken.
+    clearAppEvents();
+    postAppEvent(EVENT_USER + 1, {}, {}, std::make_shared<PostingOnRelease>(&released));
+    postAppEvent(EVENT_USER + 2);
+    Value mp1, mp2;
+    EventTargetRef target;
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 1);
+    target.reset();
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 2);
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 50);
+    clearAppEvents();
+}
+
+}  // namespace
+}  // namespace xpp

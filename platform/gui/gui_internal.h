@@ -1,0 +1,32 @@
+// Shared helpers of the GUI layer's Qt side. Internal: GUI thread only unless said otherwise.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "platform/gui/xbp_window.h"
+
+namespace xpp::guiimpl {
+
+// The Xbp object of a widget made by the GUI layer; nullptr for other widgets or after the object died.
+XbpWindowRef xbpOf(const QObject* widget);
+
+// Places a child widget from its stored distance to the parent's bottom edge (lower-left origin).
+void placeChild(QWidget* child);
+// Places every child widget of `container` that the GUI layer made (after the container's height changed).
+void placeChildren(QWidget* container);
+// Stores a child's distance to the bottom edge and places it.
+void setChildBottom(QWidget* child, int bottom);
+
+// The focused control of each application thread, updated as focus moves (any thread may call these).
+void noteFocus(int threadId, const XbpWindowRef& w);
+XbpWindowRef focusOf(int threadId);
+
+// Brings a top-level window to the front and activates it (as far as the window system allows).
+void raiseAndActivate(QWidget* topLevel);
+
+// Top-level windows that take no user input while a modal window of their thread is open.
+bool inputBlocked(const QWidget* w);
+void setInputBlocked(QWidget* topLevel, bool blocked);
+
+}  // namespace xpp::guiimpl

@@ -1,0 +1,249 @@
+#include "platform/gui/xbp_dialog.h"
+
+#include <QMenuBar>
+#include <QMoveEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/gui/desktop.h"
+#include "platform/gui/gui_internal.h"
+#include "platform/gui/pictures.h"
+#include "platform/gui/qt_text.h"
+#include "platform/gui/xbp_menu.h"
+
+namespace xpp {
+
+namespace {
+
+bool sizable(int border) {
+    return border == DLG_BORDER_SIZING || border == DLG_BORDER_SIZING_MAIN;
+}
+
+// The dialog's frame: a menu bar (when there is one) over the drawing area, which takes the rest.
+class DialogFrame : public QWidget {
+  public:
+    DialogFrame(QWidget* parent, Qt::WindowFlags f) : QWidget(parent, f) {}
+    QPointer<QWidget> area;
+
+    void layoutContent() {
+        int top = 0;
+        if (auto* bar = findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            top = bar->sizeHint().height();
+            bar->setGeometry(0, 0, width(), top);
+        }
+        if (area) area->setGeometry(0, top, width(), std::max(0, height() - top));
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        layoutContent();
+    }
+};
+
+// Moves an owned window along when its owner moves.
+class OwnerFollower : public QObject {
+  public:
+    OwnerFollower(QWidget* owned, QWidget* owner) : QObject(owned), owned_(owned) {
+        owner->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Move && owned_) {
+            auto* me = static_cast<QMoveEvent*>(e);
+            owned_->move(owned_->pos() + (me->pos() - me->oldPos()));
+        }
+        return false;
+    }
+
+  private:
+    QPointer<QWidget> owned_;
+};
+
+}  // namespace
+
+XbpDialog::~XbpDialog() {
+    releaseModal();
+}
+
+bool XbpDialog::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpDialog") || XbpWindow::isDerivedFrom(name);
+}
+
+QWidget* XbpDialog::createWidget(QWidget* qtParent) {
+    Qt::WindowFlags f = qtParent ? Qt::Widget : Qt::Window;
+    if (!qtParent) {
+        if (border == DLG_BORDER_NONE || !titleBar) {
+            f |= Qt::FramelessWindowHint;
+        } else {
+            f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+            if (sysMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+            if (minButton) f |= Qt::WindowMinimizeButtonHint;
+            if (maxButton && sizable(border)) f |= Qt::WindowMaximizeButtonHint;
+        }
+        if (alwaysOnTop) f |= Qt::WindowStaysOnTopHint;
+    }
+    auto* frame = new DialogFrame(qtParent, f);
+    frame->setWindowTitle(guiimpl::toQt(title));
+    if (icon) frame->setWindowIcon(guiimpl::pictureIcon(icon));
+    frame->setFocusPolicy(Qt::NoFocus);
+    if (!qtParent) {
+        if (sizable(border)) {
+            if (minSize.width > 0 || minSize.height > 0) frame->setMinimumSize(minSize.width, minSize.height);
+        } else {
+            frame->winId();
+            const QSize extra = frame->frameGeometry().size() - frame->size();
+            frame->setFixedSize(size.width - extra.width(), size.height - extra.height());
+        }
+        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner())) {
+            if (QWidget* ow = owner->widget()) {
+                QWidget* ownerTop = ow->window();
+                frame->winId();
+                ownerTop->winId();
+                if (frame->windowHandle() && ownerTop->windowHandle())
+                    frame->windowHandle()->setTransientParent(ownerTop->windowHandle());
+                if (moveWithOwner) new OwnerFollower(frame, ownerTop);
+            }
+        }
+    }
+    return frame;
+}
+
+void XbpDialog::create() {
+    if (status() == XBP_STAT_CREATE) return;
+    const bool wasVisible = visible;
+    visible = false;  // shown once the drawing area is in place
+    XbpWindow::create();
+    visible = wasVisible;
+    drawingArea_ = std::make_shared<XbpIWindow>(selfRef(), selfRef(), Point{0, 0}, size);
+    drawingArea_->create();
+    runInGui([&] {
+        auto* frame = static_cast<DialogFrame*>(widget());
+        if (!frame) return;
+        frame->area = drawingArea_->widget();
+        frame->layoutContent();
+        if (visible) frame->show();
+    });
+}
+
+void XbpDialog::destroy() {
+    releaseModal();
+    menuBar_.reset();
+    XbpWindow::destroy();
+    drawingArea_.reset();
+}
+
+QWidget* XbpDialog::childContainer() const {
+    if (drawingArea_ && drawingArea_->widget()) return drawingArea_->widget();
+    return widget();
+}
+
+std::shared_ptr<XbpMenuBar> XbpDialog::menuBar() {
+    if (menuBar_ || status() != XBP_STAT_CREATE) return menuBar_;
+    menuBar_ = std::make_shared<XbpMenuBar>(selfRef());
+    menuBar_->create();
+    runInGui([&] {
+        if (auto* frame = static_cast<DialogFrame*>(widget())) frame->layoutContent();
+    });
+    return menuBar_;
+}
+
+std::string XbpDialog::getTitle() const {
+    return queryWidget(title, [](QWidget* w) { return guiimpl::fromQt(w->windowTitle()); });
+}
+
+bool XbpDialog::setTitle(const std::string& t) {
+    title = t;
+    return withWidget([&](QWidget* w) { w->setWindowTitle(guiimpl::toQt(t)); });
+}
+
+bool XbpDialog::setSize(Size s, bool repaint) {
+    if (!sizable(border))
+        withWidget([&](QWidget* w) {
+            if (!w->isWindow()) return;
+            const QSize extra = w->frameGeometry().size() - w->size();
+            w->setFixedSize(s.width - extra.width(), s.height - extra.height());
+        });
+    return XbpWindow::setSize(s, repaint);
+}
+
+bool XbpDialog::setAlwaysOnTop(bool onTop) {
+    alwaysOnTop = onTop;
+    return withWidget([&](QWidget* w) {
+        const bool shown = w->isVisible();
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (shown) w->show();
+    });
+}
+
+bool XbpDialog::setModalState(int state) {
+    if (status() != XBP_STAT_CREATE) return false;
+    if (state == modalState_) return true;
+    if (state != DISP_APPMODAL) {
+        releaseModal();
+        return true;
+    }
+    modalState_ = DISP_APPMODAL;
+    const int thread = ownerThread();
+    runInGui([&] {
+        QWidget* mine = widget();
+        for (const XbpPartRef& p : appDesktop()->childList()) {
+            auto win = std::dynamic_pointer_cast<XbpWindow>(p);
+            if (!win || win->ownerThread() != thread || !win->widget() || win->widget() == mine) continue;
+            guiimpl::setInputBlocked(win->widget(), true);
+            blocked_.push_back(win);
+        }
+    });
+    return true;
+}
+
+void XbpDialog::releaseModal() {
+    if (modalState_ != DISP_APPMODAL) return;
+    modalState_ = DISP_MODELESS;
+    runInGui([&] {
+        for (const auto& weak : blocked_)
+            if (auto win = weak.lock())
+                if (QWidget* w = win->widget()) guiimpl::setInputBlocked(w, false);
+    });
+    blocked_.clear();
+}
+
+bool XbpDialog::setFrameState(int state) {
+    return withWidget([&](QWidget* w) {
+        switch (state) {
+            case FRAMESTATE_MINIMIZED:
+                w->setWindowState(Qt::WindowMinimized);
+                break;
+            case FRAMESTATE_MAXIMIZED:
+                w->setWindowState(Qt::WindowMaximized);
+                break;
+            default:
+                w->setWindowState(Qt::WindowNoState);
+        }
+    });
+}
+
+int XbpDialog::getFrameState() const {
+    return queryWidget(int(FRAMESTATE_NORMALIZED), [](QWidget* w) {
+        const auto st = w->windowState();
+        if (st & Qt::WindowMinimized) return int(FRAMESTATE_MINIMIZED);
+        if (st & Qt::WindowMaximized) return int(FRAMESTATE_MAXIMIZED);
+        return int(FRAMESTATE_NORMALIZED);
+    });
+}
+
+void XbpDialog::onClose() {
+    if (close)
+        fire(close);
+    else
+        destroy();
+}
+
+void XbpDialog::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
+    if (nEvent == EVENT_CLOSE)
+        onClose();
+    else
+        XbpWindow::handleEvent(nEvent, mp1, mp2);
+}
+
+}  // namespace xpp

@@ -1,0 +1,234 @@
+#include "platform/gui/xbp_sle.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+
+#include "platform/gui/keys.h"
+#include "platform/gui/qt_text.h"
+
+namespace xpp {
+
+namespace {
+
+QLineEdit* edit(QWidget* w) {
+    return static_cast<QLineEdit*>(w);
+}
+
+}  // namespace
+
+bool XbpSle::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpSle") || XbpWindow::isDerivedFrom(name);
+}
+
+QWidget* XbpSle::createWidget(QWidget* qtParent) {
+    auto* e = new QLineEdit(qtParent);
+    e->setMaxLength(bufferLength > 0 ? bufferLength : kDefaultBufferLength);
+    e->setReadOnly(!editable);
+    e->setFocusPolicy(Qt::StrongFocus);
+    e->setContextMenuPolicy(Qt::NoContextMenu);
+    return e;
+}
+
+bool XbpSle::setBufferLength(int n) {
+    bufferLength = n > 0 ? n : kDefaultBufferLength;
+    return withWidget([&](QWidget* w) { edit(w)->setMaxLength(bufferLength); }) ||
+           status() != XBP_STAT_CREATE;
+}
+
+bool XbpSle::setEditable(bool e) {
+    editable = e;
+    return withWidget([&](QWidget* w) { edit(w)->setReadOnly(!e); }) || status() != XBP_STAT_CREATE;
+}
+
+std::string XbpSle::editBuffer() const {
+    return queryWidget(std::string(), [](QWidget* w) { return guiimpl::fromQt(edit(w)->text()); });
+}
+
+bool XbpSle::setData(const std::string& text) {
+    changed = false;
+    return withWidget([&](QWidget* w) {
+        edit(w)->setText(guiimpl::toQt(text).left(edit(w)->maxLength()));
+        edit(w)->setCursorPosition(0);
+    });
+}
+
+bool XbpSle::setData() {
+    if (!dataLink.isBlock()) return false;
+    const Value v = dataLink();
+    return setData(v.isString() ? v.str() : std::string());
+}
+
+std::string XbpSle::getData() {
+    const std::string text = editBuffer();
+    if (dataLink.isBlock()) dataLink(text);
+    return text;
+}
+
+std::pair<int, int> XbpSle::queryMarked() const {
+    return queryWidget(std::pair<int, int>{1, 1}, [](QWidget* w) {
+        QLineEdit* e = edit(w);
+        const int cursor = e->cursorPosition();
+        if (!e->hasSelectedText()) return std::pair<int, int>{cursor + 1, cursor + 1};
+        const int start = e->selectionStart(), end = e->selectionEnd();
+        const int anchor = cursor == start ? end : start;
+        return std::pair<int, int>{anchor + 1, cursor + 1};
+    });
+}
+
+bool XbpSle::setMarked(std::pair<int, int> m) {
+    return withWidget([&](QWidget* w) {
+        QLineEdit* e = edit(w);
+        const int len = int(e->text().size());
+        const int a = std::clamp(m.first - 1, 0, len), b = std::clamp(m.second - 1, 0, len);
+        if (a == b)
+            e->setCursorPosition(a);
+        else
+            e->setSelection(a, b - a);
+    });
+}
+
+int XbpSle::deleteMarked() {
+    const int n = queryWidget(0, [](QWidget* w) {
+        QLineEdit* e = edit(w);
+        if (!e->hasSelectedText()) return 0;
+        const int count = int(e->selectedText().size());
+        e->del();
+        return count;
+    });
+    if (n > 0) changed = true;
+    return n;
+}
+
+int XbpSle::copyMarked() {
+    return queryWidget(0, [](QWidget* w) {
+        QLineEdit* e = edit(w);
+        if (!e->hasSelectedText()) return 0;
+        QApplication::clipboard()->setText(e->selectedText());
+        return int(e->selectedText().size());
+    });
+}
+
+int XbpSle::cutMarked() {
+    if (!editable) return 0;
+    const int n = copyMarked();
+    deleteMarked();
+    return n;
+}
+
+int XbpSle::pasteMarked() {
+    if (!editable) return 0;
+    const int n = queryWidget(0, [](QWidget* w) {
+        QLineEdit* e = edit(w);
+        const int before = int(e->text().size()) - int(e->selectedText().size());
+        e->insert(QApplication::clipboard()->text().remove(u'\r').remove(u'\n'));
+        return int(e->text().size()) - before;
+    });
+    changed = true;
+    return n;
+}
+
+bool XbpSle::clear() {
+    const bool ok = withWidget([](QWidget* w) { edit(w)->clear(); });
+    if (ok) changed = true;
+    return ok;
+}
+
+bool XbpSle::setFirstChar(int n) {
+    return withWidget([&](QWidget* w) {
+        QLineEdit* e = edit(w);
+        const int keep = e->cursorPosition();
+        e->setCursorPosition(int(e->text().size()));
+        e->setCursorPosition(std::max(0, n - 1));
+        if (keep != e->cursorPosition()) e->setCursorPosition(keep);
+    });
+}
+
+bool XbpSle::applyKey(int nKey) {
+    bool used = true, edited = false;
+    const bool canEdit = editable;
+    withWidget([&](QWidget* w) {
+        QLineEdit* e = edit(w);
+        const QString before = e->text();
+        switch (nKey) {
+            case KEY_TAB:
+                focusNeighbour(e, true);
+                break;
+            case KEY_SH_TAB:
+                focusNeighbour(e, false);
+                break;
+            case KEY_BS:
+                if (canEdit) e->backspace();
+                break;
+            case KEY_DEL:
+                if (canEdit) e->del();
+                break;
+            case KEY_CTRL_BS:
+                if (canEdit) {
+                    if (!e->hasSelectedText()) e->cursorWordBackward(true);
+                    e->del();
+                }
+                break;
+            case KEY_LEFT:
+            case KEY_SH_LEFT:
+                e->cursorBackward(nKey == KEY_SH_LEFT);
+                break;
+            case KEY_RIGHT:
+            case KEY_SH_RIGHT:
+                e->cursorForward(nKey == KEY_SH_RIGHT);
+                break;
+            case KEY_HOME:
+            case KEY_SH_HOME:
+                e->home(nKey == KEY_SH_HOME);
+                break;
+            case KEY_END:
+            case KEY_SH_END:
+                e->end(nKey == KEY_SH_END);
+                break;
+            case KEY_CTRL_LEFT:
+            case KEY_CTRL_LEFT + KEY_SHIFT:
+                e->cursorWordBackward(nKey != KEY_CTRL_LEFT);
+                break;
+            case KEY_CTRL_RIGHT:
+            case KEY_CTRL_RIGHT + KEY_SHIFT:
+                e->cursorWordForward(nKey != KEY_CTRL_RIGHT);
+                break;
+            case KEY_CTRL_INS:
+            case keyCtrl('C'):
+                e->copy();
+                break;
+            case KEY_SH_INS:
+            case keyCtrl('V'):
+                if (canEdit) e->insert(QApplication::clipboard()->text().remove(u'\r').remove(u'\n'));
+                break;
+            case KEY_SH_DEL:
+            case keyCtrl('X'):
+                e->copy();
+                if (canEdit) e->del();
+                break;
+            case keyCtrl('A'):
+                e->selectAll();
+                break;
+            default:
+                if (nKey >= 32 && nKey <= 255 && nKey != 127) {
+                    if (canEdit) e->insert(guiimpl::toQt(std::string(1, char(nKey))));
+                } else {
+                    used = false;
+                }
+        }
+        edited = e->text() != before;
+    });
+    if (edited) changed = true;
+    return used;
+}
+
+void XbpSle::onKeyboard(int nKey) {
+    const bool used = applyKey(nKey);
+    fire(keyboard, nKey);
+    if (used) return;
+    for (auto p = std::dynamic_pointer_cast<XbpWindow>(setParent()); p;
+         p = std::dynamic_pointer_cast<XbpWindow>(p->setParent()))
+        p->onKeyboard(nKey);
+}
+
+}  // namespace xpp

@@ -1,0 +1,533 @@
+#include "platform/gui/xbp_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMap>
+#include <QMouseEvent>
+#include <QMoveEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QWidget>
+#include <map>
+#include <mutex>
+
+#include "platform/gui/desktop.h"
+#include "platform/gui/gui_internal.h"
+#include "platform/gui/key_translate.h"
+#include "platform/gui/qt_colors.h"
+
+namespace xpp {
+
+struct XbpWindow::QtSide {
+    QPointer<QWidget> widget;
+};
+
+namespace {
+
+constexpr const char* kBottomProp = "xbpBottom";
+constexpr const char* kBlockProp = "xbpInputBlock";
+
+Value pair(int a, int b) {
+    return Value::array({a, b});
+}
+
+int parentHeight(const QWidget* w) {
+    return w->parentWidget() && !w->isWindow() ? w->parentWidget()->height() : desktopSize().height;
+}
+
+Point specPos(const QWidget* w) {
+    if (w->isWindow()) {
+        const QRect fg = w->frameGeometry();
+        return {fg.x(), desktopSize().height - fg.y() - fg.height()};
+    }
+    return {w->x(), parentHeight(w) - w->y() - w->height()};
+}
+
+Point specPoint(const QWidget* w, QPoint p) {
+    return {p.x(), w->height() - 1 - p.y()};
+}
+
+}  // namespace
+
+// Turns what happens to a widget into events for its Xbp object's owner thread. One per widget, owned by it.
+class XbpEventBridge : public QObject {
+  public:
+    XbpEventBridge(std::weak_ptr<XbpWindow> xbp, bool keysInOwner, QWidget* w)
+        : QObject(w), xbp_(std::move(xbp)), keysInOwner_(keysInOwner) {}
+
+    XbpWindowRef target() const { return xbp_.lock(); }
+
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        auto* w = static_cast<QWidget*>(obj);
+        switch (e->type()) {
+            case QEvent::KeyPress: {
+                if (guiimpl::inputBlocked(w)) return true;
+                const int code = guiimpl::keyCodeOf(*static_cast<QKeyEvent*>(e));
+                if (code == 0) return false;
+                post(EVENT_KEYBOARD, code);
+                return keysInOwner_;
+            }
+            case QEvent::ShortcutOverride:
+                return false;
+            case QEvent::FocusIn: {
+                const auto reason = static_cast<QFocusEvent*>(e)->reason();
+                if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
+                if (auto x = target()) guiimpl::noteFocus(x->ownerThread(), x);
+                post(EVENT_SET_INPUT_FOCUS);
+                return false;
+            }
+            case QEvent::FocusOut: {
+                const auto reason = static_cast<QFocusEvent*>(e)->reason();
+                if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
+                post(EVENT_KILL_INPUT_FOCUS);
+                return false;
+            }
+            case QEvent::Resize: {
+                auto* re = static_cast<QResizeEvent*>(e);
+                guiimpl::placeChildren(w);
+                const QSize old = re->oldSize();
+                if (old.isValid() && old != re->size())
+                    post(EVENT_RESIZE, pair(old.width(), old.height()),
+                         pair(re->size().width(), re->size().height()));
+                return false;
+            }
+            case QEvent::Move: {
+                if (!w->isWindow()) return false;
+                auto* me = static_cast<QMoveEvent*>(e);
+                const QPoint delta = me->pos() - me->oldPos();
+                if (delta.isNull()) return false;
+                const Point now = specPos(w);
+                post(EVENT_MOVE, pair(now.x - delta.x(), now.y + delta.y()), pair(now.x, now.y));
+                return false;
+            }
+            case QEvent::Close:
+                if (!w->isWindow()) return false;
+                e->ignore();
+                if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
+                return true;
+            case QEvent::WindowActivate:
+                if (w->isWindow()) post(EVENT_SET_DISPLAY_FOCUS);
+                return false;
+            case QEvent::WindowDeactivate:
+                if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS);
+                return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: {
+                if (guiimpl::inputBlocked(w)) return true;
+                auto* me = static_cast<QMouseEvent*>(e);
+                const Point p = specPoint(w, me->position().toPoint());
+                const bool left = me->button() == Qt::LeftButton;
+                int ev = 0;
+                if (e->type() == QEvent::MouseButtonPress)
+                    ev = left ? EVENT_LB_DOWN : EVENT_RB_DOWN;
+                else if (e->type() == QEvent::MouseButtonRelease)
+                    ev = left ? EVENT_LB_UP : EVENT_RB_UP;
+                else if (left)
+                    ev = EVENT_LB_DBLCLICK;
+                if (ev) post(ev, pair(p.x, p.y));
+                return false;
+            }
+            case QEvent::MouseMove: {
+                const Point p = specPoint(w, static_cast<QMouseEvent*>(e)->position().toPoint());
+                post(EVENT_MOUSE_MOTION, pair(p.x, p.y));
+                return false;
+            }
+            case QEvent::Paint:
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    void post(int ev, const Value& mp1 = {}, const Value& mp2 = {}) const {
+        if (auto x = target()) postToThread(x->ownerThread(), AppEventRec{ev, mp1, mp2, x});
+    }
+
+  private:
+    std::weak_ptr<XbpWindow> xbp_;
+    bool keysInOwner_;
+};
+
+namespace guiimpl {
+
+XbpWindowRef xbpOf(const QObject* widget) {
+    if (!widget) return nullptr;
+    for (QObject* c : widget->children())
+        if (auto* b = dynamic_cast<XbpEventBridge*>(c)) return b->target();
+    return nullptr;
+}
+
+void placeChild(QWidget* child) {
+    const QVariant bottom = child->property(kBottomProp);
+    if (!bottom.isValid() || child->isWindow() || !child->parentWidget()) return;
+    child->move(child->x(), child->parentWidget()->height() - bottom.toInt() - child->height());
+}
+
+void placeChildren(QWidget* container) {
+    for (QObject* o : container->children())
+        if (o->isWidgetType()) placeChild(static_cast<QWidget*>(o));
+}
+
+void setChildBottom(QWidget* child, int bottom) {
+    child->setProperty(kBottomProp, bottom);
+    placeChild(child);
+}
+
+namespace {
+std::mutex gFocusMu;                             // guards gFocus
+std::map<int, std::weak_ptr<XbpWindow>> gFocus;  // focused control per thread, program-wide
+}  // namespace
+
+void noteFocus(int threadId, const XbpWindowRef& w) {
+    std::lock_guard lock(gFocusMu);
+    gFocus[threadId] = w;
+}
+
+XbpWindowRef focusOf(int threadId) {
+    std::lock_guard lock(gFocusMu);
+    auto it = gFocus.find(threadId);
+    return it == gFocus.end() ? nullptr : it->second.lock();
+}
+
+void raiseAndActivate(QWidget* top) {
+    // The offscreen platform cannot raise windows (and says so on every call).
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+}
+
+bool inputBlocked(const QWidget* w) {
+    return w->window()->property(kBlockProp).toInt() > 0;
+}
+
+void setInputBlocked(QWidget* topLevel, bool blocked) {
+    const int n = topLevel->property(kBlockProp).toInt() + (blocked ? 1 : -1);
+    topLevel->setProperty(kBlockProp, n < 0 ? 0 : n);
+}
+
+}  // namespace guiimpl
+
+XbpWindow::XbpWindow(XbpPartRef parent, XbpPartRef owner, Point p, Size s, PresParams pp, bool vis)
+    : XbpPartHandler(parent ? parent : appDesktop(), owner),
+      pos(p),
+      size(s),
+      presParams(std::move(pp)),
+      visible(vis),
+      qt_(std::make_unique<QtSide>()) {}
+
+XbpWindow::~XbpWindow() {
+    if (!qt_) return;
+    QtSide* side = qt_.get();
+    runInGui([side] {
+        if (!side->widget) return;
+        if (QApplication::instance() && side->widget) {
+            side->widget->hide();
+            side->widget->deleteLater();
+        }
+    });
+}
+
+XbpWindow::XbpWindow(NoParentTag) : XbpPartHandler({}, {}), qt_(std::make_unique<QtSide>()) {}
+
+bool XbpWindow::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpWindow") || XbpPartHandler::isDerivedFrom(name);
+}
+
+bool XbpWindow::isTopLevel() const {
+    auto p = setParent();
+    return !p || std::dynamic_pointer_cast<XbpDesktop>(p) != nullptr;
+}
+
+QWidget* XbpWindow::widget() const {
+    return qt_ ? qt_->widget.data() : nullptr;
+}
+
+QWidget* XbpWindow::childContainer() const {
+    return widget();
+}
+
+void XbpWindow::create() {
+    if (status() == XBP_STAT_CREATE) return;
+    auto parentWin = std::dynamic_pointer_cast<XbpWindow>(setParent());
+    const bool top = isTopLevel();
+    std::weak_ptr<XbpWindow> weakSelf = self<XbpWindow>();
+    runInGui([&] {
+        QWidget* qparent = top || !parentWin ? nullptr : parentWin->childContainer();
+        QWidget* w = createWidget(qparent);
+        if (!w) return;
+        qt_->widget = w;
+        w->installEventFilter(new XbpEventBridge(weakSelf, handlesKeysItself(), w));
+        w->setMouseTracking(true);
+        if (!tabStop && (w->focusPolicy() & Qt::TabFocus)) w->setFocusPolicy(Qt::ClickFocus);
+        guiimpl::applyPresParams(w, presParams);
+        if (!placedByParent()) {
+            // menus and menu bars: placed by the GUI layer
+        } else if (top) {
+            // Size and position are the whole window's, frame included.
+            w->winId();
+            const QSize extra = w->frameGeometry().size() - w->size();
+            w->resize(size.width - extra.width(), size.height - extra.height());
+            w->move(pos.x, desktopSize().height - pos.y - size.height);
+        } else {
+            w->resize(size.width, size.height);
+            w->move(pos.x, 0);
+            guiimpl::setChildBottom(w, pos.y);
+        }
+        if (visible) w->show();
+    });
+    for (const auto& [id, v] : presParams)
+        if (id == PP_COMPOUNDNAME && v.isString()) font_ = v.str();
+    XbpPartHandler::create();
+}
+
+void XbpWindow::destroy() {
+    XbpPartHandler::destroy();
+    QtSide* side = qt_.get();
+    runInGui([side] {
+        QWidget* w = side->widget;
+        if (!w) return;
+        side->widget = nullptr;
+        w->hide();
+        w->deleteLater();
+    });
+}
+
+bool XbpWindow::setPos(Point p, bool) {
+    return withWidget([&](QWidget* w) {
+        if (w->isWindow()) {
+            const QRect fg = w->frameGeometry();
+            w->move(p.x, desktopSize().height - p.y - fg.height());
+        } else {
+            guiimpl::setChildBottom(w, p.y);
+            w->move(p.x, w->y());
+        }
+    });
+}
+
+bool XbpWindow::setSize(Size s, bool) {
+    return withWidget([&](QWidget* w) {
+        if (w->isWindow()) {
+            // The lower-left corner stays where it is.
+            const Point at = specPos(w);
+            const QSize frameExtra = w->frameGeometry().size() - w->size();
+            w->resize(s.width - frameExtra.width(), s.height - frameExtra.height());
+            w->move(at.x, desktopSize().height - at.y - s.height);
+        } else {
+            w->resize(s.width, s.height);
+            guiimpl::placeChild(w);
+        }
+        guiimpl::placeChildren(childContainer() ? childContainer() : w);
+    });
+}
+
+bool XbpWindow::setPosAndSize(Point p, Size s, bool repaint) {
+    return setSize(s, repaint) && setPos(p, repaint);
+}
+
+Point XbpWindow::currentPos() const {
+    return queryWidget(pos, [](QWidget* w) { return specPos(w); });
+}
+
+Size XbpWindow::currentSize() const {
+    return queryWidget(Size{}, [](QWidget* w) {
+        const QSize s = w->isWindow() ? w->frameGeometry().size() : w->size();
+        return Size{s.width(), s.height()};
+    });
+}
+
+bool XbpWindow::show() {
+    return withWidget([](QWidget* w) { w->show(); });
+}
+
+bool XbpWindow::hide() {
+    return withWidget([](QWidget* w) { w->hide(); });
+}
+
+bool XbpWindow::enable() {
+    return withWidget([](QWidget* w) { w->setEnabled(true); });
+}
+
+bool XbpWindow::disable() {
+    return withWidget([](QWidget* w) { w->setEnabled(false); });
+}
+
+bool XbpWindow::toFront() {
+    return withWidget([](QWidget* w) {
+        if (w->isWindow())
+            guiimpl::raiseAndActivate(w);
+        else
+            w->raise();
+    });
+}
+
+bool XbpWindow::isVisible() const {
+    return queryWidget(false, [](QWidget* w) { return w->isVisible(); });
+}
+
+bool XbpWindow::isEnabled() const {
+    return queryWidget(false, [](QWidget* w) { return w->isEnabled(); });
+}
+
+bool XbpWindow::hasInputFocus() const {
+    return queryWidget(false, [](QWidget* w) { return w->hasFocus(); });
+}
+
+bool XbpWindow::invalidateRect() {
+    return withWidget([](QWidget* w) { w->update(); });
+}
+
+bool XbpWindow::setColorFG(int n) {
+    return withWidget([&](QWidget* w) { guiimpl::setWidgetColor(w, true, n); });
+}
+
+bool XbpWindow::setColorBG(int n) {
+    return withWidget([&](QWidget* w) { guiimpl::setWidgetColor(w, false, n); });
+}
+
+bool XbpWindow::setFontCompoundName(const std::string& name) {
+    font_ = name;
+    return withWidget([&](QWidget* w) { guiimpl::setWidgetFont(w, name); });
+}
+
+std::string XbpWindow::setFontCompoundName() const {
+    return font_;
+}
+
+bool XbpWindow::setPresParam(int id, const Value& value) {
+    if (id == PP_COMPOUNDNAME && value.isString()) font_ = value.str();
+    return withWidget([&](QWidget* w) { guiimpl::applyPresParams(w, PresParams{{id, value}}); });
+}
+
+bool XbpWindow::saveScreenshot(const std::string& pngPath) const {
+    return queryWidget(false, [&](QWidget* w) {
+        QWidget* shot = w->isWindow() ? w : w;
+        return shot->grab().save(QString::fromStdString(pngPath), "PNG");
+    });
+}
+
+void XbpWindow::onKeyboard(int nKey) {
+    fire(keyboard, nKey);
+}
+void XbpWindow::onSetInputFocus() {
+    fire(setInputFocus);
+}
+void XbpWindow::onKillInputFocus() {
+    fire(killInputFocus);
+}
+void XbpWindow::onSetDisplayFocus() {
+    fire(setDisplayFocus);
+}
+void XbpWindow::onKillDisplayFocus() {
+    fire(killDisplayFocus);
+}
+void XbpWindow::onResize(Size o, Size n) {
+    fire(resize, pair(o.width, o.height), pair(n.width, n.height));
+}
+void XbpWindow::onMove(Point o, Point n) {
+    fire(move, pair(o.x, o.y), pair(n.x, n.y));
+}
+void XbpWindow::onPaint() {
+    fire(paint);
+}
+
+void XbpWindow::onMouse(int nEvent, Point p) {
+    const Value at = pair(p.x, p.y);
+    switch (nEvent) {
+        case EVENT_LB_DOWN:
+            fire(lbDown, at);
+            break;
+        case EVENT_LB_UP:
+            fire(lbUp, at);
+            break;
+        case EVENT_LB_DBLCLICK:
+            fire(lbDblClick, at);
+            break;
+        case EVENT_RB_DOWN:
+            fire(rbDown, at);
+            break;
+        case EVENT_RB_UP:
+            fire(rbUp, at);
+            break;
+        case EVENT_MOUSE_MOTION:
+            fire(motion, at);
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+int itemOf(const Value& v, std::size_t i) {
+    if (!v.isArray() || v.arr()->size() <= i || !(*v.arr())[i].isNumber()) return 0;
+    return int((*v.arr())[i].num());
+}
+
+}  // namespace
+
+void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
+    switch (nEvent) {
+        case EVENT_KEYBOARD:
+            if (mp1.isNumber()) onKeyboard(int(mp1.num()));
+            break;
+        case EVENT_SET_INPUT_FOCUS:
+            onSetInputFocus();
+            break;
+        case EVENT_KILL_INPUT_FOCUS:
+            onKillInputFocus();
+            break;
+        case EVENT_SET_DISPLAY_FOCUS:
+            onSetDisplayFocus();
+            break;
+        case EVENT_KILL_DISPLAY_FOCUS:
+            onKillDisplayFocus();
+            break;
+        case EVENT_RESIZE:
+            onResize({itemOf(mp1, 0), itemOf(mp1, 1)}, {itemOf(mp2, 0), itemOf(mp2, 1)});
+            break;
+        case EVENT_MOVE:
+            onMove({itemOf(mp1, 0), itemOf(mp1, 1)}, {itemOf(mp2, 0), itemOf(mp2, 1)});
+            break;
+        case EVENT_PAINT:
+            onPaint();
+            break;
+        case EVENT_LB_DOWN:
+        case EVENT_LB_UP:
+        case EVENT_LB_DBLCLICK:
+        case EVENT_RB_DOWN:
+        case EVENT_RB_UP:
+        case EVENT_MOUSE_MOTION:
+            onMouse(nEvent, {itemOf(mp1, 0), itemOf(mp1, 1)});
+            break;
+        default:
+            XbpPartHandler::handleEvent(nEvent, mp1, mp2);
+    }
+}
+
+void XbpWindow::postFromGui(int nEvent, const Value& mp1, const Value& mp2) const {
+    auto me =
+        std::static_pointer_cast<XbpPartHandler>(std::const_pointer_cast<Object>(weak_from_this().lock()));
+    if (me) postToThread(me->ownerThread(), AppEventRec{nEvent, mp1, mp2, me});
+}
+
+void XbpWindow::focusNeighbour(QWidget* from, bool forward) {
+    QWidget* top = from->window();
+    QWidget* w = from;
+    for (;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == from) return;
+        if (w->window() != top) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace xpp

@@ -1,0 +1,180 @@
+// XbpWindow: the base of every object with a window of its own. Geometry, visibility, presentation
+// parameters, focus and the callbacks common to all windows. Its Qt widget lives in the GUI thread; the
+// methods here may be called from the owner thread and run their Qt work in the GUI thread, waiting for it.
+//
+// Subclasses (see platform/README.md, "Writing a control"): implement createWidget() (GUI thread), post user
+// actions with postFromGui(), dispatch their own events in handleEvent() and call the base for the rest.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gui/geometry.h"
+#include "platform/gui/pres_params.h"
+#include "platform/gui/xbp_part.h"
+
+class QWidget;
+
+namespace xpp {
+
+class XbpWindow;
+using XbpWindowRef = std::shared_ptr<XbpWindow>;
+
+class XbpWindow : public XbpPartHandler {
+  public:
+    // A null parent is the desktop (a top-level window). The owner defaults to the parent.
+    XbpWindow(XbpPartRef parent = {}, XbpPartRef owner = {}, Point pos = {}, Size size = {},
+              PresParams pp = {}, bool visible = true);
+    ~XbpWindow() override;
+
+    std::string className() const override { return "XbpWindow"; }
+    bool isDerivedFrom(std::string_view name) const override;
+
+    // Configuration, read by create().
+    Point pos;
+    Size size;
+    PresParams presParams;
+    bool visible = true;
+    bool tabStop = true;  // Tab and Shift+Tab stop here (controls that take the focus)
+    bool clipSiblings = false;
+    bool clipChildren = false;
+    Value helpLink;  // any object, e.g. a help label; kept for the application
+
+    void create() override;
+    void destroy() override;
+
+    // Geometry (see geometry.h). Return false before create().
+    bool setPos(Point p, bool repaint = true);
+    virtual bool setSize(Size s, bool repaint = true);
+    bool setPosAndSize(Point p, Size s, bool repaint = true);
+    virtual Point currentPos() const;
+    virtual Size currentSize() const;
+
+    bool show();
+    bool hide();
+    virtual bool enable();
+    virtual bool disable();
+    bool toFront();
+    bool isVisible() const;
+    bool isEnabled() const;
+    bool hasInputFocus() const;
+    bool invalidateRect();
+
+    bool setColorFG(int colorNumber);
+    bool setColorBG(int colorNumber);
+    bool setFontCompoundName(const std::string& name);
+    std::string setFontCompoundName() const;
+    // Sets one presentation parameter (2, 4, 15) at run time.
+    bool setPresParam(int id, const Value& value);
+    // Mouse pointer shapes are the window system's: accepted and ignored.
+    bool setPointer(const Value&, const Value& = {}, const Value& = {}) {
+        return status() == XBP_STAT_CREATE;
+    }
+
+    // Writes what the window shows now to a PNG file. False when it has no window or the file cannot be
+    // written.
+    bool saveScreenshot(const std::string& pngPath) const;
+
+    // Callback slots, run by the on... methods below with (mp1, mp2, self).
+    Callback keyboard;                                        // mp1 = key code (keys.h)
+    Callback setInputFocus;                                   // the control got the keyboard focus
+    Callback killInputFocus;                                  // the control lost it
+    Callback setDisplayFocus;                                 // the window became the active window
+    Callback killDisplayFocus;                                // it stopped being the active window
+    Callback resize;                                          // mp1 = old {w, h}, mp2 = new {w, h}
+    Callback move;                                            // mp1 = old {x, y}, mp2 = new {x, y}
+    Callback paint;                                           // the window was repainted
+    Callback lbDown, lbUp, lbDblClick, rbDown, rbUp, motion;  // mp1 = {x, y}
+
+    // Overridable handling; each default runs its slot.
+    virtual void onKeyboard(int nKey);
+    virtual void onSetInputFocus();
+    virtual void onKillInputFocus();
+    virtual void onSetDisplayFocus();
+    virtual void onKillDisplayFocus();
+    virtual void onResize(Size oldSize, Size newSize);
+    virtual void onMove(Point oldPos, Point newPos);
+    virtual void onPaint();
+    virtual void onMouse(int nEvent, Point p);
+
+    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
+
+    // The GUI-thread side, for subclasses and the GUI layer. Functions marked "GUI thread" may only be called
+    // there.
+
+    // GUI thread: the window's widget; nullptr before create() and after destroy().
+    QWidget* widget() const;
+    // GUI thread: the widget that holds the children's widgets (a dialog's client area, a group box).
+    virtual QWidget* childContainer() const;
+
+  protected:
+    struct NoParentTag {};
+    // For the desktop only: a window without parent.
+    explicit XbpWindow(NoParentTag);
+
+    // GUI thread: builds the widget under `qtParent` (nullptr for a top-level window). Geometry, presentation
+    // parameters and visibility are applied afterwards by create().
+    virtual QWidget* createWidget(QWidget* qtParent) = 0;
+    // True when the window handles its keys itself in the owner thread (the GUI thread then only forwards
+    // them).
+    virtual bool handlesKeysItself() const { return false; }
+    // False for windows that the GUI layer places itself (menu bars, menus): create() then sets no position.
+    virtual bool placedByParent() const { return true; }
+    // True for windows whose parent is the desktop.
+    bool isTopLevel() const;
+
+    // GUI thread: queues an event for this object to its owner thread.
+    void postFromGui(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}) const;
+    // A callable that does postFromGui for this object while it lives; safe to keep in Qt signal connections.
+    struct Poster {
+        std::weak_ptr<const XbpWindow> target;
+        void operator()(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}) const {
+            if (auto t = target.lock()) t->postFromGui(nEvent, mp1, mp2);
+        }
+    };
+    Poster poster() const {
+        return Poster{std::static_pointer_cast<const XbpWindow>(std::static_pointer_cast<const Object>(
+            std::const_pointer_cast<Object>(weak_from_this().lock())))};
+    }
+    // Runs fn(widget) in the GUI thread when the widget exists; false otherwise.
+    template <class F>
+    bool withWidget(F&& fn) const;
+    // withWidget with a result; `fallback` when there is no widget.
+    template <class R, class F>
+    R queryWidget(R fallback, F&& fn) const;
+
+    // GUI thread: moves focus to the next (or previous) control that takes Tab in this window.
+    static void focusNeighbour(QWidget* from, bool forward);
+
+  private:
+    friend class XbpEventBridge;
+    struct QtSide;
+    std::unique_ptr<QtSide> qt_;
+    std::string font_;
+};
+
+}  // namespace xpp
+
+#include "platform/gui/gui_thread.h"
+
+namespace xpp {
+
+template <class F>
+bool XbpWindow::withWidget(F&& fn) const {
+    return guiCall([&]() -> bool {
+        QWidget* w = widget();
+        if (!w) return false;
+        fn(w);
+        return true;
+    });
+}
+
+template <class R, class F>
+R XbpWindow::queryWidget(R fallback, F&& fn) const {
+    return guiCall([&]() -> R {
+        QWidget* w = widget();
+        return w ? fn(w) : fallback;
+    });
+}
+
+}  // namespace xpp

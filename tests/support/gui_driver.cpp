@@ -1,0 +1,339 @@
+#include "support/gui_driver.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <mutex>
+
+#include "platform/gui/gui_internal.h"
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/key_translate.h"
+#include "platform/gui/qt_text.h"
+#include "platform/gui/xbp_dialog.h"
+#include "platform/sys/events.h"
+
+namespace xpp::test {
+
+namespace {
+
+using guiimpl::fromQt;
+using guiimpl::plainCaption;
+
+bool sameCaption(const QString& qtText, const std::string& wanted) {
+    return plainCaption(fromQt(qtText)) == plainCaption(wanted);
+}
+
+void sendKey(QWidget* w, int code) {
+    auto press = guiimpl::keyEventFor(code, QEvent::KeyPress);
+    auto release = guiimpl::keyEventFor(code, QEvent::KeyRelease);
+    QPointer<QWidget> guard(w);
+    QCoreApplication::sendEvent(w, press.get());
+    if (guard) QCoreApplication::sendEvent(w, release.get());
+}
+
+void sendClick(QWidget* w, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers mods, bool dbl = false) {
+    QPointer<QWidget> guard(w);
+    const QPointF local(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, mods);
+    QCoreApplication::sendEvent(w, &press);
+    if (!guard) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton, mods);
+    QCoreApplication::sendEvent(w, &release);
+    if (dbl && guard) {
+        QMouseEvent dblEv(QEvent::MouseButtonDblClick, local, global, button, button, mods);
+        QCoreApplication::sendEvent(w, &dblEv);
+        if (guard) QCoreApplication::sendEvent(w, &release);
+    }
+}
+
+// Watches for message boxes opening (GUI thread); records them and clicks the armed answers.
+class BoxWatcher : public QObject {
+  public:
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        auto* box = qobject_cast<QMessageBox*>(obj);
+        if (!box || seen_.contains(box)) return false;
+        seen_.append(box);
+        GuiDriver::BoxRecord rec;
+        rec.title = fromQt(box->windowTitle());
+        rec.text = fromQt(box->text());
+        rec.icon = int(box->icon());
+        for (QAbstractButton* b : box->buttons()) rec.buttons.push_back(plainCaption(fromQt(b->text())));
+        std::string answer;
+        {
+            std::lock_guard lock(mu);
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
+            rec.answer = answer;
+            records.push_back(rec);
+        }
+        if (!answer.empty()) {
+            QPointer<QMessageBox> guard(box);
+            QTimer::singleShot(0, box, [guard, answer] {
+                if (!guard) return;
+                for (QAbstractButton* b : guard->buttons())
+                    if (sameCaption(b->text(), answer)) {
+                        b->click();
+                        return;
+                    }
+            });
+        }
+        return false;
+    }
+
+    std::mutex mu;  // guards answers and records: the test thread reads them
+    std::deque<std::string> answers;
+    std::vector<GuiDriver::BoxRecord> records;
+
+  private:
+    QList<QPointer<QMessageBox>> seen_;
+};
+
+BoxWatcher& watcher() {
+    static BoxWatcher* w = guiCall([] {
+        auto* created = new BoxWatcher;
+        qApp->installEventFilter(created);
+        return created;
+    });
+    return *w;
+}
+
+QWidget* focusedWidget() {
+    return QApplication::focusWidget();
+}
+
+QAction* findAction(const QList<QAction*>& actions, const std::string& caption) {
+    for (QAction* a : actions)
+        if (!a->isSeparator() && sameCaption(a->text(), caption)) return a;
+    return nullptr;
+}
+
+std::vector<std::string> splitPath(const std::string& path) {
+    std::vector<std::string> parts;
+    std::string cur;
+    for (char c : path) {
+        if (c == '/') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur.push_back(c);
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+}  // namespace
+
+bool GuiDriver::focus(XbpWindow& target) {
+    const bool ok = guiCall([&] {
+        QWidget* w = target.widget();
+        if (!w || !w->isVisible() || !w->isEnabled()) return false;
+        QWidget* top = w->window();
+        guiimpl::raiseAndActivate(top);
+        w->setFocus(Qt::MouseFocusReason);
+        return true;
+    });
+    return ok;
+}
+
+bool GuiDriver::typeText(const std::string& text) {
+    return guiCall([&] {
+        QWidget* w = focusedWidget();
+        if (!w) return false;
+        for (char c : text) sendKey(w, static_cast<unsigned char>(c));
+        return true;
+    });
+}
+
+bool GuiDriver::typeText(XbpWindow& target, const std::string& text) {
+    if (!focus(target)) return false;
+    return guiCall([&] {
+        QWidget* w = target.widget();
+        if (!w) return false;
+        for (char c : text) sendKey(w, static_cast<unsigned char>(c));
+        return true;
+    });
+}
+
+bool GuiDriver::pressKey(int code) {
+    return guiCall([&] {
+        QWidget* w = focusedWidget();
+        if (!w) return false;
+        sendKey(w, code);
+        return true;
+    });
+}
+
+bool GuiDriver::pressKey(XbpWindow& target, int code) {
+    if (!focus(target)) return false;
+    return guiCall([&] {
+        QWidget* w = target.widget();
+        if (!w) return false;
+        sendKey(w, code);
+        return true;
+    });
+}
+
+bool GuiDriver::click(XbpWindow& target) {
+    return guiCall([&] {
+        QWidget* w = target.widget();
+        if (!w || !w->isVisible()) return false;
+        sendClick(w, w->rect().center(), Qt::LeftButton, Qt::NoModifier);
+        return true;
+    });
+}
+
+bool GuiDriver::clickAt(XbpWindow& target, Point p, bool right) {
+    return guiCall([&] {
+        QWidget* w = target.widget();
+        if (!w || !w->isVisible()) return false;
+        sendClick(w, QPoint(p.x, w->height() - 1 - p.y), right ? Qt::RightButton : Qt::LeftButton,
+                  Qt::NoModifier);
+        return true;
+    });
+}
+
+bool GuiDriver::doubleClickAt(XbpWindow& target, Point p) {
+    return guiCall([&] {
+        QWidget* w = target.widget();
+        if (!w || !w->isVisible()) return false;
+        sendClick(w, QPoint(p.x, w->height() - 1 - p.y), Qt::LeftButton, Qt::NoModifier, true);
+        return true;
+    });
+}
+
+bool GuiDriver::pickMenu(XbpDialog& dlg, const std::string& path) {
+    const auto parts = splitPath(path);
+    return guiCall([&] {
+        QWidget* frame = dlg.widget();
+        if (!frame) return false;
+        auto* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!bar) return false;
+        QList<QAction*> actions = bar->actions();
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            QAction* a = findAction(actions, parts[i]);
+            if (!a || !a->isEnabled() || !a->isVisible()) return false;
+            if (i + 1 == parts.size()) {
+                if (a->menu()) return false;
+                a->trigger();
+                return true;
+            }
+            if (!a->menu()) return false;
+            actions = a->menu()->actions();
+        }
+        return false;
+    });
+}
+
+bool GuiDriver::pickPopupItem(const std::string& caption) {
+    return guiCall([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        QAction* a = findAction(menu->actions(), caption);
+        if (!a || !a->isEnabled()) return false;
+        menu->hide();
+        a->trigger();
+        return true;
+    });
+}
+
+bool GuiDriver::markListItems(XbpWindow& list, const std::vector<int>& items, bool extend) {
+    return guiCall([&] {
+        QWidget* w = list.widget();
+        if (!w) return false;
+        QAbstractItemView* view = qobject_cast<QAbstractItemView*>(w);
+        if (!view)
+            if (auto* combo = w->findChild<QComboBox*>(); combo || (combo = qobject_cast<QComboBox*>(w)))
+                view = combo->view();
+        if (!view) view = w->findChild<QAbstractItemView*>();
+        if (!view || !view->model()) return false;
+        bool first = true;
+        for (int item : items) {
+            const QModelIndex idx = view->model()->index(item - 1, 0);
+            if (!idx.isValid()) return false;
+            view->scrollTo(idx);
+            const QRect r = view->visualRect(idx);
+            const Qt::KeyboardModifiers mods = (extend || !first) ? Qt::ControlModifier : Qt::NoModifier;
+            sendClick(view->viewport(), r.center(), Qt::LeftButton, mods);
+            first = false;
+        }
+        return true;
+    });
+}
+
+bool GuiDriver::closeWindow(XbpWindow& window) {
+    return guiCall([&] {
+        QWidget* w = window.widget();
+        if (!w) return false;
+        QWidget* top = w->window();
+        QCloseEvent ev;
+        QCoreApplication::sendEvent(top, &ev);
+        return true;
+    });
+}
+
+void GuiDriver::answerNextMessageBox(const std::string& buttonCaption) {
+    BoxWatcher& w = watcher();
+    std::lock_guard lock(w.mu);
+    w.answers.push_back(buttonCaption);
+}
+
+std::vector<GuiDriver::BoxRecord> GuiDriver::messageBoxes() {
+    BoxWatcher& w = watcher();
+    std::lock_guard lock(w.mu);
+    return w.records;
+}
+
+void GuiDriver::clearMessageBoxes() {
+    BoxWatcher& w = watcher();
+    std::lock_guard lock(w.mu);
+    w.records.clear();
+    w.answers.clear();
+}
+
+int GuiDriver::pumpPending() {
+    int n = 0;
+    while (nextAppEvent() != EVENT_NONE) {
+        Value mp1, mp2;
+        EventTargetRef target;
+        const int ev = appEvent(mp1, mp2, target, 1);
+        if (ev == EVENT_NONE) break;
+        if (target) target->handleEvent(ev, mp1, mp2);
+        ++n;
+    }
+    return n;
+}
+
+void GuiDriver::settle() {
+    pumpPending();
+    runInGui([] { QCoreApplication::processEvents(); });
+    pumpPending();
+}
+
+bool GuiDriver::pumpUntil(const std::function<bool()>& cond, int boundMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    for (;;) {
+        if (cond()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        Value mp1, mp2;
+        EventTargetRef target;
+        const int ev = appEvent(mp1, mp2, target, 1);
+        if (ev != EVENT_NONE && target) target->handleEvent(ev, mp1, mp2);
+    }
+}
+
+}  // namespace xpp::test

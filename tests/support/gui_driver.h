@@ -1,0 +1,80 @@
+// The GUI test driver: acts on the real widgets in the GUI thread as a user would (keys into the focused
+// control, clicks, menu picks, list marking, message-box answers, the close box), then lets the calling
+// application thread handle the events that result (pumpUntil). Every action returns once Qt has handled it;
+// the events it caused are then in the owner threads' queues.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gui/xbp_window.h"
+
+namespace xpp {
+class XbpDialog;
+class XbpMenu;
+}  // namespace xpp
+
+namespace xpp::test {
+
+class GuiDriver {
+  public:
+    // Upper bound of every wait; a working program needs a small part of it.
+    static constexpr int kBoundMs = 20000;
+
+    // Gives `target` the keyboard focus as clicking into it would (activating its window).
+    static bool focus(XbpWindow& target);
+    // Types each character as a key press into the focused control.
+    static bool typeText(const std::string& text);
+    // Focuses `target`, then types.
+    static bool typeText(XbpWindow& target, const std::string& text);
+    // Presses one key (a key code of keys.h) in the focused control, or in `target` after focusing it.
+    static bool pressKey(int code);
+    static bool pressKey(XbpWindow& target, int code);
+
+    // A left click in the middle of the window (press and release).
+    static bool click(XbpWindow& target);
+    // A click at {x, y} (lower-left origin) in the window; `right` for the right button.
+    static bool clickAt(XbpWindow& target, Point p, bool right = false);
+    static bool doubleClickAt(XbpWindow& target, Point p);
+
+    // Picks a menu item of a dialog's menu bar by its caption path, "File/Exit" (the "~" markers may be given
+    // or left out). False when an item on the path is missing or disabled.
+    static bool pickMenu(XbpDialog& dlg, const std::string& path);
+    // Picks an item of the popup menu that is showing now; false when none is showing or the item is missing.
+    static bool pickPopupItem(const std::string& caption);
+
+    // Clicks the list items (numbers from 1) of a list box or combo box's list; with `extend` the clicks hold
+    // Ctrl.
+    static bool markListItems(XbpWindow& list, const std::vector<int>& items, bool extend = false);
+
+    // Uses the window's close box (the window system's close request).
+    static bool closeWindow(XbpWindow& window);
+
+    // Message boxes. The next box that opens is answered by clicking the button with this caption ("Yes",
+    // "OK"; "~"/"&" markers ignored). Several answers are used in order.
+    static void answerNextMessageBox(const std::string& buttonCaption);
+    struct BoxRecord {
+        std::string title, text;
+        std::vector<std::string> buttons;
+        int icon = 0;  // QMessageBox::Icon
+        std::string answer;
+    };
+    // Every box that opened since the last clearMessageBoxes(), in order.
+    static std::vector<BoxRecord> messageBoxes();
+    static void clearMessageBoxes();
+
+    // Handles the calling thread's events (appEvent + handleEvent) until `cond` holds; false when it still
+    // does not hold after kBoundMs.
+    static bool pumpUntil(const std::function<bool()>& cond, int boundMs = kBoundMs);
+    // Handles the events queued now (and those they queue in turn); returns how many.
+    static int pumpPending();
+    // pumpPending, then waits for the GUI thread to finish what it started, and pumps again.
+    static void settle();
+
+    static bool screenshot(const XbpWindow& w, const std::string& pngPath) {
+        return w.saveScreenshot(pngPath);
+    }
+};
+
+}  // namespace xpp::test
