@@ -20,7 +20,7 @@ class CdxOrder : public OrderFile {
     const OrderInfo& info() const override { return info_; }
     EntryOrder entryOrder() const override { return {info_.descending, info_.descending}; }
     // Adopts the key type the order layer found by evaluating the key expression.
-    void setKeyType(char type);
+    void setKeyType(char type) override;
     bool encodeKey(const Value& v, bool prefix, std::string& out) const override;
     std::unique_ptr<OrderCursor> cursor() override;
     void insert(std::string_view key, std::uint32_t recno) override;

@@ -46,7 +46,42 @@ int digits(const char* p, int n) {
     return v;
 }
 
+// The usual case: optional blanks, sign, up to 15 digits with one point. False for anything else.
+bool quickNumber(const char* p, std::uint32_t n, double& out) {
+    std::uint32_t i = 0;
+    while (i < n && p[i] == ' ') ++i;
+    if (i == n) {
+        out = 0;
+        return true;
+    }
+    bool negative = p[i] == '-';
+    if (negative) ++i;
+    std::int64_t v = 0;
+    int digitsSeen = 0, decimals = -1;
+    for (; i < n; ++i) {
+        char c = p[i];
+        if (c >= '0' && c <= '9') {
+            v = v * 10 + (c - '0');
+            if (++digitsSeen > 15) return false;
+            if (decimals >= 0) ++decimals;
+        } else if (c == '.' && decimals < 0) {
+            decimals = 0;
+        } else {
+            return false;
+        }
+    }
+    if (digitsSeen == 0) return false;
+    static const double scale[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    double d = double(v);
+    if (decimals > 0) d /= scale[decimals];
+    out = negative ? -d : d;
+    return true;
+}
+
 Value decodeNumber(const FieldDesc& f, const char* bytes) {
+    double quick;
+    if (quickNumber(bytes, f.len, quick)) return Value::number(quick, int(f.len), int(f.dec));
     char tmp[64];
     std::size_t n = std::min<std::size_t>(f.len, sizeof tmp - 1);
     std::memcpy(tmp, bytes, n);

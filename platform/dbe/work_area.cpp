@@ -405,7 +405,7 @@ bool WorkArea::append() {
     recno_ = n;
     eof_ = bof_ = false;
     dirty_ = appended_ = true;
-    if (std::find(locks_.begin(), locks_.end(), n) == locks_.end()) locks_.push_back(n);
+    if (shared()) locks_.insert(n);  // an exclusive table needs no lock list
     WorkAreas::forThisThread().setNetErr(false);
     notify(NOTIFY_RECORD_APPENDED);
     if (afterMove_) afterMove_();
@@ -417,7 +417,7 @@ bool WorkArea::rLock(std::uint32_t recno) {
     bool ok = recno >= 1 && recno <= data_->recordCount() && data_->lockRecord(recno);
     WorkAreas::forThisThread().setNetErr(!ok);
     if (!ok) return false;
-    if (std::find(locks_.begin(), locks_.end(), recno) == locks_.end()) locks_.push_back(recno);
+    locks_.insert(recno);
     // Under the lock, show what other writers left in the record.
     if (shared() && recno == recno_ && !dirty_) {
         refreshShared(*data_, hooks_.get());
@@ -429,9 +429,7 @@ bool WorkArea::rLock(std::uint32_t recno) {
 void WorkArea::rUnlock(std::uint32_t recno) {
     if (recno == 0) recno = recno_;
     if (recno == recno_) writeBack();
-    auto it = std::find(locks_.begin(), locks_.end(), recno);
-    if (it == locks_.end()) return;
-    locks_.erase(it);
+    if (!locks_.erase(recno)) return;
     data_->unlockRecord(recno);
 }
 
@@ -456,11 +454,11 @@ void WorkArea::unlockAll() {
 }
 
 bool WorkArea::isLocked(std::uint32_t recno) const {
-    return std::find(locks_.begin(), locks_.end(), recno) != locks_.end();
+    return locks_.count(recno) != 0;
 }
 
 std::vector<std::uint32_t> WorkArea::lockList() const {
-    return locks_;
+    return {locks_.begin(), locks_.end()};
 }
 
 void WorkArea::discardChanges() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,7 +99,7 @@ class WorkArea {
     bool fLock();
     void unlockAll();  // record and file locks; writes a changed record through first
     bool isLocked(std::uint32_t recno) const;
-    std::vector<std::uint32_t> lockList() const;
+    std::vector<std::uint32_t> lockList() const;  // ascending
     void discardChanges();  // forgets the unsaved changes of the record in the buffer (not an append)
     void commit();          // writes the changed record and everything pending to the files
     // REQUIRES exclusive use (else genCode 75). Order hooks afterPack/afterZap run after the data changed.
@@ -144,7 +145,7 @@ class WorkArea {
     bool eof_ = true, bof_ = true, found_ = false;
     bool dirty_ = false, appended_ = false;
 
-    std::vector<std::uint32_t> locks_;
+    std::set<std::uint32_t> locks_;
     bool fileLocked_ = false;
     std::vector<ObjectRef> clients_;
     int suspended_ = 0;

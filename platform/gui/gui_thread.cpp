@@ -1,5 +1,7 @@
 #include "platform/gui/gui_thread.h"
 
+#include "platform/sys/tone.h"
+
 #include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
@@ -56,16 +58,17 @@ class GuiHost {
         static char name[] = "zyutility";
         static char* argv[] = {name, nullptr};
         gQtDefaultHandler = qInstallMessageHandler(filterQtMessages);
-        QApplication app(argc, argv);
+        // Neither the application nor its windows are deleted at exit: by then Qt's own program-wide objects
+        // may already be gone, and the process ends anyway.
+        auto* app = new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
-        QObject invoker;
+        auto* invoker = new QObject;
         {
             std::lock_guard lock(mu_);
-            invoker_ = &invoker;
+            invoker_ = invoker;
         }
         cv_.notify_all();
-        QApplication::exec();
-        for (QWidget* w : QApplication::topLevelWidgets()) delete w;
+        app->exec();
     }
 
     std::thread thread_;
@@ -80,6 +83,8 @@ GuiHost& host() {
     static GuiHost* h = [] {
         auto* created = new GuiHost;
         std::atexit([] { host().shutdown(); });
+        // Tones become the window system's beep once there is a GUI.
+        setToneSounder([](int, int) { postToGui([] { QApplication::beep(); }); });
         return created;
     }();
     return *h;

@@ -22,7 +22,15 @@ struct MenuItem {
     int style = MENU_STYLE_TEXT;       // MENU_STYLE_SEPARATOR: a separator line (caption and action unused)
     int attr = 0;                      // MENU_ATTR_CHECKED, MENU_ATTR_DISABLED
 
-    static MenuItem separator() { return MenuItem{{}, {}, {}, MENU_STYLE_SEPARATOR, 0}; }
+    MenuItem() = default;
+    MenuItem(std::string text, Callback act = {}, int st = MENU_STYLE_TEXT, int at = 0)
+        : caption(std::move(text)), action(std::move(act)), style(st), attr(at) {}
+    MenuItem(const char* text, Callback act = {}, int st = MENU_STYLE_TEXT, int at = 0)
+        : MenuItem(std::string(text), std::move(act), st, at) {}
+    MenuItem(std::shared_ptr<XbpMenu> sub, Callback act = {}, int st = MENU_STYLE_TEXT, int at = 0)
+        : submenu(std::move(sub)), action(std::move(act)), style(st), attr(at) {}
+
+    static MenuItem separator() { return MenuItem(std::string(), {}, MENU_STYLE_SEPARATOR, 0); }
 };
 
 class XbpMenuBase : public XbpWindow {

@@ -46,7 +46,7 @@ std::string XbpSle::editBuffer() const {
 }
 
 bool XbpSle::setData(const std::string& text) {
-    changed = false;
+    changed_ = false;
     return withWidget([&](QWidget* w) {
         edit(w)->setText(guiimpl::toQt(text).left(edit(w)->maxLength()));
         edit(w)->setCursorPosition(0);
@@ -96,7 +96,7 @@ int XbpSle::deleteMarked() {
         e->del();
         return count;
     });
-    if (n > 0) changed = true;
+    if (n > 0) changed_ = true;
     return n;
 }
 
@@ -124,13 +124,13 @@ int XbpSle::pasteMarked() {
         e->insert(QApplication::clipboard()->text().remove(u'\r').remove(u'\n'));
         return int(e->text().size()) - before;
     });
-    changed = true;
+    changed_ = true;
     return n;
 }
 
 bool XbpSle::clear() {
     const bool ok = withWidget([](QWidget* w) { edit(w)->clear(); });
-    if (ok) changed = true;
+    if (ok) changed_ = true;
     return ok;
 }
 
@@ -218,7 +218,7 @@ bool XbpSle::applyKey(int nKey) {
         }
         edited = e->text() != before;
     });
-    if (edited) changed = true;
+    if (edited) changed_ = true;
     return used;
 }
 

@@ -26,8 +26,11 @@ class XbpSle : public XbpWindow {
     // Configuration, read by create() (bufferLength and editable also at run time through their setters).
     int bufferLength = kDefaultBufferLength;  // the most characters the buffer holds
     bool editable = true;
-    Value dataLink;        // a block: called without argument it reads the value, with one it writes it
-    bool changed = false;  // set when the user changes the text; cleared by setData
+    Value dataLink;  // a block: called without argument it reads the value, with one it writes it
+
+    // Set when the user changes the text; cleared by setData.
+    bool changed() const { return changed_; }
+    void setChanged(bool c) { changed_ = c; }
 
     bool setBufferLength(int n);
     bool setEditable(bool e);
@@ -60,6 +63,9 @@ class XbpSle : public XbpWindow {
     bool handlesKeysItself() const override { return true; }
     // Applies one key to the field (GUI work); false for keys the field does not use.
     bool applyKey(int nKey);
+
+  private:
+    bool changed_ = false;
 };
 
 }  // namespace xpp

@@ -14,7 +14,7 @@ using namespace macro;
 
 // Nesting of TYPE() evaluations in this thread: a text can build texts that call TYPE again.
 thread_local int tTypeDepth = 0;
-constexpr int kMaxTypeDepth = 16;
+constexpr int kMaxTypeDepth = 4;
 
 struct Compiled {
     std::shared_ptr<Program> program;

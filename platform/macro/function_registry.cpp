@@ -21,7 +21,8 @@ void registerFunction(std::string_view name, NativeFunction fn) {
 }
 
 bool isFunction(std::string_view name) {
-    return macro::findBuiltin(name) || macro::findRegistered(name);
+    return macro::findBuiltin(name) || macro::findRegistered(name) || equalsIgnoreCase(name, "IIF") ||
+           equalsIgnoreCase(name, "IF");
 }
 
 namespace macro {

@@ -22,6 +22,7 @@ template <bool Zero>
 Value strOf(Args& a) {
     double len = 0, dec = 0;
     if (!a.number(0) || !a.optNumber(1, len) || !a.optNumber(2, dec)) return a.error();
+    if (std::isnan(len)) len = 0;
     if (!a.given(1)) {
         if (!Zero) return Value(str(a[0]));
         len = double(str(a[0]).size());

@@ -11,17 +11,19 @@ namespace xpp::macro {
 
 struct Program;
 
-// The parameters of one block invocation, kept on the heap only when a nested block may capture them.
+// The parameters a block made from a nested literal sees of the blocks around it: a copy taken when the
+// literal was evaluated (the block's own assignments to them change its copy). Copies, not shared frames,
+// so that a block stored in a parameter it captured forms no reference cycle.
 struct Env {
     std::vector<Value> slots;
-    std::shared_ptr<Env> parent;  // the invocation of the enclosing block
+    std::shared_ptr<Env> parent;  // the parameters of the block around that one
 };
 
 // What a node sees while it is evaluated.
 struct Frame {
-    Value* locals = nullptr;                     // this block's parameters
-    Env* outer = nullptr;                        // the enclosing blocks' parameters (depth 1, 2, ...)
-    const std::shared_ptr<Env>* self = nullptr;  // this invocation's Env when the block captures
+    Value* locals = nullptr;  // this block's parameters
+    std::size_t localCount = 0;
+    Env* outer = nullptr;  // the enclosing blocks' parameters (depth 1, 2, ...)
     const std::shared_ptr<const Program>* program = nullptr;
 };
 
@@ -38,7 +40,6 @@ class Node {
 // One block literal (or the whole expression): its parameter count and body.
 struct BlockCode {
     int params = 0;
-    bool captures = false;  // its body holds a block literal, so its parameters live in an Env
     Node* body = nullptr;
     std::string text;  // source text of the block
 };
@@ -56,8 +57,8 @@ struct Program {
     }
 };
 
-// A block made from compiled code: the outermost one (outer empty) or a closure over the parameters of
-// the invocation that evaluated its literal. Evaluated by one thread at a time, as work areas are per thread.
+// A block made from compiled code: the outermost one (outer empty) or one made from a nested literal,
+// with its copy of the parameters around it. Evaluated by one thread at a time, as work areas are per thread.
 class CompiledBlock final : public Block {
   public:
     CompiledBlock(std::shared_ptr<const Program> program, const BlockCode* code, std::shared_ptr<Env> outer);

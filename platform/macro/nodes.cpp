@@ -54,8 +54,23 @@ Value ArrayNode::eval(Frame& f) {
     return Value::array(std::move(a));
 }
 
+namespace {
+
+std::shared_ptr<Env> copyChain(const Env* e) {
+    if (!e) return nullptr;
+    auto c = std::make_shared<Env>();
+    c->slots = e->slots;
+    c->parent = copyChain(e->parent.get());
+    return c;
+}
+
+}  // namespace
+
 Value BlockNode::eval(Frame& f) {
-    return Value(BlockRef(std::make_shared<CompiledBlock>(*f.program, code_, f.self ? *f.self : nullptr)));
+    auto env = std::make_shared<Env>();
+    env->slots.assign(f.locals, f.locals + f.localCount);
+    env->parent = copyChain(f.outer);
+    return Value(BlockRef(std::make_shared<CompiledBlock>(*f.program, code_, std::move(env))));
 }
 
 Value IifNode::eval(Frame& f) {
@@ -153,22 +168,14 @@ CompiledBlock::CompiledBlock(std::shared_ptr<const Program> program, const Block
 
 Value CompiledBlock::eval(std::span<const Value> args) {
     const std::size_t n = std::size_t(code_->params);
-    Frame f;
-    f.outer = outer_.get();
-    f.program = &program_;
-    if (code_->captures) {
-        auto env = std::make_shared<Env>();
-        env->slots.resize(n);
-        for (std::size_t i = 0; i < n && i < args.size(); ++i) env->slots[i] = args[i];
-        env->parent = outer_;
-        f.locals = env->slots.data();
-        f.self = &env;
-        return code_->body->eval(f);
-    }
     ArgBuffer locals(n);
     Value* slots = locals.data();
     for (std::size_t i = 0; i < n && i < args.size(); ++i) slots[i] = args[i];
+    Frame f;
     f.locals = slots;
+    f.localCount = n;
+    f.outer = outer_.get();
+    f.program = &program_;
     return code_->body->eval(f);
 }
 

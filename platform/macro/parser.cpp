@@ -16,7 +16,6 @@ namespace xpp::macro {
 namespace {
 
 struct Scope {
-    BlockCode* code;
     std::vector<std::string> params;  // upper case
 };
 
@@ -27,7 +26,7 @@ class Parser {
     ParseResult top() {
         if (peek().kind == Tok::End) fail(peek(), "");
         auto* code = newBlock(0, text_);
-        scopes_.push_back({code, {}});
+        scopes_.push_back({});
         Node* body = list(Tok::End);
         scopes_.pop_back();
         expect(Tok::End);
@@ -389,9 +388,8 @@ class Parser {
             }
         }
         expect(Tok::Pipe);
-        scopes_.back().code->captures = true;
         BlockCode* code = newBlock(int(params.size()), {});
-        scopes_.push_back({code, std::move(params)});
+        scopes_.push_back({std::move(params)});
         Node* body = peek().kind == Tok::RBrace ? prog_.make<ConstNode>(Value()) : list(Tok::RBrace);
         scopes_.pop_back();
         const Token& close = expect(Tok::RBrace);

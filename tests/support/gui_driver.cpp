@@ -69,6 +69,8 @@ class BoxWatcher : public QObject {
         rec.title = fromQt(box->windowTitle());
         rec.text = fromQt(box->text());
         rec.icon = int(box->icon());
+        if (QWidget* parent = box->parentWidget()) rec.owner = fromQt(parent->window()->windowTitle());
+        rec.modal = box->windowModality() != Qt::NonModal;
         for (QAbstractButton* b : box->buttons()) rec.buttons.push_back(plainCaption(fromQt(b->text())));
         std::string answer;
         {

@@ -57,7 +57,9 @@ class GuiDriver {
     struct BoxRecord {
         std::string title, text;
         std::vector<std::string> buttons;
-        int icon = 0;  // QMessageBox::Icon
+        int icon = 0;        // QMessageBox::Icon
+        std::string owner;   // title of the window the box belongs to ("" for none)
+        bool modal = false;  // input to the owner is blocked while the box is open
         std::string answer;
     };
     // Every box that opened since the last clearMessageBoxes(), in order.

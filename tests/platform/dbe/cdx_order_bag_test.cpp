@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "platform/dbe/cdx_key.h"
 #include "platform/value/date.h"
@@ -455,6 +456,67 @@ TEST(CdxOrderBag, UpdatesAForeignFileInPlace) {
     std::vector<std::uint32_t> want;
     for (const auto& e : model) want.push_back(e.second);
     EXPECT_EQ(sequence(o), want);
+}
+
+}  // namespace
+}  // namespace xpp
+
+namespace xpp {
+namespace {
+
+TEST(CdxOrderBag, ConcurrentWritersThroughSeparateBagsNeverLoseOrBreakEntries) {
+    TempDir dir;
+    const std::string path = dir.file("busy.cdx");
+    {
+        auto bag = CdxOrderBag::create(path, BagOpen{});
+        OrderInfo info;
+        info.tagName = "N";
+        info.keyText = "N";
+        info.keyType = 'N';
+        info.keyLength = 8;
+        bag->create(info);
+        info.tagName = "C";
+        info.keyType = 'C';
+        info.keyLength = 12;
+        info.descending = true;
+        bag->create(info);
+    }
+    constexpr int kEach = 1200;
+    auto writer = [&](std::uint32_t base) {
+        auto bag = CdxOrderBag::open(path, BagOpen{});
+        auto& n = static_cast<CdxOrder&>(bag->order(0));
+        auto& c = static_cast<CdxOrder&>(bag->order(1));
+        n.setKeyType('N');
+        c.setKeyType('C');
+        std::string k;
+        for (int i = 0; i < kEach; ++i) {
+            n.beginAccess(true);
+            n.encodeKey(Value(double((i * 7919) % 1000)), false, k);
+            n.insert(k, base + static_cast<std::uint32_t>(i));
+            c.encodeKey(Value("K" + std::to_string((i * 31) % 500)), false, k);
+            c.insert(k, base + static_cast<std::uint32_t>(i));
+            if (i % 3 == 0 && i >= 3) {
+                n.encodeKey(Value(double(((i - 3) * 7919) % 1000)), false, k);
+                EXPECT_TRUE(n.remove(k, base + static_cast<std::uint32_t>(i - 3)));
+            }
+            n.endAccess();
+        }
+    };
+    std::thread a(writer, 1), b(writer, 100001);
+    a.join();
+    b.join();
+    auto bag = CdxOrderBag::open(path, BagOpen{true, true});
+    std::size_t removedEach = 0;
+    for (int i = 3; i < kEach; i += 3) ++removedEach;
+    for (int i = 0; i < 2; ++i) {
+        auto& o = static_cast<CdxOrder&>(bag->order(i));
+        o.setKeyType(i == 0 ? 'N' : 'C');
+        o.beginAccess(false);
+        o.tree().verify();
+        EXPECT_EQ(o.keyCount(), i == 0 ? 2 * (kEach - removedEach) : 2u * kEach);
+        o.endAccess();
+        EXPECT_EQ(sequence(o).size(), i == 0 ? 2 * (kEach - removedEach) : 2u * kEach);
+    }
 }
 
 }  // namespace

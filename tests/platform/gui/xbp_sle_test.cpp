@@ -44,7 +44,7 @@ TEST(XbpSle, KeyboardSlotSeesTheTextAfterTheKeyWasApplied) {
     ASSERT_TRUE(s.key(KEY_BS));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return seen.size() == 3; }));
     EXPECT_EQ(seen, (std::vector<std::string>{"97:a", "98:ab", "8:a"}));
-    EXPECT_TRUE(s.sle->changed);
+    EXPECT_TRUE(s.sle->changed());
 }
 
 TEST(XbpSle, AFullBufferRefusesCharactersButAMarkedRangeIsReplaced) {
@@ -120,7 +120,7 @@ TEST(XbpSle, DataLinkAndChangedFlag) {
     });
     ASSERT_TRUE(s.sle->setData());
     EXPECT_EQ(s.sle->editBuffer(), "stored");
-    EXPECT_FALSE(s.sle->changed);
+    EXPECT_FALSE(s.sle->changed());
     ASSERT_TRUE(s.sle->setData("a text longer than ten"));
     EXPECT_EQ(s.sle->editBuffer(), "a text lon") << "cut to the buffer length";
     EXPECT_EQ(field, "stored") << "setData(text) does not write through the link";
@@ -142,7 +142,7 @@ TEST(XbpSle, ReadOnlyFieldRefusesEditsButMoves) {
     ASSERT_TRUE(GuiDriver::pressKey(KEY_HOME));
     GuiDriver::settle();
     EXPECT_EQ(s.sle->editBuffer(), "fixed");
-    EXPECT_FALSE(s.sle->changed);
+    EXPECT_FALSE(s.sle->changed());
     EXPECT_EQ(s.sle->queryMarked(), (std::pair<int, int>{1, 1}));
 }
 

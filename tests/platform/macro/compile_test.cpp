@@ -309,20 +309,29 @@ TEST(Compile, BlocksKeepTheirSourceText) {
     EXPECT_EQ(inner(2).num(), 3);
 }
 
-TEST(Compile, NestedBlocksShareTheParametersTheyCapture) {
-    Value pair = Value(compile("{|x| {{|| x}, {|v| x := v}}}"))(1);
-    ASSERT_TRUE(pair.isArray());
-    Value get = (*pair.arr())[0], put = (*pair.arr())[1];
-    EXPECT_EQ(get().num(), 1);
-    put(5);
-    EXPECT_EQ(get().num(), 5);
-    // A second call of the outer block has parameters of its own.
-    Value other = Value(compile("{|x| {{|| x}, {|v| x := v}}}"))(7);
-    EXPECT_EQ((*other.arr())[0]().num(), 7);
-    EXPECT_EQ(get().num(), 5);
-    // Three levels: the innermost block reads the outermost parameter.
+TEST(Compile, NestedBlocksKeepACopyOfTheParametersAroundThem) {
+    // Three levels: the innermost block reads the outermost parameter after the outer calls returned.
     Value three = Value(compile("{|a| {|b| {|c| a + b + c}}}"))(100);
     EXPECT_EQ(three(20)(3).num(), 123);
+    // Each block made from the literal has its own copy, taken when it was made; its assignments persist
+    // in that copy from call to call.
+    Value counterOf = Value(compile("{|n| {|step| n := n + step}}"));
+    Value c1 = counterOf(10), c2 = counterOf(100);
+    EXPECT_EQ(c1(1).num(), 11);
+    EXPECT_EQ(c1(1).num(), 12);
+    EXPECT_EQ(c2(5).num(), 105);
+    Value pair = Value(compile("{|x| {{|| x}, {|v| x := v}}}"))(1);
+    (*pair.arr())[1](5);
+    EXPECT_EQ((*pair.arr())[0]().num(), 1);
+    // A block stored in the parameter it captured: no reference cycle keeps either alive.
+    std::weak_ptr<Block> inner;
+    {
+        Value self = Value(compile("{|x| x := {|| x}, x}"))(0);
+        ASSERT_TRUE(self.isBlock());
+        EXPECT_EQ(self().num(), 0);
+        inner = self.block();
+    }
+    EXPECT_TRUE(inner.expired());
     // Missing arguments are NIL, extra ones are ignored.
     EXPECT_TRUE(Value(compile("{|a, b| b == NIL}"))(1).log());
     EXPECT_EQ(Value(compile("{|a| a}"))(1, 2).num(), 1);
@@ -373,8 +382,8 @@ TEST(Compile, FunctionsAreOnlyTheLibraryAndRegisteredOnes) {
     registerFunction("ZyTestTwice", [](std::span<const Value> a) -> Value { return a[0].num() * 2; });
     EXPECT_TRUE(isFunction("zytesttwice"));
     EXPECT_EQ(evalMacro("ZYTESTTWICE(21)").num(), 42);
-    for (const char* name : {"UPPER", "dtos", "SubStr", "IIF", "RECNO", "ORDKEY", "TRANSFORM"})
-        EXPECT_TRUE(isFunction(name) || std::string_view(name) == "IIF") << name;
+    for (const char* name : {"UPPER", "dtos", "SubStr", "IIF", "if", "RECNO", "ORDKEY", "TRANSFORM"})
+        EXPECT_TRUE(isFunction(name)) << name;
     // Nothing that touches files, processes, the environment or the GUI is reachable from expressions.
     for (const char* name :
          {"FERASE", "FRENAME", "FOPEN",      "FCREATE",  "MEMOWRIT",  "MEMOREAD",    "FILE", "RUN",

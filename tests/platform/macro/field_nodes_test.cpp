@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <thread>
+
 #include "fake_data_access.h"
 #include "macro_test_support.h"
 
@@ -78,4 +81,52 @@ TEST(FieldNodes, FieldAssignmentWritesTheAreaNamed) {
     Outcome o = run("NOSUCH->NAME := 1");
     ASSERT_TRUE(o.error);
     EXPECT_EQ(o.error->genCode, XPP_ERR_NOALIAS);
+}
+
+namespace {
+
+// Each thread has its own areas (as work areas are per thread); `valid` only asks whether the area is
+// still open, in whichever thread.
+class PerThreadData : public FakeDataAccess {
+  public:
+    FakeDataAccess& mine() {
+        std::lock_guard lock(m_);
+        auto& p = byThread_[std::this_thread::get_id()];
+        if (!p) p = std::make_unique<FakeDataAccess>();
+        return *p;
+    }
+    AreaHandle current() override { return mine().current(); }
+    AreaHandle byAlias(std::string_view a) override { return mine().byAlias(a); }
+    bool valid(const AreaHandle& h) override {
+        std::lock_guard lock(m_);
+        for (auto& [id, d] : byThread_)
+            if (d->valid(h)) return true;
+        return false;
+    }
+    int fieldIndex(const AreaHandle& h, std::string_view n) override { return mine().fieldIndex(h, n); }
+    Value fieldGet(const AreaHandle& h, int i) override { return mine().fieldGet(h, i); }
+
+  private:
+    std::mutex m_;
+    std::map<std::thread::id, std::unique_ptr<FakeDataAccess>> byThread_;
+};
+
+}  // namespace
+
+TEST(FieldNodes, AnAliasResolvedInOneThreadIsLookedUpAgainInAnother) {
+    PerThreadData data;
+    DataAccess* old = dataAccess();
+    setDataAccess(&data);
+    BlockRef b = compile("STAFF->NAME");
+    data.mine().open(1, "STAFF", {"NAME"}, {{Value("main thread")}});
+    EXPECT_EQ(b->eval({}).str(), "main thread");
+    std::string other;
+    std::thread t([&] {
+        data.mine().open(1, "STAFF", {"NAME"}, {{Value("other thread")}});
+        other = b->eval({}).str();
+    });
+    t.join();
+    EXPECT_EQ(other, "other thread");
+    EXPECT_EQ(b->eval({}).str(), "main thread");
+    setDataAccess(old);
 }

@@ -1,0 +1,152 @@
+// Table engine phases on a large table: create, append, full scan, locate, delete, pack.
+// Usage: bench_tables [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep]
+// Prints one line per phase: "phase seconds".
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/dbe/dbe.h"
+#include "platform/sys/error.h"
+#include "platform/value/date.h"
+
+using namespace xpp;
+
+namespace {
+
+struct Random {
+    std::uint64_t s = 0x2545F4914F6CDD1DULL;
+    std::uint32_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return std::uint32_t(s >> 16);
+    }
+};
+
+class Phase {
+  public:
+    explicit Phase(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) {}
+    ~Phase() {
+        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        std::printf("%s %.3f\n", name_, s);
+        std::fflush(stdout);
+    }
+
+  private:
+    const char* name_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+std::string nameFor(Random& r) {
+    std::string s(20, ' ');
+    int n = 3 + int(r.next() % 15);
+    for (int i = 0; i < n; ++i) s[std::size_t(i)] = char('A' + r.next() % 26);
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    long records = 1000000;
+    std::string engine = "DBFNTX", dir;
+    bool keep = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--records" && i + 1 < argc)
+            records = std::atol(argv[++i]);
+        else if (a == "--engine" && i + 1 < argc)
+            engine = argv[++i];
+        else if (a == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (a == "--keep")
+            keep = true;
+        else {
+            std::fprintf(stderr,
+                         "usage: %s [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    bool ownDir = dir.empty();
+    if (ownDir) {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "zytablesXXXXXX").string();
+        if (!mkdtemp(tmpl.data())) return 1;
+        dir = tmpl;
+    }
+    dbeLoad("CDXDBE", true);
+    dbeLoad("FOXDBE", true);
+    dbeBuild("DBFCDX", "DBFDBE", "CDXDBE");
+    dbeBuild("FOXCDX", "FOXDBE", "CDXDBE");
+    const std::string file = dir + "/bench.dbf";
+
+    try {
+        {
+            Phase p("create");
+            Value st = Value::array({Value::array({Value("NAME"), Value("C"), Value(20), Value(0)}),
+                                     Value::array({Value("AMOUNT"), Value("N"), Value(12), Value(2)}),
+                                     Value::array({Value("DAT"), Value("D"), Value(8), Value(0)}),
+                                     Value::array({Value("FLAG"), Value("L"), Value(1), Value(0)}),
+                                     Value::array({Value("NOTE"), Value("M"), Value(10), Value(0)})});
+            dbCreate(file, st, engine);
+            dbUseArea(true, engine, file, "BENCH", false);
+        }
+        Random r;
+        std::string target;
+        const Date base = makeDate(1990, 1, 1);
+        {
+            Phase p("append");
+            for (long i = 1; i <= records; ++i) {
+                dbAppend();
+                std::string name = nameFor(r);
+                if (i == records - records / 100) target = name;
+                fieldPut(1, Value(name));
+                fieldPut(2, Value(double(std::int64_t(r.next() % 2000001) - 1000000) / 100.0));
+                fieldPut(3, Value(Date{base.jd + std::int32_t(r.next() % 12000)}));
+                fieldPut(4, Value(r.next() % 2 == 0));
+                if (i % 100 == 0) fieldPut(5, Value("memo of record " + std::to_string(i)));
+            }
+            dbCommit();
+        }
+        double sum = 0;
+        {
+            Phase p("scan");
+            for (dbGoTop(); !eof(); dbSkip()) sum += fieldGet(2).num();
+        }
+        std::uint32_t foundAt = 0;
+        {
+            Phase p("locate");
+            for (dbGoTop(); !eof(); dbSkip()) {
+                if (fieldGet(1).str() == target) {
+                    foundAt = recNo();
+                    break;
+                }
+            }
+        }
+        {
+            Phase p("delete");
+            for (long i = 10; i <= records; i += 10) {
+                dbGoto(std::uint32_t(i));
+                dbDelete();
+            }
+            dbCommit();
+        }
+        {
+            Phase p("pack");
+            dbPack();
+        }
+        std::fprintf(stderr, "records %u after pack, sum %.2f, located %u\n", lastRec(), sum, foundAt);
+        dbCloseAll();
+    } catch (const BreakException& e) {
+        std::fprintf(stderr, "error: %s\n", e.what());
+        return 1;
+    }
+    if (!keep) {
+        std::error_code ec;
+        for (const char* ext : {".dbf", ".dbt", ".fpt", ".ntx", ".cdx"})
+            std::filesystem::remove(dir + "/bench" + ext, ec);
+        if (ownDir) std::filesystem::remove_all(dir, ec);
+    }
+    return 0;
+}

@@ -1,0 +1,302 @@
+#include "platform/dbe/order_list.h"
+
+#include <filesystem>
+
+#include "platform/dbe/area_data_access.h"
+#include "platform/dbe/cdx_structural.h"
+#include "platform/dbe/engine_registry.h"
+#include "platform/dbe/order_access.h"
+#include "platform/dbe/table_path.h"
+#include "platform/dbe/work_area.h"
+#include "platform/macro/compile.h"
+#include "platform/macro/data_access.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+[[noreturn]] void raiseOrder(int genCode, const std::string& description, const std::string& operation,
+                             const std::string& file = {}) {
+    ErrorRef e = makeError(genCode, 0, description, operation);
+    e->subSystem = "DBFDBE";
+    e->fileName = file;
+    raiseFatal(e);
+}
+
+std::string slashes(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return out;
+}
+
+}  // namespace
+
+OrderList::OrderList(WorkArea& area, OrderEngine& engine) : area_(area), engine_(engine) {}
+
+OrderList::~OrderList() = default;
+
+OrderList& OrderList::of(WorkArea& area) {
+    if (auto* list = dynamic_cast<OrderList*>(area.orderHooks())) return *list;
+    EngineParts parts;
+    OrderEngine* engine = nullptr;
+    if (resolveEngine(area.engineName(), parts) && !parts.order.empty()) engine = orderEngine(parts.order);
+    if (!engine) raiseOrder(XPP_ERR_DBE_UNSUPPORTED, "Operation is not supported by DBE", "ORDLISTADD");
+    auto list = std::make_unique<OrderList>(area, *engine);
+    OrderList& ref = *list;
+    area.setOrderHooks(std::move(list));
+    return ref;
+}
+
+void OrderList::compile(Entry& e) {
+    const OrderInfo& info = e.file->info();
+    e.key = xpp::compile(info.keyText);
+    e.cond = info.forText.empty() ? nullptr : xpp::compile(info.forText);
+}
+
+bool OrderList::keyOf(Entry& e, std::string& out) {
+    CurrentArea current(area_);
+    if (e.cond) {
+        Value c = e.cond->eval({});
+        if (!c.isLogical())
+            raiseOrder(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value", "ORDFOR",
+                       e.bag->bag->path());
+        if (!c.log()) return false;
+    }
+    Value k = e.key->eval({});
+    if (!e.file->encodeKey(k, false, out))
+        raiseOrder(XPP_ERR_ARG_TYPE, "Key expression gives a value of another type than the order's key",
+                   "ORDKEY", e.bag->bag->path());
+    return true;
+}
+
+std::string OrderList::resolveBagPath(const std::string& given) const {
+    return findFile(normalizePath(withDefaultExtension(slashes(given), engine_.extension())));
+}
+
+OrderList::Bag* OrderList::findBag(const std::string& path) const {
+    std::error_code ec;
+    for (const auto& b : bags_) {
+        if (b->bag->path() == path) return b.get();
+        if (std::filesystem::equivalent(b->bag->path(), path, ec)) return b.get();
+    }
+    return nullptr;
+}
+
+void OrderList::addBag(const std::string& given) {
+    std::string path = resolveBagPath(given);
+    if (findBag(path)) return;
+    auto bag = std::make_unique<Bag>();
+    bag->bag = engine_.open(path, BagOpen{area_.shared(), area_.readOnly()});
+    std::vector<std::unique_ptr<Entry>> added;
+    for (int i = 0; i < bag->bag->count(); ++i) {
+        auto e = std::make_unique<Entry>();
+        e->bag = bag.get();
+        e->file = &bag->bag->order(i);
+        compile(*e);
+        if (e->file->info().keyType == '?') {
+            CurrentArea current(area_);
+            Value k = e->key->eval({});
+            e->file->setKeyType(k.isString()    ? 'C'
+                                : k.isNumber()  ? 'N'
+                                : k.isDate()    ? 'D'
+                                : k.isLogical() ? 'L'
+                                                : 'C');
+        }
+        added.push_back(std::move(e));
+    }
+    bags_.push_back(std::move(bag));
+    for (auto& e : added) orders_.push_back(std::move(e));
+}
+
+void OrderList::dropBag(Bag* bag) {
+    int focusBefore = focus_;
+    std::vector<std::unique_ptr<Entry>> kept;
+    int newFocus = 0;
+    for (std::size_t i = 0; i < orders_.size(); ++i) {
+        if (orders_[i]->bag == bag) continue;
+        kept.push_back(std::move(orders_[i]));
+        if (int(i) + 1 == focusBefore) newFocus = int(kept.size());
+    }
+    orders_ = std::move(kept);
+    focus_ = newFocus;
+    for (auto it = bags_.begin(); it != bags_.end(); ++it)
+        if (it->get() == bag) {
+            bags_.erase(it);
+            break;
+        }
+}
+
+void OrderList::clear() {
+    orders_.clear();
+    focus_ = 0;
+    std::exception_ptr failure;
+    for (auto& b : bags_) {
+        try {
+            b->bag->flush();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+    }
+    bags_.clear();
+    if (failure) std::rethrow_exception(failure);
+}
+
+void OrderList::close() {
+    clear();
+}
+
+std::string OrderList::setFocus(int n) {
+    std::string previous = focus_ > 0 ? name(focus_) : std::string();
+    if (n >= 0 && n <= count() && n != focus_) {
+        focus_ = n;
+        area_.notify(11);
+    }
+    return previous;
+}
+
+int OrderList::find(std::string_view wanted) const {
+    std::string_view trimmed = wanted;
+    while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+    for (std::size_t i = 0; i < orders_.size(); ++i)
+        if (equalsIgnoreCase(orders_[i]->file->info().tagName, trimmed)) return int(i) + 1;
+    return 0;
+}
+
+const OrderInfo& OrderList::info(int n) const {
+    return orders_[std::size_t(n - 1)]->file->info();
+}
+
+const std::string& OrderList::bagPath(int n) const {
+    return orders_[std::size_t(n - 1)]->bag->bag->path();
+}
+
+std::string OrderList::name(int n) const {
+    return info(n).tagName;
+}
+
+std::string OrderList::keyText(int order) {
+    int n = order == 0 ? focus_ : order;
+    if (n < 1 || n > count()) return {};
+    return info(n).keyText;
+}
+
+void OrderList::condSet(std::string forText, bool descending) {
+    condFor_ = std::move(forText);
+    condDescending_ = descending;
+}
+
+bool OrderList::destroy(std::string_view tag) {
+    int n = find(tag);
+    if (n == 0) return false;
+    Entry& e = *orders_[std::size_t(n - 1)];
+    Bag* bag = e.bag;
+    std::string tagName = e.file->info().tagName;
+    // Take the order out of the list first: the bag may drop the order object.
+    int focusBefore = focus_;
+    orders_.erase(orders_.begin() + (n - 1));
+    focus_ = focusBefore == n ? 0 : (focusBefore > n ? focusBefore - 1 : focusBefore);
+    bool multiple = engine_.multipleOrders();
+    std::string path = bag->bag->path();
+    bag->bag->destroy(tagName);
+    if (!multiple || bag->bag->count() == 0) {
+        dropBag(bag);
+        if (!multiple) std::filesystem::remove(path);
+    }
+    return true;
+}
+
+// --- Upkeep.
+
+void OrderList::insertEntry(Entry& e, const std::string& key, std::uint32_t recno) {
+    OrderFile& f = *e.file;
+    if (f.info().unique) {
+        auto c = f.cursor();
+        if (c->seek(key, false) && c->key() == key) {
+            std::uint32_t holder = c->recno();
+            if (holder <= recno) return;
+            f.remove(key, holder);
+        }
+    }
+    f.insert(key, recno);
+}
+
+void OrderList::removeEntry(Entry& e, const std::string& key, std::uint32_t recno) {
+    OrderFile& f = *e.file;
+    if (!f.remove(key, recno) || !f.info().unique) return;
+    // The unique key lost the record that held it: the lowest other record with that key takes its place.
+    std::uint32_t saved = area_.recNo();
+    std::uint32_t count = area_.lastRec();
+    std::string k;
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        if (r == recno) continue;
+        area_.loadRecord(r);
+        if (keyOf(e, k) && k == key) {
+            f.insert(key, r);
+            break;
+        }
+    }
+    area_.loadRecord(saved);
+}
+
+void OrderList::beforeChange(std::uint32_t recno) {
+    for (auto& p : orders_) {
+        Entry& e = *p;
+        e.oldIn = keyOf(e, e.oldKey);
+        e.oldRecno = recno;
+        e.haveOld = true;
+    }
+}
+
+void OrderList::afterWrite(std::uint32_t recno, bool appended) {
+    std::string key;
+    for (auto& p : orders_) {
+        Entry& e = *p;
+        bool in = keyOf(e, key);
+        bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
+        e.haveOld = false;
+        if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;
+        OrderAccess access(*e.file, true);
+        if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
+        if (in) insertEntry(e, key, recno);
+    }
+}
+
+void OrderList::afterPack() {
+    std::vector<Entry*> all;
+    for (auto& p : orders_) all.push_back(p.get());
+    rebuildEntries(all);
+}
+
+void OrderList::afterZap() {
+    for (auto& p : orders_) {
+        VectorEntryStream none({}, {});
+        OrderAccess access(*p->file, true);
+        p->file->build(none);
+    }
+}
+
+// --- Installation into the table engines.
+
+namespace {
+
+void attachOrders(WorkArea& area, const std::string& component) {
+    OrderEngine* engine = orderEngine(component);
+    if (!engine) return;
+    auto list = std::make_unique<OrderList>(area, *engine);
+    OrderList& ref = *list;
+    area.setOrderHooks(std::move(list));
+    if (engine->multipleOrders())
+        if (auto structural = CdxStructural::find(area.data().path())) ref.addBag(*structural);
+}
+
+}  // namespace
+
+void installOrderLayer() {
+    setOrderAttach(&attachOrders);
+    // Keys are expressions over the areas' fields: the evaluator must reach the work areas.
+    if (!dataAccess()) setDataAccess(&areaDataAccess());
+}
+
+}  // namespace xpp

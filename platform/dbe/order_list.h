@@ -1,0 +1,147 @@
+// The orders of one work area: the open order bags, the list of their orders with compiled key and FOR
+// expressions, the controlling order with its scopes, navigation in index order, seeking, and the upkeep of
+// every open order when records change. The area owns it as its OrderHooks.
+//
+// Keys and FOR conditions are evaluated on the area's record buffer with the area made current for the
+// evaluation. UNIQUE orders hold, for each distinct key, the lowest record number that has it (and passes the
+// FOR condition), after any sequence of changes as after a rebuild.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dbe/order_file.h"
+#include "platform/dbe/order_hooks.h"
+#include "platform/value/value.h"
+
+namespace xpp {
+
+class OrderSorter;
+
+class OrderList : public OrderHooks {
+  public:
+    // `engine` is the area's order component.
+    OrderList(WorkArea& area, OrderEngine& engine);
+    ~OrderList() override;
+    OrderList(const OrderList&) = delete;
+    OrderList& operator=(const OrderList&) = delete;
+
+    // The list of `area`, created when the area's engine has an order component and the area has none yet.
+    // Raises genCode 58 when the engine has no order component.
+    static OrderList& of(WorkArea& area);
+    OrderEngine& engine() const { return engine_; }
+
+    // --- The list.
+    // Opens the bag at `path` (the extension added when missing, the name found case-blind) and appends its
+    // orders; focus unchanged. A bag already open in the list is not opened twice. Raises 71/41 for the file,
+    // 20/21 when a stored expression does not compile.
+    void addBag(const std::string& path);
+    void clear();    // closes every bag
+    void rebuild();  // rebuilds every order from the table
+    int count() const { return int(orders_.size()); }
+    int focus() const { return focus_; }  // 0: natural order
+    // Makes order n (1..count) controlling, 0 the natural order; other numbers change nothing. Answers the
+    // previous controlling order's name ("" for none). The record pointer does not move.
+    std::string setFocus(int n);
+    int find(std::string_view name) const;  // 1-based, case-blind; 0 when none
+    // REQUIRES: 1 <= n <= count().
+    const OrderInfo& info(int n) const;
+    const std::string& bagPath(int n) const;
+    std::string name(int n) const;
+    // Keys of order n; for the controlling order only those inside its scopes.
+    std::uint64_t keyCount(int n);
+
+    // --- Creation.
+    // FOR condition and direction for the next create() only.
+    void condSet(std::string forText, bool descending);
+    // Builds an order over every record: `keyBlock` (NIL: the compiled key text) is evaluated once per
+    // record; maintenance uses `keyText`. An NTX bag is created or overwritten; a CDX bag gains (or replaces)
+    // the tag and, when it was not open, is opened whole. The new order is controlling and the area goes top.
+    // On an error nothing is registered and no half-built order remains. Raises 64 for a key over 256 bytes
+    // or empty, 2 for a key of no indexable type or changing type, 1 without a key text.
+    void create(const std::string& bag, const std::string& tag, const std::string& keyText,
+                const Value& keyBlock, bool unique);
+    // Removes the order named `tag` from its bag and the list (an NTX bag's file is deleted). False when
+    // there is none.
+    bool destroy(std::string_view tag);
+
+    // --- Seek and scopes (controlling order; raise 69 without one, 2 for a value of the wrong type).
+    // Positions on the first (last: the last) visible record whose key begins with `value`'s key bytes
+    // (an empty text: any key), inside the scopes. Not found: end of file, or with `soft` the next greater
+    // key. Sets found() and answers it.
+    bool seek(const Value& value, bool soft, bool last);
+    // Selector 1 top, 2 bottom, 255 both.
+    void setScope(int selector, const Value& value);
+    Value scope(int selector) const;  // NIL when unset (255 answers the top)
+    void clearScope(int selector);
+
+    // --- OrderHooks.
+    bool controlling() const override { return focus_ > 0; }
+    std::uint32_t first() override;
+    std::uint32_t last() override;
+    std::uint32_t next(std::uint32_t recno) override;
+    std::uint32_t prev(std::uint32_t recno) override;
+    double position(std::uint32_t recno) override;
+    std::uint32_t goPosition(double fraction) override;
+    void beforeChange(std::uint32_t recno) override;
+    void afterWrite(std::uint32_t recno, bool appended) override;
+    void afterPack() override;
+    void afterZap() override;
+    void close() override;
+    void invalidate() override {}
+    std::string keyText(int order) override;
+
+  private:
+    struct Bag {
+        std::unique_ptr<OrderBag> bag;
+    };
+    struct Entry {
+        Bag* bag = nullptr;
+        OrderFile* file = nullptr;
+        BlockRef key, cond;
+        std::unique_ptr<OrderCursor> cursor;
+        std::uint64_t cursorVersion = 0;
+        std::optional<std::string> top, bottom;  // scope prefixes
+        Value topValue, bottomValue;
+        bool haveOld = false;
+        bool oldIn = false;
+        std::uint32_t oldRecno = 0;
+        std::string oldKey;
+    };
+
+    void compile(Entry& e);
+    bool keyOf(Entry& e, std::string& out);  // false when the FOR condition excludes the record
+    Entry& controllingEntry();
+    OrderCursor& cursorOf(Entry& e);
+    bool place(Entry& e, std::uint32_t recno);
+    void noteCursor(Entry& e) { e.cursorVersion = e.file->version(); }
+    bool inTop(const Entry& e, std::string_view key) const;
+    bool inBottom(const Entry& e, std::string_view key) const;
+    bool toFirst(Entry& e);
+    bool toLast(Entry& e);
+    std::uint32_t accept(Entry& e, bool ok, bool forward);
+    std::uint32_t visibleFrom(Entry& e, bool ok, bool forward, std::string& key);
+    void insertEntry(Entry& e, const std::string& key, std::uint32_t recno);
+    void removeEntry(Entry& e, const std::string& key, std::uint32_t recno);
+    void rebuildEntries(const std::vector<Entry*>& entries);
+    void dropBag(Bag* bag);
+    Bag* findBag(const std::string& path) const;
+    std::string resolveBagPath(const std::string& given) const;
+
+    WorkArea& area_;
+    OrderEngine& engine_;
+    std::vector<std::unique_ptr<Bag>> bags_;
+    std::vector<std::unique_ptr<Entry>> orders_;
+    int focus_ = 0;
+    std::string condFor_;
+    bool condDescending_ = false;
+};
+
+// Installs the order layer into the table engines (the hook that gives every newly opened area its order
+// list and opens a structural CDX). Idempotent; done at start-up by the order functions' module.
+void installOrderLayer();
+
+}  // namespace xpp

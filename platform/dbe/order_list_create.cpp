@@ -1,0 +1,321 @@
+// OrderList: creating orders and rebuilding them from the table.
+#include <cstring>
+#include <filesystem>
+#include <unordered_set>
+
+#include "platform/dbe/cdx_structural.h"
+#include "platform/dbe/order_access.h"
+#include "platform/dbe/order_list.h"
+#include "platform/dbe/order_sorter.h"
+#include "platform/dbe/table_path.h"
+#include "platform/dbe/work_area.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+[[noreturn]] void raiseCreate(int genCode, const std::string& description, const std::string& file = {}) {
+    ErrorRef e = makeError(genCode, 0, description, "ORDCREATE");
+    e->subSystem = "DBFDBE";
+    e->fileName = file;
+    raiseFatal(e);
+}
+
+// The keys of a build before the order exists: fixed-size raw values (text bytes, a double, a day number
+// or a logical byte) per record, turned into the order's key bytes once the order is created.
+class RawKeys {
+  public:
+    // Fixes type and width from the first key value. Raises 64/2 for keys that cannot be indexed.
+    void start(const Value& v) {
+        if (v.isString()) {
+            type_ = 'C';
+            if (v.str().empty() || v.str().size() > 256)
+                raiseCreate(XPP_ERR_KEY_LEN, "Invalid length of index key");
+            length_ = int(v.str().size());
+            width_ = length_;
+        } else if (v.isNumber()) {
+            type_ = 'N';
+            const Number& n = v.numInfo();
+            decimals_ = n.len >= 0 ? n.dec : std::max<int>(n.dec, 0);
+            length_ = n.len > 0 ? n.len : 10 + (decimals_ > 0 ? decimals_ + 1 : 0);
+            width_ = sizeof(double);
+        } else if (v.isDate()) {
+            type_ = 'D';
+            length_ = 8;
+            width_ = sizeof(std::int32_t);
+        } else if (v.isLogical()) {
+            type_ = 'L';
+            length_ = 1;
+            width_ = 1;
+        } else {
+            raiseCreate(XPP_ERR_ARG_TYPE, "Key expression does not give an indexable value");
+        }
+    }
+    bool started() const { return type_ != 0; }
+    char type() const { return type_; }
+    int length() const { return length_; }
+    int decimals() const { return decimals_; }
+
+    void add(const Value& v, std::uint32_t recno) {
+        std::size_t at = bytes_.size();
+        bytes_.resize(at + width_);
+        char* p = bytes_.data() + at;
+        switch (type_) {
+            case 'C': {
+                if (!v.isString()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
+                const std::string& s = v.str();
+                std::size_t n = std::min<std::size_t>(s.size(), width_);
+                std::memcpy(p, s.data(), n);
+                std::memset(p + n, ' ', width_ - n);
+                break;
+            }
+            case 'N': {
+                if (!v.isNumber()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
+                double d = v.num();
+                std::memcpy(p, &d, sizeof d);
+                break;
+            }
+            case 'D': {
+                if (!v.isDate()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
+                std::int32_t jd = v.date().jd;
+                std::memcpy(p, &jd, sizeof jd);
+                break;
+            }
+            default:
+                if (!v.isLogical()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
+                *p = v.log() ? 'T' : 'F';
+        }
+        recnos_.push_back(recno);
+    }
+    std::size_t size() const { return recnos_.size(); }
+    std::uint32_t recno(std::size_t i) const { return recnos_[i]; }
+    Value value(std::size_t i) const {
+        const char* p = bytes_.data() + i * width_;
+        switch (type_) {
+            case 'C':
+                return Value(std::string(p, width_));
+            case 'N': {
+                double d;
+                std::memcpy(&d, p, sizeof d);
+                return Value::number(d, length_, decimals_);
+            }
+            case 'D': {
+                std::int32_t jd;
+                std::memcpy(&jd, p, sizeof jd);
+                return Value(Date{jd});
+            }
+            default:
+                return Value(*p == 'T');
+        }
+    }
+
+  private:
+    char type_ = 0;
+    int length_ = 0, decimals_ = 0, width_ = 0;
+    std::vector<char> bytes_;
+    std::vector<std::uint32_t> recnos_;
+};
+
+// Builds `file` from a sorter, keeping only the first (lowest) record of each key for UNIQUE orders.
+class UniqueFilter {
+  public:
+    explicit UniqueFilter(bool unique) : unique_(unique) {}
+    bool keep(const std::string& key) { return !unique_ || seen_.insert(key).second; }
+
+  private:
+    bool unique_;
+    std::unordered_set<std::string> seen_;
+};
+
+}  // namespace
+
+void OrderList::create(const std::string& bagArg, const std::string& tagArg, const std::string& keyTextArg,
+                       const Value& keyBlockArg, bool unique) {
+    std::string forText = std::move(condFor_);
+    bool descending = condDescending_;
+    condFor_.clear();
+    condDescending_ = false;
+
+    std::string keyText = keyTextArg;
+    if (keyText.empty() && keyBlockArg.isBlock()) keyText = keyBlockArg.block()->text();
+    if (keyText.empty()) raiseCreate(XPP_ERR_ARG_VALUE, "No key expression given");
+    bool multiple = engine_.multipleOrders();
+    std::string path;
+    if (!bagArg.empty())
+        path = resolveBagPath(bagArg);
+    else if (multiple)
+        path = CdxStructural::pathFor(area_.data().path());
+    else if (!tagArg.empty())
+        path = resolveBagPath((std::filesystem::path(area_.data().path()).parent_path() / tagArg).string());
+    else
+        raiseCreate(XPP_ERR_ARG_VALUE, "No order bag or tag name given");
+    std::string tag = tagArg;
+    if (tag.empty() && multiple) tag = upperAscii(fileStem(path));
+
+    // Everything that can fail on the expressions happens before a file is touched.
+    BlockRef maintainKey = xpp::compile(keyText);
+    BlockRef maintainFor = forText.empty() ? nullptr : xpp::compile(forText);
+    Value keyBlock = keyBlockArg.isBlock() ? keyBlockArg : Value(maintainKey);
+    RawKeys raw;
+    {
+        CurrentArea current(area_);
+        std::uint32_t count = area_.lastRec();
+        if (count == 0) {
+            area_.loadRecord(0);
+            raw.start(keyBlock.eval({}));
+        }
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            area_.loadRecord(r);
+            Value k = keyBlock.eval({});
+            if (!raw.started()) raw.start(k);
+            bool in = true;
+            if (maintainFor) {
+                Value c = maintainFor->eval({});
+                if (!c.isLogical())
+                    raiseCreate(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value");
+                in = c.log();
+            }
+            if (in) raw.add(k, r);
+        }
+    }
+
+    OrderInfo info;
+    info.tagName = tag;
+    info.keyText = keyText;
+    info.forText = forText;
+    info.keyType = raw.type();
+    info.keyLength = raw.length();
+    info.keyDecimals = raw.decimals();
+    info.unique = unique;
+    info.descending = descending;
+
+    // The bag: an NTX file is written anew (an open one leaves the list first); a CDX bag gains the tag.
+    Bag* bag = findBag(path);
+    bool newBag = false;
+    std::unique_ptr<Bag> owned;
+    if (bag && !multiple) {
+        dropBag(bag);
+        bag = nullptr;
+    }
+    bool createdFile = false;
+    if (!bag) {
+        owned = std::make_unique<Bag>();
+        BagOpen how{area_.shared(), area_.readOnly()};
+        createdFile = !(multiple && fileExists(path));
+        owned->bag = createdFile ? engine_.create(path, how) : engine_.open(path, how);
+        bag = owned.get();
+        newBag = true;
+    }
+    bool replacing = multiple && bag->bag->find(tag) >= 0;
+    OrderFile& file = bag->bag->create(info);
+    try {
+        file.setKeyType(info.keyType);
+        OrderSorter sorter(file.info().keyLength, file.entryOrder());
+        UniqueFilter filter(unique);
+        std::string key;
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            if (!file.encodeKey(raw.value(i), false, key))
+                raiseCreate(XPP_ERR_ARG_TYPE, "Key expression does not give an indexable value", path);
+            if (filter.keep(key)) sorter.add(key, raw.recno(i));
+        }
+        raw = RawKeys();
+        auto stream = sorter.finish();
+        OrderAccess access(file, true);
+        file.build(*stream);
+    } catch (...) {
+        if (!replacing) {
+            // The build's own error is the one to report; a failure to tidy up after it adds nothing.
+            try {
+                bag->bag->destroy(file.info().tagName);
+            } catch (...) {
+            }
+        }
+        if (createdFile) {
+            owned.reset();
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+        throw;
+    }
+    if (multiple && CdxStructural::isStructural(path, area_.data().path()))
+        area_.data().setStructuralIndex(true);
+
+    // Register: a new bag brings all its orders; a replaced tag keeps its place in the list.
+    int focus = 0;
+    if (newBag) {
+        std::vector<std::unique_ptr<Entry>> added;
+        for (int i = 0; i < bag->bag->count(); ++i) {
+            auto e = std::make_unique<Entry>();
+            e->bag = bag;
+            e->file = &bag->bag->order(i);
+            if (e->file == &file) {
+                e->key = maintainKey;
+                e->cond = maintainFor;
+            } else {
+                compile(*e);
+            }
+            added.push_back(std::move(e));
+        }
+        bags_.push_back(std::move(owned));
+        for (auto& e : added) {
+            orders_.push_back(std::move(e));
+            if (orders_.back()->file == &file) focus = count();
+        }
+    } else {
+        for (std::size_t i = 0; i < orders_.size(); ++i)
+            if (orders_[i]->file == &file) {
+                Entry& e = *orders_[i];
+                e.key = maintainKey;
+                e.cond = maintainFor;
+                e.cursor.reset();
+                e.top.reset();
+                e.bottom.reset();
+                focus = int(i) + 1;
+            }
+        if (focus == 0) {
+            auto e = std::make_unique<Entry>();
+            e->bag = bag;
+            e->file = &file;
+            e->key = maintainKey;
+            e->cond = maintainFor;
+            orders_.push_back(std::move(e));
+            focus = count();
+        }
+    }
+    focus_ = focus;
+    area_.goTop();
+}
+
+void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
+    if (entries.empty()) return;
+    std::vector<std::unique_ptr<OrderSorter>> sorters;
+    std::vector<UniqueFilter> filters;
+    for (Entry* e : entries) {
+        sorters.push_back(std::make_unique<OrderSorter>(e->file->info().keyLength, e->file->entryOrder()));
+        filters.emplace_back(e->file->info().unique);
+    }
+    std::uint32_t count = area_.lastRec();
+    std::string key;
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        area_.loadRecord(r);
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, r);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto stream = sorters[i]->finish();
+        OrderAccess access(*entries[i]->file, true);
+        entries[i]->file->build(*stream);
+        entries[i]->cursor.reset();
+    }
+}
+
+void OrderList::rebuild() {
+    std::vector<Entry*> all;
+    for (auto& p : orders_) all.push_back(p.get());
+    rebuildEntries(all);
+    area_.goTop();
+}
+
+}  // namespace xpp

@@ -1,0 +1,76 @@
+#include "platform/gui/xbp_check_box.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include "platform/gui/qt_text.h"
+
+namespace xpp {
+
+namespace {
+
+QAbstractButton* button(QWidget* w) {
+    return static_cast<QAbstractButton*>(w);
+}
+
+}  // namespace
+
+bool XbpCheckBox::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpCheckBox") || XbpWindow::isDerivedFrom(name);
+}
+
+QWidget* XbpCheckBox::createWidget(QWidget* qtParent) {
+    auto* b = new QCheckBox(qtParent);
+    b->setText(caption.isString() ? guiimpl::mnemonicToQt(caption.str()) : QString());
+    b->setChecked(selection);
+    QObject::connect(b, &QCheckBox::clicked, b, [post = poster()](bool on) { post(EVENT_SELECTED, on); });
+    return b;
+}
+
+bool XbpCheckBox::setCaption(const Value& c) {
+    caption = c;
+    return withWidget(
+        [&](QWidget* w) { button(w)->setText(c.isString() ? guiimpl::mnemonicToQt(c.str()) : QString()); });
+}
+
+bool XbpCheckBox::getData() {
+    const bool on = queryWidget(selection, [](QWidget* w) { return button(w)->isChecked(); });
+    if (dataLink.isBlock()) dataLink(on);
+    return on;
+}
+
+bool XbpCheckBox::setData(bool on) {
+    selection = on;
+    return withWidget([&](QWidget* w) { button(w)->setChecked(on); });
+}
+
+bool XbpCheckBox::setData() {
+    if (!dataLink.isBlock()) return false;
+    const Value v = dataLink();
+    return setData(v.isLogical() && v.log());
+}
+
+void XbpCheckBox::onSelected(bool state) {
+    fire(selected, state);
+}
+
+void XbpCheckBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
+    if (nEvent == EVENT_SELECTED)
+        onSelected(mp1.isLogical() && mp1.log());
+    else
+        XbpWindow::handleEvent(nEvent, mp1, mp2);
+}
+
+bool XbpRadioButton::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpRadioButton") || XbpWindow::isDerivedFrom(name);
+}
+
+QWidget* XbpRadioButton::createWidget(QWidget* qtParent) {
+    auto* b = new QRadioButton(qtParent);
+    b->setText(caption.isString() ? guiimpl::mnemonicToQt(caption.str()) : QString());
+    b->setChecked(selection);
+    QObject::connect(b, &QRadioButton::clicked, b, [post = poster()](bool on) { post(EVENT_SELECTED, on); });
+    return b;
+}
+
+}  // namespace xpp

@@ -1,0 +1,171 @@
+#include "platform/gui/xbp_combo_box.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "platform/gui/keys.h"
+#include "platform/gui/qt_text.h"
+
+namespace xpp {
+
+namespace {
+
+QComboBox* combo(QWidget* w) {
+    return static_cast<QComboBox*>(w);
+}
+
+// The entry part: the combo box's own line edit, handled like any entry field.
+class ComboEntry : public XbpSle {
+  public:
+    using XbpSle::XbpSle;
+    bool isDerivedFrom(std::string_view name) const override { return XbpSle::isDerivedFrom(name); }
+
+    void onKeyboard(int nKey) override {
+        const bool listKey =
+            nKey == KEY_UP || nKey == KEY_DOWN || nKey == KEY_ALT + KEY_DOWN || nKey == KEY_F1 + 3;
+        if (!listKey) {
+            XbpSle::onKeyboard(nKey);
+            return;
+        }
+        withWidget([&](QWidget* e) {
+            auto* c = qobject_cast<QComboBox*>(e->parentWidget());
+            if (!c) return;
+            if (nKey == KEY_UP || nKey == KEY_DOWN) {
+                const int next = c->currentIndex() + (nKey == KEY_DOWN ? 1 : -1);
+                if (next >= 0 && next < c->count()) {
+                    c->setCurrentIndex(next);
+                    emit c->activated(next);
+                }
+            } else {
+                c->showPopup();
+            }
+        });
+        fire(keyboard, nKey);
+    }
+
+    // The line edit belongs to the combo box and goes with it.
+    void destroy() override { XbpPartHandler::destroy(); }
+
+  protected:
+    bool placedByParent() const override { return false; }
+    QWidget* createWidget(QWidget*) override {
+        auto box = std::dynamic_pointer_cast<XbpWindow>(setParent());
+        QWidget* w = box ? box->widget() : nullptr;
+        QLineEdit* e = w ? combo(w)->lineEdit() : nullptr;
+        if (e) e->setMaxLength(bufferLength > 0 ? bufferLength : kDefaultBufferLength);
+        return e;
+    }
+};
+
+}  // namespace
+
+bool XbpComboBox::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpComboBox") || XbpWindow::isDerivedFrom(name);
+}
+
+QWidget* XbpComboBox::createWidget(QWidget* qtParent) {
+    auto* c = new QComboBox(qtParent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setFocusPolicy(Qt::StrongFocus);
+    if (type == COMBO_DROPDOWNLIST) c->lineEdit()->setReadOnly(true);
+    QObject::connect(c, &QComboBox::activated, c,
+                     [post = poster()](int index) { post(EVENT_ITEM_SELECTED, index + 1); });
+    return c;
+}
+
+void XbpComboBox::create() {
+    if (status() == XBP_STAT_CREATE) return;
+    XbpWindow::create();
+    sle_ = std::make_shared<ComboEntry>(selfRef(), selfRef());
+    sle_->editable = type != COMBO_DROPDOWNLIST;
+    sle_->create();
+}
+
+void XbpComboBox::destroy() {
+    XbpWindow::destroy();
+    sle_.reset();
+}
+
+int XbpComboBox::addItem(const std::string& text) {
+    return queryWidget(0, [&](QWidget* w) {
+        const QString keep = combo(w)->lineEdit()->text();
+        combo(w)->addItem(guiimpl::toQt(text));
+        combo(w)->lineEdit()->setText(keep);
+        return combo(w)->count();
+    });
+}
+
+bool XbpComboBox::insItem(int pos, const std::string& text) {
+    return queryWidget(false, [&](QWidget* w) {
+        if (pos < 1 || pos > combo(w)->count() + 1) return false;
+        const QString keep = combo(w)->lineEdit()->text();
+        combo(w)->insertItem(pos - 1, guiimpl::toQt(text));
+        combo(w)->lineEdit()->setText(keep);
+        return true;
+    });
+}
+
+bool XbpComboBox::delItem(int pos) {
+    return queryWidget(false, [&](QWidget* w) {
+        if (pos < 1 || pos > combo(w)->count()) return false;
+        const QString keep = combo(w)->lineEdit()->text();
+        combo(w)->removeItem(pos - 1);
+        combo(w)->lineEdit()->setText(keep);
+        return true;
+    });
+}
+
+bool XbpComboBox::setItem(int pos, const std::string& text) {
+    return queryWidget(false, [&](QWidget* w) {
+        if (pos < 1 || pos > combo(w)->count()) return false;
+        combo(w)->setItemText(pos - 1, guiimpl::toQt(text));
+        return true;
+    });
+}
+
+std::string XbpComboBox::getItem(int pos) const {
+    return queryWidget(std::string(), [&](QWidget* w) {
+        if (pos < 1 || pos > combo(w)->count()) return std::string();
+        return guiimpl::fromQt(combo(w)->itemText(pos - 1));
+    });
+}
+
+int XbpComboBox::numItems() const {
+    return queryWidget(0, [](QWidget* w) { return combo(w)->count(); });
+}
+
+bool XbpComboBox::clear() {
+    return withWidget([](QWidget* w) {
+        const QString keep = combo(w)->lineEdit()->text();
+        combo(w)->clear();
+        combo(w)->lineEdit()->setText(keep);
+    });
+}
+
+std::vector<int> XbpComboBox::getData() const {
+    return queryWidget(std::vector<int>{}, [](QWidget* w) {
+        const int i = combo(w)->currentIndex();
+        return i < 0 ? std::vector<int>{} : std::vector<int>{i + 1};
+    });
+}
+
+bool XbpComboBox::setData(const std::vector<int>& items) {
+    return withWidget([&](QWidget* w) {
+        if (items.empty() || items[0] < 1 || items[0] > combo(w)->count()) return;
+        combo(w)->setCurrentIndex(items[0] - 1);
+    });
+}
+
+void XbpComboBox::onItemSelected(int item) {
+    fire(itemSelected, item);
+}
+
+void XbpComboBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
+    if (nEvent == EVENT_ITEM_SELECTED && mp1.isNumber())
+        onItemSelected(int(mp1.num()));
+    else
+        XbpWindow::handleEvent(nEvent, mp1, mp2);
+}
+
+}  // namespace xpp

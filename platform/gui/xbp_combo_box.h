@@ -1,0 +1,57 @@
+// XbpComboBox: an entry part (an XbpSle, see sle()) over a list. Type 2 lets the user type into the entry
+// part; type 3 is a drop-down list whose entry part only shows the chosen item. Choosing an item puts its
+// text into the entry part and runs onItemSelected() and the `itemSelected` slot with the item number. Up and
+// Down in the entry part choose the previous and next item, Alt+Down and F4 open the list.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gui/xbp_sle.h"
+
+namespace xpp {
+
+enum ComboType : int { COMBO_SIMPLE = 1, COMBO_DROPDOWN = 2, COMBO_DROPDOWNLIST = 3 };
+
+class XbpComboBox : public XbpWindow {
+  public:
+    using XbpWindow::XbpWindow;
+    std::string className() const override { return "XbpComboBox"; }
+    bool isDerivedFrom(std::string_view name) const override;
+
+    int type = COMBO_DROPDOWN;  // read by create()
+
+    void create() override;
+    void destroy() override;
+
+    // The entry part (after create()): editBuffer, setData/getData, dataLink, editable, keyboard, focus
+    // slots.
+    std::shared_ptr<XbpSle> sle() const { return sle_; }
+
+    int addItem(const std::string& text);
+    bool insItem(int pos, const std::string& text);
+    bool delItem(int pos);
+    bool setItem(int pos, const std::string& text);
+    std::string getItem(int pos) const;
+    int numItems() const;
+    // Removes the list's items; the entry part keeps its text.
+    bool clear();
+
+    // The chosen item's number in a list ({} when none).
+    std::vector<int> getData() const;
+    // Chooses item `items[0]` (its text goes into the entry part); runs no callback.
+    bool setData(const std::vector<int>& items);
+
+    Callback itemSelected;  // mp1 = item number
+    virtual void onItemSelected(int item);
+    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
+
+  protected:
+    QWidget* createWidget(QWidget* qtParent) override;
+
+  private:
+    std::shared_ptr<XbpSle> sle_;
+};
+
+}  // namespace xpp

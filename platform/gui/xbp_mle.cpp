@@ -1,0 +1,111 @@
+#include "platform/gui/xbp_mle.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include "platform/gui/qt_text.h"
+
+namespace xpp {
+
+namespace {
+
+constexpr const char* kChangedProp = "xbpChanged";
+
+QPlainTextEdit* edit(QWidget* w) {
+    return static_cast<QPlainTextEdit*>(w);
+}
+
+QString toEditor(const std::string& text) {
+    QString q = guiimpl::toQt(text);
+    q.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    q.replace(u'\r', u'\n');
+    return q;
+}
+
+std::string fromEditor(QString q) {
+    q.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return guiimpl::fromQt(q);
+}
+
+}  // namespace
+
+bool XbpMle::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpMle") || XbpWindow::isDerivedFrom(name);
+}
+
+QWidget* XbpMle::createWidget(QWidget* qtParent) {
+    auto* e = new QPlainTextEdit(qtParent);
+    e->setReadOnly(!editable);
+    e->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    if (wordWrap) e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    e->setTabChangesFocus(ignoreTab);
+    e->setFocusPolicy(Qt::StrongFocus);
+    QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] { e->setProperty(kChangedProp, true); });
+    return e;
+}
+
+bool XbpMle::setEditable(bool e) {
+    editable = e;
+    return withWidget([&](QWidget* w) { edit(w)->setReadOnly(!e); }) || status() != XBP_STAT_CREATE;
+}
+
+bool XbpMle::changed() const {
+    return queryWidget(false, [](QWidget* w) { return w->property(kChangedProp).toBool(); });
+}
+
+void XbpMle::setChanged(bool c) {
+    withWidget([&](QWidget* w) { w->setProperty(kChangedProp, c); });
+}
+
+std::string XbpMle::editBuffer() const {
+    return queryWidget(std::string(), [](QWidget* w) { return fromEditor(edit(w)->toPlainText()); });
+}
+
+bool XbpMle::setData(const std::string& text) {
+    original_ = text;
+    return withWidget([&](QWidget* w) {
+        edit(w)->setPlainText(toEditor(text));
+        w->setProperty(kChangedProp, false);
+    });
+}
+
+bool XbpMle::setData() {
+    if (!dataLink.isBlock()) return false;
+    const Value v = dataLink();
+    return setData(v.isString() ? v.str() : std::string());
+}
+
+std::string XbpMle::getData() {
+    const std::string text = editBuffer();
+    if (dataLink.isBlock()) dataLink(text);
+    return text;
+}
+
+bool XbpMle::clear() {
+    return withWidget([](QWidget* w) { edit(w)->clear(); });
+}
+
+bool XbpMle::undo() {
+    const std::string keep = original_;
+    const bool ok = setData(keep);
+    return ok;
+}
+
+std::pair<int, int> XbpMle::queryMarked() const {
+    return queryWidget(std::pair<int, int>{1, 1}, [](QWidget* w) {
+        const QTextCursor c = edit(w)->textCursor();
+        return std::pair<int, int>{c.anchor() + 1, c.position() + 1};
+    });
+}
+
+bool XbpMle::setMarked(std::pair<int, int> m) {
+    return withWidget([&](QWidget* w) {
+        QTextCursor c = edit(w)->textCursor();
+        const int len = edit(w)->document()->characterCount() - 1;
+        c.setPosition(std::clamp(m.first - 1, 0, len));
+        c.setPosition(std::clamp(m.second - 1, 0, len), QTextCursor::KeepAnchor);
+        edit(w)->setTextCursor(c);
+    });
+}
+
+}  // namespace xpp

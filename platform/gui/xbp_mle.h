@@ -1,0 +1,45 @@
+// XbpMle: a multi-line entry field. Keys are applied by the field itself; the `keyboard` slot then runs with
+// the key. Text goes in and out with CR LF line ends (as memo fields hold it).
+#pragma once
+
+#include <string>
+
+#include "platform/gui/xbp_window.h"
+
+namespace xpp {
+
+class XbpMle : public XbpWindow {
+  public:
+    using XbpWindow::XbpWindow;
+    std::string className() const override { return "XbpMle"; }
+    bool isDerivedFrom(std::string_view name) const override;
+
+    // Configuration, read by create().
+    bool editable = true;
+    bool wordWrap = true;    // long lines wrap (no horizontal scroll bar)
+    bool ignoreTab = false;  // Tab moves the focus instead of inserting a tab
+    Value dataLink;
+
+    bool setEditable(bool e);
+    // Set when the user changes the text; cleared by setData.
+    bool changed() const;
+    void setChanged(bool c);
+
+    std::string editBuffer() const;
+    virtual bool setData(const std::string& text);
+    virtual bool setData();
+    virtual std::string getData();
+    bool clear();
+    // Restores the text of the last setData.
+    bool undo();
+    std::pair<int, int> queryMarked() const;
+    bool setMarked(std::pair<int, int> marked);
+
+  protected:
+    QWidget* createWidget(QWidget* qtParent) override;
+
+  private:
+    std::string original_;
+};
+
+}  // namespace xpp

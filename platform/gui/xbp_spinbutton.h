@@ -1,0 +1,46 @@
+// XbpSpinbutton: a whole number within limits, changed by typing or with Up and Down. Limits are 64-bit;
+// limits whose maximum lies below the minimum allow the numbers between the two.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gui/xbp_window.h"
+
+namespace xpp {
+
+class XbpSpinbutton : public XbpWindow {
+  public:
+    using XbpWindow::XbpWindow;
+    std::string className() const override { return "XbpSpinbutton"; }
+    bool isDerivedFrom(std::string_view name) const override;
+
+    static constexpr std::int64_t kDefaultMax = 2147483647;
+
+    // Configuration, read by create().
+    bool fastSpin = false;  // kept; the window system decides the repeat speed
+    Value dataLink;         // a block reading / writing a number
+
+    // Sets the limits (either order); the value is moved inside them.
+    bool setNumLimits(std::int64_t minimum, std::int64_t maximum);
+    std::pair<std::int64_t, std::int64_t> numLimits() const { return {min_, max_}; }
+
+    virtual std::int64_t getData();
+    virtual bool setData(std::int64_t value);
+    virtual bool setData();  // through the data link
+    bool changed() const;
+    void setChanged(bool c);
+    bool undo();   // back to the value of the last setData
+    bool clear();  // to the lower limit
+
+    Callback selected;  // the value changed; mp1 = the new value
+    virtual void onSelected(std::int64_t value);
+    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
+
+  protected:
+    QWidget* createWidget(QWidget* qtParent) override;
+
+  private:
+    std::int64_t min_ = 0, max_ = kDefaultMax, original_ = 0;
+};
+
+}  // namespace xpp
