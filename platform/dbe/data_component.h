@@ -78,6 +78,8 @@ class DataComponent {
     virtual void setStructuralIndex(bool on) = 0;
     // The code page byte of the header (0 when none).
     virtual int codePage() const = 0;
+    // Whether records carry a delete flag. Components without one (text tables) ignore delete and recall.
+    virtual bool keepsDeleteFlag() const { return true; }
 };
 
 }  // namespace xpp

@@ -380,9 +380,23 @@ void DbfTable::commit() {
     if (memo_) memo_->commitHeader();
     flushPending();
     if (headerDirty_ && file_.writable() && !mode_.readOnly) {
-        if (mode_.shared) diskCount_ = count_ = std::max(count_, countFromFile());
-        header_.recordCount = diskCount_;
-        writeFirst32();
+        if (mode_.shared) {
+            // Under the append lock, so that the count written is never below another writer's.
+            LockRange h = locks_.header();
+            if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return;
+            try {
+                diskCount_ = count_ = std::max(count_, countFromFile());
+                header_.recordCount = diskCount_;
+                writeFirst32();
+            } catch (...) {
+                file_.unlock(h.offset, h.length);
+                throw;
+            }
+            file_.unlock(h.offset, h.length);
+        } else {
+            header_.recordCount = diskCount_;
+            writeFirst32();
+        }
         headerDirty_ = false;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/dbe/data_engine.h"
 #include "platform/dbe/dbf_engine.h"
+#include "platform/dbe/text_table_engine.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -36,6 +37,8 @@ struct Registry {
     Registry() {
         dataEngines.push_back(std::make_unique<DbfEngine>(DbfDialect::Clipper));
         dataEngines.push_back(std::make_unique<DbfEngine>(DbfDialect::Fox));
+        dataEngines.push_back(std::make_unique<TextTableEngine>(TextKind::Sdf));
+        dataEngines.push_back(std::make_unique<TextTableEngine>(TextKind::Delimited));
         for (const char* n : {"DBFDBE", "FOXDBE", "NTXDBE", "CDXDBE"}) {
             Entry e{n, true, {}, {}};
             (isDataName(n) ? e.data : e.order) = n;

@@ -1,5 +1,6 @@
 #include "platform/dbe/field_codec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -139,7 +140,11 @@ bool formatNumber(double v, int len, int dec, std::string& out) {
     double scale = std::pow(10.0, dec);
     double r = std::fabs(v) * scale;
     if (r < 9e15) {
-        r = std::floor(r + 0.5);
+        // Half away from zero, counting a product within 15 significant digits of a half as the half (so
+        // that 1.005 stores as 1.01, as STR() gives it).
+        double whole = std::floor(r);
+        double frac = r - whole;
+        r = frac >= 0.5 || std::fabs(frac - 0.5) <= 5e-15 * std::max(1.0, r) ? whole + 1 : whole;
         if (r == 0) v = 0;
         std::snprintf(buf, sizeof buf, "%s%.*f", (v < 0 ? "-" : ""), dec, r / scale);
     } else {

@@ -54,38 +54,43 @@ class RawKeys {
         }
     }
     bool started() const { return type_ != 0; }
+    void reserve(std::size_t entries) {
+        bytes_.reserve(entries * std::size_t(width_));
+        recnos_.reserve(entries);
+    }
+    // The raw bytes of entry i (character keys: already the key).
+    std::string_view bytes(std::size_t i) const {
+        return std::string_view(bytes_.data() + i * width_, width_);
+    }
     char type() const { return type_; }
     int length() const { return length_; }
     int decimals() const { return decimals_; }
 
     void add(const Value& v, std::uint32_t recno) {
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + width_);
-        char* p = bytes_.data() + at;
         switch (type_) {
             case 'C': {
                 if (!v.isString()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 const std::string& s = v.str();
                 std::size_t n = std::min<std::size_t>(s.size(), width_);
-                std::memcpy(p, s.data(), n);
-                std::memset(p + n, ' ', width_ - n);
+                bytes_.insert(bytes_.end(), s.data(), s.data() + n);
+                bytes_.insert(bytes_.end(), width_ - n, ' ');
                 break;
             }
             case 'N': {
                 if (!v.isNumber()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 double d = v.num();
-                std::memcpy(p, &d, sizeof d);
+                append(&d, sizeof d);
                 break;
             }
             case 'D': {
                 if (!v.isDate()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 std::int32_t jd = v.date().jd;
-                std::memcpy(p, &jd, sizeof jd);
+                append(&jd, sizeof jd);
                 break;
             }
             default:
                 if (!v.isLogical()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
-                *p = v.log() ? 'T' : 'F';
+                bytes_.push_back(v.log() ? 'T' : 'F');
         }
         recnos_.push_back(recno);
     }
@@ -112,6 +117,11 @@ class RawKeys {
     }
 
   private:
+    void append(const void* p, std::size_t n) {
+        const char* c = static_cast<const char*>(p);
+        bytes_.insert(bytes_.end(), c, c + n);
+    }
+
     char type_ = 0;
     int length_ = 0, decimals_ = 0, width_ = 0;
     std::vector<char> bytes_;
@@ -169,7 +179,10 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         for (std::uint32_t r = 1; r <= count; ++r) {
             area_.loadRecord(r);
             Value k = keyBlock.eval({});
-            if (!raw.started()) raw.start(k);
+            if (!raw.started()) {
+                raw.start(k);
+                raw.reserve(count);
+            }
             bool in = true;
             if (maintainFor) {
                 Value c = maintainFor->eval({});
@@ -214,10 +227,15 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         file.setKeyType(info.keyType);
         OrderSorter sorter(file.info().keyLength, file.entryOrder());
         UniqueFilter filter(unique);
+        sorter.reserve(raw.size());
         std::string key;
         for (std::size_t i = 0; i < raw.size(); ++i) {
-            if (!file.encodeKey(raw.value(i), false, key))
+            if (info.keyType == 'C') {
+                // Character keys are the text blank-padded to the key width, in every component.
+                key.assign(raw.bytes(i));
+            } else if (!file.encodeKey(raw.value(i), false, key)) {
                 raiseCreate(XPP_ERR_ARG_TYPE, "Key expression does not give an indexable value", path);
+            }
             if (filter.keep(key)) sorter.add(key, raw.recno(i));
         }
         raw = RawKeys();

@@ -120,6 +120,13 @@ OrderSorter::~OrderSorter() {
     for (std::FILE* f : runs_) std::fclose(f);
 }
 
+void OrderSorter::reserve(std::size_t entries) {
+    std::size_t fit = memoryBound_ / (keyLength_ + 4 + sizeof(Sortable));
+    entries = std::min(entries, fit);
+    keys_.reserve(entries * keyLength_);
+    recnos_.reserve(entries);
+}
+
 void OrderSorter::add(std::string_view key, std::uint32_t recno) {
     keys_.insert(keys_.end(), key.data(), key.data() + keyLength_);
     recnos_.push_back(recno);
@@ -140,10 +147,11 @@ bool OrderSorter::less(const Sortable& a, const Sortable& b) const {
 
 void OrderSorter::sortMemory(std::vector<Sortable>& out) {
     std::size_t n = recnos_.size();
-    out.resize(n);
+    out.clear();
+    out.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = {prefixOf(keys_.data() + i * keyLength_, keyLength_, order_.keysDescending), recnos_[i],
-                  std::uint32_t(i)};
+        out.push_back({prefixOf(keys_.data() + i * keyLength_, keyLength_, order_.keysDescending), recnos_[i],
+                       std::uint32_t(i)});
     std::sort(out.begin(), out.end(), [this](const Sortable& a, const Sortable& b) { return less(a, b); });
 }
 

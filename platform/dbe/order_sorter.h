@@ -24,6 +24,8 @@ class OrderSorter {
     OrderSorter(const OrderSorter&) = delete;
     OrderSorter& operator=(const OrderSorter&) = delete;
 
+    // Room for `entries` more entries (as far as the memory bound allows).
+    void reserve(std::size_t entries);
     // REQUIRES: key.size() == keyLength; not after finish().
     void add(std::string_view key, std::uint32_t recno);
     std::uint64_t size() const { return total_; }

@@ -361,7 +361,7 @@ bool WorkArea::deleted() const {
 }
 
 void WorkArea::deleteRecord() {
-    if (eof_) return;
+    if (eof_ || !data_->keepsDeleteFlag()) return;
     prepareChange();
     buf_[0] = '*';
     dirty_ = true;
@@ -369,7 +369,7 @@ void WorkArea::deleteRecord() {
 }
 
 void WorkArea::recall() {
-    if (eof_) return;
+    if (eof_ || !data_->keepsDeleteFlag()) return;
     prepareChange();
     buf_[0] = ' ';
     dirty_ = true;

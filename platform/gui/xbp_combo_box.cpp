@@ -119,7 +119,9 @@ bool XbpComboBox::delItem(int pos) {
 bool XbpComboBox::setItem(int pos, const std::string& text) {
     return queryWidget(false, [&](QWidget* w) {
         if (pos < 1 || pos > combo(w)->count()) return false;
+        const QString keep = combo(w)->lineEdit()->text();
         combo(w)->setItemText(pos - 1, guiimpl::toQt(text));
+        combo(w)->lineEdit()->setText(keep);
         return true;
     });
 }

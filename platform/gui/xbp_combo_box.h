@@ -35,7 +35,7 @@ class XbpComboBox : public XbpWindow {
     bool setItem(int pos, const std::string& text);
     std::string getItem(int pos) const;
     int numItems() const;
-    // Removes the list's items; the entry part keeps its text.
+    // Removes the list's items; the entry part keeps its text (as it does for every change of the list).
     bool clear();
 
     // The chosen item's number in a list ({} when none).

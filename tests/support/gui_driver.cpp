@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QListWidget>
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTimer>
 #include <chrono>
 #include <deque>
@@ -194,7 +196,10 @@ bool GuiDriver::click(XbpWindow& target) {
     return guiCall([&] {
         QWidget* w = target.widget();
         if (!w || !w->isVisible()) return false;
-        sendClick(w, w->rect().center(), Qt::LeftButton, Qt::NoModifier);
+        // Check boxes and radio buttons take clicks on their mark and caption only: click the mark.
+        const bool marked = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+        sendClick(w, marked ? QPoint(6, w->height() / 2) : w->rect().center(), Qt::LeftButton,
+                  Qt::NoModifier);
         return true;
     });
 }
@@ -258,9 +263,11 @@ bool GuiDriver::markListItems(XbpWindow& list, const std::vector<int>& items, bo
         QWidget* w = list.widget();
         if (!w) return false;
         QAbstractItemView* view = qobject_cast<QAbstractItemView*>(w);
-        if (!view)
-            if (auto* combo = w->findChild<QComboBox*>(); combo || (combo = qobject_cast<QComboBox*>(w)))
-                view = combo->view();
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            // Open the list as a click on the arrow would, then click the item in it.
+            combo->showPopup();
+            view = combo->view();
+        }
         if (!view) view = w->findChild<QAbstractItemView*>();
         if (!view || !view->model()) return false;
         bool first = true;
@@ -292,6 +299,21 @@ void GuiDriver::answerNextMessageBox(const std::string& buttonCaption) {
     BoxWatcher& w = watcher();
     std::lock_guard lock(w.mu);
     w.answers.push_back(buttonCaption);
+}
+
+bool GuiDriver::answerOpenMessageBox(const std::string& buttonCaption) {
+    return guiCall([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible()) continue;
+            for (QAbstractButton* b : box->buttons())
+                if (sameCaption(b->text(), buttonCaption)) {
+                    b->click();
+                    return true;
+                }
+        }
+        return false;
+    });
 }
 
 std::vector<GuiDriver::BoxRecord> GuiDriver::messageBoxes() {

@@ -54,6 +54,8 @@ class GuiDriver {
     // Message boxes. The next box that opens is answered by clicking the button with this caption ("Yes",
     // "OK"; "~"/"&" markers ignored). Several answers are used in order.
     static void answerNextMessageBox(const std::string& buttonCaption);
+    // Answers a message box that is open now (another thread waits in it); false when none has that button.
+    static bool answerOpenMessageBox(const std::string& buttonCaption);
     struct BoxRecord {
         std::string title, text;
         std::vector<std::string> buttons;

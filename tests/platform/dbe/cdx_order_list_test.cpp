@@ -204,6 +204,34 @@ TEST_F(CdxOrderListTest, CreatingATagInABagThatIsNotOpenOpensTheWholeBag) {
     EXPECT_EQ(walkTopDown(), expected_.orders.at("NAME").recnos);
 }
 
+TEST_F(CdxOrderListTest, CreatesTheFixtureTagsAnewAsTheOtherRuntimeOrdersThem) {
+    ordListClear();
+    const std::string bag = dir.file("again.cdx");
+    struct Tag {
+        const char* name;
+        const char* key;
+        const char* forText;
+        bool unique, descending;
+    } tags[] = {
+        {"NAME", "Upper( NAME )", "", false, false},
+        {"AMOUNT", "AMOUNT", "FLAG", false, false},
+        {"DAT", "DAT", "", false, true},
+        {"CODE", "CODE", "", true, false},
+        {"DATNAME", "DToS( DAT ) + Upper( NAME )", "", false, false},
+    };
+    for (const auto& t : tags) {
+        ordCondSet(t.forText, t.descending);
+        ordCreate(bag, t.name, t.key, Value(), t.unique);
+    }
+    ASSERT_EQ(ordCount(), 5);
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(tags[n - 1].name);
+        EXPECT_EQ(ordName(n), tags[n - 1].name);
+        ordSetFocus(n);
+        EXPECT_EQ(walkTopDown(), expected_.orders.at(tags[n - 1].name).recnos);
+    }
+}
+
 TEST_F(CdxOrderListTest, RebuildGivesTheSameOrders) {
     ordListRebuild();
     ASSERT_EQ(ordCount(), 5);

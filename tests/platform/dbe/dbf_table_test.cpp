@@ -198,6 +198,10 @@ TEST_P(SharedUse, TwoProcessesAppendingLoseNothing) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     auto ids = allIds();
     EXPECT_EQ(ids.size(), 800u);
+    // The header's count agrees: an exclusive open (which trusts it) sees every record.
+    ASSERT_TRUE(dbUseArea(true, engine, file, "X", false));
+    EXPECT_EQ(lastRec(), 800u);
+    dbCloseArea();
     for (int i = 0; i < 400; ++i) {
         EXPECT_EQ(ids.count("c" + std::to_string(i)), 1u);
         EXPECT_EQ(ids.count("p" + std::to_string(i)), 1u);

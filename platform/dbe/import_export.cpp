@@ -1,0 +1,249 @@
+#include "platform/dbe/import_export.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/dbe/data_engine.h"
+#include "platform/dbe/db_eval_area.h"
+#include "platform/dbe/db_eval_scan.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/engine_registry.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+// Restores the thread's default engine on destruction.
+class DefaultEngine {
+  public:
+    explicit DefaultEngine(std::string_view engine) : saved_(dbeSetDefault()) {
+        if (!engine.empty()) dbeSetDefault(engine);
+    }
+    ~DefaultEngine() {
+        try {
+            dbeSetDefault(saved_);
+        } catch (...) {
+            // The engine was loaded when it was saved; it cannot have gone away.
+        }
+    }
+    DefaultEngine(const DefaultEngine&) = delete;
+    DefaultEngine& operator=(const DefaultEngine&) = delete;
+
+  private:
+    std::string saved_;
+};
+
+// Closes an area opened for the call, on every exit.
+class OwnedArea {
+  public:
+    OwnedArea() = default;
+    ~OwnedArea() {
+        try {
+            close();
+        } catch (...) {
+            // Only reached while another error unwinds; that error is the one reported.
+        }
+    }
+    OwnedArea(const OwnedArea&) = delete;
+    OwnedArea& operator=(const OwnedArea&) = delete;
+    void own(WorkArea& a) { ref_ = AreaRef(a); }
+    WorkArea* get() const { return ref_.get(); }
+    void close() {
+        if (WorkArea* a = ref_.get()) {
+            ref_ = AreaRef();
+            WorkAreas::forThisThread().close(a->number());
+        }
+    }
+
+  private:
+    AreaRef ref_;
+};
+
+std::string freeAlias(const char* stem) {
+    WorkAreas& areas = WorkAreas::forThisThread();
+    for (int n = 1;; ++n) {
+        std::string a = std::string(stem) + std::to_string(n);
+        if (!areas.byAlias(a)) return a;
+    }
+}
+
+// Opens `file` in the lowest free area under an alias of its own; the area is owned by `owner`.
+WorkArea& openOwned(OwnedArea& owner, std::string_view file, const char* stem, bool shared, bool readOnly,
+                    const char* operation) {
+    if (!dbUseArea(true, {}, file, freeAlias(stem), shared, readOnly)) {
+        ErrorRef e = makeError(XPP_ERR_OPEN, 0, "File cannot be opened (it is in use)", operation);
+        e->fileName = std::string(file);
+        e->osCode = 32;
+        e->subSystem = "DBFDBE";
+        raiseFatal(e);
+    }
+    WorkArea* a = WorkAreas::forThisThread().current();
+    owner.own(*a);
+    return *a;
+}
+
+std::vector<std::string> fieldNames(const Value& fields, const WorkArea& all, const char* operation) {
+    std::vector<std::string> names;
+    if (fields.isArray() && !fields.arr()->empty()) {
+        for (const Value& v : *fields.arr()) {
+            if (!v.isString()) {
+                ErrorRef e = makeError(XPP_ERR_ARG_TYPE, 0, "Parameter has a wrong data type", operation,
+                                       Value::array({v}));
+                raiseFatal(e);
+            }
+            std::string n = v.str();
+            while (!n.empty() && n.back() == ' ') n.pop_back();
+            while (!n.empty() && n.front() == ' ') n.erase(0, 1);
+            names.push_back(n);
+        }
+    } else if (!fields.isNil() && !fields.isArray()) {
+        ErrorRef e = makeError(XPP_ERR_ARG_TYPE, 0, "Parameter has a wrong data type", operation,
+                               Value::array({fields}));
+        raiseFatal(e);
+    } else {
+        for (const FieldDesc& f : all.layout().fields) names.push_back(f.name);
+    }
+    return names;
+}
+
+int typeClass(char t) {
+    switch (t) {
+        case 'C':
+        case 'M':
+        case 'V':
+            return 1;
+        case 'N':
+        case 'F':
+            return 2;
+        default:
+            return int(static_cast<unsigned char>(t)) + 16;
+    }
+}
+
+struct Copy {
+    int from, to;  // 1-based field indexes
+};
+
+// Reads the mapped fields of the current record of `src`, appends a record to `dst` and writes them.
+void copyRecord(WorkArea& src, WorkArea& dst, const std::vector<Copy>& map, bool carryDeleted,
+                std::vector<Value>& values, const char* operation) {
+    values.clear();
+    for (const Copy& c : map) values.push_back(src.fieldGet(c.from));
+    bool wasDeleted = carryDeleted && src.deleted();
+    makeCurrent(dst);
+    if (!dst.append()) {
+        ErrorRef e = makeError(XPP_ERR_APPENDLOCK, 0, "Auto lock error during APPEND BLANK", operation);
+        e->fileName = dst.data().path();
+        e->subSystem = "DBFDBE";
+        e->canRetry = true;
+        raiseFatal(e);
+    }
+    for (std::size_t i = 0; i < map.size(); ++i) dst.fieldPut(map[i].to, values[i]);
+    if (wasDeleted) dst.deleteRecord();
+    // An exclusive table needs no record locks; dropping the append's lock keeps the area's lock list short.
+    if (!dst.shared()) dst.rUnlock(dst.recNo());
+    makeCurrent(src);
+}
+
+}  // namespace
+
+ImportResult dbImport(std::string_view file, const Value& fields, const Value& forBlock,
+                      const Value& whileBlock, const Value& next, const Value& record, const Value& rest,
+                      std::string_view engine, ImportResult* progress) {
+    WorkArea& target = needArea("DBIMPORT");
+    AreaRef targetRef(target);
+    ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBIMPORT");
+    ImportResult local;
+    ImportResult& result = progress ? *progress : local;
+    result = ImportResult{};
+
+    AreaSelection keep;
+    DefaultEngine defaultEngine(engine);
+    OwnedArea owned;
+    WorkArea& source = openOwned(owned, file, "ZYIMPORT", true, true, "DBIMPORT");
+    WorkArea* dst = targetRef.get();
+
+    std::vector<Copy> map;
+    for (const std::string& name : fieldNames(fields, source, "DBIMPORT")) {
+        int from = source.fieldPos(name), to = dst->fieldPos(name);
+        if (from == 0 || to == 0) continue;
+        if (typeClass(source.field(from).type) != typeClass(dst->field(to).type)) continue;
+        map.push_back({from, to});
+    }
+    bool carry = source.data().keepsDeleteFlag() && dst->data().keepsDeleteFlag();
+    scope.lastRecno = source.lastRec();
+    std::vector<Value> values;
+    scanArea(source, scope, "DBIMPORT", [&] {
+        WorkArea* t = targetRef.get();
+        if (!t) return ScanStep::Stop;
+        copyRecord(source, *t, map, carry, values, "DBIMPORT");
+        ++result.appended;
+        return ScanStep::Next;
+    });
+    owned.close();
+    if (WorkArea* t = targetRef.get()) t->notify(NOTIFY_TABLE_CHANGED);
+    result.finished = true;
+    return result;
+}
+
+std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& forBlock,
+                       const Value& whileBlock, const Value& next, const Value& record, const Value& rest,
+                       std::string_view engine) {
+    WorkArea& source = needArea("DBEXPORT");
+    AreaRef sourceRef(source);
+    ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBEXPORT");
+    AreaSelection keep;
+    DefaultEngine defaultEngine(engine);
+
+    EngineParts parts;
+    std::string engineName = dbeSetDefault();
+    if (!resolveEngine(engineName, parts)) raiseBadEngine(engineName, "DBEXPORT");
+    DataEngine* data = dataEngine(parts.data);
+    if (!data) raiseBadEngine(engineName, "DBEXPORT");
+    std::string storable = data->dataTypes();
+
+    std::vector<Copy> map;
+    Array rows;
+    for (const std::string& name : fieldNames(fields, source, "DBEXPORT")) {
+        int from = source.fieldPos(name);
+        if (from == 0) {
+            ErrorRef e = makeError(XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", "DBEXPORT",
+                                   Value::array({Value(name)}));
+            e->subSystem = "DBFDBE";
+            raiseFatal(e);
+        }
+        const FieldDesc& f = source.field(from);
+        if (storable.find(f.type) == std::string::npos) continue;
+        map.push_back({from, int(map.size()) + 1});
+        rows.push_back(Value::array(
+            {Value(f.name), Value(std::string(1, f.type)), Value(double(f.len)), Value(double(f.dec))}));
+    }
+    if (rows.empty()) {
+        ErrorRef e = makeError(XPP_ERR_ARG_VALUE, 0, "No field of the table can be stored by the engine",
+                               "DBEXPORT", Value::array({Value(engineName)}));
+        e->subSystem = "DBFDBE";
+        raiseFatal(e);
+    }
+    dbCreate(file, Value::array(std::move(rows)), engineName);
+
+    OwnedArea owned;
+    WorkArea& target = openOwned(owned, file, "ZYEXPORT", false, false, "DBEXPORT");
+    AreaRef targetRef(target);
+    bool carry = source.data().keepsDeleteFlag() && target.data().keepsDeleteFlag();
+    std::uint32_t written = 0;
+    std::vector<Value> values;
+    WorkArea* src = sourceRef.get();
+    scanArea(*src, scope, "DBEXPORT", [&] {
+        WorkArea* t = targetRef.get();
+        WorkArea* s = sourceRef.get();
+        if (!t || !s) return ScanStep::Stop;
+        copyRecord(*s, *t, map, carry, values, "DBEXPORT");
+        ++written;
+        return ScanStep::Next;
+    });
+    owned.close();
+    return written;
+}
+
+}  // namespace xpp

@@ -1,0 +1,45 @@
+// Moving records between tables of any engines: DbImport appends another file's records to the current
+// area; dbExport ("copy to") writes the current area's records into a new file of any engine.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/value/value.h"
+
+namespace xpp {
+
+struct ImportResult {
+    std::uint32_t appended = 0;  // records appended to the target
+    bool finished = false;       // the scope was walked to its end
+};
+
+// DbImport(file, fields, for, while, next, record, rest, engine): appends to the current area one record for
+// every record of `file` in the scope (db_eval_scan.h rules, evaluated with the source current, so FOR and
+// WHILE name source fields). The source is opened through `engine` ("" : the thread's default engine, which
+// is made `engine` for the call and restored afterwards), shared and read-only, in an area of its own under
+// an alias of its own, and closed at the end. The fields named in `fields` (NIL or empty: every source
+// field) are copied into the target's fields of the same name (case-blind) when their types fit: equal
+// letters, C/M/V with each other, N with F. Wider texts are cut; a number that does not fit raises (63).
+// Deleted marks are carried when both engines keep them; SET DELETED ON leaves deleted source records out.
+// Only the records present when the import starts are read, so importing a table into itself ends. The
+// caller's area is current afterwards, also when an error breaks the import off. Errors (the source cannot
+// be opened, 71; a refused append, 78; errors in the blocks) propagate; `progress`, when given, holds the
+// count so far. Raises 68 without a current table, 61 for an unknown engine.
+ImportResult dbImport(std::string_view file, const Value& fields = {}, const Value& forBlock = {},
+                      const Value& whileBlock = {}, const Value& next = {}, const Value& record = {},
+                      const Value& rest = {}, std::string_view engine = {}, ImportResult* progress = nullptr);
+
+// Copies the current area's records in the scope (db_eval_scan.h rules) into a new file `file` of `engine`
+// ("" : the thread's default), created with the fields named in `fields` in that order (NIL or empty: every
+// field), less the fields whose type the target engine cannot store (DBE_DATATYPES). An existing file of
+// that name is replaced, unless it is open in the thread (70). Deleted marks are carried when both engines
+// keep them. The target is opened exclusively in an area of its own and closed at the end; the current area
+// and the default engine are those of before, also after an error. Raises 68 without a table, 65 for a name
+// that is no field of the source, 1 when no field is left to create, 61 for an unknown engine. Answers the
+// number of records written.
+std::uint32_t dbExport(std::string_view file, const Value& fields = {}, const Value& forBlock = {},
+                       const Value& whileBlock = {}, const Value& next = {}, const Value& record = {},
+                       const Value& rest = {}, std::string_view engine = {});
+
+}  // namespace xpp

@@ -1,0 +1,200 @@
+#include "platform/dbe/relation_functions.h"
+
+#include <set>
+#include <vector>
+
+#include "platform/dbe/db_eval_area.h"
+#include "platform/dbe/filter_state.h"
+#include "platform/dbe/relation_order.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+struct Relation {
+    AreaRef child;
+    std::string childAlias;
+    Value link;
+    std::string text;
+    Value tag;
+    std::string name;
+    bool selective = false;
+    bool scopedByOrder = false;  // the order layer holds the child's scope
+};
+
+struct RelationState {
+    std::vector<Relation> relations;
+};
+
+// Per thread, like the work areas they link. Program-wide: the order layer's functions.
+thread_local AreaStateMap<RelationState> relationStates;
+thread_local std::set<std::uint64_t> syncing;  // parents being synchronised (guards cycles)
+RelationOrderOps orderOps;
+
+void dropScope(Relation& r) {
+    if (!r.selective) return;
+    WorkArea* child = r.child.get();
+    if (!child) return;
+    if (r.scopedByOrder && orderOps.unscope) orderOps.unscope(*child);
+    if (hasRelationScope(*child)) setRelationScope(*child, {});
+    r.scopedByOrder = false;
+}
+
+void position(WorkArea& parent, Relation& r) {
+    WorkArea* child = r.child.get();
+    if (!child) return;
+    Value key;
+    {
+        AreaSelection keep;
+        makeCurrent(parent);
+        key = r.link.eval();
+    }
+    child = r.child.get();  // the link may have closed it
+    if (!child) return;
+    bool sought = false;
+    if (orderOps.seek && child->orderHooks()) sought = orderOps.seek(*child, r.tag, key, r.selective);
+    if (sought) {
+        r.scopedByOrder = r.selective;
+        if (r.selective && hasRelationScope(*child)) setRelationScope(*child, {});
+    } else {
+        std::uint32_t recno = 0;
+        if (key.isNumber() && key.num() >= 1 && key.num() <= 4294967295.0) recno = std::uint32_t(key.num());
+        if (r.selective) {
+            if (r.scopedByOrder && orderOps.unscope) orderOps.unscope(*child);
+            r.scopedByOrder = false;
+            AreaRef owner(parent);
+            setRelationScope(*child, [recno, owner](WorkArea& c) {
+                if (!owner.get()) return true;  // the parent closed: its scope is gone
+                return recno != 0 && c.recNo() == recno;
+            });
+        }
+        child->goTo(recno);
+    }
+    if (WorkArea* c = r.child.get()) c->setFound(!c->eof());
+}
+
+void syncChildren(WorkArea& parent) {
+    RelationState* st = relationStates.find(parent);
+    if (!st || st->relations.empty()) return;
+    if (!syncing.insert(parent.serial()).second) return;
+    struct Done {
+        std::uint64_t serial;
+        ~Done() { syncing.erase(serial); }
+    } done{parent.serial()};
+    AreaRef self(parent);
+    for (std::size_t i = 0; i < st->relations.size();) {
+        if (!st->relations[i].child.get()) {
+            st->relations.erase(st->relations.begin() + long(i));
+            continue;
+        }
+        position(parent, st->relations[i]);
+        if (!self.get()) return;
+        st = relationStates.find(parent);
+        if (!st) return;
+        ++i;
+    }
+}
+
+void installHook(WorkArea& parent) {
+    WorkArea* self = &parent;
+    parent.setAfterMove([self] { syncChildren(*self); });
+}
+
+std::vector<Relation>* liveRelations() {
+    WorkArea* area = WorkAreas::forThisThread().current();
+    if (!area) return nullptr;
+    RelationState* st = relationStates.find(*area);
+    if (!st) return nullptr;
+    auto& v = st->relations;
+    std::erase_if(v, [](const Relation& r) { return !r.child.get(); });
+    return &v;
+}
+
+[[noreturn]] void raiseRelation(int genCode, const char* description, const Value& arg) {
+    ErrorRef e = makeError(genCode, 0, description, "DBSETRELATION", Value::array({arg}));
+    e->subSystem = "DBFDBE";
+    raiseFatal(e);
+}
+
+}  // namespace
+
+void setRelationOrderOps(const RelationOrderOps& ops) {
+    orderOps = ops;
+}
+const RelationOrderOps& relationOrderOps() {
+    return orderOps;
+}
+
+void dbSetRelation(std::string_view childAlias, const Value& link, std::string_view text, const Value& tag,
+                   std::string_view name, bool selective) {
+    WorkArea& parent = needArea("DBSETRELATION");
+    WorkArea* child = WorkAreas::forThisThread().byAlias(childAlias);
+    if (!child) raiseRelation(XPP_ERR_NOALIAS, "Unknown symbol for alias", Value(std::string(childAlias)));
+    if (child == &parent)
+        raiseRelation(XPP_ERR_ARG_VALUE, "A table cannot be related to itself", Value(child->alias()));
+    if (!link.isBlock()) raiseRelation(XPP_ERR_ARG_TYPE, "Parameter has a wrong data type", link);
+    Relation r;
+    r.child = AreaRef(*child);
+    r.childAlias = child->alias();
+    r.link = link;
+    r.text = std::string(text);
+    r.tag = tag;
+    r.name = std::string(name);
+    r.selective = selective;
+    RelationState& st = relationStates.at(parent);
+    st.relations.push_back(std::move(r));
+    installHook(parent);
+    if (syncing.count(parent.serial())) return;
+    syncing.insert(parent.serial());
+    struct Done {
+        std::uint64_t serial;
+        ~Done() { syncing.erase(serial); }
+    } done{parent.serial()};
+    AreaRef self(parent);
+    try {
+        position(parent, relationStates.at(parent).relations.back());
+    } catch (...) {
+        // A link that cannot be evaluated is not kept.
+        if (WorkArea* p = self.get())
+            if (RelationState* s = relationStates.find(*p); s && !s->relations.empty()) {
+                dropScope(s->relations.back());
+                s->relations.pop_back();
+            }
+        throw;
+    }
+}
+
+void dbClearRelation() {
+    WorkArea* area = WorkAreas::forThisThread().current();
+    if (!area) return;
+    RelationState* st = relationStates.find(*area);
+    if (!st) return;
+    std::vector<Relation> old = std::move(st->relations);
+    relationStates.erase(*area);
+    area->setAfterMove(nullptr);
+    for (Relation& r : old) dropScope(r);
+}
+
+Value dbRelationList() {
+    Array rows;
+    if (auto* v = liveRelations())
+        for (const Relation& r : *v)
+            rows.push_back(
+                Value::array({Value(r.childAlias), Value(r.text), r.tag, Value(r.name), Value(r.selective)}));
+    return Value::array(std::move(rows));
+}
+
+std::string dbRelation(int n) {
+    auto* v = liveRelations();
+    if (!v || n < 1 || std::size_t(n) > v->size()) return {};
+    return (*v)[std::size_t(n - 1)].text;
+}
+
+int dbRSelect(int n) {
+    auto* v = liveRelations();
+    if (!v || n < 1 || std::size_t(n) > v->size()) return 0;
+    return (*v)[std::size_t(n - 1)].child.number();
+}
+
+}  // namespace xpp

@@ -1,0 +1,41 @@
+// One record of a text table <-> one line of text. Records are in the DBF record layout (byte 0 the delete
+// flag, fields at their TableLayout offsets in DBF storage); lines exclude their record separator.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dbe/field_desc.h"
+
+namespace xpp {
+
+class TextTableCodec {
+  public:
+    virtual ~TextTableCodec() = default;
+    // Fills `record` (layout.recordLength bytes) from `line`; the delete flag is blank. Values that do not
+    // read as their field's type leave the field blank.
+    virtual void parse(std::string_view line, const TableLayout& layout, char* record) const = 0;
+    // Appends the text of `record` to `out`, without a record separator.
+    virtual void format(const TableLayout& layout, const char* record, std::string& out) const = 0;
+    // Written after every record.
+    virtual const std::string& recordSeparator() const = 0;
+};
+
+// Splits text-table data into lines: a line ends at CR LF, LF, CR or LF CR, or at `separator` when that
+// holds neither CR nor LF; the data ends at the first 0x1A. A last line without separator counts when it is
+// not empty. `dataEnd` receives the offset where the data ends (before a 0x1A), `terminated` whether the
+// last line had its separator (or there was none).
+std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator,
+                                         std::size_t& dataEnd, bool& terminated);
+
+// Field conversions shared by the codecs. `decimal` is the decimal mark used in the text.
+// Number text (blanks around it allowed) -> the field's DBF bytes; false when it is no number or does not
+// fit.
+bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char* bytes);
+// 'T' for T, t, Y, y; 'F' for F, f, N, n; ' ' otherwise.
+char logicalByte(std::string_view text, char trueChar, char falseChar);
+// The date bytes for 8 digits of a real date; false otherwise.
+bool dateToField(std::string_view text, char* bytes);
+
+}  // namespace xpp

@@ -1,0 +1,136 @@
+#include "platform/dbe/del_codec.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dbe/field_codec.h"
+#include "platform/dbe/text_table_structure.h"
+
+using namespace xpp;
+
+namespace {
+
+FieldDesc fd(const char* name, char type, std::uint32_t len, std::uint32_t dec = 0) {
+    FieldDesc f;
+    f.name = name;
+    f.type = type;
+    f.len = len;
+    f.dec = dec;
+    return f;
+}
+
+TableLayout people() {
+    return layoutOf({fd("NAME", 'C', 8), fd("AMOUNT", 'N', 8, 2), fd("DAT", 'D', 8), fd("FLAG", 'L', 1),
+                     fd("CODE", 'N', 3)});
+}
+
+struct SplitCase {
+    const char* line;
+    std::vector<std::string> fields;
+};
+
+class DelSplit : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(DelSplit, FieldsAsTheReadingRulesCutThem) {
+    DelCodec codec{DelTokens{}};
+    std::vector<std::string> got;
+    for (std::string_view v : codec.split(GetParam().line)) got.emplace_back(v);
+    EXPECT_EQ(got, GetParam().fields) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DelSplit,
+    ::testing::Values(SplitCase{"\"SMITH\",42,19820115,T", {"SMITH", "42", "19820115", "T"}},
+                      SplitCase{"  \"a,b\"  ,  7", {"a,b", "7"}}, SplitCase{"\"x\"junk,2", {"x", "2"}},
+                      SplitCase{"abc,,x", {"abc", "", "x"}}, SplitCase{"a,", {"a", ""}}, SplitCase{"", {""}},
+                      SplitCase{"\"open quote,1", {"open quote,1"}},
+                      SplitCase{"plain text", {"plain text"}}));
+
+struct ParseCase {
+    const char* line;
+    const char* record;  // the DBF record bytes (delete flag first)
+};
+
+class DelParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(DelParse, LinesBecomeDbfRecords) {
+    DelCodec codec{DelTokens{}};
+    TableLayout l = people();
+    std::string rec(l.recordLength, '?');
+    codec.parse(GetParam().line, l, rec.data());
+    EXPECT_EQ(rec, GetParam().record) << GetParam().line;
+}
+
+// Field widths: NAME 8, AMOUNT 8, DAT 8, FLAG 1, CODE 3.
+INSTANTIATE_TEST_SUITE_P(Cases, DelParse,
+                         ::testing::Values(ParseCase{"\"SMITH\",-3.5,19820115,T,42",
+                                                     " SMITH   "
+                                                     "   -3.50"
+                                                     "19820115"
+                                                     "T"
+                                                     " 42"},
+                                           ParseCase{"\"a much longer name\",1,,f,7",
+                                                     " a much l"
+                                                     "    1.00"
+                                                     "        "
+                                                     "F"
+                                                     "  7"},
+                                           ParseCase{"\"X\"",
+                                                     " X       "
+                                                     "        "
+                                                     "        "
+                                                     " "
+                                                     "   "},
+                                           ParseCase{"\"X\",abc,2023,y,9999",
+                                                     " X       "
+                                                     "        "
+                                                     "        "
+                                                     "T"
+                                                     "   "},
+                                           ParseCase{"\"X\",1,20230230,n",
+                                                     " X       "
+                                                     "    1.00"
+                                                     "        "
+                                                     "F"
+                                                     "   "}));
+
+TEST(DelFormat, RecordsBecomeLinesAsOtherRuntimesWriteThem) {
+    TableLayout l = people();
+    std::string rec =
+        " SMITH   "
+        "   -3.50"
+        "19820115"
+        "T"
+        " 42";
+    std::string out;
+    DelCodec{DelTokens{}}.format(l, rec.data(), out);
+    EXPECT_EQ(out, "\"SMITH\",-3.50,19820115,T,42");
+    std::string blank(l.recordLength, ' ');
+    out.clear();
+    DelCodec{DelTokens{}}.format(l, blank.data(), out);
+    EXPECT_EQ(out, "\"\",,,F,");
+}
+
+TEST(DelFormat, TokensChangeSeparatorsDelimiterDecimalMarkAndLogicals) {
+    DelTokens t;
+    t.field = ";";
+    t.delimiter = "'";
+    t.decimal = ',';
+    t.logicalTrue = 'J';
+    t.logicalFalse = 'N';
+    DelCodec codec(t);
+    TableLayout l = people();
+    std::string rec =
+        " SMITH   "
+        "   -3.50"
+        "19820115"
+        "T"
+        " 42";
+    std::string out;
+    codec.format(l, rec.data(), out);
+    EXPECT_EQ(out, "'SMITH';-3,50;19820115;J;42");
+    std::string back(l.recordLength, '?');
+    codec.parse(out, l, back.data());
+    EXPECT_EQ(back, rec);
+}
+
+}  // namespace

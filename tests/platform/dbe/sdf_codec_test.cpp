@@ -1,0 +1,149 @@
+#include "platform/dbe/sdf_codec.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dbe/text_table_structure.h"
+
+using namespace xpp;
+
+namespace {
+
+FieldDesc fd(const char* name, char type, std::uint32_t len, std::uint32_t dec = 0) {
+    FieldDesc f;
+    f.name = name;
+    f.type = type;
+    f.len = len;
+    f.dec = dec;
+    return f;
+}
+
+TableLayout people() {
+    return layoutOf({fd("NAME", 'C', 6), fd("AMOUNT", 'N', 8, 2), fd("DAT", 'D', 8), fd("FLAG", 'L', 1)});
+}
+
+struct ParseCase {
+    const char* what;
+    const char* line;
+    const char* record;
+};
+
+class SdfParse : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(SdfParse, FieldsAreCutByPosition) {
+    TableLayout l = people();
+    std::string rec(l.recordLength, '?');
+    SdfCodec(SdfTokens{}).parse(GetParam().line, l, rec.data());
+    EXPECT_EQ(rec, GetParam().record) << GetParam().what;
+}
+
+// Field widths: NAME 6, AMOUNT 8, DAT 8, FLAG 1.
+INSTANTIATE_TEST_SUITE_P(Cases, SdfParse,
+                         ::testing::Values(ParseCase{"a full line",
+                                                     "SMITH "
+                                                     "   -3.50"
+                                                     "19820115"
+                                                     "T",
+                                                     " SMITH "
+                                                     "   -3.50"
+                                                     "19820115"
+                                                     "T"},
+                                           ParseCase{"a short line is padded", "AB",
+                                                     " AB    "
+                                                     "        "
+                                                     "        "
+                                                     " "},
+                                           ParseCase{"bytes beyond the width are ignored",
+                                                     "SMITH "
+                                                     "   -3.50"
+                                                     "19820115"
+                                                     "T"
+                                                     "more",
+                                                     " SMITH "
+                                                     "   -3.50"
+                                                     "19820115"
+                                                     "T"},
+                                           ParseCase{"numbers not right-aligned are read as numbers",
+                                                     "SMITH "
+                                                     "12      "
+                                                     "20000101"
+                                                     "y",
+                                                     " SMITH "
+                                                     "   12.00"
+                                                     "20000101"
+                                                     "T"},
+                                           ParseCase{"bad numbers and dates read blank",
+                                                     "SMITH "
+                                                     "1x3.5   "
+                                                     "2000013 "
+                                                     "N",
+                                                     " SMITH "
+                                                     "        "
+                                                     "        "
+                                                     "F"}));
+
+TEST(SdfFormat, RecordsAreWrittenAtTheirWidthsWithTheTokens) {
+    TableLayout l = people();
+    std::string rec =
+        " SMITH "
+        "   -3.50"
+        "19820115"
+        " ";
+    std::string out;
+    SdfCodec(SdfTokens{}).format(l, rec.data(), out);
+    EXPECT_EQ(out,
+              "SMITH "
+              "   -3.50"
+              "19820115"
+              "F");
+    SdfTokens t;
+    t.decimal = ',';
+    t.logicalTrue = 'J';
+    t.logicalFalse = 'N';
+    rec[l.fields[3].offset] = 'T';
+    out.clear();
+    SdfCodec(t).format(l, rec.data(), out);
+    EXPECT_EQ(out,
+              "SMITH "
+              "   -3,50"
+              "19820115"
+              "J");
+    std::string back(l.recordLength, '?');
+    SdfCodec(t).parse(out, l, back.data());
+    EXPECT_EQ(back, rec);
+}
+
+TEST(SplitLines, EveryLineEndIsAcceptedAndDataEndsAtTheEofMark) {
+    struct Case {
+        std::string data;
+        std::vector<std::string> lines;
+        bool terminated;
+    };
+    std::vector<Case> cases{
+        {"a\r\nb\r\n\x1A", {"a", "b"}, true},
+        {"a\nb\n", {"a", "b"}, true},
+        {"a\rb", {"a", "b"}, false},
+        {"a\n\rb\r\n", {"a", "b"}, true},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}, true},
+        {"a\r\n\x1A"
+         "garbage\r\n",
+         {"a"},
+         true},
+        {"", {}, true},
+    };
+    for (const Case& c : cases) {
+        std::size_t end = 0;
+        bool terminated = false;
+        std::vector<std::string> got;
+        for (std::string_view v : splitLines(c.data, "\r\n", end, terminated)) got.emplace_back(v);
+        EXPECT_EQ(got, c.lines) << c.data;
+        EXPECT_EQ(terminated, c.terminated) << c.data;
+        EXPECT_EQ(end, std::min(c.data.size(), c.data.find('\x1A'))) << c.data;
+    }
+    std::size_t end = 0;
+    bool terminated = false;
+    std::vector<std::string> got;
+    for (std::string_view v : splitLines("a|b|c", "|", end, terminated)) got.emplace_back(v);
+    EXPECT_EQ(got, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+}  // namespace
