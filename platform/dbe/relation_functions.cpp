@@ -1,11 +1,12 @@
 #include "platform/dbe/relation_functions.h"
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 
 #include "platform/dbe/db_eval_area.h"
 #include "platform/dbe/filter_state.h"
-#include "platform/dbe/relation_order.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -27,16 +28,58 @@ struct RelationState {
     std::vector<Relation> relations;
 };
 
-// Per thread, like the work areas they link. Program-wide: the order layer's functions.
+// Per thread, like the work areas they link.
 thread_local AreaStateMap<RelationState> relationStates;
 thread_local std::set<std::uint64_t> syncing;  // parents being synchronised (guards cycles)
-RelationOrderOps orderOps;
+
+// Makes the order that `tag` names controlling in the current (child) area: NIL keeps the controlling order;
+// a text is a tag name, or a position when it is digits and no order has that name; a number is a position.
+// False when the area has no order to seek in.
+bool focusRelationOrder(const Value& tag) {
+    if (ordCount() == 0) return false;
+    if (tag.isString()) {
+        std::string t = tag.str();
+        while (!t.empty() && t.back() == ' ') t.pop_back();
+        if (!t.empty()) {
+            for (int i = 1; i <= ordCount(); ++i)
+                if (equalsIgnoreCase(ordName(i), t)) {
+                    if (ordNumber() != i) ordSetFocus(i);
+                    return true;
+                }
+            if (t.find_first_not_of("0123456789") == std::string::npos) {
+                int n = std::atoi(t.c_str());
+                if (n >= 1 && n <= ordCount() && ordNumber() != n) ordSetFocus(n);
+            }
+        }
+    } else if (tag.isNumber()) {
+        int n = int(tag.num());
+        if (n >= 1 && n <= ordCount() && ordNumber() != n) ordSetFocus(n);
+    }
+    return ordNumber() != 0;
+}
+
+// Seeks `key` in the child's relation order (scoping the child to it when `scope`). False when the child has
+// no order to seek in.
+bool seekInOrder(WorkArea& child, const Value& tag, const Value& key, bool scope) {
+    AreaSelection keep;
+    makeCurrent(child);
+    if (!focusRelationOrder(tag)) return false;
+    if (scope) dbSetScope(255, key);
+    dbSeek(key);
+    return true;
+}
+
+void unscopeOrder(WorkArea& child) {
+    AreaSelection keep;
+    makeCurrent(child);
+    if (ordNumber() != 0) dbClearScope(255);
+}
 
 void dropScope(Relation& r) {
     if (!r.selective) return;
     WorkArea* child = r.child.get();
     if (!child) return;
-    if (r.scopedByOrder && orderOps.unscope) orderOps.unscope(*child);
+    if (r.scopedByOrder) unscopeOrder(*child);
     if (hasRelationScope(*child)) setRelationScope(*child, {});
     r.scopedByOrder = false;
 }
@@ -53,7 +96,7 @@ void position(WorkArea& parent, Relation& r) {
     child = r.child.get();  // the link may have closed it
     if (!child) return;
     bool sought = false;
-    if (orderOps.seek && child->orderHooks()) sought = orderOps.seek(*child, r.tag, key, r.selective);
+    if (child->orderHooks()) sought = seekInOrder(*child, r.tag, key, r.selective);
     if (sought) {
         r.scopedByOrder = r.selective;
         if (r.selective && hasRelationScope(*child)) setRelationScope(*child, {});
@@ -61,7 +104,7 @@ void position(WorkArea& parent, Relation& r) {
         std::uint32_t recno = 0;
         if (key.isNumber() && key.num() >= 1 && key.num() <= 4294967295.0) recno = std::uint32_t(key.num());
         if (r.selective) {
-            if (r.scopedByOrder && orderOps.unscope) orderOps.unscope(*child);
+            if (r.scopedByOrder) unscopeOrder(*child);
             r.scopedByOrder = false;
             AreaRef owner(parent);
             setRelationScope(*child, [recno, owner](WorkArea& c) {
@@ -118,13 +161,6 @@ std::vector<Relation>* liveRelations() {
 }
 
 }  // namespace
-
-void setRelationOrderOps(const RelationOrderOps& ops) {
-    orderOps = ops;
-}
-const RelationOrderOps& relationOrderOps() {
-    return orderOps;
-}
 
 void dbSetRelation(std::string_view childAlias, const Value& link, std::string_view text, const Value& tag,
                    std::string_view name, bool selective) {

@@ -1,9 +1,10 @@
 // Relations of the current work area: each one links a child area to the parent through a link expression.
-// The child is positioned after every move of the parent (and on DBSKIP(0)): a seek of the link value in
-// the child's order when the order layer has one to seek in, else GOTO the link value (a number; anything
-// else is the end of file); not found leaves the child at its end of file. A selective relation also
-// limits the child to the matching records (its key scope through the order layer, or the one record it
-// went to by number). A relation whose child area closed is dropped.
+// The child is positioned after every move of the parent (and on DBSKIP(0)): when it has orders, a seek of
+// the link value in the relation's order, which becomes the child's controlling order; else GOTO the link
+// value (a number; anything else is the end of file). Not found leaves the child at its end of file. A
+// selective relation also limits the child to the matching records (top and bottom scope of the relation's
+// order set to the link value, or the one record it went to by number). A relation whose child area closed
+// is dropped.
 #pragma once
 
 #include <string>
@@ -14,7 +15,8 @@
 namespace xpp {
 
 // DBSETRELATION(childAlias, link, text, tag, name, selective) on the current area; positions the child at
-// once. `tag`: NIL for the child's controlling order, a tag name, or an order position (number or digits).
+// once. `tag`: NIL for the child's controlling order, a tag name, or an order position (a number, or digits
+// that name no tag).
 // Raises 68 without a table, 66 when `childAlias` is not in use, 1 when the child is the parent itself,
 // 2 when `link` is no block.
 void dbSetRelation(std::string_view childAlias, const Value& link, std::string_view text,

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dbe/db_eval_area.h"
 #include "platform/dbe/filter_functions.h"
+#include "platform/dbe/order_functions.h"
 #include "tests/platform/dbe/db_eval_test_support.h"
 
 using namespace xpp;
@@ -179,6 +181,79 @@ TEST_F(RelationTest, TheChildsFilterStillApplies) {
     EXPECT_EQ(childRecno(), 2u);  // GOTO reaches it
     dbSelectArea("C");
     EXPECT_EQ(visibleRecords(), (std::vector<int>{}));
+}
+
+}  // namespace
+
+namespace {
+
+// A child with an order: C (DBFNTX) NAME "B", "A", "B", "C" indexed on NAME; parent Q with CNAME "B", "X",
+// "A".
+class OrderedRelationTest : public DbeTest {
+  protected:
+    void SetUp() override {
+        DbeTest::SetUp();
+        xpp::dbCreate(dir.file("c.dbf"), structure({row("NAME", "C", 4)}), "DBFNTX");
+        ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("c.dbf"), "C", false));
+        for (const char* n : {"B", "A", "B", "C"}) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value(n));
+        }
+        dbCommit();
+        ordCreate(dir.file("cname.ntx"), "", "NAME");
+        xpp::dbCreate(dir.file("q.dbf"), structure({row("CNAME", "C", 4)}), "DBFDBE");
+        ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file("q.dbf"), "Q", false));
+        for (const char* n : {"B", "X", "A"}) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value(n));
+        }
+        dbCommit();
+    }
+    static WorkArea& child() { return *WorkAreas::forThisThread().byAlias("C"); }
+    static std::vector<int> childVisible() {
+        AreaSelection keep;
+        dbSelectArea("C");
+        return visibleRecords();
+    }
+};
+
+TEST_F(OrderedRelationTest, TheLinkValueIsSoughtInTheChildsOrder) {
+    dbSetRelation("C", expr("CNAME"), "CNAME");
+    dbGoto(1);
+    EXPECT_EQ(child().recNo(), 1u);
+    EXPECT_TRUE(child().found());
+    dbGoto(2);
+    EXPECT_TRUE(child().eof());
+    EXPECT_FALSE(child().found());
+    dbGoto(3);
+    EXPECT_EQ(child().recNo(), 2u);
+    EXPECT_EQ(childVisible(), (std::vector<int>{2, 1, 3, 4}));
+}
+
+TEST_F(OrderedRelationTest, ASelectiveRelationScopesTheChildToTheLinkValue) {
+    dbSetRelation("C", expr("CNAME"), "CNAME", Value("1"), "Q_C1", true);  // "1": the first order
+    dbGoto(1);
+    EXPECT_EQ(childVisible(), (std::vector<int>{1, 3}));
+    dbGoto(2);
+    EXPECT_EQ(childVisible(), (std::vector<int>{}));
+    dbGoto(3);
+    EXPECT_EQ(childVisible(), (std::vector<int>{2}));
+    dbClearRelation();
+    EXPECT_EQ(childVisible(), (std::vector<int>{2, 1, 3, 4}));
+}
+
+TEST_F(OrderedRelationTest, TheNamedOrderBecomesControlling) {
+    {
+        AreaSelection keep;
+        dbSelectArea("C");
+        ordSetFocus(0);
+    }
+    dbSetRelation("C", expr("CNAME"), "CNAME", Value(1));
+    dbGoto(3);
+    EXPECT_EQ(child().recNo(), 2u);
+    AreaSelection keep;
+    dbSelectArea("C");
+    EXPECT_EQ(ordNumber(), 1);
 }
 
 }  // namespace
