@@ -8,6 +8,7 @@
 #include "platform/dbe/db_eval_scan.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
+#include "platform/dbe/field_codec.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -122,14 +123,28 @@ int typeClass(char t) {
 }
 
 struct Copy {
-    int from, to;  // 1-based field indexes
+    int from, to;      // 1-based field indexes
+    bool raw = false;  // same storage on both sides: the bytes are copied as they are
 };
+
+bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
+    return a.type == b.type && a.len == b.len && a.dec == b.dec && !isMemoField(a) && !isMemoField(b) &&
+           std::string_view("CNDLF").find(a.type) != std::string_view::npos;
+}
+
+// The source record's bytes while the target is written (per thread, reused across records).
+std::vector<char>& rawBuffer() {
+    thread_local std::vector<char> buffer;
+    return buffer;
+}
 
 // Reads the mapped fields of the current record of `src`, appends a record to `dst` and writes them.
 void copyRecord(WorkArea& src, WorkArea& dst, const std::vector<Copy>& map, bool carryDeleted,
                 std::vector<Value>& values, const char* operation) {
     values.clear();
-    for (const Copy& c : map) values.push_back(src.fieldGet(c.from));
+    for (const Copy& c : map) values.push_back(c.raw ? Value() : src.fieldGet(c.from));
+    std::vector<char>& raw = rawBuffer();
+    raw.assign(src.recordBytes(), src.recordBytes() + src.layout().recordLength);
     bool wasDeleted = carryDeleted && src.deleted();
     makeCurrent(dst);
     if (!dst.append()) {
@@ -139,7 +154,12 @@ void copyRecord(WorkArea& src, WorkArea& dst, const std::vector<Copy>& map, bool
         e->canRetry = true;
         raiseFatal(e);
     }
-    for (std::size_t i = 0; i < map.size(); ++i) dst.fieldPut(map[i].to, values[i]);
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        if (map[i].raw)
+            dst.fieldPutBytes(map[i].to, raw.data() + src.field(map[i].from).offset);
+        else
+            dst.fieldPut(map[i].to, values[i]);
+    }
     if (wasDeleted) dst.deleteRecord();
     // An exclusive table needs no record locks; dropping the append's lock keeps the area's lock list short.
     if (!dst.shared()) dst.rUnlock(dst.recNo());
@@ -169,7 +189,7 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
         int from = source.fieldPos(name), to = dst->fieldPos(name);
         if (from == 0 || to == 0) continue;
         if (typeClass(source.field(from).type) != typeClass(dst->field(to).type)) continue;
-        map.push_back({from, to});
+        map.push_back({from, to, sameStorage(source.field(from), dst->field(to))});
     }
     bool carry = source.data().keepsDeleteFlag() && dst->data().keepsDeleteFlag();
     scope.lastRecno = source.lastRec();
@@ -215,7 +235,7 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         }
         const FieldDesc& f = source.field(from);
         if (storable.find(f.type) == std::string::npos) continue;
-        map.push_back({from, int(map.size()) + 1});
+        map.push_back({from, int(map.size()) + 1, !isMemoField(f)});
         rows.push_back(Value::array(
             {Value(f.name), Value(std::string(1, f.type)), Value(double(f.len)), Value(double(f.dec))}));
     }

@@ -6,6 +6,7 @@
 #include "platform/dbe/order_list.h"
 #include "platform/dbe/work_area.h"
 #include "platform/sys/error.h"
+#include "platform/sys/settings.h"
 
 namespace xpp {
 
@@ -144,9 +145,12 @@ std::uint32_t OrderList::goPosition(double fraction) {
 // From the cursor's entry (when `ok`), the first record the area shows, walking inside the scopes.
 std::uint32_t OrderList::visibleFrom(Entry& e, bool ok, bool forward, std::string& key) {
     OrderCursor& c = cursorOf(e);
+    Value hideDeleted = set(SET_DELETED);
+    bool everyRecordShows = !area_.hasFilter() && !(hideDeleted.isLogical() && hideDeleted.log());
     while (ok && (forward ? inBottom(e, c.key()) : inTop(e, c.key()))) {
         std::uint32_t r = c.recno();
         key.assign(c.key());
+        if (everyRecordShows && r <= area_.lastRec()) return r;
         area_.loadRecord(r);
         if (area_.recordVisible()) return r;
         if (e.cursorVersion != e.file->version()) c.seekEntry(key, r);

@@ -356,6 +356,16 @@ void WorkArea::fieldPut(int index, const Value& v) {
     notify(NOTIFY_RECORD_CHANGED);
 }
 
+void WorkArea::fieldPutBytes(int index, const char* bytes) {
+    if (index < 1 || index > fCount()) raiseNoField(index);
+    if (eof_) return;
+    const FieldDesc& f = field(index);
+    prepareChange();
+    std::copy(bytes, bytes + f.len, buf_.begin() + f.offset);
+    dirty_ = true;
+    notify(NOTIFY_RECORD_CHANGED);
+}
+
 bool WorkArea::deleted() const {
     return !eof_ && buf_[0] == '*';
 }

@@ -32,10 +32,18 @@ class DialogFrame : public QWidget {
             top = bar->sizeHint().height();
             bar->setGeometry(0, 0, width(), top);
         }
-        if (area) area->setGeometry(0, top, width(), std::max(0, height() - top));
+        if (area) {
+            area->setGeometry(0, top, width(), std::max(0, height() - top));
+            guiimpl::placeChildren(area);
+        }
     }
 
   protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::LayoutRequest) layoutContent();
+        return QWidget::event(e);
+    }
+
     void resizeEvent(QResizeEvent* e) override {
         QWidget::resizeEvent(e);
         layoutContent();

@@ -58,7 +58,7 @@ class XbpDialog : public XbpWindow {
     bool setSize(Size s, bool repaint = true);
     bool setAlwaysOnTop(bool onTop);
 
-    // DISP_APPMODAL: the other windows of the owner thread take no user input until DISP_MODELESS, hide() or
+    // DISP_APPMODAL: the other windows of the owner thread take no user input until DISP_MODELESS or
     // destroy(). Windows of other threads are not affected.
     bool setModalState(int state);
     int getModalState() const { return modalState_; }

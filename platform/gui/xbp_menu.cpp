@@ -1,6 +1,7 @@
 #include "platform/gui/xbp_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -166,9 +167,12 @@ void XbpMenuBase::rebuild() {
                 }
             }
         };
-        if (auto* bar = qobject_cast<QMenuBar*>(w))
+        if (auto* bar = qobject_cast<QMenuBar*>(w)) {
             add(bar);
-        else if (auto* menu = qobject_cast<QMenu*>(w))
+            // The dialog gives the bar its new height and the drawing area the rest.
+            QEvent relayout(QEvent::LayoutRequest);
+            if (bar->parentWidget()) QCoreApplication::sendEvent(bar->parentWidget(), &relayout);
+        } else if (auto* menu = qobject_cast<QMenu*>(w))
             add(menu);
     });
 }

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "platform/gui/desktop.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_static.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -54,6 +57,24 @@ struct MenuScope {
         return GuiDriver::pumpUntil([&] { return log.size() == expectLog; });
     }
 };
+
+TEST(XbpMenu, MenuBarTakesItsHeightFromTheDrawingArea) {
+    DialogScope d({300, 200}, {10, 10}, "Menu", {}, DLG_BORDER_NONE);
+    auto label = make<XbpStatic>(d.area(), {10, 20}, {50, 10});
+    EXPECT_EQ(d->drawingArea()->currentSize(), (Size{300, 200}));
+    auto bar = d->menuBar();
+    auto file = std::make_shared<XbpMenu>(bar);
+    file->create();
+    file->title = "~File";
+    file->addItem(MenuItem("E~xit"));
+    bar->addItem(MenuItem(file));
+    const Size area = d->drawingArea()->currentSize();
+    const int barHeight = guiCall([&] { return bar->widget()->height(); });
+    EXPECT_GT(barHeight, 0);
+    EXPECT_EQ(area.height, 200 - barHeight);
+    EXPECT_EQ(label->currentPos(), (Point{10, 20})) << "controls keep their distance to the bottom";
+    EXPECT_EQ(guiCall([&] { return label->widget()->y(); }), area.height - 20 - 10);
+}
 
 TEST(XbpMenu, PickingItemsByCaptionPathRunsTheirActions) {
     MenuScope m;

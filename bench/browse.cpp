@@ -1,0 +1,165 @@
+// A browse over a table of 1,000,000 records (offscreen): the first page, 1,000 pages down, a jump to the
+// bottom and to the middle, in milliseconds per page. The baseline of the same run is the data work alone
+// (one skip per row plus reading the cells) without the browse. Target: under 2 ms per page on one core.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/dbe/dbe.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/gui/xbp_dialog.h"
+
+using namespace xpp;
+
+namespace {
+
+constexpr std::uint32_t kRecords = 1000000;
+constexpr int kPages = 1000;
+
+void put16(std::ofstream& f, unsigned v) {
+    f.put(char(v & 0xFF));
+    f.put(char(v >> 8));
+}
+void put32(std::ofstream& f, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f.put(char((v >> (8 * i)) & 0xFF));
+}
+
+// Writes a dBASE III table: NAME C(20), AMOUNT N(10), CITY C(15).
+void writeTable(const std::string& path) {
+    struct Field {
+        const char* name;
+        char type;
+        int len;
+    } fields[] = {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}, {"CITY", 'C', 15}};
+    const unsigned recLen = 1 + 20 + 10 + 15;
+    const unsigned headLen = 32 + 32 * 3 + 1;
+    std::ofstream f(path, std::ios::binary);
+    f.put(char(0x03));
+    f.put(char(126));
+    f.put(char(1));
+    f.put(char(1));
+    put32(f, kRecords);
+    put16(f, headLen);
+    put16(f, recLen);
+    for (int i = 0; i < 20; ++i) f.put('\0');
+    for (const Field& fd : fields) {
+        char name[11] = {};
+        std::snprintf(name, sizeof name, "%s", fd.name);
+        f.write(name, 11);
+        f.put(fd.type);
+        put32(f, 0);
+        f.put(char(fd.len));
+        f.put('\0');
+        for (int i = 0; i < 14; ++i) f.put('\0');
+    }
+    f.put(char(0x0D));
+    std::string rec;
+    char buf[64];
+    for (std::uint32_t r = 1; r <= kRecords; ++r) {
+        rec = " ";
+        std::snprintf(buf, sizeof buf, "%-20s", ("Name " + std::to_string(r)).c_str());
+        rec += buf;
+        std::snprintf(buf, sizeof buf, "%10u", r % 100000);
+        rec += buf;
+        std::snprintf(buf, sizeof buf, "%-15s", ("City " + std::to_string(r % 97)).c_str());
+        rec += buf;
+        f.write(rec.data(), std::streamsize(rec.size()));
+    }
+    f.put(char(0x1A));
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const auto dir = std::filesystem::temp_directory_path() / ("zybrowse" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "million.dbf").string();
+    writeTable(file);
+    if (!dbUseArea(true, "DBFNTX", file, "BIG", true)) {
+        std::fprintf(stderr, "cannot open %s\n", file.c_str());
+        return 1;
+    }
+
+    auto dlg = std::make_shared<XbpDialog>(XbpPartRef{}, XbpPartRef{}, Point{0, 0}, Size{800, 600});
+    dlg->border = DLG_BORDER_NONE;
+    dlg->create();
+    auto b = std::make_shared<XbpBrowse>(dlg->drawingArea(), XbpPartRef{}, Point{0, 0}, Size{800, 600});
+    b->skipBlock =
+        makeBlock([](std::span<const Value> a) { return Value(double(dbSkipper(long(a[0].num())))); });
+    b->goTopBlock = makeBlock([](std::span<const Value>) { return dbGoTop(), Value(); });
+    b->goBottomBlock = makeBlock([](std::span<const Value>) { return dbGoBottom(), Value(); });
+    b->phyPosBlock = makeBlock([](std::span<const Value>) { return Value(double(recNo())); });
+    b->posBlock = makeBlock([](std::span<const Value>) { return Value(dbPosition()); });
+    b->goPosBlock = makeBlock([](std::span<const Value> a) { return dbGoPosition(a[0].num()), Value(); });
+
+    auto t0 = std::chrono::steady_clock::now();
+    b->create();
+    auto addCol = [&](int field, int width) {
+        auto c = std::make_shared<XbpColumn>(b, XbpPartRef{}, Point{}, Size{},
+                                             PresParams{{PP_COL_DA_COLWIDTH, width}});
+        c->dataLink = makeBlock([field](std::span<const Value>) { return fieldGet(field); });
+        b->addColumn(c);
+    };
+    auto rec =
+        std::make_shared<XbpColumn>(b, XbpPartRef{}, Point{}, Size{}, PresParams{{PP_COL_DA_COLWIDTH, 80}});
+    rec->dataLink = makeBlock([](std::span<const Value>) { return Value(double(recNo())); });
+    b->addColumn(rec);
+    addCol(1, 200);
+    addCol(2, 100);
+    addCol(3, 150);
+    b->setLeftFrozen(1);
+    const double firstPage = msSince(t0);
+    const int rows = b->rowCount();
+
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPages; ++i) b->pageDown();
+    const double perPage = msSince(t0) / kPages;
+    const std::uint32_t after = recNo();
+
+    t0 = std::chrono::steady_clock::now();
+    b->goBottom();
+    const double bottom = msSince(t0);
+    const std::uint32_t atBottom = recNo();
+    t0 = std::chrono::steady_clock::now();
+    b->goPosition(50);
+    const double middle = msSince(t0);
+    const std::uint32_t atMiddle = recNo();
+
+    // Baseline: the same data work without the browse.
+    dbGoTop();
+    t0 = std::chrono::steady_clock::now();
+    std::size_t bytes = 0;
+    for (int i = 0; i < kPages; ++i)
+        for (int r = 0; r < rows; ++r) {
+            bytes += std::to_string(recNo()).size();
+            for (int f = 1; f <= 3; ++f) {
+                const Value v = fieldGet(f);
+                bytes += v.isString() ? v.str().size() : 8;
+            }
+            dbSkipper(1);
+        }
+    const double basePerPage = msSince(t0) / kPages;
+
+    std::printf("rows per page            %d\n", rows);
+    std::printf("first page               %.3f ms\n", firstPage);
+    std::printf("page down (x%d)        %.3f ms per page (record %u after)\n", kPages, perPage, after);
+    std::printf("go bottom                %.3f ms (record %u)\n", bottom, atBottom);
+    std::printf("go to the middle         %.3f ms (record %u)\n", middle, atMiddle);
+    std::printf("baseline data work       %.3f ms per page (%zu bytes read)\n", basePerPage, bytes);
+    std::printf("target                   under 2 ms per page: %s\n", perPage < 2.0 ? "met" : "NOT met");
+
+    b->destroy();
+    dlg->destroy();
+    dbCloseAll();
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,609 @@
+#include "platform/gui/xbp_browse.h"
+
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/gui/keys.h"
+#include "platform/gui/xbp_browse_widgets.h"
+
+namespace xpp {
+
+namespace {
+
+int numberOr(const Value& v, int fallback) {
+    return v.isNumber() ? int(v.num()) : fallback;
+}
+
+guiimpl::BrowseFrame* frameOf(QWidget* w) {
+    return static_cast<guiimpl::BrowseFrame*>(w);
+}
+
+}  // namespace
+
+XbpBrowse::~XbpBrowse() = default;
+
+bool XbpBrowse::isDerivedFrom(std::string_view name) const {
+    return equalsIgnoreCase(name, "XbpBrowse") || XbpWindow::isDerivedFrom(name);
+}
+
+QWidget* XbpBrowse::createWidget(QWidget* qtParent) {
+    auto* f = new guiimpl::BrowseFrame(qtParent);
+    auto post = poster();
+    const bool soft = softTrack;
+    QScrollBar* v = f->vbar();
+    QObject::connect(v, &QScrollBar::actionTriggered, f, [post, v, soft](int action) {
+        switch (action) {
+            case QAbstractSlider::SliderSingleStepAdd:
+                post(EVENT_BROWSE_VSTEP, 1, false);
+                break;
+            case QAbstractSlider::SliderSingleStepSub:
+                post(EVENT_BROWSE_VSTEP, -1, false);
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                post(EVENT_BROWSE_VSTEP, 1, true);
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                post(EVENT_BROWSE_VSTEP, -1, true);
+                break;
+            case QAbstractSlider::SliderMove:
+                if (soft) post(EVENT_BROWSE_THUMB, v->sliderPosition());
+                break;
+            default:
+                break;
+        }
+    });
+    QObject::connect(v, &QScrollBar::sliderReleased, f, [post, v, soft] {
+        if (!soft) post(EVENT_BROWSE_THUMB, v->sliderPosition());
+    });
+    QScrollBar* h = f->hbar();
+    QObject::connect(h, &QScrollBar::actionTriggered, f,
+                     [post, h](int) { post(EVENT_BROWSE_HSCROLL, h->sliderPosition()); });
+    return f;
+}
+
+QWidget* XbpBrowse::childContainer() const {
+    QWidget* w = widget();
+    return w ? frameOf(w)->host() : nullptr;
+}
+
+void XbpBrowse::create() {
+    if (status() == XBP_STAT_CREATE) return;
+    XbpWindow::create();
+    for (auto& c : columns_) {
+        c->attach(self<XbpBrowse>());
+        c->create();
+    }
+    refreshAll();
+}
+
+void XbpBrowse::destroy() {
+    columns_.clear();
+    rows_.clear();
+    XbpWindow::destroy();
+}
+
+XbpColumnRef XbpBrowse::addColumn(XbpColumnRef col) {
+    return insColumn(colCount() + 1, std::move(col));
+}
+
+XbpColumnRef XbpBrowse::insColumn(int nPos, XbpColumnRef col) {
+    if (!col) return nullptr;
+    nPos = std::clamp(nPos, 1, colCount() + 1);
+    if (status() == XBP_STAT_CREATE) {
+        col->attach(self<XbpBrowse>());
+        col->create();
+    }
+    columns_.insert(columns_.begin() + (nPos - 1), col);
+    if (colPos_ < 1) colPos_ = 1;
+    if (status() == XBP_STAT_CREATE) refreshAll();
+    return col;
+}
+
+XbpColumnRef XbpBrowse::getColumn(int nPos) const {
+    return nPos >= 1 && nPos <= colCount() ? columns_[nPos - 1] : nullptr;
+}
+
+XbpColumnRef XbpBrowse::delColumn(int nPos) {
+    auto c = getColumn(nPos);
+    if (!c) return nullptr;
+    columns_.erase(columns_.begin() + (nPos - 1));
+    for (auto& r : rows_)
+        if (nPos <= int(r.size())) r.erase(r.begin() + (nPos - 1));
+    c->hide();
+    colPos_ = std::clamp(colPos_, 1, std::max(1, colCount()));
+    frozen_ = std::min(frozen_, colCount());
+    if (status() == XBP_STAT_CREATE) refreshAll();
+    return c;
+}
+
+int XbpBrowse::setLeftFrozen(int n) {
+    const int old = frozen_;
+    frozen_ = std::clamp(n, 0, colCount());
+    firstScroll_ = std::max(firstScroll_, frozen_ + 1);
+    if (status() == XBP_STAT_CREATE) present();
+    return old;
+}
+
+int XbpBrowse::firstCol() const {
+    return std::max(firstScroll_, frozen_ + 1);
+}
+
+int XbpBrowse::lastCol() const {
+    return lastShown_;
+}
+
+// ---- the data side
+
+long XbpBrowse::skip(long n) {
+    if (n == 0 || !skipBlock.isBlock()) return 0;
+    const Value r = skipBlock(Value(double(n)));
+    return r.isNumber() ? long(r.num()) : 0;
+}
+
+void XbpBrowse::evalRow(std::vector<XbpColumn::CellData>& out) {
+    out.clear();
+    out.reserve(columns_.size());
+    for (auto& c : columns_) out.push_back(c->evalCell());
+}
+
+// Fills the page around the current row so that it stands in row `want` where the source allows, and leaves
+// the source on it. One skip per row, plus two at most to come back.
+void XbpBrowse::settle(int want) {
+    want = std::clamp(want, 1, rowCount_);
+    const long back = -skip(-(want - 1));
+    int cursor = int(back) + 1;
+    auto fill = [&] {
+        rows_.clear();
+        for (;;) {
+            rows_.emplace_back();
+            evalRow(rows_.back());
+            if (int(rows_.size()) >= rowCount_ || skip(1) != 1) break;
+        }
+        return int(rows_.size());
+    };
+    int n = fill();  // the source is on row n
+    if (n < rowCount_ && back == want - 1) {
+        // The end came before the page was full: show the rows above it where there are any.
+        const long up = -skip(-(rowCount_ - 1));
+        if (up > n - 1) {
+            cursor = int(up) + 1 - (n - cursor);
+            n = fill();
+        } else {
+            skip(up);  // back on row n
+        }
+    }
+    skip(cursor - n);
+    rowPos_ = cursor;
+    dirtyAll_ = dirtyCurrent_ = false;
+}
+
+const XbpColumn::CellData* XbpBrowse::cellData(int nRow, int nCol) const {
+    if (nRow < 1 || nRow > int(rows_.size())) return nullptr;
+    const auto& r = rows_[nRow - 1];
+    return nCol >= 1 && nCol <= int(r.size()) ? &r[nCol - 1] : nullptr;
+}
+
+std::vector<std::string> XbpBrowse::rowTexts(int nRow) const {
+    std::vector<std::string> out;
+    for (int c = 1; c <= colCount(); ++c) {
+        const auto* d = cellData(nRow, c);
+        out.push_back(d ? d->text : std::string());
+    }
+    return out;
+}
+
+std::pair<int, int> XbpBrowse::cellColors(int nRow, int nCol) const {
+    const auto* d = cellData(nRow, nCol);
+    return d ? std::pair<int, int>{d->fg, d->bg} : std::pair<int, int>{0, 0};
+}
+
+// ---- the GUI side
+
+void XbpBrowse::measure() {
+    const Value font = [&] {
+        for (const auto& [k, v] : presParams)
+            if (k == PP_COL_DA_COMPOUNDNAME) return v;
+        return Value();
+    }();
+    const std::string f = font.isString() ? font.str() : setFontCompoundName();
+    int rh = 0;
+    for (const auto& [k, v] : presParams)
+        if (k == PP_COL_DA_ROWHEIGHT && v.isNumber()) rh = int(v.num());
+    rowHeight_ = rh > 0 ? rh : guiCall([&] { return guiimpl::fontRowHeight(f); }) + 4;
+    bool anyHeading = false, anyFooting = false;
+    for (auto& c : columns_) {
+        anyHeading = anyHeading || !c->headingText().empty();
+        anyFooting = anyFooting || !c->footingText().empty();
+    }
+    headH_ = anyHeading ? rowHeight_ + 4 : 0;
+    footH_ = anyFooting ? rowHeight_ + 4 : 0;
+    const Size host = queryWidget(Size{}, [](QWidget* w) {
+        QWidget* h = frameOf(w)->host();
+        return Size{h->width(), h->height()};
+    });
+    rowCount_ = std::max(1, (host.height - headH_ - footH_) / std::max(1, rowHeight_));
+}
+
+void XbpBrowse::layout() {
+    const Size host = queryWidget(Size{}, [](QWidget* w) {
+        QWidget* h = frameOf(w)->host();
+        return Size{h->width(), h->height()};
+    });
+    // Keep the cursor's column in view.
+    firstScroll_ = std::max(firstScroll_, frozen_ + 1);
+    if (colPos_ > frozen_) {
+        if (colPos_ < firstScroll_) firstScroll_ = colPos_;
+        int frozenW = 0;
+        for (int i = 1; i <= frozen_; ++i) frozenW += columns_[i - 1]->width();
+        auto fits = [&] {
+            int x = frozenW;
+            for (int i = firstScroll_; i <= colPos_; ++i) x += columns_[i - 1]->width();
+            return x <= host.width;
+        };
+        while (firstScroll_ < colPos_ && !fits()) ++firstScroll_;
+    }
+    int x = 0;
+    lastShown_ = 0;
+    int total = 0;
+    for (int i = 1; i <= colCount(); ++i) {
+        auto& c = columns_[i - 1];
+        total += c->width();
+        const bool inView = (i <= frozen_ || i >= firstScroll_) && x < host.width;
+        if (!inView) {
+            if (c->placedVisible_) c->hide();
+            c->placedVisible_ = false;
+            continue;
+        }
+        const Size old = c->placedSize_;
+        const Size now{c->width(), host.height};
+        if (c->placedAt_ != Point{x, 0} || old != now) c->setPosAndSize({x, 0}, now);
+        if (!c->placedVisible_) c->show();
+        c->placedVisible_ = true;
+        c->placedAt_ = {x, 0};
+        c->placedSize_ = now;
+        if (old != now || c->placedBands_ != std::pair<int, int>{headH_, footH_}) {
+            c->placedBands_ = {headH_, footH_};
+            c->resize(old, now);
+        }
+        lastShown_ = i;
+        x += c->width();
+    }
+    const bool needH = hScroll && total > host.width && colCount() > frozen_;
+    const int nScroll = colCount() - frozen_;
+    const int first = firstScroll_;
+    withWidget([&](QWidget* w) {
+        auto* f = frameOf(w);
+        f->setBars(vScroll, needH);
+        f->hbar()->setRange(frozen_ + 1, std::max(frozen_ + 1, frozen_ + nScroll));
+        f->hbar()->setValue(first);
+    });
+}
+
+void XbpBrowse::present() {
+    if (status() != XBP_STAT_CREATE) return;
+    layout();
+    std::vector<std::pair<std::shared_ptr<XbpCellGroup>, XbpCellGroup::Cells>> batch;
+    for (int i = 1; i <= colCount(); ++i) {
+        auto& c = columns_[i - 1];
+        if (!c->dataArea()) continue;
+        batch.emplace_back(c->dataArea(), c->dataCells());
+        batch.emplace_back(c->heading(), c->captionCells(true));
+        batch.emplace_back(c->footing(), c->captionCells(false));
+    }
+    int lo = numberOr(firstPosBlock.isBlock() ? firstPosBlock() : Value(), 0);
+    int hi = numberOr(lastPosBlock.isBlock() ? lastPosBlock() : Value(), 100);
+    if (hi < lo) std::swap(lo, hi);
+    const int pos = posBlock.isBlock() ? int(std::lround(posBlock().isNumber() ? posBlock().num() : lo)) : lo;
+    for (auto& [g, cells] : batch) g->cells_ = cells;
+    runInGui([&] {
+        for (auto& [g, cells] : batch)
+            if (auto* w = static_cast<guiimpl::CellStrip*>(g->widget())) {
+                w->cells = std::move(cells);
+                w->update();
+            }
+        if (QWidget* w = widget()) {
+            QScrollBar* v = frameOf(w)->vbar();
+            v->setRange(lo, hi);
+            v->setPageStep(std::max(1, (hi - lo) / 10));
+            if (!v->isSliderDown() || softTrack) v->setValue(std::clamp(pos, lo, hi));
+        }
+    });
+}
+
+int XbpBrowse::scrollValue() const {
+    return queryWidget(0, [](QWidget* w) { return frameOf(w)->vbar()->value(); });
+}
+
+std::pair<int, int> XbpBrowse::scrollRange() const {
+    return queryWidget(std::pair<int, int>{0, 0}, [](QWidget* w) {
+        return std::pair<int, int>{frameOf(w)->vbar()->minimum(), frameOf(w)->vbar()->maximum()};
+    });
+}
+
+// Tells the columns under the cursor that it enters (on) or leaves (off) them.
+void XbpBrowse::hilite(bool on) {
+    if (cursorMode == XBPBRW_CURSOR_NONE || rows_.empty()) return;
+    for (int i = 1; i <= colCount(); ++i) {
+        if (cursorMode != XBPBRW_CURSOR_ROW && i != colPos_) continue;
+        columns_[i - 1]->hiliteRow(rowPos_, on, false, on);
+    }
+}
+
+void XbpBrowse::stabilize() {
+    settle(rowPos_);
+    present();
+    hilite(true);
+    fire(stableBlock);
+}
+
+void XbpBrowse::afterMove() {
+    present();
+    hilite(true);
+    fire(stableBlock);
+}
+
+// ---- moves
+
+XbpBrowse& XbpBrowse::refreshAll() {
+    if (status() != XBP_STAT_CREATE) {
+        dirtyAll_ = true;
+        return *this;
+    }
+    measure();
+    hilite(false);
+    stabilize();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::refreshCurrent() {
+    if (status() != XBP_STAT_CREATE) return *this;
+    if (rowPos_ >= 1 && rowPos_ <= int(rows_.size())) {
+        evalRow(rows_[rowPos_ - 1]);
+        for (auto& c : columns_) c->refreshRows(rowPos_, rowPos_);
+        hilite(true);
+    } else {
+        stabilize();
+    }
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::forceStable() {
+    if (status() == XBP_STAT_CREATE && (dirtyAll_ || dirtyCurrent_)) refreshAll();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::down() {
+    hilite(false);
+    hitTop_ = false;
+    hitBottom_ = skip(1) != 1;
+    settle(hitBottom_ ? rowPos_ : rowPos_ + 1);
+    afterMove();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::up() {
+    hilite(false);
+    hitBottom_ = false;
+    hitTop_ = skip(-1) != -1;
+    settle(hitTop_ ? rowPos_ : rowPos_ - 1);
+    afterMove();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::pageDown() {
+    hilite(false);
+    hitTop_ = false;
+    const long moved = skip(rowCount_);
+    hitBottom_ = moved < rowCount_;
+    settle(hitBottom_ ? rowCount_ : rowPos_);
+    afterMove();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::pageUp() {
+    hilite(false);
+    hitBottom_ = false;
+    const long moved = -skip(-rowCount_);
+    hitTop_ = moved < rowCount_;
+    settle(hitTop_ ? 1 : rowPos_);
+    afterMove();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::goTop() {
+    hilite(false);
+    if (goTopBlock.isBlock()) goTopBlock();
+    hitTop_ = true;
+    hitBottom_ = false;
+    settle(1);
+    afterMove();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::goBottom() {
+    hilite(false);
+    if (goBottomBlock.isBlock()) goBottomBlock();
+    hitBottom_ = true;
+    hitTop_ = false;
+    settle(rowCount_);
+    afterMove();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::goPosition(double n) {
+    hilite(false);
+    if (goPosBlock.isBlock()) goPosBlock(Value(n));
+    hitTop_ = hitBottom_ = false;
+    settle(1);
+    afterMove();
+    return *this;
+}
+
+bool XbpBrowse::setColPos(int n) {
+    if (n < 1 || n > colCount()) return false;
+    hilite(false);
+    colPos_ = n;
+    afterMove();
+    return true;
+}
+
+XbpBrowse& XbpBrowse::left() {
+    if (colPos_ > 1) setColPos(colPos_ - 1);
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::right() {
+    if (colPos_ < colCount()) setColPos(colPos_ + 1);
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::firstColumn() {
+    setColPos(1);
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::lastColumn() {
+    setColPos(colCount());
+    return *this;
+}
+
+// The view moves one column; the cursor moves with it where it stands in the scrolling part.
+XbpBrowse& XbpBrowse::panLeft() {
+    if (firstScroll_ > frozen_ + 1) {
+        hilite(false);
+        --firstScroll_;
+        if (colPos_ > firstScroll_) --colPos_;
+        afterMove();
+    }
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::panRight() {
+    if (firstScroll_ < colCount()) {
+        hilite(false);
+        ++firstScroll_;
+        if (colPos_ > frozen_) colPos_ = std::clamp(colPos_ + 1, firstScroll_, colCount());
+        afterMove();
+    }
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::panHome() {
+    hilite(false);
+    firstScroll_ = frozen_ + 1;
+    if (colPos_ > frozen_) colPos_ = firstScroll_;
+    afterMove();
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::panEnd() {
+    lastColumn();
+    return *this;
+}
+
+void XbpBrowse::moveCursorTo(int nRow, int nCol) {
+    if (nRow < 1 || nRow > int(rows_.size()) || nCol < 1 || nCol > colCount()) return;
+    if (nRow == rowPos_ && nCol == colPos_) return;
+    hilite(false);
+    skip(nRow - rowPos_);
+    rowPos_ = nRow;
+    colPos_ = nCol;
+    afterMove();
+}
+
+bool XbpBrowse::disable() {
+    return XbpWindow::disable();
+}
+
+bool XbpBrowse::enable() {
+    return XbpWindow::enable();
+}
+
+// ---- events
+
+void XbpBrowse::onItemSelected() {
+    fire(itemSelected, phyPosBlock.isBlock() ? phyPosBlock() : Value());
+}
+
+void XbpBrowse::onKeyboard(int nKey) {
+    switch (nKey) {
+        case KEY_DOWN:
+            down();
+            break;
+        case KEY_UP:
+            up();
+            break;
+        case KEY_PGDN:
+            pageDown();
+            break;
+        case KEY_PGUP:
+            pageUp();
+            break;
+        case KEY_CTRL_PGUP:
+            goTop();
+            break;
+        case KEY_CTRL_PGDN:
+            goBottom();
+            break;
+        case KEY_LEFT:
+            left();
+            break;
+        case KEY_RIGHT:
+            right();
+            break;
+        case KEY_HOME:
+            firstColumn();
+            break;
+        case KEY_END:
+            lastColumn();
+            break;
+        case KEY_ENTER:
+            onItemSelected();
+            break;
+        default:
+            break;
+    }
+    XbpWindow::onKeyboard(nKey);
+}
+
+void XbpBrowse::onResize(Size oldSize, Size newSize) {
+    if (status() == XBP_STAT_CREATE) refreshAll();
+    XbpWindow::onResize(oldSize, newSize);
+}
+
+void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
+    switch (nEvent) {
+        case EVENT_BROWSE_THUMB:
+            if (mp1.isNumber()) goPosition(mp1.num());
+            break;
+        case EVENT_BROWSE_VSTEP: {
+            const bool page = mp2.isLogical() && mp2.log();
+            const bool forward = mp1.isNumber() && mp1.num() > 0;
+            if (page)
+                forward ? pageDown() : pageUp();
+            else
+                forward ? down() : up();
+            break;
+        }
+        case EVENT_BROWSE_HSCROLL:
+            if (mp1.isNumber()) {
+                hilite(false);
+                firstScroll_ = std::clamp(int(mp1.num()), frozen_ + 1, std::max(frozen_ + 1, colCount()));
+                if (colPos_ > frozen_ && colPos_ < firstScroll_) colPos_ = firstScroll_;
+                afterMove();
+            }
+            break;
+        case EVENT_BROWSE_CLICK:
+            moveCursorTo(numberOr(mp1, 0), numberOr(mp2, 0));
+            break;
+        case EVENT_BROWSE_DBLCLICK:
+            moveCursorTo(numberOr(mp1, 0), numberOr(mp2, 0));
+            onItemSelected();
+            break;
+        default:
+            XbpWindow::handleEvent(nEvent, mp1, mp2);
+    }
+}
+
+}  // namespace xpp

@@ -1,0 +1,164 @@
+// XbpBrowse: a table of rows driven by navigation blocks. The browse never holds the data: it stabilises in
+// its owner thread, where it moves the data source with the blocks, evaluates each column's cells with the
+// source on the row and hands the row texts and colours to the GUI thread. Keys, clicks, double clicks and
+// the scroll bars come back as events to the owner thread.
+//
+// Between calls the data source stands on the cursor's row. Work per page: one skip per row plus the cells'
+// blocks. The vertical scroll bar shows posBlock() within firstPosBlock()..lastPosBlock(), so a source of any
+// size scrolls without being walked.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/xbp_column.h"
+
+namespace xpp {
+
+enum BrowseCursorMode : int {
+    XBPBRW_CURSOR_NONE = 0,
+    XBPBRW_CURSOR_CELL = 1,
+    XBPBRW_CURSOR_ROW = 3,
+};
+
+// The browse's own events (owner thread).
+enum BrowseEvent : int {
+    EVENT_BROWSE_THUMB = 1048700,    // mp1 = scroll bar value
+    EVENT_BROWSE_VSTEP = 1048701,    // mp1 = rows (+ down, - up), mp2 = .T. for pages
+    EVENT_BROWSE_HSCROLL = 1048702,  // mp1 = first scrolling column shown
+    EVENT_BROWSE_CLICK = 1048703,    // mp1 = visible row, mp2 = column number; a click on a cell
+    EVENT_BROWSE_DBLCLICK = 1048704,
+};
+
+class XbpBrowse : public XbpWindow {
+  public:
+    using XbpWindow::XbpWindow;
+    ~XbpBrowse() override;
+    std::string className() const override { return "XbpBrowse"; }
+    bool isDerivedFrom(std::string_view name) const override;
+
+    // Navigation blocks (evaluated in the owner thread). skipBlock(n) moves by up to n rows and returns the
+    // number moved; goTopBlock/goBottomBlock; phyPosBlock the row's identity (record number); posBlock the
+    // relative position in firstPosBlock()..lastPosBlock(); goPosBlock(n) goes to a relative position.
+    Value skipBlock, goTopBlock, goBottomBlock, phyPosBlock, posBlock, goPosBlock, firstPosBlock,
+        lastPosBlock;
+    // Runs after every move or refresh, once the browse is stable (mp1, mp2 NIL).
+    Callback stableBlock;
+    // Enter or a double click on a row: mp1 = the row's phyPosBlock value (NIL without the block).
+    Callback itemSelected;
+
+    int cursorMode = XBPBRW_CURSOR_CELL;
+    bool softTrack =
+        true;             // read by create(): the source follows the thumb while dragged (false: on release)
+    bool hScroll = true;  // a horizontal scroll bar when the columns are wider than the browse
+    bool vScroll = true;
+
+    void create() override;
+    void destroy() override;
+
+    // Columns. REQUIRES: the column was made with this browse as parent. addColumn creates it (when the
+    // browse is created; otherwise create() does) and returns it.
+    XbpColumnRef addColumn(XbpColumnRef col);
+    XbpColumnRef insColumn(int nPos, XbpColumnRef col);
+    XbpColumnRef getColumn(int nPos) const;  // nullptr when out of range
+    XbpColumnRef delColumn(int nPos);
+    int colCount() const { return int(columns_.size()); }
+    const std::vector<XbpColumnRef>& columns() const { return columns_; }
+
+    // Cursor and view. Row and column numbers count from 1.
+    int rowPos() const { return rowPos_; }
+    int colPos() const { return colPos_; }
+    bool setColPos(int n);
+    int rowCount() const { return rowCount_; }  // visible rows
+    int firstCol() const;                       // first scrolling column shown
+    int lastCol() const;                        // last column shown, at least partly
+    int setLeftFrozen(int n);                   // the first n columns stay in view; returns the old number
+    int leftFrozen() const { return frozen_; }
+    bool hitTop() const { return hitTop_; }
+    bool hitBottom() const { return hitBottom_; }
+
+    // Moves (each ends stable, then runs stableBlock).
+    XbpBrowse& up();
+    XbpBrowse& down();
+    XbpBrowse& pageUp();
+    XbpBrowse& pageDown();
+    XbpBrowse& goTop();
+    XbpBrowse& goBottom();
+    XbpBrowse& left();
+    XbpBrowse& right();
+    XbpBrowse& firstColumn();
+    XbpBrowse& lastColumn();
+    XbpBrowse& panLeft();
+    XbpBrowse& panRight();
+    XbpBrowse& panHome();
+    XbpBrowse& panEnd();
+    XbpBrowse& panUp() { return up(); }
+    XbpBrowse& panDown() { return down(); }
+    // Goes to relative position n (goPosBlock) with the cursor in the first row.
+    XbpBrowse& goPosition(double n);
+
+    // Rereads every visible row (refreshAll) or the cursor's row (refreshCurrent) on the next stabilisation;
+    // forceStable stabilises now. The browse stabilises by itself after each move.
+    XbpBrowse& refreshAll();
+    XbpBrowse& refreshCurrent();
+    XbpBrowse& forceStable();
+    bool stable() const { return !dirtyAll_ && !dirtyCurrent_; }
+
+    bool disable() override;
+    bool enable() override;
+
+    // The cells of visible row `nRow` as shown, one per column ("" beyond the rows).
+    std::vector<std::string> rowTexts(int nRow) const;
+    // The colours of a cell as shown {fg, bg}.
+    std::pair<int, int> cellColors(int nRow, int nCol) const;
+    // The number of visible rows that hold data.
+    int rowsShown() const { return int(rows_.size()); }
+    // The vertical scroll bar's value and range as shown.
+    int scrollValue() const;
+    std::pair<int, int> scrollRange() const;
+
+    void onKeyboard(int nKey) override;
+    virtual void onItemSelected();
+    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
+
+    QWidget* childContainer() const override;
+
+    // Internal: the row data of column `col` (from 1) for XbpColumn::refreshRows.
+    const XbpColumn::CellData* cellData(int nRow, int nCol) const;
+    int rowHeight() const { return rowHeight_; }
+    int headingHeight() const { return headH_; }
+    int footingHeight() const { return footH_; }
+
+  protected:
+    QWidget* createWidget(QWidget* qtParent) override;
+    bool handlesKeysItself() const override { return true; }
+    void onResize(Size oldSize, Size newSize) override;
+
+  private:
+    long skip(long n);
+    void settle(int wantRow);
+    void evalRow(std::vector<XbpColumn::CellData>& out);
+    void present();  // hands rows, cursor and scroll bar to the GUI
+    void hilite(bool on);
+    void layout();
+    void measure();
+    void stabilize();
+    void afterMove();
+    void moveCursorTo(int nRow, int nCol);
+
+    std::vector<XbpColumnRef> columns_;
+    std::vector<std::vector<XbpColumn::CellData>> rows_;
+    int rowPos_ = 1;
+    int colPos_ = 1;
+    int frozen_ = 0;
+    int firstScroll_ = 1;  // first scrolling column shown
+    int lastShown_ = 0;
+    int rowCount_ = 1;
+    int rowHeight_ = 16;
+    int headH_ = 0, footH_ = 0;
+    bool dirtyAll_ = true, dirtyCurrent_ = false;
+    bool hitTop_ = false, hitBottom_ = false;
+    bool settling_ = false;
+};
+
+}  // namespace xpp

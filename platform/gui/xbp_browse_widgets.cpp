@@ -1,0 +1,85 @@
+#include "platform/gui/xbp_browse_widgets.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "platform/gui/qt_colors.h"
+#include "platform/gui/qt_text.h"
+
+namespace xpp::guiimpl {
+
+CellStrip::CellStrip(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CellStrip::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(qtFont(cells.font));
+    const int rh = cells.rowHeight > 0 ? cells.rowHeight : 16;
+    p.fillRect(rect(), qtColor(cells.colors.empty() ? 0 : cells.colors.front().second).value_or(Qt::white));
+    const int n = int(cells.texts.size());
+    for (int i = 0; i < n; ++i) {
+        const QRect r = cells.centred && n == 1 ? rect() : QRect(0, i * rh, width(), rh);
+        auto [fg, bg] = i < int(cells.colors.size()) ? cells.colors[i] : std::pair<int, int>{-1, -2};
+        const bool cursor = cells.hiliteRow == i + 1;
+        if (cursor && !cells.frameOnly) {
+            fg = cells.hiliteFg;
+            bg = cells.hiliteBg;
+        }
+        if (auto c = qtColor(bg)) p.fillRect(r, *c);
+        p.setPen(qtColor(fg).value_or(Qt::black));
+        const Qt::Alignment a = (cells.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        p.drawText(r.adjusted(2, 0, -2, 0), a, toQt(cells.texts[i]));
+        if (cursor && cells.frameOnly) {
+            p.setPen(QPen(qtColor(cells.hiliteBg).value_or(Qt::darkBlue), 1, Qt::DotLine));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+        }
+    }
+    p.setPen(palette().color(QPalette::Mid));
+    p.drawLine(width() - 1, 0, width() - 1, height());
+}
+
+BrowseFrame::BrowseFrame(QWidget* parent)
+    : QWidget(parent),
+      host_(new QWidget(this)),
+      vbar_(new QScrollBar(Qt::Vertical, this)),
+      hbar_(new QScrollBar(Qt::Horizontal, this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    vbar_->setObjectName(QStringLiteral("xbpBrowseVBar"));
+    host_->setFocusPolicy(Qt::NoFocus);
+    vbar_->setFocusPolicy(Qt::NoFocus);
+    hbar_->setFocusPolicy(Qt::NoFocus);
+    setAutoFillBackground(true);
+    arrange();
+}
+
+void BrowseFrame::setBars(bool v, bool h) {
+    showV_ = v;
+    showH_ = h;
+    arrange();
+}
+
+void BrowseFrame::resizeEvent(QResizeEvent*) {
+    arrange();
+}
+
+void BrowseFrame::arrange() {
+    const int vw = showV_ ? vbar_->sizeHint().width() : 0;
+    const int hh = showH_ ? hbar_->sizeHint().height() : 0;
+    vbar_->setVisible(showV_);
+    hbar_->setVisible(showH_);
+    vbar_->setGeometry(width() - vw, 0, vw, height() - hh);
+    hbar_->setGeometry(0, height() - hh, width() - vw, hh);
+    host_->setGeometry(0, 0, width() - vw, height() - hh);
+}
+
+int fontRowHeight(const std::string& name) {
+    return QFontMetrics(qtFont(name)).height();
+}
+
+int fontTextWidth(const std::string& name, const std::string& text) {
+    return QFontMetrics(qtFont(name)).horizontalAdvance(toQt(text));
+}
+
+}  // namespace xpp::guiimpl

@@ -1,0 +1,48 @@
+// The Qt side of the browse: the frame with its scroll bars and the cell strips of the columns. Internal to
+// the GUI layer; GUI thread only.
+#pragma once
+
+#include <QScrollBar>
+#include <QWidget>
+#include <functional>
+
+#include "platform/gui/xbp_column.h"
+
+namespace xpp::guiimpl {
+
+// Paints the cells of one cell group, one row under the other from the top.
+class CellStrip : public QWidget {
+  public:
+    explicit CellStrip(QWidget* parent);
+    XbpCellGroup::Cells cells;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// The browse: a host for the column widgets, a vertical scroll bar on the right and a horizontal one below.
+class BrowseFrame : public QWidget {
+  public:
+    explicit BrowseFrame(QWidget* parent);
+    QWidget* host() const { return host_; }
+    QScrollBar* vbar() const { return vbar_; }
+    QScrollBar* hbar() const { return hbar_; }
+    void setBars(bool v, bool h);
+
+  protected:
+    void resizeEvent(QResizeEvent*) override;
+
+  private:
+    void arrange();
+    QWidget* host_;
+    QScrollBar* vbar_;
+    QScrollBar* hbar_;
+    bool showV_ = true, showH_ = false;
+};
+
+// Height of a text row in the font (compound name; "" the application's font).
+int fontRowHeight(const std::string& compoundName);
+// Pixel width of `text` in the font.
+int fontTextWidth(const std::string& compoundName, const std::string& text);
+
+}  // namespace xpp::guiimpl

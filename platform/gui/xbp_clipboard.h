@@ -1,0 +1,33 @@
+// XbpClipboard: the system clipboard, text format. Any thread; the clipboard itself is program-wide.
+#pragma once
+
+#include <string>
+
+#include "platform/value/value.h"
+
+namespace xpp {
+
+enum ClipboardFormat : int { XBPCLPBRD_TEXT = 1 };
+
+class XbpClipboard {
+  public:
+    // create/destroy and open/close frame the use; reading and writing need an open clipboard.
+    bool create() { return true; }
+    bool destroy() { return close(), true; }
+    bool open();
+    bool close();
+    bool isOpen() const { return open_; }
+    // The formats the clipboard holds now: {1} when it holds text, else an empty array.
+    Value queryFormats() const;
+    // getBuffer(1): the text (Windows-1252), or NIL when the clipboard holds none or is not open.
+    Value getBuffer(int format = XBPCLPBRD_TEXT) const;
+    // setBuffer(text, 1): puts the text on the clipboard; false when not open or not text.
+    bool setBuffer(const Value& data, int format = XBPCLPBRD_TEXT);
+    // Empties the clipboard; false when not open.
+    bool clear();
+
+  private:
+    bool open_ = false;
+};
+
+}  // namespace xpp

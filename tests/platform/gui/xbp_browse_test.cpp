@@ -1,0 +1,382 @@
+#include "platform/gui/xbp_browse.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/dbe/dbe.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/sys/settings.h"
+#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+#include "support/gui_fixtures.h"
+
+namespace xpp::test {
+namespace {
+
+using D = GuiDriver;
+
+// A list of texts browsed through navigation blocks; `pos` is the row the source stands on (0-based).
+struct ArraySource {
+    std::vector<std::string> rows;
+    long pos = 0;
+    int skips = 0;  // skip blocks evaluated
+
+    long last() const { return rows.empty() ? 0 : long(rows.size()) - 1; }
+    void bind(XbpBrowse& b) {
+        b.skipBlock = makeBlock([this](std::span<const Value> a) {
+            ++skips;
+            const long n = a.empty() ? 0 : long(a[0].num());
+            const long to = std::clamp(pos + n, 0L, last());
+            const long moved = to - pos;
+            pos = to;
+            return Value(double(moved));
+        });
+        b.goTopBlock = makeBlock([this](std::span<const Value>) { return pos = 0, Value(); });
+        b.goBottomBlock = makeBlock([this](std::span<const Value>) { return pos = last(), Value(); });
+        b.phyPosBlock = makeBlock([this](std::span<const Value>) { return Value(double(pos + 1)); });
+        b.posBlock = makeBlock([this](std::span<const Value>) {
+            return Value(last() == 0 ? 0.0 : std::round(100.0 * double(pos) / double(last())));
+        });
+        b.goPosBlock = makeBlock([this](std::span<const Value> a) {
+            pos = std::clamp(long(std::lround(a[0].num() * double(last()) / 100.0)), 0L, last());
+            return Value();
+        });
+    }
+    Value cell() const { return pos < long(rows.size()) ? Value(rows[std::size_t(pos)]) : Value(""); }
+};
+
+std::shared_ptr<XbpColumn> textColumn(const std::shared_ptr<XbpBrowse>& b, const std::string& heading,
+                                      std::function<Value()> value, int width = 0) {
+    const PresParams pp = width ? PresParams{{PP_COL_HA_CAPTION, heading}, {PP_COL_DA_COLWIDTH, width}}
+                                : PresParams{{PP_COL_HA_CAPTION, heading}};
+    auto c = std::make_shared<XbpColumn>(b, XbpPartRef{}, Point{}, Size{}, pp);
+    c->dataLink = makeBlock([value](std::span<const Value>) { return value(); });
+    return c;
+}
+
+struct ArrayBrowse {
+    ArraySource src;
+    DialogScope dlg{{420, 320}, {50, 50}, "Browse", {}, DLG_BORDER_NONE};
+    std::shared_ptr<XbpBrowse> browse;
+    int stableCount = 0;
+    Value selected;
+
+    explicit ArrayBrowse(int n) {
+        for (int i = 1; i <= n; ++i) src.rows.push_back("row " + std::to_string(i));
+        browse = std::make_shared<XbpBrowse>(dlg.area(), XbpPartRef{}, Point{0, 0}, Size{420, 320});
+        src.bind(*browse);
+        browse->stableBlock = [this](const Value&, const Value&, XbpPartHandler&) { ++stableCount; };
+        browse->itemSelected = [this](const Value& mp1, const Value&, XbpPartHandler&) { selected = mp1; };
+        browse->create();
+        browse->addColumn(textColumn(
+            browse, "No.", [this] { return Value(double(src.pos + 1)); }, 60));
+        browse->addColumn(textColumn(
+            browse, "Text", [this] { return src.cell(); }, 200));
+    }
+    std::string cursorText() const { return browse->rowTexts(browse->rowPos())[1]; }
+};
+
+TEST(XbpBrowseTest, ArraySourceFillsThePageAndMovesWithKeysAndScrollBar) {
+    ArrayBrowse t(100);
+    auto& b = *t.browse;
+    const int rc = b.rowCount();
+    ASSERT_GT(rc, 3);
+    EXPECT_EQ(b.rowsShown(), rc);
+    EXPECT_EQ(b.rowPos(), 1);
+    EXPECT_EQ(b.rowTexts(1)[1], "row 1");
+    EXPECT_EQ(b.rowTexts(rc)[1], "row " + std::to_string(rc));
+    EXPECT_EQ(t.src.pos, 0) << "the source stands on the cursor's row between moves";
+    EXPECT_EQ(b.getColumn(2)->heading()->getCell(1), "Text");
+
+    // Keys as the user presses them; each case: key, cursor row, source row (1-based) afterwards.
+    struct Step {
+        int key;
+        int rowPos;
+        long row;
+    };
+    const std::vector<Step> steps = {
+        {KEY_DOWN, 2, 2},         {KEY_PGDN, 2, 2 + rc},  // a page further, the cursor keeps its row
+        {KEY_PGUP, 2, 2},                                 // and back
+        {KEY_PGUP, 1, 1},                                 // the top stops the page: the cursor goes to row 1
+        {KEY_UP, 1, 1},                                   // nothing above the first row
+        {KEY_CTRL_PGDN, rc, 100},                         // the last row at the bottom of the page
+        {KEY_DOWN, rc, 100},                              // nothing below it
+        {KEY_PGDN, rc, 100},      {KEY_UP, rc - 1, 99},  {KEY_CTRL_PGUP, 1, 1},
+    };
+    for (const Step& s : steps) {
+        const int before = t.stableCount;
+        ASSERT_TRUE(D::pressKey(b, s.key));
+        ASSERT_TRUE(D::pumpUntil([&] { return t.stableCount > before; })) << "key " << s.key;
+        EXPECT_EQ(b.rowPos(), s.rowPos) << "key " << s.key;
+        EXPECT_EQ(t.src.pos + 1, s.row) << "key " << s.key;
+        EXPECT_EQ(t.cursorText(), "row " + std::to_string(s.row)) << "key " << s.key;
+        EXPECT_EQ(b.rowsShown(), rc) << "key " << s.key;
+    }
+
+    // The scroll bar shows the relative position and moves the source by it.
+    ASSERT_TRUE(D::pressKey(b, KEY_CTRL_PGDN));
+    ASSERT_TRUE(D::pumpUntil([&] { return b.scrollValue() == 100; }));
+    EXPECT_EQ(b.scrollRange(), (std::pair<int, int>{0, 100}));
+    ASSERT_TRUE(Gui2Driver::dragThumb(b, 50));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == 50; }));
+    EXPECT_EQ(t.cursorText(), "row 51");
+    EXPECT_EQ(b.rowPos(), 1);
+    const long at = t.src.pos;
+    ASSERT_TRUE(Gui2Driver::scrollStep(b, true, false));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == at + 1; }));
+    ASSERT_TRUE(Gui2Driver::scrollStep(b, true, true));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == at + 1 + rc; }));
+
+    // A page of a large source costs one skip per row, not a walk.
+    ASSERT_TRUE(D::pressKey(b, KEY_CTRL_PGUP));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == 0; }));
+    t.src.skips = 0;
+    ASSERT_TRUE(D::pressKey(b, KEY_PGDN));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == rc; }));
+    EXPECT_LE(t.src.skips, rc + 3);
+}
+
+TEST(XbpBrowseTest, ClickMovesTheCursorAndDoubleClickSelectsTheRow) {
+    ArrayBrowse t(30);
+    auto& b = *t.browse;
+    ASSERT_TRUE(Gui2Driver::clickCell(b, 4, 1));
+    ASSERT_TRUE(D::pumpUntil([&] { return b.rowPos() == 4; }));
+    EXPECT_EQ(b.colPos(), 1);
+    EXPECT_EQ(t.src.pos, 3);
+    ASSERT_TRUE(Gui2Driver::clickCell(b, 6, 2, true));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.selected.isNumber(); }));
+    EXPECT_EQ(t.selected.num(), 6) << "itemSelected gets the row's phyPosBlock value";
+    EXPECT_EQ(b.rowPos(), 6);
+    EXPECT_EQ(b.colPos(), 2);
+    // Enter selects the cursor's row as well.
+    t.selected = Value();
+    ASSERT_TRUE(D::pressKey(b, KEY_ENTER));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.selected.isNumber(); }));
+    EXPECT_EQ(t.selected.num(), 6);
+
+    const std::string png = Gui2Driver::screenshotPath("browse_array.png");
+    EXPECT_TRUE(D::screenshot(*t.dlg.dlg, png));
+    EXPECT_TRUE(std::filesystem::file_size(png) > 0);
+}
+
+TEST(XbpBrowseTest, EmptySourceShowsOnePhantomRow) {
+    ArrayBrowse t(0);
+    auto& b = *t.browse;
+    EXPECT_EQ(b.rowsShown(), 1);
+    EXPECT_EQ(b.rowTexts(1)[1], "");
+    EXPECT_EQ(b.rowPos(), 1);
+    for (int key : {KEY_DOWN, KEY_PGDN, KEY_CTRL_PGDN, KEY_UP}) {
+        const int before = t.stableCount;
+        ASSERT_TRUE(D::pressKey(b, key));
+        ASSERT_TRUE(D::pumpUntil([&] { return t.stableCount > before; }));
+        EXPECT_EQ(b.rowsShown(), 1);
+        EXPECT_EQ(b.rowPos(), 1);
+    }
+}
+
+// ---- a table source
+
+class TableBrowseTest : public ::testing::Test {
+  protected:
+    TempDir dir;
+    void SetUp() override {
+        const std::string file = dir.file("people.dbf");
+        dbCreate(file,
+                 Value::array({Value::array({"NAME", "C", 12, 0}), Value::array({"CITY", "C", 20, 0}),
+                               Value::array({"AMOUNT", "N", 8, 0})}),
+                 "DBFNTX");
+        ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "PEOPLE", false));
+        for (int i = 1; i <= 1000; ++i) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value("P" + std::to_string(i)));
+            fieldPut(2, Value("City " + std::to_string(i % 7)));
+            fieldPut(3, Value(i * 10));
+            if (i % 10 == 0) dbDelete();
+        }
+        dbCommit();
+        dbGoTop();
+    }
+    void TearDown() override { dbCloseAll(); }
+
+    static void bindTable(XbpBrowse& b) {
+        b.skipBlock =
+            makeBlock([](std::span<const Value> a) { return Value(double(dbSkipper(long(a[0].num())))); });
+        b.goTopBlock = makeBlock([](std::span<const Value>) { return dbGoTop(), Value(); });
+        b.goBottomBlock = makeBlock([](std::span<const Value>) { return dbGoBottom(), Value(); });
+        b.phyPosBlock = makeBlock([](std::span<const Value>) { return Value(double(recNo())); });
+        b.posBlock = makeBlock([](std::span<const Value>) { return Value(dbPosition()); });
+        b.goPosBlock = makeBlock([](std::span<const Value> a) { return dbGoPosition(a[0].num()), Value(); });
+        b.firstPosBlock = makeBlock([](std::span<const Value>) { return Value(0); });
+        b.lastPosBlock = makeBlock([](std::span<const Value>) { return Value(100); });
+    }
+};
+
+TEST_F(TableBrowseTest, SkipsPagesJumpsFreezesAndColoursByRecord) {
+    DialogScope dlg({360, 300}, {60, 60}, "Table", {}, DLG_BORDER_NONE);
+    auto b = std::make_shared<XbpBrowse>(dlg.area(), XbpPartRef{}, Point{0, 0}, Size{360, 300});
+    bindTable(*b);
+    b->create();
+    auto rec = textColumn(
+        b, "RECORD #", [] { return Value(eof() ? std::string("<EOF>") : std::to_string(recNo())); }, 70);
+    rec->colorBlock = makeBlock([](std::span<const Value>) {
+        return deleted() ? Value::array({0, 3}) : Value::array({0, 9});
+    });
+    b->addColumn(rec);
+    for (int round = 0; round < 3; ++round)
+        for (int f = 1; f <= 3; ++f) {
+            const std::string name = fieldName(f);
+            b->addColumn(textColumn(
+                b, name, [f] { return fieldGet(f); }, 110));
+        }
+    b->setLeftFrozen(1);
+    b->setColPos(2);
+    b->refreshAll();
+    const int rc = b->rowCount();
+    EXPECT_EQ(recNo(), 1u);
+    EXPECT_EQ(b->rowTexts(1)[0], "1");
+    EXPECT_EQ(b->rowTexts(1)[1], "P1          ");
+    EXPECT_EQ(b->cellColors(1, 1), (std::pair<int, int>{0, 9}));
+
+    // Record 10 is deleted: its record-number cell is pink.
+    for (int r = 1; r <= rc; ++r) {
+        if (b->rowTexts(r)[0] == "10") {
+            EXPECT_EQ(b->cellColors(r, 1), (std::pair<int, int>{0, 3}));
+        }
+    }
+
+    ASSERT_TRUE(D::pressKey(*b, KEY_PGDN));
+    ASSERT_TRUE(D::pumpUntil([&] { return recNo() == std::uint32_t(1 + rc); }));
+    EXPECT_EQ(b->rowTexts(b->rowPos())[0], std::to_string(1 + rc));
+
+    ASSERT_TRUE(D::pressKey(*b, KEY_CTRL_PGDN));
+    ASSERT_TRUE(D::pumpUntil([&] { return recNo() == 1000u; }));
+    EXPECT_EQ(b->rowPos(), rc);
+    EXPECT_EQ(b->rowTexts(rc)[1], "P1000       ");
+    EXPECT_EQ(b->scrollValue(), 100);
+
+    // The thumb to the middle: the table goes there without being walked.
+    ASSERT_TRUE(Gui2Driver::dragThumb(*b, 50));
+    ASSERT_TRUE(D::pumpUntil([&] { return recNo() < 900u; }));
+    EXPECT_NEAR(double(recNo()), 500.0, 10.0);
+    EXPECT_EQ(b->rowPos(), 1);
+    EXPECT_EQ(b->rowTexts(1)[0], std::to_string(recNo()));
+
+    // Pan right through the field columns: the frozen record-number column stays in view.
+    ASSERT_TRUE(b->getColumn(1)->isVisible());
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(D::pressKey(*b, KEY_RIGHT));
+        ASSERT_TRUE(D::pumpUntil([&, want = 3 + i] { return b->colPos() == want; }));
+    }
+    EXPECT_GT(b->firstCol(), 2) << "the view scrolled";
+    EXPECT_FALSE(b->getColumn(2)->isVisible());
+    EXPECT_TRUE(b->getColumn(1)->isVisible());
+    EXPECT_EQ(b->getColumn(1)->currentPos().x, 0);
+    EXPECT_TRUE(b->getColumn(b->colPos())->isVisible());
+    ASSERT_TRUE(D::pressKey(*b, KEY_HOME));
+    ASSERT_TRUE(D::pumpUntil([&] { return b->colPos() == 1; }));
+
+    const std::string png = Gui2Driver::screenshotPath("browse_table.png");
+    EXPECT_TRUE(D::screenshot(*dlg.dlg, png));
+}
+
+TEST_F(TableBrowseTest, EmptyTableShowsThePhantomEndRow) {
+    dbGoTop();
+    while (!eof()) {
+        dbDelete();
+        dbSkip(1);
+    }
+    set(SET_DELETED, Value(true));
+    dbGoTop();
+    DialogScope dlg({300, 200}, {60, 60}, "Empty", {}, DLG_BORDER_NONE);
+    auto b = std::make_shared<XbpBrowse>(dlg.area(), XbpPartRef{}, Point{0, 0}, Size{300, 200});
+    bindTable(*b);
+    b->create();
+    b->addColumn(textColumn(b, "RECORD #",
+                            [] { return Value(eof() ? std::string("<EOF>") : std::to_string(recNo())); }));
+    b->addColumn(textColumn(b, "NAME", [] { return fieldGet(1); }));
+    EXPECT_EQ(b->rowsShown(), 1);
+    EXPECT_EQ(b->rowTexts(1)[0], "<EOF>");
+    EXPECT_EQ(b->rowTexts(1)[1], std::string(12, ' '));
+    set(SET_DELETED, Value(false));
+}
+
+// A column that lays an entry field over the cursor's cell, as editable columns do.
+class FieldColumn : public XbpColumn {
+  public:
+    using XbpColumn::XbpColumn;
+    std::shared_ptr<XbpSle> editor;
+    int dblClickRow = 0;
+
+    void create() override {
+        XbpColumn::create();
+        dataArea()->lbDblClick = [this](const Value& mp1, const Value&, XbpPartHandler&) {
+            const auto& a = *mp1.arr();
+            dblClickRow = dataArea()->cellFromPos({int(a[0].num()), int(a[1].num())});
+        };
+    }
+    void hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint) override {
+        XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
+        if (!lHilite) {
+            if (editor) editor->hide();
+            return;
+        }
+        if (!editor) {
+            editor = std::make_shared<XbpSle>(dataArea(), dataArea(), Point{}, Size{}, PresParams{}, false);
+            editor->create();
+        }
+        const Value rect = dataArea()->cellRect(nRowPos);
+        const auto& r = *rect.arr();
+        const int l = int(r[0].num()), bottom = int(r[1].num()), right = int(r[2].num()),
+                  top = int(r[3].num());
+        editor->setPosAndSize({l, bottom}, {right - l, top - bottom});
+        editor->setData(dataLink().str());
+        editor->show();
+    }
+};
+
+TEST(XbpBrowseTest, ColumnSubclassPlacesAnEntryFieldOverTheCursorCell) {
+    ArraySource src;
+    for (int i = 1; i <= 40; ++i) src.rows.push_back("item " + std::to_string(i));
+    DialogScope dlg({400, 300}, {40, 40}, "Edit", {}, DLG_BORDER_NONE);
+    auto b = std::make_shared<XbpBrowse>(dlg.area(), XbpPartRef{}, Point{0, 0}, Size{400, 300});
+    src.bind(*b);
+    b->create();
+    b->addColumn(textColumn(
+        b, "No.", [&] { return Value(double(src.pos + 1)); }, 50));
+    auto col = std::make_shared<FieldColumn>(
+        b, XbpPartRef{}, Point{}, Size{}, PresParams{{PP_COL_HA_CAPTION, "Item"}, {PP_COL_DA_COLWIDTH, 150}});
+    col->dataLink = makeBlock([&](std::span<const Value>) { return src.cell(); });
+    b->addColumn(col);
+    b->setColPos(2);
+    ASSERT_TRUE(col->editor);
+
+    for (int key : {KEY_DOWN, KEY_DOWN, KEY_PGDN, KEY_UP}) {
+        const long before = src.pos;
+        ASSERT_TRUE(D::pressKey(*b, key));
+        ASSERT_TRUE(D::pumpUntil([&] { return src.pos != before; }));
+        const Value rect = col->dataArea()->cellRect(b->rowPos());
+        ASSERT_EQ(rect.arr()->size(), 4u);
+        const auto& r = *rect.arr();
+        EXPECT_EQ(col->editor->currentPos(), (Point{int(r[0].num()), int(r[1].num())}));
+        EXPECT_EQ(col->editor->currentSize(),
+                  (Size{int(r[2].num() - r[0].num()), int(r[3].num() - r[1].num())}));
+        EXPECT_EQ(col->editor->editBuffer(), "item " + std::to_string(src.pos + 1));
+        EXPECT_TRUE(col->editor->isVisible());
+    }
+    // Leaving the column hides the editor; the cell area answers rows under points.
+    ASSERT_TRUE(D::pressKey(*b, KEY_LEFT));
+    ASSERT_TRUE(D::pumpUntil([&] { return b->colPos() == 1; }));
+    EXPECT_FALSE(col->editor->isVisible());
+    EXPECT_EQ(col->dataArea()->cellFromPos({5, -1}), 0);
+    ASSERT_TRUE(Gui2Driver::clickCell(*b, 3, 2, true));
+    ASSERT_TRUE(D::pumpUntil([&] { return col->dblClickRow != 0; }));
+    EXPECT_EQ(col->dblClickRow, 3);
+    EXPECT_EQ(b->rowPos(), 3);
+}
+
+}  // namespace
+}  // namespace xpp::test

@@ -1,0 +1,215 @@
+#include "support/gui2_driver.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/qt_text.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/gui/xbp_tree_view.h"
+
+namespace xpp::test {
+
+TempDir::TempDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "zygui2XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+QScrollBar* vbarOf(XbpBrowse& b) {
+    QWidget* w = b.widget();
+    return w ? w->findChild<QScrollBar*>(QStringLiteral("xbpBrowseVBar")) : nullptr;
+}
+
+void click(QWidget* w, QPoint at, bool dbl) {
+    QPointer<QWidget> guard(w);
+    const QPointF local(at), global(w->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    if (guard) QApplication::sendEvent(w, &release);
+    if (dbl && guard) {
+        QMouseEvent d(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(w, &d);
+        if (guard) QApplication::sendEvent(w, &release);
+    }
+}
+
+// Answers file dialogs as they open (GUI thread).
+class FileDialogWatcher : public QObject {
+  public:
+    std::mutex mu;  // guards answers and records
+    std::deque<std::vector<std::string>> answers;
+    std::vector<Gui2Driver::FileDialogRecord> records;
+
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        auto* dlg = qobject_cast<QFileDialog*>(obj);
+        if (!dlg) return false;
+        std::vector<std::string> answer;
+        {
+            std::lock_guard lock(mu);
+            Gui2Driver::FileDialogRecord rec;
+            rec.title = guiimpl::fromQt(dlg->windowTitle());
+            rec.folder = guiimpl::fromQt(dlg->directory().absolutePath());
+            for (const QString& f : dlg->nameFilters()) rec.filters.push_back(guiimpl::fromQt(f));
+            rec.save = dlg->acceptMode() == QFileDialog::AcceptSave;
+            rec.multiple = dlg->fileMode() == QFileDialog::ExistingFiles;
+            records.push_back(rec);
+            if (!answers.empty()) {
+                answer = answers.front();
+                answers.pop_front();
+            }
+        }
+        QPointer<QFileDialog> guard(dlg);
+        QTimer::singleShot(0, dlg, [guard, answer] {
+            if (!guard) return;
+            if (answer.empty()) {
+                guard->reject();
+                return;
+            }
+            QStringList names;
+            for (const auto& a : answer) names << '"' + guiimpl::toQt(a) + '"';
+            auto* edit = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit) edit->setText(answer.size() == 1 ? guiimpl::toQt(answer.front()) : names.join(' '));
+            QMetaObject::invokeMethod(guard.data(), "accept");
+        });
+        return false;
+    }
+};
+
+FileDialogWatcher* watcher() {
+    static FileDialogWatcher* w = guiCall([] {
+        auto* fw = new FileDialogWatcher();
+        qApp->installEventFilter(fw);
+        return fw;
+    });
+    return w;
+}
+
+}  // namespace
+
+bool Gui2Driver::dragThumb(XbpBrowse& b, int value) {
+    return guiCall([&] {
+        QScrollBar* v = vbarOf(b);
+        if (!v || !v->isVisible()) return false;
+        v->setSliderDown(true);
+        v->setSliderPosition(value);  // emits SliderMove while down
+        v->setSliderDown(false);      // emits sliderReleased
+        return true;
+    });
+}
+
+bool Gui2Driver::scrollStep(XbpBrowse& b, bool forward, bool page) {
+    return guiCall([&] {
+        QScrollBar* v = vbarOf(b);
+        if (!v || !v->isVisible()) return false;
+        v->triggerAction(
+            page ? (forward ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
+                 : (forward ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
+        return true;
+    });
+}
+
+bool Gui2Driver::clickCell(XbpBrowse& b, int row, int col, bool dbl) {
+    auto c = b.getColumn(col);
+    if (!c || !c->dataArea()) return false;
+    const int rh = b.rowHeight();
+    return guiCall([&] {
+        QWidget* w = c->dataArea()->widget();
+        if (!w || !w->isVisible()) return false;
+        click(w, QPoint(w->width() / 2, (row - 1) * rh + rh / 2), dbl);
+        return true;
+    });
+}
+
+bool Gui2Driver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
+    return guiCall([&] {
+        auto* t = qobject_cast<QTreeWidget*>(tree.widget());
+        if (!t) return false;
+        const auto all = t->findItems(guiimpl::toQt(item.caption()), Qt::MatchExactly | Qt::MatchRecursive);
+        if (all.isEmpty()) return false;
+        const QRect r = t->visualItemRect(all.front());
+        if (!r.isValid()) return false;
+        // The expand button lies left of the item's text; a click there toggles the branch. Without
+        // children Qt shows no button and the click changes nothing, as for a user.
+        const int indent = t->indentation();
+        click(t->viewport(), QPoint(r.left() - indent / 2, r.center().y()), false);
+        return true;
+    });
+}
+
+bool Gui2Driver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
+    return guiCall([&] {
+        auto* t = qobject_cast<QTreeWidget*>(tree.widget());
+        if (!t) return false;
+        const auto all = t->findItems(guiimpl::toQt(item.caption()), Qt::MatchExactly | Qt::MatchRecursive);
+        if (all.isEmpty()) return false;
+        const QRect r = t->visualItemRect(all.front());
+        if (!r.isValid()) return false;
+        t->setFocus(Qt::MouseFocusReason);
+        click(t->viewport(), r.center(), dbl);
+        return true;
+    });
+}
+
+void Gui2Driver::answerNextFileDialog(const std::vector<std::string>& paths) {
+    FileDialogWatcher* w = watcher();
+    std::lock_guard lock(w->mu);
+    w->answers.push_back(paths);
+}
+
+std::vector<Gui2Driver::FileDialogRecord> Gui2Driver::fileDialogs() {
+    FileDialogWatcher* w = watcher();
+    std::lock_guard lock(w->mu);
+    return w->records;
+}
+
+bool Gui2Driver::closeChildWindow(XbpWindow& child) {
+    return guiCall([&] {
+        QWidget* w = child.widget();
+        if (!w) return false;
+        return w->close() || true;
+    });
+}
+
+int Gui2Driver::pixelAt(const XbpWindow& w, Point p) {
+    return guiCall([&] {
+        QWidget* q = w.widget();
+        if (!q) return -1;
+        const QImage img = q->grab().toImage();
+        const int y = img.height() - 1 - p.y;
+        if (p.x < 0 || y < 0 || p.x >= img.width() || y >= img.height()) return -1;
+        return int(img.pixel(p.x, y) & 0xFFFFFF);
+    });
+}
+
+std::string Gui2Driver::screenshotPath(const std::string& name) {
+    const char* env = std::getenv("ZY_SCREENSHOTS");
+    std::filesystem::path dir =
+        env && *env ? std::filesystem::path(env) : std::filesystem::path("screenshots");
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+}  // namespace xpp::test
