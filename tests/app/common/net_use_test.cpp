@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 #include "lock_holder.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
@@ -171,5 +172,22 @@ TEST_F(NetUseTest, RunTimeErrorsOfTheOpenAreShownWithTheirCodeText) {
         EXPECT_EQ(boxes[0].title, "Error!");
         EXPECT_EQ(AreasInUse(), 0);
         EXPECT_TRUE(errorBlock().identical(callerHandler));
+    }
+}
+
+TEST_F(NetUseTest, IndexFileOfTheSameNameIsAddedForOrderEngines) {
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "MAKE", false, false));
+    ordCreate(dir.file("CUSTOMER.NTX"), "NAME", "NAME");
+    dbCloseAll();
+    struct Case {
+        Value noIndex;
+        std::string engine;
+        int orders;
+    } cases[] = {{Value(), "DBFNTX", 1}, {Value(true), "DBFNTX", 0}, {Value(false), "DBFNTX", 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(NetUse(file, Value(), Value(), c.noIndex, c.engine));
+        EXPECT_EQ(ordCount(), c.orders);
+        EXPECT_EQ(ordNumber(), c.orders);
+        dbCloseAll();
     }
 }
