@@ -1,0 +1,75 @@
+#include "app/common/field_link.h"
+
+#include "app/common/area_scope.h"
+#include "app/common/message_boxes.h"
+#include "app/common/record_lock.h"
+#include "platform/dbe/dbe.h"
+#include "platform/sys/error.h"
+
+namespace zy {
+
+namespace {
+
+using xpp::Value;
+
+struct FieldRef {
+    std::string alias;  // "" for the current area
+    std::string field;
+};
+
+FieldRef splitFieldText(const std::string& text) {
+    const auto arrow = text.find("->");
+    if (arrow == std::string::npos) return {{}, text};
+    return {text.substr(0, arrow), text.substr(arrow + 2)};
+}
+
+// The field's position in the current area; "unknown field" (65) when it has
+// none.
+int fieldIndex(const FieldRef& ref) {
+    const int pos = xpp::fieldPos(ref.field);
+    if (pos == 0) {
+        auto e = xpp::makeError(xpp::XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", ref.field);
+        xpp::raiseFatal(e);
+    }
+    return pos;
+}
+
+Value readField(const FieldRef& ref) {
+    if (ref.alias.empty()) return xpp::fieldGet(fieldIndex(ref));
+    AreaScope in(ref.alias);
+    return xpp::fieldGet(fieldIndex(ref));
+}
+
+}  // namespace
+
+Value EditBlock(const std::string& cFieldName) {
+    const FieldRef ref = splitFieldText(cFieldName);
+    if ((!ref.alias.empty() || cFieldName.find("->") != std::string::npos) && !IsIdentifier(ref.alias))
+        return {};
+    if (!IsIdentifier(ref.field)) return {};
+    const std::string text = "{|x| IIf(x==Nil," + cFieldName + ",WriteField('" + cFieldName + "',x)) }";
+    return xpp::makeBlock(
+        [ref, cFieldName](std::span<const Value> args) -> Value {
+            if (args.empty() || args[0].isNil()) return readField(ref);
+            return WriteField(cFieldName, args[0]);
+        },
+        text);
+}
+
+Value WriteField(const std::string& cField, const Value& xValue) {
+    try {
+        FieldRef ref = splitFieldText(cField);
+        if (ref.alias.empty()) ref.alias = xpp::alias();
+        AreaScope in(ref.alias);
+        if (RecLock()) {
+            xpp::fieldPut(fieldIndex(ref), xValue);
+            CommitUnlock();
+        } else {
+            Errm("Record is currently locked! Not updated.");
+        }
+    } catch (const xpp::BreakException&) {
+    }
+    return xValue;
+}
+
+}  // namespace zy
