@@ -17,6 +17,7 @@ namespace xpp {
 namespace {
 
 constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kJumpBytes = 4 * 1024;
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr auto kAppendPatience = std::chrono::milliseconds(2000);
 
@@ -237,10 +238,14 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         return;
     }
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
-        std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, kWindowBytes / len));
+        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) reads
+        // one small block, so random access does not copy a whole window per record.
+        const bool forward = lastRead_ && recno == lastRead_ + 1;
+        const bool backward = lastRead_ && recno + 1 == lastRead_;
+        const std::size_t bytes = (forward || backward) ? kWindowBytes : kJumpBytes;
+        std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, bytes / len));
         std::uint32_t first = recno;
-        if (lastRead_ && recno + 1 == lastRead_)
-            first = recno > per ? recno - per + 1 : 1;  // reading backwards
+        if (backward) first = recno > per ? recno - per + 1 : 1;
         std::uint32_t n = std::min(per, diskCount_ - first + 1);
         window_.resize(std::size_t(n) * len);
         std::size_t got = file_.readAt(recordOffset(first), window_.data(), window_.size());
