@@ -1,4 +1,5 @@
-// Table engine phases on a large table: create, append, full scan, locate, delete, pack.
+// Table engine phases on a large table: create, append, full scan, locate, two index creations, a scan in
+// index order, random seeks, delete, pack with both orders open.
 // Usage: bench_tables [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep]
 // Prints one line per phase: "phase seconds".
 #include <chrono>
@@ -6,8 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
 #include "platform/value/date.h"
 
@@ -38,6 +41,9 @@ class Phase {
     const char* name_;
     std::chrono::steady_clock::time_point start_;
 };
+
+// The names appended, kept for the seek phase (upper case already, like the key).
+std::vector<std::string> gNames;
 
 std::string nameFor(Random& r) {
     std::string s(20, ' ');
@@ -100,6 +106,7 @@ int main(int argc, char** argv) {
             for (long i = 1; i <= records; ++i) {
                 dbAppend();
                 std::string name = nameFor(r);
+                if (i % 10 == 1) gNames.push_back(name);
                 if (i == records - records / 100) target = name;
                 fieldPut(1, Value(name));
                 fieldPut(2, Value(double(std::int64_t(r.next() % 2000001) - 1000000) / 100.0));
@@ -124,6 +131,31 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        const bool cdx = engine.find("CDX") != std::string::npos;
+        const std::string bagName = dir + (cdx ? "/bench.cdx" : "/bname.ntx");
+        const std::string bagDat = dir + (cdx ? "/bench.cdx" : "/bdat.ntx");
+        {
+            Phase p("index_upper_name");
+            ordCreate(bagName, "BNAME", "UPPER(NAME)");
+        }
+        {
+            Phase p("index_dtos_dat_name");
+            ordCreate(bagDat, "BDAT", "DTOS(DAT)+NAME");
+        }
+        ordSetFocus(std::string_view("BNAME"));
+        std::uint64_t inOrder = 0;
+        {
+            Phase p("scan_in_order");
+            for (dbGoTop(); !eof(); dbSkip()) ++inOrder;
+        }
+        long hits = 0;
+        {
+            Phase p("seek_100000");
+            Random pick;
+            for (int i = 0; i < 100000 && !gNames.empty(); ++i)
+                hits += dbSeek(Value(gNames[pick.next() % gNames.size()])) ? 1 : 0;
+        }
+        std::fprintf(stderr, "in order %llu, seeks found %ld\n", (unsigned long long)inOrder, hits);
         {
             Phase p("delete");
             for (long i = 10; i <= records; i += 10) {
@@ -133,7 +165,7 @@ int main(int argc, char** argv) {
             dbCommit();
         }
         {
-            Phase p("pack");
+            Phase p("pack_with_two_orders");
             dbPack();
         }
         std::fprintf(stderr, "records %u after pack, sum %.2f, located %u\n", lastRec(), sum, foundAt);
@@ -144,8 +176,8 @@ int main(int argc, char** argv) {
     }
     if (!keep) {
         std::error_code ec;
-        for (const char* ext : {".dbf", ".dbt", ".fpt", ".ntx", ".cdx"})
-            std::filesystem::remove(dir + "/bench" + ext, ec);
+        for (const char* name : {"bench.dbf", "bench.dbt", "bench.fpt", "bench.cdx", "bname.ntx", "bdat.ntx"})
+            std::filesystem::remove(dir + "/" + name, ec);
         if (ownDir) std::filesystem::remove_all(dir, ec);
     }
     return 0;
