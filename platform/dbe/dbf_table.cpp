@@ -17,7 +17,7 @@ namespace xpp {
 namespace {
 
 constexpr std::size_t kWindowBytes = 64 * 1024;
-constexpr std::size_t kJumpBytes = 4 * 1024;
+constexpr std::size_t kJumpBytes = 512;
 constexpr std::size_t kPendingBytes = 1024 * 1024;
 constexpr auto kAppendPatience = std::chrono::milliseconds(2000);
 
