@@ -21,27 +21,11 @@
 #include "platform/sys/thread.h"
 #include "platform/value/text.h"
 #include "support/gui_driver.h"
+#include "support/temp_dir.h"
 
 namespace zy::formtest {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zyforms-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using zytest::TempDir;
 
 // T.DBF with NAME C10, QTY N8.2, BORN D, OK L and the given names (QTY = record number).
 struct Table {
