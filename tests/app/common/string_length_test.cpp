@@ -1,0 +1,36 @@
+#include "app/common/string_length.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/gui/app_focus.h"
+#include "support/gui_fixtures.h"
+
+using xpp::test::DialogScope;
+
+namespace {
+// Makes a dialog the thread's application window for the test and puts the previous one back.
+struct AppWindowScope {
+    xpp::XbpWindowRef old;
+    explicit AppWindowScope(const xpp::XbpWindowRef& w) : old(xpp::setAppWindow(w)) {}
+    ~AppWindowScope() { xpp::setAppWindow(old); }
+};
+}  // namespace
+
+TEST(StringLength, MeasuresTheLengthNotTheLetters) {
+    DialogScope dlg;
+    AppWindowScope app(dlg.dlg);
+
+    auto narrow = zy::StringLength("iii");
+    auto wide = zy::StringLength("WWW");
+    auto six = zy::StringLength("abcdef");
+    ASSERT_TRUE(narrow && wide && six);
+    EXPECT_GT(*narrow, 0);
+    EXPECT_EQ(*narrow, *wide);
+    EXPECT_GT(*six, *narrow);
+    EXPECT_EQ(zy::StringLength(""), 0L);
+}
+
+TEST(StringLength, WithoutAnApplicationWindowGivesNothing) {
+    AppWindowScope app(nullptr);
+    EXPECT_FALSE(zy::StringLength("abc").has_value());
+}
