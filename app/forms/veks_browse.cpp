@@ -83,8 +83,9 @@ long VeksBrowse::Skipper(long n) {
                 if (active) flag = true;
             }
         } back{NotifyToggal, switched};
+        // The rows actually moved, also when the move ends at the beginning of the table: answering 0
+        // there would leave the browse on another record than the area's pointer.
         moved = xpp::dbSkipper(n);
-        if (xpp::bof()) moved = 0;
     }
     return moved;
 }

@@ -21,7 +21,7 @@ class VeksBrowse : public xpp::XbpBrowse, public xpp::DbClient {
     std::string DBArea;        // alias of the browsed area; every area call runs there
     bool NotifyToggal = true;  // false while the browse itself moves or refreshes
 
-    // Moves up to n rows with notifications suspended; 0 when the move ends at the beginning of the table.
+    // Moves up to n rows with notifications suspended; answers the rows moved (stopping at either end).
     virtual long Skipper(long n);
     // The browse's refresh of all rows with notifications suspended and its own moves ignored.
     virtual VeksBrowse& RefreshAll();

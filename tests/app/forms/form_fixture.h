@@ -171,6 +171,15 @@ inline bool OthersCanLock(const std::string& file, std::uint32_t recno) {
     return ok;
 }
 
+// Replaces the text of an entry field by typing, as a user would.
+inline void TypeInto(xpp::XbpSle& field, const std::string& text) {
+    using xpp::test::GuiDriver;
+    ASSERT_TRUE(GuiDriver::focus(field));
+    field.setMarked({1, int(field.editBuffer().size()) + 1});
+    ASSERT_TRUE(GuiDriver::typeText(text));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(field.editBuffer()) == text; }));
+}
+
 // A work-area client that records the codes it is told.
 class Listener : public xpp::Object, public xpp::DbClient {
   public:

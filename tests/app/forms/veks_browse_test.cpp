@@ -37,11 +37,13 @@ struct Browse {
         dbDeregisterClient(Value(std::static_pointer_cast<Object>(other)));
     }
     std::string row(int n) const { return browse->rowTexts(n)[0]; }
+    // The names shown in the first three rows.
+    std::vector<std::string> shown() const { return {row(1), row(2), row(3)}; }
 };
 
 }  // namespace
 
-TEST(VeksBrowse, SkipperStopsAtTheEndsQuietlyAndCountsZeroAtTheTop) {
+TEST(VeksBrowse, SkipperStopsAtTheEndsQuietlyAndCountsTheRowsMoved) {
     Table t({"Ann", "Bob", "Cid", "Dan", "Eve"});
     Browse b;
     struct Case {
@@ -49,7 +51,7 @@ TEST(VeksBrowse, SkipperStopsAtTheEndsQuietlyAndCountsZeroAtTheTop) {
         long n, moved;
         std::uint32_t at;
     } cases[] = {
-        {3, -5, 0, 1},  // reaching the beginning counts 0, though two records were passed
+        {3, -5, -2, 1},  // stops on the first record and counts the rows really moved
         {3, -1, -1, 2},
         {4, 5, 1, 5},  // stops on the last record
         {1, 2, 2, 3},
@@ -116,4 +118,19 @@ TEST(VeksBrowse, AnEmptyTableStillHasTheFullPositionRange) {
     EXPECT_EQ(b.browse->firstPosBlock().num(), 1);
     EXPECT_EQ(b.browse->lastPosBlock().num(), 100);
     EXPECT_EQ(b.browse->Skipper(1), 0);
+}
+
+TEST(VeksBrowse, FollowsASaveOfABoundFormOnTheSameTable) {
+    Table t({"Ann", "Bob", "Cid"});
+    Browse b;
+    dbGoto(2);
+    auto f = zy::formtest::OpenForm([](zy::formtest::Form& x) { x.Use_Notify = true; });
+    zy::formtest::Closing closing{f};
+    const auto before = b.shown();
+    ASSERT_NE(std::find(before.begin(), before.end(), "Bob"), before.end());
+    zy::formtest::TypeInto(*f->name, "Bea");
+    EXPECT_TRUE(f->getData());
+    const auto after = b.shown();
+    EXPECT_NE(std::find(after.begin(), after.end(), "Bea"), after.end());
+    EXPECT_EQ(std::find(after.begin(), after.end(), "Bob"), after.end());
 }
