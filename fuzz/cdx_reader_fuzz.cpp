@@ -1,46 +1,18 @@
 // Fuzz target: any bytes as a CDX file. Opening, walking every tag both ways, counting, seeking, verifying
 // and updating must end in success or a run-time error, never a crash, a hang or a sanitizer report.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/dbe/cdx_order_bag.h"
 #include "platform/sys/error.h"
 
-namespace {
-
-const std::string& scratchPath() {
-    static const std::string path = "/tmp/zy-cdx-fuzz-" + std::to_string(::getpid()) + ".cdx";
-    return path;
-}
-
-template <class Fn>
-void guarded(xpp::OrderFile& o, bool write, Fn&& fn) {
-    try {
-        o.beginAccess(write);
-        try {
-            fn();
-        } catch (...) {
-            o.endAccess();
-            throw;
-        }
-        o.endAccess();
-    } catch (const xpp::BreakException&) {
-    }
-}
-
-}  // namespace
+using zyfuzz::guarded;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = scratchPath();
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    } else {
-        return 0;
-    }
+    const std::string path = zyfuzz::writeScratch("cdx", data, size);
+    if (path.empty()) return 0;
     std::unique_ptr<xpp::CdxOrderBag> bag;
     try {
         bag = xpp::CdxOrderBag::open(path, {false, false});

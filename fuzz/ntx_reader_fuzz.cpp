@@ -1,46 +1,18 @@
 // Fuzz target: any bytes as an NTX file. Opening, walking both ways, counting, seeking and updating must end
 // in success or a run-time error, never a crash, a hang or a sanitizer report.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
+#include <memory>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/dbe/ntx_file.h"
 #include "platform/sys/error.h"
 
-namespace {
-
-const std::string& scratchPath() {
-    static const std::string path = "/tmp/zy-ntx-fuzz-" + std::to_string(::getpid()) + ".ntx";
-    return path;
-}
-
-template <class Fn>
-void guarded(xpp::NtxFile& f, bool write, Fn&& fn) {
-    try {
-        f.beginAccess(write);
-        try {
-            fn();
-        } catch (...) {
-            f.endAccess();
-            throw;
-        }
-        f.endAccess();
-    } catch (const xpp::BreakException&) {
-    }
-}
-
-}  // namespace
+using zyfuzz::guarded;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string& path = scratchPath();
-    if (FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    } else {
-        return 0;
-    }
+    const std::string path = zyfuzz::writeScratch("ntx", data, size);
+    if (path.empty()) return 0;
     std::unique_ptr<xpp::NtxFile> f;
     try {
         f = xpp::NtxFile::open(path, {false, false});

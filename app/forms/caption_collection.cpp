@@ -1,6 +1,8 @@
 #include "app/forms/caption_collection.h"
 
+#include "platform/gui/xbp_browse.h"
 #include "platform/gui/xbp_dialog.h"
+#include "platform/value/convert.h"
 
 namespace zy {
 
@@ -34,8 +36,16 @@ std::vector<xpp::ObjectRef> GetCaptionObj(const xpp::XbpPartHandler& o) {
             result.push_back(child);
             if (auto* d = dynamic_cast<const xpp::XbpDialog*>(&c); d && d->drawingArea())
                 Append(result, GetCaptionObj(*d->drawingArea()));
+        } else if (auto* b = dynamic_cast<const xpp::XbpBrowse*>(&c)) {
+            // Headings and footings worth translating; the browse itself is neither listed nor searched.
+            for (int j = 1; j <= b->colCount(); ++j) {
+                const xpp::XbpColumnRef col = b->getColumn(j);
+                if (!col) continue;
+                for (const auto& group : {col->heading(), col->footing()})
+                    if (group && !xpp::empty(xpp::Value(group->getCell(1)))) result.push_back(group);
+            }
         } else if (browse) {
-            // Browse column headings and footings join the list once the browse offers its columns.
+            // A quick browse: no such class exists in the platform, so there is no heading to read.
         } else if (Is(c, "AppBrowse") || Is(c, "AppEdit")) {
             Append(result, GetCaptionObj(c));
         }

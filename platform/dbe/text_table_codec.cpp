@@ -42,23 +42,70 @@ std::vector<std::string_view> splitLines(std::string_view data, std::string_view
     return lines;
 }
 
+namespace {
+
+// Copies `text` right-aligned into the field when it already is the field's canonical form: an optional
+// minus, an integer part without leading zeros, exactly the field's decimals after the mark, at most 15
+// digits (so the number parses and prints back unchanged) and no negative zero. False leaves the general
+// conversion to decide.
+bool canonicalNumber(std::string_view text, char decimal, const FieldDesc& f, char* bytes) {
+    if (text.empty() || text.size() > f.len) return false;
+    std::size_t i = 0;
+    bool negative = text[0] == '-';
+    if (negative) ++i;
+    std::size_t intStart = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    std::size_t intDigits = i - intStart;
+    if (intDigits == 0 || (intDigits > 1 && text[intStart] == '0')) return false;
+    std::size_t decDigits = 0, point = std::string_view::npos;
+    if (i < text.size()) {
+        if (text[i] != decimal) return false;
+        point = i++;
+        std::size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i != text.size()) return false;
+        decDigits = i - from;
+        if (decDigits == 0) return false;
+    }
+    if (decDigits != f.dec || (f.dec > 0 && point == std::string_view::npos)) return false;
+    if (intDigits + decDigits > 15) return false;
+    if (negative && text.find_first_of("123456789") == std::string_view::npos) return false;
+    std::size_t pad = f.len - text.size();
+    std::memset(bytes, ' ', pad);
+    std::memcpy(bytes + pad, text.data(), text.size());
+    if (point != std::string_view::npos) bytes[pad + point] = '.';
+    return true;
+}
+
+}  // namespace
+
 bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char* bytes) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return false;
-    std::string t(text);
-    if (decimal != '.') {
-        for (char& c : t)
-            if (c == decimal)
-                c = '.';
-            else if (c == '.')
-                c = '\0';  // a point that is not the mark: no number
+    if (canonicalNumber(text, decimal, f, bytes)) return true;
+    // Longer texts than any number field holds take the slower path through a heap copy.
+    char local[64];
+    std::string heap;
+    char* t = local;
+    if (text.size() > sizeof local) {
+        heap.assign(text);
+        t = heap.data();
+    } else {
+        std::memcpy(local, text.data(), text.size());
     }
-    if (t.front() == '+') t.erase(0, 1);
+    if (decimal != '.') {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (t[i] == decimal)
+                t[i] = '.';
+            else if (t[i] == '.')
+                t[i] = '\0';  // a point that is not the mark: no number
+    }
     double v = 0;
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size()) return false;
-    std::string out;
+    auto [end, ec] = std::from_chars(t, t + text.size(), v);
+    if (ec != std::errc() || end != t + text.size()) return false;
+    thread_local std::string out;  // per-thread scratch, reused across fields
     if (!formatNumber(v, int(f.len), int(f.dec), out)) return false;
     std::memcpy(bytes, out.data(), f.len);
     return true;

@@ -21,27 +21,11 @@
 #include "platform/sys/thread.h"
 #include "platform/value/text.h"
 #include "support/gui_driver.h"
+#include "support/temp_dir.h"
 
 namespace zy::formtest {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zyforms-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
+using zytest::TempDir;
 
 // T.DBF with NAME C10, QTY N8.2, BORN D, OK L and the given names (QTY = record number).
 struct Table {
@@ -185,6 +169,15 @@ inline bool OthersCanLock(const std::string& file, std::uint32_t recno) {
     });
     t->synchronize(6000);
     return ok;
+}
+
+// Replaces the text of an entry field by typing, as a user would.
+inline void TypeInto(xpp::XbpSle& field, const std::string& text) {
+    using xpp::test::GuiDriver;
+    ASSERT_TRUE(GuiDriver::focus(field));
+    field.setMarked({1, int(field.editBuffer().size()) + 1});
+    ASSERT_TRUE(GuiDriver::typeText(text));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(field.editBuffer()) == text; }));
 }
 
 // A work-area client that records the codes it is told.

@@ -16,18 +16,12 @@ using formtest::LockHolder;
 using formtest::OpenForm;
 using formtest::OthersCanLock;
 using formtest::Table;
+using formtest::TypeInto;
 using xpp::test::GuiDriver;
 
 constexpr const char* kLocked = "Record is currently locked! Not updated.";
 
 // Types into a field as the user would: the first key at position 1 of a full field replaces its text.
-void TypeInto(xpp::XbpSle& field, const std::string& text) {
-    ASSERT_TRUE(GuiDriver::focus(field));
-    field.setMarked({1, int(field.editBuffer().size()) + 1});
-    ASSERT_TRUE(GuiDriver::typeText(text));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(field.editBuffer()) == text; }));
-}
-
 std::vector<std::string> BoxTexts() {
     std::vector<std::string> texts;
     for (const auto& b : GuiDriver::messageBoxes()) texts.push_back(b.text);

@@ -11,29 +11,15 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/order_list.h"
 #include "platform/value/date.h"
+#include "support/area_walk.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 #include "tests/platform/dbe/order_test_support.h"
 
 namespace xpp {
 namespace {
 
-std::vector<std::uint32_t> walkTopDown() {
-    std::vector<std::uint32_t> out;
-    for (dbGoTop(); !eof(); dbSkip(1)) out.push_back(recNo());
-    return out;
-}
-
-std::vector<std::uint32_t> walkBottomUp() {
-    std::vector<std::uint32_t> out;
-    dbGoBottom();
-    while (!bof() && !eof()) {
-        out.push_back(recNo());
-        dbSkip(-1);
-        if (bof()) break;
-    }
-    std::reverse(out.begin(), out.end());
-    return out;
-}
+using zytest::walkBottomUp;
+using zytest::walkTopDown;
 
 std::string upperText(std::string s) {
     for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

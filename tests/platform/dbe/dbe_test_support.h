@@ -16,50 +16,18 @@
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "platform/value/convert.h"
+#include "support/fixture_files.h"
+#include "support/raised_error.h"
+#include "support/temp_dir.h"
 
 namespace dbetest {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zydbeXXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using zytest::copyFixture;
+using zytest::raisedError;
+using zytest::TempDir;
 
 inline std::string fixture(const std::string& name) {
-    const char* dir = std::getenv("ZY_FIXTURES");
-    return std::string(dir ? dir : "tests/fixtures") + "/" + name;
-}
-
-inline std::string copyFixture(const TempDir& dir, const std::string& name) {
-    const std::string to = dir.file(name);
-    std::filesystem::copy_file(fixture(name), to, std::filesystem::copy_options::overwrite_existing);
-    return to;
-}
-
-// The run-time error that `fn` raised (as the break value), or nullptr when it raised none.
-inline xpp::ErrorRef raisedError(const std::function<void()>& fn) {
-    try {
-        fn();
-    } catch (const xpp::BreakException& e) {
-        auto err = e.value().as<xpp::Error>();
-        if (!err) throw;
-        return err;
-    }
-    return nullptr;
+    return zytest::fixturePath(name);
 }
 
 inline std::vector<unsigned char> readBytes(const std::string& path) {

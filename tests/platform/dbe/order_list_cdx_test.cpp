@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dbe/order_functions.h"
+#include "support/area_walk.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 #include "tests/platform/dbe/order_test_support.h"
 
@@ -25,11 +26,7 @@ class OrderListCdxTest : public dbetest::DbeTest {
     ordertest::Expected expected_;
 };
 
-std::vector<std::uint32_t> walkTopDown() {
-    std::vector<std::uint32_t> out;
-    for (dbGoTop(); !eof(); dbSkip(1)) out.push_back(recNo());
-    return out;
-}
+using zytest::walkTopDown;
 
 TEST_F(OrderListCdxTest, TheStructuralBagOpensWithTheTableAndItsTagsWalkAsTheOtherRuntime) {
     ASSERT_EQ(ordCount(), int(expected_.orders.size()));

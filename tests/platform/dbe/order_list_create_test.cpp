@@ -6,6 +6,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/order_list.h"
 #include "platform/macro/compile.h"
+#include "support/area_walk.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 #include "tests/platform/dbe/order_test_support.h"
 
@@ -14,11 +15,7 @@ namespace {
 
 using dbetest::raisedError;
 
-std::vector<std::uint32_t> walkTopDown() {
-    std::vector<std::uint32_t> out;
-    for (dbGoTop(); !eof(); dbSkip(1)) out.push_back(recNo());
-    return out;
-}
+using zytest::walkTopDown;
 
 class OrderCreateFixtureTest : public dbetest::DbeTest {
   protected:

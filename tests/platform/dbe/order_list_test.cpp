@@ -8,6 +8,7 @@
 #include "platform/dbe/ntx_key.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
+#include "support/area_walk.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 #include "tests/platform/dbe/order_test_support.h"
 
@@ -16,23 +17,8 @@ namespace {
 
 using dbetest::raisedError;
 
-std::vector<std::uint32_t> walkTopDown() {
-    std::vector<std::uint32_t> out;
-    for (dbGoTop(); !eof(); dbSkip(1)) out.push_back(recNo());
-    return out;
-}
-
-std::vector<std::uint32_t> walkBottomUp() {
-    std::vector<std::uint32_t> out;
-    dbGoBottom();
-    while (!bof() && !eof()) {
-        out.push_back(recNo());
-        dbSkip(-1);
-        if (bof()) break;
-    }
-    std::reverse(out.begin(), out.end());
-    return out;
-}
+using zytest::walkBottomUp;
+using zytest::walkTopDown;
 
 class OrderListFixtureTest : public dbetest::DbeTest {
   protected:

@@ -14,43 +14,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/error.h"
+#include "support/fixture_files.h"
+#include "support/temp_dir.h"
 
 namespace xpp::ordertest {
 
-class TempDir {
-  public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "zyorder-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = tmpl;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-  private:
-    std::filesystem::path path_;
-};
-
-inline std::string fixturePath(const std::string& name) {
-    const char* dir = std::getenv("ZY_FIXTURES");
-    return std::string(dir ? dir : "tests/fixtures") + "/" + name;
-}
-
-inline bool haveFixture(const std::string& name) {
-    return std::filesystem::exists(fixturePath(name));
-}
-
-// Copies a fixture into `dir` and returns the copy's path.
-inline std::string copyFixture(const TempDir& dir, const std::string& name) {
-    std::string to = dir.file(name);
-    std::filesystem::copy_file(fixturePath(name), to, std::filesystem::copy_options::overwrite_existing);
-    return to;
-}
+using zytest::copyFixture;
+using zytest::fixturePath;
+using zytest::haveFixture;
+using zytest::TempDir;
 
 struct ExpectedRecord {
     std::uint32_t recno = 0;

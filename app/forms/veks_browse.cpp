@@ -1,0 +1,121 @@
+#include "app/forms/veks_browse.h"
+
+#include "app/common/area_scope.h"
+#include "platform/dbe/dbe.h"
+
+namespace zy {
+
+namespace {
+// Suspends the current area's notifications for a span.
+class SuspendedNotifications {
+  public:
+    SuspendedNotifications() { xpp::dbSuspendNotifications(); }
+    ~SuspendedNotifications() { xpp::dbResumeNotifications(); }
+    SuspendedNotifications(const SuspendedNotifications&) = delete;
+    SuspendedNotifications& operator=(const SuspendedNotifications&) = delete;
+};
+}  // namespace
+
+template <class F>
+auto VeksBrowse::quietly(F&& fn) {
+    AreaScope area(DBArea);
+    SuspendedNotifications quiet;
+    NotifyToggal = false;
+    struct Back {
+        bool& flag;
+        ~Back() { flag = true; }
+    } back{NotifyToggal};
+    return fn();
+}
+
+VeksBrowse::VeksBrowse(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize)
+    : XbpBrowse(std::move(oParent), std::move(oOwner), aPos, aSize), DBArea(xpp::alias()) {
+    // The blocks live in the browse itself, so capturing `this` cannot outlive it.
+    skipBlock = xpp::makeBlock([this](std::span<const xpp::Value> a) {
+        return xpp::Value(Skipper(a.empty() || !a[0].isNumber() ? 1 : long(a[0].num())));
+    });
+    goTopBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
+        quietly([] { xpp::dbGoTop(); });
+        return xpp::Value();
+    });
+    goBottomBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
+        quietly([] { xpp::dbGoBottom(); });
+        return xpp::Value();
+    });
+    phyPosBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
+        AreaScope area(DBArea);
+        return xpp::Value(xpp::recNo());
+    });
+    posBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
+        AreaScope area(DBArea);
+        return xpp::Value(xpp::dbPosition());
+    });
+    // Going to a position does not suspend the area's notifications: the other clients hear of the move.
+    goPosBlock = xpp::makeBlock([this](std::span<const xpp::Value> a) {
+        AreaScope area(DBArea);
+        NotifyToggal = false;
+        struct Back {
+            bool& flag;
+            ~Back() { flag = true; }
+        } back{NotifyToggal};
+        xpp::dbGoPosition(a.empty() || !a[0].isNumber() ? 0.0 : a[0].num());
+        return xpp::Value();
+    });
+    lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100); });
+    firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(1); });
+}
+
+bool VeksBrowse::isDerivedFrom(std::string_view name) const {
+    return xpp::equalsIgnoreCase(name, "VeksBrowse") || XbpBrowse::isDerivedFrom(name);
+}
+
+long VeksBrowse::Skipper(long n) {
+    const bool switched = NotifyToggal;
+    NotifyToggal = false;
+    long moved = 0;
+    {
+        AreaScope area(DBArea);
+        SuspendedNotifications quiet;
+        struct Back {
+            bool& flag;
+            bool active;
+            ~Back() {
+                if (active) flag = true;
+            }
+        } back{NotifyToggal, switched};
+        // The rows actually moved, also when the move ends at the beginning of the table: answering 0
+        // there would leave the browse on another record than the area's pointer.
+        moved = xpp::dbSkipper(n);
+    }
+    return moved;
+}
+
+VeksBrowse& VeksBrowse::RefreshAll() {
+    quietly([this] {
+        XbpBrowse::refreshAll();
+        XbpBrowse::forceStable();
+    });
+    return *this;
+}
+
+VeksBrowse& VeksBrowse::Notify(int, const xpp::Value& mp1, const xpp::Value&) {
+    AreaScope area(DBArea);
+    SuspendedNotifications quiet;
+    if (!NotifyToggal || !mp1.isNumber()) return *this;
+    switch (int(mp1.num())) {
+        case 5:
+        case 6:
+        case 7:
+        case 9:
+        case 10:
+        case 11:
+            RefreshAll();
+            forceStable();
+            break;
+        default:
+            break;
+    }
+    return *this;
+}
+
+}  // namespace zy
