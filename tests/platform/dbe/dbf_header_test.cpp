@@ -124,3 +124,37 @@ TEST(DbfHeaderParse, RejectsDamagedHeaders) {
     DbfHeader h;
     EXPECT_EQ(DbfHeader::parse(bytes, 1000, h), "");
 }
+
+TEST_F(DbfBytes, DBase4TablesReadAndWriteLengthHeaderedMemos) {
+    dbCreate(dir.file("d4.dbf"), structure({row("ID", "C", 2), row("NOTE", "M", 10)}), "DBFDBE");
+    ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file("d4.dbf"), "", false));
+    ASSERT_TRUE(dbAppend());
+    fieldPut(1, Value("A1"));
+    dbCloseArea();
+    auto b = readBytes(dir.file("d4.dbf"));
+    b[0] = 0x8B;
+    const std::uint32_t rec = b[8] | b[9] << 8;
+    const std::string ref = "         1";
+    std::copy(ref.begin(), ref.end(), b.begin() + rec + 3);
+    writeBytes(dir.file("d4.dbf"), b);
+    std::vector<unsigned char> memo(1024, 0);
+    memo[0] = 2;     // next free block
+    memo[20] = 0;    // block size 512 (LE16 at 20)
+    memo[21] = 2;
+    const unsigned char head[] = {0xFF, 0xFF, 0x08, 0x00, 13, 0, 0, 0, 'H', 'e', 'l', 'l', 'o'};
+    std::copy(std::begin(head), std::end(head), memo.begin() + 512);
+    writeBytes(dir.file("d4.dbt"), memo);
+
+    ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file("d4.dbf"), "", false));
+    dbGoto(1);
+    EXPECT_EQ(fieldGet(2).str(), "Hello");
+    fieldPut(2, Value(std::string(700, 'q')));
+    dbCloseArea();
+    auto m = readBytes(dir.file("d4.dbt"));
+    ASSERT_GE(m.size(), 1024u + 8u);
+    EXPECT_EQ(std::vector<unsigned char>(m.begin() + 1024, m.begin() + 1028),
+              (std::vector<unsigned char>{0xFF, 0xFF, 0x08, 0x00}));
+    ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file("d4.dbf"), "", false));
+    dbGoto(1);
+    EXPECT_EQ(fieldGet(2).str(), std::string(700, 'q'));
+}
