@@ -1,18 +1,25 @@
 #include "app/forms/veks_browse.h"
 
 #include "app/common/area_scope.h"
+#include "app/forms/suspended_notifications.h"
 #include "platform/dbe/dbe.h"
 
 namespace zy {
 
 namespace {
-// Suspends the current area's notifications for a span.
-class SuspendedNotifications {
+// Clears a flag for a span and sets it again afterwards (when `restore`).
+class FlagSpan {
   public:
-    SuspendedNotifications() { xpp::dbSuspendNotifications(); }
-    ~SuspendedNotifications() { xpp::dbResumeNotifications(); }
-    SuspendedNotifications(const SuspendedNotifications&) = delete;
-    SuspendedNotifications& operator=(const SuspendedNotifications&) = delete;
+    explicit FlagSpan(bool& flag, bool restore = true) : flag_(flag), restore_(restore) { flag_ = false; }
+    ~FlagSpan() {
+        if (restore_) flag_ = true;
+    }
+    FlagSpan(const FlagSpan&) = delete;
+    FlagSpan& operator=(const FlagSpan&) = delete;
+
+  private:
+    bool& flag_;
+    bool restore_;
 };
 }  // namespace
 
@@ -20,11 +27,7 @@ template <class F>
 auto VeksBrowse::quietly(F&& fn) {
     AreaScope area(DBArea);
     SuspendedNotifications quiet;
-    NotifyToggal = false;
-    struct Back {
-        bool& flag;
-        ~Back() { flag = true; }
-    } back{NotifyToggal};
+    FlagSpan ownMove(NotifyToggal);
     return fn();
 }
 
@@ -53,11 +56,7 @@ VeksBrowse::VeksBrowse(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Poi
     // Going to a position does not suspend the area's notifications: the other clients hear of the move.
     goPosBlock = xpp::makeBlock([this](std::span<const xpp::Value> a) {
         AreaScope area(DBArea);
-        NotifyToggal = false;
-        struct Back {
-            bool& flag;
-            ~Back() { flag = true; }
-        } back{NotifyToggal};
+        FlagSpan ownMove(NotifyToggal);
         xpp::dbGoPosition(a.empty() || !a[0].isNumber() ? 0.0 : a[0].num());
         return xpp::Value();
     });
@@ -70,24 +69,13 @@ bool VeksBrowse::isDerivedFrom(std::string_view name) const {
 }
 
 long VeksBrowse::Skipper(long n) {
-    const bool switched = NotifyToggal;
-    NotifyToggal = false;
-    long moved = 0;
-    {
-        AreaScope area(DBArea);
-        SuspendedNotifications quiet;
-        struct Back {
-            bool& flag;
-            bool active;
-            ~Back() {
-                if (active) flag = true;
-            }
-        } back{NotifyToggal, switched};
-        // The rows actually moved, also when the move ends at the beginning of the table: answering 0
-        // there would leave the browse on another record than the area's pointer.
-        moved = xpp::dbSkipper(n);
-    }
-    return moved;
+    // Sets NotifyToggal back only when this call switched it off (skips made during a refresh keep it off).
+    FlagSpan ownMove(NotifyToggal, NotifyToggal);
+    AreaScope area(DBArea);
+    SuspendedNotifications quiet;
+    // The rows actually moved, also when the move ends at the beginning of the table: answering 0 there
+    // would leave the browse on another record than the area's pointer.
+    return xpp::dbSkipper(n);
 }
 
 VeksBrowse& VeksBrowse::RefreshAll() {

@@ -1,5 +1,7 @@
 #include "app/forms/veks_dialog.h"
 
+#include "app/forms/suspended_notifications.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -44,14 +46,7 @@ class NotifyOff {
     bool saved_;
 };
 
-// Suspends the current area's notifications for a span (suspensions nest).
-class Suspended {
-  public:
-    Suspended() { xpp::dbSuspendNotifications(); }
-    ~Suspended() { xpp::dbResumeNotifications(); }
-    Suspended(const Suspended&) = delete;
-    Suspended& operator=(const Suspended&) = delete;
-};
+using Suspended = SuspendedNotifications;
 
 constexpr const char* kLockedText = "Record is currently locked! Not updated.";
 
