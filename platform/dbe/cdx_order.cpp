@@ -91,16 +91,8 @@ bool CdxOrder::encodeKey(const Value& v, bool prefix, std::string& out) const {
     const bool guessed = info_.keyType == '?';
     char type = info_.keyType;
     if (guessed) {
-        if (v.isString())
-            type = 'C';
-        else if (v.isNumber())
-            type = 'N';
-        else if (v.isDate())
-            type = 'D';
-        else if (v.isLogical())
-            type = 'L';
-        else
-            return false;
+        type = keyTypeOf(v);
+        if (!type) return false;
     }
     const auto kl = static_cast<std::size_t>(info_.keyLength);
     switch (type) {

@@ -69,16 +69,8 @@ void NtxFile::setKeyType(char type) {
 bool NtxFile::encodeKey(const Value& v, bool prefix, std::string& out) const {
     char type = info_.keyType;
     if (type == '?') {
-        if (v.isString())
-            type = 'C';
-        else if (v.isNumber())
-            type = 'N';
-        else if (v.isDate())
-            type = 'D';
-        else if (v.isLogical())
-            type = 'L';
-        else
-            return false;
+        type = keyTypeOf(v);
+        if (!type) return false;
     }
     return NtxKey::encode(v, type, info_.keyLength, info_.keyDecimals, prefix, out);
 }

@@ -18,6 +18,16 @@
 
 namespace xpp {
 
+// The key type a value would give an order whose type is not known yet: 'C', 'N', 'D' or 'L'; 0 for any
+// other value.
+inline char keyTypeOf(const Value& v) {
+    if (v.isString()) return 'C';
+    if (v.isNumber()) return 'N';
+    if (v.isDate()) return 'D';
+    if (v.isLogical()) return 'L';
+    return 0;
+}
+
 // What an order is: stored in the file, given to OrderBag::create.
 struct OrderInfo {
     std::string tagName;  // as stored; an NTX file without one reports its file's base name upper-cased
