@@ -36,14 +36,6 @@ std::size_t lowerBound(const CdxNode& n, const std::uint8_t* key, int len, std::
     return lo;
 }
 
-// Asks the processor to fetch a node's keys, so that a search through them waits for memory once instead of
-// once per probe.
-void prefetchKeys(const CdxNode& n) {
-    const std::uint8_t* p = n.keys.data();
-    const std::size_t bytes = n.keys.size();
-    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
-}
-
 bool ascending(const CdxNode& n) {
     for (std::size_t i = 1; i < n.size(); ++i)
         if (compare(n.key(i - 1), n.recnos[i - 1], n.key(i), n.keyLen, n.recnos[i]) >= 0) return false;
@@ -219,7 +211,6 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
         const CdxNode& n = node(off);
-        prefetchKeys(n);
         std::size_t i = lowerBound(n, key, len, recno);
         if (n.leaf()) {
             if (i < n.size()) return {off, static_cast<int>(i)};
