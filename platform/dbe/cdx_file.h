@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/dbe/cdx_node.h"
 #include "platform/dbe/cdx_tag_header.h"
@@ -68,6 +68,7 @@ class CdxFile {
     void readHeader();
     void clearCache();
     void forget(std::uint32_t offset);
+    CdxNode& remember(CdxNode n);  // caches `n` at n.offset
     void writeHeaderFields();
 
     std::string path_;
@@ -78,7 +79,9 @@ class CdxFile {
     bool dirty_ = false;
     std::uint64_t generation_ = 0;
     int lockDepth_ = 0;
-    std::unordered_map<std::uint32_t, CdxNode> cache_;
+    // Decoded nodes by page number (offset / page size); a slot holds the node at that page's offset.
+    std::vector<std::unique_ptr<CdxNode>> cache_;
+    std::size_t cached_ = 0;
     const CdxNode* last_ = nullptr;  // the node node() answered last (saves the lookup for repeated reads)
 };
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/dbe/cdx_structural.h"
+#include "platform/dbe/large_buffer.h"
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_list.h"
 #include "platform/dbe/order_sorter.h"
@@ -56,11 +57,11 @@ class RawKeys {
     bool started() const { return type_ != 0; }
     void reserve(std::size_t entries) {
         bytes_.reserve(entries * std::size_t(width_));
-        recnos_.reserve(entries);
+        recnos_.reserve(entries * sizeof(std::uint32_t));
     }
     // The raw bytes of entry i (character keys: already the key).
     std::string_view bytes(std::size_t i) const {
-        return std::string_view(bytes_.data() + i * width_, width_);
+        return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + i * width_, width_);
     }
     char type() const { return type_; }
     int length() const { return length_; }
@@ -72,8 +73,9 @@ class RawKeys {
                 if (!v.isString()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 const std::string& s = v.str();
                 std::size_t n = std::min<std::size_t>(s.size(), width_);
-                bytes_.insert(bytes_.end(), s.data(), s.data() + n);
-                bytes_.insert(bytes_.end(), width_ - n, ' ');
+                std::uint8_t* p = slot();
+                std::memcpy(p, s.data(), n);
+                std::memset(p + n, ' ', width_ - n);
                 break;
             }
             case 'N': {
@@ -90,14 +92,21 @@ class RawKeys {
             }
             default:
                 if (!v.isLogical()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
-                bytes_.push_back(v.log() ? 'T' : 'F');
+                *slot() = v.log() ? 'T' : 'F';
         }
-        recnos_.push_back(recno);
+        used_ += std::size_t(width_);
+        recnos_.grow(count_ * sizeof recno, sizeof recno);
+        std::memcpy(recnos_.data() + count_ * sizeof recno, &recno, sizeof recno);
+        ++count_;
     }
-    std::size_t size() const { return recnos_.size(); }
-    std::uint32_t recno(std::size_t i) const { return recnos_[i]; }
+    std::size_t size() const { return count_; }
+    std::uint32_t recno(std::size_t i) const {
+        std::uint32_t r;
+        std::memcpy(&r, recnos_.data() + i * sizeof r, sizeof r);
+        return r;
+    }
     Value value(std::size_t i) const {
-        const char* p = bytes_.data() + i * width_;
+        const char* p = reinterpret_cast<const char*>(bytes_.data()) + i * width_;
         switch (type_) {
             case 'C':
                 return Value(std::string(p, width_));
@@ -117,15 +126,19 @@ class RawKeys {
     }
 
   private:
-    void append(const void* p, std::size_t n) {
-        const char* c = static_cast<const char*>(p);
-        bytes_.insert(bytes_.end(), c, c + n);
+    // Room for one more entry.
+    std::uint8_t* slot() {
+        bytes_.grow(used_, std::size_t(width_));
+        return bytes_.data() + used_;
     }
+    void append(const void* p, std::size_t n) { std::memcpy(slot(), p, n); }
 
     char type_ = 0;
     int length_ = 0, decimals_ = 0, width_ = 0;
-    std::vector<char> bytes_;
-    std::vector<std::uint32_t> recnos_;
+    LargeBuffer bytes_;
+    std::size_t used_ = 0;
+    LargeBuffer recnos_;
+    std::size_t count_ = 0;
 };
 
 // Builds `file` from a sorter, keeping only the first (lowest) record of each key for UNIQUE orders.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dbe/large_buffer.h"
 #include "platform/dbe/order_file.h"
 
 namespace xpp {
@@ -36,21 +37,21 @@ class OrderSorter {
     std::unique_ptr<EntryStream> finish();
 
   private:
-    struct Sortable {
-        std::uint64_t prefix;  // the first key bytes, big-endian, complemented for descending keys
-        std::uint32_t recno;
-        std::uint32_t index;  // entry position in keys_
-    };
-    void sortMemory(std::vector<Sortable>& out);
+    std::size_t bytesPerEntry() const;
+    void sortMemory();
     void spill();
-    bool less(const Sortable& a, const Sortable& b) const;
 
     int keyLength_;
+    int width_;  // bytes of one encoded entry: a multiple of 8
     EntryOrder order_;
     std::size_t memoryBound_;
-    std::vector<char> keys_;  // keyLength_ bytes per entry held in memory
-    std::vector<std::uint32_t> recnos_;
-    std::vector<std::FILE*> runs_;  // sorted runs: (key, recno LE32) records; closed in the destructor
+    // The entries held in memory, width_ bytes each: the key, then the record number big-endian, each
+    // complemented where the order descends, then zeros; so the byte order of the encodings is the entry
+    // order.
+    LargeBuffer records_;
+    std::size_t held_ = 0;
+    LargeBuffer scratch_;           // the sort's second area
+    std::vector<std::FILE*> runs_;  // sorted runs of encoded entries; closed in the destructor
     std::vector<std::uint64_t> runSizes_;
     std::uint64_t total_ = 0;
     friend class SortedRunMerge;

@@ -1,24 +1,36 @@
 #include "platform/macro/nodes.h"
 
+#include <new>
+
 #include "platform/macro/macro_error.h"
 
 namespace xpp::macro {
 
 namespace {
 
-// Argument values of one call: on the stack for the usual few, on the heap beyond.
+// Argument values of one call: on the stack for the usual few (only as many as the call has are
+// constructed), on the heap beyond.
 class ArgBuffer {
   public:
     explicit ArgBuffer(std::size_t n) : n_(n) {
-        if (n > kInline) heap_.resize(n);
+        if (n > kInline)
+            heap_.resize(n);
+        else
+            for (std::size_t i = 0; i < n; ++i) new (inline_ + i * sizeof(Value)) Value();
     }
-    Value* data() { return n_ > kInline ? heap_.data() : inline_; }
+    ~ArgBuffer() {
+        if (n_ <= kInline)
+            for (std::size_t i = 0; i < n_; ++i) data()[i].~Value();
+    }
+    ArgBuffer(const ArgBuffer&) = delete;
+    ArgBuffer& operator=(const ArgBuffer&) = delete;
+    Value* data() { return n_ > kInline ? heap_.data() : std::launder(reinterpret_cast<Value*>(inline_)); }
     std::span<Value> span() { return {data(), n_}; }
 
   private:
     static constexpr std::size_t kInline = 6;
     std::size_t n_;
-    Value inline_[kInline];
+    alignas(Value) unsigned char inline_[kInline * sizeof(Value)];
     std::vector<Value> heap_;
 };
 

@@ -14,6 +14,7 @@ struct SortCase {
     std::size_t memoryBound;
     int entries;
     bool expectRuns;
+    int fewValuesUpTo = 9;  // leading key bytes drawn from three values only
 };
 
 TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
@@ -24,6 +25,9 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
         {12, {false, false}, 20000, 9000, true},
         {20, {true, false}, 15000, 9000, true},
         {5, {true, true}, 4000, 7000, true},
+        {30, {true, false}, OrderSorter::kDefaultMemoryBound, 9000, false, 24},
+        {30, {false, false}, 60000, 9000, true, 24},
+        {30, {true, true}, 60000, 9000, true, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -38,7 +42,8 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
         for (int i = 0; i < c.entries; ++i) {
             std::string k(c.keyLength, ' ');
             // Few distinct values in the first bytes, so that equal keys and equal prefixes are common.
-            for (int b = 0; b < c.keyLength; ++b) k[b] = char(b < 9 ? 'A' + rng() % 3 : 0x80 + rng() % 100);
+            for (int b = 0; b < c.keyLength; ++b)
+                k[b] = char(b < c.fewValuesUpTo ? 'A' + rng() % 3 : 0x80 + rng() % 100);
             std::uint32_t r = std::uint32_t(i + 1);
             all.push_back({k, r});
             sorter.add(k, r);

@@ -1,0 +1,123 @@
+#include "platform/dbe/large_buffer.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace xpp {
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kPoolBlocks = 4;
+constexpr std::size_t kPoolBytes = std::size_t(256) << 20;
+
+// Mappings given back, kept for the next builds: their pages are already there, and touching fresh memory
+// costs far more than reusing it. Program-wide by nature, like the heap itself.
+class Pool {
+  public:
+    struct Block {
+        void* data;
+        std::size_t size;
+    };
+    // The kept block that best fits `bytes` (the smallest big enough, else the biggest), if any.
+    bool take(std::size_t bytes, Block& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (blocks_.empty()) return false;
+        auto best = blocks_.begin();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+            const bool fits = it->size >= bytes, bestFits = best->size >= bytes;
+            if ((fits && (!bestFits || it->size < best->size)) ||
+                (!fits && !bestFits && it->size > best->size))
+                best = it;
+        }
+        out = *best;
+        bytes_ -= best->size;
+        blocks_.erase(best);
+        return true;
+    }
+    // Keeps `b` or, when the pool is full, unmaps it.
+    void give(Block b) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (blocks_.size() < kPoolBlocks && bytes_ + b.size <= kPoolBytes) {
+                blocks_.push_back(b);
+                bytes_ += b.size;
+                return;
+            }
+        }
+        ::munmap(b.data, b.size);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<Block> blocks_;
+    std::size_t bytes_ = 0;
+};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
+std::size_t roundUp(std::size_t bytes) {
+    return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
+}  // namespace
+
+LargeBuffer::~LargeBuffer() {
+    release();
+}
+
+LargeBuffer::LargeBuffer(LargeBuffer&& o) noexcept
+    : data_(std::exchange(o.data_, nullptr)), capacity_(std::exchange(o.capacity_, 0)) {}
+
+LargeBuffer& LargeBuffer::operator=(LargeBuffer&& o) noexcept {
+    if (this != &o) {
+        release();
+        data_ = std::exchange(o.data_, nullptr);
+        capacity_ = std::exchange(o.capacity_, 0);
+    }
+    return *this;
+}
+
+void LargeBuffer::reserve(std::size_t bytes) {
+    if (bytes <= capacity_) return;
+    std::size_t size = roundUp(bytes);
+    void* p = nullptr;
+    Pool::Block kept;
+    if (!data_ && pool().take(size, kept)) {
+        if (kept.size >= size) {
+            data_ = static_cast<std::uint8_t*>(kept.data);
+            capacity_ = kept.size;
+            return;
+        }
+        data_ = static_cast<std::uint8_t*>(kept.data);
+        capacity_ = kept.size;
+    }
+    p = data_ ? ::mremap(data_, capacity_, size, MREMAP_MAYMOVE)
+              : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    // Only advice: without huge pages the memory works the same, with more page faults.
+    ::madvise(p, size, MADV_HUGEPAGE);
+    data_ = static_cast<std::uint8_t*>(p);
+    capacity_ = size;
+}
+
+void LargeBuffer::grow(std::size_t used, std::size_t bytes) {
+    if (used + bytes <= capacity_) return;
+    reserve(std::max(used + bytes, capacity_ + capacity_ / 2));
+}
+
+void LargeBuffer::release() {
+    if (data_) pool().give({data_, capacity_});
+    data_ = nullptr;
+    capacity_ = 0;
+}
+
+}  // namespace xpp

@@ -1,0 +1,58 @@
+#include "platform/dbe/record_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace xpp {
+namespace {
+
+struct RecordCase {
+    const char* what;
+    int width;
+    int count;
+    int sharedPrefix;  // leading bytes equal in every record
+    int alphabet;      // distinct byte values after the prefix (few: many duplicates)
+};
+
+// The radix sort against a plain comparison sort of the same records: groups small enough for insertion,
+// groups big enough for one- and two-byte passes, long equal prefixes, duplicates and bytes above 0x7F.
+TEST(RecordSortTest, OrdersRecordsLikeAComparisonSort) {
+    const RecordCase cases[] = {
+        {"short, random", 8, 3000, 0, 256},
+        {"short, few values", 8, 5000, 0, 2},
+        {"long equal prefix", 40, 4000, 30, 3},
+        {"equal but the last byte", 24, 2000, 23, 256},
+        {"duplicates everywhere", 24, 6000, 4, 1},
+        {"wide, random", 264, 700, 0, 256},
+        {"one group of two-byte digits", 16, 70000, 0, 200},
+        {"tiny group", 16, 20, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(c.width * 7919 + c.count);
+        std::vector<std::uint8_t> records(std::size_t(c.width) * c.count);
+        for (int i = 0; i < c.count; ++i)
+            for (int b = 0; b < c.width; ++b)
+                records[std::size_t(i) * c.width + b] =
+                    b < c.sharedPrefix ? std::uint8_t(0xA5) : std::uint8_t(0xFF - rng() % c.alphabet);
+        std::vector<std::string> expected;
+        for (int i = 0; i < c.count; ++i)
+            expected.emplace_back(reinterpret_cast<const char*>(&records[std::size_t(i) * c.width]), c.width);
+        std::sort(expected.begin(), expected.end());  // std::string compares bytes as unsigned
+
+        std::vector<std::uint8_t> scratch(records.size());
+        sortRecords(records.data(), c.width, std::size_t(c.count), scratch.data());
+        std::vector<std::string> got;
+        for (int i = 0; i < c.count; ++i)
+            got.emplace_back(reinterpret_cast<const char*>(&records[std::size_t(i) * c.width]), c.width);
+        EXPECT_EQ(got, expected);
+    }
+}
+
+}  // namespace
+}  // namespace xpp
