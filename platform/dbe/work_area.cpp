@@ -84,6 +84,10 @@ void WorkArea::readInto(std::uint32_t recno) {
     }
 }
 
+void WorkArea::settleOn(std::uint32_t recno) {
+    if (recno == 0 || eof_ || recno_ != recno) readInto(recno);
+}
+
 void WorkArea::loadRecord(std::uint32_t recno) {
     writeBack();
     readInto(recno);
@@ -205,10 +209,7 @@ void WorkArea::skip(long n) {
         readInto(eof_ ? 0 : recno_);
     } else if (n > 0) {
         bof_ = false;
-        for (long i = 0; i < n && !eof_; ++i) {
-            std::uint32_t r = nextVisible(recno_, true);
-            readInto(r);  // 0: the end-of-file record
-        }
+        for (long i = 0; i < n && !eof_; ++i) settleOn(nextVisible(recno_, true));
     } else {
         bof_ = false;
         for (long i = 0; i > n; --i) {
@@ -222,7 +223,7 @@ void WorkArea::skip(long n) {
                 if (!eof_ && !recordVisible()) readInto(firstVisible(true));
                 break;
             }
-            readInto(r);
+            settleOn(r);
         }
     }
     notify(NOTIFY_MOVED);
@@ -400,17 +401,27 @@ void WorkArea::writeBack() {
 }
 
 bool WorkArea::append() {
+    char local[1024];
+    std::vector<char> heap;
+    char* blank = local;
+    if (buf_.size() > sizeof local) {
+        heap.resize(buf_.size());
+        blank = heap.data();
+    }
+    data_->blankRecord(blank);
+    return appendBytes(blank);
+}
+
+bool WorkArea::appendBytes(const char* bytes) {
     if (readOnly())
         raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
     moveStarting();
-    std::vector<char> blank(buf_.size());
-    data_->blankRecord(blank.data());
-    std::uint32_t n = data_->appendRecord(blank.data());
+    std::uint32_t n = data_->appendRecord(bytes);
     if (n == 0) {
         WorkAreas::forThisThread().setNetErr(true);
         return false;
     }
-    buf_ = std::move(blank);
+    std::copy(bytes, bytes + buf_.size(), buf_.begin());
     pendingMemos_.clear();
     recno_ = n;
     eof_ = bof_ = false;

@@ -97,6 +97,10 @@ class WorkArea {
     // Appends a blank record, makes it current and locked. False when a shared table refused the append
     // lock (NETERR).
     bool append();
+    // As append(), but the new record holds `bytes` (a whole record of this table, its memo references
+    // blank) instead of blanks; clients hear NOTIFY_RECORD_APPENDED only. The record is written back like
+    // a changed one.
+    bool appendBytes(const char* bytes);
     bool rLock(std::uint32_t recno);  // accumulates; false when refused
     void rUnlock(std::uint32_t recno);
     bool fLock();
@@ -129,6 +133,9 @@ class WorkArea {
     void writeBack();                    // the changed record to the file
     void prepareChange();                // checks before a write; beforeChange hook
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
+    // As readInto, unless the buffer holds `recno` already (nextVisible and firstVisible leave there the
+    // record they answer).
+    void settleOn(std::uint32_t recno);
     std::uint32_t nextVisible(std::uint32_t from, bool forward);
     std::uint32_t firstVisible(bool fromTop);
     bool hiddenDeleted() const;
