@@ -185,10 +185,13 @@ void CdxFile::setDirectoryRoot(std::uint32_t root) {
 
 const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad) {
     if (last_ && last_->offset == offset && last_->keyLen == keyLen) return *last_;
-    auto it = cache_.find(offset);
-    if (it != cache_.end() && it->second.keyLen == keyLen) {
-        last_ = &it->second;
-        return it->second;
+    const std::size_t index = offset / CdxNode::kPageSize;
+    if (index < cache_.size()) {
+        const CdxNode* c = cache_[index].get();
+        if (c && c->offset == offset && c->keyLen == keyLen) {
+            last_ = c;
+            return *c;
+        }
     }
     if (offset % CdxNode::kPageSize != 0 || offset < CdxTagHeader::kSize ||
         std::uint64_t(offset) + CdxNode::kPageSize > size_)
@@ -203,10 +206,24 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
                                      : CdxInterior::decode(page, keyLen, n);
     if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
     n.offset = offset;
-    if (cache_.size() >= kCacheLimit) clearCache();
-    CdxNode& slot = cache_[offset] = std::move(n);
+    CdxNode& slot = remember(std::move(n));
     last_ = &slot;
     return slot;
+}
+
+CdxNode& CdxFile::remember(CdxNode n) {
+    if (cached_ >= kCacheLimit) clearCache();
+    const std::size_t index = n.offset / CdxNode::kPageSize;
+    if (index >= cache_.size()) cache_.resize(std::max(index + 1, cache_.size() * 2));
+    std::unique_ptr<CdxNode>& slot = cache_[index];
+    if (last_ == slot.get()) last_ = nullptr;
+    if (slot)
+        *slot = std::move(n);
+    else {
+        slot = std::make_unique<CdxNode>(std::move(n));
+        ++cached_;
+    }
+    return *slot;
 }
 
 bool CdxFile::fits(const CdxNode& n, std::uint8_t pad) {
@@ -223,8 +240,7 @@ bool CdxFile::putNode(const CdxNode& n, std::uint8_t pad, bool keep) {
         forget(n.offset);
         return true;
     }
-    if (cache_.size() >= kCacheLimit) clearCache();
-    cache_[n.offset] = n;
+    remember(n);
     return true;
 }
 
@@ -320,12 +336,17 @@ void CdxFile::dropCache() {
 
 void CdxFile::clearCache() {
     cache_.clear();
+    cached_ = 0;
     last_ = nullptr;
 }
 
 void CdxFile::forget(std::uint32_t offset) {
     if (last_ && last_->offset == offset) last_ = nullptr;
-    cache_.erase(offset);
+    const std::size_t index = offset / CdxNode::kPageSize;
+    if (index < cache_.size() && cache_[index] && cache_[index]->offset == offset) {
+        cache_[index].reset();
+        --cached_;
+    }
 }
 
 void CdxFile::lock() {

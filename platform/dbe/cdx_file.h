@@ -88,6 +88,7 @@ class CdxFile {
     void readHeader();
     void clearCache();
     void forget(std::uint32_t offset);
+    CdxNode& remember(CdxNode n);  // caches `n` at n.offset
     void writeHeaderFields();
     void writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::size_t len);
     // Keeps a whole page written during a batch; false when `offset`/`len` is no whole page.
@@ -104,7 +105,9 @@ class CdxFile {
     bool dirty_ = false;
     std::uint64_t generation_ = 0;
     int lockDepth_ = 0;
-    std::unordered_map<std::uint32_t, CdxNode> cache_;
+    // Decoded nodes by page number (offset / page size); a slot holds the node at that page's offset.
+    std::vector<std::unique_ptr<CdxNode>> cache_;
+    std::size_t cached_ = 0;
     const CdxNode* last_ = nullptr;  // the node node() answered last (saves the lookup for repeated reads)
     int batchDepth_ = 0;
     std::unordered_map<std::uint32_t, std::size_t> held_;  // page offset -> slot in heldPages_

@@ -36,6 +36,14 @@ std::size_t lowerBound(const CdxNode& n, const std::uint8_t* key, int len, std::
     return lo;
 }
 
+// Asks the processor to fetch a node's keys, so that a search through them waits for memory once instead of
+// once per probe.
+void prefetchKeys(const CdxNode& n) {
+    const std::uint8_t* p = n.keys.data();
+    const std::size_t bytes = n.keys.size();
+    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
+}
+
 bool ascending(const CdxNode& n) {
     for (std::size_t i = 1; i < n.size(); ++i)
         if (compare(n.key(i - 1), n.recnos[i - 1], n.key(i), n.keyLen, n.recnos[i]) >= 0) return false;
@@ -208,14 +216,23 @@ CdxTree::Pos CdxTree::prev(Pos p) {
 
 CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno) {
     len = std::clamp(len, 0, keyLen_);
-    auto path = descend(key, len, recno);
-    const Step s = path.back();
-    const CdxNode& n = node(s.offset);
-    if (s.index < n.size()) return {s.offset, static_cast<int>(s.index)};
-    if (n.empty()) return {};
-    Pos p = next({s.offset, static_cast<int>(n.size()) - 1});
-    // Separators are the largest entries of their subtrees, so the next leaf's first entry is the answer.
-    return p;
+    std::uint32_t off = root();
+    for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
+        const CdxNode& n = node(off);
+        prefetchKeys(n);
+        std::size_t i = lowerBound(n, key, len, recno);
+        if (n.leaf()) {
+            if (i < n.size()) return {off, static_cast<int>(i)};
+            if (n.empty()) return {};
+            // Separators are the largest entries of their subtrees, so the next leaf's first entry is the
+            // answer.
+            return next({off, static_cast<int>(n.size()) - 1});
+        }
+        if (n.empty()) corrupt("empty interior node");
+        if (i == n.size()) i = n.size() - 1;
+        off = n.children[i];
+    }
+    corrupt("tree too deep");
 }
 
 CdxTree::Pos CdxTree::find(const std::uint8_t* key, std::uint32_t recno) {

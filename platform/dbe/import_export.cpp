@@ -1,5 +1,6 @@
 #include "platform/dbe/import_export.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,39 +133,79 @@ bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
            std::string_view("CNDLF").find(a.type) != std::string_view::npos;
 }
 
-// The source record's bytes while the target is written (per thread, reused across records).
-std::vector<char>& rawBuffer() {
-    thread_local std::vector<char> buffer;
-    return buffer;
-}
+// Moves records from one area to another along a field map.
+class Transfer {
+  public:
+    Transfer(std::vector<Copy> map, bool carryDeleted) : map_(std::move(map)), carry_(carryDeleted) {
+        allRaw_ = !map_.empty();
+        for (const Copy& c : map_) allRaw_ = allRaw_ && c.raw;
+    }
 
-// Reads the mapped fields of the current record of `src`, appends a record to `dst` and writes them.
-void copyRecord(WorkArea& src, WorkArea& dst, const std::vector<Copy>& map, bool carryDeleted,
-                std::vector<Value>& values, const char* operation) {
-    values.clear();
-    for (const Copy& c : map) values.push_back(c.raw ? Value() : src.fieldGet(c.from));
-    std::vector<char>& raw = rawBuffer();
-    raw.assign(src.recordBytes(), src.recordBytes() + src.layout().recordLength);
-    bool wasDeleted = carryDeleted && src.deleted();
-    makeCurrent(dst);
-    if (!dst.append()) {
+    // Reads the mapped fields of the current record of `src`, appends a record to `dst` and writes them.
+    void copyRecord(WorkArea& src, WorkArea& dst, const char* operation) {
+        // With every field copied as bytes and no client to hear each change, the new record is put together
+        // first and appended whole; otherwise field by field, as a program would.
+        if (allRaw_ && dst.clients().empty())
+            appendWhole(src, dst, operation);
+        else
+            appendByFields(src, dst, operation);
+        // An exclusive table needs no record locks; dropping the append's lock keeps the area's lock list
+        // short.
+        if (!dst.shared()) dst.rUnlock(dst.recNo());
+        makeCurrent(src);
+    }
+
+  private:
+    struct Span {
+        std::uint32_t from, to, len;  // offsets in the source and target records, length
+    };
+
+    [[noreturn]] static void refused(WorkArea& dst, const char* operation) {
         ErrorRef e = makeError(XPP_ERR_APPENDLOCK, 0, "Auto lock error during APPEND BLANK", operation);
         e->fileName = dst.data().path();
         e->subSystem = "DBFDBE";
         e->canRetry = true;
         raiseFatal(e);
     }
-    for (std::size_t i = 0; i < map.size(); ++i) {
-        if (map[i].raw)
-            dst.fieldPutBytes(map[i].to, raw.data() + src.field(map[i].from).offset);
-        else
-            dst.fieldPut(map[i].to, values[i]);
+
+    void appendWhole(WorkArea& src, WorkArea& dst, const char* operation) {
+        if (image_.empty()) {
+            image_.resize(dst.layout().recordLength);
+            dst.data().blankRecord(image_.data());
+            for (const Copy& c : map_)
+                spans_.push_back({src.field(c.from).offset, dst.field(c.to).offset, dst.field(c.to).len});
+        }
+        const char* from = src.recordBytes();
+        for (const Span& s : spans_) std::memcpy(image_.data() + s.to, from + s.from, s.len);
+        image_[0] = carry_ && src.deleted() ? '*' : ' ';
+        makeCurrent(dst);
+        if (!dst.appendBytes(image_.data())) refused(dst, operation);
     }
-    if (wasDeleted) dst.deleteRecord();
-    // An exclusive table needs no record locks; dropping the append's lock keeps the area's lock list short.
-    if (!dst.shared()) dst.rUnlock(dst.recNo());
-    makeCurrent(src);
-}
+
+    void appendByFields(WorkArea& src, WorkArea& dst, const char* operation) {
+        values_.clear();
+        for (const Copy& c : map_) values_.push_back(c.raw ? Value() : src.fieldGet(c.from));
+        raw_.assign(src.recordBytes(), src.recordBytes() + src.layout().recordLength);
+        bool wasDeleted = carry_ && src.deleted();
+        makeCurrent(dst);
+        if (!dst.append()) refused(dst, operation);
+        for (std::size_t i = 0; i < map_.size(); ++i) {
+            if (map_[i].raw)
+                dst.fieldPutBytes(map_[i].to, raw_.data() + src.field(map_[i].from).offset);
+            else
+                dst.fieldPut(map_[i].to, values_[i]);
+        }
+        if (wasDeleted) dst.deleteRecord();
+    }
+
+    std::vector<Copy> map_;
+    bool carry_;
+    bool allRaw_ = false;
+    std::vector<Span> spans_;    // allRaw_: the fields to copy ...
+    std::vector<char> image_;    // ... into the target's blank record
+    std::vector<Value> values_;  // field by field: the converted values ...
+    std::vector<char> raw_;      // ... and the source record's bytes
+};
 
 }  // namespace
 
@@ -193,11 +234,11 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     }
     bool carry = source.data().keepsDeleteFlag() && dst->data().keepsDeleteFlag();
     scope.lastRecno = source.lastRec();
-    std::vector<Value> values;
+    Transfer transfer(std::move(map), carry);
     scanArea(source, scope, "DBIMPORT", [&] {
         WorkArea* t = targetRef.get();
         if (!t) return ScanStep::Stop;
-        copyRecord(source, *t, map, carry, values, "DBIMPORT");
+        transfer.copyRecord(source, *t, "DBIMPORT");
         ++result.appended;
         return ScanStep::Next;
     });
@@ -252,13 +293,13 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     AreaRef targetRef(target);
     bool carry = source.data().keepsDeleteFlag() && target.data().keepsDeleteFlag();
     std::uint32_t written = 0;
-    std::vector<Value> values;
+    Transfer transfer(std::move(map), carry);
     WorkArea* src = sourceRef.get();
     scanArea(*src, scope, "DBEXPORT", [&] {
         WorkArea* t = targetRef.get();
         WorkArea* s = sourceRef.get();
         if (!t || !s) return ScanStep::Stop;
-        copyRecord(*s, *t, map, carry, values, "DBEXPORT");
+        transfer.copyRecord(*s, *t, "DBEXPORT");
         ++written;
         return ScanStep::Next;
     });

@@ -93,12 +93,7 @@ bool NtxCursor::prev() {
 bool NtxCursor::seek(std::string_view prefix, bool after) {
     steps_ = 0;
     if (prefix.empty()) return after ? settle(false) : first();
-    const EntryOrder& o = tree_.order();
-    if (after)
-        return settle(tree_.lowerBound(
-            path_, [&](std::string_view k, std::uint32_t) { return o.compareKeyPrefix(k, prefix) > 0; }));
-    return settle(tree_.lowerBound(
-        path_, [&](std::string_view k, std::uint32_t) { return o.compareKeyPrefix(k, prefix) >= 0; }));
+    return settle(tree_.seekKey(path_, prefix, after));
 }
 
 bool NtxCursor::seekEntry(std::string_view key, std::uint32_t recno) {

@@ -7,12 +7,6 @@
 
 namespace xpp {
 
-int NtxPage::slot(int i) const {
-    return getLe16(p_ + 2 + 2 * i);
-}
-int NtxPage::count() const {
-    return getLe16(p_);
-}
 void NtxPage::setCount(int n) {
     putLe16(p_, std::uint16_t(n));
 }
@@ -48,15 +42,6 @@ std::string NtxPage::checkAllSlots() const {
     return {};
 }
 
-std::uint32_t NtxPage::child(int i) const {
-    return getLe32(p_ + slot(i));
-}
-std::uint32_t NtxPage::recno(int i) const {
-    return getLe32(p_ + slot(i) + 4);
-}
-std::string_view NtxPage::key(int i) const {
-    return std::string_view(reinterpret_cast<const char*>(p_ + slot(i) + 8), keySize_);
-}
 void NtxPage::setChild(int i, std::uint32_t c) {
     putLe32(p_ + slot(i), c);
 }

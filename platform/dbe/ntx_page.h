@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dbe/ntx_bytes.h"
+
 namespace xpp {
 
 class NtxPage {
@@ -21,11 +23,20 @@ class NtxPage {
     // "" when every offset of the table (free slots too, which insert uses) lies inside the page.
     std::string checkAllSlots() const;
 
-    int count() const;
+    // Asks the processor to fetch the whole page into its cache, so that a search through the page waits
+    // for memory once instead of once per probe.
+    void prefetch() const {
+        for (int i = 0; i < 1024; i += 64) __builtin_prefetch(p_ + i);
+    }
+    int count() const { return getLe16(p_); }
     bool full() const { return count() >= max_; }
-    std::uint32_t child(int i) const;  // 0 <= i <= count(); 0 in a leaf
-    std::uint32_t recno(int i) const;  // 0 <= i < count()
-    std::string_view key(int i) const;
+    std::uint32_t child(int i) const { return getLe32(p_ + slot(i)); }      // 0 <= i <= count(); 0 in a leaf
+    std::uint32_t recno(int i) const { return getLe32(p_ + slot(i) + 4); }  // 0 <= i < count()
+    std::string_view key(int i) const {
+        return std::string_view(reinterpret_cast<const char*>(p_ + slot(i) + 8), std::size_t(keySize_));
+    }
+    // The key bytes of item i (keySize bytes).
+    const std::uint8_t* keyBytes(int i) const { return p_ + slot(i) + 8; }
     void setChild(int i, std::uint32_t child);
     void setEntry(int i, std::string_view key, std::uint32_t recno);
 
@@ -39,7 +50,7 @@ class NtxPage {
     void setFreeLink(std::uint32_t next) { setChild(0, next); }
 
   private:
-    int slot(int i) const;  // byte offset of item i's slot
+    int slot(int i) const { return getLe16(p_ + 2 + 2 * i); }  // byte offset of item i's slot
     void setCount(int n);
 
     std::uint8_t* p_;

@@ -1,5 +1,7 @@
 #include "platform/dbe/ntx_tree.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace xpp {
@@ -79,15 +81,22 @@ bool NtxTree::prev(Path& path) {
     return stepBack(path);
 }
 
-bool NtxTree::lowerBound(Path& path, const std::function<bool(std::string_view, std::uint32_t)>& notBefore) {
+bool NtxTree::seekKey(Path& path, std::string_view prefix, bool after) {
+    const std::size_t n = std::min<std::size_t>(prefix.size(), std::size_t(store_.keySize()));
+    const bool prefixLonger = prefix.size() > n;
+    const bool descending = order_.keysDescending;
     path.clear();
     std::uint32_t page = store_.root();
     while (page != 0) {
         NtxPage p = store_.page(page);
+        p.prefetch();
         int lo = 0, hi = p.count();
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            if (notBefore(p.key(mid), p.recno(mid)))
+            int c = n ? std::memcmp(p.keyBytes(mid), prefix.data(), n) : 0;
+            if (c == 0 && prefixLonger) c = -1;
+            if (descending) c = -c;
+            if (after ? c > 0 : c >= 0)
                 hi = mid;
             else
                 lo = mid + 1;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +31,13 @@ class NtxTree {
     bool last(Path& path);
     bool next(Path& path);
     bool prev(Path& path);
-    // The first entry for which `notBefore(key, recno)` holds, assuming it holds for a suffix of the
-    // sequence.
-    bool lowerBound(Path& path, const std::function<bool(std::string_view, std::uint32_t)>& notBefore);
+    // The first entry for which `notBefore(key, recno)` (a callable taking std::string_view and
+    // std::uint32_t) holds, assuming it holds for a suffix of the sequence.
+    template <class NotBefore>
+    bool lowerBound(Path& path, const NotBefore& notBefore);
+    // The first entry whose key is not before `prefix` (with `after`: comes after every key that begins
+    // with `prefix`), keys compared over prefix.size() bytes as EntryOrder::compareKeyPrefix does.
+    bool seekKey(Path& path, std::string_view prefix, bool after);
     // Positions on (key, recno) and returns true; false when absent (also after scanning the run of equal
     // keys, for files whose equal keys are not in record-number order).
     bool find(Path& path, std::string_view key, std::uint32_t recno);
@@ -63,5 +66,26 @@ class NtxTree {
     NtxPageStore& store_;
     EntryOrder order_;
 };
+
+template <class NotBefore>
+bool NtxTree::lowerBound(Path& path, const NotBefore& notBefore) {
+    path.clear();
+    std::uint32_t page = store_.root();
+    while (page != 0) {
+        NtxPage p = store_.page(page);
+        p.prefetch();
+        int lo = 0, hi = p.count();
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            if (notBefore(p.key(mid), p.recno(mid)))
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        push(path, page, lo);
+        page = p.child(lo);
+    }
+    return settleForward(path);
+}
 
 }  // namespace xpp

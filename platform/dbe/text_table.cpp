@@ -10,6 +10,10 @@
 #include "platform/dbe/lock_scheme.h"
 #include "platform/sys/error.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace xpp {
 
 namespace {
@@ -17,6 +21,30 @@ namespace {
 constexpr std::uint64_t kLockBase = 1000000000;  // update lock; record n at kLockBase + n
 constexpr std::uint64_t kLockSpan = 1000000000;
 constexpr auto kUpdatePatience = std::chrono::milliseconds(2000);
+constexpr std::uint32_t kStride = 32;              // lines between two marks of the line index
+constexpr std::size_t kWindow = 64 * 1024;         // bytes read from the file at a time
+constexpr std::size_t kChunk = 256 * 1024;         // bytes written to the file at a time
+constexpr std::size_t kPendingBytes = 256 * 1024;  // appended records an exclusive table keeps unwritten
+
+bool lineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+// The first CR, LF or 0x1A in [p, end), or end.
+const char* findSpecial(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8('\x1A');
+    while (end - p >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, eof));
+        if (int m = _mm_movemask_epi8(hit)) return p + __builtin_ctz(unsigned(m));
+        p += 16;
+    }
+#endif
+    while (p < end && !lineBreak(*p) && *p != '\x1A') ++p;
+    return p;
+}
 
 [[noreturn]] void raiseText(int genCode, const std::string& description, const std::string& path,
                             const char* operation) {
@@ -81,6 +109,18 @@ TextTable::~TextTable() {
 }
 
 void TextTable::load() {
+    // The stamp before the read: a write while reading shows as a change later.
+    stamp(file_, seenSize_, seenTime_);
+    stale_ = false;
+    const std::string& sep = codec_->recordSeparator();
+    if (!sep.empty() && sep.find_first_of("\r\n") == std::string::npos)
+        loadWhole();
+    else
+        indexLines();
+    rewrite_ = false;
+}
+
+void TextTable::loadWhole() {
     std::string data = readWhole(file_);
     std::size_t end = 0;
     bool terminated = true;
@@ -89,10 +129,149 @@ void TextTable::load() {
     for (std::size_t i = 0; i < lines.size(); ++i)
         codec_->parse(lines[i], layout_, records_.data() + i * layout_.recordLength);
     count_ = written_ = std::uint32_t(lines.size());
-    rewrite_ = false;
     dataEnd_ = end;
     terminated_ = terminated;
-    stamp(file_, seenSize_, seenTime_);
+    loaded_ = true;
+    pending_.clear();
+    marks_.clear();
+    windowLen_ = 0;
+}
+
+void TextTable::indexLines() {
+    // The lines as splitLines() finds them: each ends at CR, LF, CR LF or LF CR; the data at the first 0x1A.
+    records_.clear();
+    pending_.clear();
+    marks_.clear();
+    windowLen_ = 0;
+    cursorLine_ = 0;
+    parsedRecno_ = 0;
+    std::uint32_t lines = 0;
+    std::uint64_t lineStart = 0, pos = 0, end = std::uint64_t(-1);
+    char pairable = 0;  // the break just before pos, which the other break character would complete
+    window_.resize(kChunk);
+    auto endLine = [&](std::uint64_t next) {
+        if (lines % kStride == 0) marks_.push_back(lineStart);
+        ++lines;
+        lineStart = next;
+    };
+    for (;;) {
+        std::size_t got = file_.readAt(pos, window_.data(), window_.size());
+        if (got == 0) break;
+        const char* base = window_.data();
+        const char* p = base;
+        const char* stop = base + got;
+        while (p < stop) {
+            if (pairable) {
+                if (lineBreak(*p) && *p != pairable) {
+                    ++p;
+                    lineStart = pos + std::uint64_t(p - base);
+                }
+                pairable = 0;
+                continue;
+            }
+            p = findSpecial(p, stop);
+            if (p == stop) break;
+            if (*p == '\x1A') {
+                end = pos + std::uint64_t(p - base);
+                break;
+            }
+            pairable = *p++;
+            endLine(pos + std::uint64_t(p - base));
+        }
+        if (end != std::uint64_t(-1)) break;
+        pos += got;
+    }
+    if (end == std::uint64_t(-1)) end = pos;
+    terminated_ = lineStart >= end;
+    if (!terminated_) endLine(end);
+    count_ = written_ = lines;
+    dataEnd_ = end;
+    loaded_ = false;
+}
+
+void TextTable::fill(std::uint64_t at, std::size_t n) {
+    n = std::size_t(std::min<std::uint64_t>(n, dataEnd_ > at ? dataEnd_ - at : 0));
+    window_.resize(n);
+    windowAt_ = at;
+    windowLen_ = n ? file_.readAt(at, window_.data(), n) : 0;
+    if (mode_.shared) {
+        std::uint64_t size = 0;
+        std::int64_t time = 0;
+        stamp(file_, size, time);
+        if (size != seenSize_ || time != seenTime_) stale_ = true;
+    }
+}
+
+std::string_view TextTable::lineAt(std::uint64_t start, std::uint64_t& next) {
+    if (start >= dataEnd_) {
+        next = dataEnd_;
+        return {};
+    }
+    if (start < windowAt_ || start >= windowAt_ + windowLen_) fill(start, kWindow);
+    for (;;) {
+        const char* base = window_.data() + (start - windowAt_);
+        const char* stop = window_.data() + windowLen_;
+        const char* e = findSpecial(base, stop);
+        bool whole = windowAt_ + windowLen_ >= dataEnd_ || windowLen_ < window_.size();
+        std::string_view text(base, std::size_t(e - base));
+        std::uint64_t at = windowAt_ + std::uint64_t(e - window_.data());
+        if (e < stop && *e == '\x1A') {
+            next = dataEnd_;  // the file changed under the index: its data ends here now
+            return text;
+        }
+        if (e < stop && (e + 1 < stop || whole)) {
+            next = at + 1;
+            if (e + 1 < stop && lineBreak(e[1]) && e[1] != e[0]) ++next;
+            return text;
+        }
+        if (e == stop && whole) {
+            next = dataEnd_;
+            return text;
+        }
+        // The line runs past the window: read again from its start, twice as much when it started there.
+        fill(start, windowAt_ == start ? window_.size() * 2 : std::max(kWindow, window_.size()));
+    }
+}
+
+std::string_view TextTable::fileLine(std::uint32_t n) {
+    std::size_t k = (n - 1) / kStride;
+    std::uint32_t line = std::uint32_t(k) * kStride + 1;
+    std::uint64_t at = k < marks_.size() ? marks_[k] : dataEnd_;
+    if (cursorLine_ != 0 && cursorLine_ <= n && cursorLine_ + 1 >= line) {
+        // From the line read last: itself, or the lines after it.
+        line = cursorLine_ == n ? n : cursorLine_ + 1;
+        at = cursorLine_ == n ? cursorAt_ : cursorNext_;
+    }
+    std::uint64_t next = 0;
+    std::string_view text = lineAt(at, next);
+    for (; line < n; ++line) {
+        at = next;
+        text = lineAt(at, next);
+    }
+    cursorLine_ = n;
+    cursorAt_ = at;
+    cursorNext_ = next;
+    return text;
+}
+
+char* TextTable::rec(std::uint32_t recno) {
+    if (loaded_) return records_.data() + std::size_t(recno - 1) * layout_.recordLength;
+    return pending_.data() + std::size_t(recno - written_ - 1) * layout_.recordLength;
+}
+
+void TextTable::materialize() {
+    if (loaded_) return;
+    std::size_t len = layout_.recordLength;
+    std::vector<char> all(std::size_t(count_) * len, ' ');
+    for (std::uint32_t r = 1; r <= written_; ++r)
+        codec_->parse(fileLine(r), layout_, all.data() + (r - 1) * len);
+    std::copy(pending_.begin(), pending_.end(), all.begin() + long(std::size_t(written_) * len));
+    records_ = std::move(all);
+    parsedRecno_ = 0;
+    pending_.clear();
+    pending_.shrink_to_fit();
+    marks_.clear();
+    loaded_ = true;
 }
 
 bool TextTable::refresh() {
@@ -106,7 +285,24 @@ bool TextTable::refresh() {
 }
 
 void TextTable::readRecord(std::uint32_t recno, char* dst) {
-    std::memcpy(dst, rec(recno), layout_.recordLength);
+    if (!loaded_ && recno <= written_) {
+        if (recno != parsedRecno_) {
+            parsed_.assign(layout_.recordLength, ' ');
+            codec_->parse(fileLine(recno), layout_, parsed_.data());
+            parsedRecno_ = recno;
+            if (stale_ && count_ == written_) {
+                // Another process wrote the file since it was indexed: index it again and read the record
+                // from what the file holds now.
+                load();
+                parsed_.assign(layout_.recordLength, ' ');
+                if (recno <= written_) codec_->parse(fileLine(recno), layout_, parsed_.data());
+                parsedRecno_ = recno;
+            }
+        }
+        std::memcpy(dst, parsed_.data(), layout_.recordLength);
+    } else {
+        std::memcpy(dst, rec(recno), layout_.recordLength);
+    }
     dst[0] = ' ';
 }
 
@@ -134,6 +330,7 @@ void TextTable::writeRecord(std::uint32_t recno, const char* src) {
             ~Release() { t->releaseUpdateLock(); }
         } release{this};
         if (recno < 1 || recno > count_) return;
+        if (recno <= written_) materialize();
         std::memcpy(rec(recno), src, layout_.recordLength);
         rec(recno)[0] = ' ';
         if (recno <= written_) rewrite_ = true;
@@ -141,6 +338,7 @@ void TextTable::writeRecord(std::uint32_t recno, const char* src) {
         return;
     }
     if (recno < 1 || recno > count_) return;
+    if (recno <= written_) materialize();
     std::memcpy(rec(recno), src, layout_.recordLength);
     rec(recno)[0] = ' ';
     if (recno <= written_) rewrite_ = true;
@@ -153,12 +351,16 @@ std::uint32_t TextTable::appendRecord(const char* src) {
         TextTable* t;
         ~Release() { t->releaseUpdateLock(); }
     } release{this};
-    records_.insert(records_.end(), src, src + layout_.recordLength);
+    // An exclusive table writes its appended records in blocks; the one appended now stays in memory, as
+    // its fields are filled in next.
+    if (!loaded_ && !mode_.shared && pending_.size() >= kPendingBytes) persist();
+    std::vector<char>& store = loaded_ ? records_ : pending_;
+    store.insert(store.end(), src, src + layout_.recordLength);
     ++count_;
     rec(count_)[0] = ' ';
     if (mode_.shared) {
         if (!file_.tryLock(kLockBase + count_, 1)) {
-            records_.resize(records_.size() - layout_.recordLength);
+            store.resize(store.size() - layout_.recordLength);
             --count_;
             return 0;
         }
@@ -192,28 +394,42 @@ void TextTable::rewrite() {
     file_.truncate(text.size());
     dataEnd_ = text.size() - 1;
     terminated_ = true;
+    windowLen_ = 0;
+}
+
+void TextTable::appendToFile() {
+    const std::string& sep = codec_->recordSeparator();
+    std::uint64_t at = dataEnd_;  // where out_ goes
+    out_.clear();
+    if (!terminated_) out_ += sep;
+    for (std::uint32_t r = written_ + 1; r <= count_; ++r) {
+        if (!loaded_ && (r - 1) % kStride == 0) marks_.push_back(at + out_.size());
+        codec_->format(layout_, rec(r), out_);
+        out_ += sep;
+        if (out_.size() >= kChunk) {
+            file_.writeAt(at, out_.data(), out_.size());
+            at += out_.size();
+            out_.clear();
+        }
+    }
+    out_ += '\x1A';
+    file_.writeAt(at, out_.data(), out_.size());
+    file_.truncate(at + out_.size());
+    dataEnd_ = at + out_.size() - 1;
+    terminated_ = true;
+    if (out_.capacity() > 2 * kChunk) std::string().swap(out_);
+    if (!loaded_) pending_.clear();
+    cursorLine_ = 0;
 }
 
 void TextTable::persist() {
     if (mode_.readOnly) return;
-    if (rewrite_) {
+    if (rewrite_)
         rewrite();
-    } else if (count_ > written_) {
-        std::string text;
-        text.reserve(std::size_t(count_ - written_) * (layout_.recordLength + 4) + 4);
-        if (!terminated_) text += codec_->recordSeparator();
-        for (std::uint32_t r = written_ + 1; r <= count_; ++r) {
-            codec_->format(layout_, rec(r), text);
-            text += codec_->recordSeparator();
-        }
-        text += '\x1A';
-        file_.writeAt(dataEnd_, text.data(), text.size());
-        file_.truncate(dataEnd_ + text.size());
-        dataEnd_ += text.size() - 1;
-        terminated_ = true;
-    } else {
+    else if (count_ > written_)
+        appendToFile();
+    else
         return;
-    }
     written_ = count_;
     rewrite_ = false;
     stamp(file_, seenSize_, seenTime_);
@@ -275,6 +491,14 @@ void TextTable::pack() {
 
 void TextTable::zap() {
     records_.clear();
+    pending_.clear();
+    marks_.clear();
+    loaded_ = false;
+    windowLen_ = 0;
+    cursorLine_ = 0;
+    parsedRecno_ = 0;
+    const std::string& sep = codec_->recordSeparator();
+    if (!sep.empty() && sep.find_first_of("\r\n") == std::string::npos) loaded_ = true;
     count_ = written_ = 0;
     rewrite_ = false;
     file_.truncate(0);

@@ -1,9 +1,12 @@
 // The data component of the text engines ("SDFDBE", "DELDBE"): one SDF or delimited file presented as a
-// table. The file is read whole when opened; records live in memory in the DBF record layout. Appended
-// records are written after the data on commit, a changed record rewrites the file; every write ends the
-// data with CR LF (the codec's record separator) and one 0x1A. Text tables keep no delete flag: a delete
-// or recall changes nothing. A shared table takes every write under its update lock, after re-reading what
-// other processes wrote.
+// table. Opening indexes the lines of the file; a record in the file is read from it (through a window of
+// the file) and converted when it is asked for. Appended records wait in memory and are written after the
+// data on commit, or in blocks while an exclusive table grows. The first change of a record already in the
+// file converts every record into memory; the file is then rewritten on commit. Every write ends the data
+// with the codec's record separator and one 0x1A. Files whose record separator holds neither CR nor LF are
+// read whole into memory when opened. Text tables keep no delete flag: a delete or recall changes nothing.
+// A shared table takes every write under its update lock, after re-reading what other processes wrote; a
+// read that finds the file changed since it was indexed indexes it again.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +59,19 @@ class TextTable final : public DataComponent {
 
   private:
     TextTable() = default;
-    char* rec(std::uint32_t recno) { return records_.data() + std::size_t(recno - 1) * layout_.recordLength; }
-    void load();     // records from the file
-    void persist();  // pending appends or a rewrite to the file
+    // A record held in memory: any record when loaded, else an appended one not yet in the file.
+    char* rec(std::uint32_t recno);
+    void load();         // indexes the file (or reads it whole)
+    void loadWhole();    // every record from the file into memory
+    void indexLines();   // the line index of the file
+    void materialize();  // every record into memory, from the file and the appended ones
+    // The text of line `n` of the file (1 <= n <= written_); valid until the next read of the file.
+    std::string_view fileLine(std::uint32_t n);
+    // The line starting at `start` and where the next one starts.
+    std::string_view lineAt(std::uint64_t start, std::uint64_t& next);
+    void fill(std::uint64_t at, std::size_t n);  // the window <- n bytes of the data at `at`
+    void persist();                              // pending appends or a rewrite to the file
+    void appendToFile();
     void rewrite();
     bool takeUpdateLock();
     void releaseUpdateLock();
@@ -68,7 +81,20 @@ class TextTable final : public DataComponent {
     std::unique_ptr<TextTableCodec> codec_;
     TableLayout layout_;
     OpenMode mode_;
-    std::vector<char> records_;
+    bool loaded_ = true;         // every record lives in records_; else the file's records are read from it
+    std::vector<char> records_;  // loaded: every record
+    std::vector<char> pending_;  // not loaded: the records after written_
+    std::vector<std::uint64_t> marks_;  // not loaded: where line 1 + k * stride starts, at k
+    std::uint32_t cursorLine_ = 0;      // the line read last (0: none) ...
+    std::uint64_t cursorAt_ = 0;        // ... where it starts
+    std::uint64_t cursorNext_ = 0;      // ... and where the line after it starts
+    std::uint32_t parsedRecno_ = 0;     // the file's record last converted (0: none) ...
+    std::vector<char> parsed_;          // ... and its bytes
+    std::vector<char> window_;          // bytes of the data from windowAt_
+    std::uint64_t windowAt_ = 0;
+    std::size_t windowLen_ = 0;
+    bool stale_ = false;  // a shared table's file changed since it was indexed
+    std::string out_;     // text on its way to the file
     std::uint32_t count_ = 0;
     std::uint32_t written_ = 0;  // records already in the file
     bool rewrite_ = false;       // a record in the file changed

@@ -400,17 +400,27 @@ void WorkArea::writeBack() {
 }
 
 bool WorkArea::append() {
+    char local[1024];
+    std::vector<char> heap;
+    char* blank = local;
+    if (buf_.size() > sizeof local) {
+        heap.resize(buf_.size());
+        blank = heap.data();
+    }
+    data_->blankRecord(blank);
+    return appendBytes(blank);
+}
+
+bool WorkArea::appendBytes(const char* bytes) {
     if (readOnly())
         raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
     moveStarting();
-    std::vector<char> blank(buf_.size());
-    data_->blankRecord(blank.data());
-    std::uint32_t n = data_->appendRecord(blank.data());
+    std::uint32_t n = data_->appendRecord(bytes);
     if (n == 0) {
         WorkAreas::forThisThread().setNetErr(true);
         return false;
     }
-    buf_ = std::move(blank);
+    std::copy(bytes, bytes + buf_.size(), buf_.begin());
     pendingMemos_.clear();
     recno_ = n;
     eof_ = bof_ = false;

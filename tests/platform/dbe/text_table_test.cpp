@@ -1,0 +1,192 @@
+#include "platform/dbe/text_table.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/dbe/del_codec.h"
+#include "platform/dbe/sdf_codec.h"
+#include "platform/dbe/text_table_structure.h"
+#include "tests/platform/dbe/dbe_test_support.h"
+
+using namespace xpp;
+using namespace dbetest;
+
+namespace {
+
+FieldDesc fd(const char* name, char type, std::uint32_t len, std::uint32_t dec = 0) {
+    FieldDesc f;
+    f.name = name;
+    f.type = type;
+    f.len = len;
+    f.dec = dec;
+    return f;
+}
+
+void writeText(const std::string& path, const std::string& s) {
+    writeBytes(path, std::vector<unsigned char>(s.begin(), s.end()));
+}
+
+std::string text(const std::string& path) {
+    std::vector<unsigned char> b = readBytes(path);
+    return std::string(b.begin(), b.end());
+}
+
+std::unique_ptr<TextTable> openSdf(const std::string& path, const TableLayout& layout, bool shared = false,
+                                   bool readOnly = false) {
+    OpenMode mode;
+    mode.shared = shared;
+    mode.readOnly = readOnly;
+    bool conflict = false;
+    auto t = TextTable::open(path, "SDFDBE", std::make_unique<SdfCodec>(SdfTokens{}), layout, mode, conflict);
+    EXPECT_FALSE(conflict);
+    return t;
+}
+
+std::unique_ptr<TextTable> openDel(const std::string& path, const TableLayout& layout, bool shared) {
+    OpenMode mode;
+    mode.shared = shared;
+    bool conflict = false;
+    auto t = TextTable::open(path, "DELDBE", std::make_unique<DelCodec>(DelTokens{}), layout, mode, conflict);
+    EXPECT_FALSE(conflict);
+    return t;
+}
+
+std::string record(TextTable& t, std::uint32_t recno) {
+    std::string r(t.layout().recordLength, '?');
+    t.readRecord(recno, r.data());
+    return r;
+}
+
+// What the table must present for `data`: the lines as splitLines() finds them, each converted by the codec.
+std::vector<std::string> expectedRecords(const std::string& data, const TableLayout& layout) {
+    std::size_t end = 0;
+    bool terminated = true;
+    SdfCodec codec{SdfTokens{}};
+    std::vector<std::string> out;
+    for (std::string_view line : splitLines(data, "\r\n", end, terminated)) {
+        std::string r(layout.recordLength, ' ');
+        codec.parse(line, layout, r.data());
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Lines of varied lengths ended by every kind of line break, with empty lines among them.
+std::string mixedLines(int count, std::uint32_t seed) {
+    static const char* breaks[] = {"\r\n", "\n", "\r", "\n\r"};
+    std::mt19937 rng(seed);
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        if (rng() % 17 != 0) s += "L" + std::to_string(i) + std::string(rng() % 40, char('a' + i % 26));
+        s += breaks[rng() % 4];
+    }
+    return s;
+}
+
+TEST(TextTableLines, RecordsAreTheLinesTheSplitterFinds) {
+    TempDir dir;
+    TableLayout layout = layoutOf({fd("LINE", 'C', 12)});
+    // A CR LF pair across the first block the index reads (256 KiB), and lines longer than a read window.
+    std::string straddle(262143, 'x');
+    straddle += "\r\nnext\r\n";
+    std::string longLines = std::string(70000, 'a') + "\r\n" + std::string(150000, 'b') + "\nshort";
+    struct Case {
+        const char* what;
+        std::string data;
+    } cases[] = {
+        {"CR LF and an end mark", "a\r\nb\r\n\x1A"},
+        {"LF, last line unterminated", "a\nb"},
+        {"CR alone", "a\rb\r"},
+        {"LF CR pairs", "a\n\rb\n\r"},
+        {"empty lines count", "a\r\n\r\n\r\nb\r\n"},
+        {"CR CR is two breaks", "a\r\r\nb"},
+        {"nothing", ""},
+        {"only an end mark", "\x1A"},
+        {"the data ends at the first end mark",
+         "abc\r\nd\x1A"
+         "ef\r\n"},
+        {"a pair split across the index's first block", straddle},
+        {"lines longer than a read window", longLines},
+        {"many lines of every break", mixedLines(3000, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = dir.file("t.sdf");
+        writeText(file, c.data);
+        std::vector<std::string> want = expectedRecords(c.data, layout);
+        auto t = openSdf(file, layout, false, true);
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->recordCount(), want.size());
+        std::vector<std::uint32_t> order;
+        for (std::uint32_t r = 1; r <= want.size(); ++r) order.push_back(r);                 // forward
+        for (std::uint32_t r = std::uint32_t(want.size()); r >= 1; --r) order.push_back(r);  // backward
+        std::mt19937 rng(1);
+        for (std::size_t i = 0; i < want.size(); ++i) order.push_back(1 + rng() % want.size());  // at random
+        for (std::uint32_t r : order) ASSERT_EQ(record(*t, r), want[r - 1]) << "record " << r;
+        t->close();
+    }
+}
+
+TEST(TextTableLines, AGrowingTableWritesInBlocksAndReadsItsRecordsBack) {
+    TempDir dir;
+    std::string file = dir.file("g.sdf");
+    writeText(file, "");
+    TableLayout layout = layoutOf({fd("NAME", 'C', 30), fd("N", 'N', 7, 1)});
+    const int n = 20000;  // more than the table keeps unwritten
+    auto recordOf = [&](int i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, " %-30s%7.1f", ("name" + std::to_string(i)).c_str(), i / 10.0);
+        return std::string(buf);
+    };
+    auto t = openSdf(file, layout);
+    for (int i = 1; i <= n; ++i) {
+        std::string r = recordOf(i);
+        ASSERT_EQ(t->appendRecord(r.data()), std::uint32_t(i));
+    }
+    EXPECT_GT(text(file).size(), 100000u);  // blocks already went to the file
+    for (int i : {1, 2, 777, 9999, n - 1, n, 3}) EXPECT_EQ(record(*t, std::uint32_t(i)), recordOf(i)) << i;
+    // Changing a record in the file brings every record into memory and rewrites the file.
+    std::string changed = recordOf(42);
+    changed.replace(1, 8, "CHANGED ");
+    t->writeRecord(2, changed.data());
+    t->commit();
+    std::string want;
+    for (int i = 1; i <= n; ++i) want += (i == 2 ? changed : recordOf(i)).substr(1) + "\r\n";
+    want += '\x1A';
+    EXPECT_EQ(text(file), want);
+    std::string more = recordOf(n + 1);
+    EXPECT_EQ(t->appendRecord(more.data()), std::uint32_t(n + 1));
+    t->close();
+    auto again = openSdf(file, layout, false, true);
+    ASSERT_EQ(again->recordCount(), std::uint32_t(n + 1));
+    EXPECT_EQ(record(*again, 2), changed);
+    EXPECT_EQ(record(*again, n + 1), more);
+    again->close();
+}
+
+TEST(TextTableLines, ASharedReaderFollowsAWriterThatMovedTheLines) {
+    TempDir dir;
+    std::string file = dir.file("s.csv");
+    TableLayout layout = layoutOf({fd("NAME", 'C', 20), fd("N", 'N', 6)});
+    std::string data;
+    const int n = 8000;  // far more than one read window
+    for (int i = 1; i <= n; ++i) data += "\"r" + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
+    writeText(file, data + "\x1A");
+    auto reader = openDel(file, layout, true);
+    auto writer = openDel(file, layout, true);
+    ASSERT_TRUE(reader && writer);
+    EXPECT_EQ(record(*reader, 1).substr(1, 3), "r1 ");
+    // The writer makes the first record longer: every later line moves.
+    std::string first = record(*writer, 1);
+    first.replace(1, 20, "a much longer name  ");
+    writer->writeRecord(1, first.data());
+    std::string last = record(*reader, n);
+    EXPECT_EQ(last.substr(1, 6), "r" + std::to_string(n) + " ");
+    EXPECT_EQ(last.substr(21), "  8000");
+    EXPECT_EQ(record(*reader, 1), first);
+    writer->close();
+    reader->close();
+}
+
+}  // namespace
