@@ -189,6 +189,8 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
     if (index < cache_.size()) {
         const Slot& s = cache_[index];
         if (s.node && s.offset == offset) {
+            // The node and its keys are fetched together: the search below needs both.
+            __builtin_prefetch(s.node.get());
             for (std::uint32_t i = 0; i < s.keyBytes; i += 64) __builtin_prefetch(s.keys + i);
             if (s.node->keyLen == keyLen) {
                 last_ = s.node.get();
