@@ -248,6 +248,13 @@ std::uint32_t CdxTree::recno(Pos p) {
     return n.recnos[static_cast<std::size_t>(p.index)];
 }
 
+std::uint32_t CdxTree::recnoInLeaf(Pos p, int k) {
+    const CdxNode& n = node(p.leaf);
+    const long i = long(p.index) + k;
+    if (!n.leaf() || i < 0 || static_cast<std::size_t>(i) >= n.size()) return 0;
+    return n.recnos[static_cast<std::size_t>(i)];
+}
+
 void CdxTree::insert(const std::uint8_t* key, std::uint32_t recno) {
     auto path = descend(key, keyLen_, recno);
     CdxNode leaf = node(path.back().offset);

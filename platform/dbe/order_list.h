@@ -104,6 +104,7 @@ class OrderList : public OrderHooks {
         BlockRef key, cond;
         std::unique_ptr<OrderCursor> cursor;
         std::uint64_t cursorVersion = 0;
+        bool aheadGap = true;  // the records just ahead of the cursor were not asked for yet
         std::optional<std::string> top, bottom;  // scope prefixes
         Value topValue, bottomValue;
         bool haveOld = false;
