@@ -20,6 +20,7 @@ namespace {
 constexpr off_t kSemaphore = 0x7FFFFFFE;
 constexpr std::size_t kCacheLimit = 1 << 16;
 constexpr std::uint16_t kFreeMark = 0xFF;
+constexpr std::size_t kHeldLimit = std::size_t(8) << 20;  // held page bytes that make a batch write out
 
 }  // namespace
 
@@ -30,7 +31,25 @@ CdxFile::CdxFile(std::string path, int fd, bool readOnly)
 }
 
 CdxFile::~CdxFile() {
+    try {
+        flushHeld();
+    } catch (...) {
+        // A destructor cannot report; every normal path writes its batch out explicitly.
+    }
     if (fd_ >= 0) ::close(fd_);
+}
+
+CdxFile::Batch::Batch(CdxFile& file) : file_(file) {
+    ++file_.batchDepth_;
+}
+
+CdxFile::Batch::~Batch() {
+    if (--file_.batchDepth_ > 0) return;
+    try {
+        file_.flushHeld();
+    } catch (...) {
+        // Reached only while another error unwinds: that error is the one reported.
+    }
 }
 
 std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly) {
@@ -74,6 +93,14 @@ void CdxFile::readHeader() {
 
 void CdxFile::read(std::uint64_t offset, std::uint8_t* buf, std::size_t len) {
     if (offset + len > size_) cdxCorrupt(path_, "reference beyond the end of the file");
+    if (!held_.empty() && holds(offset, len)) {
+        const auto it = held_.find(static_cast<std::uint32_t>(offset));
+        if (len == CdxNode::kPageSize && it != held_.end()) {
+            std::memcpy(buf, heldPages_.data() + it->second * CdxNode::kPageSize, len);
+            return;
+        }
+        flushHeld();
+    }
     std::size_t done = 0;
     while (done < len) {
         const ssize_t n = ::pread(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
@@ -86,6 +113,60 @@ void CdxFile::read(std::uint64_t offset, std::uint8_t* buf, std::size_t len) {
 
 void CdxFile::write(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
     if (readOnly_) cdxError(XPP_ERR_READONLY, path_, "File is opened read only");
+    if (batchDepth_ > 0 && hold(offset, buf, len)) {
+        if (offset + len > size_) size_ = offset + len;
+        dirty_ = true;
+        return;
+    }
+    if (!held_.empty() && holds(offset, len)) flushHeld();
+    writeThrough(offset, buf, len);
+}
+
+bool CdxFile::hold(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
+    if (len != CdxNode::kPageSize || offset % CdxNode::kPageSize != 0) return false;
+    const auto [it, added] = held_.try_emplace(static_cast<std::uint32_t>(offset), held_.size());
+    if (added) heldPages_.grow(it->second * CdxNode::kPageSize, CdxNode::kPageSize);
+    std::memcpy(heldPages_.data() + it->second * CdxNode::kPageSize, buf, len);
+    if (held_.size() * CdxNode::kPageSize >= kHeldLimit) flushHeld();
+    return true;
+}
+
+bool CdxFile::holds(std::uint64_t offset, std::size_t len) const {
+    const std::uint64_t first = offset / CdxNode::kPageSize * CdxNode::kPageSize;
+    for (std::uint64_t page = first; page < offset + len; page += CdxNode::kPageSize)
+        if (held_.count(static_cast<std::uint32_t>(page))) return true;
+    return false;
+}
+
+void CdxFile::flushHeld() {
+    if (held_.empty()) return;
+    std::vector<std::pair<std::uint32_t, std::size_t>> pages(held_.begin(), held_.end());
+    held_.clear();
+    std::sort(pages.begin(), pages.end());
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    for (std::size_t i = 0; i < pages.size();) {
+        // A run of adjacent pages; written straight from the held slots when they lie in the same order.
+        std::size_t end = i + 1;
+        bool inSlotOrder = true;
+        while (end < pages.size() && pages[end].first == pages[end - 1].first + kPage) {
+            inSlotOrder = inSlotOrder && pages[end].second == pages[end - 1].second + 1;
+            ++end;
+        }
+        const std::size_t count = end - i;
+        const std::uint8_t* from = heldPages_.data() + pages[i].second * kPage;
+        if (!inSlotOrder) {
+            staging_.reserve(count * kPage);
+            for (std::size_t k = 0; k < count; ++k)
+                std::memcpy(staging_.data() + k * kPage, heldPages_.data() + pages[i + k].second * kPage,
+                            kPage);
+            from = staging_.data();
+        }
+        writeThrough(pages[i].first, from, count * kPage);
+        i = end;
+    }
+}
+
+void CdxFile::writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
     std::size_t done = 0;
     while (done < len) {
         const ssize_t n = ::pwrite(fd_, buf + done, len - done, static_cast<off_t>(offset + done));
@@ -106,10 +187,15 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
     if (last_ && last_->offset == offset && last_->keyLen == keyLen) return *last_;
     const std::size_t index = offset / CdxNode::kPageSize;
     if (index < cache_.size()) {
-        const CdxNode* c = cache_[index].get();
-        if (c && c->offset == offset && c->keyLen == keyLen) {
-            last_ = c;
-            return *c;
+        const Slot& s = cache_[index];
+        if (s.node && s.offset == offset) {
+            // The node and its keys are fetched together: the search below needs both.
+            __builtin_prefetch(s.node.get());
+            for (std::uint32_t i = 0; i < s.keyBytes; i += 64) __builtin_prefetch(s.keys + i);
+            if (s.node->keyLen == keyLen) {
+                last_ = s.node.get();
+                return *s.node;
+            }
         }
     }
     if (offset % CdxNode::kPageSize != 0 || offset < CdxTagHeader::kSize ||
@@ -134,15 +220,18 @@ CdxNode& CdxFile::remember(CdxNode n) {
     if (cached_ >= kCacheLimit) clearCache();
     const std::size_t index = n.offset / CdxNode::kPageSize;
     if (index >= cache_.size()) cache_.resize(std::max(index + 1, cache_.size() * 2));
-    std::unique_ptr<CdxNode>& slot = cache_[index];
-    if (last_ == slot.get()) last_ = nullptr;
-    if (slot)
-        *slot = std::move(n);
+    Slot& slot = cache_[index];
+    if (last_ == slot.node.get()) last_ = nullptr;
+    if (slot.node)
+        *slot.node = std::move(n);
     else {
-        slot = std::make_unique<CdxNode>(std::move(n));
+        slot.node = std::make_unique<CdxNode>(std::move(n));
         ++cached_;
     }
-    return *slot;
+    slot.keys = slot.node->keys.data();
+    slot.keyBytes = static_cast<std::uint32_t>(slot.node->keys.size());
+    slot.offset = slot.node->offset;
+    return *slot.node;
 }
 
 bool CdxFile::fits(const CdxNode& n, std::uint8_t pad) {
@@ -166,6 +255,14 @@ bool CdxFile::putNode(const CdxNode& n, std::uint8_t pad, bool keep) {
 std::uint32_t CdxFile::allocate(int pages) {
     if (pages == 1 && header_.freeList != 0) {
         const std::uint32_t off = header_.freeList;
+        const auto link = freeLinks_.find(off);
+        if (link != freeLinks_.end()) {
+            header_.freeList = link->second;
+            freeLinks_.erase(link);
+            dirty_ = true;
+            forget(off);
+            return off;
+        }
         std::uint8_t page[CdxNode::kPageSize];
         const bool inRange = off % CdxNode::kPageSize == 0 && off >= CdxTagHeader::kSize &&
                              std::uint64_t(off) + CdxNode::kPageSize <= size_;
@@ -198,6 +295,7 @@ void CdxFile::release(std::uint32_t offset) {
     put32(page + 4, header_.freeList);
     write(offset, page, sizeof page);
     forget(offset);
+    freeLinks_[offset] = header_.freeList;
     header_.freeList = offset;
 }
 
@@ -210,6 +308,7 @@ void CdxFile::writeHeaderFields() {
 }
 
 void CdxFile::commit() {
+    flushHeld();
     if (!dirty_) return;
     ++header_.counter;
     writeHeaderFields();
@@ -217,6 +316,7 @@ void CdxFile::commit() {
 }
 
 bool CdxFile::refresh() {
+    flushHeld();
     std::uint8_t b[12];
     const std::uint64_t oldSize = size_;
     const off_t end = ::lseek(fd_, 0, SEEK_END);
@@ -238,6 +338,7 @@ bool CdxFile::refresh() {
 
 void CdxFile::dropCache() {
     clearCache();
+    freeLinks_.clear();
     ++generation_;
 }
 
@@ -250,8 +351,8 @@ void CdxFile::clearCache() {
 void CdxFile::forget(std::uint32_t offset) {
     if (last_ && last_->offset == offset) last_ = nullptr;
     const std::size_t index = offset / CdxNode::kPageSize;
-    if (index < cache_.size() && cache_[index] && cache_[index]->offset == offset) {
-        cache_[index].reset();
+    if (index < cache_.size() && cache_[index].node && cache_[index].offset == offset) {
+        cache_[index] = Slot();
         --cached_;
     }
 }

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dbe/cdx_node.h"
 #include "platform/dbe/cdx_tag_header.h"
+#include "platform/dbe/large_buffer.h"
 
 namespace xpp {
 
@@ -51,8 +53,26 @@ class CdxFile {
     // Puts the page at `offset` on the free list.
     void release(std::uint32_t offset);
 
-    // Ends an update: bumps the change counter and writes the file header's root, free list and counter.
+    // Ends an update: writes the held pages, bumps the change counter and writes the file header's root, free
+    // list and counter.
     void commit();
+
+    // Page writes held in memory while a batch is open and written in few large writes: a build writes tens
+    // of thousands of pages, and one write call per page costs more than the build itself. Reads see the
+    // held pages. Batches nest; the outermost one's end writes what is held.
+    class Batch {
+      public:
+        explicit Batch(CdxFile& file);
+        // Writes the pages held without a raised error (the error already under way is the one to report).
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Writes the pages held so far; raises as write() does.
+        void flush() { file_.flushHeld(); }
+
+      private:
+        CdxFile& file_;
+    };
     // Re-reads the file header; when another writer changed the file since, drops the cache and returns
     // true. Trees compare generation() to know that their own tag headers need reading again.
     bool refresh();
@@ -70,6 +90,12 @@ class CdxFile {
     void forget(std::uint32_t offset);
     CdxNode& remember(CdxNode n);  // caches `n` at n.offset
     void writeHeaderFields();
+    void writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::size_t len);
+    // Keeps a whole page written during a batch; false when `offset`/`len` is no whole page.
+    bool hold(std::uint64_t offset, const std::uint8_t* buf, std::size_t len);
+    // Whether any held page overlaps [offset, offset + len).
+    bool holds(std::uint64_t offset, std::size_t len) const;
+    void flushHeld();
 
     std::string path_;
     int fd_ = -1;
@@ -79,10 +105,25 @@ class CdxFile {
     bool dirty_ = false;
     std::uint64_t generation_ = 0;
     int lockDepth_ = 0;
-    // Decoded nodes by page number (offset / page size); a slot holds the node at that page's offset.
-    std::vector<std::unique_ptr<CdxNode>> cache_;
+    // A cached node with where its keys lie, so that a lookup can start fetching the keys before it reads
+    // the node itself.
+    struct Slot {
+        std::unique_ptr<CdxNode> node;
+        const std::uint8_t* keys = nullptr;
+        std::uint32_t keyBytes = 0;
+        std::uint32_t offset = 0;
+    };
+    // Decoded nodes by page number (offset / page size).
+    std::vector<Slot> cache_;
     std::size_t cached_ = 0;
     const CdxNode* last_ = nullptr;  // the node node() answered last (saves the lookup for repeated reads)
+    int batchDepth_ = 0;
+    std::unordered_map<std::uint32_t, std::size_t> held_;  // page offset -> slot in heldPages_
+    LargeBuffer heldPages_;
+    LargeBuffer staging_;  // a run of held pages being written, when they are not held in file order
+    // Links of the free pages this process released (page -> next), so that allocating them again needs no
+    // read; forgotten with the cache.
+    std::unordered_map<std::uint32_t, std::uint32_t> freeLinks_;
 };
 
 }  // namespace xpp

@@ -238,10 +238,19 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         return;
     }
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
-        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) reads
-        // one small block, so random access does not copy a whole window per record.
+        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is served
+        // from the block cache in an exclusive table, and reads one small block in a shared one, so random
+        // access does not copy a whole window per record.
         const bool forward = lastRead_ && recno == lastRead_ + 1;
         const bool backward = lastRead_ && recno + 1 == lastRead_;
+        if (!forward && !backward && !mode_.shared) {
+            if (!blocks_.read(file_, recordOffset(recno), dst, len)) {
+                dropWindow();
+                raiseFileError(XPP_ERR_READ, 0, file_.path(), "read record");
+            }
+            lastRead_ = recno;
+            return;
+        }
         const std::size_t bytes = (forward || backward) ? kWindowBytes : kJumpBytes;
         std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, bytes / len));
         std::uint32_t first = recno;
@@ -260,6 +269,11 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
     std::memcpy(dst, window_.data() + std::size_t(recno - windowFirst_) * len, len);
 }
 
+void DbfTable::prefetchRecord(std::uint32_t recno) {
+    if (!mode_.shared && recno >= 1 && recno <= diskCount_)
+        blocks_.prefetch(recordOffset(recno), header_.layout.recordLength);
+}
+
 void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
     const std::uint32_t len = header_.layout.recordLength;
     if (recno > diskCount_) {
@@ -267,7 +281,7 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
         return;
     }
     if (memo_) memo_->commitHeader();
-    file_.writeAt(recordOffset(recno), src, len);
+    writeAt(recordOffset(recno), src, len);
     if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
         std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * len, src, len);
     headerDirty_ = true;
@@ -292,7 +306,7 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
             std::vector<char> rec(src, src + len);
             rec.push_back(0x1A);
             if (memo_) memo_->commitHeader();
-            file_.writeAt(recordOffset(n), rec.data(), rec.size());
+            writeAt(recordOffset(n), rec.data(), rec.size());
             count_ = diskCount_ = n;
             header_.recordCount = n;
             writeFirst32();
@@ -355,6 +369,11 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
     if (locked) file_.unlock(locks_.header().offset, 1);
 }
 
+void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
+    file_.writeAt(offset, src, n);
+    blocks_.patch(offset, src, n);
+}
+
 void DbfTable::writeFirst32() {
     char b[32];
     std::memcpy(b, first32_, 32);
@@ -364,7 +383,7 @@ void DbfTable::writeFirst32() {
     h.serializeFirst32(dialect_, fresh);
     std::memcpy(b + 1, fresh + 1, 7);  // date and record count
     b[28] = char(header_.tableFlags);
-    file_.writeAt(0, b, 32);
+    writeAt(0, b, 32);
     std::memcpy(first32_, b, 32);
 }
 
@@ -372,7 +391,7 @@ void DbfTable::flushPending() {
     if (pending_.empty()) return;
     if (memo_) memo_->commitHeader();
     pending_.push_back(0x1A);
-    file_.writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
+    writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
     pending_.clear();
     diskCount_ = count_;
     header_.recordCount = diskCount_;
@@ -409,6 +428,7 @@ void DbfTable::commit() {
 void DbfTable::close() {
     if (!file_.isOpen()) return;
     commit();
+    dropWindow();
     memo_.reset();
     file_.close();
 }
@@ -545,16 +565,16 @@ void DbfTable::pack() {
 
 void DbfTable::zap() {
     commit();
+    dropWindow();
+    lastRead_ = 0;
     // Header first: from then on the table claims no records, whatever happens to the rest.
     diskCount_ = count_ = 0;
     header_.recordCount = 0;
     writeFirst32();
     char eofMark = 0x1A;
     file_.truncate(header_.headerLength);
-    file_.writeAt(header_.headerLength, &eofMark, 1);
+    writeAt(header_.headerLength, &eofMark, 1);
     if (memo_) memo_->zap();
-    dropWindow();
-    lastRead_ = 0;
 }
 
 }  // namespace xpp

@@ -1,6 +1,8 @@
 // The DBF data component ("DBFDBE" with DBT memos, "FOXDBE" with FPT memos): one open table file.
-// Sequential reads go through a read-ahead window; appends to an exclusive table are gathered and written
-// in batches. A shared table re-reads its record count from the file size and drops its window on refresh.
+// Sequential reads go through a read-ahead window; jumps in an exclusive table are served from a bounded
+// cache of file blocks, which every write of the table keeps current; appends to an exclusive table are
+// gathered and written in batches. A shared table reads a small block per jump, re-reads its record count
+// from the file size and drops its window on refresh.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 
 #include "platform/dbe/data_component.h"
 #include "platform/dbe/dbf_header.h"
+#include "platform/dbe/file_block_cache.h"
 #include "platform/dbe/lock_scheme.h"
 #include "platform/dbe/memo_file.h"
 #include "platform/dbe/os_file.h"
@@ -39,6 +42,7 @@ class DbfTable final : public DataComponent {
     std::uint32_t recordCount() override { return count_; }
     bool refresh() override;
     void readRecord(std::uint32_t recno, char* dst) override;
+    void prefetchRecord(std::uint32_t recno) override;
     void writeRecord(std::uint32_t recno, const char* src) override;
     std::uint32_t appendRecord(const char* src) override;
     void blankRecord(char* dst) const override;
@@ -70,7 +74,13 @@ class DbfTable final : public DataComponent {
     std::uint32_t countFromFile();
     void flushPending();
     void writeFirst32();
-    void dropWindow() { windowCount_ = 0; }
+    // Forgets what was read ahead: the window and the cached blocks.
+    void dropWindow() {
+        windowCount_ = 0;
+        blocks_.drop();
+    }
+    // Writes to the table file, keeping the cached blocks current.
+    void writeAt(std::uint64_t offset, const char* src, std::size_t n);
     void lockMemoForWrite(bool& locked);
     void reloadAfterRewrite();
 
@@ -87,6 +97,7 @@ class DbfTable final : public DataComponent {
 
     std::vector<char> window_;  // read-ahead: records windowFirst_ .. windowFirst_ + windowCount_ - 1
     std::uint32_t windowFirst_ = 0, windowCount_ = 0, lastRead_ = 0;
+    FileBlockCache blocks_;      // jumps in an exclusive table
     std::vector<char> pending_;  // appended records diskCount_ + 1 .. count_ (exclusive tables)
 
     std::set<std::uint32_t> lockedRecords_;

@@ -328,6 +328,7 @@ void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
         filters.emplace_back(e->file->info().unique);
     }
     std::uint32_t count = area_.lastRec();
+    for (auto& s : sorters) s->reserve(count);
     std::string key;
     for (std::uint32_t r = 1; r <= count; ++r) {
         area_.loadRecord(r);

@@ -84,6 +84,10 @@ void WorkArea::readInto(std::uint32_t recno) {
     }
 }
 
+void WorkArea::settleOn(std::uint32_t recno) {
+    if (recno == 0 || eof_ || recno_ != recno) readInto(recno);
+}
+
 void WorkArea::loadRecord(std::uint32_t recno) {
     writeBack();
     readInto(recno);
@@ -205,10 +209,7 @@ void WorkArea::skip(long n) {
         readInto(eof_ ? 0 : recno_);
     } else if (n > 0) {
         bof_ = false;
-        for (long i = 0; i < n && !eof_; ++i) {
-            std::uint32_t r = nextVisible(recno_, true);
-            readInto(r);  // 0: the end-of-file record
-        }
+        for (long i = 0; i < n && !eof_; ++i) settleOn(nextVisible(recno_, true));
     } else {
         bof_ = false;
         for (long i = 0; i > n; --i) {
@@ -222,7 +223,7 @@ void WorkArea::skip(long n) {
                 if (!eof_ && !recordVisible()) readInto(firstVisible(true));
                 break;
             }
-            readInto(r);
+            settleOn(r);
         }
     }
     notify(NOTIFY_MOVED);

@@ -133,6 +133,9 @@ class WorkArea {
     void writeBack();                    // the changed record to the file
     void prepareChange();                // checks before a write; beforeChange hook
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
+    // As readInto, unless the buffer holds `recno` already (nextVisible and firstVisible leave there the
+    // record they answer).
+    void settleOn(std::uint32_t recno);
     std::uint32_t nextVisible(std::uint32_t from, bool forward);
     std::uint32_t firstVisible(bool fromTop);
     bool hiddenDeleted() const;

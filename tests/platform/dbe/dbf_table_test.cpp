@@ -10,6 +10,7 @@
 
 #include "dbe_test_support.h"
 #include "platform/dbe/dbf_table.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/dbe/table_path.h"
 
 using namespace xpp;
@@ -403,4 +404,135 @@ TEST_F(DamagedFiles, BadInputGivesClearErrors) {
         ASSERT_TRUE(err) << cut;
         EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT) << cut;
     }
+}
+
+namespace {
+
+// Walks in index order read records by jumps, which an exclusive table serves from its cache of file blocks.
+// Enough records for several blocks, with records that straddle block boundaries.
+class ReadCaches : public DbeTest {
+  protected:
+    static constexpr int kRecords = 4000;
+    static std::string nameOf(int id) { return "N" + std::to_string((id * 7919) % 10007); }
+    void makeTable(bool shared) {
+        dbCreate(dir.file("t.dbf"), structure({row("ID", "N", 7), row("NAME", "C", 25), row("V", "C", 10)}),
+                 "DBFNTX");
+        ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("t.dbf"), "T", false));
+        for (int i = 1; i <= kRecords; ++i) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value(i));
+            fieldPut(2, Value(nameOf(i)));
+            fieldPut(3, Value("v0"));
+        }
+        ordCreate(dir.file("t.ntx"), "T", "NAME");
+        dbCloseArea();
+        open(shared);
+    }
+    void open(bool shared, const std::string& alias = "T") {
+        ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("t.dbf"), alias, shared));
+        ordListAdd(dir.file("t.ntx"));
+        ordSetFocus(1);
+    }
+    // Sets V of every visible record, walking in index order.
+    static void writeAll(const std::string& v, bool lock) {
+        for (dbGoTop(); !eof(); dbSkip()) {
+            if (lock) {
+                ASSERT_TRUE(dbRLock());
+            }
+            fieldPut(3, Value(v));
+            if (lock) dbRUnlock();
+        }
+    }
+    // Walks in index order: every record has its name, `v` (or `other` for IDs in `otherIds`), and the IDs
+    // met are exactly `ids`.
+    static void expectWalk(const std::set<int>& ids, const std::string& v, const std::set<int>& otherIds = {},
+                           const std::string& other = {}) {
+        std::set<int> met;
+        std::string last;
+        for (dbGoTop(); !eof(); dbSkip()) {
+            int id = int(fieldGet(1).num());
+            std::string name = trimmed(fieldGet(2).str());
+            ASSERT_EQ(name, nameOf(id)) << id;
+            ASSERT_LE(last, name);
+            last = name;
+            ASSERT_EQ(trimmed(fieldGet(3).str()), otherIds.count(id) ? other : v) << id;
+            met.insert(id);
+        }
+        EXPECT_EQ(met, ids);
+    }
+    static std::string trimmed(std::string s) {
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    }
+    static std::set<int> range(int from, int to) {
+        std::set<int> ids;
+        for (int i = from; i <= to; ++i) ids.insert(i);
+        return ids;
+    }
+};
+
+}  // namespace
+
+TEST_F(ReadCaches, WritesAndAppendsOfAnExclusiveTableAreReadBackAndReachTheFile) {
+    makeTable(false);
+    expectWalk(range(1, kRecords), "v0");
+    writeAll("v1", false);
+    expectWalk(range(1, kRecords), "v1");
+    // Appends wait in memory, then reach the file on commit and extend its last block.
+    for (int i = kRecords + 1; i <= kRecords + 300; ++i) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut(1, Value(i));
+        fieldPut(2, Value(nameOf(i)));
+        fieldPut(3, Value("v1"));
+    }
+    expectWalk(range(1, kRecords + 300), "v1");
+    dbCommit();
+    expectWalk(range(1, kRecords + 300), "v1");
+    writeAll("v2", false);
+    expectWalk(range(1, kRecords + 300), "v2");
+    dbCloseArea();
+    open(false);
+    expectWalk(range(1, kRecords + 300), "v2");
+}
+
+TEST_F(ReadCaches, PackAndZapOfAnExclusiveTableAreSeenByTheNextWalk) {
+    makeTable(false);
+    expectWalk(range(1, kRecords), "v0");
+    std::set<int> kept;
+    for (int i = 1; i <= kRecords; ++i) {
+        dbGoto(std::uint32_t(i));
+        if (i % 3 == 0)
+            dbDelete();
+        else
+            kept.insert(i);
+    }
+    dbPack();
+    EXPECT_EQ(lastRec(), std::uint32_t(kept.size()));
+    expectWalk(kept, "v0");
+    writeAll("v1", false);
+    expectWalk(kept, "v1");
+    dbZap();
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut(1, Value(i));
+        fieldPut(2, Value(nameOf(i)));
+        fieldPut(3, Value("v2"));
+    }
+    dbCommit();
+    expectWalk(range(1, 3), "v2");
+}
+
+TEST_F(ReadCaches, ASharedTableSeesChangesOfAnotherOpenOnTheNextWalk) {
+    makeTable(true);
+    open(true, "OTHER");
+    dbSelectArea("T");
+    expectWalk(range(1, kRecords), "v0");
+    dbSelectArea("OTHER");
+    writeAll("v1", true);
+    dbGoto(77);
+    ASSERT_TRUE(dbRLock());
+    fieldPut(3, Value("odd"));
+    dbUnlock();
+    dbSelectArea("T");
+    expectWalk(range(1, kRecords), "v1", {77}, "odd");
 }
