@@ -8,6 +8,7 @@
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
 #include "platform/dbe/cdx_leaf.h"
+#include "platform/dbe/key_bytes.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -19,7 +20,7 @@ constexpr std::uint32_t kNone = CdxNode::kNone;
 
 // Compares entry (k, r) with the target (key over `len` bytes, recno).
 int compare(const std::uint8_t* k, std::uint32_t r, const std::uint8_t* key, int len, std::uint32_t recno) {
-    const int c = std::memcmp(k, key, static_cast<std::size_t>(len));
+    const int c = compareKeyBytes(k, key, static_cast<std::size_t>(len));
     if (c != 0) return c;
     return r < recno ? -1 : (r > recno ? 1 : 0);
 }

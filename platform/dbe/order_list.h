@@ -139,6 +139,7 @@ class OrderList : public OrderHooks {
     int focus_ = 0;
     std::string condFor_;
     bool condDescending_ = false;
+    std::string seekPrefix_, seekKey_;  // seek's working keys, kept to reuse their memory
 };
 
 // Installs the order layer into the table engines (the hook that gives every newly opened area its order

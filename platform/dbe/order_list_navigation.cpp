@@ -185,8 +185,9 @@ std::uint32_t OrderList::visibleFrom(Entry& e, bool ok, bool forward, std::strin
 bool OrderList::seek(const Value& value, bool soft, bool last) {
     if (focus_ == 0) raiseSeek(XPP_ERR_NOORDER, "No order open", "DBSEEK");
     Entry& e = controllingEntry();
-    std::string prefix;
+    std::string& prefix = seekPrefix_;
     bool any = value.isString() && value.str().empty();
+    prefix.clear();
     if (!any && !e.file->encodeKey(value, true, prefix))
         raiseSeek(XPP_ERR_ARG_TYPE, "Parameter has a wrong data type", "DBSEEK");
     area_.moveStarting();
@@ -198,7 +199,7 @@ bool OrderList::seek(const Value& value, bool soft, bool last) {
         OrderAccess access(*e.file, false);
         OrderCursor& c = cursorOf(e);
         EntryOrder order = e.file->entryOrder();
-        std::string key;
+        std::string& key = seekKey_;
         auto matches = [&](std::uint32_t r) {
             return r && (any || order.compareKeyPrefix(key, prefix) == 0);
         };
