@@ -86,6 +86,11 @@ double CdxCursor::fraction() const {
     return descending_ ? 1.0 - f : f;
 }
 
+std::uint32_t CdxCursor::recnoAhead(int k) const {
+    if (!pos_.valid() || version_ != order_.version()) return 0;
+    return tree().recnoInLeaf(pos_, descending_ ? -k : k);
+}
+
 bool CdxCursor::goFraction(double f) {
     return land(tree().atFraction(descending_ ? 1.0 - f : f));
 }

@@ -26,6 +26,7 @@ class CdxCursor : public OrderCursor {
     std::uint32_t recno() const override { return recno_; }
     double fraction() const override;
     bool goFraction(double f) override;
+    std::uint32_t recnoAhead(int k) const override;
 
   private:
     CdxTree& tree() const;

@@ -187,10 +187,15 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
     if (last_ && last_->offset == offset && last_->keyLen == keyLen) return *last_;
     const std::size_t index = offset / CdxNode::kPageSize;
     if (index < cache_.size()) {
-        const CdxNode* c = cache_[index].get();
-        if (c && c->offset == offset && c->keyLen == keyLen) {
-            last_ = c;
-            return *c;
+        const Slot& s = cache_[index];
+        if (s.node && s.offset == offset) {
+            // The node and its keys are fetched together: the search below needs both.
+            __builtin_prefetch(s.node.get());
+            for (std::uint32_t i = 0; i < s.keyBytes; i += 64) __builtin_prefetch(s.keys + i);
+            if (s.node->keyLen == keyLen) {
+                last_ = s.node.get();
+                return *s.node;
+            }
         }
     }
     if (offset % CdxNode::kPageSize != 0 || offset < CdxTagHeader::kSize ||
@@ -215,15 +220,18 @@ CdxNode& CdxFile::remember(CdxNode n) {
     if (cached_ >= kCacheLimit) clearCache();
     const std::size_t index = n.offset / CdxNode::kPageSize;
     if (index >= cache_.size()) cache_.resize(std::max(index + 1, cache_.size() * 2));
-    std::unique_ptr<CdxNode>& slot = cache_[index];
-    if (last_ == slot.get()) last_ = nullptr;
-    if (slot)
-        *slot = std::move(n);
+    Slot& slot = cache_[index];
+    if (last_ == slot.node.get()) last_ = nullptr;
+    if (slot.node)
+        *slot.node = std::move(n);
     else {
-        slot = std::make_unique<CdxNode>(std::move(n));
+        slot.node = std::make_unique<CdxNode>(std::move(n));
         ++cached_;
     }
-    return *slot;
+    slot.keys = slot.node->keys.data();
+    slot.keyBytes = static_cast<std::uint32_t>(slot.node->keys.size());
+    slot.offset = slot.node->offset;
+    return *slot.node;
 }
 
 bool CdxFile::fits(const CdxNode& n, std::uint8_t pad) {
@@ -343,8 +351,8 @@ void CdxFile::clearCache() {
 void CdxFile::forget(std::uint32_t offset) {
     if (last_ && last_->offset == offset) last_ = nullptr;
     const std::size_t index = offset / CdxNode::kPageSize;
-    if (index < cache_.size() && cache_[index] && cache_[index]->offset == offset) {
-        cache_[index].reset();
+    if (index < cache_.size() && cache_[index].node && cache_[index].offset == offset) {
+        cache_[index] = Slot();
         --cached_;
     }
 }

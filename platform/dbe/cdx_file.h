@@ -105,8 +105,16 @@ class CdxFile {
     bool dirty_ = false;
     std::uint64_t generation_ = 0;
     int lockDepth_ = 0;
-    // Decoded nodes by page number (offset / page size); a slot holds the node at that page's offset.
-    std::vector<std::unique_ptr<CdxNode>> cache_;
+    // A cached node with where its keys lie, so that a lookup can start fetching the keys before it reads
+    // the node itself.
+    struct Slot {
+        std::unique_ptr<CdxNode> node;
+        const std::uint8_t* keys = nullptr;
+        std::uint32_t keyBytes = 0;
+        std::uint32_t offset = 0;
+    };
+    // Decoded nodes by page number (offset / page size).
+    std::vector<Slot> cache_;
     std::size_t cached_ = 0;
     const CdxNode* last_ = nullptr;  // the node node() answered last (saves the lookup for repeated reads)
     int batchDepth_ = 0;

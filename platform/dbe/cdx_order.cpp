@@ -98,7 +98,7 @@ bool CdxOrder::encodeKey(const Value& v, bool prefix, std::string& out) const {
     switch (type) {
         case 'C':
             if (!v.isString()) return false;
-            out = v.str().substr(0, kl);
+            out.assign(v.str(), 0, kl);
             if (!prefix) out.resize(kl, ' ');
             return true;
         case 'N':

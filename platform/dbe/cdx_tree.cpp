@@ -8,6 +8,7 @@
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
 #include "platform/dbe/cdx_leaf.h"
+#include "platform/dbe/key_bytes.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -19,7 +20,7 @@ constexpr std::uint32_t kNone = CdxNode::kNone;
 
 // Compares entry (k, r) with the target (key over `len` bytes, recno).
 int compare(const std::uint8_t* k, std::uint32_t r, const std::uint8_t* key, int len, std::uint32_t recno) {
-    const int c = std::memcmp(k, key, static_cast<std::size_t>(len));
+    const int c = compareKeyBytes(k, key, static_cast<std::size_t>(len));
     if (c != 0) return c;
     return r < recno ? -1 : (r > recno ? 1 : 0);
 }
@@ -34,14 +35,6 @@ std::size_t lowerBound(const CdxNode& n, const std::uint8_t* key, int len, std::
             hi = mid;
     }
     return lo;
-}
-
-// Asks the processor to fetch a node's keys, so that a search through them waits for memory once instead of
-// once per probe.
-void prefetchKeys(const CdxNode& n) {
-    const std::uint8_t* p = n.keys.data();
-    const std::size_t bytes = n.keys.size();
-    for (std::size_t i = 0; i < bytes; i += 64) __builtin_prefetch(p + i);
 }
 
 bool ascending(const CdxNode& n) {
@@ -219,7 +212,6 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
         const CdxNode& n = node(off);
-        prefetchKeys(n);
         std::size_t i = lowerBound(n, key, len, recno);
         if (n.leaf()) {
             if (i < n.size()) return {off, static_cast<int>(i)};
@@ -254,6 +246,13 @@ std::uint32_t CdxTree::recno(Pos p) {
     const CdxNode& n = node(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
     return n.recnos[static_cast<std::size_t>(p.index)];
+}
+
+std::uint32_t CdxTree::recnoInLeaf(Pos p, int k) {
+    const CdxNode& n = node(p.leaf);
+    const long i = long(p.index) + k;
+    if (!n.leaf() || i < 0 || static_cast<std::size_t>(i) >= n.size()) return 0;
+    return n.recnos[static_cast<std::size_t>(i)];
 }
 
 void CdxTree::insert(const std::uint8_t* key, std::uint32_t recno) {

@@ -47,6 +47,9 @@ class CdxTree {
     // REQUIRES: p.valid(). The pointer is valid until the next call on this tree's file.
     const std::uint8_t* key(Pos p);
     std::uint32_t recno(Pos p);
+    // The record number of the entry `k` places from `p` in p's leaf; 0 when that is outside the leaf.
+    // REQUIRES: p.valid().
+    std::uint32_t recnoInLeaf(Pos p, int k);
 
     // Adds an entry (splitting nodes as needed). REQUIRES: key holds keyLen() bytes.
     void insert(const std::uint8_t* key, std::uint32_t recno);

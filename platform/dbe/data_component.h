@@ -40,6 +40,8 @@ class DataComponent {
 
     // REQUIRES: 1 <= recno <= recordCount(); `dst`/`src` hold layout().recordLength bytes.
     virtual void readRecord(std::uint32_t recno, char* dst) = 0;
+    // A hint that record `recno` will be read soon: a component may start bringing it closer. Never raises.
+    virtual void prefetchRecord(std::uint32_t recno) { (void)recno; }
     virtual void writeRecord(std::uint32_t recno, const char* src) = 0;
     // Appends `src` as a new last record and answers its number. A shared table takes its append lock and
     // locks the new record (it stays locked); 0 when either lock is refused (nothing written).

@@ -269,6 +269,11 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
     std::memcpy(dst, window_.data() + std::size_t(recno - windowFirst_) * len, len);
 }
 
+void DbfTable::prefetchRecord(std::uint32_t recno) {
+    if (!mode_.shared && recno >= 1 && recno <= diskCount_)
+        blocks_.prefetch(recordOffset(recno), header_.layout.recordLength);
+}
+
 void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
     const std::uint32_t len = header_.layout.recordLength;
     if (recno > diskCount_) {

@@ -42,6 +42,7 @@ class DbfTable final : public DataComponent {
     std::uint32_t recordCount() override { return count_; }
     bool refresh() override;
     void readRecord(std::uint32_t recno, char* dst) override;
+    void prefetchRecord(std::uint32_t recno) override;
     void writeRecord(std::uint32_t recno, const char* src) override;
     std::uint32_t appendRecord(const char* src) override;
     void blankRecord(char* dst) const override;

@@ -9,6 +9,19 @@
 
 namespace xpp {
 
+namespace {
+
+// A prefetch the compiler cannot drop: GCC removes __builtin_prefetch behind a condition that reads memory.
+inline void prefetchLine(const char* p) {
+#if defined(__x86_64__) || defined(__i386__)
+    asm volatile("prefetcht0 %0" : : "m"(*p));
+#else
+    __builtin_prefetch(p);
+#endif
+}
+
+}  // namespace
+
 void FileBlockCache::FreeChunk::operator()(char* p) const {
     std::free(p);
 }
@@ -35,6 +48,15 @@ bool FileBlockCache::read(const OsFile& file, std::uint64_t offset, char* dst, s
         n -= part;
     }
     return true;
+}
+
+void FileBlockCache::prefetch(std::uint64_t offset, std::size_t n) const {
+    const std::uint64_t block = offset / kBlockBytes;
+    if (n == 0 || block >= slotOf_.size() || slotOf_[std::size_t(block)] < 0) return;
+    const std::size_t in = std::size_t(offset % kBlockBytes);
+    const char* p = slots_[std::size_t(slotOf_[std::size_t(block)])].bytes + in;
+    prefetchLine(p);
+    if (in + n <= kBlockBytes) prefetchLine(p + n - 1);
 }
 
 void FileBlockCache::patch(std::uint64_t offset, const char* src, std::size_t n) {

@@ -26,6 +26,8 @@ class FileBlockCache {
     // Copies `n` bytes at `offset` of `file` into `dst`, loading the blocks that are not held. Answers false
     // when the file ends before offset + n (then `dst` is unspecified). Raises as OsFile::readAt does.
     bool read(const OsFile& file, std::uint64_t offset, char* dst, std::size_t n);
+    // Asks the processor to fetch the held bytes at `offset` (n of them) into its caches; reads nothing.
+    void prefetch(std::uint64_t offset, std::size_t n) const;
     // Brings the held bytes in line with `n` bytes just written at `offset`.
     void patch(std::uint64_t offset, const char* src, std::size_t n);
     // Forgets every block and frees their memory.

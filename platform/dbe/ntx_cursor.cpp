@@ -105,6 +105,16 @@ bool NtxCursor::seekEntry(std::string_view key, std::uint32_t recno) {
     return false;
 }
 
+std::uint32_t NtxCursor::recnoAhead(int k) const {
+    if (!valid_ || version_ != store_.version() || path_.empty()) return 0;
+    // Only in a leaf: the entries of an inner page are apart from each other by whole subtrees.
+    const NtxTree::Frame& f = path_.back();
+    NtxPage p = store_.page(f.page);
+    const int i = f.index + k;
+    if (p.child(0) != 0 || i < 0 || i >= p.count()) return 0;
+    return p.recno(i);
+}
+
 bool NtxCursor::goFraction(double f) {
     steps_ = 0;
     if (f < 0) f = 0;

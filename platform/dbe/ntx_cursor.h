@@ -24,6 +24,7 @@ class NtxCursor : public OrderCursor {
     std::uint32_t recno() const override { return recno_; }
     double fraction() const override;
     bool goFraction(double f) override;
+    std::uint32_t recnoAhead(int k) const override;
 
   private:
     bool settle(bool ok);  // records the entry the path stands on

@@ -14,6 +14,7 @@ namespace {
 constexpr int kPage = NtxHeader::kPageSize;
 constexpr std::size_t kCacheLimit = 32768;           // pages kept between accesses (32 MB)
 constexpr std::size_t kBuildBufferBytes = 1u << 20;  // pages written per call while building
+constexpr std::size_t kGroupPages = 4;               // pages read together (one system page)
 
 }  // namespace
 
@@ -53,7 +54,7 @@ void NtxPageStore::beginAccess(bool write) {
     }
     if (shared_) file_.lock(kLockOffset);
     try {
-        if (cached_ > kCacheLimit) dropCache();
+        if (cache_.count() > kCacheLimit) dropCache();
         if (shared_) refresh();
     } catch (...) {
         if (shared_) file_.unlock(kLockOffset);
@@ -70,8 +71,7 @@ void NtxPageStore::endAccess() {
     bool unwinding = std::uncaught_exceptions() > 0;
     if (unwinding) {
         // A failed operation: nothing of it reaches the file, and the cache forgets it.
-        for (auto& b : cache_) b.reset();
-        cached_ = 0;
+        cache_.clear();
         dirty_.clear();
         buildBuffer_.clear();
         std::uint8_t first[12];
@@ -109,10 +109,10 @@ void NtxPageStore::refresh() {
 void NtxPageStore::flush() {
     std::sort(dirty_.begin(), dirty_.end());
     for (std::uint32_t off : dirty_) {
-        Buffer& b = *cache_[off / kPage];
-        if (!b.dirty) continue;
-        file_.writeAt(off, b.bytes.data(), kPage);
-        b.dirty = false;
+        std::size_t index = off / kPage;
+        if (cache_.state(index) != NtxPageCache::kDirty) continue;
+        file_.writeAt(off, cache_.bytes(index), kPage);
+        cache_.setState(index, NtxPageCache::kClean);
     }
     dirty_.clear();
     ++header_.changeCounter;
@@ -123,48 +123,58 @@ void NtxPageStore::flush() {
 }
 
 void NtxPageStore::dropCache() {
-    for (auto& b : cache_)
-        if (b && !b->dirty) b.reset();
-    cached_ = 0;
-    for (auto& b : cache_)
-        if (b) ++cached_;
+    cache_.dropClean();
 }
 
-NtxPageStore::Buffer& NtxPageStore::load(std::uint32_t off) {
+// Reads the page at `index` with the absent pages of its aligned group of kGroupPages, which the system
+// reads as cheaply as one; neighbours that do not pass the page check stay absent.
+void NtxPageStore::readAround(std::size_t index) {
+    std::size_t first = std::max<std::size_t>(index - index % kGroupPages, 1);
+    std::size_t end = std::min<std::size_t>(index - index % kGroupPages + kGroupPages, pageCount());
+    std::uint8_t bytes[kGroupPages * kPage];
+    std::size_t got = file_.readAt(first * kPage, bytes, (end - first) * kPage);
+    if (got < (index - first + 1) * kPage) corrupt("a page is truncated");
+    for (std::size_t i = first; i < end && (i - first + 1) * kPage <= got; ++i) {
+        if (cache_.state(i) != NtxPageCache::kAbsent) continue;
+        std::uint8_t* to = cache_.bytes(i);
+        std::memcpy(to, bytes + (i - first) * kPage, kPage);
+        if (i != index && !NtxPage(to, header_.maxItems, header_.keySize).check().empty()) continue;
+        cache_.setState(i, NtxPageCache::kClean);
+    }
+}
+
+std::uint8_t* NtxPageStore::load(std::uint32_t off) {
     if (off < kPage || off % kPage != 0 || off + std::uint64_t(kPage) > fileSize_)
         corrupt("a page pointer is out of range");
     std::size_t index = off / kPage;
-    if (index >= cache_.size()) cache_.resize(std::max<std::size_t>(index + 1, cache_.size() * 2));
-    if (!cache_[index]) {
-        auto b = std::make_unique<Buffer>();
-        if (file_.readAt(off, b->bytes.data(), kPage) < std::size_t(kPage)) corrupt("a page is truncated");
-        cache_[index] = std::move(b);
-        ++cached_;
-        std::string why = NtxPage(cache_[index]->bytes.data(), header_.maxItems, header_.keySize).check();
+    std::uint8_t* bytes = cache_.bytes(index);
+    if (cache_.state(index) == NtxPageCache::kAbsent) {
+        readAround(index);
+        std::string why = NtxPage(bytes, header_.maxItems, header_.keySize).check();
         if (!why.empty()) {
-            cache_[index].reset();
-            --cached_;
+            cache_.setState(index, NtxPageCache::kAbsent);
             corrupt(why);
         }
     }
-    return *cache_[index];
+    return bytes;
 }
 
 NtxPage NtxPageStore::page(std::uint32_t off) {
-    return NtxPage(load(off).bytes.data(), header_.maxItems, header_.keySize);
+    return NtxPage(load(off), header_.maxItems, header_.keySize);
 }
 
 NtxPage NtxPageStore::pageForWrite(std::uint32_t off) {
-    Buffer& b = load(off);
-    if (!b.dirty) {
-        std::string why = NtxPage(b.bytes.data(), header_.maxItems, header_.keySize).checkAllSlots();
+    std::uint8_t* bytes = load(off);
+    std::size_t index = off / kPage;
+    if (cache_.state(index) != NtxPageCache::kDirty) {
+        std::string why = NtxPage(bytes, header_.maxItems, header_.keySize).checkAllSlots();
         if (!why.empty()) corrupt(why);
-        b.dirty = true;
+        cache_.setState(index, NtxPageCache::kDirty);
         dirty_.push_back(off);
     }
     changed_ = true;
     ++version_;
-    return NtxPage(b.bytes.data(), header_.maxItems, header_.keySize);
+    return NtxPage(bytes, header_.maxItems, header_.keySize);
 }
 
 std::uint32_t NtxPageStore::allocPage() {
@@ -173,18 +183,14 @@ std::uint32_t NtxPageStore::allocPage() {
     bool reuse = off >= kPage && off % kPage == 0 && off + std::uint64_t(kPage) <= fileSize_;
     if (reuse) {
         std::size_t index = off / kPage;
-        if (index >= cache_.size()) cache_.resize(std::max<std::size_t>(index + 1, cache_.size() * 2));
-        if (!cache_[index]) {
-            auto b = std::make_unique<Buffer>();
-            if (file_.readAt(off, b->bytes.data(), kPage) < std::size_t(kPage)) {
+        if (cache_.state(index) == NtxPageCache::kAbsent) {
+            if (file_.readAt(off, cache_.bytes(index), kPage) < std::size_t(kPage))
                 reuse = false;
-            } else {
-                cache_[index] = std::move(b);
-                ++cached_;
-            }
+            else
+                cache_.setState(index, NtxPageCache::kClean);
         }
         if (reuse) {
-            std::uint8_t* p = cache_[index]->bytes.data();
+            std::uint8_t* p = cache_.bytes(index);
             int slot0 = p[2] | (p[3] << 8);
             if (slot0 >= 2 && slot0 + 4 <= kPage)
                 next = p[slot0] | (p[slot0 + 1] << 8) | (p[slot0 + 2] << 16) |
@@ -197,17 +203,13 @@ std::uint32_t NtxPageStore::allocPage() {
         if (fileSize_ + kPage > 0xFFFFFC00u)
             raiseOrderError(XPP_ERR_WRITE, "Index file is full", path(), "write");
         fileSize_ += kPage;
-        std::size_t index = off / kPage;
-        if (index >= cache_.size()) cache_.resize(std::max<std::size_t>(index + 1, cache_.size() * 2));
-        cache_[index] = std::make_unique<Buffer>();
-        ++cached_;
     }
     header_.freeList = reuse ? next : header_.freeList;
     if (!reuse) header_.freeList = 0;
-    Buffer& b = *cache_[off / kPage];
-    NtxPage(b.bytes.data(), header_.maxItems, header_.keySize).init();
-    if (!b.dirty) {
-        b.dirty = true;
+    std::size_t index = off / kPage;
+    NtxPage(cache_.bytes(index), header_.maxItems, header_.keySize).init();
+    if (cache_.state(index) != NtxPageCache::kDirty) {
+        cache_.setState(index, NtxPageCache::kDirty);
         dirty_.push_back(off);
     }
     changed_ = true;
@@ -229,8 +231,7 @@ void NtxPageStore::setRoot(std::uint32_t off) {
 }
 
 void NtxPageStore::startBuild() {
-    for (auto& b : cache_) b.reset();
-    cached_ = 0;
+    cache_.clear();
     dirty_.clear();
     // Until the build finishes the file holds a valid empty order (an empty root page at 1024).
     std::vector<std::uint8_t> bytes(kPage);

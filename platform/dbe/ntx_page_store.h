@@ -2,7 +2,6 @@
 // file semaphore with change detection for files shared with other processes.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 
 #include "platform/dbe/ntx_header.h"
 #include "platform/dbe/ntx_page.h"
+#include "platform/dbe/ntx_page_cache.h"
 #include "platform/dbe/order_disk_file.h"
 
 namespace xpp {
@@ -62,11 +62,8 @@ class NtxPageStore {
     [[noreturn]] void corrupt(const std::string& reason) const;
 
   private:
-    struct Buffer {
-        std::array<std::uint8_t, NtxHeader::kPageSize> bytes;
-        bool dirty = false;
-    };
-    Buffer& load(std::uint32_t off);
+    std::uint8_t* load(std::uint32_t off);
+    void readAround(std::size_t index);
     void refresh();
     void flush();
     void dropCache();
@@ -76,9 +73,8 @@ class NtxPageStore {
     NtxHeader header_;
     bool shared_;
     std::uint64_t fileSize_ = 0;
-    std::vector<std::unique_ptr<Buffer>> cache_;  // by page number
-    std::size_t cached_ = 0;
-    std::vector<std::uint32_t> dirty_;
+    NtxPageCache cache_;
+    std::vector<std::uint32_t> dirty_;  // offsets of the pages marked dirty in the current write access
     bool headerDirty_ = false;
     bool changed_ = false;  // something was written in the current outermost write access
     int depth_ = 0;

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "platform/dbe/key_bytes.h"
+
 namespace xpp {
 
 namespace {
@@ -93,7 +95,7 @@ bool NtxTree::seekKey(Path& path, std::string_view prefix, bool after) {
         int lo = 0, hi = p.count();
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            int c = n ? std::memcmp(p.keyBytes(mid), prefix.data(), n) : 0;
+            int c = compareKeyBytes(p.keyBytes(mid), prefix.data(), n);
             if (c == 0 && prefixLonger) c = -1;
             if (descending) c = -c;
             if (after ? c > 0 : c >= 0)

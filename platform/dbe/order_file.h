@@ -90,6 +90,13 @@ class OrderCursor {
     // Positions on an entry near `f` (0.0 = first, 1.0 = last), the inverse estimate of fraction().
     // False when the order is empty.
     virtual bool goFraction(double f) = 0;
+
+    // The record number of the entry `k` steps further (k < 0: back) in the sequence when the cursor has it
+    // at hand without reading the file (the same page), else 0. A hint for reading ahead. REQUIRES: valid().
+    virtual std::uint32_t recnoAhead(int k) const {
+        (void)k;
+        return 0;
+    }
 };
 
 // Entries handed to OrderFile::build, already sorted in the order's EntryOrder.

@@ -104,6 +104,7 @@ class OrderList : public OrderHooks {
         BlockRef key, cond;
         std::unique_ptr<OrderCursor> cursor;
         std::uint64_t cursorVersion = 0;
+        bool aheadGap = true;  // the records just ahead of the cursor were not asked for yet
         std::optional<std::string> top, bottom;  // scope prefixes
         Value topValue, bottomValue;
         bool haveOld = false;
@@ -138,6 +139,7 @@ class OrderList : public OrderHooks {
     int focus_ = 0;
     std::string condFor_;
     bool condDescending_ = false;
+    std::string seekPrefix_, seekKey_;  // seek's working keys, kept to reuse their memory
 };
 
 // Installs the order layer into the table engines (the hook that gives every newly opened area its order

@@ -12,6 +12,24 @@ namespace xpp {
 
 namespace {
 
+// How many entries ahead of a walk the table is asked to bring records closer.
+constexpr int kReadAhead = 8;
+
+// Asks the table for the record kReadAhead entries ahead of the cursor on each step, and for every one up to
+// there when the entries just ahead were not asked for yet (the walk entered a new page).
+void readAhead(OrderCursor& c, DataComponent& data, bool& gap, bool forward) {
+    const int dir = forward ? 1 : -1;
+    const std::uint32_t far = c.recnoAhead(dir * kReadAhead);
+    if (!far) {
+        gap = true;
+        return;
+    }
+    if (gap)
+        for (int k = 1; k < kReadAhead; ++k) data.prefetchRecord(c.recnoAhead(dir * k));
+    gap = false;
+    data.prefetchRecord(far);
+}
+
 [[noreturn]] void raiseSeek(int genCode, const std::string& description, const std::string& operation) {
     ErrorRef e = makeError(genCode, 0, description, operation);
     e->subSystem = "DBFDBE";
@@ -98,7 +116,9 @@ std::uint32_t OrderList::next(std::uint32_t recno) {
     OrderAccess access(*e.file, false);
     OrderCursor& c = cursorOf(e);
     bool on = place(e, recno);
-    return accept(e, on ? c.next() : c.valid(), true);
+    std::uint32_t r = accept(e, on ? c.next() : c.valid(), true);
+    if (r) readAhead(c, area_.data(), e.aheadGap, true);
+    return r;
 }
 
 std::uint32_t OrderList::prev(std::uint32_t recno) {
@@ -107,7 +127,9 @@ std::uint32_t OrderList::prev(std::uint32_t recno) {
     OrderCursor& c = cursorOf(e);
     bool on = place(e, recno);
     bool ok = on || c.valid() ? c.prev() : c.last();
-    return accept(e, ok, false);
+    std::uint32_t r = accept(e, ok, false);
+    if (r) readAhead(c, area_.data(), e.aheadGap, false);
+    return r;
 }
 
 double OrderList::position(std::uint32_t recno) {
@@ -163,8 +185,9 @@ std::uint32_t OrderList::visibleFrom(Entry& e, bool ok, bool forward, std::strin
 bool OrderList::seek(const Value& value, bool soft, bool last) {
     if (focus_ == 0) raiseSeek(XPP_ERR_NOORDER, "No order open", "DBSEEK");
     Entry& e = controllingEntry();
-    std::string prefix;
+    std::string& prefix = seekPrefix_;
     bool any = value.isString() && value.str().empty();
+    prefix.clear();
     if (!any && !e.file->encodeKey(value, true, prefix))
         raiseSeek(XPP_ERR_ARG_TYPE, "Parameter has a wrong data type", "DBSEEK");
     area_.moveStarting();
@@ -176,7 +199,7 @@ bool OrderList::seek(const Value& value, bool soft, bool last) {
         OrderAccess access(*e.file, false);
         OrderCursor& c = cursorOf(e);
         EntryOrder order = e.file->entryOrder();
-        std::string key;
+        std::string& key = seekKey_;
         auto matches = [&](std::uint32_t r) {
             return r && (any || order.compareKeyPrefix(key, prefix) == 0);
         };

@@ -52,6 +52,46 @@ TEST(NtxPageStoreTest, ASharedReaderSeesAnotherHandlesChangesAndTheCounterMoves)
     EXPECT_EQ(writer->header().changeCounter, counter + 1);
 }
 
+TEST(NtxPageStoreTest, ASharedReadersCachedPagesGiveWayToAnotherHandlesChanges) {
+    TempDir dir;
+    std::string path = dir.file("cached.ntx");
+    OrderInfo info;
+    info.keyText = "NAME";
+    info.keyType = 'C';
+    info.keyLength = 200;  // four keys per page: many pages
+    NtxFile::create(path, info, {true, false});
+    auto writer = NtxFile::open(path, {true, false});
+    auto reader = NtxFile::open(path, {true, false});
+    auto key = [](int i) {
+        std::string k = std::to_string(100000 + i);
+        k.resize(200, ' ');
+        return k;
+    };
+    auto holds = [&](int i) {
+        reader->beginAccess(false);
+        auto c = reader->cursor();
+        bool found = c->seek(key(i), false) && c->key() == key(i);
+        reader->endAccess();
+        return found;
+    };
+    writer->beginAccess(true);
+    for (int i = 0; i < 400; i += 2) writer->insert(key(i), std::uint32_t(i + 1));
+    writer->endAccess();
+    // The reader caches every page, then the writer splits, merges and rewrites them.
+    EXPECT_EQ(recnosOf(*reader).size(), 200u);
+    for (int i = 0; i < 400; ++i) ASSERT_EQ(holds(i), i % 2 == 0) << i;
+    writer->beginAccess(true);
+    for (int i = 0; i < 400; i += 4) ASSERT_TRUE(writer->remove(key(i), std::uint32_t(i + 1)));
+    for (int i = 1; i < 400; i += 2) writer->insert(key(i), std::uint32_t(i + 1));
+    writer->endAccess();
+    std::vector<std::uint32_t> expected;
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_EQ(holds(i), i % 4 != 0) << i;
+        if (i % 4 != 0) expected.push_back(std::uint32_t(i + 1));
+    }
+    EXPECT_EQ(recnosOf(*reader), expected);
+}
+
 TEST(NtxPageStoreTest, ConcurrentWritersThroughSeparateHandlesNeverLoseOrBreakEntries) {
     TempDir dir;
     std::string path = dir.file("busy.ntx");
