@@ -25,7 +25,9 @@ namespace {
 }
 
 // The keys of a build before the order exists: fixed-size raw values (text bytes, a double, a day number
-// or a logical byte) per record, turned into the order's key bytes once the order is created.
+// or a logical byte) per record, turned into the order's key bytes once the order is created. Entries are
+// laid out as the sorter's (value, record number big-endian, zeros), so character keys, which are already
+// the order's key bytes, go to the sorter as they are.
 class RawKeys {
   public:
     // Fixes type and width from the first key value. Raises 64/2 for keys that cannot be indexed.
@@ -53,15 +55,13 @@ class RawKeys {
         } else {
             raiseCreate(XPP_ERR_ARG_TYPE, "Key expression does not give an indexable value");
         }
+        entry_ = std::size_t(OrderSorter::entryWidth(width_));
     }
     bool started() const { return type_ != 0; }
-    void reserve(std::size_t entries) {
-        bytes_.reserve(entries * std::size_t(width_));
-        recnos_.reserve(entries * sizeof(std::uint32_t));
-    }
+    void reserve(std::size_t entries) { entries_.reserve(entries * entry_); }
     // The raw bytes of entry i (character keys: already the key).
     std::string_view bytes(std::size_t i) const {
-        return std::string_view(reinterpret_cast<const char*>(bytes_.data()) + i * width_, width_);
+        return std::string_view(reinterpret_cast<const char*>(entries_.data()) + i * entry_, width_);
     }
     char type() const { return type_; }
     int length() const { return length_; }
@@ -94,19 +94,23 @@ class RawKeys {
                 if (!v.isLogical()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 *slot() = v.log() ? 'T' : 'F';
         }
-        used_ += std::size_t(width_);
-        recnos_.grow(count_ * sizeof recno, sizeof recno);
-        std::memcpy(recnos_.data() + count_ * sizeof recno, &recno, sizeof recno);
+        std::uint8_t* e = entries_.data() + count_ * entry_;
+        OrderSorter::encodeRecno(recno, e + width_);
+        std::memset(e + width_ + 4, 0, entry_ - std::size_t(width_) - 4);
         ++count_;
     }
     std::size_t size() const { return count_; }
     std::uint32_t recno(std::size_t i) const {
-        std::uint32_t r;
-        std::memcpy(&r, recnos_.data() + i * sizeof r, sizeof r);
-        return r;
+        const std::uint8_t* r = entries_.data() + i * entry_ + width_;
+        return (std::uint32_t(r[0]) << 24) | (std::uint32_t(r[1]) << 16) | (std::uint32_t(r[2]) << 8) | r[3];
+    }
+    // Hands the entries over (the keys are empty afterwards).
+    LargeBuffer takeEntries() {
+        count_ = 0;
+        return std::move(entries_);
     }
     Value value(std::size_t i) const {
-        const char* p = reinterpret_cast<const char*>(bytes_.data()) + i * width_;
+        const char* p = reinterpret_cast<const char*>(entries_.data()) + i * entry_;
         switch (type_) {
             case 'C':
                 return Value(std::string(p, width_));
@@ -126,18 +130,17 @@ class RawKeys {
     }
 
   private:
-    // Room for one more entry.
+    // Room for one more entry; its value goes first.
     std::uint8_t* slot() {
-        bytes_.grow(used_, std::size_t(width_));
-        return bytes_.data() + used_;
+        entries_.grow(count_ * entry_, entry_);
+        return entries_.data() + count_ * entry_;
     }
     void append(const void* p, std::size_t n) { std::memcpy(slot(), p, n); }
 
     char type_ = 0;
     int length_ = 0, decimals_ = 0, width_ = 0;
-    LargeBuffer bytes_;
-    std::size_t used_ = 0;
-    LargeBuffer recnos_;
+    std::size_t entry_ = 0;  // bytes per entry
+    LargeBuffer entries_;
     std::size_t count_ = 0;
 };
 
@@ -240,7 +243,11 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         file.setKeyType(info.keyType);
         OrderSorter sorter(file.info().keyLength, file.entryOrder());
         UniqueFilter filter(unique);
-        sorter.reserve(raw.size());
+        const std::size_t entries = raw.size();
+        if (info.keyType == 'C' && !unique && file.info().keyLength == raw.length())
+            sorter.adopt(raw.takeEntries(), entries);
+        else
+            sorter.reserve(entries);
         std::string key;
         for (std::size_t i = 0; i < raw.size(); ++i) {
             if (info.keyType == 'C') {

@@ -131,19 +131,29 @@ class SortedRunMerge : public EntryStream {
 };
 
 OrderSorter::OrderSorter(int keyLength, EntryOrder order, std::size_t memoryBound)
-    : keyLength_(keyLength), width_((keyLength + 4 + 7) / 8 * 8), order_(order), memoryBound_(memoryBound) {}
+    : keyLength_(keyLength), width_(entryWidth(keyLength)), order_(order), memoryBound_(memoryBound) {}
 
 OrderSorter::~OrderSorter() {
     for (std::FILE* f : runs_) std::fclose(f);
 }
 
-std::size_t OrderSorter::bytesPerEntry() const {
-    return 2 * std::size_t(width_);
+int OrderSorter::entryWidth(int keyLength) {
+    return (keyLength + 4 + 7) / 8 * 8;
+}
+
+void OrderSorter::encodeRecno(std::uint32_t recno, std::uint8_t* at) {
+    at[0] = std::uint8_t(recno >> 24);
+    at[1] = std::uint8_t(recno >> 16);
+    at[2] = std::uint8_t(recno >> 8);
+    at[3] = std::uint8_t(recno);
+}
+
+std::size_t OrderSorter::entriesPerRun() const {
+    return std::max<std::size_t>(1, memoryBound_ / std::size_t(width_));
 }
 
 void OrderSorter::reserve(std::size_t entries) {
-    const std::size_t fit = memoryBound_ / bytesPerEntry() + 1;
-    records_.reserve((held_ + std::min(entries, fit)) * std::size_t(width_));
+    records_.reserve((held_ + std::min(entries, entriesPerRun())) * std::size_t(width_));
 }
 
 void OrderSorter::add(std::string_view key, std::uint32_t recno) {
@@ -153,38 +163,50 @@ void OrderSorter::add(std::string_view key, std::uint32_t recno) {
     std::memcpy(e, key.data(), std::size_t(keyLength_));
     if (order_.keysDescending)
         for (int i = 0; i < keyLength_; ++i) e[i] = std::uint8_t(~e[i]);
-    if (order_.recnosDescending) recno = ~recno;
-    e += keyLength_;
-    e[0] = std::uint8_t(recno >> 24);
-    e[1] = std::uint8_t(recno >> 16);
-    e[2] = std::uint8_t(recno >> 8);
-    e[3] = std::uint8_t(recno);
-    std::memset(e + 4, 0, std::size_t(width_ - keyLength_ - 4));
+    encodeRecno(order_.recnosDescending ? ~recno : recno, e + keyLength_);
+    std::memset(e + keyLength_ + 4, 0, std::size_t(width_ - keyLength_ - 4));
     ++held_;
     ++total_;
-    if (held_ * bytesPerEntry() >= memoryBound_) spill();
+    if (held_ >= entriesPerRun()) spill();
 }
 
-void OrderSorter::sortMemory() {
-    scratch_.reserve(held_ * std::size_t(width_));
-    sortRecords(records_.data(), width_, held_, scratch_.data());
+void OrderSorter::adopt(LargeBuffer entries, std::size_t count) {
+    records_ = std::move(entries);
+    held_ = count;
+    total_ = count;
+    if (order_.keysDescending || order_.recnosDescending) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t* e = records_.data() + i * std::size_t(width_);
+            const int from = order_.keysDescending ? 0 : keyLength_;
+            const int to = order_.recnosDescending ? keyLength_ + 4 : keyLength_;
+            for (int b = from; b < to; ++b) e[b] = std::uint8_t(~e[b]);
+        }
+    }
+    // Beyond the bound, runs from the end, so that what stays in memory stays in place.
+    const std::size_t perRun = entriesPerRun();
+    while (held_ >= perRun) {
+        held_ -= perRun;
+        writeRun(records_.data() + held_ * std::size_t(width_), perRun);
+    }
 }
 
 void OrderSorter::spill() {
-    sortMemory();
-    std::FILE* f = std::tmpfile();
-    if (!f) runFailed("cannot create a run");
-    runs_.push_back(f);
-    runSizes_.push_back(held_);
-    const std::size_t bytes = held_ * std::size_t(width_);
-    if (std::fwrite(records_.data(), 1, bytes, f) != bytes || std::fflush(f) != 0)
-        runFailed("cannot write a run");
+    writeRun(records_.data(), held_);
     held_ = 0;
 }
 
+void OrderSorter::writeRun(std::uint8_t* entries, std::size_t count) {
+    sortRecords(entries, width_, count);
+    std::FILE* f = std::tmpfile();
+    if (!f) runFailed("cannot create a run");
+    runs_.push_back(f);
+    runSizes_.push_back(count);
+    const std::size_t bytes = count * std::size_t(width_);
+    if (std::fwrite(entries, 1, bytes, f) != bytes || std::fflush(f) != 0) runFailed("cannot write a run");
+}
+
 std::unique_ptr<EntryStream> OrderSorter::finish() {
-    sortMemory();
-    scratch_.release();
+    sortRecords(records_.data(), width_, held_);
     auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_);
     held_ = 0;
     if (runs_.empty()) return memory;

@@ -29,6 +29,15 @@ class OrderSorter {
     void reserve(std::size_t entries);
     // REQUIRES: key.size() == keyLength; not after finish().
     void add(std::string_view key, std::uint32_t recno);
+
+    // Bytes of one entry in memory and in runs: the key, the record number big-endian, zeros to a multiple
+    // of 8.
+    static int entryWidth(int keyLength);
+    // Writes `recno` big-endian at `at` (4 bytes).
+    static void encodeRecno(std::uint32_t recno, std::uint8_t* at);
+    // Takes `count` entries laid out as for an ascending order (entryWidth bytes each: key, record number
+    // big-endian, zeros), as if they had been added in turn. REQUIRES: nothing added before.
+    void adopt(LargeBuffer entries, std::size_t count);
     std::uint64_t size() const { return total_; }
     int runsWritten() const { return int(runs_.size()); }
 
@@ -37,9 +46,10 @@ class OrderSorter {
     std::unique_ptr<EntryStream> finish();
 
   private:
-    std::size_t bytesPerEntry() const;
-    void sortMemory();
+    std::size_t entriesPerRun() const;
     void spill();
+    // Sorts `count` entries at `entries` and writes them as a run.
+    void writeRun(std::uint8_t* entries, std::size_t count);
 
     int keyLength_;
     int width_;  // bytes of one encoded entry: a multiple of 8
@@ -50,7 +60,6 @@ class OrderSorter {
     // order.
     LargeBuffer records_;
     std::size_t held_ = 0;
-    LargeBuffer scratch_;           // the sort's second area
     std::vector<std::FILE*> runs_;  // sorted runs of encoded entries; closed in the destructor
     std::vector<std::uint64_t> runSizes_;
     std::uint64_t total_ = 0;

@@ -1,7 +1,7 @@
 // Sorts fixed-width byte records in place by their unsigned bytes (memcmp order): a most significant digit
-// radix sort that moves whole records between the records and a scratch area of the same size, with an
-// insertion sort for small groups. Sorting the records themselves leaves them contiguous in their final
-// order, so reading them afterwards is sequential.
+// radix sort that moves whole records within their own area (no second area: fresh memory is dear), one or
+// two bytes per pass, with an insertion sort for small groups. Sorting the records themselves leaves them
+// contiguous in their final order, so reading them afterwards is sequential.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +9,8 @@
 
 namespace xpp {
 
-// Sorts the `count` records of `width` bytes at `records`; `scratch` has room for count * width bytes.
-// Records equal in all bytes come in no particular order. REQUIRES: width is a multiple of 8.
-void sortRecords(std::uint8_t* records, int width, std::size_t count, std::uint8_t* scratch);
+// Sorts the `count` records of `width` bytes at `records`. Records equal in all bytes come in no
+// particular order. REQUIRES: width is a multiple of 8.
+void sortRecords(std::uint8_t* records, int width, std::size_t count);
 
 }  // namespace xpp

@@ -18,7 +18,10 @@ bool fits(const Args& a, double length, Value& sub) {
 
 Value fnUpper(Args& a) {
     if (!a.text(0)) return a.error();
-    return Value(upper(a[0].str()));
+    // The argument's own storage becomes the result (index keys call this once per record).
+    std::string& s = a.take(0).str();
+    upperInPlace(s);
+    return Value(std::move(s));
 }
 
 Value fnLower(Args& a) {

@@ -109,8 +109,12 @@ std::vector<std::string> memoLines(std::string_view text, long width, long tabSi
 
 std::string upper(std::string_view s) {
     std::string r(s);
-    for (char& c : r) c = char(toUpper(static_cast<unsigned char>(c)));
+    upperInPlace(r);
     return r;
+}
+
+void upperInPlace(std::string& s) {
+    for (char& c : s) c = char(toUpper(static_cast<unsigned char>(c)));
 }
 
 std::string lower(std::string_view s) {

@@ -45,8 +45,7 @@ TEST(RecordSortTest, OrdersRecordsLikeAComparisonSort) {
             expected.emplace_back(reinterpret_cast<const char*>(&records[std::size_t(i) * c.width]), c.width);
         std::sort(expected.begin(), expected.end());  // std::string compares bytes as unsigned
 
-        std::vector<std::uint8_t> scratch(records.size());
-        sortRecords(records.data(), c.width, std::size_t(c.count), scratch.data());
+        sortRecords(records.data(), c.width, std::size_t(c.count));
         std::vector<std::string> got;
         for (int i = 0; i < c.count; ++i)
             got.emplace_back(reinterpret_cast<const char*>(&records[std::size_t(i) * c.width]), c.width);

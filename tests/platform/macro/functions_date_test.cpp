@@ -13,6 +13,8 @@ TEST(DateFunctions, ValuesTable) {
     expectValues({
         {"DTOS(STOD('20240229'))", "20240229"},
         {"DTOS(STOD(''))", "        "},
+        {"DTOS(STOD('00050709'))", "00050709"},
+        {"DTOS(STOD('99991231'))", "99991231"},
         {"DTOS(CTOD('03/15/2024'))", "20240315"},
         {"DTOC(STOD('20240315'))", "03/15/2024"},
         {"EMPTY(CTOD('no date'))", true},
