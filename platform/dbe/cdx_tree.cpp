@@ -25,14 +25,17 @@ int compare(const std::uint8_t* k, std::uint32_t r, const std::uint8_t* key, int
     return r < recno ? -1 : (r > recno ? 1 : 0);
 }
 
+// The first entry not before (key over `len` bytes, recno). Written so that the compiler can choose without
+// branching: the outcome of each probe is unpredictable.
 std::size_t lowerBound(const CdxNode& n, const std::uint8_t* key, int len, std::uint32_t recno) {
-    std::size_t lo = 0, hi = n.size();
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (compare(n.key(mid), n.recnos[mid], key, len, recno) < 0)
-            lo = mid + 1;
-        else
-            hi = mid;
+    std::size_t lo = 0, count = n.size();
+    while (count > 0) {
+        const std::size_t half = count / 2;
+        const std::size_t mid = lo + half;
+        const int c = compareKeyBytes(n.key(mid), key, static_cast<std::size_t>(len));
+        const bool before = c < 0 || (c == 0 && n.recnos[mid] < recno);
+        lo = before ? mid + 1 : lo;
+        count = before ? count - half - 1 : half;
     }
     return lo;
 }

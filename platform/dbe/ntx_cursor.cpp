@@ -9,9 +9,11 @@ bool NtxCursor::settle(bool ok) {
         path_.clear();
         return false;
     }
-    std::string_view k = tree_.key(path_);
+    const NtxTree::Frame& f = path_.back();
+    NtxPage p = store_.page(f.page);
+    std::string_view k = p.key(f.index);
     key_.assign(k.data(), k.size());
-    recno_ = tree_.recno(path_);
+    recno_ = p.recno(f.index);
     return true;
 }
 

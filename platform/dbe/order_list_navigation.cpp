@@ -13,7 +13,7 @@ namespace xpp {
 namespace {
 
 // How many entries ahead of a walk the table is asked to bring records closer.
-constexpr int kReadAhead = 8;
+constexpr int kReadAhead = 16;
 
 // Asks the table for the record kReadAhead entries ahead of the cursor on each step, and for every one up to
 // there when the entries just ahead were not asked for yet (the walk entered a new page).
