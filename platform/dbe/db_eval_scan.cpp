@@ -56,36 +56,45 @@ ScanScope makeScanScope(const Value& forBlock, const Value& whileBlock, const Va
 
 long scanArea(WorkArea& start, const ScanScope& scope, std::string_view operation,
               const std::function<ScanStep()>& onMatch) {
-    AreaRef ref(start);
+    // Any code that runs (the blocks, clients, filters) may close the area: it is looked for again after.
+    WorkAreas& areas = WorkAreas::forThisThread();
+    WorkArea* const area = &start;
+    const std::uint64_t serial = start.serial();
+    const int number = start.number();
+    auto open = [&] { return areas.bySerial(area, serial) != nullptr; };
+    auto select = [&] {
+        if (areas.currentNumber() != number) areas.select(number);
+    };
     long visited = 0;
     // One visit of the current record; false ends the scan.
-    auto visit = [&](WorkArea& area) -> bool {
-        makeCurrent(area);
+    auto visit = [&]() -> bool {
+        select();
         if (!scope.whileBlock.isNil()) {
             bool ok = evalCondition(scope.whileBlock, operation);
-            if (!ref.get()) return false;
-            if (!ok) return false;
+            if (!open() || !ok) return false;
         }
         ++visited;
-        makeCurrent(area);
-        bool match = scope.forBlock.isNil() || evalCondition(scope.forBlock, operation);
-        if (!ref.get()) return false;
+        bool match = true;
+        if (!scope.forBlock.isNil()) {
+            select();
+            match = evalCondition(scope.forBlock, operation);
+            if (!open()) return false;
+        }
         if (match) {
-            makeCurrent(area);
+            select();
             ScanStep step = onMatch();
-            if (!ref.get() || step == ScanStep::Stop) return false;
+            if (!open() || step == ScanStep::Stop) return false;
         }
         return true;
     };
-    auto natural = [&](WorkArea& area) {
-        OrderHooks* h = area.orderHooks();
+    auto natural = [&] {
+        OrderHooks* h = area->orderHooks();
         return !(h && h->controlling());
     };
 
     if (scope.record != 0) {
         start.goTo(scope.record);
-        WorkArea* a = ref.get();
-        if (a && !a->eof() && a->recordVisible()) visit(*a);
+        if (open() && !area->eof() && area->recordVisible()) visit();
         return visited;
     }
     if (scope.fromTop()) {
@@ -94,16 +103,15 @@ long scanArea(WorkArea& start, const ScanScope& scope, std::string_view operatio
         start.skip(1);  // the current record is hidden now (filter or deleted set after positioning)
     }
     for (;;) {
-        WorkArea* a = ref.get();
-        if (!a || a->eof()) break;
+        if (!open() || area->eof()) break;
         if (scope.next > 0 && visited >= scope.next) break;
-        if (scope.lastRecno != 0 && a->recNo() > scope.lastRecno) {
-            if (natural(*a)) break;
-            a->skip(1);
+        if (scope.lastRecno != 0 && area->recNo() > scope.lastRecno) {
+            if (natural()) break;
+            area->skip(1);
             continue;
         }
-        if (!visit(*a)) break;
-        if (WorkArea* b = ref.get()) b->skip(1);
+        if (!visit()) break;
+        area->skip(1);
     }
     return visited;
 }

@@ -142,6 +142,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     if (!why.empty()) raiseCorrupt(path, why);
     std::memcpy(t->first32_, first, 32);
     t->locks_ = LockScheme::forTable(dialect, t->header_);
+    t->cacheJumps_ = exclusiveLock;
 
     if (layoutHasMemo(t->header_.layout)) {
         // The version byte names the memo format; the engine's own format is the fallback.
@@ -243,7 +244,7 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         // access does not copy a whole window per record.
         const bool forward = lastRead_ && recno == lastRead_ + 1;
         const bool backward = lastRead_ && recno + 1 == lastRead_;
-        if (!forward && !backward && !mode_.shared) {
+        if (!forward && !backward && cacheJumps_) {
             if (!blocks_.read(file_, recordOffset(recno), dst, len)) {
                 dropWindow();
                 raiseFileError(XPP_ERR_READ, 0, file_.path(), "read record");
@@ -270,7 +271,7 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
 }
 
 void DbfTable::prefetchRecord(std::uint32_t recno) {
-    if (!mode_.shared && recno >= 1 && recno <= diskCount_)
+    if (cacheJumps_ && recno >= 1 && recno <= diskCount_)
         blocks_.prefetch(recordOffset(recno), header_.layout.recordLength);
 }
 

@@ -97,7 +97,8 @@ class DbfTable final : public DataComponent {
 
     std::vector<char> window_;  // read-ahead: records windowFirst_ .. windowFirst_ + windowCount_ - 1
     std::uint32_t windowFirst_ = 0, windowCount_ = 0, lastRead_ = 0;
-    FileBlockCache blocks_;      // jumps in an exclusive table
+    FileBlockCache blocks_;      // jumps, when cacheJumps_
+    bool cacheJumps_ = false;    // this open holds the table exclusively: no other open can change it
     std::vector<char> pending_;  // appended records diskCount_ + 1 .. count_ (exclusive tables)
 
     std::set<std::uint32_t> lockedRecords_;

@@ -64,37 +64,50 @@ void DelCodec::parse(std::string_view line, const TableLayout& layout, char* rec
 }
 
 void DelCodec::format(const TableLayout& layout, const char* record, std::string& out) const {
+    const std::string& sep = tokens_.field;
+    const std::string& delim = tokens_.delimiter;
+    // Room for the longest text the record can give; cut to what was written at the end.
+    std::size_t at = out.size(), most = 0;
+    for (const FieldDesc& f : layout.fields) most += f.len + 1 + sep.size() + 2 * delim.size();
+    out.resize(at + most);
+    char* const begin = out.data();
+    char* p = begin + at;
+    auto put = [&p](const char* s, std::size_t n) {
+        std::memcpy(p, s, n);
+        p += n;
+    };
     bool first = true;
     for (const FieldDesc& f : layout.fields) {
-        if (!first) out += tokens_.field;
+        if (!first) put(sep.data(), sep.size());
         first = false;
-        std::string_view v(record + f.offset, f.len);
+        const char* v = record + f.offset;
+        const char* e = v + f.len;
         switch (f.type) {
             case 'N':
             case 'F': {
-                while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
-                while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-                std::size_t at = out.size();
-                out += v;
-                if (tokens_.decimal != '.')
-                    std::replace(out.begin() + long(at), out.end(), '.', tokens_.decimal);
+                while (v < e && *v == ' ') ++v;
+                while (e > v && e[-1] == ' ') --e;
+                char* from = p;
+                put(v, std::size_t(e - v));
+                if (tokens_.decimal != '.') std::replace(from, p, '.', tokens_.decimal);
                 break;
             }
             case 'D':
-                if (v.find_first_not_of(' ') != std::string_view::npos) out += v;
+                if (std::find_if(v, e, [](char c) { return c != ' '; }) != e) put(v, f.len);
                 break;
             case 'L':
-                out += (v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y') ? tokens_.logicalTrue
+                *p++ = (v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y') ? tokens_.logicalTrue
                                                                                   : tokens_.logicalFalse;
                 break;
             default:
-                while (!v.empty() && v.back() == ' ') v.remove_suffix(1);
-                out += tokens_.delimiter;
-                out += v;
-                out += tokens_.delimiter;
+                while (e > v && e[-1] == ' ') --e;
+                put(delim.data(), delim.size());
+                put(v, std::size_t(e - v));
+                put(delim.data(), delim.size());
                 break;
         }
     }
+    out.resize(std::size_t(p - begin));
 }
 
 }  // namespace xpp

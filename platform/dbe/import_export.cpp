@@ -172,8 +172,15 @@ class Transfer {
         if (image_.empty()) {
             image_.resize(dst.layout().recordLength);
             dst.data().blankRecord(image_.data());
-            for (const Copy& c : map_)
-                spans_.push_back({src.field(c.from).offset, dst.field(c.to).offset, dst.field(c.to).len});
+            for (const Copy& c : map_) {
+                Span s{src.field(c.from).offset, dst.field(c.to).offset, dst.field(c.to).len};
+                // Fields that follow each other on both sides are copied in one go.
+                if (!spans_.empty() && spans_.back().from + spans_.back().len == s.from &&
+                    spans_.back().to + spans_.back().len == s.to)
+                    spans_.back().len += s.len;
+                else
+                    spans_.push_back(s);
+            }
         }
         const char* from = src.recordBytes();
         for (const Span& s : spans_) std::memcpy(image_.data() + s.to, from + s.from, s.len);
@@ -295,11 +302,11 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     std::uint32_t written = 0;
     Transfer transfer(std::move(map), carry);
     WorkArea* src = sourceRef.get();
+    // The scan runs the action only while the source is open.
     scanArea(*src, scope, "DBEXPORT", [&] {
         WorkArea* t = targetRef.get();
-        WorkArea* s = sourceRef.get();
-        if (!t || !s) return ScanStep::Stop;
-        transfer.copyRecord(*s, *t, "DBEXPORT");
+        if (!t) return ScanStep::Stop;
+        transfer.copyRecord(*src, *t, "DBEXPORT");
         ++written;
         return ScanStep::Next;
     });

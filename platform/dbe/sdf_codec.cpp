@@ -7,6 +7,35 @@
 
 namespace xpp {
 
+namespace {
+
+// Whether `text` (the field's width) is already what numberToField() makes of it: blanks, then an optional
+// minus, an integer part without leading zeros, and exactly the field's decimals after a point; at most 15
+// digits and no negative zero.
+bool storedNumber(std::string_view text, const FieldDesc& f) {
+    std::size_t i = 0, n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    if (i == n) return false;
+    bool negative = text[i] == '-';
+    if (negative) ++i;
+    std::size_t start = i;
+    bool nonZero = false;
+    while (i < n && text[i] >= '0' && text[i] <= '9') nonZero |= text[i++] != '0';
+    std::size_t intDigits = i - start;
+    if (intDigits == 0 || (intDigits > 1 && text[start] == '0')) return false;
+    std::size_t decDigits = 0;
+    if (i < n) {
+        if (text[i++] != '.') return false;
+        std::size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9') nonZero |= text[i++] != '0';
+        decDigits = i - from;
+        if (i != n || decDigits == 0) return false;
+    }
+    return decDigits == f.dec && intDigits + decDigits <= 15 && (nonZero || !negative);
+}
+
+}  // namespace
+
 void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* record) const {
     record[0] = ' ';
     for (const FieldDesc& f : layout.fields) {
@@ -16,7 +45,10 @@ void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* rec
         switch (f.type) {
             case 'N':
             case 'F':
-                if (!numberToField(text, tokens_.decimal, f, dst)) std::memset(dst, ' ', f.len);
+                if (text.size() == f.len && tokens_.decimal == '.' && storedNumber(text, f))
+                    std::memcpy(dst, text.data(), f.len);
+                else if (!numberToField(text, tokens_.decimal, f, dst))
+                    std::memset(dst, ' ', f.len);
                 break;
             case 'D':
                 if (!dateToField(text, dst)) std::memset(dst, ' ', f.len);
@@ -33,20 +65,50 @@ void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* rec
 }
 
 void SdfCodec::format(const TableLayout& layout, const char* record, std::string& out) const {
+    // The fields lie side by side after the delete flag: the text is the record's bytes with the decimal
+    // marks and logicals put in their tokens.
+    std::size_t at = out.size();
+    out.append(record + 1, layout.recordLength - 1);
+    std::uint32_t next = 1;
+    bool tiled = true;
+    for (const FieldDesc& f : layout.fields) {
+        if (f.offset != next) {
+            tiled = false;
+            break;
+        }
+        next += f.len;
+        char* t = out.data() + at + (f.offset - 1);
+        switch (f.type) {
+            case 'N':
+            case 'F':
+                if (tokens_.decimal != '.') std::replace(t, t + f.len, '.', tokens_.decimal);
+                break;
+            case 'L':
+                if (f.len == 0) break;
+                t[0] = (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? tokens_.logicalTrue
+                                                                                  : tokens_.logicalFalse;
+                break;
+            default:
+                break;
+        }
+    }
+    if (tiled && next == layout.recordLength) return;
+    // Fields with gaps between them: field by field.
+    out.resize(at);
     for (const FieldDesc& f : layout.fields) {
         const char* src = record + f.offset;
-        std::size_t at = out.size();
+        std::size_t from = out.size();
         out.append(src, f.len);
         switch (f.type) {
             case 'N':
             case 'F':
                 if (tokens_.decimal != '.')
-                    std::replace(out.begin() + long(at), out.end(), '.', tokens_.decimal);
+                    std::replace(out.begin() + long(from), out.end(), '.', tokens_.decimal);
                 break;
             case 'L':
-                out[at] = (src[0] == 'T' || src[0] == 't' || src[0] == 'Y' || src[0] == 'y')
-                              ? tokens_.logicalTrue
-                              : tokens_.logicalFalse;
+                out[from] = (src[0] == 'T' || src[0] == 't' || src[0] == 'Y' || src[0] == 'y')
+                                ? tokens_.logicalTrue
+                                : tokens_.logicalFalse;
                 break;
             default:
                 break;

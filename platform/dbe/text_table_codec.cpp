@@ -128,7 +128,11 @@ bool dateToField(std::string_view text, char* bytes) {
         int& p = parts[i < 4 ? 0 : (i < 6 ? 1 : 2)];
         p = p * 10 + (text[i] - '0');
     }
-    if (julianDay(parts[0], parts[1], parts[2]) == 0) return false;
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int y = parts[0], m = parts[1], d = parts[2];
+    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+    bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+    if (d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
     std::memcpy(bytes, text.data(), 8);
     return true;
 }

@@ -81,6 +81,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdfParse,
                                                      "        "
                                                      "F"}));
 
+TEST(SdfParse, NumberFieldsReadAsTheGeneralConversionReadsThem) {
+    // Texts at the field's width that are already stored form, and near misses of it.
+    const char* texts[] = {"   12.50",  "  -12.50", "    0.00",  "   -0.00", "   -0.01", "   012.5",
+                           "    12.5",  "  12.500", "   12.50 ", "12345.67", "-1234.56", "   +1.00",
+                           "    1,00",  "        ", "  1.2.30",  "   -.50",  "    .50",  "   1e2  ",
+                           "\t  12.50", "      -",  "   12.  ",  "99999.99", "  - 1.00", "00000.00"};
+    for (std::uint32_t dec : {0u, 2u}) {
+        TableLayout l = layoutOf({fd("N", 'N', 8, dec)});
+        for (const char* t : texts) {
+            std::string text = std::string(t).substr(0, 8);
+            std::string viaCodec(l.recordLength, '?');
+            SdfCodec(SdfTokens{}).parse(text, l, viaCodec.data());
+            std::string general(l.recordLength, ' ');
+            if (!numberToField(text, '.', l.fields[0], general.data() + 1))
+                general.assign(l.recordLength, ' ');
+            EXPECT_EQ(viaCodec, general) << "'" << text << "' with " << dec << " decimals";
+        }
+    }
+}
+
 TEST(SdfFormat, RecordsAreWrittenAtTheirWidthsWithTheTokens) {
     TableLayout l = people();
     std::string rec =
