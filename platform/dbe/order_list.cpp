@@ -5,6 +5,7 @@
 #include "platform/dbe/area_data_access.h"
 #include "platform/dbe/cdx_structural.h"
 #include "platform/dbe/engine_registry.h"
+#include "platform/dbe/fast_key.h"
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/work_area.h"
@@ -64,7 +65,14 @@ bool OrderList::keyOf(Entry& e, std::string& out) {
                        e.bag->bag->path());
         if (!c.log()) return false;
     }
-    Value k = e.key->eval({});
+    if (!e.fastKeyChecked) {
+        e.fastKey = FastKey::make(*e.key, area_);
+        e.fastKeyChecked = true;
+    }
+    Value general;
+    const bool fast = e.fastKey && e.fastKey->eval(area_, e.fastValue);
+    if (!fast) general = e.key->eval({});
+    const Value& k = fast ? e.fastValue : general;
     if (!e.file->encodeKey(k, false, out))
         raiseOrder(XPP_ERR_ARG_TYPE, "Key expression gives a value of another type than the order's key",
                    "ORDKEY", e.bag->bag->path());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbe/fast_key.h"
 #include "platform/dbe/order_file.h"
 #include "platform/dbe/order_hooks.h"
 #include "platform/value/value.h"
@@ -111,6 +112,9 @@ class OrderList : public OrderHooks {
         bool oldIn = false;
         std::uint32_t oldRecno = 0;
         std::string oldKey;
+        std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
+        bool fastKeyChecked = false;
+        Value fastValue;  // the fast key's text, its storage reused record after record
     };
 
     void compile(Entry& e);

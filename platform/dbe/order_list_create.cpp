@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/dbe/cdx_structural.h"
+#include "platform/dbe/fast_key.h"
 #include "platform/dbe/large_buffer.h"
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_list.h"
@@ -192,9 +193,14 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
             area_.loadRecord(0);
             raw.start(keyBlock.eval({}));
         }
+        const std::unique_ptr<FastKey> fast = FastKey::make(*keyBlock.block(), area_);
+        Value fastValue;
+        Value general;
         for (std::uint32_t r = 1; r <= count; ++r) {
             area_.loadRecord(r);
-            Value k = keyBlock.eval({});
+            const bool isFast = fast && fast->eval(area_, fastValue);
+            if (!isFast) general = keyBlock.eval({});
+            const Value& k = isFast ? fastValue : general;
             if (!raw.started()) {
                 raw.start(k);
                 raw.reserve(count);

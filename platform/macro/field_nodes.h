@@ -41,6 +41,7 @@ class IdentNode final : public Node {
     Value eval(Frame& f) override;
     bool assignable() const override { return true; }
     void assign(Frame& f, const Value& v) override;
+    const std::string& name() const { return field_.name(); }
 
   private:
     FieldSlot field_;

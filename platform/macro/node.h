@@ -63,6 +63,7 @@ class CompiledBlock final : public Block {
   public:
     CompiledBlock(std::shared_ptr<const Program> program, const BlockCode* code, std::shared_ptr<Env> outer);
     Value eval(std::span<const Value> args) override;
+    const BlockCode* code() const { return code_; }
 
   private:
     std::shared_ptr<const Program> program_;

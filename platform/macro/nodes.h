@@ -105,6 +105,9 @@ class BinaryNode final : public Node {
   public:
     BinaryNode(BinOp op, Node* l, Node* r) : op_(op), l_(l), r_(r) {}
     Value eval(Frame& f) override;
+    BinOp op() const { return op_; }
+    const Node* left() const { return l_; }
+    const Node* right() const { return r_; }
 
   private:
     BinOp op_;
@@ -140,6 +143,8 @@ class CallNode final : public Node {
   public:
     CallNode(const Builtin* fn, std::vector<Node*> args) : fn_(fn), args_(std::move(args)) {}
     Value eval(Frame& f) override;
+    const Builtin* function() const { return fn_; }
+    const std::vector<Node*>& args() const { return args_; }
 
   private:
     const Builtin* fn_;

@@ -115,13 +115,17 @@ std::string upper(std::string_view s) {
 }
 
 void upperInPlace(std::string& s) {
+    upperInPlace(s.data(), s.size());
+}
+
+void upperInPlace(char* p, std::size_t n) {
     // A table of toUpper: index keys upper-case every record's text.
     static const auto kUpper = [] {
         std::array<unsigned char, 256> t{};
         for (int c = 0; c < 256; ++c) t[std::size_t(c)] = toUpper(static_cast<unsigned char>(c));
         return t;
     }();
-    for (char& c : s) c = char(kUpper[static_cast<unsigned char>(c)]);
+    for (std::size_t i = 0; i < n; ++i) p[i] = char(kUpper[static_cast<unsigned char>(p[i])]);
 }
 
 std::string lower(std::string_view s) {

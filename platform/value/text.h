@@ -8,6 +8,7 @@ namespace xpp {
 
 std::string upper(std::string_view s);  // ASCII and Windows-1252 letters
 void upperInPlace(std::string& s);      // as upper(), in s itself
+void upperInPlace(char* p, std::size_t n);  // as upper(), in the n bytes at p
 std::string lower(std::string_view s);
 std::string rtrim(std::string_view s);  // TRIM/RTRIM: trailing blanks
 std::string ltrim(std::string_view s);  // leading blanks, tabs, CR, LF
