@@ -20,7 +20,7 @@ namespace {
 constexpr off_t kSemaphore = 0x7FFFFFFE;
 constexpr std::size_t kCacheLimit = 1 << 16;
 constexpr std::uint16_t kFreeMark = 0xFF;
-constexpr std::size_t kHeldLimit = std::size_t(8) << 20;  // held page bytes that make a batch write out
+constexpr std::size_t kHeldLimit = std::size_t(2) << 20;  // held page bytes that make a batch write out
 
 }  // namespace
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/dbe/cdx_cursor.h"
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_order_bag.h"
+#include "platform/dbe/large_buffer.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -155,22 +157,24 @@ void CdxOrder::build(EntryStream& sorted) {
         });
     } else {
         // The stream comes in the descending sequence; the tag stores it ascending.
-        std::vector<std::string> keys;
+        const auto width = static_cast<std::size_t>(info_.keyLength);
+        LargeBuffer keys;
         std::vector<std::uint32_t> recnos;
-        keys.reserve(sorted.size());
+        keys.reserve(sorted.size() * width);
         recnos.reserve(sorted.size());
         std::string_view k;
         std::uint32_t r;
         while (sorted.next(k, r)) {
             checkKey(k);
-            keys.emplace_back(k);
+            keys.grow(recnos.size() * width, width);
+            std::memcpy(keys.data() + recnos.size() * width, k.data(), width);
             recnos.push_back(r);
         }
-        std::size_t i = keys.size();
+        std::size_t i = recnos.size();
         tree_->build([&](const std::uint8_t*& key, std::uint32_t& recno) {
             if (i == 0) return false;
             --i;
-            key = reinterpret_cast<const std::uint8_t*>(keys[i].data());
+            key = keys.data() + i * width;
             recno = recnos[i];
             return true;
         });

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,6 +11,10 @@
 namespace xpp {
 
 namespace {
+
+// Program-wide by nature: the memory of the chunks of every cache, and its bound.
+std::atomic<std::size_t> chunkBytesEverywhere{0};
+std::atomic<std::size_t> programMaxBytes{FileBlockCache::kProgramMaxBytes};
 
 // A prefetch the compiler cannot drop: GCC removes __builtin_prefetch behind a condition that reads memory.
 inline void prefetchLine(const char* p) {
@@ -28,6 +33,14 @@ void FileBlockCache::FreeChunk::operator()(char* p) const {
 
 FileBlockCache::FileBlockCache(std::size_t maxBytes)
     : maxSlots_(std::max<std::size_t>(1, maxBytes / kBlockBytes)) {}
+
+FileBlockCache::~FileBlockCache() {
+    drop();
+}
+
+void FileBlockCache::setProgramMaxBytesForTesting(std::size_t bytes) {
+    programMaxBytes.store(bytes);
+}
 
 bool FileBlockCache::read(const OsFile& file, std::uint64_t offset, char* dst, std::size_t n) {
     while (n > 0) {
@@ -79,6 +92,7 @@ void FileBlockCache::patch(std::uint64_t offset, const char* src, std::size_t n)
 }
 
 void FileBlockCache::drop() {
+    chunkBytesEverywhere.fetch_sub(chunks_.size() * kChunkBytes);
     slots_.clear();
     slots_.shrink_to_fit();
     chunks_.clear();
@@ -87,6 +101,22 @@ void FileBlockCache::drop() {
     slotOf_.shrink_to_fit();
     held_ = 0;
     hand_ = 0;
+}
+
+// Whether a new slot may be added: below this cache's bound, and within a chunk already had, or a first
+// chunk, or a chunk the program's bound still allows (then counted).
+bool FileBlockCache::mayGrow() {
+    if (slots_.size() >= maxSlots_) return false;
+    if (slots_.size() % kBlocksPerChunk != 0) return true;
+    if (chunks_.empty()) {
+        chunkBytesEverywhere.fetch_add(kChunkBytes);
+        return true;
+    }
+    std::size_t now = chunkBytesEverywhere.load();
+    do {
+        if (now + kChunkBytes > programMaxBytes.load()) return false;
+    } while (!chunkBytesEverywhere.compare_exchange_weak(now, now + kChunkBytes));
+    return true;
 }
 
 std::size_t FileBlockCache::victim() {
@@ -107,11 +137,18 @@ void FileBlockCache::forget(Slot& s) {
 
 FileBlockCache::Slot& FileBlockCache::load(const OsFile& file, std::uint64_t block) {
     std::size_t i;
-    if (slots_.size() < maxSlots_) {
+    if (mayGrow()) {
         i = slots_.size();
         if (i % kBlocksPerChunk == 0) {
-            char* chunk = static_cast<char*>(std::aligned_alloc(kChunkBytes, kChunkBytes));
-            if (!chunk) throw std::bad_alloc();
+            char* chunk = nullptr;
+            try {
+                chunks_.reserve(chunks_.size() + 1);
+                chunk = static_cast<char*>(std::aligned_alloc(kChunkBytes, kChunkBytes));
+                if (!chunk) throw std::bad_alloc();
+            } catch (...) {
+                chunkBytesEverywhere.fetch_sub(kChunkBytes);
+                throw;
+            }
             chunks_.emplace_back(chunk);
             // The first chunk keeps small pages: a small table touches only what it reads.
             if (chunks_.size() > 1) ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);

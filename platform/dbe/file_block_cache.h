@@ -1,7 +1,8 @@
 // A bounded cache of aligned blocks of one file, so that random reads cost a copy instead of a system call.
 // Only for a file that nothing else changes while it is cached (a table opened exclusively): the owner
 // routes every write through patch() and calls drop() wherever the file changes behind its back (a rewrite,
-// a truncation). Blocks are loaded on first use and evicted in clock order once the bound is reached.
+// a truncation). Blocks are loaded on first use and evicted in clock order once the cache's bound is reached,
+// or once all caches of the program together hold their bound (each cache may always hold 2 MB).
 #pragma once
 
 #include <cstddef>
@@ -17,9 +18,11 @@ class FileBlockCache {
   public:
     static constexpr std::size_t kBlockBytes = 32 * 1024;
     static constexpr std::size_t kDefaultMaxBytes = 64 * 1024 * 1024;
+    static constexpr std::size_t kProgramMaxBytes = 256 * 1024 * 1024;
 
     // At most `maxBytes` of blocks (at least one block) are held.
     explicit FileBlockCache(std::size_t maxBytes = kDefaultMaxBytes);
+    ~FileBlockCache();
     FileBlockCache(const FileBlockCache&) = delete;
     FileBlockCache& operator=(const FileBlockCache&) = delete;
 
@@ -34,6 +37,9 @@ class FileBlockCache {
     void drop();
 
     std::size_t heldBytes() const { return held_ * kBlockBytes; }
+
+    // Tests: the bound of all caches together (kProgramMaxBytes unless set). Program-wide.
+    static void setProgramMaxBytesForTesting(std::size_t bytes);
 
   private:
     // Blocks live in chunks of 2 MB, so that a large cache can use huge pages: a random walk over tens of
@@ -55,6 +61,7 @@ class FileBlockCache {
         if (block >= slotOf_.size() || slotOf_[block] < 0) return nullptr;
         return &slots_[std::size_t(slotOf_[block])];
     }
+    bool mayGrow();
     std::size_t victim();
     void forget(Slot& s);
 

@@ -98,8 +98,8 @@ class WorkArea {
     // lock (NETERR).
     bool append();
     // As append(), but the new record holds `bytes` (a whole record of this table, its memo references
-    // blank) instead of blanks; clients hear NOTIFY_RECORD_APPENDED only. The record is written back like
-    // a changed one.
+    // blank) instead of blanks; clients hear what append() sends and no field change. The record is written
+    // back like a changed one.
     bool appendBytes(const char* bytes);
     bool rLock(std::uint32_t recno);  // accumulates; false when refused
     void rUnlock(std::uint32_t recno);

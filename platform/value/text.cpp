@@ -1,5 +1,6 @@
 #include "platform/value/text.h"
 
+#include <array>
 #include <vector>
 
 namespace xpp {
@@ -114,7 +115,13 @@ std::string upper(std::string_view s) {
 }
 
 void upperInPlace(std::string& s) {
-    for (char& c : s) c = char(toUpper(static_cast<unsigned char>(c)));
+    // A table of toUpper: index keys upper-case every record's text.
+    static const auto kUpper = [] {
+        std::array<unsigned char, 256> t{};
+        for (int c = 0; c < 256; ++c) t[std::size_t(c)] = toUpper(static_cast<unsigned char>(c));
+        return t;
+    }();
+    for (char& c : s) c = char(kUpper[static_cast<unsigned char>(c)]);
 }
 
 std::string lower(std::string_view s) {

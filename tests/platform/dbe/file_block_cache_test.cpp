@@ -115,3 +115,24 @@ TEST_F(FileBlockCacheTest, DropForgetsBlocksSoChangesBehindItsBackAreSeen) {
     char buf[8];
     EXPECT_FALSE(cache.read(file, 4 * kBlock, buf, sizeof buf));
 }
+
+TEST_F(FileBlockCacheTest, CachesTogetherStayWithinTheProgramBound) {
+    struct Bound {
+        explicit Bound(std::size_t bytes) { FileBlockCache::setProgramMaxBytesForTesting(bytes); }
+        ~Bound() { FileBlockCache::setProgramMaxBytesForTesting(FileBlockCache::kProgramMaxBytes); }
+    } bound(4 << 20);  // two chunks of blocks for all caches together
+    content.assign(3 << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = char((i * 7 + i / 4099) & 0xFF);
+    file.writeAt(0, content.data(), content.size());
+    std::vector<std::pair<std::uint64_t, std::size_t>> everyBlock;
+    for (std::uint64_t at = 0; at < content.size(); at += kBlock) everyBlock.push_back({at + 3, 100});
+
+    FileBlockCache a, b;
+    expectReadsMatch(a, everyBlock);
+    EXPECT_EQ(a.heldBytes(), content.size());  // within both bounds
+    expectReadsMatch(b, everyBlock);           // a first chunk is always had, then blocks are evicted
+    EXPECT_EQ(b.heldBytes(), std::size_t(2 << 20));
+    a.drop();
+    expectReadsMatch(b, everyBlock);
+    EXPECT_EQ(b.heldBytes(), content.size());
+}

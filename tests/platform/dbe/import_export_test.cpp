@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dbe/db_client.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/value/date.h"
 #include "tests/platform/dbe/db_eval_test_support.h"
@@ -21,6 +22,14 @@ Value names(std::initializer_list<const char*> list) {
     for (const char* n : list) a.push_back(Value(n));
     return Value::array(std::move(a));
 }
+
+// A client of the target area: the notification codes it heard.
+class Recorder : public Object, public DbClient {
+  public:
+    std::string className() const override { return "Recorder"; }
+    void notify(int, int code, const Value&) override { codes.push_back(code); }
+    std::vector<int> codes;
+};
 
 class ImportExportTest : public DbeTest {
   protected:
@@ -383,6 +392,40 @@ TEST_F(ImportExportTest, ExportReplacesAnExistingFileAndCarriesDeletedMarks) {
     dbGoTop();
     EXPECT_EQ(fieldGet(1).num(), 2);
     EXPECT_TRUE(deleted());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImportExportTest, ClientsOfTheTargetHearEveryAppendAndFieldWrite) {
+    numberedTable(dir.file("src.dbf"), "SRC", 2);
+    dbCloseArea();
+    std::vector<int> perRecord{NOTIFY_BEFORE_MOVE, NOTIFY_RECORD_APPENDED, NOTIFY_RECORD_CHANGED,
+                               NOTIFY_RECORD_CHANGED};
+    for (bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "with a client" : "without");
+        std::string target = dir.file(listening ? "dst1.dbf" : "dst2.dbf");
+        dbCreate(target, structure({row("ID", "N", 4), row("AMT", "N", 8, 2)}), "DBFDBE");
+        ASSERT_TRUE(dbUseArea(true, "DBFDBE", target, "DST", false));
+        auto rec = std::make_shared<Recorder>();
+        if (listening) dbRegisterClient(Value(rec));
+        ImportResult r =
+            dbImport(dir.file("src.dbf"), Value(), Value(), Value(), Value(), Value(), Value(), "DBFDBE");
+        EXPECT_EQ(r.appended, 2u);
+        std::vector<int> want;
+        if (listening) {
+            for (int i = 0; i < 2; ++i) want.insert(want.end(), perRecord.begin(), perRecord.end());
+            want.push_back(NOTIFY_TABLE_CHANGED);
+        }
+        EXPECT_EQ(rec->codes, want);
+        for (std::uint32_t n : {1u, 2u}) {
+            dbGoto(n);
+            EXPECT_EQ(fieldGet(1).num(), n);
+            EXPECT_EQ(fieldGet(2).num(), n * 1.5);
+        }
+        dbCloseArea();
+    }
 }
 
 }  // namespace

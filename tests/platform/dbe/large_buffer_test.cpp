@@ -1,0 +1,52 @@
+#include "platform/dbe/large_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+namespace xpp {
+namespace {
+
+void fill(LargeBuffer& b, std::size_t bytes, std::uint8_t seed) {
+    for (std::size_t i = 0; i < bytes; ++i) b.data()[i] = std::uint8_t(seed + i * 7);
+}
+
+bool holds(const LargeBuffer& b, std::size_t bytes, std::uint8_t seed) {
+    for (std::size_t i = 0; i < bytes; ++i)
+        if (b.data()[i] != std::uint8_t(seed + i * 7)) return false;
+    return true;
+}
+
+// Growing keeps the content (the mapping may move), moving hands the block over, and blocks given back and
+// taken again from the pool, smaller or larger than asked, work like new ones.
+TEST(LargeBufferTest, KeepsContentWhileGrowingAndMoving) {
+    LargeBuffer a;
+    EXPECT_EQ(a.data(), nullptr);
+    a.reserve(1000);
+    ASSERT_GE(a.capacity(), 1000u);
+    fill(a, 1000, 3);
+    a.grow(1000, std::size_t(5) << 20);
+    ASSERT_GE(a.capacity(), (std::size_t(5) << 20) + 1000);
+    EXPECT_TRUE(holds(a, 1000, 3));
+    fill(a, a.capacity(), 9);
+
+    LargeBuffer b(std::move(a));
+    EXPECT_EQ(a.data(), nullptr);
+    EXPECT_EQ(a.capacity(), 0u);
+    EXPECT_TRUE(holds(b, b.capacity(), 9));
+
+    b.release();
+    for (std::size_t want : {std::size_t(100), std::size_t(9) << 20, std::size_t(3) << 20}) {
+        SCOPED_TRACE(want);
+        LargeBuffer c;
+        c.reserve(want);
+        ASSERT_GE(c.capacity(), want);
+        fill(c, want, 5);
+        c.grow(want, want);
+        EXPECT_TRUE(holds(c, want, 5));
+    }
+}
+
+}  // namespace
+}  // namespace xpp
