@@ -552,7 +552,9 @@ void DbfTable::pack() {
     crashPoint(2);
     out.close();
     newMemo.reset();
-    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks.
+    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
+    // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
+    dropWindow();
     std::string memoPath = memo_ ? memo_->path() : std::string();
     if (memo_) {
         copyFileOver(journalPath(memoPath), memoPath);
