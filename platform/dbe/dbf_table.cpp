@@ -291,6 +291,8 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
 std::uint32_t DbfTable::appendRecord(const char* src) {
     const std::uint32_t len = header_.layout.recordLength;
     if (!mode_.shared) {
+        // One buffer for the whole batch: growing it step by step would touch twice the memory.
+        if (pending_.capacity() == 0) pending_.reserve(kPendingBytes + len + 1);
         pending_.insert(pending_.end(), src, src + len);
         ++count_;
         if (pending_.size() >= kPendingBytes) flushPending();
