@@ -14,15 +14,6 @@ using namespace dbetest;
 
 namespace {
 
-FieldDesc fd(const char* name, char type, std::uint32_t len, std::uint32_t dec = 0) {
-    FieldDesc f;
-    f.name = name;
-    f.type = type;
-    f.len = len;
-    f.dec = dec;
-    return f;
-}
-
 void writeText(const std::string& path, const std::string& s) {
     writeBytes(path, std::vector<unsigned char>(s.begin(), s.end()));
 }
