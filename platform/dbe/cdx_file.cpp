@@ -192,6 +192,11 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
             // The node and its keys are fetched together: the search below needs both.
             __builtin_prefetch(s.node.get());
             for (std::uint32_t i = 0; i < s.keyBytes; i += 64) __builtin_prefetch(s.keys + i);
+            if (keyLen > 0) {
+                const auto* numbers = reinterpret_cast<const std::uint8_t*>(s.numbers);
+                const std::uint32_t bytes = s.keyBytes / static_cast<std::uint32_t>(keyLen) * 4;
+                for (std::uint32_t i = 0; i < bytes; i += 64) __builtin_prefetch(numbers + i);
+            }
             if (s.node->keyLen == keyLen) {
                 last_ = s.node.get();
                 return *s.node;
@@ -229,6 +234,7 @@ CdxNode& CdxFile::remember(CdxNode n) {
         ++cached_;
     }
     slot.keys = slot.node->keys.data();
+    slot.numbers = slot.node->leaf() ? slot.node->recnos.data() : slot.node->children.data();
     slot.keyBytes = static_cast<std::uint32_t>(slot.node->keys.size());
     slot.offset = slot.node->offset;
     return *slot.node;

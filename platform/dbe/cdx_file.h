@@ -105,11 +105,13 @@ class CdxFile {
     bool dirty_ = false;
     std::uint64_t generation_ = 0;
     int lockDepth_ = 0;
-    // A cached node with where its keys lie, so that a lookup can start fetching the keys before it reads
-    // the node itself.
+    // A cached node with where its keys and the numbers a search reads next lie, so that a lookup can start
+    // fetching them all before it reads the node itself.
     struct Slot {
         std::unique_ptr<CdxNode> node;
         const std::uint8_t* keys = nullptr;
+        const std::uint32_t* numbers =
+            nullptr;  // record numbers of a leaf, child offsets of an interior node
         std::uint32_t keyBytes = 0;
         std::uint32_t offset = 0;
     };

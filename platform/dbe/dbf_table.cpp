@@ -291,6 +291,8 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
 std::uint32_t DbfTable::appendRecord(const char* src) {
     const std::uint32_t len = header_.layout.recordLength;
     if (!mode_.shared) {
+        // One buffer for the whole batch: growing it step by step would touch twice the memory.
+        if (pending_.capacity() == 0) pending_.reserve(kPendingBytes + len + 1);
         pending_.insert(pending_.end(), src, src + len);
         ++count_;
         if (pending_.size() >= kPendingBytes) flushPending();
@@ -552,7 +554,9 @@ void DbfTable::pack() {
     crashPoint(2);
     out.close();
     newMemo.reset();
-    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks.
+    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
+    // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
+    dropWindow();
     std::string memoPath = memo_ ? memo_->path() : std::string();
     if (memo_) {
         copyFileOver(journalPath(memoPath), memoPath);

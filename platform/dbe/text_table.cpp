@@ -148,7 +148,8 @@ void TextTable::indexLines() {
     std::uint32_t lines = 0;
     std::uint64_t lineStart = 0, pos = 0, end = std::uint64_t(-1);
     char pairable = 0;  // the break just before pos, which the other break character would complete
-    window_.resize(kChunk);
+    // An empty or small file needs no large buffer (and fresh memory is costly to touch).
+    window_.resize(std::size_t(std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(file_.size(), 1))));
     auto endLine = [&](std::uint64_t next) {
         if (lines % kStride == 0) marks_.push_back(lineStart);
         ++lines;

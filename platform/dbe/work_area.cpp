@@ -409,10 +409,14 @@ bool WorkArea::append() {
         blank = heap.data();
     }
     data_->blankRecord(blank);
-    return appendBytes(blank);
+    return appendFrom(blank, false);
 }
 
 bool WorkArea::appendBytes(const char* bytes) {
+    return appendFrom(bytes, !hooks_);
+}
+
+bool WorkArea::appendFrom(const char* bytes, bool stored) {
     if (readOnly())
         raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
     moveStarting();
@@ -425,7 +429,7 @@ bool WorkArea::appendBytes(const char* bytes) {
     pendingMemos_.clear();
     recno_ = n;
     eof_ = bof_ = false;
-    dirty_ = appended_ = true;
+    dirty_ = appended_ = !stored;
     if (shared()) locks_.insert(n);  // an exclusive table needs no lock list
     WorkAreas::forThisThread().setNetErr(false);
     notify(NOTIFY_RECORD_APPENDED);

@@ -98,8 +98,9 @@ class WorkArea {
     // lock (NETERR).
     bool append();
     // As append(), but the new record holds `bytes` (a whole record of this table, its memo references
-    // blank) instead of blanks; clients hear what append() sends and no field change. The record is written
-    // back like a changed one.
+    // blank) instead of blanks; clients hear what append() sends and no field change. A table with orders
+    // gets the record written back like a changed one (the orders learn of it then); without orders it is
+    // stored as given and the buffer is unchanged.
     bool appendBytes(const char* bytes);
     bool rLock(std::uint32_t recno);  // accumulates; false when refused
     void rUnlock(std::uint32_t recno);
@@ -130,6 +131,8 @@ class WorkArea {
     void close();
 
   private:
+    bool appendFrom(const char* bytes,
+                    bool stored);        // append(), appendBytes(); `stored`: nothing to write back
     void writeBack();                    // the changed record to the file
     void prepareChange();                // checks before a write; beforeChange hook
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)

@@ -7,6 +7,7 @@
 
 #include "platform/dbe/cdx_order_bag.h"
 #include "tests/platform/dbe/cdx_test_support.h"
+#include "tests/platform/dbe/cursor_checks.h"
 
 namespace xpp {
 namespace {
@@ -45,20 +46,7 @@ TEST(CdxCursorTest, RecordsAheadAreThoseTheWalkReaches) {
 
         o.beginAccess(false);
         auto c = o.cursor();
-        std::size_t i = 0, answered = 0;
-        for (bool ok = c->first(); ok; ok = c->next(), ++i) {
-            ASSERT_EQ(c->recno(), recnos[i]);
-            for (int k : {1, 2, 8, -1, -8}) {
-                const std::uint32_t r = c->recnoAhead(k);
-                if (r == 0) continue;
-                ++answered;
-                const long j = long(i) + k;
-                ASSERT_TRUE(j >= 0 && j < long(recnos.size())) << i << " " << k;
-                ASSERT_EQ(r, recnos[std::size_t(j)]) << i << " " << k;
-            }
-        }
-        EXPECT_EQ(i, recnos.size());
-        EXPECT_GT(answered, recnos.size() * 5 / 2);
+        dbetest::expectRecnosAhead(*c, recnos);
         o.endAccess();
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/field_desc.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
@@ -25,6 +26,16 @@ namespace dbetest {
 using zytest::copyFixture;
 using zytest::raisedError;
 using zytest::TempDir;
+
+// A field description for codec and text-table tests.
+inline xpp::FieldDesc fd(const char* name, char type, std::uint32_t len, std::uint32_t dec = 0) {
+    xpp::FieldDesc f;
+    f.name = name;
+    f.type = type;
+    f.len = len;
+    f.dec = dec;
+    return f;
+}
 
 inline std::string fixture(const std::string& name) {
     return zytest::fixturePath(name);

@@ -4,19 +4,12 @@
 
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/text_table_structure.h"
+#include "tests/platform/dbe/dbe_test_support.h"
 
 using namespace xpp;
+using dbetest::fd;
 
 namespace {
-
-FieldDesc fd(const char* name, char type, std::uint32_t len, std::uint32_t dec = 0) {
-    FieldDesc f;
-    f.name = name;
-    f.type = type;
-    f.len = len;
-    f.dec = dec;
-    return f;
-}
 
 TableLayout people() {
     return layoutOf({fd("NAME", 'C', 8), fd("AMOUNT", 'N', 8, 2), fd("DAT", 'D', 8), fd("FLAG", 'L', 1),

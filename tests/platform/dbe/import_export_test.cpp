@@ -4,6 +4,7 @@
 
 #include "platform/dbe/db_client.h"
 #include "platform/dbe/filter_functions.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/value/date.h"
 #include "tests/platform/dbe/db_eval_test_support.h"
 
@@ -426,6 +427,24 @@ TEST_F(ImportExportTest, ClientsOfTheTargetHearEveryAppendAndFieldWrite) {
         }
         dbCloseArea();
     }
+}
+
+TEST_F(ImportExportTest, ImportedRecordsReachTheTargetsOrders) {
+    numberedTable(dir.file("src.dbf"), "SRC", 30);
+    dbCloseArea();
+    std::string target = dir.file("dst.dbf");
+    dbCreate(target, structure({row("ID", "N", 4), row("NAME", "C", 10)}), "DBFNTX");
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", target, "DST", false));
+    ordCreate(dir.file("dst_name.ntx"), "BYNAME", "NAME");
+    ImportResult r =
+        dbImport(dir.file("src.dbf"), Value(), Value(), Value(), Value(), Value(), Value(), "DBFDBE");
+    EXPECT_EQ(r.appended, 30u);
+    std::vector<std::string> walked;
+    for (dbGoTop(); !eof(); dbSkip(1)) walked.push_back(fieldGet(2).str());
+    ASSERT_EQ(walked.size(), 30u);
+    EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end()));
+    ASSERT_TRUE(dbSeek(Value("NAME17")));
+    EXPECT_EQ(fieldGet(1).num(), 17);
 }
 
 }  // namespace

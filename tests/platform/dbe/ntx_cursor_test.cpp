@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/dbe/ntx_file.h"
+#include "tests/platform/dbe/cursor_checks.h"
 #include "tests/platform/dbe/order_test_support.h"
 
 namespace xpp {
@@ -36,20 +37,7 @@ TEST(NtxCursorTest, RecordsAheadAreThoseTheWalkReaches) {
 
     f->beginAccess(false);
     auto c = f->cursor();
-    std::size_t i = 0, answered = 0;
-    for (bool ok = c->first(); ok; ok = c->next(), ++i) {
-        ASSERT_EQ(c->recno(), recnos[i]);
-        for (int k : {1, 2, 8, -1, -8}) {
-            const std::uint32_t r = c->recnoAhead(k);
-            if (r == 0) continue;
-            ++answered;
-            const long j = long(i) + k;
-            ASSERT_TRUE(j >= 0 && j < long(recnos.size())) << i << " " << k;
-            ASSERT_EQ(r, recnos[std::size_t(j)]) << i << " " << k;
-        }
-    }
-    EXPECT_EQ(i, recnos.size());
-    EXPECT_GT(answered, recnos.size() * 5 / 2);
+    dbetest::expectRecnosAhead(*c, recnos);
     f->endAccess();
 }
 

@@ -14,15 +14,6 @@ using namespace dbetest;
 
 namespace {
 
-FieldDesc fd(const char* name, char type, std::uint32_t len, std::uint32_t dec = 0) {
-    FieldDesc f;
-    f.name = name;
-    f.type = type;
-    f.len = len;
-    f.dec = dec;
-    return f;
-}
-
 void writeText(const std::string& path, const std::string& s) {
     writeBytes(path, std::vector<unsigned char>(s.begin(), s.end()));
 }
@@ -84,6 +75,18 @@ std::string mixedLines(int count, std::uint32_t seed) {
     return s;
 }
 
+// Lines of one width, numbered, ended by `odd` and `even` breaks in turn.
+std::string fixedLines(int count, const char* odd, const char* even) {
+    std::string s;
+    char buf[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(buf, sizeof buf, "L%07dabcdefghijk", i);
+        s += buf;
+        s += i % 2 ? odd : even;
+    }
+    return s;
+}
+
 TEST(TextTableLines, RecordsAreTheLinesTheSplitterFinds) {
     TempDir dir;
     TableLayout layout = layoutOf({fd("LINE", 'C', 12)});
@@ -109,6 +112,12 @@ TEST(TextTableLines, RecordsAreTheLinesTheSplitterFinds) {
         {"a pair split across the index's first block", straddle},
         {"lines longer than a read window", longLines},
         {"many lines of every break", mixedLines(3000, 7)},
+        {"fixed-width lines over many windows", fixedLines(5000, "\r\n", "\r\n")},
+        {"fixed-width lines, the last one shorter", fixedLines(3000, "\r\n", "\r\n") + "short"},
+        {"fixed-width lines, the last one longer", fixedLines(3000, "\r\n", "\r\n") + std::string(30, 'z')},
+        {"fixed-width lines with CR LF and LF CR", fixedLines(3000, "\r\n", "\n\r")},
+        {"fixed-width lines, one break shorter",
+         fixedLines(100, "\r\n", "\r\n") + "L9999999abcdefghijk\n" + fixedLines(100, "\r\n", "\r\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
