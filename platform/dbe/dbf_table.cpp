@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/table_file_open.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 
@@ -104,15 +105,8 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     std::unique_ptr<DbfTable> t(new DbfTable());
     t->dialect_ = dialect;
     t->mode_ = mode;
-    int err = 0;
-    // Read-only opens still use a writable descriptor when they can: the lock bytes need one.
-    t->file_ = OsFile::open(path, true, err);
-    if (!t->file_.isOpen() && (err == EACCES || err == EROFS)) t->file_ = OsFile::open(path, false, err);
-    if (!t->file_.isOpen()) raiseFileError(XPP_ERR_OPEN, err, path, "open");
-    if (!t->file_.writable() && !mode.readOnly) raiseFileError(XPP_ERR_OPEN, EACCES, path, "open");
-
-    bool exclusiveLock = !mode.shared && t->file_.writable();
-    if (!t->file_.tryLock(LockScheme::kOpenModeByte, 1, !exclusiveLock)) {
+    bool exclusiveLock = false;
+    if (!openTableFile(path, mode, t->file_, exclusiveLock)) {
         shareConflict = true;
         return nullptr;
     }

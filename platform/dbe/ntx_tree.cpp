@@ -87,26 +87,12 @@ bool NtxTree::seekKey(Path& path, std::string_view prefix, bool after) {
     const std::size_t n = std::min<std::size_t>(prefix.size(), std::size_t(store_.keySize()));
     const bool prefixLonger = prefix.size() > n;
     const bool descending = order_.keysDescending;
-    path.clear();
-    std::uint32_t page = store_.root();
-    while (page != 0) {
-        NtxPage p = store_.page(page);
-        p.prefetch();
-        int lo = 0, hi = p.count();
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            int c = compareKeyBytes(p.keyBytes(mid), prefix.data(), n);
-            if (c == 0 && prefixLonger) c = -1;
-            if (descending) c = -c;
-            if (after ? c > 0 : c >= 0)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        push(path, page, lo);
-        page = p.child(lo);
-    }
-    return settleForward(path);
+    return descend(path, [&](const NtxPage& p, int i) {
+        int c = compareKeyBytes(p.keyBytes(i), prefix.data(), n);
+        if (c == 0 && prefixLonger) c = -1;
+        if (descending) c = -c;
+        return after ? c > 0 : c >= 0;
+    });
 }
 
 bool NtxTree::find(Path& path, std::string_view key, std::uint32_t recno) {

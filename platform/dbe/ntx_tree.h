@@ -53,6 +53,10 @@ class NtxTree {
     std::uint64_t count();
 
   private:
+    // The binary descent behind lowerBound and seekKey: `notBeforeAt(page, i)` tells whether entry i of
+    // `page` is not before the target.
+    template <class NotBeforeAt>
+    bool descend(Path& path, const NotBeforeAt& notBeforeAt);
     void push(Path& path, std::uint32_t page, int index);
     void descendLeft(Path& path, std::uint32_t page);
     void descendRight(Path& path, std::uint32_t page);
@@ -67,8 +71,8 @@ class NtxTree {
     EntryOrder order_;
 };
 
-template <class NotBefore>
-bool NtxTree::lowerBound(Path& path, const NotBefore& notBefore) {
+template <class NotBeforeAt>
+bool NtxTree::descend(Path& path, const NotBeforeAt& notBeforeAt) {
     path.clear();
     std::uint32_t page = store_.root();
     while (page != 0) {
@@ -77,7 +81,7 @@ bool NtxTree::lowerBound(Path& path, const NotBefore& notBefore) {
         int lo = 0, hi = p.count();
         while (lo < hi) {
             int mid = (lo + hi) / 2;
-            if (notBefore(p.key(mid), p.recno(mid)))
+            if (notBeforeAt(p, mid))
                 hi = mid;
             else
                 lo = mid + 1;
@@ -86,6 +90,11 @@ bool NtxTree::lowerBound(Path& path, const NotBefore& notBefore) {
         page = p.child(lo);
     }
     return settleForward(path);
+}
+
+template <class NotBefore>
+bool NtxTree::lowerBound(Path& path, const NotBefore& notBefore) {
+    return descend(path, [&](const NtxPage& p, int i) { return notBefore(p.key(i), p.recno(i)); });
 }
 
 }  // namespace xpp

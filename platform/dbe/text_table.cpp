@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/dbe/lock_scheme.h"
+#include "platform/dbe/table_file_open.h"
 #include "platform/sys/error.h"
 
 #if defined(__SSE2__)
@@ -86,13 +87,8 @@ std::unique_ptr<TextTable> TextTable::open(const std::string& path, std::string 
     t->codec_ = std::move(codec);
     t->layout_ = std::move(layout);
     t->mode_ = mode;
-    int err = 0;
-    t->file_ = OsFile::open(path, true, err);
-    if (!t->file_.isOpen() && (err == EACCES || err == EROFS)) t->file_ = OsFile::open(path, false, err);
-    if (!t->file_.isOpen()) raiseFileError(XPP_ERR_OPEN, err, path, "open");
-    if (!t->file_.writable() && !mode.readOnly) raiseFileError(XPP_ERR_OPEN, EACCES, path, "open");
-    bool exclusiveLock = !mode.shared && t->file_.writable();
-    if (!t->file_.tryLock(LockScheme::kOpenModeByte, 1, !exclusiveLock)) {
+    bool exclusiveLock = false;
+    if (!openTableFile(path, mode, t->file_, exclusiveLock)) {
         shareConflict = true;
         return nullptr;
     }

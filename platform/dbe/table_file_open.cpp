@@ -1,0 +1,23 @@
+#include "platform/dbe/table_file_open.h"
+
+#include <cerrno>
+
+#include "platform/dbe/lock_scheme.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+bool openTableFile(const std::string& path, const OpenMode& mode, OsFile& file, bool& exclusiveLock) {
+    int err = 0;
+    // Read-only opens still use a writable descriptor when they can: the lock bytes need one.
+    file = OsFile::open(path, true, err);
+    if (!file.isOpen() && (err == EACCES || err == EROFS)) file = OsFile::open(path, false, err);
+    if (!file.isOpen()) raiseFileError(XPP_ERR_OPEN, err, path, "open");
+    if (!file.writable() && !mode.readOnly) raiseFileError(XPP_ERR_OPEN, EACCES, path, "open");
+    exclusiveLock = !mode.shared && file.writable();
+    if (file.tryLock(LockScheme::kOpenModeByte, 1, !exclusiveLock)) return true;
+    file.close();
+    return false;
+}
+
+}  // namespace xpp
