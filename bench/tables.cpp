@@ -1,7 +1,9 @@
 // Table engine phases on a large table: create, append, full scan, locate, two index creations, a scan in
 // index order, random seeks, delete, pack with both orders open.
-// Usage: bench_tables [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep]
-// Prints one line per phase: "phase seconds".
+// Usage: bench_tables [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep] [--stamps]
+// Prints one line per phase: "phase seconds". With --stamps each line also shows the phase's start and end on
+// the monotonic clock, in seconds, so a profile taken with that clock (perf record -k CLOCK_MONOTONIC) can be
+// cut to one phase (perf report --time start,end).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -28,12 +30,22 @@ struct Random {
     }
 };
 
+// Set once from the command line.
+bool gStamps = false;
+
 class Phase {
   public:
     explicit Phase(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) {}
     ~Phase() {
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        std::printf("%s %.3f\n", name_, s);
+        if (gStamps) {
+            auto at = [](std::chrono::steady_clock::time_point t) {
+                return std::chrono::duration<double>(t.time_since_epoch()).count();
+            };
+            std::printf("%s %.3f [%.6f %.6f]\n", name_, s, at(start_), at(std::chrono::steady_clock::now()));
+        } else {
+            std::printf("%s %.3f\n", name_, s);
+        }
         std::fflush(stdout);
     }
 
@@ -68,10 +80,13 @@ int main(int argc, char** argv) {
             dir = argv[++i];
         else if (a == "--keep")
             keep = true;
+        else if (a == "--stamps")
+            gStamps = true;
         else {
-            std::fprintf(stderr,
-                         "usage: %s [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep] [--stamps]\n",
+                argv[0]);
             return 2;
         }
     }
