@@ -48,5 +48,21 @@ TEST(LargeBufferTest, KeepsContentWhileGrowingAndMoving) {
     }
 }
 
+// A caller with a bound takes no kept block beyond it, while a plain reserve may take any.
+TEST(LargeBufferTest, ReserveAtMostTakesNoKeptBlockBeyondTheBound) {
+    const std::size_t mb = std::size_t(1) << 20;
+    {
+        LargeBuffer big;
+        big.reserve(16 * mb);
+        fill(big, 16 * mb, 1);
+    }  // given back to the pool
+    LargeBuffer bounded;
+    bounded.reserveAtMost(2 * mb, 4 * mb);
+    EXPECT_GE(bounded.capacity(), 2 * mb);
+    EXPECT_LE(bounded.capacity(), 4 * mb);
+    fill(bounded, 2 * mb, 2);
+    EXPECT_TRUE(holds(bounded, 2 * mb, 2));
+}
+
 }  // namespace
 }  // namespace xpp
