@@ -131,9 +131,10 @@ bool FileBlockCache::addRegion() {
     if (want < std::min(left, kChunkBytes)) return false;
     regions_.reserve(regions_.size() + 1);
     LargeBuffer region;
-    // A reused buffer may be larger than asked for, up to what the bounds leave: all of it is counted.
-    const std::size_t leftChunks = (left + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
-    region.reserveAtMost(want, std::min(fits, leftChunks));
+    // Memory given back by index builds is taken as it is, up to what the bounds leave, before fresh memory:
+    // all of it is counted.
+    const std::size_t most = std::min(fits, (left + kChunkBytes - 1) / kChunkBytes * kChunkBytes);
+    if (!region.reuseKept(most)) region.reserveAtMost(want, most);
     const std::size_t bytes = region.capacity();
     do {
         if (now + bytes > programMaxBytes.load()) return false;

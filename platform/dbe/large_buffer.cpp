@@ -47,6 +47,18 @@ class Pool {
         blocks_.erase(best);
         return true;
     }
+    // The largest kept block of at most `most` bytes, if any.
+    bool takeLargest(std::size_t most, Block& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->size <= most && (best == blocks_.end() || it->size > best->size)) best = it;
+        if (best == blocks_.end()) return false;
+        out = *best;
+        bytes_ -= best->size;
+        blocks_.erase(best);
+        return true;
+    }
     // Keeps `b` or, when the pool is full, unmaps it.
     void give(Block b) {
         {
@@ -118,6 +130,14 @@ void LargeBuffer::reserveAtMost(std::size_t bytes, std::size_t most) {
     ::madvise(p, size, MADV_HUGEPAGE);
     data_ = static_cast<std::uint8_t*>(p);
     capacity_ = size;
+}
+
+bool LargeBuffer::reuseKept(std::size_t most) {
+    Pool::Block kept;
+    if (data_ || !pool().takeLargest(most, kept)) return false;
+    data_ = static_cast<std::uint8_t*>(kept.data);
+    capacity_ = kept.size;
+    return true;
 }
 
 void LargeBuffer::grow(std::size_t used, std::size_t bytes) {

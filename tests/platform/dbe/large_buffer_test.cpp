@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace xpp {
 namespace {
@@ -51,6 +53,8 @@ TEST(LargeBufferTest, KeepsContentWhileGrowingAndMoving) {
 // A caller with a bound takes no kept block beyond it, while a plain reserve may take any.
 TEST(LargeBufferTest, ReserveAtMostTakesNoKeptBlockBeyondTheBound) {
     const std::size_t mb = std::size_t(1) << 20;
+    std::vector<LargeBuffer> drained;  // what earlier tests left in the pool, held until the end
+    for (LargeBuffer b; b.reuseKept(SIZE_MAX); b = LargeBuffer()) drained.push_back(std::move(b));
     {
         LargeBuffer big;
         big.reserve(16 * mb);
@@ -62,6 +66,15 @@ TEST(LargeBufferTest, ReserveAtMostTakesNoKeptBlockBeyondTheBound) {
     EXPECT_LE(bounded.capacity(), 4 * mb);
     fill(bounded, 2 * mb, 2);
     EXPECT_TRUE(holds(bounded, 2 * mb, 2));
+
+    LargeBuffer none;
+    EXPECT_FALSE(none.reuseKept(8 * mb));  // the 16 MB block is too large
+    EXPECT_EQ(none.data(), nullptr);
+    LargeBuffer whole;
+    ASSERT_TRUE(whole.reuseKept(16 * mb));
+    EXPECT_EQ(whole.capacity(), 16 * mb);
+    fill(whole, 16 * mb, 3);
+    EXPECT_TRUE(holds(whole, 16 * mb, 3));
 }
 
 }  // namespace
