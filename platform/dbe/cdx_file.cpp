@@ -260,9 +260,9 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
                                               : count <= std::size_t(CdxInterior::capacity(keyLen)));
     if (!plausible) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
     const std::size_t bytes = CdxView::bytesFor(count, static_cast<std::size_t>(keyLen), leaf);
-    if (viewUsed_ + bytes > viewArena_.capacity()) {
-        if (viewArena_.capacity() < kViewLimit) viewArena_.reserve(kViewLimit);
-        if (viewUsed_ + bytes > viewArena_.capacity()) clearViews();
+    if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) {
+        if (viewArena_.capacity() < kViewLimit) viewArena_.reserveAtMost(kViewLimit, kViewLimit);
+        if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) clearViews();
     }
     auto* v = reinterpret_cast<CdxView*>(viewArena_.data() + viewUsed_);
     if (cached) {
