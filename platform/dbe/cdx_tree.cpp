@@ -7,6 +7,7 @@
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
+#include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/key_bytes.h"
 #include "platform/sys/error.h"
@@ -27,13 +28,14 @@ int compare(const std::uint8_t* k, std::uint32_t r, const std::uint8_t* key, int
 
 // The first entry not before (key over `len` bytes, recno). Written so that the compiler can choose without
 // branching: the outcome of each probe is unpredictable.
-std::size_t lowerBound(const CdxNode& n, const std::uint8_t* key, int len, std::uint32_t recno) {
+std::size_t lowerBound(const CdxView& n, const std::uint8_t* key, int len, std::uint32_t recno) {
+    const std::uint32_t* recnos = n.recnos();
     std::size_t lo = 0, count = n.size();
     while (count > 0) {
         const std::size_t half = count / 2;
         const std::size_t mid = lo + half;
         const int c = compareKeyBytes(n.key(mid), key, static_cast<std::size_t>(len));
-        const bool before = c < 0 || (c == 0 && n.recnos[mid] < recno);
+        const bool before = c < 0 || (c == 0 && recnos[mid] < recno);
         lo = before ? mid + 1 : lo;
         count = before ? count - half - 1 : half;
     }
@@ -127,6 +129,10 @@ const CdxNode& CdxTree::node(std::uint32_t off) {
     return file_.node(off, keyLen_, pad_);
 }
 
+const CdxView& CdxTree::view(std::uint32_t off) {
+    return file_.view(off, keyLen_, pad_);
+}
+
 void CdxTree::put(const CdxNode& n) {
     if (!file_.putNode(n, pad_)) corrupt("node does not fit");  // callers split before; never expected
 }
@@ -139,7 +145,7 @@ std::vector<CdxTree::Step> CdxTree::descend(const std::uint8_t* key, int len, st
     std::vector<Step> path;
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         if (n.leaf()) {
             path.push_back({off, lowerBound(n, key, len, recno)});
             return path;
@@ -148,7 +154,7 @@ std::vector<CdxTree::Step> CdxTree::descend(const std::uint8_t* key, int len, st
         std::size_t i = lowerBound(n, key, len, recno);
         if (i == n.size()) i = n.size() - 1;
         path.push_back({off, i});
-        off = n.children[i];
+        off = n.child(i);
     }
     corrupt("tree too deep");
 }
@@ -156,13 +162,13 @@ std::vector<CdxTree::Step> CdxTree::descend(const std::uint8_t* key, int len, st
 CdxTree::Pos CdxTree::first() {
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         if (n.empty()) {
             if (n.leaf() && depth == 0) return {};
             corrupt("empty node");
         }
         if (n.leaf()) return {off, 0};
-        off = n.children[0];
+        off = n.child(0);
     }
     corrupt("tree too deep");
 }
@@ -170,42 +176,44 @@ CdxTree::Pos CdxTree::first() {
 CdxTree::Pos CdxTree::last() {
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         if (n.empty()) {
             if (n.leaf() && depth == 0) return {};
             corrupt("empty node");
         }
         if (n.leaf()) return {off, static_cast<int>(n.size()) - 1};
-        off = n.children.back();
+        off = n.child(n.size() - 1);
     }
     corrupt("tree too deep");
 }
 
 CdxTree::Pos CdxTree::next(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
     if (static_cast<std::size_t>(p.index) + 1 < n.size()) return {p.leaf, p.index + 1};
     const std::uint32_t right = n.right;
     if (right == kNone) return {};
-    std::vector<std::uint8_t> lastKey(n.key(n.size() - 1), n.key(n.size() - 1) + keyLen_);
-    const std::uint32_t lastRec = n.recnos.back();
-    const CdxNode& r = node(right);
-    if (!r.leaf() || r.empty() || compare(r.key(0), r.recnos[0], lastKey.data(), keyLen_, lastRec) <= 0)
+    std::uint8_t lastKey[CdxKey::kMaxLen];
+    std::memcpy(lastKey, n.key(n.size() - 1), static_cast<std::size_t>(keyLen_));
+    const std::uint32_t lastRec = n.recno(n.size() - 1);
+    const CdxView& r = view(right);
+    if (!r.leaf() || r.empty() || compare(r.key(0), r.recno(0), lastKey, keyLen_, lastRec) <= 0)
         corrupt("broken leaf chain");
     return {right, 0};
 }
 
 CdxTree::Pos CdxTree::prev(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
     if (p.index > 0) return {p.leaf, p.index - 1};
     const std::uint32_t left = n.left;
     if (left == kNone) return {};
-    std::vector<std::uint8_t> firstKey(n.key(0), n.key(0) + keyLen_);
-    const std::uint32_t firstRec = n.recnos[0];
-    const CdxNode& l = node(left);
+    std::uint8_t firstKey[CdxKey::kMaxLen];
+    std::memcpy(firstKey, n.key(0), static_cast<std::size_t>(keyLen_));
+    const std::uint32_t firstRec = n.recno(0);
+    const CdxView& l = view(left);
     if (!l.leaf() || l.empty() ||
-        compare(l.key(l.size() - 1), l.recnos.back(), firstKey.data(), keyLen_, firstRec) >= 0)
+        compare(l.key(l.size() - 1), l.recno(l.size() - 1), firstKey, keyLen_, firstRec) >= 0)
         corrupt("broken leaf chain");
     return {left, static_cast<int>(l.size()) - 1};
 }
@@ -214,7 +222,7 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
     len = std::clamp(len, 0, keyLen_);
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         std::size_t i = lowerBound(n, key, len, recno);
         if (n.leaf()) {
             if (i < n.size()) return {off, static_cast<int>(i)};
@@ -225,7 +233,7 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
         }
         if (n.empty()) corrupt("empty interior node");
         if (i == n.size()) i = n.size() - 1;
-        off = n.children[i];
+        off = n.child(i);
     }
     corrupt("tree too deep");
 }
@@ -233,29 +241,29 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
 CdxTree::Pos CdxTree::find(const std::uint8_t* key, std::uint32_t recno) {
     Pos p = seek(key, keyLen_, recno);
     if (!p.valid()) return {};
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     const auto i = static_cast<std::size_t>(p.index);
-    if (n.recnos[i] != recno || std::memcmp(n.key(i), key, static_cast<std::size_t>(keyLen_)) != 0) return {};
+    if (n.recno(i) != recno || std::memcmp(n.key(i), key, static_cast<std::size_t>(keyLen_)) != 0) return {};
     return p;
 }
 
 const std::uint8_t* CdxTree::key(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
     return n.key(static_cast<std::size_t>(p.index));
 }
 
 std::uint32_t CdxTree::recno(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
-    return n.recnos[static_cast<std::size_t>(p.index)];
+    return n.recno(static_cast<std::size_t>(p.index));
 }
 
 std::uint32_t CdxTree::recnoInLeaf(Pos p, int k) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     const long i = long(p.index) + k;
     if (!n.leaf() || i < 0 || static_cast<std::size_t>(i) >= n.size()) return 0;
-    return n.recnos[static_cast<std::size_t>(i)];
+    return n.recno(static_cast<std::size_t>(i));
 }
 
 void CdxTree::insert(const std::uint8_t* key, std::uint32_t recno) {
