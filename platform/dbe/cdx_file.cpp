@@ -20,7 +20,9 @@ namespace {
 constexpr off_t kSemaphore = 0x7FFFFFFE;
 constexpr std::size_t kCacheLimit = 1 << 16;
 constexpr std::uint16_t kFreeMark = 0xFF;
-constexpr std::size_t kHeldLimit = std::size_t(2) << 20;  // held page bytes that make a batch write out
+constexpr std::size_t kViewLimit = std::size_t(64) << 20;  // bytes of cached views
+constexpr std::size_t kAheadLimit = 128;                   // pages read ahead at most (64 KB)
+constexpr std::size_t kHeldLimit = std::size_t(2) << 20;   // held page bytes that make a batch write out
 
 }  // namespace
 
@@ -113,6 +115,7 @@ void CdxFile::read(std::uint64_t offset, std::uint8_t* buf, std::size_t len) {
 
 void CdxFile::write(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
     if (readOnly_) cdxError(XPP_ERR_READONLY, path_, "File is opened read only");
+    stale(offset, len);
     if (batchDepth_ > 0 && hold(offset, buf, len)) {
         if (offset + len > size_) size_ = offset + len;
         dirty_ = true;
@@ -183,6 +186,104 @@ void CdxFile::setDirectoryRoot(std::uint32_t root) {
     dirty_ = true;
 }
 
+void CdxFile::checkNodeOffset(std::uint32_t offset) {
+    if (offset % CdxNode::kPageSize != 0 || offset < CdxTagHeader::kSize ||
+        std::uint64_t(offset) + CdxNode::kPageSize > size_)
+        cdxCorrupt(path_, "node reference out of range");
+}
+
+const std::uint8_t* CdxFile::page(std::uint32_t offset) {
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    if (offset >= aheadStart_ && offset + kPage <= aheadEnd_) return ahead_.data() + (offset - aheadStart_);
+    if (ahead_.size() < kAheadLimit * kPage) ahead_.resize(kAheadLimit * kPage);
+    // A miss right after the pages read last continues a walk in file order: read a longer run.
+    aheadPages_ = offset == aheadEnd_ ? std::min(aheadPages_ * 2, kAheadLimit) : 1;
+    std::size_t pages = aheadPages_;
+    // Held pages are read one by one through read(), which sees them.
+    if (!held_.empty()) pages = 1;
+    pages = std::max<std::size_t>(1, std::min<std::uint64_t>(pages, (size_ - offset) / kPage));
+    aheadStart_ = aheadEnd_ = 0;
+    read(offset, ahead_.data(), pages * kPage);
+    aheadStart_ = offset;
+    aheadEnd_ = offset + pages * kPage;
+    return ahead_.data();
+}
+
+void CdxFile::stale(std::uint64_t offset, std::size_t len) {
+    if (offset < aheadEnd_ && offset + len > aheadStart_) aheadStart_ = aheadEnd_ = 0;
+    if (viewUsed_ == 0) return;
+    const std::uint64_t last =
+        std::min<std::uint64_t>((offset + len + CdxNode::kPageSize - 1) / CdxNode::kPageSize, viewAt_.size());
+    for (std::uint64_t i = offset / CdxNode::kPageSize; i < last; ++i) {
+        if (viewAt_[i].at == 0) continue;
+        if (lastView_ && lastView_->offset / CdxNode::kPageSize == i) lastView_ = nullptr;
+        viewAt_[i] = ViewRef();
+    }
+}
+
+void CdxFile::clearViews() {
+    std::fill(viewAt_.begin(), viewAt_.end(), ViewRef());
+    viewUsed_ = 0;
+    lastView_ = nullptr;
+}
+
+const CdxView& CdxFile::view(std::uint32_t offset, int keyLen, std::uint8_t pad) {
+    if (lastView_ && lastView_->offset == offset && lastView_->keyLen == static_cast<std::uint32_t>(keyLen))
+        return *lastView_;
+    const std::size_t index = offset / CdxNode::kPageSize;
+    if (index < viewAt_.size() && viewAt_[index].at != 0) {
+        const ViewRef ref = viewAt_[index];
+        const std::uint8_t* block = viewArena_.data() + ref.at - 1;
+        // The whole block is fetched at once: a search reads keys and numbers all over it.
+        for (std::uint32_t i = 0; i < ref.bytes; i += 64) __builtin_prefetch(block + i);
+        const auto* v = reinterpret_cast<const CdxView*>(block);
+        if (v->offset == offset && v->keyLen == static_cast<std::uint32_t>(keyLen)) {
+            lastView_ = v;
+            return *v;
+        }
+    }
+    return loadView(offset, keyLen, pad);
+}
+
+const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t pad) {
+    checkNodeOffset(offset);
+    const std::size_t index = offset / CdxNode::kPageSize;
+    const CdxNode* cached = nullptr;
+    if (index < cache_.size() && cache_[index].node && cache_[index].offset == offset &&
+        cache_[index].node->keyLen == keyLen)
+        cached = cache_[index].node.get();
+    const std::uint8_t* p = cached ? nullptr : page(offset);
+    const std::uint16_t attr = cached ? cached->attr : le16(p);
+    const bool leaf = attr & CdxNode::kLeaf;
+    const std::size_t count = cached ? cached->size() : le16(p + 2);
+    const bool plausible = attr <= 3 && (leaf ? count <= std::size_t(CdxLeaf::kSpace)
+                                              : count <= std::size_t(CdxInterior::capacity(keyLen)));
+    if (!plausible) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
+    const std::size_t bytes = CdxView::bytesFor(count, static_cast<std::size_t>(keyLen), leaf);
+    if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) {
+        if (viewArena_.capacity() < kViewLimit) viewArena_.reserveAtMost(kViewLimit, kViewLimit);
+        if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) clearViews();
+    }
+    auto* v = reinterpret_cast<CdxView*>(viewArena_.data() + viewUsed_);
+    if (cached) {
+        v->init(offset, cached->attr, cached->left, cached->right, static_cast<std::uint16_t>(count), keyLen);
+        std::memcpy(v->keysOut(), cached->keys.data(), cached->keys.size());
+        std::memcpy(v->recnosOut(), cached->recnos.data(), count * 4);
+        if (!leaf) std::memcpy(v->childrenOut(), cached->children.data(), count * 4);
+    } else {
+        v->init(offset, attr, le32(p + 4), le32(p + 8), static_cast<std::uint16_t>(count), keyLen);
+        const bool ok =
+            leaf ? CdxLeaf::decodeEntries(p, keyLen, pad, v->keysOut(), v->recnosOut())
+                 : CdxInterior::decodeEntries(p, keyLen, v->keysOut(), v->recnosOut(), v->childrenOut());
+        if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
+    }
+    if (index >= viewAt_.size()) viewAt_.resize(std::max(index + 1, viewAt_.size() * 2));
+    viewAt_[index] = {static_cast<std::uint32_t>(viewUsed_ + 1), static_cast<std::uint32_t>(bytes)};
+    viewUsed_ += bytes;
+    lastView_ = v;
+    return *v;
+}
+
 const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad) {
     if (last_ && last_->offset == offset && last_->keyLen == keyLen) return *last_;
     const std::size_t index = offset / CdxNode::kPageSize;
@@ -203,18 +304,28 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
             }
         }
     }
-    if (offset % CdxNode::kPageSize != 0 || offset < CdxTagHeader::kSize ||
-        std::uint64_t(offset) + CdxNode::kPageSize > size_)
-        cdxCorrupt(path_, "node reference out of range");
-    std::uint8_t page[CdxNode::kPageSize];
-    read(offset, page, sizeof page);
+    checkNodeOffset(offset);
     CdxNode n;
-    const std::uint16_t attr = le16(page);
-    bool ok = attr <= 3;
-    if (ok)
-        ok = (attr & CdxNode::kLeaf) ? CdxLeaf::decode(page, keyLen, pad, n)
-                                     : CdxInterior::decode(page, keyLen, n);
-    if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
+    if (index < viewAt_.size() && viewAt_[index].at != 0 &&
+        reinterpret_cast<const CdxView*>(viewArena_.data() + viewAt_[index].at - 1)->keyLen ==
+            static_cast<std::uint32_t>(keyLen)) {
+        const auto& v = *reinterpret_cast<const CdxView*>(viewArena_.data() + viewAt_[index].at - 1);
+        n.attr = v.attr;
+        n.left = v.left;
+        n.right = v.right;
+        n.keyLen = keyLen;
+        n.keys.assign(v.keys(), v.keys() + v.size() * v.keyLen);
+        n.recnos.assign(v.recnos(), v.recnos() + v.size());
+        if (!v.leaf()) n.children.assign(v.children(), v.children() + v.size());
+    } else {
+        const std::uint8_t* p = page(offset);
+        const std::uint16_t attr = le16(p);
+        bool ok = attr <= 3;
+        if (ok)
+            ok = (attr & CdxNode::kLeaf) ? CdxLeaf::decode(p, keyLen, pad, n)
+                                         : CdxInterior::decode(p, keyLen, n);
+        if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
+    }
     n.offset = offset;
     CdxNode& slot = remember(std::move(n));
     last_ = &slot;
@@ -222,7 +333,11 @@ const CdxNode& CdxFile::node(std::uint32_t offset, int keyLen, std::uint8_t pad)
 }
 
 CdxNode& CdxFile::remember(CdxNode n) {
-    if (cached_ >= kCacheLimit) clearCache();
+    if (cached_ >= kCacheLimit) {
+        cache_.clear();
+        cached_ = 0;
+        last_ = nullptr;
+    }
     const std::size_t index = n.offset / CdxNode::kPageSize;
     if (index >= cache_.size()) cache_.resize(std::max(index + 1, cache_.size() * 2));
     Slot& slot = cache_[index];
@@ -352,9 +467,12 @@ void CdxFile::clearCache() {
     cache_.clear();
     cached_ = 0;
     last_ = nullptr;
+    clearViews();
+    aheadStart_ = aheadEnd_ = 0;
 }
 
 void CdxFile::forget(std::uint32_t offset) {
+    stale(offset, CdxNode::kPageSize);
     if (last_ && last_->offset == offset) last_ = nullptr;
     const std::size_t index = offset / CdxNode::kPageSize;
     if (index < cache_.size() && cache_[index].node && cache_[index].offset == offset) {

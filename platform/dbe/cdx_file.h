@@ -41,6 +41,10 @@ class CdxFile {
     // Raises XPP_ERR_CORRUPT when `offset` is no node page or the page does not decode. The reference is
     // valid until the next call that changes the cache.
     const CdxNode& node(std::uint32_t offset, int keyLen, std::uint8_t pad);
+    // The same node as a read-only view kept in one block of a compact cache: what walks and seeks read.
+    // Raises as node(). The reference is valid until the next call that reads a node not yet cached or
+    // changes the file.
+    const CdxView& view(std::uint32_t offset, int keyLen, std::uint8_t pad);
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing
     // written) when it does not fit.
     bool putNode(const CdxNode& n, std::uint8_t pad, bool keep = true);
@@ -90,6 +94,14 @@ class CdxFile {
     void forget(std::uint32_t offset);
     CdxNode& remember(CdxNode n);  // caches `n` at n.offset
     void writeHeaderFields();
+    void checkNodeOffset(std::uint32_t offset);
+    // The bytes of the page at `offset` (checked by checkNodeOffset), valid until the next read or write.
+    // Reads runs of pages ahead while the misses come in file order.
+    const std::uint8_t* page(std::uint32_t offset);
+    const CdxView& loadView(std::uint32_t offset, int keyLen, std::uint8_t pad);
+    void clearViews();
+    // Forgets cached views and pages read ahead that overlap [offset, offset + len).
+    void stale(std::uint64_t offset, std::size_t len);
     void writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::size_t len);
     // Keeps a whole page written during a batch; false when `offset`/`len` is no whole page.
     bool hold(std::uint64_t offset, const std::uint8_t* buf, std::size_t len);
@@ -119,6 +131,19 @@ class CdxFile {
     std::vector<Slot> cache_;
     std::size_t cached_ = 0;
     const CdxNode* last_ = nullptr;  // the node node() answered last (saves the lookup for repeated reads)
+    // Views by page number: where the block lies in viewArena_ (plus one; 0 = not cached) and its size.
+    struct ViewRef {
+        std::uint32_t at = 0;
+        std::uint32_t bytes = 0;
+    };
+    std::vector<ViewRef> viewAt_;
+    LargeBuffer viewArena_;  // filled front to back and emptied as a whole when full
+    std::size_t viewUsed_ = 0;
+    const CdxView* lastView_ = nullptr;
+    // Pages read ahead: [aheadStart_, aheadEnd_) of the file in ahead_; the next run's length in pages.
+    std::vector<std::uint8_t> ahead_;
+    std::uint64_t aheadStart_ = 0, aheadEnd_ = 0;
+    std::size_t aheadPages_ = 1;
     int batchDepth_ = 0;
     std::unordered_map<std::uint32_t, std::size_t> held_;  // page offset -> slot in heldPages_
     LargeBuffer heldPages_;

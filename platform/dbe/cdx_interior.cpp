@@ -9,19 +9,27 @@ namespace xpp {
 bool CdxInterior::decode(const std::uint8_t* p, int keyLen, CdxNode& out) {
     const int n = le16(p + 2);
     if (n > capacity(keyLen)) return false;
+    out.keys.resize(static_cast<std::size_t>(n) * keyLen);
+    out.recnos.resize(static_cast<std::size_t>(n));
+    out.children.resize(static_cast<std::size_t>(n));
+    decodeEntries(p, keyLen, out.keys.data(), out.recnos.data(), out.children.data());
     out.attr = le16(p);
     out.left = le32(p + 4);
     out.right = le32(p + 8);
     out.keyLen = keyLen;
-    out.keys.resize(static_cast<std::size_t>(n) * keyLen);
-    out.recnos.resize(static_cast<std::size_t>(n));
-    out.children.resize(static_cast<std::size_t>(n));
+    return true;
+}
+
+bool CdxInterior::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t* keys, std::uint32_t* recnos,
+                                std::uint32_t* children) {
+    const int n = le16(p + 2);
+    if (n > capacity(keyLen)) return false;
+    const auto width = static_cast<std::size_t>(keyLen);
     for (int i = 0; i < n; ++i) {
         const std::uint8_t* e = p + kHeader + i * (keyLen + 8);
-        std::memcpy(out.keys.data() + static_cast<std::size_t>(i) * keyLen, e,
-                    static_cast<std::size_t>(keyLen));
-        out.recnos[static_cast<std::size_t>(i)] = be32(e + keyLen);
-        out.children[static_cast<std::size_t>(i)] = be32(e + keyLen + 4);
+        std::memcpy(keys + static_cast<std::size_t>(i) * width, e, width);
+        recnos[i] = be32(e + keyLen);
+        children[i] = be32(e + keyLen + 4);
     }
     return true;
 }

@@ -15,6 +15,10 @@ class CdxInterior {
 
     // Decodes an interior page. Returns false when the key count exceeds the node's capacity.
     static bool decode(const std::uint8_t* page, int keyLen, CdxNode& out);
+    // Decodes the entries of an interior page (le16 count at byte 2) into `keys` (count * keyLen bytes),
+    // `recnos` and `children` (count numbers each). Returns false as decode().
+    static bool decodeEntries(const std::uint8_t* page, int keyLen, std::uint8_t* keys, std::uint32_t* recnos,
+                              std::uint32_t* children);
     // Encodes `node`. Returns false (page unspecified) when it holds more entries than fit.
     static bool encode(const CdxNode& node, std::uint8_t* page);
 };

@@ -10,6 +10,12 @@ namespace xpp {
 
 namespace {
 
+std::uint64_t le64(const std::uint8_t* p) {
+    std::uint64_t v = 0;
+    for (int j = 7; j >= 0; --j) v = (v << 8) | p[j];
+    return v;
+}
+
 int bitsFor(std::uint32_t v) {
     return v == 0 ? 1 : std::bit_width(v);
 }
@@ -53,28 +59,43 @@ int CdxLeaf::shared(const std::uint8_t* prev, const std::uint8_t* key, int keyLe
 
 bool CdxLeaf::decode(const std::uint8_t* p, int keyLen, std::uint8_t pad, CdxNode& out) {
     const int n = le16(p + 2);
+    if (n > kSpace) return false;  // an entry takes at least one byte
+    out.keys.resize(static_cast<std::size_t>(n) * keyLen);
+    out.recnos.resize(static_cast<std::size_t>(n));
+    if (!decodeEntries(p, keyLen, pad, out.keys.data(), out.recnos.data())) return false;
+    out.attr = le16(p);
+    out.left = le32(p + 4);
+    out.right = le32(p + 8);
+    out.keyLen = keyLen;
+    out.children.clear();
+    return true;
+}
+
+bool CdxLeaf::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t pad, std::uint8_t* keys,
+                            std::uint32_t* recnos) {
+    const int n = le16(p + 2);
     const int recBits = p[20], dupBits = p[21], trailBits = p[22], kb = p[23];
     if (kb < 1 || kb > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
         recBits + dupBits + trailBits > 8 * kb)
         return false;
     if (n * kb > kSpace) return false;
-    out.attr = le16(p);
-    out.left = le32(p + 4);
-    out.right = le32(p + 8);
-    out.keyLen = keyLen;
-    out.keys.resize(static_cast<std::size_t>(n) * keyLen);
-    out.recnos.resize(static_cast<std::size_t>(n));
-    out.children.clear();
     const std::uint64_t recMask = (std::uint64_t(1) << recBits) - 1;
     const std::uint64_t dupMask = (std::uint64_t(1) << dupBits) - 1;
     const std::uint64_t trailMask = (std::uint64_t(1) << trailBits) - 1;
+    const std::uint64_t entryMask = kb == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * kb)) - 1;
+    const auto width = static_cast<std::size_t>(keyLen);
     int pos = CdxNode::kPageSize;
     const int floor = kHeader + n * kb;
-    std::uint8_t* prev = nullptr;
+    const std::uint8_t* prev = nullptr;
     for (int i = 0; i < n; ++i) {
-        const std::uint8_t* e = p + kHeader + i * kb;
-        std::uint64_t v = 0;
-        for (int j = kb - 1; j >= 0; --j) v = (v << 8) | e[j];
+        const int at = kHeader + i * kb;
+        std::uint64_t v;
+        if (at + 8 <= CdxNode::kPageSize) {
+            v = le64(p + at) & entryMask;
+        } else {
+            v = 0;
+            for (int j = kb - 1; j >= 0; --j) v = (v << 8) | p[at + j];
+        }
         const auto recno = static_cast<std::uint32_t>(v & recMask);
         const int dup = static_cast<int>((v >> recBits) & dupMask);
         const int trail = static_cast<int>((v >> (recBits + dupBits)) & trailMask);
@@ -82,11 +103,12 @@ bool CdxLeaf::decode(const std::uint8_t* p, int keyLen, std::uint8_t pad, CdxNod
         const int stored = keyLen - dup - trail;
         pos -= stored;
         if (pos < floor) return false;
-        std::uint8_t* k = out.keys.data() + static_cast<std::size_t>(i) * keyLen;
-        if (dup) std::memcpy(k, prev, static_cast<std::size_t>(dup));
+        std::uint8_t* k = keys + static_cast<std::size_t>(i) * width;
+        // The whole previous key first, then the stored bytes and the padding over it: fewer, simpler copies.
+        if (prev) std::memcpy(k, prev, width);
         std::memcpy(k + dup, p + pos, static_cast<std::size_t>(stored));
         std::memset(k + dup + stored, pad, static_cast<std::size_t>(trail));
-        out.recnos[static_cast<std::size_t>(i)] = recno;
+        recnos[i] = recno;
         prev = k;
     }
     return true;

@@ -29,6 +29,11 @@ class CdxLeaf {
     // Decodes a leaf page into `out` (keys materialised with `pad`). Returns false when the page is not a
     // consistent leaf (widths, counts or key bytes out of bounds).
     static bool decode(const std::uint8_t* page, int keyLen, std::uint8_t pad, CdxNode& out);
+    // Decodes the entries of a leaf page (le16 count at byte 2) into `keys` (count * keyLen bytes) and
+    // `recnos` (count numbers), so that a caller can decode into memory of its own. Returns false as
+    // decode().
+    static bool decodeEntries(const std::uint8_t* page, int keyLen, std::uint8_t pad, std::uint8_t* keys,
+                              std::uint32_t* recnos);
     // Encodes `node` with widths for its own largest record number. Returns false (page unspecified) when
     // the entries do not fit into one node.
     static bool encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* page);

@@ -62,4 +62,54 @@ struct CdxNode {
     }
 };
 
+// A node as the node cache keeps it for reading: this header, followed in the same block by the keys
+// (count * keyLen bytes), the record numbers and, for interior nodes, the child offsets. One block per node
+// keeps a lookup to one or two memory misses and needs no allocation of its own.
+struct CdxView {
+    std::uint32_t offset;
+    std::uint32_t left;
+    std::uint32_t right;
+    std::uint16_t attr;
+    std::uint16_t count;
+    std::uint32_t keyLen;
+    std::uint32_t numbersAt;  // byte offset of the record numbers from the start of the block
+
+    // Bytes of the block for `count` entries of `keyLen`-byte keys.
+    static std::size_t bytesFor(std::size_t count, std::size_t keyLen, bool leaf) {
+        const std::size_t keys = (count * keyLen + 7) / 8 * 8;
+        return (sizeof(CdxView) + keys + count * 4 * (leaf ? 1 : 2) + 7) / 8 * 8;
+    }
+    // Fills the header for `count` entries; the arrays are written through keysOut() and numbersOut().
+    void init(std::uint32_t off, std::uint16_t a, std::uint32_t l, std::uint32_t r, std::uint16_t n, int kl) {
+        offset = off;
+        attr = a;
+        left = l;
+        right = r;
+        count = n;
+        keyLen = static_cast<std::uint32_t>(kl);
+        numbersAt = static_cast<std::uint32_t>(sizeof(CdxView) + (std::size_t(n) * keyLen + 7) / 8 * 8);
+    }
+
+    bool leaf() const { return attr & CdxNode::kLeaf; }
+    bool root() const { return attr & CdxNode::kRoot; }
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const std::uint8_t* keys() const { return reinterpret_cast<const std::uint8_t*>(this) + sizeof(CdxView); }
+    const std::uint8_t* key(std::size_t i) const { return keys() + i * keyLen; }
+    const std::uint32_t* recnos() const {
+        return reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(this) +
+                                                      numbersAt);
+    }
+    std::uint32_t recno(std::size_t i) const { return recnos()[i]; }
+    // Interior nodes only.
+    const std::uint32_t* children() const { return recnos() + count; }
+    std::uint32_t child(std::size_t i) const { return children()[i]; }
+
+    std::uint8_t* keysOut() { return reinterpret_cast<std::uint8_t*>(this) + sizeof(CdxView); }
+    std::uint32_t* recnosOut() {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(this) + numbersAt);
+    }
+    std::uint32_t* childrenOut() { return recnosOut() + count; }
+};
+
 }  // namespace xpp

@@ -7,6 +7,7 @@
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
+#include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/key_bytes.h"
 #include "platform/sys/error.h"
@@ -27,13 +28,14 @@ int compare(const std::uint8_t* k, std::uint32_t r, const std::uint8_t* key, int
 
 // The first entry not before (key over `len` bytes, recno). Written so that the compiler can choose without
 // branching: the outcome of each probe is unpredictable.
-std::size_t lowerBound(const CdxNode& n, const std::uint8_t* key, int len, std::uint32_t recno) {
+std::size_t lowerBound(const CdxView& n, const std::uint8_t* key, int len, std::uint32_t recno) {
+    const std::uint32_t* recnos = n.recnos();
     std::size_t lo = 0, count = n.size();
     while (count > 0) {
         const std::size_t half = count / 2;
         const std::size_t mid = lo + half;
         const int c = compareKeyBytes(n.key(mid), key, static_cast<std::size_t>(len));
-        const bool before = c < 0 || (c == 0 && n.recnos[mid] < recno);
+        const bool before = c < 0 || (c == 0 && recnos[mid] < recno);
         lo = before ? mid + 1 : lo;
         count = before ? count - half - 1 : half;
     }
@@ -127,6 +129,10 @@ const CdxNode& CdxTree::node(std::uint32_t off) {
     return file_.node(off, keyLen_, pad_);
 }
 
+const CdxView& CdxTree::view(std::uint32_t off) {
+    return file_.view(off, keyLen_, pad_);
+}
+
 void CdxTree::put(const CdxNode& n) {
     if (!file_.putNode(n, pad_)) corrupt("node does not fit");  // callers split before; never expected
 }
@@ -139,7 +145,7 @@ std::vector<CdxTree::Step> CdxTree::descend(const std::uint8_t* key, int len, st
     std::vector<Step> path;
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         if (n.leaf()) {
             path.push_back({off, lowerBound(n, key, len, recno)});
             return path;
@@ -148,7 +154,7 @@ std::vector<CdxTree::Step> CdxTree::descend(const std::uint8_t* key, int len, st
         std::size_t i = lowerBound(n, key, len, recno);
         if (i == n.size()) i = n.size() - 1;
         path.push_back({off, i});
-        off = n.children[i];
+        off = n.child(i);
     }
     corrupt("tree too deep");
 }
@@ -156,13 +162,13 @@ std::vector<CdxTree::Step> CdxTree::descend(const std::uint8_t* key, int len, st
 CdxTree::Pos CdxTree::first() {
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         if (n.empty()) {
             if (n.leaf() && depth == 0) return {};
             corrupt("empty node");
         }
         if (n.leaf()) return {off, 0};
-        off = n.children[0];
+        off = n.child(0);
     }
     corrupt("tree too deep");
 }
@@ -170,42 +176,44 @@ CdxTree::Pos CdxTree::first() {
 CdxTree::Pos CdxTree::last() {
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         if (n.empty()) {
             if (n.leaf() && depth == 0) return {};
             corrupt("empty node");
         }
         if (n.leaf()) return {off, static_cast<int>(n.size()) - 1};
-        off = n.children.back();
+        off = n.child(n.size() - 1);
     }
     corrupt("tree too deep");
 }
 
 CdxTree::Pos CdxTree::next(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
     if (static_cast<std::size_t>(p.index) + 1 < n.size()) return {p.leaf, p.index + 1};
     const std::uint32_t right = n.right;
     if (right == kNone) return {};
-    std::vector<std::uint8_t> lastKey(n.key(n.size() - 1), n.key(n.size() - 1) + keyLen_);
-    const std::uint32_t lastRec = n.recnos.back();
-    const CdxNode& r = node(right);
-    if (!r.leaf() || r.empty() || compare(r.key(0), r.recnos[0], lastKey.data(), keyLen_, lastRec) <= 0)
+    std::uint8_t lastKey[CdxKey::kMaxLen];
+    std::memcpy(lastKey, n.key(n.size() - 1), static_cast<std::size_t>(keyLen_));
+    const std::uint32_t lastRec = n.recno(n.size() - 1);
+    const CdxView& r = view(right);
+    if (!r.leaf() || r.empty() || compare(r.key(0), r.recno(0), lastKey, keyLen_, lastRec) <= 0)
         corrupt("broken leaf chain");
     return {right, 0};
 }
 
 CdxTree::Pos CdxTree::prev(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
     if (p.index > 0) return {p.leaf, p.index - 1};
     const std::uint32_t left = n.left;
     if (left == kNone) return {};
-    std::vector<std::uint8_t> firstKey(n.key(0), n.key(0) + keyLen_);
-    const std::uint32_t firstRec = n.recnos[0];
-    const CdxNode& l = node(left);
+    std::uint8_t firstKey[CdxKey::kMaxLen];
+    std::memcpy(firstKey, n.key(0), static_cast<std::size_t>(keyLen_));
+    const std::uint32_t firstRec = n.recno(0);
+    const CdxView& l = view(left);
     if (!l.leaf() || l.empty() ||
-        compare(l.key(l.size() - 1), l.recnos.back(), firstKey.data(), keyLen_, firstRec) >= 0)
+        compare(l.key(l.size() - 1), l.recno(l.size() - 1), firstKey, keyLen_, firstRec) >= 0)
         corrupt("broken leaf chain");
     return {left, static_cast<int>(l.size()) - 1};
 }
@@ -214,7 +222,7 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
     len = std::clamp(len, 0, keyLen_);
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         std::size_t i = lowerBound(n, key, len, recno);
         if (n.leaf()) {
             if (i < n.size()) return {off, static_cast<int>(i)};
@@ -225,7 +233,7 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
         }
         if (n.empty()) corrupt("empty interior node");
         if (i == n.size()) i = n.size() - 1;
-        off = n.children[i];
+        off = n.child(i);
     }
     corrupt("tree too deep");
 }
@@ -233,29 +241,29 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
 CdxTree::Pos CdxTree::find(const std::uint8_t* key, std::uint32_t recno) {
     Pos p = seek(key, keyLen_, recno);
     if (!p.valid()) return {};
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     const auto i = static_cast<std::size_t>(p.index);
-    if (n.recnos[i] != recno || std::memcmp(n.key(i), key, static_cast<std::size_t>(keyLen_)) != 0) return {};
+    if (n.recno(i) != recno || std::memcmp(n.key(i), key, static_cast<std::size_t>(keyLen_)) != 0) return {};
     return p;
 }
 
 const std::uint8_t* CdxTree::key(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
     return n.key(static_cast<std::size_t>(p.index));
 }
 
 std::uint32_t CdxTree::recno(Pos p) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
-    return n.recnos[static_cast<std::size_t>(p.index)];
+    return n.recno(static_cast<std::size_t>(p.index));
 }
 
 std::uint32_t CdxTree::recnoInLeaf(Pos p, int k) {
-    const CdxNode& n = node(p.leaf);
+    const CdxView& n = view(p.leaf);
     const long i = long(p.index) + k;
     if (!n.leaf() || i < 0 || static_cast<std::size_t>(i) >= n.size()) return 0;
-    return n.recnos[static_cast<std::size_t>(i)];
+    return n.recno(static_cast<std::size_t>(i));
 }
 
 void CdxTree::insert(const std::uint8_t* key, std::uint32_t recno) {
@@ -434,195 +442,6 @@ void CdxTree::removeFrom(std::vector<Step>& path, std::size_t level, CdxNode& n)
         }
     }
     store(path, level, n);
-}
-
-namespace {
-
-struct LevelBuilder {
-    CdxNode cur;
-    bool any = false;  // a node of this level was already written
-    int stored = 0;    // leaf: key bytes stored so far
-    int prevTrail = 0;
-    std::uint32_t maxRec = 0;
-};
-
-// Fills the levels of a new tree bottom-up, every node as full as it goes, and writes each node when the
-// next one starts.
-class TreeWriter {
-  public:
-    TreeWriter(CdxFile& file, int keyLen, std::uint8_t pad,
-               const std::function<void(const std::string&)>& corrupt)
-        : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt) {}
-
-    // Starts the node of level `lvl` at a newly allocated page.
-    void start(std::size_t lvl) {
-        if (levels_.size() <= lvl) levels_.resize(lvl + 1);
-        reset(levels_[lvl], lvl, file_.allocate(), CdxNode::kNone);
-    }
-
-    void add(std::size_t lvl, const std::uint8_t* k, std::uint32_t r, std::uint32_t child) {
-        if (levels_.size() <= lvl) start(lvl);
-        LevelBuilder* b = &levels_[lvl];
-        bool full;
-        int t = 0, d = 0;
-        if (lvl == 0) {
-            t = CdxLeaf::trailing(k, keyLen_, pad_);
-            const std::size_t n = b->cur.size();
-            d = n == 0 ? 0 : CdxLeaf::shared(b->cur.key(n - 1), k, keyLen_, b->prevTrail, t);
-            const auto w = CdxLeaf::widthsFor(keyLen_, std::max(b->maxRec, r));
-            full = static_cast<int>(n + 1) * w.bytes + b->stored + (keyLen_ - d - t) > CdxLeaf::kSpace;
-        } else {
-            full = static_cast<int>(b->cur.size()) >= CdxInterior::capacity(keyLen_);
-        }
-        if (full) {
-            const std::uint32_t nextOff = file_.allocate();
-            b = &levels_[lvl];
-            b->cur.right = nextOff;
-            write(*b, lvl);
-            std::uint8_t last[256];  // tag headers allow keys of at most 240 bytes
-            std::memcpy(last, b->cur.key(b->cur.size() - 1), static_cast<std::size_t>(keyLen_));
-            const std::uint32_t lastRec = b->cur.recnos.back(), written = b->cur.offset;
-            b->any = true;
-            reset(*b, lvl, nextOff, written);
-            add(lvl + 1, last, lastRec, written);
-            b = &levels_[lvl];
-            d = 0;
-        }
-        b->cur.insert(b->cur.size(), k, r, child);
-        if (lvl == 0) {
-            b->stored += keyLen_ - d - t;
-            b->prevTrail = t;
-            b->maxRec = std::max(b->maxRec, r);
-        }
-    }
-
-    // Writes the last node of every level; returns the root's offset.
-    std::uint32_t finish() {
-        for (std::size_t lvl = 0; lvl < levels_.size(); ++lvl) {
-            LevelBuilder& b = levels_[lvl];
-            if (!b.any) {
-                b.cur.attr |= CdxNode::kRoot;
-                write(b, lvl);
-                return b.cur.offset;
-            }
-            write(b, lvl);
-            std::uint8_t last[256];  // tag headers allow keys of at most 240 bytes
-            std::memcpy(last, b.cur.key(b.cur.size() - 1), static_cast<std::size_t>(keyLen_));
-            add(lvl + 1, last, b.cur.recnos.back(), b.cur.offset);
-        }
-        return kNone;  // not reached: the top level always has a single node
-    }
-
-  private:
-    void reset(LevelBuilder& b, std::size_t lvl, std::uint32_t offset, std::uint32_t left) {
-        b.cur.offset = offset;
-        b.cur.keyLen = keyLen_;
-        b.cur.attr = lvl == 0 ? CdxNode::kLeaf : 0;
-        b.cur.left = left;
-        b.cur.right = kNone;
-        b.cur.keys.clear();
-        b.cur.recnos.clear();
-        b.cur.children.clear();
-        b.stored = 0;
-        b.prevTrail = 0;
-        b.maxRec = 0;
-    }
-    void write(const LevelBuilder& b, std::size_t lvl) {
-        if (!file_.putNode(b.cur, pad_, lvl > 0)) corrupt_("node does not fit");
-    }
-
-    CdxFile& file_;
-    int keyLen_;
-    std::uint8_t pad_;
-    const std::function<void(const std::string&)>& corrupt_;
-    std::vector<LevelBuilder> levels_;
-};
-
-}  // namespace
-
-void CdxTree::build(const Source& src) {
-    const std::uint32_t oldRoot = root();
-    CdxFile::Batch batch(file_);
-    const std::function<void(const std::string&)> fail = [this](const std::string& what) { corrupt(what); };
-    TreeWriter writer(file_, keyLen_, pad_, fail);
-    const std::uint8_t* k = nullptr;
-    std::uint32_t r = 0;
-    std::vector<std::uint8_t> prevKey(static_cast<std::size_t>(keyLen_));
-    std::uint32_t prevRec = 0;
-    bool havePrev = false;
-    writer.start(0);
-    while (src(k, r)) {
-        if (havePrev && compare(prevKey.data(), prevRec, k, keyLen_, r) >= 0)
-            cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
-        std::memcpy(prevKey.data(), k, static_cast<std::size_t>(keyLen_));
-        prevRec = r;
-        havePrev = true;
-        writer.add(0, k, r, 0);
-    }
-    const std::uint32_t newRoot = writer.finish();
-    batch.flush();  // the new nodes are in the file before the header points to them
-    setRoot(newRoot);
-    freeNodes(oldRoot);
-    batch.flush();
-    file_.commit();
-}
-
-void CdxTree::freeNodes(std::uint32_t rootOff) {
-    // Level by level, each level's pages read in runs of adjacent pages: only interior nodes are decoded.
-    constexpr std::size_t kPage = CdxNode::kPageSize;
-    constexpr std::size_t kRunPages = 256;
-    std::vector<std::uint32_t> level{rootOff}, all;
-    std::unordered_set<std::uint32_t> seen;
-    const std::size_t limit = maxPages();
-    std::vector<std::uint8_t> run;
-    CdxNode interior;
-    CdxFile::Batch batch(file_);
-    while (!level.empty()) {
-        for (const std::uint32_t off : level) {
-            if (!seen.insert(off).second) corrupt("node reachable twice");
-            if (seen.size() > limit) corrupt("too many nodes");
-            if (off % kPage != 0 || off < CdxTagHeader::kSize || std::uint64_t(off) + kPage > file_.size())
-                corrupt("node reference out of range");
-        }
-        std::sort(level.begin(), level.end());
-        std::vector<std::uint32_t> below;
-        for (std::size_t i = 0; i < level.size();) {
-            std::size_t end = i + 1;
-            while (end < level.size() && end - i < kRunPages && level[end] == level[end - 1] + kPage) ++end;
-            run.resize((end - i) * kPage);
-            file_.read(level[i], run.data(), run.size());
-            for (std::size_t j = i; j < end; ++j) {
-                const std::uint8_t* page = run.data() + (j - i) * kPage;
-                const std::uint16_t attr = le16(page);
-                if (attr > 3 || (!(attr & CdxNode::kLeaf) && !CdxInterior::decode(page, keyLen_, interior)))
-                    corrupt("node at offset " + std::to_string(level[j]) + " is not valid");
-                if (!(attr & CdxNode::kLeaf))
-                    below.insert(below.end(), interior.children.begin(), interior.children.end());
-            }
-            i = end;
-        }
-        all.insert(all.end(), level.begin(), level.end());
-        level.swap(below);
-    }
-    // Released from the last to the first, so that the free list hands the pages out in file order.
-    for (auto it = all.rbegin(); it != all.rend(); ++it) file_.release(*it);
-    batch.flush();
-}
-
-void CdxTree::clear() {
-    build([](const std::uint8_t*&, std::uint32_t&) { return false; });
-}
-
-void CdxTree::freeTree() {
-    freeNodes(root());
-    file_.commit();
-}
-
-void CdxTree::destroy() {
-    freeNodes(root());
-    file_.release(headerOffset_);
-    file_.release(headerOffset_ + CdxNode::kPageSize);
-    file_.commit();
 }
 
 double CdxTree::fraction(const std::uint8_t* key, std::uint32_t recno) {

@@ -85,6 +85,7 @@ class CdxTree {
     std::uint32_t root();
     void setRoot(std::uint32_t off);
     const CdxNode& node(std::uint32_t off);
+    const CdxView& view(std::uint32_t off);
     std::vector<Step> descend(const std::uint8_t* key, int len, std::uint32_t recno);
     void put(const CdxNode& n);
     void store(std::vector<Step>& path, std::size_t level, CdxNode& n);

@@ -1,7 +1,5 @@
 #include "platform/dbe/file_block_cache.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -92,30 +90,59 @@ void FileBlockCache::patch(std::uint64_t offset, const char* src, std::size_t n)
 }
 
 void FileBlockCache::drop() {
-    chunkBytesEverywhere.fetch_sub(chunks_.size() * kChunkBytes);
+    chunkBytesEverywhere.fetch_sub(counted_);
+    counted_ = 0;
     slots_.clear();
     slots_.shrink_to_fit();
-    chunks_.clear();
-    chunks_.shrink_to_fit();
+    regions_.clear();
+    regions_.shrink_to_fit();
+    first_.reset();
+    free_ = freeEnd_ = nullptr;
     slotOf_.clear();
     slotOf_.shrink_to_fit();
     held_ = 0;
     hand_ = 0;
 }
 
-// Whether a new slot may be added: below this cache's bound, and within a chunk already had, or a first
-// chunk, or a chunk the program's bound still allows (then counted).
+// Whether a new slot may be added: below this cache's bound, and within the newest region, or in a new one.
 bool FileBlockCache::mayGrow() {
     if (slots_.size() >= maxSlots_) return false;
-    if (slots_.size() % kBlocksPerChunk != 0) return true;
-    if (chunks_.empty()) {
+    return freeEnd_ - free_ >= std::ptrdiff_t(kBlockBytes) || addRegion();
+}
+
+// Adds the first chunk (always allowed), or a region as large as the cache so far (at least kMinRegionBytes,
+// at most what the bound leaves) when the program's bound still allows it (then counted).
+bool FileBlockCache::addRegion() {
+    if (!first_) {
+        char* chunk = static_cast<char*>(std::aligned_alloc(kChunkBytes, kChunkBytes));
+        if (!chunk) throw std::bad_alloc();
+        first_.reset(chunk);
         chunkBytesEverywhere.fetch_add(kChunkBytes);
+        counted_ = kChunkBytes;
+        free_ = chunk;
+        freeEnd_ = chunk + kChunkBytes;
         return true;
     }
+    const std::size_t left = (maxSlots_ - slots_.size()) * kBlockBytes;
     std::size_t now = chunkBytesEverywhere.load();
+    const std::size_t max = programMaxBytes.load();
+    const std::size_t fits = now < max ? (max - now) / kChunkBytes * kChunkBytes : 0;
+    const std::size_t want = std::min({left, fits, std::max(kMinRegionBytes, counted_)});
+    if (want < std::min(left, kChunkBytes)) return false;
+    regions_.reserve(regions_.size() + 1);
+    LargeBuffer region;
+    // Memory given back by index builds is taken as it is, up to what the bounds leave, before fresh memory:
+    // all of it is counted.
+    const std::size_t most = std::min(fits, (left + kChunkBytes - 1) / kChunkBytes * kChunkBytes);
+    if (!region.reuseKept(most)) region.reserveAtMost(want, most);
+    const std::size_t bytes = region.capacity();
     do {
-        if (now + kChunkBytes > programMaxBytes.load()) return false;
-    } while (!chunkBytesEverywhere.compare_exchange_weak(now, now + kChunkBytes));
+        if (now + bytes > programMaxBytes.load()) return false;
+    } while (!chunkBytesEverywhere.compare_exchange_weak(now, now + bytes));
+    counted_ += bytes;
+    free_ = reinterpret_cast<char*>(region.data());
+    freeEnd_ = free_ + bytes;
+    regions_.push_back(std::move(region));
     return true;
 }
 
@@ -139,22 +166,9 @@ FileBlockCache::Slot& FileBlockCache::load(const OsFile& file, std::uint64_t blo
     std::size_t i;
     if (mayGrow()) {
         i = slots_.size();
-        if (i % kBlocksPerChunk == 0) {
-            char* chunk = nullptr;
-            try {
-                chunks_.reserve(chunks_.size() + 1);
-                chunk = static_cast<char*>(std::aligned_alloc(kChunkBytes, kChunkBytes));
-                if (!chunk) throw std::bad_alloc();
-            } catch (...) {
-                chunkBytesEverywhere.fetch_sub(kChunkBytes);
-                throw;
-            }
-            chunks_.emplace_back(chunk);
-            // The first chunk keeps small pages: a small table touches only what it reads.
-            if (chunks_.size() > 1) ::madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
-        }
         slots_.emplace_back();
-        slots_[i].bytes = chunks_.back().get() + (i % kBlocksPerChunk) * kBlockBytes;
+        slots_[i].bytes = free_;
+        free_ += kBlockBytes;
     } else {
         i = victim();
     }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/dbe/large_buffer.h"
 #include "platform/dbe/os_file.h"
 
 namespace xpp {
@@ -42,15 +43,17 @@ class FileBlockCache {
     static void setProgramMaxBytesForTesting(std::size_t bytes);
 
   private:
-    // Blocks live in chunks of 2 MB, so that a large cache can use huge pages: a random walk over tens of
-    // megabytes otherwise misses the TLB on almost every record.
+    // Blocks live in regions of 2 MB and more, so that a large cache can use huge pages: a random walk over
+    // tens of megabytes otherwise misses the TLB on almost every record. The first region is a plain 2 MB
+    // chunk in small pages, so that a small table touches only what it reads; later ones are large buffers,
+    // which reuse memory that index builds gave back, pages already in place, and give it back when dropped.
     static constexpr std::size_t kChunkBytes = 2 * 1024 * 1024;
-    static constexpr std::size_t kBlocksPerChunk = kChunkBytes / kBlockBytes;
+    static constexpr std::size_t kMinRegionBytes = 4 * kChunkBytes;
     struct FreeChunk {
         void operator()(char* p) const;
     };
     struct Slot {
-        char* bytes = nullptr;  // in chunks_
+        char* bytes = nullptr;  // in first_ or regions_
         std::uint64_t block = 0;
         std::uint32_t valid = 0;  // bytes of the block the file held when loaded (or patched)
         bool used = false;        // clock bit
@@ -62,10 +65,15 @@ class FileBlockCache {
         return &slots_[std::size_t(slotOf_[block])];
     }
     bool mayGrow();
+    bool addRegion();
     std::size_t victim();
     void forget(Slot& s);
 
-    std::vector<std::unique_ptr<char, FreeChunk>> chunks_;
+    std::unique_ptr<char, FreeChunk> first_;
+    std::vector<LargeBuffer> regions_;
+    std::size_t counted_ = 0;  // bytes of first_ and regions_, counted in the program's total
+    char* free_ = nullptr;     // room for new slots in the newest region: [free_, freeEnd_)
+    char* freeEnd_ = nullptr;
     std::vector<Slot> slots_;
     std::vector<std::int32_t> slotOf_;  // slot of each block of the file, -1 when not held
     std::size_t maxSlots_;

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -24,17 +25,35 @@ class Pool {
         void* data;
         std::size_t size;
     };
-    // The kept block that best fits `bytes` (the smallest big enough, else the biggest), if any.
-    bool take(std::size_t bytes, Block& out) {
+    // The kept block that best fits `bytes` (the smallest big enough, else the biggest), if any, among those
+    // of at most `most` bytes.
+    bool take(std::size_t bytes, Block& out, std::size_t most = SIZE_MAX) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (blocks_.empty()) return false;
-        auto best = blocks_.begin();
+        auto best = blocks_.end();
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
+            if (it->size > most) continue;
+            if (best == blocks_.end()) {
+                best = it;
+                continue;
+            }
             const bool fits = it->size >= bytes, bestFits = best->size >= bytes;
             if ((fits && (!bestFits || it->size < best->size)) ||
                 (!fits && !bestFits && it->size > best->size))
                 best = it;
         }
+        if (best == blocks_.end()) return false;
+        out = *best;
+        bytes_ -= best->size;
+        blocks_.erase(best);
+        return true;
+    }
+    // The largest kept block of at most `most` bytes, if any.
+    bool takeLargest(std::size_t most, Block& out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->size <= most && (best == blocks_.end() || it->size > best->size)) best = it;
+        if (best == blocks_.end()) return false;
         out = *best;
         bytes_ -= best->size;
         blocks_.erase(best);
@@ -87,11 +106,15 @@ LargeBuffer& LargeBuffer::operator=(LargeBuffer&& o) noexcept {
 }
 
 void LargeBuffer::reserve(std::size_t bytes) {
+    reserveAtMost(bytes, SIZE_MAX);
+}
+
+void LargeBuffer::reserveAtMost(std::size_t bytes, std::size_t most) {
     if (bytes <= capacity_) return;
     std::size_t size = roundUp(bytes);
     void* p = nullptr;
     Pool::Block kept;
-    if (!data_ && pool().take(size, kept)) {
+    if (!data_ && pool().take(size, kept, std::max(most, size))) {
         if (kept.size >= size) {
             data_ = static_cast<std::uint8_t*>(kept.data);
             capacity_ = kept.size;
@@ -107,6 +130,14 @@ void LargeBuffer::reserve(std::size_t bytes) {
     ::madvise(p, size, MADV_HUGEPAGE);
     data_ = static_cast<std::uint8_t*>(p);
     capacity_ = size;
+}
+
+bool LargeBuffer::reuseKept(std::size_t most) {
+    Pool::Block kept;
+    if (data_ || !pool().takeLargest(most, kept)) return false;
+    data_ = static_cast<std::uint8_t*>(kept.data);
+    capacity_ = kept.size;
+    return true;
 }
 
 void LargeBuffer::grow(std::size_t used, std::size_t bytes) {

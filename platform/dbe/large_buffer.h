@@ -21,6 +21,12 @@ class LargeBuffer {
     // At least `bytes` usable bytes; the first capacity() bytes keep their content. Throws std::bad_alloc
     // when the memory cannot be had.
     void reserve(std::size_t bytes);
+    // As reserve() on an empty buffer, but takes no kept block larger than `most` bytes, so that the capacity
+    // stays within `most` (rounded up to whole huge pages) when `bytes` is.
+    void reserveAtMost(std::size_t bytes, std::size_t most);
+    // On an empty buffer: takes the largest kept block of at most `most` bytes as it is, and answers whether
+    // there was one.
+    bool reuseKept(std::size_t most);
     // Room for `bytes` more after the first `used`, growing by at least half the capacity at a time.
     void grow(std::size_t used, std::size_t bytes);
     std::uint8_t* data() const { return data_; }

@@ -5,8 +5,10 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "platform/dbe/cdx_leaf.h"
 #include "tests/platform/dbe/cdx_test_support.h"
 
 namespace xpp {
@@ -81,6 +83,131 @@ TEST(CdxFileBatch, ReleasedPagesAreAllocatedAgainFromTheFreeList) {
     const auto size = again->size();
     for (int i = 3; i >= 0; --i) EXPECT_EQ(again->allocate(), pages[std::size_t(i)]);
     EXPECT_EQ(again->allocate(), size) << "the list is used up: the file grows";
+}
+
+// A leaf at `offset` holding `count` entries: key `key` padded to `keyLen`, record numbers from `firstRec`.
+CdxNode leafAt(std::uint32_t offset, int keyLen, const std::string& key, std::uint32_t firstRec, int count) {
+    CdxNode n;
+    n.offset = offset;
+    n.attr = CdxNode::kLeaf;
+    n.keyLen = keyLen;
+    std::string k = key;
+    k.resize(static_cast<std::size_t>(keyLen), ' ');
+    for (int i = 0; i < count; ++i)
+        n.insert(n.size(), reinterpret_cast<const std::uint8_t*>(k.data()), firstRec + std::uint32_t(i));
+    return n;
+}
+
+std::string keyText(const CdxView& v, std::size_t i) {
+    return std::string(reinterpret_cast<const char*>(v.key(i)), v.keyLen);
+}
+
+std::string padded(std::string s, int keyLen) {
+    s.resize(static_cast<std::size_t>(keyLen), ' ');
+    return s;
+}
+
+// Writes `count` leaves in consecutive pages, leaf i keyed "K<i>" with records from i * 20 + 1, and returns
+// their offsets.
+std::vector<std::uint32_t> writeLeaves(CdxFile& f, int count, int keyLen, int entries) {
+    std::vector<std::uint32_t> pages;
+    CdxFile::Batch batch(f);
+    for (int i = 0; i < count; ++i) pages.push_back(f.allocate());
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(
+            f.putNode(leafAt(pages[i], keyLen, "K" + std::to_string(i), std::uint32_t(i) * 20 + 1, entries),
+                      ' ', false));
+    batch.flush();
+    f.commit();
+    return pages;
+}
+
+// The cached views show every change: a node put, a raw page written, a page released; and the node copy
+// taken from a view matches it.
+TEST(CdxFileViews, FollowEveryKindOfWrite) {
+    TempDir dir;
+    auto f = CdxFile::create(dir.file("v.cdx"));
+    const std::uint32_t off = f->allocate();
+    ASSERT_TRUE(f->putNode(leafAt(off, 10, "AA", 1, 2), ' '));
+    const CdxView& first = f->view(off, 10, ' ');
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(keyText(first, 1), padded("AA", 10));
+    EXPECT_EQ(first.recno(1), 2u);
+
+    ASSERT_TRUE(f->putNode(leafAt(off, 10, "CC", 7, 1), ' ', false));
+    const CdxView& put = f->view(off, 10, ' ');
+    ASSERT_EQ(put.size(), 1u);
+    EXPECT_EQ(keyText(put, 0), padded("CC", 10));
+    EXPECT_EQ(put.recno(0), 7u);
+
+    std::uint8_t page[CdxNode::kPageSize];
+    ASSERT_TRUE(CdxLeaf::encode(leafAt(off, 10, "DD", 9, 3), ' ', page));
+    f->write(off, page, sizeof page);
+    const CdxView& raw = f->view(off, 10, ' ');
+    ASSERT_EQ(raw.size(), 3u);
+    EXPECT_EQ(keyText(raw, 2), padded("DD", 10));
+    EXPECT_EQ(raw.recno(2), 11u);
+    const CdxNode& n = f->node(off, 10, ' ');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(n.keys.data()), n.keys.size()),
+              padded("DD", 10) + padded("DD", 10) + padded("DD", 10));
+    EXPECT_EQ(n.recnos, (std::vector<std::uint32_t>{9, 10, 11}));
+
+    f->release(off);
+    const auto err = cdxtest::raisedError([&] { f->view(off, 10, ' '); });
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT);
+}
+
+// Pages read ahead during a walk in file order never hide a later write: neither this handle's own write to
+// a page read ahead but not yet viewed, nor another handle's write seen through refresh().
+TEST(CdxFileViews, PagesReadAheadFollowWrites) {
+    TempDir dir;
+    const std::string path = dir.file("r.cdx");
+    auto writer = CdxFile::create(path);
+    const auto pages = writeLeaves(*writer, 300, 12, 5);
+    auto reader = CdxFile::open(path, false);
+    for (int i = 0; i < 100; ++i) {
+        const CdxView& v = reader->view(pages[i], 12, ' ');
+        ASSERT_EQ(v.size(), 5u);
+        EXPECT_EQ(keyText(v, 4), padded("K" + std::to_string(i), 12));
+    }
+    std::uint8_t page[CdxNode::kPageSize];
+    ASSERT_TRUE(CdxLeaf::encode(leafAt(pages[120], 12, "OWN", 5, 1), ' ', page));
+    reader->write(pages[120], page, sizeof page);
+    reader->commit();
+    for (int i = 100; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        const CdxView& v = reader->view(pages[i], 12, ' ');
+        EXPECT_EQ(keyText(v, 0), padded(i == 120 ? "OWN" : "K" + std::to_string(i), 12));
+    }
+
+    ASSERT_TRUE(writer->refresh());
+    ASSERT_TRUE(writer->putNode(leafAt(pages[200], 12, "OTHER", 3, 2), ' '));
+    writer->commit();
+    EXPECT_TRUE(reader->refresh());
+    for (int i = 0; i < 300; ++i) {
+        SCOPED_TRACE(i);
+        const CdxView& v = reader->view(pages[i], 12, ' ');
+        const std::string want = i == 120 ? "OWN" : i == 200 ? "OTHER" : "K" + std::to_string(i);
+        EXPECT_EQ(keyText(v, 0), padded(want, 12));
+    }
+}
+
+// Leaves of long keys decode to far more memory than their pages: walking more of them than the view cache
+// holds, twice, gives every entry right.
+TEST(CdxFileViews, WalksBeyondTheCacheBoundStayRight) {
+    TempDir dir;
+    auto f = CdxFile::create(dir.file("big.cdx"));
+    const int keyLen = 240, entries = 120, leaves = 3000;
+    const auto pages = writeLeaves(*f, leaves, keyLen, entries);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < leaves; ++i) {
+            const CdxView& v = f->view(pages[i], keyLen, ' ');
+            ASSERT_EQ(v.size(), std::size_t(entries)) << i;
+            ASSERT_EQ(keyText(v, entries - 1), padded("K" + std::to_string(i), keyLen)) << i;
+            ASSERT_EQ(v.recno(entries - 1), std::uint32_t(i) * 20 + entries) << i;
+        }
+    }
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace xpp {
 namespace {
@@ -46,6 +48,33 @@ TEST(LargeBufferTest, KeepsContentWhileGrowingAndMoving) {
         c.grow(want, want);
         EXPECT_TRUE(holds(c, want, 5));
     }
+}
+
+// A caller with a bound takes no kept block beyond it, while a plain reserve may take any.
+TEST(LargeBufferTest, ReserveAtMostTakesNoKeptBlockBeyondTheBound) {
+    const std::size_t mb = std::size_t(1) << 20;
+    std::vector<LargeBuffer> drained;  // what earlier tests left in the pool, held until the end
+    for (LargeBuffer b; b.reuseKept(SIZE_MAX); b = LargeBuffer()) drained.push_back(std::move(b));
+    {
+        LargeBuffer big;
+        big.reserve(16 * mb);
+        fill(big, 16 * mb, 1);
+    }  // given back to the pool
+    LargeBuffer bounded;
+    bounded.reserveAtMost(2 * mb, 4 * mb);
+    EXPECT_GE(bounded.capacity(), 2 * mb);
+    EXPECT_LE(bounded.capacity(), 4 * mb);
+    fill(bounded, 2 * mb, 2);
+    EXPECT_TRUE(holds(bounded, 2 * mb, 2));
+
+    LargeBuffer none;
+    EXPECT_FALSE(none.reuseKept(8 * mb));  // the 16 MB block is too large
+    EXPECT_EQ(none.data(), nullptr);
+    LargeBuffer whole;
+    ASSERT_TRUE(whole.reuseKept(16 * mb));
+    EXPECT_EQ(whole.capacity(), 16 * mb);
+    fill(whole, 16 * mb, 3);
+    EXPECT_TRUE(holds(whole, 16 * mb, 3));
 }
 
 }  // namespace
