@@ -80,6 +80,18 @@ class NtxPageStore {
     int depth_ = 0;
     bool writing_ = false;
     std::uint64_t version_ = 1;
+    // Read-ahead: a read that starts at (or just after) the end of an earlier one continues a walk through
+    // the file, and the group read grows while it does. Two walks are followed, so that a walk through the
+    // leaves survives the reads of the inner pages between them.
+    struct ReadStream {
+        std::size_t end = 0;     // page number after the last group read
+        std::size_t group = 0;   // pages of the last group read
+        std::size_t run = 0;     // pages read by the walk so far
+        std::uint64_t used = 0;  // when the stream was last read from
+    };
+    ReadStream streams_[4];
+    std::uint64_t reads_ = 0;
+    std::vector<std::uint8_t> readBuffer_;
     std::vector<std::uint8_t> buildBuffer_;
     std::uint64_t buildFlushed_ = 0;  // file offset where buildBuffer_ starts
 };
