@@ -1,5 +1,6 @@
 #include "platform/dbe/import_export.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/field_codec.h"
 #include "platform/sys/error.h"
+#include "platform/sys/settings.h"
 
 namespace xpp {
 
@@ -133,26 +135,86 @@ bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
            std::string_view("CNDLF").find(a.type) != std::string_view::npos;
 }
 
+constexpr std::size_t kBlockBytes = 64 * 1024;  // whole records gathered before they are appended
+
 // Moves records from one area to another along a field map.
 class Transfer {
   public:
-    Transfer(std::vector<Copy> map, bool carryDeleted) : map_(std::move(map)), carry_(carryDeleted) {
+    // `gather`: no code of the program can look at the target while the scan runs, so records copied
+    // whole may be gathered and appended in blocks.
+    Transfer(std::vector<Copy> map, bool carryDeleted, bool gather)
+        : map_(std::move(map)), carry_(carryDeleted), gather_(gather) {
         allRaw_ = !map_.empty();
         for (const Copy& c : map_) allRaw_ = allRaw_ && c.raw;
     }
 
-    // Reads the mapped fields of the current record of `src`, appends a record to `dst` and writes them.
-    void copyRecord(WorkArea& src, WorkArea& dst, const char* operation) {
+    // Reads the mapped fields of the current record of `src` and appends a record with them to `dst`, or
+    // keeps it for the next flush(). Answers the number of records appended to `dst` by the call.
+    std::size_t copyRecord(WorkArea& src, WorkArea& dst, const char* operation) {
         // With every field copied as bytes and no client to hear each change, the new record is put together
         // first and appended whole; otherwise field by field, as a program would.
-        if (allRaw_ && dst.clients().empty())
-            appendWhole(src, dst, operation);
-        else
+        if (allRaw_ && dst.clients().empty()) {
+            if (gathering(dst)) return gather(src, src.recordBytes(), dst, operation);
+            compose(src, src.recordBytes(), dst, nullptr);
+            makeCurrent(dst);
+            if (!dst.appendBytes(image_.data())) refused(dst, operation);
+        } else {
             appendByFields(src, dst, operation);
-        // An exclusive table needs no record locks; dropping the append's lock keeps the area's lock list
-        // short.
-        if (!dst.shared()) dst.rUnlock(dst.recNo());
-        makeCurrent(src);
+        }
+        finish(src, dst);
+        return 1;
+    }
+
+    // Does what scanArea() with copyRecord() for every visited record would do, when the scope is the whole
+    // table in natural order and records are gathered: reads the records from the table rather than through
+    // the area, and leaves the area where the scan would. False (nothing done) in other cases. Adds the
+    // records appended to `done`; an error leaves the records gathered before it to flush().
+    bool copyAll(WorkArea& src, WorkArea& dst, const ScanScope& scope, const char* operation,
+                 std::uint32_t& done) {
+        OrderHooks* hooks = src.orderHooks();
+        if (!allRaw_ || !dst.clients().empty() || !gathering(dst) || !scope.fromTop() ||
+            (hooks && hooks->controlling()))
+            return false;
+        Value hide = set(SET_DELETED);
+        const bool hideDeleted = hide.isLogical() && hide.log();
+        DataComponent& data = src.data();
+        src.goTop();
+        if (src.eof()) return true;
+        std::uint32_t r = src.recNo();
+        record_.resize(src.layout().recordLength);
+        done += std::uint32_t(gather(src, src.recordBytes(), dst, operation));
+        for (;;) {
+            // The next visible record, as skipping would find it.
+            ++r;
+            if (r > data.recordCount()) {
+                // At the known end a shared table looks again: another process may have appended.
+                if (data.mode().shared && data.refresh() && hooks) hooks->invalidate();
+                if (r > data.recordCount()) {
+                    r = 0;
+                    break;
+                }
+            }
+            data.readRecord(r, record_.data());
+            if (record_[0] == '*' && hideDeleted) continue;
+            if (scope.lastRecno != 0 && r > scope.lastRecno) break;
+            done += std::uint32_t(gather(src, record_.data(), dst, operation));
+        }
+        src.goTo(r);
+        return true;
+    }
+
+    // Appends the records kept by copyRecord() to `dst`; answers how many.
+    std::size_t flush(WorkArea& src, WorkArea& dst, const char* operation) {
+        if (block_.empty()) return 0;
+        std::size_t len = dst.layout().recordLength, count = block_.size() / len;
+        struct Clear {
+            std::vector<char>& block;
+            ~Clear() { block.clear(); }
+        } clear{block_};
+        makeCurrent(dst);
+        if (dst.appendBlock(block_.data(), count) != count) refused(dst, operation);
+        finish(src, dst);
+        return count;
     }
 
   private:
@@ -168,7 +230,27 @@ class Transfer {
         raiseFatal(e);
     }
 
-    void appendWhole(WorkArea& src, WorkArea& dst, const char* operation) {
+    bool gathering(const WorkArea& dst) const { return gather_ && !dst.shared(); }
+
+    // Adds the target record for `from` to the block; appends the block when it is full.
+    std::size_t gather(WorkArea& src, const char* from, WorkArea& dst, const char* operation) {
+        std::size_t len = dst.layout().recordLength;
+        if (block_.empty()) block_.reserve(std::max(kBlockBytes, len));
+        block_.resize(block_.size() + len);
+        compose(src, from, dst, block_.data() + block_.size() - len);
+        if (block_.size() + len <= block_.capacity()) return 0;
+        return flush(src, dst, operation);
+    }
+
+    void finish(WorkArea& src, WorkArea& dst) {
+        // An exclusive table needs no record locks; dropping the append's lock keeps the area's lock list
+        // short.
+        if (!dst.shared()) dst.rUnlock(dst.recNo());
+        makeCurrent(src);
+    }
+
+    // The target record for the source record `from` (of `src`), at `out` (nullptr: in image_).
+    void compose(const WorkArea& src, const char* from, WorkArea& dst, char* out) {
         if (image_.empty()) {
             image_.resize(dst.layout().recordLength);
             dst.data().blankRecord(image_.data());
@@ -182,11 +264,13 @@ class Transfer {
                     spans_.push_back(s);
             }
         }
-        const char* from = src.recordBytes();
-        for (const Span& s : spans_) std::memcpy(image_.data() + s.to, from + s.from, s.len);
-        image_[0] = carry_ && src.deleted() ? '*' : ' ';
-        makeCurrent(dst);
-        if (!dst.appendBytes(image_.data())) refused(dst, operation);
+        char* to = image_.data();
+        if (out) {
+            std::memcpy(out, image_.data(), image_.size());
+            to = out;
+        }
+        for (const Span& s : spans_) std::memcpy(to + s.to, from + s.from, s.len);
+        to[0] = carry_ && from[0] == '*' ? '*' : ' ';
     }
 
     void appendByFields(WorkArea& src, WorkArea& dst, const char* operation) {
@@ -207,12 +291,31 @@ class Transfer {
 
     std::vector<Copy> map_;
     bool carry_;
+    bool gather_;
     bool allRaw_ = false;
     std::vector<Span> spans_;    // allRaw_: the fields to copy ...
     std::vector<char> image_;    // ... into the target's blank record
+    std::vector<char> block_;    // gathered target records
+    std::vector<char> record_;   // copyAll(): the source record read last
     std::vector<Value> values_;  // field by field: the converted values ...
     std::vector<char> raw_;      // ... and the source record's bytes
 };
+
+// Appends what a scan broken off by an error gathered; a failure here gives way to the error that broke it.
+template <typename Flush>
+void flushAfterError(Flush& flush) {
+    try {
+        flush();
+    } catch (...) {
+        // The error being handled is the one reported.
+    }
+}
+
+// Whether the scan of `source` runs no code of the program: no blocks, no filter, no clients, no relation.
+bool quietScan(const ScanScope& scope, const WorkArea& source) {
+    return scope.forBlock.isNil() && scope.whileBlock.isNil() && !source.hasFilter() &&
+           source.clients().empty() && !source.hasAfterMove();
+}
 
 }  // namespace
 
@@ -241,14 +344,24 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     }
     bool carry = source.data().keepsDeleteFlag() && dst->data().keepsDeleteFlag();
     scope.lastRecno = source.lastRec();
-    Transfer transfer(std::move(map), carry);
-    scanArea(source, scope, "DBIMPORT", [&] {
-        WorkArea* t = targetRef.get();
-        if (!t) return ScanStep::Stop;
-        transfer.copyRecord(source, *t, "DBIMPORT");
-        ++result.appended;
-        return ScanStep::Next;
-    });
+    Transfer transfer(std::move(map), carry, quietScan(scope, source));
+    auto flush = [&] {
+        if (WorkArea* t = targetRef.get())
+            result.appended += std::uint32_t(transfer.flush(source, *t, "DBIMPORT"));
+    };
+    try {
+        if (!transfer.copyAll(source, *dst, scope, "DBIMPORT", result.appended))
+            scanArea(source, scope, "DBIMPORT", [&] {
+                WorkArea* t = targetRef.get();
+                if (!t) return ScanStep::Stop;
+                result.appended += std::uint32_t(transfer.copyRecord(source, *t, "DBIMPORT"));
+                return ScanStep::Next;
+            });
+    } catch (...) {
+        flushAfterError(flush);
+        throw;
+    }
+    flush();
     owned.close();
     if (WorkArea* t = targetRef.get()) t->notify(NOTIFY_TABLE_CHANGED);
     result.finished = true;
@@ -300,16 +413,26 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     AreaRef targetRef(target);
     bool carry = source.data().keepsDeleteFlag() && target.data().keepsDeleteFlag();
     std::uint32_t written = 0;
-    Transfer transfer(std::move(map), carry);
     WorkArea* src = sourceRef.get();
-    // The scan runs the action only while the source is open.
-    scanArea(*src, scope, "DBEXPORT", [&] {
+    Transfer transfer(std::move(map), carry, quietScan(scope, *src));
+    auto flush = [&] {
         WorkArea* t = targetRef.get();
-        if (!t) return ScanStep::Stop;
-        transfer.copyRecord(*src, *t, "DBEXPORT");
-        ++written;
-        return ScanStep::Next;
-    });
+        if (t && sourceRef.get()) written += std::uint32_t(transfer.flush(*src, *t, "DBEXPORT"));
+    };
+    // The scan runs the action only while the source is open.
+    try {
+        if (!transfer.copyAll(*src, target, scope, "DBEXPORT", written))
+            scanArea(*src, scope, "DBEXPORT", [&] {
+                WorkArea* t = targetRef.get();
+                if (!t) return ScanStep::Stop;
+                written += std::uint32_t(transfer.copyRecord(*src, *t, "DBEXPORT"));
+                return ScanStep::Next;
+            });
+    } catch (...) {
+        flushAfterError(flush);
+        throw;
+    }
+    flush();
     owned.close();
     return written;
 }

@@ -27,21 +27,47 @@ void NtxPageCache::setState(std::size_t page, State s) {
     state_[page] = s;
 }
 
-std::uint8_t* NtxPageCache::reserve(std::size_t page) {
+std::uint8_t* NtxPageCache::reserve(std::size_t page, bool dense) {
     std::size_t c = page / kChunkPages;
-    if (c >= chunks_.size()) chunks_.resize(c + 1, nullptr);
-    // Anonymous memory: the system backs only the parts written, so a chunk with few pages costs little.
-    void* m = ::mmap(nullptr, kChunkBytes, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (c >= chunks_.size()) {
+        chunks_.resize(c + 1, nullptr);
+        dense_.resize(c + 1, false);
+    }
+    // Anonymous memory: the system backs only the parts written, so a chunk with few pages costs little. A
+    // dense chunk must start on a 2 MB boundary to be one system page: twice the size is mapped and the
+    // parts outside the aligned chunk are returned.
+    const std::size_t span = dense ? 2 * kChunkBytes : kChunkBytes;
+    void* m =
+        ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (m == MAP_FAILED) throw std::bad_alloc();
-    chunks_[c] = static_cast<std::uint8_t*>(m);
+    auto* at = static_cast<std::uint8_t*>(m);
+    if (dense) {
+        auto addr = reinterpret_cast<std::uintptr_t>(at);
+        std::size_t head = (kChunkBytes - addr % kChunkBytes) % kChunkBytes;
+        if (head > 0) ::munmap(at, head);
+        ::munmap(at + head + kChunkBytes, kChunkBytes - head);
+        at += head;
+        // Advice only: without it the chunk is still good memory, in small pages.
+        ::madvise(at, kChunkBytes, MADV_HUGEPAGE);
+        ++denseChunks_;
+    }
+    chunks_[c] = at;
+    dense_[c] = dense;
     return chunks_[c] + (page % kChunkPages) * kPageSize;
+}
+
+void NtxPageCache::reserveDense(std::size_t page) {
+    std::size_t c = page / kChunkPages;
+    if (c < chunks_.size() && chunks_[c]) return;
+    reserve(page, true);
 }
 
 void NtxPageCache::release(std::size_t c) {
     if (!chunks_[c]) return;
     ::munmap(chunks_[c], kChunkBytes);
     chunks_[c] = nullptr;
+    if (dense_[c]) --denseChunks_;
+    dense_[c] = false;
 }
 
 void NtxPageCache::dropClean() {

@@ -1,6 +1,8 @@
 // The cached pages of one NTX file, kept at fixed places by page number: page n lives at a stable address
 // computed from n, so that finding a cached page costs no pointer chase. Memory is reserved in chunks of
-// consecutive page numbers and only the parts that hold pages are backed by real memory.
+// consecutive page numbers and only the parts that hold pages are backed by real memory; a chunk expected to
+// fill up can instead be backed by one 2 MB system page (fewer faults to fill it, fewer TLB misses to use
+// it).
 #pragma once
 
 #include <cstddef>
@@ -34,17 +36,26 @@ class NtxPageCache {
         return reserve(page);
     }
 
+    // Reserves the chunk of `page`, when it is not reserved yet, as one 2 MB system page where the system
+    // grants it: for chunks about to be filled (a walk through the file), since the whole chunk costs memory
+    // once it is touched. Throws std::bad_alloc when no memory can be reserved.
+    void reserveDense(std::size_t page);
+    // Reserved chunks made by reserveDense.
+    std::size_t denseChunks() const { return denseChunks_; }
+
     // Forgets every clean page (dirty ones stay) and returns the memory of chunks that hold no dirty page.
     void dropClean();
     // Forgets every page and returns all memory.
     void clear();
 
   private:
-    std::uint8_t* reserve(std::size_t page);
+    std::uint8_t* reserve(std::size_t page, bool dense = false);
     void release(std::size_t chunk);
 
     std::vector<std::uint8_t> state_;    // by page number
     std::vector<std::uint8_t*> chunks_;  // by chunk number; null when not reserved
+    std::vector<bool> dense_;            // by chunk number: reserved by reserveDense
+    std::size_t denseChunks_ = 0;
     std::size_t count_ = 0;
 };
 

@@ -15,6 +15,10 @@ constexpr int kPage = NtxHeader::kPageSize;
 constexpr std::size_t kCacheLimit = 32768;           // pages kept between accesses (32 MB)
 constexpr std::size_t kBuildBufferBytes = 1u << 20;  // pages written per call while building
 constexpr std::size_t kGroupPages = 4;               // pages read together (one system page)
+constexpr std::size_t kMaxGroupPages = 64;           // pages read together by a walk through the file
+// A walk that has read this many pages gets its further chunks as dense ones: it is likely to fill them.
+constexpr std::size_t kDenseRun = NtxPageCache::kChunkPages / 4;
+constexpr std::size_t kDenseChunkLimit = 32;  // dense chunks kept between accesses (64 MB)
 
 }  // namespace
 
@@ -54,7 +58,7 @@ void NtxPageStore::beginAccess(bool write) {
     }
     if (shared_) file_.lock(kLockOffset);
     try {
-        if (cache_.count() > kCacheLimit) dropCache();
+        if (cache_.count() > kCacheLimit || cache_.denseChunks() > kDenseChunkLimit) dropCache();
         if (shared_) refresh();
     } catch (...) {
         if (shared_) file_.unlock(kLockOffset);
@@ -126,16 +130,43 @@ void NtxPageStore::dropCache() {
     cache_.dropClean();
 }
 
-// Reads the page at `index` with the absent pages of its aligned group of kGroupPages, which the system
-// reads as cheaply as one; neighbours that do not pass the page check stay absent.
+// Reads the page at `index` with absent neighbours that the system reads as cheaply: its aligned group of
+// kGroupPages, or, when the read continues a walk (it starts at most a group past where one of the last
+// walks' reads ended), the pages that follow it in a group that doubles with each such read up to
+// kMaxGroupPages. Neighbours that do not pass the page check stay absent; pages already cached are kept as
+// they are.
 void NtxPageStore::readAround(std::size_t index) {
-    std::size_t first = std::max<std::size_t>(index - index % kGroupPages, 1);
-    std::size_t end = std::min<std::size_t>(index - index % kGroupPages + kGroupPages, pageCount());
-    std::uint8_t bytes[kGroupPages * kPage];
+    ReadStream* s = nullptr;
+    for (ReadStream& t : streams_)
+        if (t.end != 0 && index >= t.end && index - t.end < kMaxGroupPages && (!s || t.run > s->run)) s = &t;
+    std::size_t first, end;
+    if (s) {
+        s->group = std::min(s->group * 2, kMaxGroupPages);
+        s->run += s->group;
+        first = s->end;
+        end = std::max(first + s->group, index + 1);
+    } else {
+        s = &streams_[0];
+        for (ReadStream& t : streams_)
+            if (t.used < s->used) s = &t;
+        s->group = kGroupPages;
+        s->run = 0;
+        first = std::max<std::size_t>(index - index % kGroupPages, 1);
+        end = index - index % kGroupPages + kGroupPages;
+    }
+    end = std::min<std::size_t>(end, pageCount());
+    s->used = ++reads_;
+    readBuffer_.resize(kMaxGroupPages * kPage);
+    std::uint8_t* bytes = readBuffer_.data();
     std::size_t got = file_.readAt(first * kPage, bytes, (end - first) * kPage);
     if (got < (index - first + 1) * kPage) corrupt("a page is truncated");
+    s->end = end;
+    // While a long walk goes on, the pages around it (inner pages ahead of its leaves too) fill chunks.
+    bool dense = false;
+    for (const ReadStream& t : streams_) dense = dense || t.run >= kDenseRun;
     for (std::size_t i = first; i < end && (i - first + 1) * kPage <= got; ++i) {
         if (cache_.state(i) != NtxPageCache::kAbsent) continue;
+        if (dense) cache_.reserveDense(i);
         std::uint8_t* to = cache_.bytes(i);
         std::memcpy(to, bytes + (i - first) * kPage, kPage);
         if (i != index && !NtxPage(to, header_.maxItems, header_.keySize).check().empty()) continue;
@@ -147,20 +178,15 @@ std::uint8_t* NtxPageStore::load(std::uint32_t off) {
     if (off < kPage || off % kPage != 0 || off + std::uint64_t(kPage) > fileSize_)
         corrupt("a page pointer is out of range");
     std::size_t index = off / kPage;
-    std::uint8_t* bytes = cache_.bytes(index);
     if (cache_.state(index) == NtxPageCache::kAbsent) {
         readAround(index);
-        std::string why = NtxPage(bytes, header_.maxItems, header_.keySize).check();
+        std::string why = NtxPage(cache_.bytes(index), header_.maxItems, header_.keySize).check();
         if (!why.empty()) {
             cache_.setState(index, NtxPageCache::kAbsent);
             corrupt(why);
         }
     }
-    return bytes;
-}
-
-NtxPage NtxPageStore::page(std::uint32_t off) {
-    return NtxPage(load(off), header_.maxItems, header_.keySize);
+    return cache_.bytes(index);
 }
 
 NtxPage NtxPageStore::pageForWrite(std::uint32_t off) {

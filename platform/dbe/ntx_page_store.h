@@ -42,7 +42,14 @@ class NtxPageStore {
     // The page at byte offset `off`, read through the cache. Raises genCode 41 for an offset outside the
     // file, a short read or a page whose count or item offsets are impossible. The view stays good until the
     // next beginAccess (cached pages are only dropped there).
-    NtxPage page(std::uint32_t off);
+    NtxPage page(std::uint32_t off) {
+        const std::size_t index = off / NtxHeader::kPageSize;
+        if (off % NtxHeader::kPageSize == 0 && index > 0 &&
+            off + std::uint64_t(NtxHeader::kPageSize) <= fileSize_ &&
+            cache_.state(index) != NtxPageCache::kAbsent)
+            return NtxPage(cache_.bytes(index), header_.maxItems, header_.keySize);
+        return NtxPage(load(off), header_.maxItems, header_.keySize);
+    }
     // As page(), and marks it to be written at the end of the write access. REQUIRES: a write access.
     NtxPage pageForWrite(std::uint32_t off);
     // A fresh, initialised page (from the free list or the end of the file), marked for writing.
@@ -80,6 +87,18 @@ class NtxPageStore {
     int depth_ = 0;
     bool writing_ = false;
     std::uint64_t version_ = 1;
+    // Read-ahead: a read that starts at (or just after) the end of an earlier one continues a walk through
+    // the file, and the group read grows while it does. Two walks are followed, so that a walk through the
+    // leaves survives the reads of the inner pages between them.
+    struct ReadStream {
+        std::size_t end = 0;     // page number after the last group read
+        std::size_t group = 0;   // pages of the last group read
+        std::size_t run = 0;     // pages read by the walk so far
+        std::uint64_t used = 0;  // when the stream was last read from
+    };
+    ReadStream streams_[4];
+    std::uint64_t reads_ = 0;
+    std::vector<std::uint8_t> readBuffer_;
     std::vector<std::uint8_t> buildBuffer_;
     std::uint64_t buildFlushed_ = 0;  // file offset where buildBuffer_ starts
 };

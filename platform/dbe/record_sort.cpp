@@ -1,11 +1,6 @@
 #include "platform/dbe/record_sort.h"
 
-#include <cstring>
-#include <vector>
-
-namespace xpp {
-void sortRecords(std::uint8_t*, int, std::size_t, std::uint8_t*);
-}
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,11 +9,14 @@ namespace xpp {
 namespace {
 
 constexpr std::size_t kSmallGroup = 32;
-// Groups at least this big take two bytes per pass.
-constexpr std::size_t kWideDigitGroup = std::size_t(1) << 16;
+// Groups at least this big are split by a digit made of several byte positions at once.
+constexpr std::size_t kWideGroup = std::size_t(1) << 10;
+// Byte positions a wide split looks at, and the most groups it makes.
+constexpr std::size_t kWindow = 8;
+constexpr std::size_t kMaxBuckets = std::size_t(1) << 12;
 
-// Records at a depth where all agree in the bytes before; each pass distributes a group by its next one
-// or two bytes, in place.
+// Records at a depth where all agree in the bytes before; each pass distributes a group by its next bytes,
+// in place.
 class RadixSort {
   public:
     explicit RadixSort(int width)
@@ -31,56 +29,127 @@ class RadixSort {
                 if (depth < width_) insertionSort(a, n, depth);
                 return;
             }
-            if (n >= kWideDigitGroup && depth + 1 < width_) {
-                if (split<2>(a, n, depth)) return;
-                depth += 2;
+            if (n >= kWideGroup) {
+                const std::size_t next = wideSplit(a, n, depth);
+                if (next == 0) return;
+                depth = next;
             } else {
-                if (split<1>(a, n, depth)) return;
+                if (split(a, n, depth)) return;
                 depth += 1;
             }
         }
     }
 
   private:
-    template <int Bytes>
-    static unsigned digit(const std::uint8_t* record, std::size_t depth) {
-        if constexpr (Bytes == 1)
-            return record[depth];
-        else
-            return (unsigned(record[depth]) << 8) | record[depth + 1];
+    // The digit of a wide split: the ranks of the bytes at a few positions in mixed radix. `scaled[k][b]` is
+    // the rank of byte b among the values found at position `at[k]`, times the product of the value counts
+    // of the positions after it.
+    struct WideDigit {
+        std::size_t positions = 0;
+        std::size_t at[kWindow];
+        std::uint32_t scaled[kWindow][256];
+        unsigned of(const std::uint8_t* record) const {
+            unsigned d = 0;
+            for (std::size_t k = 0; k < positions; ++k) d += scaled[k][record[at[k]]];
+            return d;
+        }
+    };
+
+    // Splits by the value ranks of as many of the next bytes as give at most kMaxBuckets groups (bytes equal
+    // in all records cost nothing) and sorts each group further. Returns 0 when it sorted the records,
+    // else the depth to go on from (all records agree up to there).
+    std::size_t wideSplit(std::uint8_t* a, std::size_t n, std::size_t depth) {
+        const std::size_t window = std::min(kWindow, width_ - depth);
+        std::uint32_t seen[kWindow][256];
+        std::memset(seen, 0, sizeof seen);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* r = a + i * width_ + depth;
+            for (std::size_t k = 0; k < window; ++k) ++seen[k][r[k]];
+        }
+        WideDigit& dig = digit_;
+        dig.positions = 0;
+        std::size_t buckets = 1, end = depth;
+        std::size_t values[kWindow];
+        for (std::size_t k = 0; k < window; ++k) {
+            std::size_t v = 0;
+            for (std::size_t b = 0; b < 256; ++b) v += seen[k][b] != 0;
+            if (v > 1) {
+                if (buckets * v > kMaxBuckets) break;
+                buckets *= v;
+                values[dig.positions] = v;
+                dig.at[dig.positions++] = depth + k;
+            }
+            end = depth + k + 1;
+        }
+        if (dig.positions == 0) return end == width_ ? 0 : end;
+        std::uint32_t scale = 1;
+        for (std::size_t k = dig.positions; k-- > 0;) {
+            const std::uint32_t* s = seen[dig.at[k] - depth];
+            std::uint32_t rank = 0;
+            for (std::size_t b = 0; b < 256; ++b) {
+                dig.scaled[k][b] = rank * scale;
+                rank += s[b] != 0;
+            }
+            scale *= std::uint32_t(values[k]);
+        }
+        counts_.assign(2 * buckets, 0);
+        std::uint32_t* count = counts_.data();
+        std::uint32_t* next = count + buckets;
+        for (std::size_t i = 0; i < n; ++i) ++count[dig.of(a + i * width_)];
+        distribute(a, buckets, count, next, [&dig](const std::uint8_t* r) { return dig.of(r); });
+        // The counts are copied: sorting the groups reuses the member arrays.
+        const std::vector<std::uint32_t> groups(count, count + buckets);
+        std::size_t start = 0;
+        for (const std::uint32_t c : groups) {
+            if (c > 1) sort(a + start * width_, c, end);
+            start += c;
+        }
+        return 0;
     }
 
-    // Puts the records in groups by their `Bytes` bytes at `depth` and sorts each group further. Returns
-    // false (nothing moved) when all records have the same digit.
-    template <int Bytes>
+    // Puts the records in groups by their byte at `depth` and sorts each group further. Returns false
+    // (nothing moved) when all records have the same byte there.
     bool split(std::uint8_t* a, std::size_t n, std::size_t depth) {
-        constexpr std::size_t kDigits = std::size_t(1) << (8 * Bytes);
-        std::vector<std::uint32_t> heap;
-        std::uint32_t local[Bytes == 1 ? 2 * kDigits : 1];
-        std::uint32_t* count = local;
-        if constexpr (Bytes != 1) {
-            heap.assign(2 * kDigits, 0);
-            count = heap.data();
-        } else {
-            std::memset(local, 0, sizeof local);
+        std::uint32_t count[256], next[256];
+        std::memset(count, 0, sizeof count);
+        unsigned lo = 255, hi = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned b = a[i * width_ + depth];
+            ++count[b];
+            lo = std::min(lo, b);
+            hi = std::max(hi, b);
         }
-        std::uint32_t* next = count + kDigits;
-        for (std::size_t i = 0; i < n; ++i) ++count[digit<Bytes>(a + i * width_, depth)];
-        const unsigned first = digit<Bytes>(a, depth);
-        if (count[first] == n) return false;
+        if (lo == hi) return false;
+        // Digits are counted from `lo`: only the range of bytes present is walked.
+        const std::size_t digits = hi - lo + 1;
+        distribute(a, digits, count + lo, next,
+                   [depth, lo](const std::uint8_t* r) { return unsigned(r[depth]) - lo; });
+        std::size_t start = 0;
+        for (std::size_t d = 0; d < digits; ++d) {
+            const std::size_t c = count[lo + d];
+            if (c > 1) sort(a + start * width_, c, depth + 1);
+            start += c;
+        }
+        return true;
+    }
+
+    // Moves each record to its group, `count[d]` records for digit d in digit order. Each record goes
+    // straight to the next free place of its group, the record found there is taken in hand and placed in
+    // turn, until the hand holds one of the group being filled.
+    template <class Digit>
+    void distribute(std::uint8_t* a, std::size_t digits, const std::uint32_t* count, std::uint32_t* next,
+                    Digit digitOf) {
         std::uint32_t at = 0;
-        for (std::size_t d = 0; d < kDigits; ++d) {
+        for (std::size_t d = 0; d < digits; ++d) {
             next[d] = at;
             at += count[d];
         }
-        // Each record goes straight to the next free place of its group, the record found there is taken
-        // in hand and placed in turn, until the hand holds one of the group being filled.
         std::uint32_t end = 0;
-        for (std::size_t d = 0; d < kDigits; ++d) {
+        for (std::size_t d = 0; d < digits; ++d) {
             end += count[d];
             while (next[d] < end) {
                 std::uint8_t* r = a + std::size_t(next[d]) * width_;
-                unsigned x = digit<Bytes>(r, depth);
+                unsigned x = digitOf(r);
                 if (x == d) {
                     ++next[d];
                     continue;
@@ -88,19 +157,12 @@ class RadixSort {
                 copy(hand_.data(), r);
                 do {
                     swap(hand_.data(), a + std::size_t(next[x]++) * width_);
-                    x = digit<Bytes>(hand_.data(), depth);
+                    x = digitOf(hand_.data());
                 } while (x != d);
                 copy(r, hand_.data());
                 ++next[d];
             }
         }
-        std::size_t start = 0;
-        for (std::size_t d = 0; d < kDigits; ++d) {
-            const std::size_t c = count[d];
-            if (c > 1) sort(a + start * width_, c, depth + Bytes);
-            start += c;
-        }
-        return true;
     }
 
     void copy(std::uint8_t* to, const std::uint8_t* from) const {
@@ -120,17 +182,28 @@ class RadixSort {
         }
     }
 
+    // Whether record x comes after record y; both agree in the words before word `w`.
+    bool after(const std::uint8_t* x, const std::uint8_t* y, std::size_t w) const {
+        for (; w < words_; ++w) {
+            std::uint64_t u, v;
+            std::memcpy(&u, x + 8 * w, 8);
+            std::memcpy(&v, y + 8 * w, 8);
+            if (u != v) return __builtin_bswap64(u) > __builtin_bswap64(v);
+        }
+        return false;
+    }
+
     void insertionSort(std::uint8_t* a, std::size_t n, std::size_t depth) {
-        const std::size_t rest = width_ - depth;
+        const std::size_t w = depth / 8;
         for (std::size_t i = 1; i < n; ++i) {
             std::uint8_t* r = a + i * width_;
-            if (std::memcmp(r - width_ + depth, r + depth, rest) <= 0) continue;
+            if (!after(r - width_, r, w)) continue;
             copy(hand_.data(), r);
             std::size_t j = i;
             do {
                 copy(a + j * width_, a + (j - 1) * width_);
                 --j;
-            } while (j > 0 && std::memcmp(a + (j - 1) * width_ + depth, hand_.data() + depth, rest) > 0);
+            } while (j > 0 && after(a + (j - 1) * width_, hand_.data(), w));
             copy(a + j * width_, hand_.data());
         }
     }
@@ -138,6 +211,8 @@ class RadixSort {
     std::size_t width_;
     std::size_t words_;
     std::vector<std::uint8_t> hand_;  // the record being moved
+    WideDigit digit_;                 // of the wide split under way
+    std::vector<std::uint32_t> counts_;
 };
 
 }  // namespace

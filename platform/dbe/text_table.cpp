@@ -352,6 +352,9 @@ std::uint32_t TextTable::appendRecord(const char* src) {
     // its fields are filled in next.
     if (!loaded_ && !mode_.shared && pending_.size() >= kPendingBytes) persist();
     std::vector<char>& store = loaded_ ? records_ : pending_;
+    // One buffer for the whole block: growing it step by step would touch twice the memory.
+    if (!loaded_ && !mode_.shared && pending_.capacity() == 0)
+        pending_.reserve(kPendingBytes + layout_.recordLength);
     store.insert(store.end(), src, src + layout_.recordLength);
     ++count_;
     rec(count_)[0] = ' ';
@@ -398,6 +401,7 @@ void TextTable::appendToFile() {
     const std::string& sep = codec_->recordSeparator();
     std::uint64_t at = dataEnd_;  // where out_ goes
     out_.clear();
+    if (out_.capacity() < kChunk) out_.reserve(2 * kChunk);
     if (!terminated_) out_ += sep;
     for (std::uint32_t r = written_ + 1; r <= count_; ++r) {
         if (!loaded_ && (r - 1) % kStride == 0) marks_.push_back(at + out_.size());

@@ -416,6 +416,47 @@ bool WorkArea::appendBytes(const char* bytes) {
     return appendFrom(bytes, !hooks_);
 }
 
+std::size_t WorkArea::appendBlock(const char* records, std::size_t count) {
+    const std::size_t len = buf_.size();
+    if (hooks_ || !clients_.empty() || afterMove_ || shared()) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!appendBytes(records + i * len)) return i;
+        return count;
+    }
+    if (count == 0) return 0;
+    if (readOnly())
+        raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
+    moveStarting();
+    std::size_t done = 0;
+    std::uint32_t last = 0;
+    // The buffer holds the last record stored, also when a later one fails.
+    auto settle = [&] {
+        if (done == 0) return;
+        std::copy(records + (done - 1) * len, records + done * len, buf_.begin());
+        pendingMemos_.clear();
+        recno_ = last;
+        eof_ = bof_ = false;
+        dirty_ = appended_ = false;
+    };
+    try {
+        for (; done < count; ++done) {
+            std::uint32_t n = data_->appendRecord(records + done * len);
+            if (n == 0) {
+                settle();
+                WorkAreas::forThisThread().setNetErr(true);
+                return done;
+            }
+            last = n;
+        }
+    } catch (...) {
+        settle();
+        throw;
+    }
+    settle();
+    WorkAreas::forThisThread().setNetErr(false);
+    return done;
+}
+
 bool WorkArea::appendFrom(const char* bytes, bool stored) {
     if (readOnly())
         raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());

@@ -49,6 +49,7 @@ class WorkArea {
     bool hasFilter() const { return bool(filter_); }
     const std::string& filterText() const { return filterText_; }
     void setAfterMove(std::function<void()> hook);
+    bool hasAfterMove() const { return bool(afterMove_); }
 
     // --- Position and navigation. These honour the controlling order, the filter and SET DELETED, and
     // notify clients (8 before, 10 after).
@@ -102,6 +103,11 @@ class WorkArea {
     // gets the record written back like a changed one (the orders learn of it then); without orders it is
     // stored as given and the buffer is unchanged.
     bool appendBytes(const char* bytes);
+    // As appendBytes() for `count` records stored one after the other at `records`, in that order; the last
+    // one is current afterwards. An exclusive table without orders, clients or after-move hook stores them
+    // with one move; other tables take them one by one. Answers how many were appended: fewer than `count`
+    // only when a shared table refused an append (NETERR).
+    std::size_t appendBlock(const char* records, std::size_t count);
     bool rLock(std::uint32_t recno);  // accumulates; false when refused
     void rUnlock(std::uint32_t recno);
     bool fLock();

@@ -399,6 +399,66 @@ TEST_F(ImportExportTest, ExportReplacesAnExistingFileAndCarriesDeletedMarks) {
 
 namespace {
 
+// Files equal but for the date of the last change in a DBF header (bytes 1 to 3).
+void expectSameFiles(const std::string& a, const std::string& b) {
+    std::vector<unsigned char> x = readBytes(a), y = readBytes(b);
+    ASSERT_EQ(x.size(), y.size());
+    if (a.size() > 4 && a.substr(a.size() - 4) == ".dbf")
+        for (std::size_t i = 1; i < 4 && i < x.size(); ++i) x[i] = y[i];
+    EXPECT_TRUE(x == y);
+}
+
+// A copy of the whole table in natural order takes the records in blocks; a FOR that always holds makes
+// the same copy record by record. Both give the same files and leave the source at its end.
+TEST_F(ImportExportTest, WholeTableCopiesEqualRecordByRecordCopies) {
+    const int count = 5000;  // many blocks
+    std::vector<int> gone;
+    for (int i = 3; i < count; i += 7) gone.push_back(i);
+    gone.push_back(count);
+    numberedTable(dir.file("src.dbf"), "SRC", count, gone);
+    Value srcStructure =
+        structure({row("ID", "N", 4), row("NAME", "C", 10), row("FLAG", "L", 1), row("AMT", "N", 8, 2)});
+    struct Case {
+        const char* engine;
+        const char* ext;
+        bool hideDeleted;
+    };
+    const Case cases[] = {{"DBFDBE", "dbf", false},
+                          {"DBFDBE", "dbf", true},
+                          {"SDFDBE", "sdf", false},
+                          {"SDFDBE", "sdf", true},
+                          {"DELDBE", "csv", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.engine) + (c.hideDeleted ? " hiding deleted records" : ""));
+        set(SET_DELETED, Value(c.hideDeleted));
+        const std::uint32_t expected = std::uint32_t(c.hideDeleted ? count - int(gone.size()) : count);
+        std::string whole = dir.file(std::string("whole.") + c.ext),
+                    each = dir.file(std::string("each.") + c.ext);
+        dbSelectArea("SRC");
+        dbGoto(10);
+        EXPECT_EQ(dbExport(whole, Value(), Value(), Value(), Value(), Value(), Value(), c.engine), expected);
+        EXPECT_TRUE(eof());
+        EXPECT_EQ(recNo(), std::uint32_t(count + 1));
+        dbGoto(10);
+        EXPECT_EQ(dbExport(each, Value(), expr(".T."), Value(), Value(), Value(), Value(), c.engine),
+                  expected);
+        EXPECT_TRUE(eof());
+        expectSameFiles(whole, each);
+        // Imported back both ways: the same tables.
+        for (const char* name : {"back1.dbf", "back2.dbf"}) {
+            dbCreate(dir.file(name), srcStructure, "DBFDBE");
+            ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file(name), "BACK", false));
+            Value forBlock = name[4] == '1' ? Value() : expr(".T.");
+            EXPECT_EQ(
+                dbImport(whole, Value(), forBlock, Value(), Value(), Value(), Value(), c.engine).appended,
+                expected);
+            EXPECT_EQ(lastRec(), expected);
+            dbCloseArea();
+        }
+        expectSameFiles(dir.file("back1.dbf"), dir.file("back2.dbf"));
+    }
+}
+
 TEST_F(ImportExportTest, ClientsOfTheTargetHearEveryAppendAndFieldWrite) {
     numberedTable(dir.file("src.dbf"), "SRC", 2);
     dbCloseArea();

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "dbe_test_support.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/dbe/work_areas.h"
 #include "platform/sys/events.h"
 #include "platform/value/date.h"
 
@@ -416,4 +418,49 @@ TEST_F(WorkAreaTest, SuspensionNestsAndNothingIsReplayed) {
     dbCloseArea();
     ASSERT_TRUE(dbUseArea(true, "", dir.file("t.dbf"), "", false));
     EXPECT_TRUE(dbClientList().arr()->empty());  // closing dropped the clients
+}
+
+TEST_F(WorkAreaTest, AppendedBlocksKeepTheirOrderReachTheOrdersAndEndOnTheLastRecord) {
+    struct Case {
+        const char* what;
+        const char* engine;
+        const char* file;
+        bool shared, indexed;
+    };
+    const Case cases[] = {
+        {"exclusive", "DBFNTX", "a.dbf", false, false},
+        {"exclusive with an order", "DBFNTX", "b.dbf", false, true},
+        {"shared", "DBFNTX", "c.dbf", true, false},
+        {"text table", "SDFDBE", "d.sdf", false, false},
+    };
+    dbeLoad("SDFDBE");
+    // Records of NAME C(6), N N(4): delete flag, name, number.
+    const char block[] = " delta    2 alpha    3 gamma    4";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbCreate(dir.file(c.file), structure({row("NAME", "C", 6), row("N", "N", 4)}), c.engine);
+        ASSERT_TRUE(dbUseArea(true, c.engine, dir.file(c.file), "BLOCK", c.shared));
+        ASSERT_TRUE(dbAppend());
+        fieldPut(1, Value("first"));
+        if (c.indexed) ordCreate(dir.file("b_name.ntx"), "BYNAME", "NAME");
+        fieldPut(2, Value(1));  // a change still in the buffer is written before the block
+        WorkArea& area = *WorkAreas::forThisThread().current();
+        EXPECT_EQ(area.appendBlock(block, 3), 3u);
+        EXPECT_EQ(recNo(), 4u);
+        EXPECT_FALSE(eof());
+        EXPECT_EQ(fieldGet(1).str(), "gamma ");
+        dbUnlock();
+        if (c.indexed) {
+            std::vector<std::string> names;
+            for (dbGoTop(); !eof(); dbSkip(1)) names.push_back(fieldGet(1).str());
+            EXPECT_EQ(names, (std::vector<std::string>{"alpha ", "delta ", "first ", "gamma "}));
+        }
+        dbCloseArea();
+        ASSERT_TRUE(dbUseArea(true, c.engine, dir.file(c.file), "BLOCK", false));
+        std::vector<std::string> stored;
+        for (dbGoTop(); !eof(); dbSkip(1))
+            stored.push_back(fieldGet(1).str() + std::to_string(int(fieldGet(2).num())));
+        EXPECT_EQ(stored, (std::vector<std::string>{"first 1", "delta 2", "alpha 3", "gamma 4"}));
+        dbCloseArea();
+    }
 }
