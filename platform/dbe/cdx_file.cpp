@@ -373,6 +373,11 @@ bool CdxFile::putNode(const CdxNode& n, std::uint8_t pad, bool keep) {
     return true;
 }
 
+void CdxFile::putPage(std::uint32_t offset, const std::uint8_t* page) {
+    write(offset, page, CdxNode::kPageSize);
+    forget(offset);
+}
+
 std::uint32_t CdxFile::allocate(int pages) {
     if (pages == 1 && header_.freeList != 0) {
         const std::uint32_t off = header_.freeList;

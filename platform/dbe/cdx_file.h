@@ -48,6 +48,9 @@ class CdxFile {
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing
     // written) when it does not fit.
     bool putNode(const CdxNode& n, std::uint8_t pad, bool keep = true);
+    // Writes an encoded node page at `offset` (a page of this file's nodes) and forgets the node cached
+    // there, as putNode() with `keep` false does.
+    void putPage(std::uint32_t offset, const std::uint8_t* page);
     // Whether `n` fits into one page.
     static bool fits(const CdxNode& n, std::uint8_t pad);
 

@@ -46,6 +46,16 @@ CdxLeaf::Widths CdxLeaf::widthsFor(int keyLen, std::uint32_t maxRec) {
 
 int CdxLeaf::trailing(const std::uint8_t* key, int keyLen, std::uint8_t pad) {
     int t = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time from the end: the last bytes of a word are its most significant ones.
+        const std::uint64_t pads = 0x0101010101010101ull * pad;
+        while (t + 8 <= keyLen) {
+            std::uint64_t w;
+            std::memcpy(&w, key + keyLen - t - 8, 8);
+            if (w != pads) return t + std::countl_zero(w ^ pads) / 8;
+            t += 8;
+        }
+    }
     while (t < keyLen && key[keyLen - 1 - t] == pad) ++t;
     return t;
 }

@@ -10,7 +10,7 @@
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
 #include "platform/dbe/cdx_leaf.h"
-#include "platform/dbe/key_bytes.h"
+#include "platform/dbe/cdx_leaf_packer.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -19,115 +19,122 @@ namespace {
 
 constexpr std::uint32_t kNone = CdxNode::kNone;
 
-// Compares entry (k, r) with the target (key over `len` bytes, recno).
-int compare(const std::uint8_t* k, std::uint32_t r, const std::uint8_t* key, int len, std::uint32_t recno) {
-    const int c = compareKeyBytes(k, key, static_cast<std::size_t>(len));
-    if (c != 0) return c;
-    return r < recno ? -1 : (r > recno ? 1 : 0);
-}
-
-}  // namespace
-
-namespace {
-
 struct LevelBuilder {
     CdxNode cur;
     bool any = false;  // a node of this level was already written
-    int stored = 0;    // leaf: key bytes stored so far
-    int prevTrail = 0;
-    std::uint32_t maxRec = 0;
 };
 
 // Fills the levels of a new tree bottom-up, every node as full as it goes, and writes each node when the
-// next one starts.
+// next one starts. Leaves are packed straight into their pages; the few interior nodes go through CdxNode.
 class TreeWriter {
   public:
     TreeWriter(CdxFile& file, int keyLen, std::uint8_t pad,
                const std::function<void(const std::string&)>& corrupt)
-        : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt) {}
+        : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt), leaf_(keyLen, pad) {}
 
-    // Starts the node of level `lvl` at a newly allocated page.
-    void start(std::size_t lvl) {
-        if (levels_.size() <= lvl) levels_.resize(lvl + 1);
-        reset(levels_[lvl], lvl, file_.allocate(), CdxNode::kNone);
-    }
+    // Starts the first leaf at a newly allocated page.
+    void start() { leafOffset_ = file_.allocate(); }
 
-    void add(std::size_t lvl, const std::uint8_t* k, std::uint32_t r, std::uint32_t child) {
-        if (levels_.size() <= lvl) start(lvl);
-        LevelBuilder* b = &levels_[lvl];
-        bool full;
-        int t = 0, d = 0;
-        if (lvl == 0) {
-            t = CdxLeaf::trailing(k, keyLen_, pad_);
-            const std::size_t n = b->cur.size();
-            d = n == 0 ? 0 : CdxLeaf::shared(b->cur.key(n - 1), k, keyLen_, b->prevTrail, t);
-            const auto w = CdxLeaf::widthsFor(keyLen_, std::max(b->maxRec, r));
-            full = static_cast<int>(n + 1) * w.bytes + b->stored + (keyLen_ - d - t) > CdxLeaf::kSpace;
-        } else {
-            full = static_cast<int>(b->cur.size()) >= CdxInterior::capacity(keyLen_);
+    // Adds the next leaf entry; false (nothing added) when it does not come after the entry added before.
+    bool add(const std::uint8_t* k, std::uint32_t r) {
+        const int t = CdxLeaf::trailing(k, keyLen_, pad_);
+        int diff = keyLen_;
+        if (havePrev_) {
+            diff = CdxLeafPacker::firstDifference(last_, k, keyLen_);
+            if (diff == keyLen_ ? lastRec_ >= r : last_[diff] > k[diff]) return false;
         }
-        if (full) {
+        if (!leaf_.add(k, r, diff, t)) {
             const std::uint32_t nextOff = file_.allocate();
-            b = &levels_[lvl];
-            b->cur.right = nextOff;
-            write(*b, lvl);
-            std::uint8_t last[256];  // tag headers allow keys of at most 240 bytes
-            std::memcpy(last, b->cur.key(b->cur.size() - 1), static_cast<std::size_t>(keyLen_));
-            const std::uint32_t lastRec = b->cur.recnos.back(), written = b->cur.offset;
-            b->any = true;
-            reset(*b, lvl, nextOff, written);
-            add(lvl + 1, last, lastRec, written);
-            b = &levels_[lvl];
-            d = 0;
+            writeLeaf(0, nextOff);
+            leafAny_ = true;
+            addInterior(1, last_, lastRec_, leafOffset_);
+            leafLeft_ = leafOffset_;
+            leafOffset_ = nextOff;
+            leaf_.reset();
+            if (!leaf_.add(k, r, diff, t)) corrupt_("node does not fit");
         }
-        b->cur.insert(b->cur.size(), k, r, child);
-        if (lvl == 0) {
-            b->stored += keyLen_ - d - t;
-            b->prevTrail = t;
-            b->maxRec = std::max(b->maxRec, r);
-        }
+        std::memcpy(last_, k, static_cast<std::size_t>(keyLen_));
+        lastRec_ = r;
+        havePrev_ = true;
+        return true;
     }
 
     // Writes the last node of every level; returns the root's offset.
     std::uint32_t finish() {
-        for (std::size_t lvl = 0; lvl < levels_.size(); ++lvl) {
+        if (!leafAny_) {
+            writeLeaf(CdxNode::kRoot, kNone);
+            return leafOffset_;
+        }
+        writeLeaf(0, kNone);
+        addInterior(1, last_, lastRec_, leafOffset_);
+        for (std::size_t lvl = 1; lvl < levels_.size(); ++lvl) {
             LevelBuilder& b = levels_[lvl];
             if (!b.any) {
                 b.cur.attr |= CdxNode::kRoot;
-                write(b, lvl);
+                write(b);
                 return b.cur.offset;
             }
-            write(b, lvl);
+            write(b);
             std::uint8_t last[256];  // tag headers allow keys of at most 240 bytes
             std::memcpy(last, b.cur.key(b.cur.size() - 1), static_cast<std::size_t>(keyLen_));
-            add(lvl + 1, last, b.cur.recnos.back(), b.cur.offset);
+            addInterior(lvl + 1, last, b.cur.recnos.back(), b.cur.offset);
         }
         return kNone;  // not reached: the top level always has a single node
     }
 
   private:
-    void reset(LevelBuilder& b, std::size_t lvl, std::uint32_t offset, std::uint32_t left) {
+    void writeLeaf(std::uint16_t root, std::uint32_t right) {
+        file_.putPage(leafOffset_, leaf_.finish(CdxNode::kLeaf | root, leafLeft_, right));
+    }
+
+    void addInterior(std::size_t lvl, const std::uint8_t* k, std::uint32_t r, std::uint32_t child) {
+        if (levels_.size() <= lvl) {
+            levels_.resize(lvl + 1);
+            reset(levels_[lvl], file_.allocate(), kNone);
+        }
+        LevelBuilder* b = &levels_[lvl];
+        if (static_cast<int>(b->cur.size()) >= CdxInterior::capacity(keyLen_)) {
+            const std::uint32_t nextOff = file_.allocate();
+            b = &levels_[lvl];
+            b->cur.right = nextOff;
+            write(*b);
+            std::uint8_t last[256];  // tag headers allow keys of at most 240 bytes
+            std::memcpy(last, b->cur.key(b->cur.size() - 1), static_cast<std::size_t>(keyLen_));
+            const std::uint32_t lastRec = b->cur.recnos.back(), written = b->cur.offset;
+            b->any = true;
+            reset(*b, nextOff, written);
+            addInterior(lvl + 1, last, lastRec, written);
+            b = &levels_[lvl];
+        }
+        b->cur.insert(b->cur.size(), k, r, child);
+    }
+
+    void reset(LevelBuilder& b, std::uint32_t offset, std::uint32_t left) {
         b.cur.offset = offset;
         b.cur.keyLen = keyLen_;
-        b.cur.attr = lvl == 0 ? CdxNode::kLeaf : 0;
+        b.cur.attr = 0;
         b.cur.left = left;
         b.cur.right = kNone;
         b.cur.keys.clear();
         b.cur.recnos.clear();
         b.cur.children.clear();
-        b.stored = 0;
-        b.prevTrail = 0;
-        b.maxRec = 0;
     }
-    void write(const LevelBuilder& b, std::size_t lvl) {
-        if (!file_.putNode(b.cur, pad_, lvl > 0)) corrupt_("node does not fit");
+    void write(const LevelBuilder& b) {
+        if (!file_.putNode(b.cur, pad_, true)) corrupt_("node does not fit");
     }
 
     CdxFile& file_;
     int keyLen_;
     std::uint8_t pad_;
     const std::function<void(const std::string&)>& corrupt_;
-    std::vector<LevelBuilder> levels_;
+    CdxLeafPacker leaf_;
+    std::uint32_t leafOffset_ = kNone;
+    std::uint32_t leafLeft_ = kNone;
+    bool leafAny_ = false;    // a leaf was already written
+    std::uint8_t last_[256];  // the entry added last; tag headers allow keys of at most 240 bytes
+    std::uint32_t lastRec_ = 0;
+    bool havePrev_ = false;
+    std::vector<LevelBuilder> levels_;  // interior levels by height; [0] is unused
 };
 
 }  // namespace
@@ -139,18 +146,9 @@ void CdxTree::build(const Source& src) {
     TreeWriter writer(file_, keyLen_, pad_, fail);
     const std::uint8_t* k = nullptr;
     std::uint32_t r = 0;
-    std::vector<std::uint8_t> prevKey(static_cast<std::size_t>(keyLen_));
-    std::uint32_t prevRec = 0;
-    bool havePrev = false;
-    writer.start(0);
-    while (src(k, r)) {
-        if (havePrev && compare(prevKey.data(), prevRec, k, keyLen_, r) >= 0)
-            cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
-        std::memcpy(prevKey.data(), k, static_cast<std::size_t>(keyLen_));
-        prevRec = r;
-        havePrev = true;
-        writer.add(0, k, r, 0);
-    }
+    writer.start();
+    while (src(k, r))
+        if (!writer.add(k, r)) cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
     const std::uint32_t newRoot = writer.finish();
     batch.flush();  // the new nodes are in the file before the header points to them
     setRoot(newRoot);

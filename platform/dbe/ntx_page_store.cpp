@@ -189,10 +189,6 @@ std::uint8_t* NtxPageStore::load(std::uint32_t off) {
     return cache_.bytes(index);
 }
 
-NtxPage NtxPageStore::page(std::uint32_t off) {
-    return NtxPage(load(off), header_.maxItems, header_.keySize);
-}
-
 NtxPage NtxPageStore::pageForWrite(std::uint32_t off) {
     std::uint8_t* bytes = load(off);
     std::size_t index = off / kPage;

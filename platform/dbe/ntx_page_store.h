@@ -42,7 +42,14 @@ class NtxPageStore {
     // The page at byte offset `off`, read through the cache. Raises genCode 41 for an offset outside the
     // file, a short read or a page whose count or item offsets are impossible. The view stays good until the
     // next beginAccess (cached pages are only dropped there).
-    NtxPage page(std::uint32_t off);
+    NtxPage page(std::uint32_t off) {
+        const std::size_t index = off / NtxHeader::kPageSize;
+        if (off % NtxHeader::kPageSize == 0 && index > 0 &&
+            off + std::uint64_t(NtxHeader::kPageSize) <= fileSize_ &&
+            cache_.state(index) != NtxPageCache::kAbsent)
+            return NtxPage(cache_.bytes(index), header_.maxItems, header_.keySize);
+        return NtxPage(load(off), header_.maxItems, header_.keySize);
+    }
     // As page(), and marks it to be written at the end of the write access. REQUIRES: a write access.
     NtxPage pageForWrite(std::uint32_t off);
     // A fresh, initialised page (from the free list or the end of the file), marked for writing.
