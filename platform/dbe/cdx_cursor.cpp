@@ -20,15 +20,28 @@ bool CdxCursor::land(CdxTree::Pos p) {
         recno_ = 0;
         return false;
     }
-    key_.assign(reinterpret_cast<const char*>(tree().key(p)), static_cast<std::size_t>(tree().keyLen()));
-    recno_ = tree().recno(p);
+    leaf_ = &tree().leafOf(p);
+    epoch_ = tree().viewEpoch();
+    const auto i = static_cast<std::size_t>(p.index);
+    key_.assign(reinterpret_cast<const char*>(leaf_->key(i)), leaf_->keyLen);
+    recno_ = leaf_->recno(i);
     return true;
 }
 
 bool CdxCursor::step(bool forward) {
     if (!pos_.valid()) return false;
     const bool physicalForward = forward != descending_;
-    if (version_ != order_.version()) {
+    const std::uint64_t version = order_.version();
+    if (version_ == version && epoch_ == tree().viewEpoch()) {
+        const int i = pos_.index + (physicalForward ? 1 : -1);
+        if (i >= 0 && static_cast<std::size_t>(i) < leaf_->size()) {
+            pos_.index = i;
+            key_.assign(reinterpret_cast<const char*>(leaf_->key(std::size_t(i))), leaf_->keyLen);
+            recno_ = leaf_->recno(std::size_t(i));
+            return true;
+        }
+    }
+    if (version_ != version) {
         // The order changed since: find the entry again by its value (its node may have been reused).
         const std::string k = key_;
         const std::uint32_t r = recno_;
@@ -88,6 +101,10 @@ double CdxCursor::fraction() const {
 
 std::uint32_t CdxCursor::recnoAhead(int k) const {
     if (!pos_.valid() || version_ != order_.version()) return 0;
+    if (epoch_ == tree().viewEpoch()) {
+        const long i = long(pos_.index) + (descending_ ? -k : k);
+        return i >= 0 && static_cast<std::size_t>(i) < leaf_->size() ? leaf_->recno(std::size_t(i)) : 0;
+    }
     return tree().recnoInLeaf(pos_, descending_ ? -k : k);
 }
 

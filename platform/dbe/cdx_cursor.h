@@ -39,6 +39,9 @@ class CdxCursor : public OrderCursor {
     std::string key_;
     std::uint32_t recno_ = 0;
     std::uint64_t version_ = 0;
+    // The leaf of pos_ while the tree's view epoch stays epoch_: steps inside it need no lookup.
+    const CdxView* leaf_ = nullptr;
+    std::uint64_t epoch_ = 0;
 };
 
 }  // namespace xpp

@@ -218,6 +218,7 @@ void CdxFile::stale(std::uint64_t offset, std::size_t len) {
         if (viewAt_[i].at == 0) continue;
         if (lastView_ && lastView_->offset / CdxNode::kPageSize == i) lastView_ = nullptr;
         viewAt_[i] = ViewRef();
+        ++viewEpoch_;
     }
 }
 
@@ -225,6 +226,7 @@ void CdxFile::clearViews() {
     std::fill(viewAt_.begin(), viewAt_.end(), ViewRef());
     viewUsed_ = 0;
     lastView_ = nullptr;
+    ++viewEpoch_;
 }
 
 const CdxView& CdxFile::view(std::uint32_t offset, int keyLen, std::uint8_t pad) {
@@ -261,7 +263,10 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
     if (!plausible) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
     const std::size_t bytes = CdxView::bytesFor(count, static_cast<std::size_t>(keyLen), leaf);
     if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) {
-        if (viewArena_.capacity() < kViewLimit) viewArena_.reserveAtMost(kViewLimit, kViewLimit);
+        if (viewArena_.capacity() < kViewLimit) {
+            viewArena_.reserveAtMost(kViewLimit, kViewLimit);
+            ++viewEpoch_;
+        }
         if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) clearViews();
     }
     auto* v = reinterpret_cast<CdxView*>(viewArena_.data() + viewUsed_);

@@ -45,6 +45,8 @@ class CdxFile {
     // Raises as node(). The reference is valid until the next call that reads a node not yet cached or
     // changes the file.
     const CdxView& view(std::uint32_t offset, int keyLen, std::uint8_t pad);
+    // Changes whenever a view handed out before may have gone; while it stays, views keep their addresses.
+    std::uint64_t viewEpoch() const { return viewEpoch_; }
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing
     // written) when it does not fit.
     bool putNode(const CdxNode& n, std::uint8_t pad, bool keep = true);
@@ -142,6 +144,7 @@ class CdxFile {
     std::vector<ViewRef> viewAt_;
     LargeBuffer viewArena_;  // filled front to back and emptied as a whole when full
     std::size_t viewUsed_ = 0;
+    std::uint64_t viewEpoch_ = 0;
     const CdxView* lastView_ = nullptr;
     // Pages read ahead: [aheadStart_, aheadEnd_) of the file in ahead_; the next run's length in pages.
     std::vector<std::uint8_t> ahead_;

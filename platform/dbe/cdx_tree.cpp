@@ -259,6 +259,12 @@ std::uint32_t CdxTree::recno(Pos p) {
     return n.recno(static_cast<std::size_t>(p.index));
 }
 
+const CdxView& CdxTree::leafOf(Pos p) {
+    const CdxView& n = view(p.leaf);
+    if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
+    return n;
+}
+
 std::uint32_t CdxTree::recnoInLeaf(Pos p, int k) {
     const CdxView& n = view(p.leaf);
     const long i = long(p.index) + k;

@@ -50,6 +50,10 @@ class CdxTree {
     // The record number of the entry `k` places from `p` in p's leaf; 0 when that is outside the leaf.
     // REQUIRES: p.valid().
     std::uint32_t recnoInLeaf(Pos p, int k);
+    // The leaf of `p` as the file's view cache holds it (valid while file().viewEpoch() stays the same).
+    // REQUIRES: p.valid().
+    const CdxView& leafOf(Pos p);
+    std::uint64_t viewEpoch() const { return file_.viewEpoch(); }
 
     // Adds an entry (splitting nodes as needed). REQUIRES: key holds keyLen() bytes.
     void insert(const std::uint8_t* key, std::uint32_t recno);

@@ -51,5 +51,67 @@ TEST(CdxCursorTest, RecordsAheadAreThoseTheWalkReaches) {
     }
 }
 
+// A cursor keeps the leaf it stands on between steps; when the node cache is dropped and its memory filled
+// with other nodes under it, the steps that follow (both ways, with hints ahead) still give the tag's
+// sequence.
+TEST(CdxCursorTest, StepsStayRightWhenTheNodeCacheIsDroppedUnderTheCursor) {
+    cdxtest::TempDir dir;
+    auto bag = CdxOrderBag::create(dir.file("c.cdx"), BagOpen{});
+    OrderInfo info;
+    info.tagName = "A";
+    info.keyText = "NAME";
+    info.keyLength = 10;
+    OrderFile& o = bag->create(info);
+    std::vector<std::string> keys;  // keys of records 1, 2, ... (all different, not in order)
+    for (std::uint32_t r = 1; r <= 2000; ++r) {
+        std::string k = "K" + std::to_string(100000 + r * 7 % 2000);
+        keys.push_back(k + std::string(10 - k.size(), ' '));
+    }
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+    std::vector<std::string> sortedKeys;
+    std::vector<std::uint32_t> sortedRecnos;
+    for (auto i : order) {
+        sortedKeys.push_back(keys[i]);
+        sortedRecnos.push_back(std::uint32_t(i + 1));
+    }
+    VectorEntryStream s(sortedKeys, sortedRecnos);
+    o.beginAccess(true);
+    o.build(s);
+    o.endAccess();
+
+    o.beginAccess(false);
+    auto c = o.cursor();
+    auto other = o.cursor();
+    std::mt19937 rng(3);
+    // Drops the cache and fills it from its start with the nodes of seeks elsewhere.
+    auto disturb = [&] {
+        bag->file().dropCache();
+        for (int i = 0; i < 3; ++i) other->seek(sortedKeys[rng() % sortedKeys.size()]);
+    };
+    std::size_t i = 0;
+    for (bool ok = c->first(); ok; ok = c->next(), ++i) {
+        ASSERT_LT(i, sortedRecnos.size());
+        ASSERT_EQ(c->recno(), sortedRecnos[i]) << i;
+        ASSERT_EQ(c->key(), sortedKeys[i]) << i;
+        if (i % 7 == 3) disturb();
+        if (i + 2 < sortedRecnos.size()) {
+            const std::uint32_t ahead = c->recnoAhead(2);
+            ASSERT_TRUE(ahead == 0 || ahead == sortedRecnos[i + 2]) << i;
+        }
+    }
+    EXPECT_EQ(i, sortedRecnos.size());
+    i = sortedRecnos.size();
+    for (bool ok = c->last(); ok; ok = c->prev()) {
+        ASSERT_GT(i, 0u);
+        --i;
+        ASSERT_EQ(c->recno(), sortedRecnos[i]) << i;
+        if (i % 5 == 1) disturb();
+    }
+    EXPECT_EQ(i, 0u);
+    o.endAccess();
+}
+
 }  // namespace
 }  // namespace xpp
