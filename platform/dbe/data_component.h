@@ -46,6 +46,14 @@ class DataComponent {
     // Appends `src` as a new last record and answers its number. A shared table takes its append lock and
     // locks the new record (it stays locked); 0 when either lock is refused (nothing written).
     virtual std::uint32_t appendRecord(const char* src) = 0;
+    // Appends `count` records stored one after the other at `src`, as appendRecord() one by one would, and
+    // answers how many were appended (fewer than `count` only when an append was refused).
+    virtual std::size_t appendRecords(const char* src, std::size_t count) {
+        const std::size_t len = layout().recordLength;
+        for (std::size_t i = 0; i < count; ++i)
+            if (appendRecord(src + i * len) == 0) return i;
+        return count;
+    }
     // The bytes of a new, empty record.
     virtual void blankRecord(char* dst) const = 0;
 

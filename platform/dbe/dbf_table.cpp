@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t kWindowBytes = 64 * 1024;
 constexpr std::size_t kJumpBytes = 512;
 constexpr std::size_t kPendingBytes = 1024 * 1024;
+constexpr std::size_t kDirectBytes = 32 * 1024;  // blocks of appended records this large skip the buffer
 constexpr auto kAppendPatience = std::chrono::milliseconds(2000);
 
 // Program-wide test switch (see setPackCrashPointForTesting).
@@ -314,6 +315,22 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
     }
     file_.unlock(h.offset, h.length);
     return n;
+}
+
+std::size_t DbfTable::appendRecords(const char* src, std::size_t count) {
+    const std::size_t bytes = count * header_.layout.recordLength;
+    if (mode_.shared || bytes < kDirectBytes) return DataComponent::appendRecords(src, count);
+    flushPending();
+    if (memo_) memo_->commitHeader();
+    const std::uint64_t at = recordOffset(diskCount_ + 1);
+    writeAt(at, src, bytes);
+    writeAt(at + bytes, "\x1A", 1);
+    count_ += std::uint32_t(count);
+    diskCount_ = count_;
+    header_.recordCount = diskCount_;
+    writeFirst32();
+    headerDirty_ = false;
+    return count;
 }
 
 void DbfTable::blankRecord(char* dst) const {

@@ -45,6 +45,8 @@ class DbfTable final : public DataComponent {
     void prefetchRecord(std::uint32_t recno) override;
     void writeRecord(std::uint32_t recno, const char* src) override;
     std::uint32_t appendRecord(const char* src) override;
+    // An exclusive table writes a large block straight from `src`, after the records still waiting.
+    std::size_t appendRecords(const char* src, std::size_t count) override;
     void blankRecord(char* dst) const override;
     Value readMemo(const FieldDesc& f, const char* ref) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;

@@ -135,7 +135,7 @@ bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
            std::string_view("CNDLF").find(a.type) != std::string_view::npos;
 }
 
-constexpr std::size_t kBlockBytes = 64 * 1024;  // whole records gathered before they are appended
+constexpr std::size_t kBlockBytes = 256 * 1024;  // whole records gathered before they are appended
 
 // Moves records from one area to another along a field map.
 class Transfer {

@@ -397,15 +397,18 @@ void TextTable::rewrite() {
     windowLen_ = 0;
 }
 
-void TextTable::appendToFile() {
+void TextTable::appendToFile(const char* extra, std::uint32_t more) {
     const std::string& sep = codec_->recordSeparator();
     std::uint64_t at = dataEnd_;  // where out_ goes
     out_.clear();
     if (out_.capacity() < kChunk) out_.reserve(2 * kChunk);
     if (!terminated_) out_ += sep;
-    for (std::uint32_t r = written_ + 1; r <= count_; ++r) {
+    const std::uint32_t inMemory = count_;
+    for (std::uint32_t r = written_ + 1; r <= inMemory + more; ++r) {
         if (!loaded_ && (r - 1) % kStride == 0) marks_.push_back(at + out_.size());
-        codec_->format(layout_, rec(r), out_);
+        const char* record =
+            r <= inMemory ? rec(r) : extra + std::size_t(r - inMemory - 1) * layout_.recordLength;
+        codec_->format(layout_, record, out_);
         out_ += sep;
         if (out_.size() >= kChunk) {
             file_.writeAt(at, out_.data(), out_.size());
@@ -421,6 +424,19 @@ void TextTable::appendToFile() {
     if (out_.capacity() > 2 * kChunk) std::string().swap(out_);
     if (!loaded_) pending_.clear();
     cursorLine_ = 0;
+    count_ += more;
+}
+
+std::size_t TextTable::appendRecords(const char* src, std::size_t count) {
+    if (mode_.shared || loaded_ || mode_.readOnly || count < 2)
+        return DataComponent::appendRecords(src, count);
+    const std::size_t direct = count - 1;
+    appendToFile(src, std::uint32_t(direct));
+    written_ = count_;
+    rewrite_ = false;
+    stamp(file_, seenSize_, seenTime_);
+    appendRecord(src + direct * layout_.recordLength);
+    return count;
 }
 
 void TextTable::persist() {

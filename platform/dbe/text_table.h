@@ -41,6 +41,9 @@ class TextTable final : public DataComponent {
     void readRecord(std::uint32_t recno, char* dst) override;
     void writeRecord(std::uint32_t recno, const char* src) override;
     std::uint32_t appendRecord(const char* src) override;
+    // An exclusive table writes all but the last record of the block to the file at once, after the records
+    // still waiting; the last one waits in memory like any appended record.
+    std::size_t appendRecords(const char* src, std::size_t count) override;
     void blankRecord(char* dst) const override;
     Value readMemo(const FieldDesc& f, const char* ref) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
@@ -71,7 +74,9 @@ class TextTable final : public DataComponent {
     std::string_view lineAt(std::uint64_t start, std::uint64_t& next);
     void fill(std::uint64_t at, std::size_t n);  // the window <- n bytes of the data at `at`
     void persist();                              // pending appends or a rewrite to the file
-    void appendToFile();
+    // Writes the records waiting in memory, then `more` records at `extra` (which become records
+    // count_ + 1 ... count_ + more).
+    void appendToFile(const char* extra = nullptr, std::uint32_t more = 0);
     void rewrite();
     bool takeUpdateLock();
     void releaseUpdateLock();

@@ -427,33 +427,16 @@ std::size_t WorkArea::appendBlock(const char* records, std::size_t count) {
     if (readOnly())
         raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
     moveStarting();
-    std::size_t done = 0;
-    std::uint32_t last = 0;
-    // The buffer holds the last record stored, also when a later one fails.
-    auto settle = [&] {
-        if (done == 0) return;
+    // An error on the way leaves the area on the record it was on.
+    std::size_t done = data_->appendRecords(records, count);
+    if (done > 0) {
         std::copy(records + (done - 1) * len, records + done * len, buf_.begin());
         pendingMemos_.clear();
-        recno_ = last;
+        recno_ = data_->recordCount();
         eof_ = bof_ = false;
         dirty_ = appended_ = false;
-    };
-    try {
-        for (; done < count; ++done) {
-            std::uint32_t n = data_->appendRecord(records + done * len);
-            if (n == 0) {
-                settle();
-                WorkAreas::forThisThread().setNetErr(true);
-                return done;
-            }
-            last = n;
-        }
-    } catch (...) {
-        settle();
-        throw;
     }
-    settle();
-    WorkAreas::forThisThread().setNetErr(false);
+    WorkAreas::forThisThread().setNetErr(done < count);
     return done;
 }
 

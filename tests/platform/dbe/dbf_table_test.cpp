@@ -12,6 +12,7 @@
 #include "platform/dbe/dbf_table.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/table_path.h"
+#include "platform/dbe/work_areas.h"
 
 using namespace xpp;
 using namespace dbetest;
@@ -535,4 +536,48 @@ TEST_F(ReadCaches, ASharedTableSeesChangesOfAnotherOpenOnTheNextWalk) {
     dbUnlock();
     dbSelectArea("T");
     expectWalk(range(1, kRecords), "v1", {77}, "odd");
+}
+
+namespace {
+
+class BlockAppends : public DbeTest {};
+
+}  // namespace
+
+TEST_F(BlockAppends, ABlockReachesTheFileAfterTheWaitingRecordsAndTheHeaderCountsIt) {
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        std::string file = dir.file(shared ? "s.dbf" : "e.dbf");
+        dbCreate(file, structure({row("ID", "C", 12), row("N", "N", 6)}), "DBFDBE");
+        ASSERT_TRUE(dbUseArea(true, "DBFDBE", file, "T", shared));
+        DataComponent& data = WorkAreas::forThisThread().current()->data();
+        auto recordOf = [](int i) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, " %-12s%6d", ("id" + std::to_string(i)).c_str(), i);
+            return std::string(buf);
+        };
+        const int total = 3002;  // two single records, then a block larger than the append buffer takes
+        for (int i : {1, 2}) ASSERT_EQ(data.appendRecord(recordOf(i).data()), std::uint32_t(i));
+        std::string block;
+        for (int i = 3; i <= total; ++i) block += recordOf(i);
+        ASSERT_EQ(data.appendRecords(block.data(), total - 2), std::size_t(total - 2));
+        ASSERT_EQ(data.recordCount(), std::uint32_t(total));
+        for (int i : {1, 2, 3, 1500, total}) {
+            std::string r(19, '?');
+            data.readRecord(std::uint32_t(i), r.data());
+            EXPECT_EQ(r, recordOf(i)) << i;
+        }
+        // Already in the file, in order, with the end mark after them and the count in the header.
+        std::vector<unsigned char> bytes = readBytes(file);
+        std::uint32_t count = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint32_t(bytes[7]) << 24;
+        EXPECT_EQ(count, std::uint32_t(total));
+        std::size_t header = bytes[8] | bytes[9] << 8;
+        ASSERT_EQ(bytes.size(), header + std::size_t(total) * 19 + 1);
+        std::string stored(bytes.begin() + long(header), bytes.end() - 1);
+        std::string want;
+        for (int i = 1; i <= total; ++i) want += recordOf(i);
+        EXPECT_TRUE(stored == want);
+        EXPECT_EQ(bytes.back(), 0x1A);
+        dbCloseArea();
+    }
 }

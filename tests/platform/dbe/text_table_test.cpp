@@ -174,6 +174,48 @@ TEST(TextTableLines, AGrowingTableWritesInBlocksAndReadsItsRecordsBack) {
     again->close();
 }
 
+TEST(TextTableLines, ABlockGoesToTheFileAfterTheWaitingRecordsWhileItsLastRecordWaits) {
+    TempDir dir;
+    TableLayout layout = layoutOf({fd("NAME", 'C', 10), fd("N", 'N', 5)});
+    auto recordOf = [](int i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %-10s%5d", ("n" + std::to_string(i)).c_str(), i);
+        return std::string(buf);
+    };
+    auto linesUpTo = [&](int last) {
+        std::string s;
+        for (int i = 1; i <= last; ++i) s += recordOf(i).substr(1) + "\r\n";
+        return s + '\x1A';
+    };
+    const int total = 4002;
+    std::string block;
+    for (int i = 3; i <= total; ++i) block += recordOf(i);
+    for (bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        std::string file = dir.file(shared ? "s.sdf" : "e.sdf");
+        writeText(file, "");
+        auto t = openSdf(file, layout, shared);
+        for (int i : {1, 2}) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
+        ASSERT_EQ(t->appendRecords(block.data(), total - 2), std::size_t(total - 2));
+        ASSERT_EQ(t->recordCount(), std::uint32_t(total));
+        // A shared table writes every record as it comes; an exclusive one keeps the last for changes.
+        EXPECT_EQ(text(file), linesUpTo(shared ? total : total - 1));
+        for (int i : {1, 2, 3, 31, 32, 33, 2000, total - 1, total})
+            EXPECT_EQ(record(*t, std::uint32_t(i)), recordOf(i)) << i;
+        std::string changed = recordOf(total);
+        changed.replace(1, 10, "LAST      ");
+        t->writeRecord(std::uint32_t(total), changed.data());
+        t->close();
+        std::string want = linesUpTo(total - 1);
+        want.pop_back();
+        EXPECT_EQ(text(file), want + changed.substr(1) + "\r\n\x1A");
+        auto again = openSdf(file, layout, false, true);
+        ASSERT_EQ(again->recordCount(), std::uint32_t(total));
+        EXPECT_EQ(record(*again, 1000), recordOf(1000));
+        again->close();
+    }
+}
+
 TEST(TextTableLines, ASharedReaderFollowsAWriterThatMovedTheLines) {
     TempDir dir;
     std::string file = dir.file("s.csv");
