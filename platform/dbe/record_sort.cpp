@@ -13,6 +13,8 @@ constexpr std::size_t kSmallGroup = 32;
 constexpr std::size_t kWideGroup = std::size_t(1) << 10;
 // Byte positions a wide split looks at, and the most groups it makes.
 constexpr std::size_t kWindow = 8;
+// Groups of more bytes than this are taken not to stay in the processor's caches.
+constexpr std::size_t kCachedBytes = std::size_t(1) << 20;
 constexpr std::size_t kMaxBuckets = std::size_t(1) << 12;
 
 // Records at a depth where all agree in the bytes before; each pass distributes a group by its next bytes,
@@ -96,7 +98,7 @@ class RadixSort {
         std::uint32_t* count = counts_.data();
         std::uint32_t* next = count + buckets;
         for (std::size_t i = 0; i < n; ++i) ++count[dig.of(a + i * width_)];
-        distribute(a, buckets, count, next, [&dig](const std::uint8_t* r) { return dig.of(r); });
+        distribute(a, n, buckets, count, next, [&dig](const std::uint8_t* r) { return dig.of(r); });
         // The counts are copied: sorting the groups reuses the member arrays.
         const std::vector<std::uint32_t> groups(count, count + buckets);
         std::size_t start = 0;
@@ -122,7 +124,7 @@ class RadixSort {
         if (lo == hi) return false;
         // Digits are counted from `lo`: only the range of bytes present is walked.
         const std::size_t digits = hi - lo + 1;
-        distribute(a, digits, count + lo, next,
+        distribute(a, n, digits, count + lo, next,
                    [depth, lo](const std::uint8_t* r) { return unsigned(r[depth]) - lo; });
         std::size_t start = 0;
         for (std::size_t d = 0; d < digits; ++d) {
@@ -135,13 +137,17 @@ class RadixSort {
 
     // Moves each record to its group, `count[d]` records for digit d in digit order. Each record goes
     // straight to the next free place of its group, the record found there is taken in hand and placed in
-    // turn, until the hand holds one of the group being filled.
+    // turn, until the hand holds one of the group being filled. When the records do not fit into the
+    // processor's caches, the next free place of every group is fetched ahead: each place is then read
+    // from the cache instead of waiting for memory one record after the other.
     template <class Digit>
-    void distribute(std::uint8_t* a, std::size_t digits, const std::uint32_t* count, std::uint32_t* next,
-                    Digit digitOf) {
+    void distribute(std::uint8_t* a, std::size_t n, std::size_t digits, const std::uint32_t* count,
+                    std::uint32_t* next, Digit digitOf) {
+        const bool ahead = n * width_ > kCachedBytes;
         std::uint32_t at = 0;
         for (std::size_t d = 0; d < digits; ++d) {
             next[d] = at;
+            if (ahead && at < n) fetch(a + std::size_t(at) * width_);
             at += count[d];
         }
         std::uint32_t end = 0;
@@ -156,13 +162,20 @@ class RadixSort {
                 }
                 copy(hand_.data(), r);
                 do {
-                    swap(hand_.data(), a + std::size_t(next[x]++) * width_);
+                    std::uint8_t* to = a + std::size_t(next[x]++) * width_;
+                    if (ahead) fetch(to + width_);
+                    swap(hand_.data(), to);
                     x = digitOf(hand_.data());
                 } while (x != d);
                 copy(r, hand_.data());
                 ++next[d];
             }
         }
+    }
+    // Asks for the record at `r` to be brought into the cache (a hint: never faults, even past the end).
+    void fetch(const std::uint8_t* r) const {
+        __builtin_prefetch(r, 1);
+        __builtin_prefetch(r + width_ - 1, 1);
     }
 
     void copy(std::uint8_t* to, const std::uint8_t* from) const {
