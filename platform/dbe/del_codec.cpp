@@ -1,9 +1,57 @@
 #include "platform/dbe/del_codec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace xpp {
+
+namespace {
+
+// Copies `n` bytes; the short copies of a line's parts without a library call.
+inline void copyBytes(char* dst, const char* src, std::size_t n) {
+    if (n > 16) {
+        std::memcpy(dst, src, n);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, src, 8);
+        std::memcpy(&b, src + n - 8, 8);
+        std::memcpy(dst, &a, 8);
+        std::memcpy(dst + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, src, 4);
+        std::memcpy(&b, src + n - 4, 4);
+        std::memcpy(dst, &a, 4);
+        std::memcpy(dst + n - 4, &b, 4);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+}
+
+constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
+
+// The first byte of [v, e) that is no blank, or e.
+inline const char* skipBlanks(const char* v, const char* e) {
+    for (std::uint64_t w; e - v >= 8; v += 8) {
+        std::memcpy(&w, v, 8);
+        if (w != kBlanks) break;
+    }
+    while (v < e && *v == ' ') ++v;
+    return v;
+}
+
+// The end of [v, e) without its trailing blanks.
+inline const char* trimBlanks(const char* v, const char* e) {
+    for (std::uint64_t w; e - v >= 8; e -= 8) {
+        std::memcpy(&w, e - 8, 8);
+        if (w != kBlanks) break;
+    }
+    while (e > v && e[-1] == ' ') --e;
+    return e;
+}
+
+}  // namespace
 
 std::vector<std::string_view> DelCodec::split(std::string_view line) const {
     std::vector<std::string_view> out;
@@ -66,14 +114,19 @@ void DelCodec::parse(std::string_view line, const TableLayout& layout, char* rec
 void DelCodec::format(const TableLayout& layout, const char* record, std::string& out) const {
     const std::string& sep = tokens_.field;
     const std::string& delim = tokens_.delimiter;
-    // Room for the longest text the record can give; cut to what was written at the end.
-    std::size_t at = out.size(), most = 0;
+    // The line is put together in a buffer with room for the longest text the record can give.
+    std::size_t most = 0;
     for (const FieldDesc& f : layout.fields) most += f.len + 1 + sep.size() + 2 * delim.size();
-    out.resize(at + most);
-    char* const begin = out.data();
-    char* p = begin + at;
+    char local[2048];
+    std::string heap;
+    char* begin = local;
+    if (most > sizeof local) {
+        heap.resize(most);
+        begin = heap.data();
+    }
+    char* p = begin;
     auto put = [&p](const char* s, std::size_t n) {
-        std::memcpy(p, s, n);
+        copyBytes(p, s, n);
         p += n;
     };
     bool first = true;
@@ -85,29 +138,29 @@ void DelCodec::format(const TableLayout& layout, const char* record, std::string
         switch (f.type) {
             case 'N':
             case 'F': {
-                while (v < e && *v == ' ') ++v;
-                while (e > v && e[-1] == ' ') --e;
+                v = skipBlanks(v, e);
+                e = trimBlanks(v, e);
                 char* from = p;
                 put(v, std::size_t(e - v));
                 if (tokens_.decimal != '.') std::replace(from, p, '.', tokens_.decimal);
                 break;
             }
             case 'D':
-                if (std::find_if(v, e, [](char c) { return c != ' '; }) != e) put(v, f.len);
+                if (skipBlanks(v, e) != e) put(v, f.len);
                 break;
             case 'L':
                 *p++ = (v[0] == 'T' || v[0] == 't' || v[0] == 'Y' || v[0] == 'y') ? tokens_.logicalTrue
                                                                                   : tokens_.logicalFalse;
                 break;
             default:
-                while (e > v && e[-1] == ' ') --e;
+                e = trimBlanks(v, e);
                 put(delim.data(), delim.size());
                 put(v, std::size_t(e - v));
                 put(delim.data(), delim.size());
                 break;
         }
     }
-    out.resize(std::size_t(p - begin));
+    out.append(begin, std::size_t(p - begin));
 }
 
 }  // namespace xpp

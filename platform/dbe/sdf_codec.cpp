@@ -38,7 +38,10 @@ bool storedNumber(std::string_view text, const FieldDesc& f) {
 
 void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* record) const {
     record[0] = ' ';
+    std::uint32_t next = 1;  // the first byte after the fields so far
     for (const FieldDesc& f : layout.fields) {
+        if (f.offset > next) std::memset(record + next, ' ', f.offset - next);
+        next = std::max(next, f.offset + f.len);
         char* dst = record + f.offset;
         std::size_t pos = f.offset - 1;
         std::string_view text = pos < line.size() ? line.substr(pos, f.len) : std::string_view();
@@ -55,13 +58,15 @@ void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* rec
                 break;
             case 'L':
                 dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
+                if (f.len > 1) std::memset(dst + 1, ' ', f.len - 1);
                 break;
             default:
-                std::memset(dst, ' ', f.len);
                 std::memcpy(dst, text.data(), text.size());
+                if (text.size() < f.len) std::memset(dst + text.size(), ' ', f.len - text.size());
                 break;
         }
     }
+    if (next < layout.recordLength) std::memset(record + next, ' ', layout.recordLength - next);
 }
 
 void SdfCodec::format(const TableLayout& layout, const char* record, std::string& out) const {

@@ -284,7 +284,7 @@ bool TextTable::refresh() {
 void TextTable::readRecord(std::uint32_t recno, char* dst) {
     if (!loaded_ && recno <= written_) {
         if (recno != parsedRecno_) {
-            parsed_.assign(layout_.recordLength, ' ');
+            parsed_.resize(layout_.recordLength);
             codec_->parse(fileLine(recno), layout_, parsed_.data());
             parsedRecno_ = recno;
             if (stale_ && count_ == written_) {

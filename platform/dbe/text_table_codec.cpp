@@ -122,17 +122,21 @@ char logicalByte(std::string_view text, char trueChar, char falseChar) {
 
 bool dateToField(std::string_view text, char* bytes) {
     if (text.size() != 8) return false;
-    int parts[3] = {0, 0, 0};
+    unsigned d[8];
+    unsigned bad = 0;
     for (std::size_t i = 0; i < 8; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        int& p = parts[i < 4 ? 0 : (i < 6 ? 1 : 2)];
-        p = p * 10 + (text[i] - '0');
+        d[i] = unsigned(static_cast<unsigned char>(text[i])) - unsigned('0');
+        bad |= d[i] > 9 ? 1u : 0u;
     }
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int y = parts[0], m = parts[1], d = parts[2];
-    if (y < 1 || m < 1 || m > 12 || d < 1) return false;
-    bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-    if (d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+    if (bad) return false;
+    int y = int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]), m = int(d[4] * 10 + d[5]),
+        day = int(d[6] * 10 + d[7]);
+    if (y < 1 || m < 1 || m > 12 || day < 1) return false;
+    if (day > 28) {
+        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+        if (day > days[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
+    }
     std::memcpy(bytes, text.data(), 8);
     return true;
 }

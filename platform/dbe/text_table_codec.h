@@ -13,8 +13,8 @@ namespace xpp {
 class TextTableCodec {
   public:
     virtual ~TextTableCodec() = default;
-    // Fills `record` (layout.recordLength bytes) from `line`; the delete flag is blank. Values that do not
-    // read as their field's type leave the field blank.
+    // Fills every byte of `record` (layout.recordLength bytes) from `line`; the delete flag is blank. Values
+    // that do not read as their field's type leave the field blank.
     virtual void parse(std::string_view line, const TableLayout& layout, char* record) const = 0;
     // Appends the text of `record` to `out`, without a record separator.
     virtual void format(const TableLayout& layout, const char* record, std::string& out) const = 0;

@@ -126,4 +126,23 @@ TEST(DelFormat, TokensChangeSeparatorsDelimiterDecimalMarkAndLogicals) {
     EXPECT_EQ(back, rec);
 }
 
+TEST(DelFormat, WideFieldsLoseTheirOuterBlanksAtEveryLength) {
+    TableLayout l = layoutOf({fd("NAME", 'C', 20), fd("N", 'N', 20, 2)});
+    DelTokens t;
+    t.field = "||";
+    t.delimiter = "<>";
+    DelCodec codec(t);
+    for (std::size_t n = 0; n <= 20; ++n) {
+        // Text of n bytes whose leading and inner blanks stay; a number of n bytes, or none below 4.
+        std::string name(n, 'x');
+        if (n >= 3 && n % 2 == 1) name[0] = ' ';
+        if (n > 3) name[n / 2] = ' ';
+        std::string num = n >= 4 ? std::string(n - 3, '9') + ".50" : "";
+        std::string rec = " " + name + std::string(20 - n, ' ') + std::string(20 - num.size(), ' ') + num;
+        std::string out = "before";
+        codec.format(l, rec.data(), out);
+        EXPECT_EQ(out, "before<>" + name + "<>||" + num) << n;
+    }
+}
+
 }  // namespace
