@@ -16,14 +16,15 @@ bool CdxCursor::land(CdxTree::Pos p) {
     pos_ = p;
     version_ = order_.version();
     if (!p.valid()) {
-        key_.clear();
+        keyLen_ = 0;
         recno_ = 0;
         return false;
     }
     leaf_ = &tree().leafOf(p);
     epoch_ = tree().viewEpoch();
     const auto i = static_cast<std::size_t>(p.index);
-    key_.assign(reinterpret_cast<const char*>(leaf_->key(i)), leaf_->keyLen);
+    keyLen_ = leaf_->keyLen;
+    std::memcpy(key_.data(), leaf_->key(i), keyLen_);
     recno_ = leaf_->recno(i);
     return true;
 }
@@ -36,14 +37,14 @@ bool CdxCursor::step(bool forward) {
         const int i = pos_.index + (physicalForward ? 1 : -1);
         if (i >= 0 && static_cast<std::size_t>(i) < leaf_->size()) {
             pos_.index = i;
-            key_.assign(reinterpret_cast<const char*>(leaf_->key(std::size_t(i))), leaf_->keyLen);
+            std::memcpy(key_.data(), leaf_->key(std::size_t(i)), keyLen_);
             recno_ = leaf_->recno(std::size_t(i));
             return true;
         }
     }
     if (version_ != version) {
         // The order changed since: find the entry again by its value (its node may have been reused).
-        const std::string k = key_;
+        const std::string k(key());
         const std::uint32_t r = recno_;
         if (!seekEntry(k, r)) {  // now on the entry's successor, or past the end
             if (forward) return valid();

@@ -2,8 +2,10 @@
 // walks them backwards.
 #pragma once
 
+#include <array>
 #include <string>
 
+#include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_tree.h"
 #include "platform/dbe/order_file.h"
 
@@ -22,7 +24,7 @@ class CdxCursor : public OrderCursor {
     bool seek(std::string_view prefix, bool after = false) override;
     bool seekEntry(std::string_view key, std::uint32_t recno) override;
     bool valid() const override { return pos_.valid(); }
-    std::string_view key() const override { return key_; }
+    std::string_view key() const override { return {key_.data(), keyLen_}; }
     std::uint32_t recno() const override { return recno_; }
     double fraction() const override;
     bool goFraction(double f) override;
@@ -36,7 +38,8 @@ class CdxCursor : public OrderCursor {
     CdxOrder& order_;
     bool descending_;
     CdxTree::Pos pos_;
-    std::string key_;
+    std::array<char, CdxKey::kMaxLen> key_{};
+    std::size_t keyLen_ = 0;
     std::uint32_t recno_ = 0;
     std::uint64_t version_ = 0;
     // The leaf of pos_ while the tree's view epoch stays epoch_: steps inside it need no lookup.

@@ -278,7 +278,7 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
     } else {
         v->init(offset, attr, le32(p + 4), le32(p + 8), static_cast<std::uint16_t>(count), keyLen);
         const bool ok =
-            leaf ? CdxLeaf::decodeEntries(p, keyLen, pad, v->keysOut(), v->recnosOut())
+            leaf ? CdxLeaf::decodeEntries(p, keyLen, pad, v->keysOut(), v->recnosOut(), true)
                  : CdxInterior::decodeEntries(p, keyLen, v->keysOut(), v->recnosOut(), v->childrenOut());
         if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
     }

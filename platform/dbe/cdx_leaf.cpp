@@ -11,8 +11,9 @@ namespace xpp {
 namespace {
 
 std::uint64_t le64(const std::uint8_t* p) {
-    std::uint64_t v = 0;
-    for (int j = 7; j >= 0; --j) v = (v << 8) | p[j];
+    std::uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
     return v;
 }
 
@@ -82,7 +83,7 @@ bool CdxLeaf::decode(const std::uint8_t* p, int keyLen, std::uint8_t pad, CdxNod
 }
 
 bool CdxLeaf::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t pad, std::uint8_t* keys,
-                            std::uint32_t* recnos) {
+                            std::uint32_t* recnos, bool slack) {
     const int n = le16(p + 2);
     const int recBits = p[20], dupBits = p[21], trailBits = p[22], kb = p[23];
     if (kb < 1 || kb > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
@@ -114,10 +115,18 @@ bool CdxLeaf::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t pad,
         pos -= stored;
         if (pos < floor) return false;
         std::uint8_t* k = keys + static_cast<std::size_t>(i) * width;
-        // The whole previous key first, then the stored bytes and the padding over it: fewer, simpler copies.
-        if (prev) std::memcpy(k, prev, width);
-        std::memcpy(k + dup, p + pos, static_cast<std::size_t>(stored));
-        std::memset(k + dup + stored, pad, static_cast<std::size_t>(trail));
+        if (slack && keyLen <= kSlack && pos + kSlack <= CdxNode::kPageSize) {
+            // Copies of a fixed size (the compiler makes them a few vector moves) that may run into the
+            // following keys or the slack: each later one overwrites what an earlier one wrote past its end.
+            if (prev) std::memmove(k, prev, kSlack);
+            std::memcpy(k + dup, p + pos, kSlack);
+            std::memset(k + dup + stored, pad, kSlack);
+        } else {
+            // The whole previous key first, then the stored bytes and the padding over it.
+            if (prev) std::memcpy(k, prev, width);
+            std::memcpy(k + dup, p + pos, static_cast<std::size_t>(stored));
+            std::memset(k + dup + stored, pad, static_cast<std::size_t>(trail));
+        }
         recnos[i] = recno;
         prev = k;
     }

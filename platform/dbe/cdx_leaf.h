@@ -30,10 +30,12 @@ class CdxLeaf {
     // consistent leaf (widths, counts or key bytes out of bounds).
     static bool decode(const std::uint8_t* page, int keyLen, std::uint8_t pad, CdxNode& out);
     // Decodes the entries of a leaf page (le16 count at byte 2) into `keys` (count * keyLen bytes) and
-    // `recnos` (count numbers), so that a caller can decode into memory of its own. Returns false as
-    // decode().
+    // `recnos` (count numbers), so that a caller can decode into memory of its own. When `keys` has kSlack
+    // bytes to spare after its end (`slack`), short keys are put together with fixed-size copies that write
+    // into them. Returns false as decode().
+    static constexpr int kSlack = 32;
     static bool decodeEntries(const std::uint8_t* page, int keyLen, std::uint8_t pad, std::uint8_t* keys,
-                              std::uint32_t* recnos);
+                              std::uint32_t* recnos, bool slack = false);
     // Encodes `node` with widths for its own largest record number. Returns false (page unspecified) when
     // the entries do not fit into one node.
     static bool encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* page);

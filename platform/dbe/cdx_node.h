@@ -76,10 +76,10 @@ struct CdxView {
 
     // Bytes of the block for `count` entries of `keyLen`-byte keys.
     static std::size_t bytesFor(std::size_t count, std::size_t keyLen, bool leaf) {
-        const std::size_t keys = (count * keyLen + 7) / 8 * 8;
-        return (sizeof(CdxView) + keys + count * 4 * (leaf ? 1 : 2) + 7) / 8 * 8;
+        return (numbersFor(count, keyLen) + count * 4 * (leaf ? 1 : 2) + 7) / 8 * 8;
     }
-    // Fills the header for `count` entries; the arrays are written through keysOut() and numbersOut().
+    // Fills the header for `count` entries; the arrays are written through keysOut(), recnosOut() and
+    // childrenOut(). keysOut() has 32 bytes to spare after the keys (for CdxLeaf::decodeEntries).
     void init(std::uint32_t off, std::uint16_t a, std::uint32_t l, std::uint32_t r, std::uint16_t n, int kl) {
         offset = off;
         attr = a;
@@ -87,7 +87,7 @@ struct CdxView {
         right = r;
         count = n;
         keyLen = static_cast<std::uint32_t>(kl);
-        numbersAt = static_cast<std::uint32_t>(sizeof(CdxView) + (std::size_t(n) * keyLen + 7) / 8 * 8);
+        numbersAt = static_cast<std::uint32_t>(numbersFor(n, keyLen));
     }
 
     bool leaf() const { return attr & CdxNode::kLeaf; }
@@ -110,6 +110,13 @@ struct CdxView {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(this) + numbersAt);
     }
     std::uint32_t* childrenOut() { return recnosOut() + count; }
+
+  private:
+    // The keys are followed by kKeySlack spare bytes, so that a decoder may write past the last key.
+    static constexpr std::size_t kKeySlack = 32;
+    static std::size_t numbersFor(std::size_t count, std::size_t keyLen) {
+        return sizeof(CdxView) + (count * keyLen + kKeySlack + 7) / 8 * 8;
+    }
 };
 
 }  // namespace xpp

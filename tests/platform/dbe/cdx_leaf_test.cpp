@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -81,6 +82,50 @@ TEST(CdxLeaf, RoundTripsKeysOfEveryShape) {
         ASSERT_TRUE(CdxLeaf::decode(page, 12, pad, back));
         EXPECT_EQ(back.keys, n.keys);
         EXPECT_EQ(back.recnos, n.recnos);
+    }
+}
+
+// Decoding into memory of the caller's own gives the same entries with and without spare bytes after the
+// keys, for keys shorter and longer than the spare room, and writes nothing beyond that room.
+TEST(CdxLeaf, DecodesEntriesIntoCallerMemoryWithOrWithoutSpareBytes) {
+    std::mt19937 rng(11);
+    for (int keyLen : {1, 8, 12, 20, 31, 32, 33, 64}) {
+        for (std::uint8_t pad : {std::uint8_t(' '), std::uint8_t(0)}) {
+            SCOPED_TRACE(std::to_string(keyLen) + "/" + std::to_string(pad));
+            std::vector<std::string> keys;
+            for (int i = 0; i < 120; ++i) {
+                std::string k(static_cast<std::size_t>(keyLen), static_cast<char>(pad));
+                const int len = static_cast<int>(rng() % static_cast<unsigned>(keyLen + 1));
+                for (int j = 0; j < len; ++j)
+                    k[static_cast<std::size_t>(j)] = static_cast<char>('A' + rng() % 3);
+                keys.push_back(k);
+            }
+            std::sort(keys.begin(), keys.end());
+            CdxNode n;
+            n.keyLen = keyLen;
+            n.attr = CdxNode::kLeaf;
+            std::uint8_t page[512];
+            for (std::size_t i = 0; i < keys.size(); ++i) {
+                n.insert(i, reinterpret_cast<const std::uint8_t*>(keys[i].data()), std::uint32_t(i * 31 + 1));
+                if (!CdxLeaf::encode(n, pad, page)) {
+                    n.erase(i);
+                    break;
+                }
+            }
+            ASSERT_TRUE(CdxLeaf::encode(n, pad, page));
+            ASSERT_GT(n.size(), 3u);
+            const std::size_t bytes = n.keys.size();
+            for (bool slack : {false, true}) {
+                const std::size_t room = slack ? CdxLeaf::kSlack : 0;
+                std::vector<std::uint8_t> out(bytes + room + 16, 0xEE);
+                std::vector<std::uint32_t> recnos(n.size());
+                ASSERT_TRUE(CdxLeaf::decodeEntries(page, keyLen, pad, out.data(), recnos.data(), slack));
+                EXPECT_TRUE(std::equal(n.keys.begin(), n.keys.end(), out.begin())) << slack;
+                EXPECT_EQ(recnos, n.recnos) << slack;
+                for (std::size_t i = bytes + room; i < out.size(); ++i)
+                    ASSERT_EQ(out[i], 0xEE) << slack << " " << i;
+            }
+        }
     }
 }
 
