@@ -26,6 +26,8 @@ struct LevelBuilder {
 
 // Fills the levels of a new tree bottom-up, every node as full as it goes, and writes each node when the
 // next one starts. Leaves are packed straight into their pages; the few interior nodes go through CdxNode.
+// No node is kept in the file's node cache: a build writes far more nodes than the cache holds, and growing
+// the cache's page index to the whole new tree costs more than reading the nodes that are used again.
 class TreeWriter {
   public:
     TreeWriter(CdxFile& file, int keyLen, std::uint8_t pad,
@@ -120,7 +122,7 @@ class TreeWriter {
         b.cur.children.clear();
     }
     void write(const LevelBuilder& b) {
-        if (!file_.putNode(b.cur, pad_, true)) corrupt_("node does not fit");
+        if (!file_.putNode(b.cur, pad_, false)) corrupt_("node does not fit");
     }
 
     CdxFile& file_;
