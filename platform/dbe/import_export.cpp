@@ -155,7 +155,8 @@ class Transfer {
         // first and appended whole; otherwise field by field, as a program would.
         if (allRaw_ && dst.clients().empty()) {
             if (gathering(dst)) return gather(src, src.recordBytes(), dst, operation);
-            compose(src, src.recordBytes(), dst, nullptr);
+            prepare(src, dst);
+            compose(src.recordBytes(), nullptr);
             makeCurrent(dst);
             if (!dst.appendBytes(image_.data())) refused(dst, operation);
         } else {
@@ -181,6 +182,7 @@ class Transfer {
         src.goTop();
         if (src.eof()) return true;
         std::uint32_t r = src.recNo();
+        prepare(src, dst);
         record_.resize(src.layout().recordLength);
         done += std::uint32_t(gather(src, src.recordBytes(), dst, operation));
         for (;;) {
@@ -194,10 +196,17 @@ class Transfer {
                     break;
                 }
             }
-            data.readRecord(r, record_.data());
-            if (record_[0] == '*' && hideDeleted) continue;
+            // Records of the target's layout are read where they are gathered.
+            char* to = same_ ? block_.data() + used_ * image_.size() : record_.data();
+            data.readRecord(r, to);
+            if (to[0] == '*' && hideDeleted) continue;
             if (scope.lastRecno != 0 && r > scope.lastRecno) break;
-            done += std::uint32_t(gather(src, record_.data(), dst, operation));
+            if (same_) {
+                to[0] = carry_ && to[0] == '*' ? '*' : ' ';
+                if (++used_ == capacity_) done += std::uint32_t(flush(src, dst, operation));
+            } else {
+                done += std::uint32_t(gather(src, record_.data(), dst, operation));
+            }
         }
         src.goTo(r);
         return true;
@@ -205,12 +214,9 @@ class Transfer {
 
     // Appends the records kept by copyRecord() to `dst`; answers how many.
     std::size_t flush(WorkArea& src, WorkArea& dst, const char* operation) {
-        if (block_.empty()) return 0;
-        std::size_t len = dst.layout().recordLength, count = block_.size() / len;
-        struct Clear {
-            std::vector<char>& block;
-            ~Clear() { block.clear(); }
-        } clear{block_};
+        if (used_ == 0) return 0;
+        std::size_t count = used_;
+        used_ = 0;  // also when the append fails: those records are not tried twice
         makeCurrent(dst);
         if (dst.appendBlock(block_.data(), count) != count) refused(dst, operation);
         finish(src, dst);
@@ -234,11 +240,9 @@ class Transfer {
 
     // Adds the target record for `from` to the block; appends the block when it is full.
     std::size_t gather(WorkArea& src, const char* from, WorkArea& dst, const char* operation) {
-        std::size_t len = dst.layout().recordLength;
-        if (block_.empty()) block_.reserve(std::max(kBlockBytes, len));
-        block_.resize(block_.size() + len);
-        compose(src, from, dst, block_.data() + block_.size() - len);
-        if (block_.size() + len <= block_.capacity()) return 0;
+        prepare(src, dst);
+        compose(from, block_.data() + used_ * image_.size());
+        if (++used_ < capacity_) return 0;
         return flush(src, dst, operation);
     }
 
@@ -249,24 +253,35 @@ class Transfer {
         makeCurrent(src);
     }
 
-    // The target record for the source record `from` (of `src`), at `out` (nullptr: in image_).
-    void compose(const WorkArea& src, const char* from, WorkArea& dst, char* out) {
-        if (image_.empty()) {
-            image_.resize(dst.layout().recordLength);
-            dst.data().blankRecord(image_.data());
-            for (const Copy& c : map_) {
-                Span s{src.field(c.from).offset, dst.field(c.to).offset, dst.field(c.to).len};
-                // Fields that follow each other on both sides are copied in one go.
-                if (!spans_.empty() && spans_.back().from + spans_.back().len == s.from &&
-                    spans_.back().to + spans_.back().len == s.to)
-                    spans_.back().len += s.len;
-                else
-                    spans_.push_back(s);
-            }
+    // The fields to copy, the target's blank record and the block, on first use.
+    void prepare(const WorkArea& src, WorkArea& dst) {
+        if (!image_.empty()) return;
+        const std::size_t len = dst.layout().recordLength;
+        image_.resize(len);
+        dst.data().blankRecord(image_.data());
+        for (const Copy& c : map_) {
+            Span s{src.field(c.from).offset, dst.field(c.to).offset, dst.field(c.to).len};
+            // Fields that follow each other on both sides are copied in one go.
+            if (!spans_.empty() && spans_.back().from + spans_.back().len == s.from &&
+                spans_.back().to + spans_.back().len == s.to)
+                spans_.back().len += s.len;
+            else
+                spans_.push_back(s);
         }
+        // Every byte after the delete flag copied to the same place: the source record is the target's.
+        same_ = src.layout().recordLength == len && spans_.size() == 1 && spans_[0].from == 1 &&
+                spans_[0].to == 1 && spans_[0].len + 1 == len;
+        if (gathering(dst)) {
+            capacity_ = std::max<std::size_t>(1, kBlockBytes / len);
+            block_.resize(capacity_ * len);
+        }
+    }
+
+    // The target record for the source record `from`, at `out` (nullptr: in image_).
+    void compose(const char* from, char* out) {
         char* to = image_.data();
         if (out) {
-            std::memcpy(out, image_.data(), image_.size());
+            if (!same_) std::memcpy(out, image_.data(), image_.size());
             to = out;
         }
         for (const Span& s : spans_) std::memcpy(to + s.to, from + s.from, s.len);
@@ -293,9 +308,11 @@ class Transfer {
     bool carry_;
     bool gather_;
     bool allRaw_ = false;
-    std::vector<Span> spans_;    // allRaw_: the fields to copy ...
-    std::vector<char> image_;    // ... into the target's blank record
-    std::vector<char> block_;    // gathered target records
+    std::vector<Span> spans_;  // allRaw_: the fields to copy ...
+    std::vector<char> image_;  // ... into the target's blank record
+    bool same_ = false;        // ... which is the source's layout
+    std::vector<char> block_;  // room for capacity_ target records, the first used_ gathered
+    std::size_t capacity_ = 0, used_ = 0;
     std::vector<char> record_;   // copyAll(): the source record read last
     std::vector<Value> values_;  // field by field: the converted values ...
     std::vector<char> raw_;      // ... and the source record's bytes

@@ -1,6 +1,7 @@
 #include "platform/dbe/sdf_codec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/dbe/field_codec.h"
@@ -14,6 +15,10 @@ namespace {
 // digits and no negative zero.
 bool storedNumber(std::string_view text, const FieldDesc& f) {
     std::size_t i = 0, n = text.size();
+    for (std::uint64_t w; n - i >= 8; i += 8) {
+        std::memcpy(&w, text.data() + i, 8);
+        if (w != 0x2020202020202020ull) break;
+    }
     while (i < n && text[i] == ' ') ++i;
     if (i == n) return false;
     bool negative = text[i] == '-';
@@ -38,6 +43,10 @@ bool storedNumber(std::string_view text, const FieldDesc& f) {
 
 void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* record) const {
     record[0] = ' ';
+    // A line as long as the record gives the fields' bytes in one copy; each field is then checked and
+    // mended where it holds no value of its type.
+    const bool whole = line.size() + 1 >= layout.recordLength;
+    if (whole && layout.recordLength > 1) std::memcpy(record + 1, line.data(), layout.recordLength - 1);
     std::uint32_t next = 1;  // the first byte after the fields so far
     for (const FieldDesc& f : layout.fields) {
         if (f.offset > next) std::memset(record + next, ' ', f.offset - next);
@@ -48,19 +57,27 @@ void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* rec
         switch (f.type) {
             case 'N':
             case 'F':
-                if (text.size() == f.len && tokens_.decimal == '.' && storedNumber(text, f))
-                    std::memcpy(dst, text.data(), f.len);
-                else if (!numberToField(text, tokens_.decimal, f, dst))
+                if (text.size() == f.len && tokens_.decimal == '.' && storedNumber(text, f)) {
+                    if (!whole) std::memcpy(dst, text.data(), f.len);
+                } else if (!numberToField(text, tokens_.decimal, f, dst))
                     std::memset(dst, ' ', f.len);
                 break;
             case 'D':
                 if (!dateToField(text, dst)) std::memset(dst, ' ', f.len);
                 break;
             case 'L':
-                dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
+                if (!text.empty() && text[0] != ' ') {
+                    char c = text[0];
+                    bool yes = c == tokens_.logicalTrue || c == 'T' || c == 't' || c == 'Y' || c == 'y';
+                    bool no = c == tokens_.logicalFalse || c == 'F' || c == 'f' || c == 'N' || c == 'n';
+                    dst[0] = yes ? 'T' : no ? 'F' : ' ';
+                } else {
+                    dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
+                }
                 if (f.len > 1) std::memset(dst + 1, ' ', f.len - 1);
                 break;
             default:
+                if (whole) break;
                 std::memcpy(dst, text.data(), text.size());
                 if (text.size() < f.len) std::memset(dst + text.size(), ' ', f.len - text.size());
                 break;

@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace xpp {
 
@@ -31,8 +34,8 @@ bool lineBreak(char c) {
     return c == '\r' || c == '\n';
 }
 
-// The first CR, LF or 0x1A in [p, end), or end.
-const char* findSpecial(const char* p, const char* end) {
+// The first CR, LF or 0x1A in [p, end), or end: 16 bytes at a time.
+const char* findSpecialNarrow(const char* p, const char* end) {
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8('\x1A');
     while (end - p >= 16) {
@@ -46,6 +49,30 @@ const char* findSpecial(const char* p, const char* end) {
     while (p < end && !lineBreak(*p) && *p != '\x1A') ++p;
     return p;
 }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// As findSpecialNarrow(), 32 bytes at a time on processors that can.
+__attribute__((target("avx2"))) const char* findSpecialWide(const char* p, const char* end) {
+    const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), eof = _mm256_set1_epi8('\x1A');
+    while (end - p >= 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        __m256i hit = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf)),
+                                      _mm256_cmpeq_epi8(v, eof));
+        if (unsigned m = unsigned(_mm256_movemask_epi8(hit))) return p + __builtin_ctz(m);
+        p += 32;
+    }
+    return findSpecialNarrow(p, end);
+}
+
+const char* findSpecial(const char* p, const char* end) {
+    static const bool wide = __builtin_cpu_supports("avx2");  // a fact of the machine, found once
+    return wide ? findSpecialWide(p, end) : findSpecialNarrow(p, end);
+}
+#else
+const char* findSpecial(const char* p, const char* end) {
+    return findSpecialNarrow(p, end);
+}
+#endif
 
 [[noreturn]] void raiseText(int genCode, const std::string& description, const std::string& path,
                             const char* operation) {

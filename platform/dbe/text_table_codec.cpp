@@ -1,6 +1,7 @@
 #include "platform/dbe/text_table_codec.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -122,15 +123,14 @@ char logicalByte(std::string_view text, char trueChar, char falseChar) {
 
 bool dateToField(std::string_view text, char* bytes) {
     if (text.size() != 8) return false;
-    unsigned d[8];
-    unsigned bad = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
-        d[i] = unsigned(static_cast<unsigned char>(text[i])) - unsigned('0');
-        bad |= d[i] > 9 ? 1u : 0u;
-    }
-    if (bad) return false;
-    int y = int(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]), m = int(d[4] * 10 + d[5]),
-        day = int(d[6] * 10 + d[7]);
+    // Eight digits: every byte 0x30 to 0x39, so its high half is 3, also after adding 6.
+    std::uint64_t w;
+    std::memcpy(&w, text.data(), 8);
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
+    if ((w & kHigh) != kThrees || ((w + 0x0606060606060606ull) & kHigh) != kThrees) return false;
+    auto digit = [&](std::size_t i) { return int(text[i] - '0'); };
+    int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), m = digit(4) * 10 + digit(5),
+        day = digit(6) * 10 + digit(7);
     if (y < 1 || m < 1 || m > 12 || day < 1) return false;
     if (day > 28) {
         static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

@@ -62,11 +62,30 @@ TEST(DateText, OnlyEightDigitsOfARealDayGiveTheFieldBytes) {
         bool ok;
     };
     const Case cases[] = {
-        {"20240229", true},   {"20230229", false}, {"19000229", false}, {"20000229", true},
-        {"19991231", true},   {"19990431", false}, {"19990430", true},  {"00010101", true},
-        {"00000101", false},  {"19991301", false}, {"19990001", false}, {"19990100", false},
-        {"1999010a", false},  {"1999 101", false}, {"1999-1-1", false}, {"2024022", false},
-        {"202402290", false}, {"", false},         {"/9990101", false}, {":9990101", false},
+        {"20240229", true},
+        {"20230229", false},
+        {"19000229", false},
+        {"20000229", true},
+        {"19991231", true},
+        {"19990431", false},
+        {"19990430", true},
+        {"00010101", true},
+        {"00000101", false},
+        {"19991301", false},
+        {"19990001", false},
+        {"19990100", false},
+        {"1999010a", false},
+        {"1999 101", false},
+        {"1999-1-1", false},
+        {"2024022", false},
+        {"202402290", false},
+        {"", false},
+        {"/9990101", false},
+        {":9990101", false},
+        {"1999?101", false},
+        {"1999\xB9"
+         "0101",
+         false},
     };
     for (const Case& c : cases) {
         std::string bytes(8, '?');
