@@ -45,6 +45,10 @@ class CdxFile {
     // Raises as node(). The reference is valid until the next call that reads a node not yet cached or
     // changes the file.
     const CdxView& view(std::uint32_t offset, int keyLen, std::uint8_t pad);
+    // The view of child `i` of interior view `parent` (which view() or child() gave). Remembers where it
+    // found it in the parent, so that the next descent along the same way needs no lookup by page number.
+    // Raises as node().
+    const CdxView& child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad);
     // Changes whenever a view handed out before may have gone; while it stays, views keep their addresses.
     std::uint64_t viewEpoch() const { return viewEpoch_; }
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing

@@ -204,6 +204,41 @@ TEST(CdxFileViews, FollowEveryKindOfWrite) {
     EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT);
 }
 
+// A parent view remembers where it found its children; a child written since is read again, not the view
+// remembered.
+TEST(CdxFileViews, ChildrenFoundThroughAParentFollowWrites) {
+    TempDir dir;
+    auto f = CdxFile::create(dir.file("p.cdx"));
+    const std::uint32_t left = f->allocate(), right = f->allocate(), root = f->allocate();
+    ASSERT_TRUE(f->putNode(leafAt(left, 10, "A", 1, 2), ' ', false));
+    ASSERT_TRUE(f->putNode(leafAt(right, 10, "B", 3, 2), ' ', false));
+    CdxNode parent;
+    parent.offset = root;
+    parent.attr = CdxNode::kRoot;
+    parent.keyLen = 10;
+    parent.insert(0, reinterpret_cast<const std::uint8_t*>(padded("A", 10).data()), 2, left);
+    parent.insert(1, reinterpret_cast<const std::uint8_t*>(padded("B", 10).data()), 4, right);
+    ASSERT_TRUE(f->putNode(parent, ' ', false));
+    struct Step {
+        std::uint32_t rewrite;  // 0: none
+        std::string key;
+        std::uint32_t firstRec;
+    } steps[] = {{0, "A", 1}, {0, "A", 1}, {left, "AA", 7}, {0, "AA", 7}, {right, "C", 9}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        if (step.rewrite != 0) {
+            ASSERT_TRUE(f->putNode(leafAt(step.rewrite, 10, step.key, step.firstRec, 2), ' ', false));
+        }
+        const CdxView& p = f->view(root, 10, ' ');
+        ASSERT_EQ(p.size(), 2u);
+        const std::size_t i = step.rewrite == right ? 1 : 0;
+        const CdxView& c = f->child(p, i, 10, ' ');
+        ASSERT_EQ(c.size(), 2u);
+        EXPECT_EQ(keyText(c, 1), padded(step.key, 10));
+        EXPECT_EQ(c.recno(0), step.firstRec);
+    }
+}
+
 // Pages read ahead during a walk in file order never hide a later write: neither this handle's own write to
 // a page read ahead but not yet viewed, nor another handle's write seen through refresh().
 TEST(CdxFileViews, PagesReadAheadFollowWrites) {
