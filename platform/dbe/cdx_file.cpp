@@ -217,6 +217,8 @@ void CdxFile::stale(std::uint64_t offset, std::size_t len) {
     for (std::uint64_t i = offset / CdxNode::kPageSize; i < last; ++i) {
         if (viewAt_[i].at == 0) continue;
         if (lastView_ && lastView_->offset / CdxNode::kPageSize == i) lastView_ = nullptr;
+        // Links in parents may still lead here: the block says that it is out of date.
+        reinterpret_cast<CdxView*>(viewArena_.data() + viewAt_[i].at - 1)->offset = CdxNode::kNone;
         viewAt_[i] = ViewRef();
         ++viewEpoch_;
     }
@@ -245,6 +247,28 @@ const CdxView& CdxFile::view(std::uint32_t offset, int keyLen, std::uint8_t pad)
         }
     }
     return loadView(offset, keyLen, pad);
+}
+
+const CdxView& CdxFile::child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad) {
+    const std::uint32_t offset = parent.child(i);
+    auto& link = const_cast<CdxView&>(parent).linksOut()[i];  // bookkeeping of this cache in its own block
+    if (link.at != 0) {
+        const std::uint8_t* block = viewArena_.data() + link.at - 1;
+        for (std::uint32_t b = 0; b < link.bytes; b += 64) __builtin_prefetch(block + b);
+        const auto* v = reinterpret_cast<const CdxView*>(block);
+        if (v->offset == offset && v->keyLen == static_cast<std::uint32_t>(keyLen)) {
+            lastView_ = v;
+            return *v;
+        }
+    }
+    const std::uint64_t epoch = viewEpoch_;
+    const CdxView& v = view(offset, keyLen, pad);
+    if (viewEpoch_ == epoch) {  // else the parent's block may be gone
+        const std::size_t index = offset / CdxNode::kPageSize;
+        link = {viewAt_[index].at, static_cast<std::uint32_t>(CdxView::bytesFor(
+                                       v.size(), static_cast<std::size_t>(keyLen), v.leaf()))};
+    }
+    return v;
 }
 
 const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t pad) {
@@ -282,6 +306,7 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
                  : CdxInterior::decodeEntries(p, keyLen, v->keysOut(), v->recnosOut(), v->childrenOut());
         if (!ok) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
     }
+    if (!leaf) std::memset(static_cast<void*>(v->linksOut()), 0, count * sizeof(CdxView::Link));
     if (index >= viewAt_.size()) viewAt_.resize(std::max(index + 1, viewAt_.size() * 2));
     viewAt_[index] = {static_cast<std::uint32_t>(viewUsed_ + 1), static_cast<std::uint32_t>(bytes)};
     viewUsed_ += bytes;
@@ -428,6 +453,36 @@ void CdxFile::release(std::uint32_t offset) {
     forget(offset);
     freeLinks_[offset] = header_.freeList;
     header_.freeList = offset;
+}
+
+void CdxFile::releaseAll(const std::vector<std::uint32_t>& pages) {
+    if (pages.empty()) return;
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    constexpr std::size_t kRunPages = 256;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;  // page, next page of the list
+    marks.reserve(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        marks.emplace_back(pages[i], i + 1 < pages.size() ? pages[i + 1] : header_.freeList);
+    std::sort(marks.begin(), marks.end());
+    std::vector<std::uint8_t> run(kRunPages * kPage, 0);
+    for (std::size_t i = 0; i < marks.size();) {
+        std::size_t end = i + 1;
+        while (end < marks.size() && end - i < kRunPages && marks[end].first == marks[end - 1].first + kPage)
+            ++end;
+        for (std::size_t k = i; k < end; ++k) {
+            std::uint8_t* page = run.data() + (k - i) * kPage;
+            put16(page, kFreeMark);
+            put32(page + 4, marks[k].second);
+        }
+        write(marks[i].first, run.data(), (end - i) * kPage);
+        i = end;
+    }
+    freeLinks_.reserve(freeLinks_.size() + marks.size());
+    for (const auto& [page, next] : marks) {
+        forget(page);
+        freeLinks_[page] = next;
+    }
+    header_.freeList = pages.front();
 }
 
 void CdxFile::writeHeaderFields() {

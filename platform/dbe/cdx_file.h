@@ -45,6 +45,10 @@ class CdxFile {
     // Raises as node(). The reference is valid until the next call that reads a node not yet cached or
     // changes the file.
     const CdxView& view(std::uint32_t offset, int keyLen, std::uint8_t pad);
+    // The view of child `i` of interior view `parent` (which view() or child() gave). Remembers where it
+    // found it in the parent, so that the next descent along the same way needs no lookup by page number.
+    // Raises as node().
+    const CdxView& child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad);
     // Changes whenever a view handed out before may have gone; while it stays, views keep their addresses.
     std::uint64_t viewEpoch() const { return viewEpoch_; }
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing
@@ -61,6 +65,10 @@ class CdxFile {
     std::uint32_t allocate(int pages = 1);
     // Puts the page at `offset` on the free list.
     void release(std::uint32_t offset);
+    // Puts `pages` on the free list as release() of each from the last to the first would (pages[0] at its
+    // head), with the same bytes written; the free-page marks go out in file order, many pages per write.
+    // REQUIRES: the pages are distinct node pages of this file.
+    void releaseAll(const std::vector<std::uint32_t>& pages);
 
     // Ends an update: writes the held pages, bumps the change counter and writes the file header's root, free
     // list and counter.

@@ -76,7 +76,8 @@ struct CdxView {
 
     // Bytes of the block for `count` entries of `keyLen`-byte keys.
     static std::size_t bytesFor(std::size_t count, std::size_t keyLen, bool leaf) {
-        return (numbersFor(count, keyLen) + count * 4 * (leaf ? 1 : 2) + 7) / 8 * 8;
+        const std::size_t numbers = (numbersFor(count, keyLen) + count * 4 * (leaf ? 1 : 2) + 7) / 8 * 8;
+        return numbers + (leaf ? 0 : count * sizeof(Link));
     }
     // Fills the header for `count` entries; the arrays are written through keysOut(), recnosOut() and
     // childrenOut(). keysOut() has 32 bytes to spare after the keys (for CdxLeaf::decodeEntries).
@@ -110,6 +111,17 @@ struct CdxView {
         return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(this) + numbersAt);
     }
     std::uint32_t* childrenOut() { return recnosOut() + count; }
+
+    // Interior nodes only: where the node cache found the view of each child when it last looked ({0, 0}:
+    // not known). Kept by the cache; zero after init().
+    struct Link {
+        std::uint32_t at;
+        std::uint32_t bytes;
+    };
+    Link* linksOut() {
+        return reinterpret_cast<Link*>(reinterpret_cast<std::uint8_t*>(this) +
+                                       (numbersAt + std::size_t(count) * 8 + 7) / 8 * 8);
+    }
 
   private:
     // The keys are followed by kKeySlack spare bytes, so that a decoder may write past the last key.

@@ -143,18 +143,17 @@ std::size_t CdxTree::maxPages() const {
 
 std::vector<CdxTree::Step> CdxTree::descend(const std::uint8_t* key, int len, std::uint32_t recno) {
     std::vector<Step> path;
-    std::uint32_t off = root();
+    const CdxView* n = &view(root());
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxView& n = view(off);
-        if (n.leaf()) {
-            path.push_back({off, lowerBound(n, key, len, recno)});
+        if (n->leaf()) {
+            path.push_back({n->offset, lowerBound(*n, key, len, recno)});
             return path;
         }
-        if (n.empty()) corrupt("empty interior node");
-        std::size_t i = lowerBound(n, key, len, recno);
-        if (i == n.size()) i = n.size() - 1;
-        path.push_back({off, i});
-        off = n.child(i);
+        if (n->empty()) corrupt("empty interior node");
+        std::size_t i = lowerBound(*n, key, len, recno);
+        if (i == n->size()) i = n->size() - 1;
+        path.push_back({n->offset, i});
+        n = &file_.child(*n, i, keyLen_, pad_);
     }
     corrupt("tree too deep");
 }
@@ -220,20 +219,19 @@ CdxTree::Pos CdxTree::prev(Pos p) {
 
 CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno) {
     len = std::clamp(len, 0, keyLen_);
-    std::uint32_t off = root();
+    const CdxView* n = &view(root());
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxView& n = view(off);
-        std::size_t i = lowerBound(n, key, len, recno);
-        if (n.leaf()) {
-            if (i < n.size()) return {off, static_cast<int>(i)};
-            if (n.empty()) return {};
+        std::size_t i = lowerBound(*n, key, len, recno);
+        if (n->leaf()) {
+            if (i < n->size()) return {n->offset, static_cast<int>(i)};
+            if (n->empty()) return {};
             // Separators are the largest entries of their subtrees, so the next leaf's first entry is the
             // answer.
-            return next({off, static_cast<int>(n.size()) - 1});
+            return next({n->offset, static_cast<int>(n->size()) - 1});
         }
-        if (n.empty()) corrupt("empty interior node");
-        if (i == n.size()) i = n.size() - 1;
-        off = n.child(i);
+        if (n->empty()) corrupt("empty interior node");
+        if (i == n->size()) i = n->size() - 1;
+        n = &file_.child(*n, i, keyLen_, pad_);
     }
     corrupt("tree too deep");
 }

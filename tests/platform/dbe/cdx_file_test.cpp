@@ -122,6 +122,52 @@ std::vector<std::uint32_t> writeLeaves(CdxFile& f, int count, int keyLen, int en
     return pages;
 }
 
+// Releasing many pages at once writes what releasing them one by one from the last to the first writes, with
+// the free list in the same order, for pages in and out of file order, adjacent and apart, some held in a
+// batch and some cached as nodes, on top of a list that is not empty.
+TEST(CdxFileBatch, ReleasingPagesTogetherWritesWhatReleasingThemInTurnWrites) {
+    TempDir dir;
+    const std::vector<int> order = {7, 0, 1, 2, 9, 3, 300, 4, 5, 12, 299, 6};
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const bool together : {false, true}) {
+        const std::string path = dir.file(together ? "together.cdx" : "in_turn.cdx");
+        std::vector<std::uint32_t> pages;
+        {
+            auto f = CdxFile::create(path);
+            for (int i = 0; i < 302; ++i) pages.push_back(f->allocate());
+            for (int i = 0; i < 302; ++i)
+                ASSERT_TRUE(f->putNode(leafAt(pages[i], 10, "K" + std::to_string(i), 1, 3), ' ', i % 2 == 0));
+            f->release(pages[301]);
+            f->commit();
+            CdxFile::Batch batch(*f);
+            ASSERT_TRUE(f->putNode(leafAt(pages[5], 10, "HELD", 1, 2), ' '));
+            std::vector<std::uint32_t> chosen;
+            for (int i : order) chosen.push_back(pages[std::size_t(i)]);
+            if (together) {
+                f->releaseAll(chosen);
+            } else {
+                for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) f->release(*it);
+            }
+            batch.flush();
+            f->commit();
+            for (std::size_t i = 0; i < chosen.size(); ++i) {
+                std::uint8_t page[CdxNode::kPageSize];
+                f->read(chosen[i], page, sizeof page);
+                EXPECT_EQ(page[0], 0xFF) << "page " << i << " is marked free";
+            }
+        }
+        files.push_back(fileBytes(path));
+        auto again = CdxFile::open(path, false);
+        std::vector<std::uint32_t> out;
+        for (std::size_t i = 0; i < order.size() + 1; ++i) out.push_back(again->allocate());
+        std::vector<std::uint32_t> expected;
+        for (int i : order) expected.push_back(pages[std::size_t(i)]);
+        expected.push_back(pages[301]);
+        EXPECT_EQ(out, expected);
+    }
+    EXPECT_EQ(files[0], files[1]);
+}
+
 // The cached views show every change: a node put, a raw page written, a page released; and the node copy
 // taken from a view matches it.
 TEST(CdxFileViews, FollowEveryKindOfWrite) {
@@ -156,6 +202,41 @@ TEST(CdxFileViews, FollowEveryKindOfWrite) {
     const auto err = cdxtest::raisedError([&] { f->view(off, 10, ' '); });
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT);
+}
+
+// A parent view remembers where it found its children; a child written since is read again, not the view
+// remembered.
+TEST(CdxFileViews, ChildrenFoundThroughAParentFollowWrites) {
+    TempDir dir;
+    auto f = CdxFile::create(dir.file("p.cdx"));
+    const std::uint32_t left = f->allocate(), right = f->allocate(), root = f->allocate();
+    ASSERT_TRUE(f->putNode(leafAt(left, 10, "A", 1, 2), ' ', false));
+    ASSERT_TRUE(f->putNode(leafAt(right, 10, "B", 3, 2), ' ', false));
+    CdxNode parent;
+    parent.offset = root;
+    parent.attr = CdxNode::kRoot;
+    parent.keyLen = 10;
+    parent.insert(0, reinterpret_cast<const std::uint8_t*>(padded("A", 10).data()), 2, left);
+    parent.insert(1, reinterpret_cast<const std::uint8_t*>(padded("B", 10).data()), 4, right);
+    ASSERT_TRUE(f->putNode(parent, ' ', false));
+    struct Step {
+        std::uint32_t rewrite;  // 0: none
+        std::string key;
+        std::uint32_t firstRec;
+    } steps[] = {{0, "A", 1}, {0, "A", 1}, {left, "AA", 7}, {0, "AA", 7}, {right, "C", 9}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        if (step.rewrite != 0) {
+            ASSERT_TRUE(f->putNode(leafAt(step.rewrite, 10, step.key, step.firstRec, 2), ' ', false));
+        }
+        const CdxView& p = f->view(root, 10, ' ');
+        ASSERT_EQ(p.size(), 2u);
+        const std::size_t i = step.rewrite == right ? 1 : 0;
+        const CdxView& c = f->child(p, i, 10, ' ');
+        ASSERT_EQ(c.size(), 2u);
+        EXPECT_EQ(keyText(c, 1), padded(step.key, 10));
+        EXPECT_EQ(c.recno(0), step.firstRec);
+    }
 }
 
 // Pages read ahead during a walk in file order never hide a later write: neither this handle's own write to
