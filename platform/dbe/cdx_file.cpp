@@ -455,6 +455,36 @@ void CdxFile::release(std::uint32_t offset) {
     header_.freeList = offset;
 }
 
+void CdxFile::releaseAll(const std::vector<std::uint32_t>& pages) {
+    if (pages.empty()) return;
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    constexpr std::size_t kRunPages = 256;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> marks;  // page, next page of the list
+    marks.reserve(pages.size());
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        marks.emplace_back(pages[i], i + 1 < pages.size() ? pages[i + 1] : header_.freeList);
+    std::sort(marks.begin(), marks.end());
+    std::vector<std::uint8_t> run(kRunPages * kPage, 0);
+    for (std::size_t i = 0; i < marks.size();) {
+        std::size_t end = i + 1;
+        while (end < marks.size() && end - i < kRunPages && marks[end].first == marks[end - 1].first + kPage)
+            ++end;
+        for (std::size_t k = i; k < end; ++k) {
+            std::uint8_t* page = run.data() + (k - i) * kPage;
+            put16(page, kFreeMark);
+            put32(page + 4, marks[k].second);
+        }
+        write(marks[i].first, run.data(), (end - i) * kPage);
+        i = end;
+    }
+    freeLinks_.reserve(freeLinks_.size() + marks.size());
+    for (const auto& [page, next] : marks) {
+        forget(page);
+        freeLinks_[page] = next;
+    }
+    header_.freeList = pages.front();
+}
+
 void CdxFile::writeHeaderFields() {
     std::uint8_t b[12];
     put32(b, header_.root);

@@ -65,6 +65,10 @@ class CdxFile {
     std::uint32_t allocate(int pages = 1);
     // Puts the page at `offset` on the free list.
     void release(std::uint32_t offset);
+    // Puts `pages` on the free list as release() of each from the last to the first would (pages[0] at its
+    // head), with the same bytes written; the free-page marks go out in file order, many pages per write.
+    // REQUIRES: the pages are distinct node pages of this file.
+    void releaseAll(const std::vector<std::uint32_t>& pages);
 
     // Ends an update: writes the held pages, bumps the change counter and writes the file header's root, free
     // list and counter.

@@ -160,9 +160,10 @@ void CdxTree::build(const Source& src) {
 }
 
 void CdxTree::freeNodes(std::uint32_t rootOff) {
-    // Level by level, each level's pages read in runs of adjacent pages: only interior nodes are decoded.
+    // Level by level, each level's pages read in runs of nearby pages: only interior nodes are decoded.
     constexpr std::size_t kPage = CdxNode::kPageSize;
     constexpr std::size_t kRunPages = 256;
+    constexpr std::size_t kGapPages = 4;
     std::vector<std::uint32_t> level{rootOff}, all;
     std::unordered_set<std::uint32_t> seen;
     const std::size_t limit = maxPages();
@@ -179,12 +180,16 @@ void CdxTree::freeNodes(std::uint32_t rootOff) {
         std::sort(level.begin(), level.end());
         std::vector<std::uint32_t> below;
         for (std::size_t i = 0; i < level.size();) {
+            // A run reaches over short gaps (pages of other levels between): one larger read costs less
+            // than several system calls.
             std::size_t end = i + 1;
-            while (end < level.size() && end - i < kRunPages && level[end] == level[end - 1] + kPage) ++end;
-            run.resize((end - i) * kPage);
+            while (end < level.size() && level[end] - level[end - 1] <= kGapPages * kPage &&
+                   level[end] - level[i] < (kRunPages - 1) * kPage)
+                ++end;
+            run.resize(level[end - 1] - level[i] + kPage);
             file_.read(level[i], run.data(), run.size());
             for (std::size_t j = i; j < end; ++j) {
-                const std::uint8_t* page = run.data() + (j - i) * kPage;
+                const std::uint8_t* page = run.data() + (level[j] - level[i]);
                 const std::uint16_t attr = le16(page);
                 if (attr > 3 || (!(attr & CdxNode::kLeaf) && !CdxInterior::decode(page, keyLen_, interior)))
                     corrupt("node at offset " + std::to_string(level[j]) + " is not valid");
@@ -196,8 +201,8 @@ void CdxTree::freeNodes(std::uint32_t rootOff) {
         all.insert(all.end(), level.begin(), level.end());
         level.swap(below);
     }
-    // Released from the last to the first, so that the free list hands the pages out in file order.
-    for (auto it = all.rbegin(); it != all.rend(); ++it) file_.release(*it);
+    // Listed level by level, each level in file order: the free list hands the pages out in that order.
+    file_.releaseAll(all);
     batch.flush();
 }
 

@@ -122,6 +122,52 @@ std::vector<std::uint32_t> writeLeaves(CdxFile& f, int count, int keyLen, int en
     return pages;
 }
 
+// Releasing many pages at once writes what releasing them one by one from the last to the first writes, with
+// the free list in the same order, for pages in and out of file order, adjacent and apart, some held in a
+// batch and some cached as nodes, on top of a list that is not empty.
+TEST(CdxFileBatch, ReleasingPagesTogetherWritesWhatReleasingThemInTurnWrites) {
+    TempDir dir;
+    const std::vector<int> order = {7, 0, 1, 2, 9, 3, 300, 4, 5, 12, 299, 6};
+    std::vector<std::vector<std::uint8_t>> files;
+    for (const bool together : {false, true}) {
+        const std::string path = dir.file(together ? "together.cdx" : "in_turn.cdx");
+        std::vector<std::uint32_t> pages;
+        {
+            auto f = CdxFile::create(path);
+            for (int i = 0; i < 302; ++i) pages.push_back(f->allocate());
+            for (int i = 0; i < 302; ++i)
+                ASSERT_TRUE(f->putNode(leafAt(pages[i], 10, "K" + std::to_string(i), 1, 3), ' ', i % 2 == 0));
+            f->release(pages[301]);
+            f->commit();
+            CdxFile::Batch batch(*f);
+            ASSERT_TRUE(f->putNode(leafAt(pages[5], 10, "HELD", 1, 2), ' '));
+            std::vector<std::uint32_t> chosen;
+            for (int i : order) chosen.push_back(pages[std::size_t(i)]);
+            if (together) {
+                f->releaseAll(chosen);
+            } else {
+                for (auto it = chosen.rbegin(); it != chosen.rend(); ++it) f->release(*it);
+            }
+            batch.flush();
+            f->commit();
+            for (std::size_t i = 0; i < chosen.size(); ++i) {
+                std::uint8_t page[CdxNode::kPageSize];
+                f->read(chosen[i], page, sizeof page);
+                EXPECT_EQ(page[0], 0xFF) << "page " << i << " is marked free";
+            }
+        }
+        files.push_back(fileBytes(path));
+        auto again = CdxFile::open(path, false);
+        std::vector<std::uint32_t> out;
+        for (std::size_t i = 0; i < order.size() + 1; ++i) out.push_back(again->allocate());
+        std::vector<std::uint32_t> expected;
+        for (int i : order) expected.push_back(pages[std::size_t(i)]);
+        expected.push_back(pages[301]);
+        EXPECT_EQ(out, expected);
+    }
+    EXPECT_EQ(files[0], files[1]);
+}
+
 // The cached views show every change: a node put, a raw page written, a page released; and the node copy
 // taken from a view matches it.
 TEST(CdxFileViews, FollowEveryKindOfWrite) {

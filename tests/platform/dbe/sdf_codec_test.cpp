@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "platform/dbe/text_table_structure.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
@@ -79,7 +81,9 @@ TEST(SdfParse, NumberFieldsReadAsTheGeneralConversionReadsThem) {
     const char* texts[] = {"   12.50",  "  -12.50", "    0.00",  "   -0.00", "   -0.01", "   012.5",
                            "    12.5",  "  12.500", "   12.50 ", "12345.67", "-1234.56", "   +1.00",
                            "    1,00",  "        ", "  1.2.30",  "   -.50",  "    .50",  "   1e2  ",
-                           "\t  12.50", "      -",  "   12.  ",  "99999.99", "  - 1.00", "00000.00"};
+                           "\t  12.50", "      -",  "   12.  ",  "99999.99", "  - 1.00", "00000.00",
+                           "       1",  "      -1", "       .",  "      1.", "  1.5 .5", "   1 .50",
+                           "   1.5x0",  "  -0.001", "12345678",  "-1234567", "    -0.0", "        1"};
     for (std::uint32_t dec : {0u, 2u}) {
         TableLayout l = layoutOf({fd("N", 'N', 8, dec)});
         for (const char* t : texts) {
@@ -90,6 +94,48 @@ TEST(SdfParse, NumberFieldsReadAsTheGeneralConversionReadsThem) {
             if (!numberToField(text, '.', l.fields[0], general.data() + 1))
                 general.assign(l.recordLength, ' ');
             EXPECT_EQ(viaCodec, general) << "'" << text << "' with " << dec << " decimals";
+        }
+    }
+}
+
+TEST(SdfParse, WideNumberFieldsReadAsTheGeneralConversionReadsThem) {
+    // Every count of leading blanks before texts that are stored form or just miss it, in wide fields.
+    const char* numbers[] = {"1",
+                             "-1",
+                             "0",
+                             "-0",
+                             "10",
+                             "01",
+                             "1.25",
+                             "-1.25",
+                             "0.00",
+                             "-0.00",
+                             "1.2",
+                             "1.250",
+                             ".25",
+                             "1x25",
+                             "1.2x",
+                             "--1",
+                             "1 ",
+                             "123456789012345",
+                             "1234567890123456",
+                             "12345678901234.5",
+                             "1234567890123.45"};
+    for (std::uint32_t len : {16u, 20u}) {
+        for (std::uint32_t dec : {0u, 2u}) {
+            TableLayout l = layoutOf({fd("N", 'N', len, dec)});
+            for (const char* number : numbers) {
+                for (std::size_t pad = 0; pad + std::strlen(number) <= len; ++pad) {
+                    std::string text = std::string(pad, ' ') + number;
+                    text.resize(len, ' ');
+                    std::string viaCodec(l.recordLength, '?');
+                    SdfCodec(SdfTokens{}).parse(text, l, viaCodec.data());
+                    std::string general(l.recordLength, ' ');
+                    if (!numberToField(text, '.', l.fields[0], general.data() + 1))
+                        general.assign(l.recordLength, ' ');
+                    ASSERT_EQ(viaCodec, general) << "'" << text << "' with " << dec << " decimals";
+                }
+            }
         }
     }
 }
