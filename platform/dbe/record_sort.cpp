@@ -11,11 +11,12 @@ namespace {
 constexpr std::size_t kSmallGroup = 32;
 // Groups at least this big are split by a digit made of several byte positions at once.
 constexpr std::size_t kWideGroup = std::size_t(1) << 10;
-// Byte positions a wide split looks at, and the most groups it makes.
+// Byte positions a wide split looks at, and the most groups it makes (more groups fill more places at once,
+// which costs more than it saves once they no longer fit into the caches together).
 constexpr std::size_t kWindow = 8;
+constexpr std::size_t kMaxBuckets = std::size_t(1) << 12;
 // Groups of more bytes than this are taken not to stay in the processor's caches.
 constexpr std::size_t kCachedBytes = std::size_t(1) << 20;
-constexpr std::size_t kMaxBuckets = std::size_t(1) << 12;
 
 // Records at a depth where all agree in the bytes before; each pass distributes a group by its next bytes,
 // in place.
