@@ -235,32 +235,26 @@ const CdxView& CdxFile::view(std::uint32_t offset, int keyLen, std::uint8_t pad)
     if (lastView_ && lastView_->offset == offset && lastView_->keyLen == static_cast<std::uint32_t>(keyLen))
         return *lastView_;
     const std::size_t index = offset / CdxNode::kPageSize;
-    if (index < viewAt_.size() && viewAt_[index].at != 0) {
-        const ViewRef ref = viewAt_[index];
-        const std::uint8_t* block = viewArena_.data() + ref.at - 1;
-        // The whole block is fetched at once: a search reads keys and numbers all over it.
-        for (std::uint32_t i = 0; i < ref.bytes; i += 64) __builtin_prefetch(block + i);
-        const auto* v = reinterpret_cast<const CdxView*>(block);
-        if (v->offset == offset && v->keyLen == static_cast<std::uint32_t>(keyLen)) {
-            lastView_ = v;
-            return *v;
-        }
-    }
+    if (index < viewAt_.size())
+        if (const CdxView* v = heldView(viewAt_[index].at, viewAt_[index].bytes, offset, keyLen)) return *v;
     return loadView(offset, keyLen, pad);
+}
+
+const CdxView* CdxFile::heldView(std::uint32_t at, std::uint32_t bytes, std::uint32_t offset, int keyLen) {
+    if (at == 0) return nullptr;
+    const std::uint8_t* block = viewArena_.data() + at - 1;
+    // The whole block is fetched at once: a search reads keys and numbers all over it.
+    for (std::uint32_t i = 0; i < bytes; i += 64) __builtin_prefetch(block + i);
+    const auto* v = reinterpret_cast<const CdxView*>(block);
+    if (v->offset != offset || v->keyLen != static_cast<std::uint32_t>(keyLen)) return nullptr;
+    lastView_ = v;
+    return v;
 }
 
 const CdxView& CdxFile::child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad) {
     const std::uint32_t offset = parent.child(i);
     auto& link = const_cast<CdxView&>(parent).linksOut()[i];  // bookkeeping of this cache in its own block
-    if (link.at != 0) {
-        const std::uint8_t* block = viewArena_.data() + link.at - 1;
-        for (std::uint32_t b = 0; b < link.bytes; b += 64) __builtin_prefetch(block + b);
-        const auto* v = reinterpret_cast<const CdxView*>(block);
-        if (v->offset == offset && v->keyLen == static_cast<std::uint32_t>(keyLen)) {
-            lastView_ = v;
-            return *v;
-        }
-    }
+    if (const CdxView* v = heldView(link.at, link.bytes, offset, keyLen)) return *v;
     const std::uint64_t epoch = viewEpoch_;
     const CdxView& v = view(offset, keyLen, pad);
     if (viewEpoch_ == epoch) {  // else the parent's block may be gone

@@ -112,6 +112,9 @@ class CdxFile {
     // Reads runs of pages ahead while the misses come in file order.
     const std::uint8_t* page(std::uint32_t offset);
     const CdxView& loadView(std::uint32_t offset, int keyLen, std::uint8_t pad);
+    // The view cached in the block at `at` (plus one; 0: none) of `bytes` bytes when it still holds the node
+    // at `offset` with keys of `keyLen`, else null. Fetches the whole block towards the processor.
+    const CdxView* heldView(std::uint32_t at, std::uint32_t bytes, std::uint32_t offset, int keyLen);
     void clearViews();
     // Forgets cached views and pages read ahead that overlap [offset, offset + len).
     void stale(std::uint64_t offset, std::size_t len);

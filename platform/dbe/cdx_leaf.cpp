@@ -146,16 +146,13 @@ int CdxLeaf::bytesNeeded(const CdxNode& node, std::uint8_t pad) {
     return total;
 }
 
-bool CdxLeaf::encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* p) {
-    const int kl = node.keyLen;
-    const int n = static_cast<int>(node.size());
-    const Widths w = widthsFor(kl, maxRecno(node));
-    if (n * w.bytes > kSpace) return false;
-    std::memset(p, 0, CdxNode::kPageSize);
-    put16(p, node.attr);
-    put16(p + 2, static_cast<std::uint16_t>(n));
-    put32(p + 4, node.left);
-    put32(p + 8, node.right);
+void CdxLeaf::putHeader(std::uint8_t* p, std::uint16_t attr, int count, std::uint32_t left,
+                        std::uint32_t right, int freeBytes, const Widths& w) {
+    put16(p, attr);
+    put16(p + 2, static_cast<std::uint16_t>(count));
+    put32(p + 4, left);
+    put32(p + 8, right);
+    put16(p + 12, static_cast<std::uint16_t>(freeBytes));
     put32(p + 14, static_cast<std::uint32_t>((std::uint64_t(1) << w.recBits) - 1));
     p[18] = static_cast<std::uint8_t>((1u << w.dupBits) - 1);
     p[19] = static_cast<std::uint8_t>((1u << w.trailBits) - 1);
@@ -163,6 +160,14 @@ bool CdxLeaf::encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* p) {
     p[21] = static_cast<std::uint8_t>(w.dupBits);
     p[22] = static_cast<std::uint8_t>(w.trailBits);
     p[23] = static_cast<std::uint8_t>(w.bytes);
+}
+
+bool CdxLeaf::encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* p) {
+    const int kl = node.keyLen;
+    const int n = static_cast<int>(node.size());
+    const Widths w = widthsFor(kl, maxRecno(node));
+    if (n * w.bytes > kSpace) return false;
+    std::memset(p, 0, CdxNode::kPageSize);
     int pos = CdxNode::kPageSize;
     const int floor = kHeader + n * w.bytes;
     int prevTrail = 0;
@@ -181,7 +186,7 @@ bool CdxLeaf::encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* p) {
         for (int j = 0; j < w.bytes; ++j) e[j] = static_cast<std::uint8_t>(v >> (8 * j));
         prevTrail = t;
     }
-    put16(p + 12, static_cast<std::uint16_t>(pos - floor));
+    putHeader(p, node.attr, n, node.left, node.right, pos - floor, w);
     return true;
 }
 

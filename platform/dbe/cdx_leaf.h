@@ -20,6 +20,10 @@ class CdxLeaf {
     // takes the fewest whole bytes (at least 3) that also hold `maxRecno`; the record number gets the rest.
     static Widths widthsFor(int keyLen, std::uint32_t maxRecno);
 
+    // Writes the 24-byte leaf header: attributes, entry count, siblings, free bytes and the entry widths.
+    static void putHeader(std::uint8_t* page, std::uint16_t attr, int count, std::uint32_t left,
+                          std::uint32_t right, int freeBytes, const Widths& w);
+
     // Number of trailing `pad` bytes of `key`.
     static int trailing(const std::uint8_t* key, int keyLen, std::uint8_t pad);
     // Leading bytes shared with the previous key, counted only where neither key is trailing padding.

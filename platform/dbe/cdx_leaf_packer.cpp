@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/dbe/cdx_bytes.h"
 
 namespace xpp {
 
@@ -72,18 +71,7 @@ const std::uint8_t* CdxLeafPacker::finish(std::uint16_t attr, std::uint32_t left
     const CdxLeaf::Widths& w = widths_;
     const int floor = CdxLeaf::kHeader + count_ * w.bytes;
     std::memset(page_, 0, static_cast<std::size_t>(pos_));
-    put16(page_, attr);
-    put16(page_ + 2, static_cast<std::uint16_t>(count_));
-    put32(page_ + 4, left);
-    put32(page_ + 8, right);
-    put16(page_ + 12, static_cast<std::uint16_t>(pos_ - floor));
-    put32(page_ + 14, static_cast<std::uint32_t>((std::uint64_t(1) << w.recBits) - 1));
-    page_[18] = static_cast<std::uint8_t>((1u << w.dupBits) - 1);
-    page_[19] = static_cast<std::uint8_t>((1u << w.trailBits) - 1);
-    page_[20] = static_cast<std::uint8_t>(w.recBits);
-    page_[21] = static_cast<std::uint8_t>(w.dupBits);
-    page_[22] = static_cast<std::uint8_t>(w.trailBits);
-    page_[23] = static_cast<std::uint8_t>(w.bytes);
+    CdxLeaf::putHeader(page_, attr, count_, left, right, pos_ - floor, w);
     const int dupShift = w.recBits, trailShift = w.recBits + w.dupBits;
     for (int i = 0; i < count_; ++i) {
         const std::uint64_t v = std::uint64_t(recnos_[i]) | (std::uint64_t(dups_[i]) << dupShift) |
