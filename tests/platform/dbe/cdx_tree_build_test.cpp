@@ -6,31 +6,16 @@
 #include "platform/dbe/cdx_bag.h"
 #include "platform/dbe/cdx_tree.h"
 #include "tests/platform/dbe/cdx_test_support.h"
+#include "tests/platform/dbe/cdx_tree_support.h"
 
 namespace xpp {
 namespace {
 
+using cdxtest::buildFrom;
 using cdxtest::raisedError;
 using cdxtest::TempDir;
-using Entry = std::pair<std::string, std::uint32_t>;
-
-std::vector<Entry> walk(CdxTree& t) {
-    std::vector<Entry> out;
-    for (auto p = t.first(); p.valid(); p = t.next(p))
-        out.emplace_back(std::string(reinterpret_cast<const char*>(t.key(p)), t.keyLen()), t.recno(p));
-    return out;
-}
-
-void buildFrom(CdxTree& t, const std::vector<Entry>& entries) {
-    auto it = entries.begin();
-    t.build([&](const std::uint8_t*& k, std::uint32_t& r) {
-        if (it == entries.end()) return false;
-        k = reinterpret_cast<const std::uint8_t*>(it->first.data());
-        r = it->second;
-        ++it;
-        return true;
-    });
-}
+using cdxtest::walk;
+using Entry = cdxtest::TreeEntry;
 
 // A build is refused when an entry does not come after the one before it, wherever the keys first differ
 // (inside or past the first eight bytes, in the last byte) and for equal keys by record number; the tree

@@ -9,12 +9,15 @@
 #include "platform/dbe/cdx_bag.h"
 #include "platform/dbe/cdx_key.h"
 #include "tests/platform/dbe/cdx_test_support.h"
+#include "tests/platform/dbe/cdx_tree_support.h"
 
 namespace xpp {
 namespace {
 
+using cdxtest::buildFrom;
 using cdxtest::TempDir;
-using Entry = std::pair<std::string, std::uint32_t>;
+using cdxtest::walk;
+using Entry = cdxtest::TreeEntry;
 
 struct TreeFixture {
     TempDir dir;
@@ -30,29 +33,11 @@ struct TreeFixture {
     }
 };
 
-std::vector<Entry> walk(CdxTree& t) {
-    std::vector<Entry> out;
-    for (auto p = t.first(); p.valid(); p = t.next(p))
-        out.emplace_back(std::string(reinterpret_cast<const char*>(t.key(p)), t.keyLen()), t.recno(p));
-    return out;
-}
-
 std::vector<Entry> walkBack(CdxTree& t) {
     std::vector<Entry> out;
     for (auto p = t.last(); p.valid(); p = t.prev(p))
         out.emplace_back(std::string(reinterpret_cast<const char*>(t.key(p)), t.keyLen()), t.recno(p));
     return {out.rbegin(), out.rend()};
-}
-
-void buildFrom(CdxTree& t, const std::set<Entry>& entries) {
-    auto it = entries.begin();
-    t.build([&](const std::uint8_t*& k, std::uint32_t& r) {
-        if (it == entries.end()) return false;
-        k = reinterpret_cast<const std::uint8_t*>(it->first.data());
-        r = it->second;
-        ++it;
-        return true;
-    });
 }
 
 std::string textKey(std::mt19937& rng, int keyLen) {
