@@ -65,9 +65,9 @@ bool OrderList::keyOf(Entry& e, std::string& out) {
                        e.bag->bag->path());
         if (!c.log()) return false;
     }
-    if (!e.fastKeyChecked) {
+    if (e.fastKeyOf != e.key) {
         e.fastKey = FastKey::make(*e.key, area_);
-        e.fastKeyChecked = true;
+        e.fastKeyOf = e.key;
     }
     Value general;
     const bool fast = e.fastKey && e.fastKey->eval(area_, e.fastValue);

@@ -113,8 +113,8 @@ class OrderList : public OrderHooks {
         std::uint32_t oldRecno = 0;
         std::string oldKey;
         std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
-        bool fastKeyChecked = false;
-        Value fastValue;  // the fast key's text, its storage reused record after record
+        BlockRef fastKeyOf;                // the key that fastKey was looked for on
+        Value fastValue;                   // the fast key's text, its storage reused record after record
     };
 
     void compile(Entry& e);

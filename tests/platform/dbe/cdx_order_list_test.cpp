@@ -178,6 +178,27 @@ TEST_F(CdxOrderListTest, ReplacingATagKeepsItsNumberAndDestroyingRemovesIt) {
     EXPECT_EQ(walkTopDown(), modelOrder(byCode, expected_.records));
 }
 
+// Keys worked out for a tag before it is replaced with another key are never used for the new key.
+TEST_F(CdxOrderListTest, AReplacedTagIsMaintainedWithItsNewKey) {
+    auto& recs = expected_.records;
+    const int fName = fieldPos("NAME"), fDat = fieldPos("DAT");
+    dbGoto(1);
+    fieldPut(fName, Value("Zed"));
+    recs[0].name = (std::string("Zed") + std::string(20, ' ')).substr(0, 20);
+    dbCommit();
+    ordCreate(dir.file("cdxpeople.cdx"), "NAME", "DTOS(DAT)");
+    for (std::uint32_t recno : {2u, 3u}) {
+        dbGoto(recno);
+        const Date d{2451545 + static_cast<std::int32_t>(recno)};
+        fieldPut(fDat, Value(d));
+        recs[recno - 1].dat = dtos(d);
+        dbCommit();
+    }
+    TagRule byDate{"NAME", [](const ordertest::ExpectedRecord& r) { return r.dat; }, nullptr, false, false};
+    ordSetFocus("NAME");
+    EXPECT_EQ(walkTopDown(), modelOrder(byDate, recs));
+}
+
 TEST_F(CdxOrderListTest, CreatingATagInABagThatIsNotOpenOpensTheWholeBag) {
     ordListClear();
     EXPECT_EQ(ordCount(), 0);
