@@ -431,6 +431,8 @@ void TextTable::appendToFile(const char* extra, std::uint32_t more) {
     if (out_.capacity() < kChunk) out_.reserve(2 * kChunk);
     if (!terminated_) out_ += sep;
     const std::uint32_t inMemory = count_;
+    // Marks of lines an earlier, failed write got to are made again below.
+    if (!loaded_) marks_.resize((written_ + kStride - 1) / kStride);
     for (std::uint32_t r = written_ + 1; r <= inMemory + more; ++r) {
         if (!loaded_ && (r - 1) % kStride == 0) marks_.push_back(at + out_.size());
         const char* record =
@@ -459,9 +461,7 @@ std::size_t TextTable::appendRecords(const char* src, std::size_t count) {
         return DataComponent::appendRecords(src, count);
     const std::size_t direct = count - 1;
     appendToFile(src, std::uint32_t(direct));
-    written_ = count_;
-    rewrite_ = false;
-    stamp(file_, seenSize_, seenTime_);
+    noteWritten();
     appendRecord(src + direct * layout_.recordLength);
     return count;
 }
@@ -474,6 +474,10 @@ void TextTable::persist() {
         appendToFile();
     else
         return;
+    noteWritten();
+}
+
+void TextTable::noteWritten() {
     written_ = count_;
     rewrite_ = false;
     stamp(file_, seenSize_, seenTime_);

@@ -77,6 +77,7 @@ class TextTable final : public DataComponent {
     // Writes the records waiting in memory, then `more` records at `extra` (which become records
     // count_ + 1 ... count_ + more).
     void appendToFile(const char* extra = nullptr, std::uint32_t more = 0);
+    void noteWritten();  // the file holds every record now: remember it and its stamp
     void rewrite();
     bool takeUpdateLock();
     void releaseUpdateLock();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <random>
 
 #include "platform/dbe/del_codec.h"
@@ -214,6 +217,46 @@ TEST(TextTableLines, ABlockGoesToTheFileAfterTheWaitingRecordsWhileItsLastRecord
         EXPECT_EQ(record(*again, 1000), recordOf(1000));
         again->close();
     }
+}
+
+// A write that fails half-way (here: the file size limit) and is made again later leaves the table reading
+// every record from its own line.
+TEST(TextTableLines, AWriteThatFailedAndIsMadeAgainLeavesEveryRecordInItsPlace) {
+    TempDir dir;
+    std::string file = dir.file("f.sdf");
+    writeText(file, "");
+    TableLayout layout = layoutOf({fd("NAME", 'C', 10), fd("N", 'N', 5)});
+    auto recordOf = [](int i) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " %-10s%5d", ("n" + std::to_string(i)).c_str(), i);
+        return std::string(buf);
+    };
+    auto t = openSdf(file, layout);
+    for (int i = 1; i <= 3000; ++i) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
+    {
+        struct Limit {
+            rlimit old{};
+            void (*oldHandler)(int) = nullptr;
+            Limit() {
+                getrlimit(RLIMIT_FSIZE, &old);
+                rlimit small = old;
+                small.rlim_cur = 20000;
+                oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+                setrlimit(RLIMIT_FSIZE, &small);
+            }
+            ~Limit() {
+                setrlimit(RLIMIT_FSIZE, &old);
+                std::signal(SIGXFSZ, oldHandler);
+            }
+        } limit;
+        EXPECT_THROW(t->commit(), BreakException);
+    }
+    t->commit();
+    for (int i = 3001; i <= 6000; ++i) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
+    t->commit();
+    for (int i : {1, 1000, 2999, 3000, 3001, 3500, 4500, 6000})
+        EXPECT_EQ(record(*t, std::uint32_t(i)), recordOf(i)) << i;
+    t->close();
 }
 
 TEST(TextTableLines, ASharedReaderFollowsAWriterThatMovedTheLines) {
