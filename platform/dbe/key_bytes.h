@@ -1,4 +1,5 @@
-// Comparison of index key bytes for searches inside pages and nodes.
+// Index key bytes: comparison for searches inside pages and nodes, and big-endian numbers, whose byte order
+// is their numeric order.
 #pragma once
 
 #include <bit>
@@ -29,6 +30,14 @@ inline int compareKeyBytes(const void* a, const void* b, std::size_t n) {
     }
     int c = n ? std::memcmp(a, b, n) : 0;
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+inline std::uint32_t be32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           std::uint32_t(p[3]);
+}
+inline void putBe32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
 }  // namespace xpp

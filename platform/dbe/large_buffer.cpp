@@ -26,7 +26,7 @@ class Pool {
         std::size_t size;
     };
     // The kept block that best fits `bytes` (the smallest big enough, else the biggest), if any, among those
-    // of at most `most` bytes.
+    // of at most `most` bytes. With `bytes` SIZE_MAX: the largest of those.
     bool take(std::size_t bytes, Block& out, std::size_t most = SIZE_MAX) {
         std::lock_guard<std::mutex> lock(mutex_);
         auto best = blocks_.end();
@@ -41,18 +41,6 @@ class Pool {
                 (!fits && !bestFits && it->size > best->size))
                 best = it;
         }
-        if (best == blocks_.end()) return false;
-        out = *best;
-        bytes_ -= best->size;
-        blocks_.erase(best);
-        return true;
-    }
-    // The largest kept block of at most `most` bytes, if any.
-    bool takeLargest(std::size_t most, Block& out) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto best = blocks_.end();
-        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
-            if (it->size <= most && (best == blocks_.end() || it->size > best->size)) best = it;
         if (best == blocks_.end()) return false;
         out = *best;
         bytes_ -= best->size;
@@ -112,19 +100,14 @@ void LargeBuffer::reserve(std::size_t bytes) {
 void LargeBuffer::reserveAtMost(std::size_t bytes, std::size_t most) {
     if (bytes <= capacity_) return;
     std::size_t size = roundUp(bytes);
-    void* p = nullptr;
     Pool::Block kept;
     if (!data_ && pool().take(size, kept, std::max(most, size))) {
-        if (kept.size >= size) {
-            data_ = static_cast<std::uint8_t*>(kept.data);
-            capacity_ = kept.size;
-            return;
-        }
         data_ = static_cast<std::uint8_t*>(kept.data);
         capacity_ = kept.size;
+        if (capacity_ >= size) return;
     }
-    p = data_ ? ::mremap(data_, capacity_, size, MREMAP_MAYMOVE)
-              : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* p = data_ ? ::mremap(data_, capacity_, size, MREMAP_MAYMOVE)
+                    : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     // Only advice: without huge pages the memory works the same, with more page faults.
     ::madvise(p, size, MADV_HUGEPAGE);
@@ -134,7 +117,7 @@ void LargeBuffer::reserveAtMost(std::size_t bytes, std::size_t most) {
 
 bool LargeBuffer::reuseKept(std::size_t most) {
     Pool::Block kept;
-    if (data_ || !pool().takeLargest(most, kept)) return false;
+    if (data_ || !pool().take(SIZE_MAX, kept, most)) return false;
     data_ = static_cast<std::uint8_t*>(kept.data);
     capacity_ = kept.size;
     return true;

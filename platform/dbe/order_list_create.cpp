@@ -5,6 +5,7 @@
 
 #include "platform/dbe/cdx_structural.h"
 #include "platform/dbe/fast_key.h"
+#include "platform/dbe/key_bytes.h"
 #include "platform/dbe/large_buffer.h"
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_list.h"
@@ -96,14 +97,14 @@ class RawKeys {
                 *slot() = v.log() ? 'T' : 'F';
         }
         std::uint8_t* e = entries_.data() + count_ * entry_;
-        OrderSorter::encodeRecno(recno, e + width_);
+        putBe32(e + width_, recno);
         std::memset(e + width_ + 4, 0, entry_ - std::size_t(width_) - 4);
         ++count_;
     }
     std::size_t size() const { return count_; }
     std::uint32_t recno(std::size_t i) const {
         const std::uint8_t* r = entries_.data() + i * entry_ + width_;
-        return (std::uint32_t(r[0]) << 24) | (std::uint32_t(r[1]) << 16) | (std::uint32_t(r[2]) << 8) | r[3];
+        return be32(r);
     }
     // Hands the entries over (the keys are empty afterwards).
     LargeBuffer takeEntries() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <queue>
 
+#include "platform/dbe/key_bytes.h"
 #include "platform/dbe/order_error.h"
 #include "platform/dbe/record_sort.h"
 #include "platform/sys/error.h"
@@ -30,7 +31,7 @@ class EntryDecoder {
             key = std::string_view(reinterpret_cast<const char*>(entry), std::size_t(keyLength_));
         }
         const std::uint8_t* r = entry + keyLength_;
-        recno = (std::uint32_t(r[0]) << 24) | (std::uint32_t(r[1]) << 16) | (std::uint32_t(r[2]) << 8) | r[3];
+        recno = be32(r);
         if (order_.recnosDescending) recno = ~recno;
     }
 
@@ -141,13 +142,6 @@ int OrderSorter::entryWidth(int keyLength) {
     return (keyLength + 4 + 7) / 8 * 8;
 }
 
-void OrderSorter::encodeRecno(std::uint32_t recno, std::uint8_t* at) {
-    at[0] = std::uint8_t(recno >> 24);
-    at[1] = std::uint8_t(recno >> 16);
-    at[2] = std::uint8_t(recno >> 8);
-    at[3] = std::uint8_t(recno);
-}
-
 std::size_t OrderSorter::entriesPerRun() const {
     return std::max<std::size_t>(1, memoryBound_ / std::size_t(width_));
 }
@@ -163,7 +157,7 @@ void OrderSorter::add(std::string_view key, std::uint32_t recno) {
     std::memcpy(e, key.data(), std::size_t(keyLength_));
     if (order_.keysDescending)
         for (int i = 0; i < keyLength_; ++i) e[i] = std::uint8_t(~e[i]);
-    encodeRecno(order_.recnosDescending ? ~recno : recno, e + keyLength_);
+    putBe32(e + keyLength_, order_.recnosDescending ? ~recno : recno);
     std::memset(e + keyLength_ + 4, 0, std::size_t(width_ - keyLength_ - 4));
     ++held_;
     ++total_;

@@ -33,8 +33,6 @@ class OrderSorter {
     // Bytes of one entry in memory and in runs: the key, the record number big-endian, zeros to a multiple
     // of 8.
     static int entryWidth(int keyLength);
-    // Writes `recno` big-endian at `at` (4 bytes).
-    static void encodeRecno(std::uint32_t recno, std::uint8_t* at);
     // Takes `count` entries laid out as for an ascending order (entryWidth bytes each: key, record number
     // big-endian, zeros), as if they had been added in turn. REQUIRES: nothing added before.
     void adopt(LargeBuffer entries, std::size_t count);
