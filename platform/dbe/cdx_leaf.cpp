@@ -17,10 +17,6 @@ std::uint64_t le64(const std::uint8_t* p) {
     return v;
 }
 
-int bitsFor(std::uint32_t v) {
-    return v == 0 ? 1 : std::bit_width(v);
-}
-
 std::uint32_t maxRecno(const CdxNode& n) {
     std::uint32_t m = 0;
     for (auto r : n.recnos) m = std::max(m, r);
@@ -61,11 +57,25 @@ int CdxLeaf::trailing(const std::uint8_t* key, int keyLen, std::uint8_t pad) {
     return t;
 }
 
+int CdxLeaf::firstDifference(const std::uint8_t* a, const std::uint8_t* b, int len) {
+    int i = 0;
+    for (; i + 8 <= len; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            if constexpr (std::endian::native == std::endian::little)
+                return i + std::countr_zero(x ^ y) / 8;
+            else
+                return i + std::countl_zero(x ^ y) / 8;
+        }
+    }
+    while (i < len && a[i] == b[i]) ++i;
+    return i;
+}
+
 int CdxLeaf::shared(const std::uint8_t* prev, const std::uint8_t* key, int keyLen, int trailPrev, int trail) {
-    const int limit = keyLen - std::max(trailPrev, trail);
-    int d = 0;
-    while (d < limit && prev[d] == key[d]) ++d;
-    return d;
+    return firstDifference(prev, key, keyLen - std::max(trailPrev, trail));
 }
 
 bool CdxLeaf::decode(const std::uint8_t* p, int keyLen, std::uint8_t pad, CdxNode& out) {

@@ -2,6 +2,7 @@
 // up from byte 24, compressed key bytes growing down from byte 512.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/dbe/cdx_node.h"
@@ -24,6 +25,10 @@ class CdxLeaf {
     static void putHeader(std::uint8_t* page, std::uint16_t attr, int count, std::uint32_t left,
                           std::uint32_t right, int freeBytes, const Widths& w);
 
+    // Bits that hold `v` (at least one).
+    static int bitsFor(std::uint32_t v) { return v == 0 ? 1 : std::bit_width(v); }
+    // The first byte position where `a` and `b` differ; `len` when they are equal.
+    static int firstDifference(const std::uint8_t* a, const std::uint8_t* b, int len);
     // Number of trailing `pad` bytes of `key`.
     static int trailing(const std::uint8_t* key, int keyLen, std::uint8_t pad);
     // Leading bytes shared with the previous key, counted only where neither key is trailing padding.

@@ -4,37 +4,10 @@
 #include <bit>
 #include <cstring>
 
-
 namespace xpp {
 
-namespace {
-
-int bitsFor(std::uint32_t v) {
-    return v == 0 ? 1 : std::bit_width(v);
-}
-
-}  // namespace
-
-CdxLeafPacker::CdxLeafPacker(int keyLen, std::uint8_t pad)
-    : keyLen_(keyLen), pad_(pad), countBits_(bitsFor(static_cast<std::uint32_t>(keyLen))) {
+CdxLeafPacker::CdxLeafPacker(int keyLen) : keyLen_(keyLen) {
     reset();
-}
-
-int CdxLeafPacker::firstDifference(const std::uint8_t* a, const std::uint8_t* b, int len) {
-    int i = 0;
-    for (; i + 8 <= len; i += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a + i, 8);
-        std::memcpy(&y, b + i, 8);
-        if (x != y) {
-            if constexpr (std::endian::native == std::endian::little)
-                return i + std::countr_zero(x ^ y) / 8;
-            else
-                return i + std::countl_zero(x ^ y) / 8;
-        }
-    }
-    while (i < len && a[i] == b[i]) ++i;
-    return i;
 }
 
 void CdxLeafPacker::reset() {
@@ -42,21 +15,15 @@ void CdxLeafPacker::reset() {
     pos_ = CdxNode::kPageSize;
     prevTrail_ = 0;
     widths_ = CdxLeaf::widthsFor(keyLen_, 0);
-    recordBitsHeld_ = 8 * widths_.bytes - 2 * countBits_;
-}
-
-void CdxLeafPacker::widen(std::uint32_t recno) {
-    widths_ = CdxLeaf::widthsFor(keyLen_, recno);
-    recordBitsHeld_ = 8 * widths_.bytes - 2 * countBits_;
 }
 
 bool CdxLeafPacker::add(const std::uint8_t* key, std::uint32_t recno, int difference, int trail) {
     const int shared = count_ == 0 ? 0 : std::min(difference, keyLen_ - std::max(prevTrail_, trail));
     const int stored = keyLen_ - shared - trail;
-    const bool wider = bitsFor(recno) > recordBitsHeld_;
-    const int entryBytes = wider ? CdxLeaf::widthsFor(keyLen_, recno).bytes : widths_.bytes;
-    if ((count_ + 1) * entryBytes + (CdxNode::kPageSize - pos_) + stored > CdxLeaf::kSpace) return false;
-    if (wider) widen(recno);
+    const bool wider = CdxLeaf::bitsFor(recno) > widths_.recBits;
+    const CdxLeaf::Widths w = wider ? CdxLeaf::widthsFor(keyLen_, recno) : widths_;
+    if ((count_ + 1) * w.bytes + (CdxNode::kPageSize - pos_) + stored > CdxLeaf::kSpace) return false;
+    widths_ = w;
     pos_ -= stored;
     std::memcpy(page_ + pos_, key + shared, static_cast<std::size_t>(stored));
     recnos_[count_] = recno;

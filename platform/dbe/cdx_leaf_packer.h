@@ -13,10 +13,12 @@ namespace xpp {
 
 class CdxLeafPacker {
   public:
-    CdxLeafPacker(int keyLen, std::uint8_t pad);
+    explicit CdxLeafPacker(int keyLen);
 
     // The first byte position where `a` and `b` differ; `len` when they are equal.
-    static int firstDifference(const std::uint8_t* a, const std::uint8_t* b, int len);
+    static int firstDifference(const std::uint8_t* a, const std::uint8_t* b, int len) {
+        return CdxLeaf::firstDifference(a, b, len);
+    }
 
     // Adds (key, recno) at the end when it fits into the page; false (nothing added) when it does not.
     // `difference` is firstDifference() of the key with the entry added before it (to this page or to the
@@ -34,16 +36,11 @@ class CdxLeafPacker {
   private:
     static constexpr int kMaxEntries = CdxLeaf::kSpace / 3;  // an entry takes at least three bytes
 
-    void widen(std::uint32_t recno);
-
     int keyLen_;
-    std::uint8_t pad_;
-    int countBits_;  // bits of the duplicate and trailing counts before widening
     int count_ = 0;
     int pos_ = CdxNode::kPageSize;  // start of the stored key bytes, which grow down from the page's end
     int prevTrail_ = 0;
     CdxLeaf::Widths widths_;  // for the largest record number so far
-    int recordBitsHeld_ = 0;  // record number bits those widths hold in the same number of bytes
     std::uint32_t recnos_[kMaxEntries];
     std::uint8_t dups_[kMaxEntries];
     std::uint8_t trails_[kMaxEntries];

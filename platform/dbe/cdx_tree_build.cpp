@@ -32,7 +32,7 @@ class TreeWriter {
   public:
     TreeWriter(CdxFile& file, int keyLen, std::uint8_t pad,
                const std::function<void(const std::string&)>& corrupt)
-        : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt), leaf_(keyLen, pad) {}
+        : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt), leaf_(keyLen) {}
 
     // Starts the first leaf at a newly allocated page.
     void start() { leafOffset_ = file_.allocate(); }

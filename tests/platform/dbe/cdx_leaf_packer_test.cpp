@@ -70,7 +70,7 @@ TEST(CdxLeafPacker, PagesAreWhatTheNodeEncoderWritesAndAsFullAsItAllows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::set<Entry> entries = entriesFor(c);
-        CdxLeafPacker packer(c.keyLen, c.pad);
+        CdxLeafPacker packer(c.keyLen);
         CdxNode node;
         node.keyLen = c.keyLen;
         node.attr = CdxNode::kLeaf;
@@ -113,7 +113,7 @@ TEST(CdxLeafPacker, PagesAreWhatTheNodeEncoderWritesAndAsFullAsItAllows) {
         EXPECT_GT(pages, 1);
     }
     // An empty page, as an empty tree's root.
-    CdxLeafPacker empty(10, ' ');
+    CdxLeafPacker empty(10);
     CdxNode none;
     none.keyLen = 10;
     none.attr = CdxNode::kLeaf | CdxNode::kRoot;
