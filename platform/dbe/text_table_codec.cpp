@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/value/date.h"
 
 namespace xpp {
 
@@ -131,12 +132,7 @@ bool dateToField(std::string_view text, char* bytes) {
     auto digit = [&](std::size_t i) { return int(text[i] - '0'); };
     int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), m = digit(4) * 10 + digit(5),
         day = digit(6) * 10 + digit(7);
-    if (y < 1 || m < 1 || m > 12 || day < 1) return false;
-    if (day > 28) {
-        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-        if (day > days[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
-    }
+    if (!validDate(y, m, day)) return false;
     std::memcpy(bytes, text.data(), 8);
     return true;
 }
