@@ -15,22 +15,8 @@ namespace {
 constexpr std::size_t kMaxFastKey = 1024;
 
 // DTOS() of the date in a D field: false for dates it does not write as eight digits.
-bool writeDtos(const FieldDesc& f, const char* record, char* out) {
-    const Value v = decodeField(f, record + f.offset);
-    const Date d = v.date();
-    if (d.empty()) {
-        std::memset(out, ' ', 8);
-        return true;
-    }
-    int y = 0, m = 0, dd = 0;
-    splitDate(d, y, m, dd);
-    if (y < 0 || y > 9999) return false;
-    for (int i = 3; i >= 0; --i, y /= 10) out[i] = char('0' + y % 10);
-    out[4] = char('0' + m / 10);
-    out[5] = char('0' + m % 10);
-    out[6] = char('0' + dd / 10);
-    out[7] = char('0' + dd % 10);
-    return true;
+bool writeDateField(const FieldDesc& f, const char* record, char* out) {
+    return writeDtos(decodeField(f, record + f.offset).date(), out);
 }
 
 }  // namespace
@@ -69,7 +55,7 @@ bool FastKey::eval(const WorkArea& area, Value& out) const {
                 upperInPlace(at, p.field.len);
                 break;
             case KeyPart::Kind::Dtos:
-                if (!writeDtos(p.field, record, at)) return false;
+                if (!writeDateField(p.field, record, at)) return false;
                 break;
         }
     }

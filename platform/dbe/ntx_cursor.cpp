@@ -95,7 +95,11 @@ bool NtxCursor::prev() {
 bool NtxCursor::seek(std::string_view prefix, bool after) {
     steps_ = 0;
     if (prefix.empty()) return after ? settle(false) : first();
-    return settle(tree_.seekKey(path_, prefix, after));
+    const EntryOrder& o = tree_.order();
+    return settle(tree_.lowerBound(path_, [&](std::string_view k, std::uint32_t) {
+        const int c = o.compareKeyPrefix(k, prefix);
+        return after ? c > 0 : c >= 0;
+    }));
 }
 
 bool NtxCursor::seekEntry(std::string_view key, std::uint32_t recno) {

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "platform/dbe/key_bytes.h"
-
 namespace xpp {
 
 namespace {
@@ -81,18 +79,6 @@ bool NtxTree::prev(Path& path) {
     std::uint32_t c = store_.page(path.back().page).child(path.back().index);
     descendRight(path, c);
     return stepBack(path);
-}
-
-bool NtxTree::seekKey(Path& path, std::string_view prefix, bool after) {
-    const std::size_t n = std::min<std::size_t>(prefix.size(), std::size_t(store_.keySize()));
-    const bool prefixLonger = prefix.size() > n;
-    const bool descending = order_.keysDescending;
-    return descend(path, [&](const NtxPage& p, int i) {
-        int c = compareKeyBytes(p.keyBytes(i), prefix.data(), n);
-        if (c == 0 && prefixLonger) c = -1;
-        if (descending) c = -c;
-        return after ? c > 0 : c >= 0;
-    });
 }
 
 bool NtxTree::find(Path& path, std::string_view key, std::uint32_t recno) {

@@ -35,9 +35,6 @@ class NtxTree {
     // std::uint32_t) holds, assuming it holds for a suffix of the sequence.
     template <class NotBefore>
     bool lowerBound(Path& path, const NotBefore& notBefore);
-    // The first entry whose key is not before `prefix` (with `after`: comes after every key that begins
-    // with `prefix`), keys compared over prefix.size() bytes as EntryOrder::compareKeyPrefix does.
-    bool seekKey(Path& path, std::string_view prefix, bool after);
     // Positions on (key, recno) and returns true; false when absent (also after scanning the run of equal
     // keys, for files whose equal keys are not in record-number order).
     bool find(Path& path, std::string_view key, std::uint32_t recno);
@@ -53,7 +50,7 @@ class NtxTree {
     std::uint64_t count();
 
   private:
-    // The binary descent behind lowerBound and seekKey: `notBeforeAt(page, i)` tells whether entry i of
+    // The binary descent behind lowerBound: `notBeforeAt(page, i)` tells whether entry i of
     // `page` is not before the target.
     template <class NotBeforeAt>
     bool descend(Path& path, const NotBeforeAt& notBeforeAt);

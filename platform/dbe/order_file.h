@@ -8,12 +8,14 @@
 // its boundary.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/dbe/key_bytes.h"
 #include "platform/value/value.h"
 
 namespace xpp {
@@ -50,7 +52,12 @@ struct EntryOrder {
     // shorter key that begins the other counts as the smaller).
     int compare(std::string_view ka, std::uint32_t ra, std::string_view kb, std::uint32_t rb) const;
     // Key part only, over the length of `prefix` (entries whose key begins with `prefix` compare 0).
-    int compareKeyPrefix(std::string_view key, std::string_view prefix) const;
+    int compareKeyPrefix(std::string_view key, std::string_view prefix) const {
+        const std::size_t n = std::min(key.size(), prefix.size());
+        int c = compareKeyBytes(key.data(), prefix.data(), n);
+        if (c == 0 && key.size() < prefix.size()) c = -1;
+        return keysDescending ? -c : c;
+    }
     bool less(std::string_view ka, std::uint32_t ra, std::string_view kb, std::uint32_t rb) const {
         return compare(ka, ra, kb, rb) < 0;
     }

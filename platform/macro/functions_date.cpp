@@ -12,18 +12,7 @@ Value fnDate(Args&) {
 
 Value fnDtos(Args& a) {
     if (!a.date(0)) return a.error();
-    const Date d = a[0].date();
-    int y = 0, m = 0, dd = 0;
-    if (!d.empty()) splitDate(d, y, m, dd);
-    if (d.empty() || y < 0 || y > 9999) return Value(dtos(d));
-    // Index keys call this once per record: the digits written directly, as dtos() formats them.
-    char text[8];
-    for (int i = 3; i >= 0; --i, y /= 10) text[i] = char('0' + y % 10);
-    text[4] = char('0' + m / 10);
-    text[5] = char('0' + m % 10);
-    text[6] = char('0' + dd / 10);
-    text[7] = char('0' + dd % 10);
-    return Value(std::string(text, sizeof text));
+    return Value(dtos(a[0].date()));
 }
 
 Value fnDtoc(Args& a) {

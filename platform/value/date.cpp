@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -153,8 +154,25 @@ Date today() {
     return makeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
+bool writeDtos(Date d, char* out) {
+    if (d.empty()) {
+        std::memset(out, ' ', 8);
+        return true;
+    }
+    int y = 0, m = 0, dd = 0;
+    splitDate(d, y, m, dd);
+    if (y < 0 || y > 9999) return false;
+    for (int i = 3; i >= 0; --i, y /= 10) out[i] = char('0' + y % 10);
+    out[4] = char('0' + m / 10);
+    out[5] = char('0' + m % 10);
+    out[6] = char('0' + dd / 10);
+    out[7] = char('0' + dd % 10);
+    return true;
+}
+
 std::string dtos(Date d) {
-    if (d.empty()) return std::string(8, ' ');
+    char text[8];
+    if (writeDtos(d, text)) return std::string(text, sizeof text);
     int y, m, dd;
     splitDate(d, y, m, dd);
     char buf[32];
