@@ -31,8 +31,10 @@ class AreaRef {
   public:
     AreaRef() = default;
     explicit AreaRef(WorkArea& a) : area_(&a), serial_(a.serial()), number_(a.number()) {}
-    // The area while it is still open as the same opening; nullptr after it closed.
-    WorkArea* get() const { return area_ ? WorkAreas::forThisThread().bySerial(area_, serial_) : nullptr; }
+    // The area while it is still open as the same opening; nullptr after it closed. `areas`: the calling
+    // thread's, for callers that looked them up once.
+    WorkArea* get(WorkAreas& areas) const { return area_ ? areas.bySerial(area_, serial_) : nullptr; }
+    WorkArea* get() const { return get(WorkAreas::forThisThread()); }
     std::uint64_t serial() const { return serial_; }
     int number() const { return number_; }
 
@@ -42,10 +44,12 @@ class AreaRef {
     int number_ = 0;
 };
 
-// Makes `area` current (it must be open in the calling thread).
-inline void makeCurrent(const WorkArea& area) {
-    WorkAreas& areas = WorkAreas::forThisThread();
+// Makes `area` current (it must be open in the calling thread, whose areas are `areas`).
+inline void makeCurrent(WorkAreas& areas, const WorkArea& area) {
     if (areas.currentNumber() != area.number()) areas.select(area.number());
+}
+inline void makeCurrent(const WorkArea& area) {
+    makeCurrent(WorkAreas::forThisThread(), area);
 }
 
 // The calling thread's current area; raises genCode 68 naming `operation` when it is not in use.

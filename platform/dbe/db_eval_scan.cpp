@@ -59,12 +59,9 @@ long scanArea(WorkArea& start, const ScanScope& scope, std::string_view operatio
     // Any code that runs (the blocks, clients, filters) may close the area: it is looked for again after.
     WorkAreas& areas = WorkAreas::forThisThread();
     WorkArea* const area = &start;
-    const std::uint64_t serial = start.serial();
-    const int number = start.number();
-    auto open = [&] { return areas.bySerial(area, serial) != nullptr; };
-    auto select = [&] {
-        if (areas.currentNumber() != number) areas.select(number);
-    };
+    const AreaRef ref(start);
+    auto open = [&] { return ref.get(areas) != nullptr; };
+    auto select = [&] { makeCurrent(areas, start); };
     long visited = 0;
     // One visit of the current record; false ends the scan.
     auto visit = [&]() -> bool {

@@ -12,7 +12,6 @@
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/field_codec.h"
 #include "platform/sys/error.h"
-#include "platform/sys/settings.h"
 
 namespace xpp {
 
@@ -176,8 +175,7 @@ class Transfer {
         if (!allRaw_ || !dst.clients().empty() || !gathering(dst) || !scope.fromTop() ||
             (hooks && hooks->controlling()))
             return false;
-        Value hide = set(SET_DELETED);
-        const bool hideDeleted = hide.isLogical() && hide.log();
+        const bool hideDeleted = src.hiddenDeleted();
         DataComponent& data = src.data();
         src.goTop();
         if (src.eof()) return true;
@@ -187,15 +185,8 @@ class Transfer {
         done += std::uint32_t(gather(src, src.recordBytes(), dst, operation));
         for (;;) {
             // The next visible record, as skipping would find it.
-            ++r;
-            if (r > data.recordCount()) {
-                // At the known end a shared table looks again: another process may have appended.
-                if (data.mode().shared && data.refresh() && hooks) hooks->invalidate();
-                if (r > data.recordCount()) {
-                    r = 0;
-                    break;
-                }
-            }
+            r = src.nextInNaturalOrder(r);
+            if (r == 0) break;
             // Records of the target's layout are read where they are gathered.
             char* to = same_ ? block_.data() + used_ * image_.size() : record_.data();
             data.readRecord(r, to);

@@ -133,16 +133,8 @@ std::uint32_t WorkArea::nextVisible(std::uint32_t from, bool forward) {
     OrderHooks* h = ordered(hooks_.get()) ? hooks_.get() : nullptr;
     auto step = [&](std::uint32_t r) -> std::uint32_t {
         if (h) return forward ? h->next(r) : h->prev(r);
+        if (forward) return nextInNaturalOrder(r);
         std::uint32_t count = data_->recordCount();
-        if (forward) {
-            if (r < count) return r + 1;
-            // At the known end a shared table looks again: another process may have appended.
-            if (data_->mode().shared && data_->refresh()) {
-                if (hooks_) hooks_->invalidate();
-                if (r < data_->recordCount()) return r + 1;
-            }
-            return 0;
-        }
         if (r > count) return count;
         return r > 1 ? r - 1 : 0;
     };
@@ -151,6 +143,16 @@ std::uint32_t WorkArea::nextVisible(std::uint32_t from, bool forward) {
         readInto(r);
         if (recordVisible()) return r;
         r = step(r);
+    }
+    return 0;
+}
+
+std::uint32_t WorkArea::nextInNaturalOrder(std::uint32_t r) {
+    if (r < data_->recordCount()) return r + 1;
+    // At the known end a shared table looks again: another process may have appended.
+    if (data_->mode().shared && data_->refresh()) {
+        if (hooks_) hooks_->invalidate();
+        if (r < data_->recordCount()) return r + 1;
     }
     return 0;
 }

@@ -76,8 +76,13 @@ class WorkArea {
     // loads record `recno` into the buffer without notifications or hooks (0 or past the end: the
     // end-of-file record). A changed record is written through first. Used to evaluate keys.
     void loadRecord(std::uint32_t recno);
-    // whether the record in the buffer passes SET DELETED and the filter.
+    // whether the record in the buffer passes SET DELETED and the filter;
     bool recordVisible();
+    // whether SET DELETED hides deleted records;
+    bool hiddenDeleted() const;
+    // the record after `recno` in natural order, 0 past the end (at the known end a shared table looks
+    // again for records another process appended).
+    std::uint32_t nextInNaturalOrder(std::uint32_t recno);
 
     // --- Fields of the record in the buffer (1-based indexes).
     int fCount() const { return int(layout().fields.size()); }
@@ -147,7 +152,6 @@ class WorkArea {
     void settleOn(std::uint32_t recno);
     std::uint32_t nextVisible(std::uint32_t from, bool forward);
     std::uint32_t firstVisible(bool fromTop);
-    bool hiddenDeleted() const;
 
     int number_;
     std::string alias_, engine_, fileName_;
