@@ -94,14 +94,7 @@ void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* rec
                 if (!dateToField(text, dst)) std::memset(dst, ' ', f.len);
                 break;
             case 'L':
-                if (!text.empty() && text[0] != ' ') {
-                    char c = text[0];
-                    bool yes = c == tokens_.logicalTrue || c == 'T' || c == 't' || c == 'Y' || c == 'y';
-                    bool no = c == tokens_.logicalFalse || c == 'F' || c == 'f' || c == 'N' || c == 'n';
-                    dst[0] = yes ? 'T' : no ? 'F' : ' ';
-                } else {
-                    dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
-                }
+                dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
                 if (f.len > 1) std::memset(dst + 1, ' ', f.len - 1);
                 break;
             default:

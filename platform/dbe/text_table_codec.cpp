@@ -113,15 +113,6 @@ bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char
     return true;
 }
 
-char logicalByte(std::string_view text, char trueChar, char falseChar) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.empty()) return ' ';
-    char c = text.front();
-    if (c == trueChar || c == 'T' || c == 't' || c == 'Y' || c == 'y') return 'T';
-    if (c == falseChar || c == 'F' || c == 'f' || c == 'N' || c == 'n') return 'F';
-    return ' ';
-}
-
 bool dateToField(std::string_view text, char* bytes) {
     if (text.size() != 8) return false;
     // Eight digits: every byte 0x30 to 0x39, so its high half is 3, also after adding 6.

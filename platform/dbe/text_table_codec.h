@@ -34,7 +34,14 @@ std::vector<std::string_view> splitLines(std::string_view data, std::string_view
 // fit.
 bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char* bytes);
 // 'T' for T, t, Y, y; 'F' for F, f, N, n; ' ' otherwise.
-char logicalByte(std::string_view text, char trueChar, char falseChar);
+inline char logicalByte(std::string_view text, char trueChar, char falseChar) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) return ' ';
+    char c = text.front();
+    if (c == trueChar || c == 'T' || c == 't' || c == 'Y' || c == 'y') return 'T';
+    if (c == falseChar || c == 'F' || c == 'f' || c == 'N' || c == 'n') return 'F';
+    return ' ';
+}
 // The date bytes for 8 digits of a real date; false otherwise.
 bool dateToField(std::string_view text, char* bytes);
 
