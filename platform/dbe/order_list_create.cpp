@@ -194,7 +194,9 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
             area_.loadRecord(0);
             raw.start(keyBlock.eval({}));
         }
-        const std::unique_ptr<FastKey> fast = FastKey::make(*keyBlock.block(), area_);
+        // A block the caller gave is evaluated for every record, as the caller may count the calls.
+        const std::unique_ptr<FastKey> fast =
+            keyBlockArg.isBlock() ? nullptr : FastKey::make(*keyBlock.block(), area_);
         Value fastValue;
         Value general;
         for (std::uint32_t r = 1; r <= count; ++r) {

@@ -426,36 +426,36 @@ std::size_t WorkArea::appendBlock(const char* records, std::size_t count) {
         return count;
     }
     if (count == 0) return 0;
-    if (readOnly())
-        raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
-    moveStarting();
+    beginAppend();
     // An error on the way leaves the area on the record it was on.
     std::size_t done = data_->appendRecords(records, count);
-    if (done > 0) {
-        std::copy(records + (done - 1) * len, records + done * len, buf_.begin());
-        pendingMemos_.clear();
-        recno_ = data_->recordCount();
-        eof_ = bof_ = false;
-        dirty_ = appended_ = false;
-    }
+    if (done > 0) standOnAppended(records + (done - 1) * len, data_->recordCount(), true);
     WorkAreas::forThisThread().setNetErr(done < count);
     return done;
 }
 
-bool WorkArea::appendFrom(const char* bytes, bool stored) {
+void WorkArea::beginAppend() {
     if (readOnly())
         raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBAPPEND", data_->path());
     moveStarting();
+}
+
+void WorkArea::standOnAppended(const char* bytes, std::uint32_t recno, bool stored) {
+    std::copy(bytes, bytes + buf_.size(), buf_.begin());
+    pendingMemos_.clear();
+    recno_ = recno;
+    eof_ = bof_ = false;
+    dirty_ = appended_ = !stored;
+}
+
+bool WorkArea::appendFrom(const char* bytes, bool stored) {
+    beginAppend();
     std::uint32_t n = data_->appendRecord(bytes);
     if (n == 0) {
         WorkAreas::forThisThread().setNetErr(true);
         return false;
     }
-    std::copy(bytes, bytes + buf_.size(), buf_.begin());
-    pendingMemos_.clear();
-    recno_ = n;
-    eof_ = bof_ = false;
-    dirty_ = appended_ = !stored;
+    standOnAppended(bytes, n, stored);
     if (shared()) locks_.insert(n);  // an exclusive table needs no lock list
     WorkAreas::forThisThread().setNetErr(false);
     notify(NOTIFY_RECORD_APPENDED);

@@ -143,7 +143,10 @@ class WorkArea {
 
   private:
     bool appendFrom(const char* bytes,
-                    bool stored);        // append(), appendBytes(); `stored`: nothing to write back
+                    bool stored);  // append(), appendBytes(); `stored`: nothing to write back
+    void beginAppend();            // checks before an append; writes a changed record through
+    // The buffer holds `bytes`, appended as record `recno`; `stored`: nothing to write back.
+    void standOnAppended(const char* bytes, std::uint32_t recno, bool stored);
     void writeBack();                    // the changed record to the file
     void prepareChange();                // checks before a write; beforeChange hook
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
