@@ -1,55 +1,22 @@
 #include "platform/dbe/sdf_codec.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/text_scan.h"
 
 namespace xpp {
 
 namespace {
-
-constexpr std::uint64_t kBlanks = 0x2020202020202020ull, kZeros = 0x3030303030303030ull;
-
-// The number of blanks `text` starts with.
-std::size_t leadingBlanks(std::string_view text) {
-    std::size_t i = 0, n = text.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        for (std::uint64_t w; n - i >= 8; i += 8) {
-            std::memcpy(&w, text.data() + i, 8);
-            // The first byte that is no blank is the lowest one that differs.
-            if (std::uint64_t x = w ^ kBlanks) return i + std::size_t(std::countr_zero(x)) / 8;
-        }
-    }
-    while (i < n && text[i] == ' ') ++i;
-    return i;
-}
-
-// Whether the `n` bytes at `p` are all digits; `nonZero` learns whether one of them is not '0'.
-bool allDigits(const char* p, std::size_t n, bool& nonZero) {
-    std::size_t i = 0;
-    for (std::uint64_t w; n - i >= 8; i += 8) {
-        // A digit's high half is 3, also after adding 6 to the byte.
-        std::memcpy(&w, p + i, 8);
-        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
-        if ((w & kHigh) != kZeros || ((w + 0x0606060606060606ull) & kHigh) != kZeros) return false;
-        nonZero |= w != kZeros;
-    }
-    for (; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9') return false;
-        nonZero |= p[i] != '0';
-    }
-    return true;
-}
 
 // Whether `text` (the field's width) is already what numberToField() makes of it: blanks, then an optional
 // minus, an integer part without leading zeros, and exactly the field's decimals after a point; at most 15
 // digits and no negative zero.
 bool storedNumber(std::string_view text, const FieldDesc& f) {
     const std::size_t n = text.size();
-    std::size_t i = leadingBlanks(text);
+    std::size_t i = std::size_t(skipBlanks(text.data(), text.data() + n) - text.data());
     if (i == n) return false;
     bool negative = text[i] == '-';
     if (negative) ++i;

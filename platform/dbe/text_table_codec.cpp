@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/text_scan.h"
 #include "platform/value/date.h"
 
 namespace xpp {
@@ -115,11 +116,9 @@ bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char
 
 bool dateToField(std::string_view text, char* bytes) {
     if (text.size() != 8) return false;
-    // Eight digits: every byte 0x30 to 0x39, so its high half is 3, also after adding 6.
     std::uint64_t w;
     std::memcpy(&w, text.data(), 8);
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
-    if ((w & kHigh) != kThrees || ((w + 0x0606060606060606ull) & kHigh) != kThrees) return false;
+    if (!eightDigits(w)) return false;
     auto digit = [&](std::size_t i) { return int(text[i] - '0'); };
     int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), m = digit(4) * 10 + digit(5),
         day = digit(6) * 10 + digit(7);
