@@ -34,6 +34,23 @@ bool storedNumber(std::string_view text, const FieldDesc& f) {
     return nonZero || !negative;
 }
 
+// Puts the decimal marks and the logical of a field's text `t` (a copy of its record bytes) in their tokens.
+void putTokens(const FieldDesc& f, const SdfTokens& tokens, char* t) {
+    switch (f.type) {
+        case 'N':
+        case 'F':
+            if (tokens.decimal != '.') std::replace(t, t + f.len, '.', tokens.decimal);
+            break;
+        case 'L':
+            if (f.len == 0) break;
+            t[0] = (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? tokens.logicalTrue
+                                                                              : tokens.logicalFalse;
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* record) const {
@@ -87,42 +104,15 @@ void SdfCodec::format(const TableLayout& layout, const char* record, std::string
             break;
         }
         next += f.len;
-        char* t = out.data() + at + (f.offset - 1);
-        switch (f.type) {
-            case 'N':
-            case 'F':
-                if (tokens_.decimal != '.') std::replace(t, t + f.len, '.', tokens_.decimal);
-                break;
-            case 'L':
-                if (f.len == 0) break;
-                t[0] = (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? tokens_.logicalTrue
-                                                                                  : tokens_.logicalFalse;
-                break;
-            default:
-                break;
-        }
+        putTokens(f, tokens_, out.data() + at + (f.offset - 1));
     }
     if (tiled && next == layout.recordLength) return;
     // Fields with gaps between them: field by field.
     out.resize(at);
     for (const FieldDesc& f : layout.fields) {
-        const char* src = record + f.offset;
         std::size_t from = out.size();
-        out.append(src, f.len);
-        switch (f.type) {
-            case 'N':
-            case 'F':
-                if (tokens_.decimal != '.')
-                    std::replace(out.begin() + long(from), out.end(), '.', tokens_.decimal);
-                break;
-            case 'L':
-                out[from] = (src[0] == 'T' || src[0] == 't' || src[0] == 'Y' || src[0] == 'y')
-                                ? tokens_.logicalTrue
-                                : tokens_.logicalFalse;
-                break;
-            default:
-                break;
-        }
+        out.append(record + f.offset, f.len);
+        putTokens(f, tokens_, out.data() + from);
     }
 }
 
