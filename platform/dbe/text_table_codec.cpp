@@ -11,13 +11,17 @@
 
 namespace xpp {
 
+bool linesEndAtBreaks(std::string_view sep) {
+    return sep.empty() || sep.find_first_of("\r\n") != std::string_view::npos;
+}
+
 std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator,
                                          std::size_t& dataEnd, bool& terminated) {
     std::size_t eof = data.find('\x1A');
     if (eof != std::string_view::npos) data = data.substr(0, eof);
     dataEnd = data.size();
     std::vector<std::string_view> lines;
-    bool lineBreaks = separator.empty() || separator.find_first_of("\r\n") != std::string_view::npos;
+    bool lineBreaks = linesEndAtBreaks(separator);
     std::size_t start = 0, i = 0;
     terminated = true;
     if (lineBreaks) {

@@ -28,6 +28,9 @@ class TextTableCodec {
 // last line had its separator (or there was none).
 std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator,
                                          std::size_t& dataEnd, bool& terminated);
+// Whether lines of data with record separator `sep` end at line breaks (CR, LF) rather than at `sep` itself:
+// when `sep` is empty or holds CR or LF.
+bool linesEndAtBreaks(std::string_view sep);
 
 // Field conversions shared by the codecs. `decimal` is the decimal mark used in the text.
 // Number text (blanks around it allowed) -> the field's DBF bytes; false when it is no number or does not
