@@ -246,15 +246,11 @@ CdxTree::Pos CdxTree::find(const std::uint8_t* key, std::uint32_t recno) {
 }
 
 const std::uint8_t* CdxTree::key(Pos p) {
-    const CdxView& n = view(p.leaf);
-    if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
-    return n.key(static_cast<std::size_t>(p.index));
+    return leafOf(p).key(static_cast<std::size_t>(p.index));
 }
 
 std::uint32_t CdxTree::recno(Pos p) {
-    const CdxView& n = view(p.leaf);
-    if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
-    return n.recno(static_cast<std::size_t>(p.index));
+    return leafOf(p).recno(static_cast<std::size_t>(p.index));
 }
 
 const CdxView& CdxTree::leafOf(Pos p) {
