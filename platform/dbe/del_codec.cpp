@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/dbe/text_scan.h"
+
 namespace xpp {
 
 namespace {
@@ -27,28 +29,6 @@ inline void copyBytes(char* dst, const char* src, std::size_t n) {
     } else {
         for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
     }
-}
-
-constexpr std::uint64_t kBlanks = 0x2020202020202020ull;
-
-// The first byte of [v, e) that is no blank, or e.
-inline const char* skipBlanks(const char* v, const char* e) {
-    for (std::uint64_t w; e - v >= 8; v += 8) {
-        std::memcpy(&w, v, 8);
-        if (w != kBlanks) break;
-    }
-    while (v < e && *v == ' ') ++v;
-    return v;
-}
-
-// The end of [v, e) without its trailing blanks.
-inline const char* trimBlanks(const char* v, const char* e) {
-    for (std::uint64_t w; e - v >= 8; e -= 8) {
-        std::memcpy(&w, e - 8, 8);
-        if (w != kBlanks) break;
-    }
-    while (e > v && e[-1] == ' ') --e;
-    return e;
 }
 
 }  // namespace

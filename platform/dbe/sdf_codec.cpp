@@ -1,55 +1,22 @@
 #include "platform/dbe/sdf_codec.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/text_scan.h"
 
 namespace xpp {
 
 namespace {
-
-constexpr std::uint64_t kBlanks = 0x2020202020202020ull, kZeros = 0x3030303030303030ull;
-
-// The number of blanks `text` starts with.
-std::size_t leadingBlanks(std::string_view text) {
-    std::size_t i = 0, n = text.size();
-    if constexpr (std::endian::native == std::endian::little) {
-        for (std::uint64_t w; n - i >= 8; i += 8) {
-            std::memcpy(&w, text.data() + i, 8);
-            // The first byte that is no blank is the lowest one that differs.
-            if (std::uint64_t x = w ^ kBlanks) return i + std::size_t(std::countr_zero(x)) / 8;
-        }
-    }
-    while (i < n && text[i] == ' ') ++i;
-    return i;
-}
-
-// Whether the `n` bytes at `p` are all digits; `nonZero` learns whether one of them is not '0'.
-bool allDigits(const char* p, std::size_t n, bool& nonZero) {
-    std::size_t i = 0;
-    for (std::uint64_t w; n - i >= 8; i += 8) {
-        // A digit's high half is 3, also after adding 6 to the byte.
-        std::memcpy(&w, p + i, 8);
-        constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
-        if ((w & kHigh) != kZeros || ((w + 0x0606060606060606ull) & kHigh) != kZeros) return false;
-        nonZero |= w != kZeros;
-    }
-    for (; i < n; ++i) {
-        if (p[i] < '0' || p[i] > '9') return false;
-        nonZero |= p[i] != '0';
-    }
-    return true;
-}
 
 // Whether `text` (the field's width) is already what numberToField() makes of it: blanks, then an optional
 // minus, an integer part without leading zeros, and exactly the field's decimals after a point; at most 15
 // digits and no negative zero.
 bool storedNumber(std::string_view text, const FieldDesc& f) {
     const std::size_t n = text.size();
-    std::size_t i = leadingBlanks(text);
+    std::size_t i = std::size_t(skipBlanks(text.data(), text.data() + n) - text.data());
     if (i == n) return false;
     bool negative = text[i] == '-';
     if (negative) ++i;
@@ -65,6 +32,23 @@ bool storedNumber(std::string_view text, const FieldDesc& f) {
     if (!allDigits(text.data() + i, intDigits, nonZero)) return false;
     if (f.dec && !allDigits(text.data() + point + 1, f.dec, nonZero)) return false;
     return nonZero || !negative;
+}
+
+// Puts the decimal marks and the logical of a field's text `t` (a copy of its record bytes) in their tokens.
+void putTokens(const FieldDesc& f, const SdfTokens& tokens, char* t) {
+    switch (f.type) {
+        case 'N':
+        case 'F':
+            if (tokens.decimal != '.') std::replace(t, t + f.len, '.', tokens.decimal);
+            break;
+        case 'L':
+            if (f.len == 0) break;
+            t[0] = (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? tokens.logicalTrue
+                                                                              : tokens.logicalFalse;
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace
@@ -94,14 +78,7 @@ void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* rec
                 if (!dateToField(text, dst)) std::memset(dst, ' ', f.len);
                 break;
             case 'L':
-                if (!text.empty() && text[0] != ' ') {
-                    char c = text[0];
-                    bool yes = c == tokens_.logicalTrue || c == 'T' || c == 't' || c == 'Y' || c == 'y';
-                    bool no = c == tokens_.logicalFalse || c == 'F' || c == 'f' || c == 'N' || c == 'n';
-                    dst[0] = yes ? 'T' : no ? 'F' : ' ';
-                } else {
-                    dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
-                }
+                dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
                 if (f.len > 1) std::memset(dst + 1, ' ', f.len - 1);
                 break;
             default:
@@ -127,42 +104,15 @@ void SdfCodec::format(const TableLayout& layout, const char* record, std::string
             break;
         }
         next += f.len;
-        char* t = out.data() + at + (f.offset - 1);
-        switch (f.type) {
-            case 'N':
-            case 'F':
-                if (tokens_.decimal != '.') std::replace(t, t + f.len, '.', tokens_.decimal);
-                break;
-            case 'L':
-                if (f.len == 0) break;
-                t[0] = (t[0] == 'T' || t[0] == 't' || t[0] == 'Y' || t[0] == 'y') ? tokens_.logicalTrue
-                                                                                  : tokens_.logicalFalse;
-                break;
-            default:
-                break;
-        }
+        putTokens(f, tokens_, out.data() + at + (f.offset - 1));
     }
     if (tiled && next == layout.recordLength) return;
     // Fields with gaps between them: field by field.
     out.resize(at);
     for (const FieldDesc& f : layout.fields) {
-        const char* src = record + f.offset;
         std::size_t from = out.size();
-        out.append(src, f.len);
-        switch (f.type) {
-            case 'N':
-            case 'F':
-                if (tokens_.decimal != '.')
-                    std::replace(out.begin() + long(from), out.end(), '.', tokens_.decimal);
-                break;
-            case 'L':
-                out[from] = (src[0] == 'T' || src[0] == 't' || src[0] == 'Y' || src[0] == 'y')
-                                ? tokens_.logicalTrue
-                                : tokens_.logicalFalse;
-                break;
-            default:
-                break;
-        }
+        out.append(record + f.offset, f.len);
+        putTokens(f, tokens_, out.data() + from);
     }
 }
 

@@ -135,8 +135,7 @@ void TextTable::load() {
     // The stamp before the read: a write while reading shows as a change later.
     stamp(file_, seenSize_, seenTime_);
     stale_ = false;
-    const std::string& sep = codec_->recordSeparator();
-    if (!sep.empty() && sep.find_first_of("\r\n") == std::string::npos)
+    if (!linesEndAtBreaks(codec_->recordSeparator()))
         loadWhole();
     else
         indexLines();
@@ -545,8 +544,7 @@ void TextTable::zap() {
     windowLen_ = 0;
     cursorLine_ = 0;
     parsedRecno_ = 0;
-    const std::string& sep = codec_->recordSeparator();
-    if (!sep.empty() && sep.find_first_of("\r\n") == std::string::npos) loaded_ = true;
+    if (!linesEndAtBreaks(codec_->recordSeparator())) loaded_ = true;
     count_ = written_ = 0;
     rewrite_ = false;
     file_.truncate(0);

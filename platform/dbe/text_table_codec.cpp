@@ -6,8 +6,14 @@
 #include <vector>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/text_scan.h"
+#include "platform/value/date.h"
 
 namespace xpp {
+
+bool linesEndAtBreaks(std::string_view sep) {
+    return sep.empty() || sep.find_first_of("\r\n") != std::string_view::npos;
+}
 
 std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator,
                                          std::size_t& dataEnd, bool& terminated) {
@@ -15,7 +21,7 @@ std::vector<std::string_view> splitLines(std::string_view data, std::string_view
     if (eof != std::string_view::npos) data = data.substr(0, eof);
     dataEnd = data.size();
     std::vector<std::string_view> lines;
-    bool lineBreaks = separator.empty() || separator.find_first_of("\r\n") != std::string_view::npos;
+    bool lineBreaks = linesEndAtBreaks(separator);
     std::size_t start = 0, i = 0;
     terminated = true;
     if (lineBreaks) {
@@ -112,31 +118,15 @@ bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char
     return true;
 }
 
-char logicalByte(std::string_view text, char trueChar, char falseChar) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.empty()) return ' ';
-    char c = text.front();
-    if (c == trueChar || c == 'T' || c == 't' || c == 'Y' || c == 'y') return 'T';
-    if (c == falseChar || c == 'F' || c == 'f' || c == 'N' || c == 'n') return 'F';
-    return ' ';
-}
-
 bool dateToField(std::string_view text, char* bytes) {
     if (text.size() != 8) return false;
-    // Eight digits: every byte 0x30 to 0x39, so its high half is 3, also after adding 6.
     std::uint64_t w;
     std::memcpy(&w, text.data(), 8);
-    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull, kThrees = 0x3030303030303030ull;
-    if ((w & kHigh) != kThrees || ((w + 0x0606060606060606ull) & kHigh) != kThrees) return false;
+    if (!eightDigits(w)) return false;
     auto digit = [&](std::size_t i) { return int(text[i] - '0'); };
     int y = digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3), m = digit(4) * 10 + digit(5),
         day = digit(6) * 10 + digit(7);
-    if (y < 1 || m < 1 || m > 12 || day < 1) return false;
-    if (day > 28) {
-        static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        bool leap = y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
-        if (day > days[m - 1] + (m == 2 && leap ? 1 : 0)) return false;
-    }
+    if (!validDate(y, m, day)) return false;
     std::memcpy(bytes, text.data(), 8);
     return true;
 }

@@ -28,13 +28,23 @@ class TextTableCodec {
 // last line had its separator (or there was none).
 std::vector<std::string_view> splitLines(std::string_view data, std::string_view separator,
                                          std::size_t& dataEnd, bool& terminated);
+// Whether lines of data with record separator `sep` end at line breaks (CR, LF) rather than at `sep` itself:
+// when `sep` is empty or holds CR or LF.
+bool linesEndAtBreaks(std::string_view sep);
 
 // Field conversions shared by the codecs. `decimal` is the decimal mark used in the text.
 // Number text (blanks around it allowed) -> the field's DBF bytes; false when it is no number or does not
 // fit.
 bool numberToField(std::string_view text, char decimal, const FieldDesc& f, char* bytes);
 // 'T' for T, t, Y, y; 'F' for F, f, N, n; ' ' otherwise.
-char logicalByte(std::string_view text, char trueChar, char falseChar);
+inline char logicalByte(std::string_view text, char trueChar, char falseChar) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.empty()) return ' ';
+    char c = text.front();
+    if (c == trueChar || c == 'T' || c == 't' || c == 'Y' || c == 'y') return 'T';
+    if (c == falseChar || c == 'F' || c == 'f' || c == 'N' || c == 'n') return 'F';
+    return ' ';
+}
 // The date bytes for 8 digits of a real date; false otherwise.
 bool dateToField(std::string_view text, char* bytes);
 
