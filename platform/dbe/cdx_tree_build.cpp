@@ -9,6 +9,7 @@
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
+#include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_leaf_packer.h"
 #include "platform/sys/error.h"
@@ -77,7 +78,7 @@ class TreeWriter {
                 return b.cur.offset;
             }
             write(b);
-            std::uint8_t last[256];  // tag headers allow keys of at most 240 bytes
+            std::uint8_t last[CdxKey::kMaxLen];
             std::memcpy(last, b.cur.key(b.cur.size() - 1), static_cast<std::size_t>(keyLen_));
             addInterior(lvl + 1, last, b.cur.recnos.back(), b.cur.offset);
         }
@@ -100,7 +101,7 @@ class TreeWriter {
             b = &levels_[lvl];
             b->cur.right = nextOff;
             write(*b);
-            std::uint8_t last[256];  // tag headers allow keys of at most 240 bytes
+            std::uint8_t last[CdxKey::kMaxLen];
             std::memcpy(last, b->cur.key(b->cur.size() - 1), static_cast<std::size_t>(keyLen_));
             const std::uint32_t lastRec = b->cur.recnos.back(), written = b->cur.offset;
             b->any = true;
@@ -132,8 +133,8 @@ class TreeWriter {
     CdxLeafPacker leaf_;
     std::uint32_t leafOffset_ = kNone;
     std::uint32_t leafLeft_ = kNone;
-    bool leafAny_ = false;    // a leaf was already written
-    std::uint8_t last_[256];  // the entry added last; tag headers allow keys of at most 240 bytes
+    bool leafAny_ = false;                // a leaf was already written
+    std::uint8_t last_[CdxKey::kMaxLen];  // the entry added last
     std::uint32_t lastRec_ = 0;
     bool havePrev_ = false;
     std::vector<LevelBuilder> levels_;  // interior levels by height; [0] is unused
@@ -155,7 +156,6 @@ void CdxTree::build(const Source& src) {
     batch.flush();  // the new nodes are in the file before the header points to them
     setRoot(newRoot);
     freeNodes(oldRoot);
-    batch.flush();
     file_.commit();
 }
 
