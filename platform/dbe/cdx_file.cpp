@@ -219,13 +219,13 @@ void CdxFile::stale(std::uint64_t offset, std::size_t len) {
         if (lastView_ && lastView_->offset / CdxNode::kPageSize == i) lastView_ = nullptr;
         // Links in parents may still lead here: the block says that it is out of date.
         reinterpret_cast<CdxView*>(viewArena_.data() + viewAt_[i].at - 1)->offset = CdxNode::kNone;
-        viewAt_[i] = ViewRef();
+        viewAt_[i] = CdxView::Link{};
         ++viewEpoch_;
     }
 }
 
 void CdxFile::clearViews() {
-    std::fill(viewAt_.begin(), viewAt_.end(), ViewRef());
+    std::fill(viewAt_.begin(), viewAt_.end(), CdxView::Link{});
     viewUsed_ = 0;
     lastView_ = nullptr;
     ++viewEpoch_;
@@ -257,11 +257,8 @@ const CdxView& CdxFile::child(const CdxView& parent, std::size_t i, int keyLen, 
     if (const CdxView* v = heldView(link.at, link.bytes, offset, keyLen)) return *v;
     const std::uint64_t epoch = viewEpoch_;
     const CdxView& v = view(offset, keyLen, pad);
-    if (viewEpoch_ == epoch) {  // else the parent's block may be gone
-        const std::size_t index = offset / CdxNode::kPageSize;
-        link = {viewAt_[index].at, static_cast<std::uint32_t>(CdxView::bytesFor(
-                                       v.size(), static_cast<std::size_t>(keyLen), v.leaf()))};
-    }
+    if (viewEpoch_ == epoch)
+        link = viewAt_[offset / CdxNode::kPageSize];  // else the parent's block may be gone
     return v;
 }
 

@@ -148,11 +148,7 @@ class CdxFile {
     std::size_t cached_ = 0;
     const CdxNode* last_ = nullptr;  // the node node() answered last (saves the lookup for repeated reads)
     // Views by page number: where the block lies in viewArena_ (plus one; 0 = not cached) and its size.
-    struct ViewRef {
-        std::uint32_t at = 0;
-        std::uint32_t bytes = 0;
-    };
-    std::vector<ViewRef> viewAt_;
+    std::vector<CdxView::Link> viewAt_;
     LargeBuffer viewArena_;  // filled front to back and emptied as a whole when full
     std::size_t viewUsed_ = 0;
     std::uint64_t viewEpoch_ = 0;

@@ -112,12 +112,13 @@ struct CdxView {
     }
     std::uint32_t* childrenOut() { return recnosOut() + count; }
 
-    // Interior nodes only: where the node cache found the view of each child when it last looked ({0, 0}:
-    // not known). Kept by the cache; zero after init().
+    // Where the node cache keeps a view: its block's place in the cache (plus one; 0: none) and its size.
     struct Link {
         std::uint32_t at;
         std::uint32_t bytes;
     };
+    // Interior nodes only: where the node cache found the view of each child when it last looked ({0, 0}:
+    // not known). Kept by the cache; zero after init().
     Link* linksOut() {
         return reinterpret_cast<Link*>(reinterpret_cast<std::uint8_t*>(this) +
                                        (numbersAt + std::size_t(count) * 8 + 7) / 8 * 8);
