@@ -448,7 +448,7 @@ double CdxTree::fraction(const std::uint8_t* key, std::uint32_t recno) {
     auto path = descend(key, keyLen_, recno);
     double f = 0.0;
     for (std::size_t l = path.size(); l-- > 0;) {
-        const CdxNode& n = node(path[l].offset);
+        const CdxView& n = view(path[l].offset);
         const auto size = static_cast<double>(n.size());
         const auto i = static_cast<double>(std::min(path[l].index, n.size() ? n.size() - 1 : 0));
         if (n.leaf())
@@ -463,7 +463,7 @@ CdxTree::Pos CdxTree::atFraction(double f) {
     f = std::clamp(f, 0.0, 1.0);
     std::uint32_t off = root();
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
-        const CdxNode& n = node(off);
+        const CdxView& n = view(off);
         if (n.empty()) {
             if (n.leaf() && depth == 0) return {};
             corrupt("empty node");
@@ -475,7 +475,7 @@ CdxTree::Pos CdxTree::atFraction(double f) {
         const double x = f * static_cast<double>(n.size());
         const std::size_t i = std::min(static_cast<std::size_t>(x), n.size() - 1);
         f = std::clamp(x - static_cast<double>(i), 0.0, 1.0);
-        off = n.children[i];
+        off = n.child(i);
     }
     corrupt("tree too deep");
 }
@@ -486,7 +486,7 @@ std::uint64_t CdxTree::count() {
     std::size_t steps = 0;
     const std::size_t limit = maxPages();
     while (p.valid()) {
-        const CdxNode& n = node(p.leaf);
+        const CdxView& n = view(p.leaf);
         total += n.size();
         if (++steps > limit) corrupt("leaf chain too long");
         p = next({p.leaf, static_cast<int>(n.size()) - 1});
