@@ -41,6 +41,8 @@ bool XbpCheckBox::getData() {
 
 bool XbpCheckBox::setData(bool on) {
     selection = on;
+    original_ = on;
+    changed_ = false;
     return withWidget([&](QWidget* w) { button(w)->setChecked(on); });
 }
 
@@ -50,15 +52,21 @@ bool XbpCheckBox::setData() {
     return setData(v.isLogical() && v.log());
 }
 
+bool XbpCheckBox::undo() {
+    return setData(original_);
+}
+
 void XbpCheckBox::onSelected(bool state) {
     fire(selected, state);
 }
 
 void XbpCheckBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
-    if (nEvent == EVENT_SELECTED)
+    if (nEvent == EVENT_SELECTED) {
+        changed_ = true;
         onSelected(mp1.isLogical() && mp1.log());
-    else
+    } else {
         XbpWindow::handleEvent(nEvent, mp1, mp2);
+    }
 }
 
 bool XbpRadioButton::isDerivedFrom(std::string_view name) const {

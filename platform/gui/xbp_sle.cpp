@@ -47,10 +47,16 @@ std::string XbpSle::editBuffer() const {
 
 bool XbpSle::setData(const std::string& text) {
     changed_ = false;
+    original_ = text;
     return withWidget([&](QWidget* w) {
         edit(w)->setText(guiimpl::toQt(text).left(edit(w)->maxLength()));
         edit(w)->setCursorPosition(0);
     });
+}
+
+bool XbpSle::undo() {
+    const std::string keep = original_;
+    return setData(keep);
 }
 
 bool XbpSle::setData() {
