@@ -1,5 +1,6 @@
 #include "app/forms/field_input_setup.h"
 
+#include "app/common/field_link.h"
 #include "app/forms/bound_control.h"
 #include "app/picmask/date_masks.h"
 #include "app/picmask/keyboard_masks.h"
@@ -34,18 +35,25 @@ void InstallMask(xpp::XbpWindow& control, Mask mask) {
 std::string FieldNameOfLink(const std::string& linkText) {
     const std::size_t gt = linkText.rfind('>');
     std::string rest = gt == std::string::npos ? linkText : linkText.substr(gt + 1);
-    const std::size_t end = rest.find_first_of(" :");
+    const std::size_t end = rest.find_first_of(" :',)");
     return end == std::string::npos ? rest : rest.substr(0, end);
 }
 
 void InstallFieldInput(xpp::XbpWindow& control, const xpp::Value& structure) {
     const xpp::Value link = DataLinkOf(control);
-    const std::string name = link.isBlock() ? FieldNameOfLink(link.block()->text()) : std::string();
+    const FieldLink* binding = FieldLinkOf(link);
+    const std::string name = binding          ? binding->field()
+                             : link.isBlock() ? FieldNameOfLink(link.block()->text())
+                                              : std::string();
+    // A binding names its field as a field name (letter case ignored); a compiled link by its text.
+    const auto matches = [&](const std::string& fieldName) {
+        return binding ? xpp::equalsIgnoreCase(fieldName, name) : fieldName == name;
+    };
     const xpp::Array* row = nullptr;
     if (structure.isArray())
         for (const xpp::Value& r : *structure.arr())
             if (r.isArray() && r.arr()->size() >= 4 && (*r.arr())[0].isString() &&
-                (*r.arr())[0].str() == name) {
+                matches((*r.arr())[0].str())) {
                 row = r.arr().get();
                 break;
             }
