@@ -5,6 +5,7 @@
 #include "app/picmask/date_masks.h"
 #include "app/picmask/keyboard_masks.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_sle.h"
 
 namespace zy {
@@ -19,15 +20,12 @@ int KeyOf(const xpp::Value& mp1) {
 
 // Installs an entry-field mask; a control that is no entry field only gets the focus moves.
 void InstallMask(xpp::XbpWindow& control, Mask mask) {
-    if (dynamic_cast<xpp::XbpSle*>(&control)) {
-        control.keyboard = [mask](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
-            mask(KeyOf(mp1), static_cast<xpp::XbpSle&>(self));
-        };
-    } else {
-        control.keyboard = [](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
-            SLEMove(KeyOf(mp1), static_cast<xpp::XbpWindow&>(self));
-        };
-    }
+    if (dynamic_cast<xpp::XbpSle*>(&control))
+        xpp::on(control, &xpp::XbpWindow::keyboard,
+                [mask](xpp::XbpSle& o, const xpp::Value& mp1) { mask(KeyOf(mp1), o); });
+    else
+        xpp::on(control, &xpp::XbpWindow::keyboard,
+                [](xpp::XbpWindow& o, const xpp::Value& mp1) { SLEMove(KeyOf(mp1), o); });
 }
 
 }  // namespace
@@ -71,16 +69,14 @@ void InstallFieldInput(xpp::XbpWindow& control, const xpp::Value& structure) {
         if (entryField)
             InstallMask(control, SLELogical);
         else if (control.isDerivedFrom("XbpCheckBox"))
-            control.keyboard = [](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
-                SLEMove(KeyOf(mp1), static_cast<xpp::XbpWindow&>(self));
-            };
+            xpp::on(control, &xpp::XbpWindow::keyboard,
+                    [](xpp::XbpWindow& o, const xpp::Value& mp1) { SLEMove(KeyOf(mp1), o); });
     } else if (type == "D") {
         InstallMask(control, SLEDate);
         if (entryField)
-            control.killInputFocus = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
-                auto& field = static_cast<xpp::XbpSle&>(self);
+            xpp::on(control, &xpp::XbpWindow::killInputFocus, [](xpp::XbpSle& field) {
                 if (!SLEValidateDate(field)) xpp::setAppFocus(field.self<xpp::XbpWindow>());
-            };
+            });
     } else if (type == "M") {
     } else {
         InstallMask(control, SLEatK);
