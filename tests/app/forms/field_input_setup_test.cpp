@@ -105,6 +105,22 @@ TEST(SetSLEPic, EachFieldTypeGetsItsMaskWhateverTheLinkKind) {
     }
 }
 
+TEST(SetSLEPic, ABindingToAnotherAreaGetsTheMaskOfThatAreasField) {
+    xpp::set(xpp::SET_DATEFORMAT, "dd/mm/yy");
+    Table t({"Ann"});  // T->QTY is a number
+    const std::string other = t.dir.file("U.DBF");
+    xpp::dbCreate(other, xpp::Value::array({xpp::Value::array({"QTY", "D", 8, 0})}), "DBFNTX");
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", other, "U", true, false));
+    xpp::dbSelectArea("T");
+    auto f = OpenForm<SetupForm>([](SetupForm& x) { x.links = {EditBlock("U->QTY")}; });
+    Closing c{f};
+    Typing qty{*f->fields[0]};
+    qty.text("311299");
+    EXPECT_EQ(f->fields[0]->editBuffer(), "31/12/99");
+    EXPECT_EQ(xpp::alias(), "T");
+    xpp::resetSettings();
+}
+
 TEST(SetSLEPic, ACompiledLinkNamingTheFieldInLowerCaseGetsTheTextMask) {
     Table t({"Ann"});
     auto f = OpenForm<SetupForm>(
