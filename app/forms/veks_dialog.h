@@ -99,8 +99,10 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
         return control;
     }
     // A field text is no link: pass EditBlock(text).
-    template <class T, class... Options>
-    std::shared_ptr<T> addField(xpp::Point, xpp::Size, const char*, Options&&...) = delete;
+    template <class T, class Text, class... Options>
+    requires std::convertible_to<Text, std::string_view> std::shared_ptr<T> addField(xpp::Point, xpp::Size,
+                                                                                     Text&&, Options&&...)
+    = delete;
 
     // Builds the form's controls: create() calls it once the dialog and its drawing area exist and before
     // it binds EdControls, so a layout class makes its controls here (and may set EdControls). Default:

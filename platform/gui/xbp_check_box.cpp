@@ -15,10 +15,6 @@ QAbstractButton* button(QWidget* w) {
 
 }  // namespace
 
-bool XbpCheckBox::isDerivedFrom(std::string_view name) const {
-    return equalsIgnoreCase(name, "XbpCheckBox") || XbpWindow::isDerivedFrom(name);
-}
-
 QWidget* XbpCheckBox::createWidget(QWidget* qtParent) {
     auto* b = new QCheckBox(qtParent);
     b->setText(caption.isString() ? guiimpl::mnemonicToQt(caption.str()) : QString());

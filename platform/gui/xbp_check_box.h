@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
@@ -10,8 +11,7 @@ namespace xpp {
 class XbpCheckBox : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpCheckBox"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpCheckBox, XbpWindow);
 
     // Configuration, read by create().
     Value caption;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
@@ -12,8 +13,7 @@ namespace xpp {
 class XbpMle : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpMle"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpMle, XbpWindow);
 
     // Configuration, read by create().
     bool editable = true;

@@ -17,10 +17,6 @@ QLineEdit* edit(QWidget* w) {
 
 }  // namespace
 
-bool XbpSle::isDerivedFrom(std::string_view name) const {
-    return equalsIgnoreCase(name, "XbpSle") || XbpWindow::isDerivedFrom(name);
-}
-
 QWidget* XbpSle::createWidget(QWidget* qtParent) {
     auto* e = new QLineEdit(qtParent);
     e->setMaxLength(bufferLength > 0 ? bufferLength : kDefaultBufferLength);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
@@ -19,8 +20,7 @@ namespace xpp {
 class XbpSle : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpSle"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpSle, XbpWindow);
 
     static constexpr int kDefaultBufferLength = 32;
 

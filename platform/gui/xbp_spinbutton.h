@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
@@ -12,8 +13,7 @@ namespace xpp {
 class XbpSpinbutton : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpSpinbutton"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpSpinbutton, XbpWindow);
 
     static constexpr std::int64_t kDefaultMax = 2147483647;
 
