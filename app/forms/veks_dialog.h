@@ -7,10 +7,12 @@
 // notifications its own moves cause. Forms live in the thread that opened their work area.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dbe/db_client.h"
@@ -88,9 +90,8 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     // `link` (a block, e.g. EditBlock("ALIAS->FIELD")), applies `options` as xpp::createControl does, creates
     // it and appends it to EdControls. REQUIRES: called from createLayout (the drawing area exists).
     template <class T, class... Options>
-    requires std::derived_from<T, xpp::DataBound> std::shared_ptr<T> addField(xpp::Point pos, xpp::Size size,
-                                                                              xpp::Value link,
-                                                                              Options&&... options) {
+    std::shared_ptr<T> addField(xpp::Point pos, xpp::Size size, xpp::Value link, Options&&... options) {
+        static_assert(std::derived_from<T, xpp::DataBound>, "a bound control is DataBound");
         auto control = xpp::createControl<T>(
             drawingArea(), pos, size, [&link](T& c) { c.dataLink = std::move(link); },
             std::forward<Options>(options)...);
@@ -99,10 +100,8 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
         return control;
     }
     // A field text is no link: pass EditBlock(text).
-    template <class T, class Text, class... Options>
-    requires std::convertible_to<Text, std::string_view> std::shared_ptr<T> addField(xpp::Point, xpp::Size,
-                                                                                     Text&&, Options&&...)
-    = delete;
+    template <class T, std::convertible_to<std::string_view> Text, class... Options>
+    std::shared_ptr<T> addField(xpp::Point, xpp::Size, Text&&, Options&&...) = delete;
 
     // Builds the form's controls: create() calls it once the dialog and its drawing area exist and before
     // it binds EdControls, so a layout class makes its controls here (and may set EdControls). Default:
