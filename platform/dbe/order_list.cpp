@@ -97,26 +97,18 @@ OrderList::Bag* OrderList::findBag(const std::string& path) const {
 WholeFileLock OrderList::lockBagFile(const std::string& path, int genCode, const char* operation,
                                      bool* refused) const {
     WholeFileLock lock(path, !area_.shared());
-    if (lock.refused()) {
-        if (refused) {
-            *refused = true;
-            return lock;
-        }
-        ErrorRef e = makeError(genCode, 0, "Index file is in use", operation);
-        e->subSystem = "DBFDBE";
-        e->fileName = path;
-        e->osCode = 32;
-        raiseFatal(e);
+    if (lock.refused() && refused) {
+        *refused = true;
+        return lock;
     }
-    // A missing file is reported by the component's open; any other failure here.
-    if (!lock.held() && lock.error() != ENOENT) {
-        ErrorRef e = makeError(genCode, 0, "Index file cannot be locked", operation);
-        e->subSystem = "DBFDBE";
-        e->fileName = path;
-        e->osCode = osErrorCode(lock.error());
-        raiseFatal(e);
-    }
-    return lock;
+    // A missing file is reported by the component's open; a refusal or any other failure here.
+    if (lock.held() || lock.error() == ENOENT) return lock;
+    ErrorRef e = makeError(
+        genCode, 0, lock.refused() ? "Index file is in use" : "Index file cannot be locked", operation);
+    e->subSystem = "DBFDBE";
+    e->fileName = path;
+    e->osCode = lock.refused() ? 32 : osErrorCode(lock.error());
+    raiseFatal(e);
 }
 
 void OrderList::addBag(const std::string& given) {
