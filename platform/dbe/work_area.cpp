@@ -111,6 +111,7 @@ void WorkArea::notify(int code) {
 
 void WorkArea::moveStarting() {
     writeBack();
+    found_ = false;  // only seek, locate and continue set it, after their move
     notify(NOTIFY_BEFORE_MOVE);
 }
 

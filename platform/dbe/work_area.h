@@ -52,7 +52,7 @@ class WorkArea {
     bool hasAfterMove() const { return bool(afterMove_); }
 
     // --- Position and navigation. These honour the controlling order, the filter and SET DELETED, and
-    // notify clients (8 before, 10 after).
+    // notify clients (8 before, 10 after). Every move (and append) clears found().
     std::uint32_t recNo() const { return recno_; }  // lastRec() + 1 at the end-of-file record
     std::uint32_t lastRec();
     bool eof() const { return eof_; }
@@ -68,7 +68,7 @@ class WorkArea {
     void goPosition(double percent);
 
     // For the order layer and positioning functions (seek, locate) built on this area:
-    // writes a changed record through, then notifies NOTIFY_BEFORE_MOVE;
+    // writes a changed record through, clears found(), then notifies NOTIFY_BEFORE_MOVE;
     void moveStarting();
     // positions on `recno` (0 or past the end: end of file) without visibility checks, then notifies
     // NOTIFY_MOVED and runs the after-move hook;
