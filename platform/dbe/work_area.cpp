@@ -101,6 +101,11 @@ bool WorkArea::recordVisible() {
     return true;
 }
 
+bool WorkArea::currentLetThrough() {
+    if (!recordVisible()) return false;
+    return !(hooks_ && hooks_->controlling()) || hooks_->holds(recno_);
+}
+
 void WorkArea::notify(int code) {
     if (suspended_ > 0 || clients_.empty()) return;
     std::vector<ObjectRef> targets = clients_;  // a client may deregister itself while notified
@@ -216,14 +221,11 @@ void WorkArea::skip(long n) {
     } else {
         bof_ = false;
         for (long i = 0; i > n; --i) {
-            std::uint32_t from = recno_;
             std::uint32_t r = eof_ ? firstVisible(false) : nextVisible(recno_, false);
             if (!r) {
-                // Before the first record: stay on the first visible one, BOF set.
+                // Before the first record: on the first visible one (inside the order's scopes), BOF set.
                 bof_ = true;
-                std::uint32_t top = eof_ ? 0 : from;
-                readInto(top);
-                if (!eof_ && !recordVisible()) readInto(firstVisible(true));
+                readInto(firstVisible(true));
                 break;
             }
             settleOn(r);

@@ -78,6 +78,11 @@ class WorkArea {
     void loadRecord(std::uint32_t recno);
     // whether the record in the buffer passes SET DELETED and the filter;
     bool recordVisible();
+    // whether the current record passes SET DELETED and the filter and the controlling order (if any) holds
+    // it inside its scopes: false at the end of file;
+    bool currentLetThrough();
+    // writes a changed record through (the orders learn of it); nothing when it is unchanged;
+    void writeThrough() { writeBack(); }
     // whether SET DELETED hides deleted records;
     bool hiddenDeleted() const;
     // the record after `recno` in natural order, 0 past the end (at the known end a shared table looks
