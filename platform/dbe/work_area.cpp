@@ -91,7 +91,6 @@ void WorkArea::settleOn(std::uint32_t recno) {
 void WorkArea::loadRecord(std::uint32_t recno) {
     writeBack();
     readInto(recno);
-    bof_ = false;
 }
 
 bool WorkArea::recordVisible() {

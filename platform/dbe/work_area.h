@@ -74,7 +74,8 @@ class WorkArea {
     // NOTIFY_MOVED and runs the after-move hook;
     void moveFinished(std::uint32_t recno);
     // loads record `recno` into the buffer without notifications or hooks (0 or past the end: the
-    // end-of-file record). A changed record is written through first. Used to evaluate keys.
+    // end-of-file record). A changed record is written through first. BOF() is left as it is: the move
+    // that follows sets it. Used to evaluate keys.
     void loadRecord(std::uint32_t recno);
     // whether the record in the buffer passes SET DELETED and the filter;
     bool recordVisible();

@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, FoundTest, ::testing::ValuesIn(navtest::kEngin
 
 class NextZeroTest : public NavTest {};
 
-TEST_P(NextZeroTest, NextZeroOrLessVisitsNoRecordAndLeavesThePointer) {
+TEST_P(NextZeroTest, NextZeroOrLessVisitsNoRecordAndLeavesThePointerAndRecordZeroVisitsNone) {
     std::vector<Row> rows = numberedRows(30);
     create(rows);
     addOrder({"TNUM", "NUM"});
@@ -301,6 +301,16 @@ TEST_P(NextZeroTest, NextZeroOrLessVisitsNoRecordAndLeavesThePointer) {
         EXPECT_EQ(found(), c.visits > 0);
         EXPECT_EQ(recNo(), want[10]);
     }
+    // RECORD 0 names no record either.
+    long actions = 0;
+    EXPECT_EQ(dbEval(makeBlock([&](std::span<const Value>) {
+                         ++actions;
+                         return Value();
+                     }),
+                     {}, {}, {}, Value(0.0)),
+              0);
+    EXPECT_EQ(actions, 0);
+    EXPECT_TRUE(eof());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, NextZeroTest, ::testing::ValuesIn(navtest::kEngines), navtest::engineName);
@@ -469,6 +479,43 @@ TEST_P(KeyCountTest, CountsTheCurrentRecordAsItWillBeWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, KeyCountTest, ::testing::ValuesIn(navtest::kEngines), navtest::engineName);
+
+// --- Position flags when a write re-finds a UNIQUE key.
+
+class WriteKeepsBofTest : public NavTest {};
+
+TEST_P(WriteKeepsBofTest, WritingARecordWhoseUniqueKeyAnotherRecordTakesKeepsBof) {
+    create({{"alpha", 5, true}, {"bravo", 5, true}, {"charlie", 7, true}});
+    addOrder({"TUNQ", "NUM", false, false, true});
+    addOrder({"TNAME", "NAME"});
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Case cases[] = {
+        {"commit", [] { dbCommit(); }},
+        {"key count", [] { ordKeyCount(1); }},
+        {"unlock", [] { dbUnlock(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ordSetFocus("TNAME");
+        dbGoTop();
+        dbSkip(-1);
+        ASSERT_TRUE(bof());
+        ASSERT_EQ(recNo(), 1u);
+        fieldPut(2, Value::number(9, 6, 0));  // record 2 takes key 5 over
+        c.write();
+        EXPECT_TRUE(bof());
+        EXPECT_EQ(recNo(), 1u);
+        fieldPut(2, Value::number(5, 6, 0));
+        dbCommit();
+    }
+    checkOrdersAgainstTable("after the writes");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WriteKeepsBofTest, ::testing::ValuesIn(navtest::kEngines),
+                         navtest::engineName);
 
 }  // namespace
 }  // namespace xpp
