@@ -1,8 +1,8 @@
-// A randomized test of navigation against a model: moves, seeks, scopes, filters, replaces, appends, scans
-// (DBEVAL, LOCATE, CONTINUE) and closes on a table with five orders (one with a FOR condition, descending
-// ones, UNIQUE ones), on DBFNTX, DBFCDX and FOXCDX. Position, EOF, BOF, FOUND() and the controlling
-// order's key count are compared after every step; every order is checked against the table's keys after
-// every close. Fixed seeds: a failure names its seed and step.
+// A randomized test of navigation against a model: moves, seeks, scopes, filters, SET DELETED, replaces,
+// deletes, recalls, appends, scans (DBEVAL, LOCATE, CONTINUE) and closes on a table with five orders (one
+// with a FOR condition, descending ones, UNIQUE ones), on DBFNTX, DBFCDX and FOXCDX. Position, EOF, BOF,
+// FOUND() and the controlling order's key count are compared after every step; every order is checked against
+// the table's keys after every close. Fixed seeds: a failure names its seed and step.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/locate.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/settings.h"
 #include "tests/platform/dbe/navigation_test_support.h"
 
 namespace xpp {
@@ -52,6 +53,7 @@ struct Model {
     int focus = 0;                                        // 1-based index into orders; 0: natural order
     std::vector<std::optional<std::string>> top, bottom;  // per order, as model key prefixes
     int filter = -1;                                      // index into kConditions
+    bool hideDeleted = false;                             // SET DELETED
     std::uint32_t pos = 1;
     bool eof = false, bof = false, found = false;
     bool located = false;
@@ -60,7 +62,10 @@ struct Model {
     std::uint32_t count() const { return std::uint32_t(rows.size()); }
     const Row& row(std::uint32_t r) const { return rows[r - 1]; }
     const OrderSpec& order() const { return orders[std::size_t(focus - 1)]; }
-    bool visible(std::uint32_t r) const { return filter < 0 || kConditions[filter].test(row(r)); }
+    bool visible(std::uint32_t r) const {
+        if (hideDeleted && row(r).deleted) return false;
+        return filter < 0 || kConditions[filter].test(row(r));
+    }
 
     // Entry-order comparison of a key with a scope or seek prefix over the prefix's length.
     int comparePrefix(const std::string& key, const std::string& prefix) const {
@@ -356,6 +361,20 @@ void NavigationModelTest::run(std::uint32_t seed, int steps) {
                 dbSetFilter(conditionBlock(f), kConditions[f].text);
                 m.filter = f;
             }
+        } else if (op < 57) {
+            bool on = pick(2);
+            what << "set deleted " << on;
+            set(SET_DELETED, Value(on));
+            m.hideDeleted = on;
+        } else if (op < 60) {
+            if (m.eof) continue;
+            bool del = pick(3) != 0;
+            what << (del ? "delete " : "recall ") << m.pos;
+            if (del)
+                dbDelete();
+            else
+                dbRecall();
+            m.rows[m.pos - 1].deleted = del;
         } else if (op < 68) {
             if (m.eof) continue;
             Row fresh = randomRow();
@@ -431,8 +450,16 @@ void NavigationModelTest::run(std::uint32_t seed, int steps) {
             else
                 dbCloseAll();
             reopen();
+            set(SET_DELETED, Value(false));
+            m.hideDeleted = false;
             checkOrdersAgainstTable("seed " + std::to_string(seed) + " step " + std::to_string(step));
-            EXPECT_EQ(tableRows().size(), m.rows.size());
+            std::vector<Row> stored = tableRows();
+            ASSERT_EQ(stored.size(), m.rows.size());
+            for (std::size_t i = 0; i < stored.size(); ++i) {
+                const Row &a = stored[i], &b = m.rows[i];
+                ASSERT_TRUE(a.name == b.name && a.num == b.num && a.flag == b.flag && a.deleted == b.deleted)
+                    << "record " << i + 1 << " after a close at step " << step;
+            }
             dbGoTop();
             m.focus = 0;
             m.top.assign(m.orders.size(), std::nullopt);
@@ -479,6 +506,7 @@ void NavigationModelTest::run(std::uint32_t seed, int steps) {
         if (HasFailure()) return;
     }
     reopen();
+    set(SET_DELETED, Value(false));
     checkOrdersAgainstTable("seed " + std::to_string(seed) + " at the end");
 }
 

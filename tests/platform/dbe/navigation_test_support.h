@@ -25,6 +25,7 @@ struct Row {
     std::string name;
     long num = 0;
     bool flag = true;
+    bool deleted = false;  // read by tableRows(); put() leaves the mark alone
 };
 
 // An order of the test table. `key` is "NAME" (as UPPER(NAME)) or "NUM"; `forFlag`: FOR FLAG.
@@ -153,8 +154,8 @@ class NavTest : public dbetest::DbeTest, public ::testing::WithParamInterface<co
         std::vector<Row> out;
         for (std::uint32_t r = 1; r <= xpp::lastRec(); ++r) {
             xpp::dbGoto(r);
-            out.push_back(
-                {xpp::rtrim(xpp::fieldGet(1).str()), long(xpp::fieldGet(2).num()), xpp::fieldGet(3).log()});
+            out.push_back({xpp::rtrim(xpp::fieldGet(1).str()), long(xpp::fieldGet(2).num()),
+                           xpp::fieldGet(3).log(), xpp::deleted()});
         }
         return out;
     }
