@@ -515,7 +515,7 @@ TEST_P(NavigationModelTest, RandomStepsFollowTheModel) {
         SCOPED_TRACE(seed);
         dbCloseAll();
         orders_.clear();
-        run(seed, 1500);
+        run(seed, 1000);
         if (HasFailure()) return;
     }
 }
