@@ -234,18 +234,17 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         return;
     }
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
-        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is served
-        // from the block cache in an exclusive table, and reads one small block in a shared one, so random
-        // access does not copy a whole window per record.
+        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is copied
+        // from the map in an exclusive table, and reads one small block in a shared one (or when the system
+        // refuses a map), so random access does not copy a whole window per record.
         const bool forward = lastRead_ && recno == lastRead_ + 1;
         const bool backward = lastRead_ && recno + 1 == lastRead_;
         if (!forward && !backward && cacheJumps_) {
-            if (!blocks_.read(file_, recordOffset(recno), dst, len)) {
-                dropWindow();
-                raiseFileError(XPP_ERR_READ, 0, file_.path(), "read record");
+            if (const char* p = mapped(recordOffset(recno), len)) {
+                std::memcpy(dst, p, len);
+                lastRead_ = recno;
+                return;
             }
-            lastRead_ = recno;
-            return;
         }
         const std::size_t bytes = (forward || backward) ? kWindowBytes : kJumpBytes;
         std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, bytes / len));
@@ -267,7 +266,17 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
 
 void DbfTable::prefetchRecord(std::uint32_t recno) {
     if (cacheJumps_ && recno >= 1 && recno <= diskCount_)
-        blocks_.prefetch(recordOffset(recno), header_.layout.recordLength);
+        map_.prefetch(recordOffset(recno), header_.layout.recordLength);
+}
+
+const char* DbfTable::mapped(std::uint64_t offset, std::size_t n) {
+    if (const char* p = map_.at(offset, n)) return p;
+    // Only what the file holds now is mapped: nothing else can shorten an exclusive table, and this open
+    // unmaps before it does (pack, zap).
+    const std::uint64_t size = file_.size();
+    if (offset + n > size) return nullptr;
+    if (!map_.grow(size) && !map_.map(file_.fd(), size)) return nullptr;
+    return map_.at(offset, n);
 }
 
 void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
@@ -385,7 +394,6 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
 
 void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
     file_.writeAt(offset, src, n);
-    blocks_.patch(offset, src, n);
 }
 
 void DbfTable::writeFirst32() {
