@@ -1,8 +1,8 @@
 // A browse over a table of 1,000,000 records (offscreen; --records N for another size): the first page,
-// 1,000 pages down, a jump to the bottom, to the middle and back to the top, each followed by a page down, in
-// milliseconds. The baseline of the same run is the data work alone (one skip per row plus reading the
-// cells) without the browse. Target: under 2 ms per page and per jump on one core.
-// Usage: bench_browse [--records N]
+// 1,000 pages down, jumps to the bottom, to the middle and back to the top, each followed by a page down (20
+// rounds), in milliseconds. The baseline of the same run is the data work alone (one skip per row plus
+// reading the cells) without the browse. Target: under 2 ms per page and per jump on one core. Usage:
+// bench_browse [--records N]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -21,6 +21,7 @@ using namespace xpp;
 namespace {
 
 constexpr int kPages = 1000;
+constexpr int kJumps = 20;
 
 // Set once from the command line.
 std::uint32_t gRecords = 1000000;
@@ -139,25 +140,28 @@ int main(int argc, char** argv) {
     const double perPage = msSince(t0) / kPages;
     const std::uint32_t after = recNo();
 
-    // A jump, then a page down from where it landed: the slower of the two counts against the target.
+    // A jump, then a page down from where it landed, in the mean of kJumps rounds (a single one is at the
+    // mercy of the scheduler): bottom, middle and back to the top in turn. The slowest mean counts against
+    // the target.
     struct Jump {
         double ms = 0, pageMs = 0;
         std::uint32_t recno = 0;
     };
-    auto jump = [&](auto move) {
-        Jump j;
+    Jump bottom, middle, back;
+    auto jump = [&](Jump& j, auto move) {
         auto t = std::chrono::steady_clock::now();
         move();
-        j.ms = msSince(t);
+        j.ms += msSince(t) / kJumps;
         j.recno = recNo();
         t = std::chrono::steady_clock::now();
         b->pageDown();
-        j.pageMs = msSince(t);
-        return j;
+        j.pageMs += msSince(t) / kJumps;
     };
-    const Jump bottom = jump([&] { b->goBottom(); });
-    const Jump middle = jump([&] { b->goPosition(50); });
-    const Jump back = jump([&] { b->goTop(); });
+    for (int i = 0; i < kJumps; ++i) {
+        jump(bottom, [&] { b->goBottom(); });
+        jump(middle, [&] { b->goPosition(50); });
+        jump(back, [&] { b->goTop(); });
+    }
     double slowest = perPage;
     for (const Jump& j : {bottom, middle, back}) slowest = std::max({slowest, j.ms, j.pageMs});
 
@@ -180,12 +184,12 @@ int main(int argc, char** argv) {
     std::printf("rows per page            %d\n", rows);
     std::printf("first page               %.3f ms\n", firstPage);
     std::printf("page down (x%d)        %.3f ms per page (record %u after)\n", kPages, perPage, after);
-    std::printf("go bottom                %.3f ms (record %u), page down %.3f ms\n", bottom.ms, bottom.recno,
-                bottom.pageMs);
-    std::printf("go to the middle         %.3f ms (record %u), page down %.3f ms\n", middle.ms, middle.recno,
-                middle.pageMs);
-    std::printf("back to the top          %.3f ms (record %u), page down %.3f ms\n", back.ms, back.recno,
-                back.pageMs);
+    std::printf("go bottom (x%d)           %.3f ms (record %u), page down %.3f ms\n", kJumps, bottom.ms,
+                bottom.recno, bottom.pageMs);
+    std::printf("go to the middle (x%d)    %.3f ms (record %u), page down %.3f ms\n", kJumps, middle.ms,
+                middle.recno, middle.pageMs);
+    std::printf("back to the top (x%d)     %.3f ms (record %u), page down %.3f ms\n", kJumps, back.ms,
+                back.recno, back.pageMs);
     std::printf("baseline data work       %.3f ms per page (%zu bytes read)\n", basePerPage, bytes);
     std::printf("target                   under 2 ms per page and jump: %s\n",
                 slowest < 2.0 ? "met" : "NOT met");
