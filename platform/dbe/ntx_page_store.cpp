@@ -144,7 +144,10 @@ void NtxPageStore::remap() {
     if (fileSize_ <= std::uint64_t(kPage) || map_.at(0, std::size_t(fileSize_))) return;
     const std::uint64_t size = file_.size();
     if (size < fileSize_) return;  // pages not written yet: read through the cache meanwhile
-    if (!map_.grow(size)) map_.map(file_.fd(), size);  // refused: pages are read through the cache
+    if (map_.grow(size)) return;
+    // A new map: pages are checked again in it (a refused one leaves none, and pages come through the cache).
+    mapChecked_.clear();
+    map_.map(file_.fd(), size);
 }
 
 // Reads the page at `index` with absent neighbours that the system reads as cheaply: its aligned group of
