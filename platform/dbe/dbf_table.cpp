@@ -426,8 +426,14 @@ void DbfTable::writeFirst32() {
 }
 
 void DbfTable::takeAutoIncrements(char* rec) {
+    auto held = [&](const FieldDesc& f) {
+        std::uint32_t v = 0;
+        for (std::uint32_t i = 0; i < 4; ++i)
+            v |= std::uint32_t(static_cast<unsigned char>(rec[f.offset + i])) << (8 * i);
+        return std::int32_t(v);
+    };
     for (const FieldDesc& f : header_.layout.fields)
-        if (f.autoIncrement && f.autoNext > 0x7FFFFFFFu) {
+        if (f.autoIncrement && held(f) == 0 && f.autoNext > 0x7FFFFFFFu) {
             ErrorRef e = makeError(XPP_ERR_FIELD_LEN, 0, "Length of database field was exceeded", "DBAPPEND",
                                    Value::array({Value(f.name), Value(double(f.autoNext))}));
             e->subSystem = "DBFDBE";
@@ -436,9 +442,16 @@ void DbfTable::takeAutoIncrements(char* rec) {
         }
     for (FieldDesc& f : header_.layout.fields) {
         if (!f.autoIncrement) continue;
-        for (std::uint32_t i = 0; i < 4; ++i) rec[f.offset + i] = char((f.autoNext >> (8 * i)) & 0xFF);
         // A step of 0 would number every record alike: counted as 1.
-        const std::uint64_t next = std::uint64_t(f.autoNext) + (f.autoStep ? f.autoStep : 1u);
+        const std::uint32_t step = f.autoStep ? f.autoStep : 1u;
+        std::uint64_t next = f.autoNext;
+        const std::int32_t given = held(f);
+        if (given == 0) {
+            for (std::uint32_t i = 0; i < 4; ++i) rec[f.offset + i] = char((f.autoNext >> (8 * i)) & 0xFF);
+            next += step;
+        } else if (given > 0 && std::uint32_t(given) >= f.autoNext) {
+            next = std::uint64_t(given) + step;  // a record copied with its number: the counter goes past it
+        }
         f.autoNext = std::uint32_t(std::min<std::uint64_t>(next, 0xFFFFFFFFu));
     }
     countersDirty_ = true;

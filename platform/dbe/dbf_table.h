@@ -84,8 +84,9 @@ class DbfTable final : public DataComponent {
     // Writes to the table file, keeping the cached blocks current.
     void writeAt(std::uint64_t offset, const char* src, std::size_t n);
     void lockMemoForWrite(bool& locked);
-    // Gives the autoincrement fields of record `rec` their counters' next values and advances the counters.
-    // Raises genCode 63 (nothing changed) when a counter has passed the largest value its field holds.
+    // Gives the autoincrement fields of record `rec` that hold 0 their counters' next values and advances the
+    // counters; a field that holds a number keeps it, and its counter moves past it. Raises genCode 63
+    // (nothing changed) when a counter to be used has passed the largest value its field holds.
     void takeAutoIncrements(char* rec);
     // Writes the autoincrement counters into their descriptors in the file.
     void writeAutoIncrements();

@@ -2,11 +2,15 @@
 // written here and read back, the bytes on disk, autoincrement counters, and tables as other runtimes write
 // them.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "dbe_test_support.h"
+#include "platform/dbe/import_export.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
 #include "platform/value/date.h"
@@ -223,7 +227,69 @@ TEST_P(ExtendedTypes, AutoincrementNumbersEveryAppendOnceAcrossOpens) {
     EXPECT_EQ(fieldGet(9).num(), 22);
     dbGoto(21);
     EXPECT_EQ(fieldGet(9).num(), 500);
+
+    // A copy carries the numbers; its counter goes on past the highest.
+    EXPECT_EQ(
+        dbExport(dir.file("copy.dbf"), Value(), Value(), Value(), Value(), Value(), Value(), GetParam()),
+        22u);
     dbCloseArea();
+    ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("copy.dbf"), "COPY", false));
+    dbGoto(21);
+    EXPECT_EQ(fieldGet(9).num(), 500);
+    dbGoto(22);
+    EXPECT_EQ(fieldGet(9).num(), 22);
+    dbCloseArea();
+    EXPECT_EQ(le32(readBytes(dir.file("copy.dbf")), 32 + 32 * 8 + 19), 501u);
+}
+
+TEST_P(ExtendedTypes, TwoProcessesAppendingNeverShareANumber) {
+    create();
+    const std::string engine = GetParam(), file = table();
+    // Both open the table first, then append at the same time.
+    auto appendMany = [&](const char* alias, const std::function<bool()>& opened) {
+        if (!dbUseArea(true, engine, file, alias, true) || !opened()) return false;
+        for (int i = 0; i < 300; ++i) {
+            if (!dbAppend()) return false;
+            fieldPut(2, Value(i));
+            dbUnlock();
+        }
+        dbCloseArea();
+        return true;
+    };
+    int toChild[2], toParent[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(toParent), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = false;
+        try {
+            ok = appendMany("C", [&] {
+                char c = 'R';
+                return write(toParent[1], &c, 1) == 1 && read(toChild[0], &c, 1) == 1;
+            });
+        } catch (...) {
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    const bool ok = appendMany("P", [&] {
+        char c = 0;  // both have the table open: go
+        return read(toParent[0], &c, 1) == 1 && write(toChild[1], &c, 1) == 1;
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::set<double> ids;
+    ASSERT_TRUE(dbUseArea(true, engine, file, "CHECK", false));
+    EXPECT_EQ(lastRec(), 600u);
+    for (dbGoTop(); !eof(); dbSkip()) ids.insert(fieldGet(9).num());
+    dbCloseArea();
+    EXPECT_EQ(ids.size(), 600u) << "numbers given twice";
+    EXPECT_EQ(*ids.begin(), 1);
+    EXPECT_EQ(*ids.rbegin(), 600);
+    EXPECT_EQ(le32(readBytes(file), 32 + 32 * 8 + 19), 601u);
 }
 
 TEST_P(ExtendedTypes, ExpressionsSeeDateTimesAndFieldWritesCheckTheType) {
