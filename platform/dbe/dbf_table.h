@@ -87,6 +87,14 @@ class DbfTable final : public DataComponent {
     // Writes to the table file (the map shows what was written).
     void writeAt(std::uint64_t offset, const char* src, std::size_t n);
     void lockMemoForWrite(bool& locked);
+    // Gives the autoincrement fields of record `rec` that hold 0 their counters' next values and advances the
+    // counters; a field that holds a number keeps it, and its counter moves past it. Raises genCode 63
+    // (nothing changed) when a counter to be used has passed the largest value its field holds.
+    void takeAutoIncrements(char* rec);
+    // Writes the autoincrement counters into their descriptors in the file.
+    void writeAutoIncrements();
+    // Re-reads the autoincrement counters from the file: another process may have appended.
+    void reloadAutoIncrements();
     void reloadAfterRewrite();
 
     OsFile file_;
@@ -99,6 +107,7 @@ class DbfTable final : public DataComponent {
     std::uint32_t count_ = 0;      // records, pending appends included
     std::uint32_t diskCount_ = 0;  // records written to the file
     bool headerDirty_ = false;
+    bool countersDirty_ = false;  // autoincrement counters advanced but not yet written
 
     std::vector<char> window_;  // read-ahead: records windowFirst_ .. windowFirst_ + windowCount_ - 1
     std::uint32_t windowFirst_ = 0, windowCount_ = 0, lastRead_ = 0;
