@@ -1,0 +1,101 @@
+// OpenVault works in the current directory, so it runs in a child process started in a fresh folder.
+#include "app/shell/vault_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/common/dbe_sys.h"
+#include "child_process.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/engine_registry.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/value/text.h"
+#include "shell_test_support.h"
+#include "support/temp_dir.h"
+
+using zy::shelltest::ReadLines;
+using zy::shelltest::WriteLines;
+
+// Calls OpenVault twice under FOXCDX and writes what it found to vault.txt.
+ZY_CHILD_SCENARIO(vault_open) {
+    zy::dbeSys();
+    xpp::dbeSetDefault("FOXCDX");
+    const bool first = zy::OpenVault();
+    std::vector<std::string> lines{first ? "opened" : "not opened"};
+    if (first) {
+        xpp::dbGoBottom();
+        const auto recno = xpp::recNo();
+        lines.push_back(xpp::alias() + " current=" + std::to_string(xpp::select() == xpp::select("VAULT")));
+        lines.push_back("shared=" + std::to_string(xpp::dbInfo(5).log()));
+        lines.push_back("orders=" + std::to_string(xpp::ordCount()) +
+                        " controlling=" + std::to_string(xpp::ordNumber()));
+        const bool second = zy::OpenVault();
+        lines.push_back("again=" + std::to_string(second) + " areas=" + std::to_string(xpp::select("VAULT")) +
+                        " same record=" + std::to_string(xpp::recNo() == recno) +
+                        " orders=" + std::to_string(xpp::ordCount()));
+    }
+    WriteLines("vault.txt", lines);
+    return 0;
+}
+
+class OpenVaultTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+    }
+    zytest::TempDir dir;
+    int Run() { return zytest::runChild("vault_open", dir.path().string()); }
+    std::vector<std::string> Names(const std::string& tag) {
+        xpp::ordSetFocus(tag);
+        std::vector<std::string> names;
+        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) names.push_back(xpp::rtrim(xpp::fieldGet(1).str()));
+        return names;
+    }
+};
+
+TEST_F(OpenVaultTest, FirstCallCreatesOpensSharedWithBothTagsAndASecondCallChangesNothing) {
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadLines(dir.file("vault.txt")),
+              (std::vector<std::string>{"opened", "VAULT current=1", "shared=1", "orders=2 controlling=0",
+                                        "again=1 areas=1 same record=1 orders=2"}));
+}
+
+TEST_F(OpenVaultTest, AMissingBagIsRebuiltOverTheRecordsWhichStayAsTheyWere) {
+    ASSERT_EQ(Run(), 0);
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "V", false, false));
+    const std::vector<std::vector<std::string>> rows = {
+        {"printf", "C"}, {"zeta", "ASM"}, {"Print", "C"}, {"alpha", "c"}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(xpp::dbAppend());
+        xpp::fieldPut(1, xpp::Value(r[0]));
+        xpp::fieldPut(3, xpp::Value(r[1]));
+        xpp::fieldPut(4, xpp::Value("code of " + r[0]));
+    }
+    xpp::dbCloseAll();
+    ASSERT_TRUE(std::filesystem::remove(dir.file("VAULT.CDX")));
+
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadLines(dir.file("vault.txt"))[0], "opened");
+    ASSERT_TRUE(std::filesystem::exists(dir.file("VAULT.CDX")));
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "V", false, true));
+    ASSERT_EQ(xpp::ordCount(), 2);
+    EXPECT_EQ(Names("NAME"), (std::vector<std::string>{"alpha", "Print", "printf", "zeta"}));
+    EXPECT_EQ(Names("TYPE"), (std::vector<std::string>{"zeta", "alpha", "Print", "printf"}));
+    ASSERT_EQ(xpp::lastRec(), 4u);
+    for (std::uint32_t n = 1; n <= 4; ++n) {
+        xpp::dbGoto(n);
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet(1).str()), rows[n - 1][0]);
+        EXPECT_EQ(xpp::fieldGet(4).str(), "code of " + rows[n - 1][0]);
+    }
+    xpp::dbCloseAll();
+}
+
+TEST_F(OpenVaultTest, ATableHeldExclusivelyElsewhereIsNotOpened) {
+    ASSERT_EQ(Run(), 0);
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "HELD", false, false));
+    ASSERT_EQ(Run(), 0);
+    xpp::dbCloseAll();
+    EXPECT_EQ(ReadLines(dir.file("vault.txt")), std::vector<std::string>{"not opened"});
+}
