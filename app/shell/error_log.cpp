@@ -1,5 +1,6 @@
 #include "app/shell/error_log.h"
 
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 
@@ -12,10 +13,6 @@ Error_log::Error_log(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point
     border = xpp::DLG_BORDER_FIXED;
     taskList = false;
     maxButton = false;
-}
-
-bool Error_log::isDerivedFrom(std::string_view name) const {
-    return xpp::equalsIgnoreCase(name, "Error_log") || Error_log_Layout::isDerivedFrom(name);
 }
 
 void Error_log::createLayout() {

@@ -14,8 +14,7 @@ class Error_log : public Error_log_Layout {
     // The layout's window, moving with its owner, border style 11, not in the task bar, no maximise button.
     Error_log(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {227, 257},
               xpp::Size aSize = {600, 400}, xpp::PresParams aPP = {}, bool lVisible = false);
-    std::string className() const override { return "Error_log"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(Error_log, Error_log_Layout);
 
     // The folder of the two logs; empty: the current directory. A separator is put between it and the log's
     // name when it ends in neither "/" nor "\".

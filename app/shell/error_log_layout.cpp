@@ -1,5 +1,6 @@
 #include "app/shell/error_log_layout.h"
 
+#include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 
 namespace zy {
@@ -11,14 +12,13 @@ xpp::PresParams WithFont(xpp::PresParams pp) {
     return pp;
 }
 
-std::shared_ptr<xpp::XbpPushButton> MakeButton(const xpp::XbpPartRef& area, const char* caption,
-                                               xpp::Point pos) {
-    auto b = std::make_shared<xpp::XbpPushButton>(area, xpp::XbpPartRef{}, pos, xpp::Size{96, 36});
-    b->caption = caption;
-    b->tabStop = true;
-    b->activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {};
-    b->create();
-    return b;
+// A button whose activation does nothing yet.
+auto Caption(const char* text) {
+    return [text](xpp::XbpPushButton& b) {
+        b.caption = text;
+        b.tabStop = true;
+        b.activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {};
+    };
 }
 
 }  // namespace
@@ -30,19 +30,16 @@ Error_log_Layout::Error_log_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwn
     title = "Error_log";
 }
 
-bool Error_log_Layout::isDerivedFrom(std::string_view name) const {
-    return xpp::equalsIgnoreCase(name, "_Error_log") || VeksDialog::isDerivedFrom(name);
-}
-
 void Error_log_Layout::createLayout() {
+    using xpp::createControl;
     ErrDisplay =
-        std::make_shared<xpp::XbpMle>(drawingArea(), xpp::XbpPartRef{}, xpp::Point{12, 24},
-                                      xpp::Size{468, 336}, xpp::PresParams{{xpp::PP_BGCLR, xpp::Value(-47)}});
-    ErrDisplay->tabStop = true;
-    ErrDisplay->editable = false;
-    ErrDisplay->create();
-    XPPERROR = MakeButton(drawingArea(), "XppError", {492, 312});
-    XppFatal = MakeButton(drawingArea(), "XppFatal", {492, 264});
+        createControl<xpp::XbpMle>(drawingArea(), {12, 24}, {468, 336},
+                                   xpp::PresParams{{xpp::PP_BGCLR, xpp::Value(-47)}}, [](xpp::XbpMle& m) {
+                                       m.tabStop = true;
+                                       m.editable = false;
+                                   });
+    XPPERROR = createControl<xpp::XbpPushButton>(drawingArea(), {492, 312}, {96, 36}, Caption("XppError"));
+    XppFatal = createControl<xpp::XbpPushButton>(drawingArea(), {492, 264}, {96, 36}, Caption("XppFatal"));
 }
 
 }  // namespace zy

@@ -17,8 +17,7 @@ class Error_log_Layout : public VeksDialog {
     // Title "Error_log"; listed in the task bar.
     Error_log_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {227, 257},
                      xpp::Size aSize = {600, 400}, xpp::PresParams aPP = {}, bool lVisible = false);
-    std::string className() const override { return "_Error_log"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(_Error_log, VeksDialog);
 
     std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
     std::shared_ptr<xpp::XbpMle> ErrDisplay;      // the log's text, not editable

@@ -4,6 +4,7 @@
 #include "app/shell/error_log.h"
 #include "app/shell/procedure_table.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/thread.h"
 
 namespace zy {
@@ -30,15 +31,11 @@ MenuItem NotYet(const char* caption) {
 IDEmain::IDEmain(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
                  xpp::PresParams aPP, bool lVisible)
     : IDEmain_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    close = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { APPQuit(); };
+    xpp::on(*this, &xpp::XbpDialog::close, [](IDEmain&) { APPQuit(); });
     border = xpp::DLG_BORDER_FIXED;
     taskList = true;
     maxButton = false;
     lCenter = false;
-}
-
-bool IDEmain::isDerivedFrom(std::string_view name) const {
-    return xpp::equalsIgnoreCase(name, "IDEmain") || IDEmain_Layout::isDerivedFrom(name);
 }
 
 void IDEmain::create() {

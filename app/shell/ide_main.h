@@ -18,8 +18,7 @@ class IDEmain : public IDEmain_Layout {
     // runs APPQuit.
     IDEmain(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {235, 582},
             xpp::Size aSize = {529, 52}, xpp::PresParams aPP = {}, bool lVisible = false);
-    std::string className() const override { return "IDEmain"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(IDEmain, IDEmain_Layout);
 
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others
     // stay empty.

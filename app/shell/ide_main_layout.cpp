@@ -20,8 +20,4 @@ IDEmain_Layout::IDEmain_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, 
     title = "IDEmain";
 }
 
-bool IDEmain_Layout::isDerivedFrom(std::string_view name) const {
-    return xpp::equalsIgnoreCase(name, "_IDEmain") || VeksDialog::isDerivedFrom(name);
-}
-
 }  // namespace zy

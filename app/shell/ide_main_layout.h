@@ -13,8 +13,7 @@ class IDEmain_Layout : public VeksDialog {
     // Title "IDEmain"; listed in the task bar.
     IDEmain_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {235, 582},
                    xpp::Size aSize = {529, 52}, xpp::PresParams aPP = {}, bool lVisible = false);
-    std::string className() const override { return "_IDEmain"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(_IDEmain, VeksDialog);
 
     std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
 };
