@@ -48,6 +48,12 @@ TEST(ErrorLogViewer, OneViewerShowsTheLogsOfAWorkDirectoryWithoutTrailingSeparat
     EXPECT_EQ(v.WorkDir, dir.path().string());
     EXPECT_EQ(v.ErrDisplay->getData(), "");  // nothing loaded at creation
 
+    // It moves along with the main window.
+    const xpp::Point viewerAt = v.currentPos(), mainAt = w->currentPos();
+    ASSERT_TRUE(w->setPos({mainAt.x + 40, mainAt.y - 30}));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return v.currentPos() != viewerAt; }));
+    EXPECT_EQ(v.currentPos(), (xpp::Point{viewerAt.x + 40, viewerAt.y - 30}));
+
     ASSERT_TRUE(GuiDriver::click(*v.XPPERROR));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !v.ErrDisplay->getData().empty(); }));
     EXPECT_EQ(v.ErrDisplay->getData(), log);

@@ -12,10 +12,12 @@
 #include "child_process.h"
 #include "child_records.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/program_exit.h"
+#include "platform/sys/settings.h"
 #include "platform/sys/signal.h"
 #include "platform/sys/thread.h"
 #include "platform/value/text.h"
@@ -80,10 +82,12 @@ ZY_CHILD_SCENARIO(shell_start) {
         [&] { return main->widget() && (main->widget()->windowFlags() & Qt::WindowStaysOnTopHint) != 0; });
     const auto pos = main->currentPos();
     const auto size = main->currentSize();
-    WriteLines("report.txt", {main->getTitle(), std::to_string(pos.x) + "," + std::to_string(pos.y),
-                              std::to_string(size.width) + "x" + std::to_string(size.height),
-                              onTop ? "on top" : "not on top", main->isVisible() ? "visible" : "hidden",
-                              MenuReport(*main), main->WorkPath});
+    WriteLines(
+        "report.txt",
+        {main->getTitle(), std::to_string(pos.x) + "," + std::to_string(pos.y),
+         std::to_string(size.width) + "x" + std::to_string(size.height), onTop ? "on top" : "not on top",
+         main->isVisible() ? "visible" : "hidden", MenuReport(*main), main->WorkPath,
+         xpp::dbeSetDefault() + " deleted hidden=" + std::to_string(xpp::set(xpp::SET_DELETED).log())});
     if (Env("ZY_END") == "closebox")
         GuiDriver::closeWindow(*main);
     else
@@ -138,7 +142,7 @@ TEST_F(ShellStart, MainWindowStandsOnTopWithItsTitleGeometryAndMenus) {
     ASSERT_EQ(Run(work, "/x/y/DEMO.XPJ"), 0);
     EXPECT_TRUE(zytest::readBoxes(work).empty());
     const auto report = ReadLines(dir.file("report.txt"));
-    ASSERT_EQ(report.size(), 7u);
+    ASSERT_EQ(report.size(), 8u);
     EXPECT_EQ(report[0], "ZYUtility Ver 1.0B    Project: DEMO.XPJ");
     EXPECT_TRUE(report[1] == "153,678" || report[1] == "154,678") << report[1];
     EXPECT_EQ(report[2], "300x80");
@@ -148,6 +152,7 @@ TEST_F(ShellStart, MainWindowStandsOnTopWithItsTitleGeometryAndMenus) {
               "~File:[Error Logs][~Copy Files][~Erase Files][~Make Directory][~Make Setup][E~xit] "
               "~Data:[~Kestrix][-] ~Vault:[~Vault] ");
     EXPECT_EQ(report[6], work);
+    EXPECT_EQ(report[7], "FOXCDX deleted hidden=1");
 }
 
 TEST_F(ShellStart, FirstStartCreatesTheVaultWithItsFieldsAndTags) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/common/dbe_sys.h"
@@ -98,4 +99,18 @@ TEST_F(OpenVaultTest, ATableHeldExclusivelyElsewhereIsNotOpened) {
     ASSERT_EQ(Run(), 0);
     xpp::dbCloseAll();
     EXPECT_EQ(ReadLines(dir.file("vault.txt")), std::vector<std::string>{"not opened"});
+}
+
+TEST_F(OpenVaultTest, FilesStoredInOtherLetterCaseAreFoundAndNoneIsAdded) {
+    ASSERT_EQ(Run(), 0);
+    std::filesystem::rename(dir.file("VAULT.dbf"), dir.file("vault.DBF"));
+    std::filesystem::rename(dir.file("VAULT.fpt"), dir.file("Vault.FPT"));
+    std::filesystem::rename(dir.file("VAULT.CDX"), dir.file("vault.cdx"));
+    const auto cdxBefore = zy::shelltest::ReadBytes(dir.file("vault.cdx"));
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(ReadLines(dir.file("vault.txt"))[0], "opened");
+    auto names = zy::shelltest::VaultFiles(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Vault.FPT", "vault.DBF", "vault.cdx", "vault.txt"}));
+    EXPECT_EQ(zy::shelltest::ReadBytes(dir.file("vault.cdx")), cdxBefore);  // used as it was, not rebuilt
 }
