@@ -39,11 +39,16 @@ TEST(ErrorLogViewer, OneViewerShowsTheLogsOfAWorkDirectoryWithoutTrailingSeparat
 
     ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~File/Error Logs"));
     GuiDriver::settle();
-    ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~File/Error Logs"));
-    GuiDriver::settle();
     auto viewers = Viewers();
     ASSERT_EQ(viewers.size(), 1u);
     zy::Error_log& v = *viewers[0];
+    EXPECT_EQ(xpp::setAppFocus().get(), &v);
+    // Chosen again while open: the same viewer comes back to the front with the focus.
+    xpp::setAppFocus(w.main);
+    ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~File/Error Logs"));
+    GuiDriver::settle();
+    EXPECT_EQ(Viewers().size(), 1u);
+    EXPECT_EQ(xpp::setAppFocus().get(), &v);
     EXPECT_EQ(v.getTitle(), "Error Logs");
     EXPECT_EQ(v.WorkDir, dir.path().string());
     EXPECT_EQ(v.ErrDisplay->getData(), "");  // nothing loaded at creation
