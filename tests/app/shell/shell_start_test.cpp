@@ -107,7 +107,7 @@ class ShellStart : public ::testing::Test {
         env.push_back("ZY_ARG1=" + arg1);
         env.push_back("ZY_ARG2=" + arg2);
         env.push_back("ZYUTILITY_HOME=" + dir.path().string());
-        return zytest::runChild("shell_start", dir.path().string(), env);
+        return zy::shelltest::RunChild("shell_start", dir.path().string(), env);
     }
 };
 
@@ -122,7 +122,7 @@ TEST_F(ShellStart, AMissingArgumentGivesOnlyItsBoxAndCreatesNothing) {
     };
     for (const auto& c : cases) {
         zytest::TempDir folder;
-        const int code = zytest::runChild(
+        const int code = zy::shelltest::RunChild(
             "shell_start", folder.path().string(),
             {"ZY_ARG1=" + c.arg1, "ZY_ARG2=" + c.arg2, "ZYUTILITY_HOME=" + folder.path().string()});
         EXPECT_EQ(code, 0) << "'" << c.arg1 << "' '" << c.arg2 << "'";
@@ -200,9 +200,9 @@ TEST_F(ShellStart, ExitAndTheCloseBoxEndWithCodeZeroAndWriteAnotherThreadsAppend
         xpp::dbCreate(folder.file("T.DBF"), xpp::Value::array({xpp::Value::array({"NAME", "C", 10, 0})}),
                       "DBFNTX");
         const int code =
-            zytest::runChild("shell_start", folder.path().string(),
-                             {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ", "ZY_HOLD=1",
-                              "ZY_END=" + end, "ZYUTILITY_HOME=" + folder.path().string()});
+            zy::shelltest::RunChild("shell_start", folder.path().string(),
+                                    {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ", "ZY_HOLD=1",
+                                     "ZY_END=" + end, "ZYUTILITY_HOME=" + folder.path().string()});
         EXPECT_EQ(code, 0) << end;
         EXPECT_TRUE(std::filesystem::exists(folder.file("report.txt"))) << end;
         EXPECT_TRUE(zytest::readBoxes(folder.path().string()).empty()) << end;

@@ -7,20 +7,27 @@
 #include <filesystem>
 
 #include "app/common/dbe_sys.h"
+#include "app/main/startup.h"
 #include "child_process.h"
+#include "child_records.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/text.h"
 #include "shell_test_support.h"
+#include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
 using zy::shelltest::ReadLines;
 using zy::shelltest::WriteLines;
 
-// Calls OpenVault twice under FOXCDX and writes what it found to vault.txt.
+// After the start-up set-up, calls OpenVault twice under FOXCDX and writes what it found to vault.txt.
 ZY_CHILD_SCENARIO(vault_open) {
-    zy::dbeSys();
+    zytest::recordAtExit();
+    // A run-time error box would be cancelled, which breaks out and fails the scenario.
+    xpp::test::GuiDriver::answerNextMessageBox("Cancel");
+    xpp::test::GuiDriver::answerNextMessageBox("No");
+    zy::StartUp();
     xpp::dbeSetDefault("FOXCDX");
     const bool first = zy::OpenVault();
     std::vector<std::string> lines{first ? "opened" : "not opened"};
@@ -47,7 +54,7 @@ class OpenVaultTest : public ::testing::Test {
         (void)engines;
     }
     zytest::TempDir dir;
-    int Run() { return zytest::runChild("vault_open", dir.path().string()); }
+    int Run() { return zy::shelltest::RunChild("vault_open", dir.path().string()); }
     std::vector<std::string> Names(const std::string& tag) {
         xpp::ordSetFocus(tag);
         std::vector<std::string> names;
@@ -113,4 +120,17 @@ TEST_F(OpenVaultTest, FilesStoredInOtherLetterCaseAreFoundAndNoneIsAdded) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Vault.FPT", "vault.DBF", "vault.cdx", "vault.txt"}));
     EXPECT_EQ(zy::shelltest::ReadBytes(dir.file("vault.cdx")), cdxBefore);  // used as it was, not rebuilt
+}
+
+TEST_F(OpenVaultTest, AMissingBagIsNotBuiltWhileAnotherProgramHasTheTableOpen) {
+    ASSERT_EQ(Run(), 0);
+    ASSERT_TRUE(std::filesystem::remove(dir.file("VAULT.CDX")));
+    const auto tableBefore = zy::shelltest::ReadBytes(dir.file("VAULT.dbf"));
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "OTHER", true, false));
+    ASSERT_EQ(Run(), 0);
+    xpp::dbCloseAll();
+    EXPECT_EQ(ReadLines(dir.file("vault.txt")), std::vector<std::string>{"not opened"});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("VAULT.CDX")));
+    EXPECT_EQ(zy::shelltest::ReadBytes(dir.file("VAULT.dbf")), tableBefore);
+    EXPECT_EQ(zytest::readBoxes(dir.path().string()).size(), 0u);
 }
