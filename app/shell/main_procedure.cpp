@@ -5,7 +5,6 @@
 #include "app/shell/app_quit.h"
 #include "app/shell/set_topmost.h"
 #include "app/shell/vault_table.h"
-#include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/msg_box.h"
