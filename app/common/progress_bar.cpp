@@ -129,6 +129,7 @@ xpp::Thread* ProgressBar::threadPart() {
 }
 
 void ProgressBar::create() {
+    if (status() == xpp::XBP_STAT_CREATE) return;  // one painter per bar
     XbpStatic::create();
     painter_ = std::make_shared<Painter>(self<ProgressBar>(), signal_);
     painter_->setInterval(0);
