@@ -128,6 +128,8 @@ class OrderList : public OrderHooks {
     bool toFirst(Entry& e);
     bool toLast(Entry& e);
     std::uint32_t accept(Entry& e, bool ok, bool forward);
+    // `recno`, which an entry of `e` names; raises genCode 41 when the table has no such record.
+    std::uint32_t existing(Entry& e, std::uint32_t recno);
     std::uint32_t visibleFrom(Entry& e, bool ok, bool forward, std::string& key);
     void insertEntry(Entry& e, const std::string& key, std::uint32_t recno);
     void removeEntry(Entry& e, const std::string& key, std::uint32_t recno);
