@@ -97,6 +97,7 @@ void OrderList::addBag(const std::string& given) {
     if (findBag(path)) return;
     auto bag = std::make_unique<Bag>();
     bag->bag = engine_.open(path, BagOpen{area_.shared(), area_.readOnly()});
+    bag->path = path;
     std::vector<std::unique_ptr<Entry>> added;
     for (int i = 0; i < bag->bag->count(); ++i) {
         auto e = std::make_unique<Entry>();
@@ -268,20 +269,6 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
         OrderAccess access(*e.file, true);
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
         if (in) insertEntry(e, key, recno);
-    }
-}
-
-void OrderList::afterPack() {
-    std::vector<Entry*> all;
-    for (auto& p : orders_) all.push_back(p.get());
-    rebuildEntries(all);
-}
-
-void OrderList::afterZap() {
-    for (auto& p : orders_) {
-        VectorEntryStream none({}, {});
-        OrderAccess access(*p->file, true);
-        p->file->build(none);
     }
 }
 
