@@ -104,9 +104,16 @@ WorkArea& WorkAreas::place(std::unique_ptr<WorkArea> area) {
 void WorkAreas::close(int n) {
     auto it = areas_.find(n);
     if (it == areas_.end()) return;
-    std::unique_ptr<WorkArea> a = std::move(it->second);
-    areas_.erase(it);
-    a->close();
+    // Closed while still in place: writing the last changed record evaluates the order keys, whose fields
+    // are looked up through the area's number.
+    std::exception_ptr failure;
+    try {
+        it->second->close();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    areas_.erase(n);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void WorkAreas::closeAll() {

@@ -103,3 +103,36 @@ TEST_F(CdxRecordPastTheEnd, AnEntryNamingARecordPastTheEndRaisesTheCorruptionErr
 
 }  // namespace
 }  // namespace xpp
+
+namespace xpp {
+namespace {
+
+class CdxCloseArea : public dbetest::DbeTest {};
+
+TEST_F(CdxCloseArea, ClosingAfterAnAppendPutsItsKeysIntoEveryOrder) {
+    // The appended record is written by the close itself, while its keys are evaluated.
+    dbeLoad("CDXDBE", true);
+    dbeBuild("DBFCDX", "DBFDBE", "CDXDBE");
+    const std::string table = dir.file("t.dbf");
+    dbCreate(table, dbetest::structure({dbetest::row("NAME", "C", 6), dbetest::row("NUM", "N", 4)}),
+             "DBFCDX");
+    ASSERT_TRUE(dbUseArea(true, "DBFCDX", table, "T", false));
+    ordCreate("", "BYNAME", "NAME");
+    ordCreate("", "BYNUM", "NUM");
+    ordListRebuild();
+    for (int i = 1; i <= 2; ++i) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut(1, Value("R" + std::to_string(i)));
+        fieldPut(2, Value(double(i)));
+    }
+    dbCloseArea();
+    ASSERT_TRUE(dbUseArea(true, "DBFCDX", table, "T", false));
+    for (const char* tag : {"BYNAME", "BYNUM"}) {
+        ordSetFocus(tag);
+        EXPECT_EQ(ordKeyCount(), 2u) << tag;
+        EXPECT_EQ(zytest::walkTopDown(), (std::vector<std::uint32_t>{1, 2})) << tag;
+    }
+}
+
+}  // namespace
+}  // namespace xpp
