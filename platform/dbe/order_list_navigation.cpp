@@ -105,10 +105,10 @@ std::uint32_t OrderList::accept(Entry& e, bool ok, bool forward) {
     OrderCursor& c = cursorOf(e);
     if (forward) {
         if (!inBottom(e, c.key())) return 0;
-        if (!inTop(e, c.key())) return toFirst(e) ? c.recno() : 0;
+        if (!inTop(e, c.key())) return toFirst(e) ? existing(e, c.recno()) : 0;
     } else {
         if (!inTop(e, c.key())) return 0;
-        if (!inBottom(e, c.key())) return toLast(e) ? c.recno() : 0;
+        if (!inBottom(e, c.key())) return toLast(e) ? existing(e, c.recno()) : 0;
     }
     return existing(e, c.recno());
 }

@@ -97,6 +97,14 @@ TEST_F(CdxRecordPastTheEnd, AnEntryNamingARecordPastTheEndRaisesTheCorruptionErr
         err = dbetest::raisedError([] { dbSeek(Value(200.0)); });
         ASSERT_TRUE(err);
         EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT);
+        // From the bottom, records 1..60 hold the highest keys: the 60th step back meets record 61.
+        dbGoBottom();
+        EXPECT_EQ(recNo(), 1u);
+        for (int i = 1; i < 60; ++i) dbSkip(-1);
+        EXPECT_EQ(recNo(), 60u);
+        err = dbetest::raisedError([] { dbSkip(-1); });
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT);
         dbCloseArea();
     }
 }
