@@ -14,6 +14,7 @@
 
 #include "platform/dbe/cdx_bag.h"
 #include "platform/dbe/cdx_tree.h"
+#include "platform/dbe/dbf_table.h"
 #include "platform/dbe/ntx_file.h"
 #include "platform/dbe/order_functions.h"
 #include "tests/platform/dbe/dbe_test_support.h"
@@ -95,10 +96,11 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
     }
 
     // Runs the pack or zap in a child process; kills it after `delay` unless negative. Answers whether the
-    // kill met the child still running.
-    bool runChild(bool zap, std::chrono::microseconds delay) {
+    // kill met the child still running. With `crashStep` the child ends itself after that step.
+    bool runChild(bool zap, std::chrono::microseconds delay, int crashStep = 0) {
         pid_t child = fork();
         if (child == 0) {
+            DbfTable::setPackCrashPointForTesting(crashStep);
             try {
                 if (openWork()) zap ? dbZap() : dbPack();
                 dbCloseAll();
@@ -210,6 +212,22 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
         EXPECT_GT(killed, 0) << "no kill met the operation running";
     }
 };
+
+TEST_P(PackOrdersKill, PackOrZapEndedAfterEachStepIsFinishedOrDiscardedByTheNextOpen) {
+    // Step 1: journals written, not committed (old state); 2: committed; 3: orders replaced; 4: memo
+    // replaced.
+    for (const bool zap : {false, true}) {
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE((zap ? "zap, step " : "pack, step ") + std::to_string(step));
+            freshCopy();
+            runChild(zap, std::chrono::microseconds(-1), step);
+            const bool journalled = fs::exists(work(step == 1 ? "t.dbf.pk~" : "t.dbf.pkok~"));
+            EXPECT_TRUE(journalled) << "the child stopped inside the change";
+            const std::uint32_t expected = step == 1 ? kRecords : zap ? 0 : kRecords - kRecords / 3;
+            EXPECT_EQ(checkConsistent(), expected);
+        }
+    }
+}
 
 TEST_P(PackOrdersKill, PackKilledAtAnyMomentLeavesTableAndOrdersInStep) {
     killAtRandomMoments(false);
