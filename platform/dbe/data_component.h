@@ -20,6 +20,9 @@ namespace xpp {
 struct OpenMode {
     bool shared = false;
     bool readOnly = false;
+    // The table is opened with the CDX order component: it locks at the FoxPro offsets, as other programs
+    // lock tables they open with a CDX driver.
+    bool cdxOrders = false;
 };
 
 // Files that a pack or zap replaces together with the table (files that describe its records by

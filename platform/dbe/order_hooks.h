@@ -54,8 +54,10 @@ class OrderHooks {
 
 // Called by the data side right after a table was opened in an area whose engine has an order component
 // (`orderComponent`, e.g. "CDXDBE"), before the area is positioned: the order layer attaches its hooks
-// (and opens a structural bag). Program-wide: installed once by the order layer; nullptr: none.
-using OrderAttachFn = void (*)(WorkArea& area, const std::string& orderComponent);
+// (and opens a structural bag). False when the structural bag is held elsewhere in a way that excludes
+// this open (the open is then refused as a share conflict). Program-wide: installed once by the order
+// layer; nullptr: none.
+using OrderAttachFn = bool (*)(WorkArea& area, const std::string& orderComponent);
 void setOrderAttach(OrderAttachFn fn);
 OrderAttachFn orderAttach();
 
