@@ -24,6 +24,9 @@ class OrderHooks {
     virtual std::uint32_t prev(std::uint32_t recno) = 0;
     virtual double position(std::uint32_t recno) = 0;  // 0.0 .. 1.0 within the order (and scope)
     virtual std::uint32_t goPosition(double fraction) = 0;
+    // Whether the order holds record `recno` inside its scopes (a record whose FOR condition is false, or
+    // that a UNIQUE order does not hold, is passed over by scans that start on it).
+    virtual bool holds(std::uint32_t recno) = 0;
 
     // --- Maintenance. The record buffer of the area holds the record named.
     // Before the first change to a clean record (field write, delete, recall): the buffer still holds the

@@ -58,14 +58,16 @@ void OrderList::compile(Entry& e) {
     e.cond = info.forText.empty() ? nullptr : xpp::compile(info.forText);
 }
 
-bool OrderList::keyOf(Entry& e, std::string& out) {
+bool OrderList::keyOf(Entry& e, std::string& out, bool always) {
     CurrentArea current(area_);
+    bool in = true;
     if (e.cond) {
         Value c = e.cond->eval({});
         if (!c.isLogical())
             raiseOrder(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value", "ORDFOR",
                        e.bag->bag->path());
-        if (!c.log()) return false;
+        in = c.log();
+        if (!in && !always) return false;
     }
     if (e.fastKeyOf != e.key) {
         e.fastKey = FastKey::make(*e.key, area_);
@@ -78,7 +80,7 @@ bool OrderList::keyOf(Entry& e, std::string& out) {
     if (!e.file->encodeKey(k, false, out))
         raiseOrder(XPP_ERR_ARG_TYPE, "Key expression gives a value of another type than the order's key",
                    "ORDKEY", e.bag->bag->path());
-    return true;
+    return in;
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {

@@ -58,7 +58,8 @@ class OrderList : public OrderHooks {
     const OrderInfo& info(int n) const;
     const std::string& bagPath(int n) const;
     std::string name(int n) const;
-    // Keys of order n; for the controlling order only those inside its scopes.
+    // Keys of order n; for the controlling order only those inside its scopes. A changed record in the
+    // area's buffer is written first, so that it counts as it will be written.
     std::uint64_t keyCount(int n);
 
     // --- Creation.
@@ -93,6 +94,7 @@ class OrderList : public OrderHooks {
     std::uint32_t prev(std::uint32_t recno) override;
     double position(std::uint32_t recno) override;
     std::uint32_t goPosition(double fraction) override;
+    bool holds(std::uint32_t recno) override;
     void beforeChange(std::uint32_t recno) override;
     void afterWrite(std::uint32_t recno, bool appended) override;
     std::vector<std::string> orderFiles() override;
@@ -129,7 +131,8 @@ class OrderList : public OrderHooks {
     };
 
     void compile(Entry& e);
-    bool keyOf(Entry& e, std::string& out);  // false when the FOR condition excludes the record
+    // False when the FOR condition excludes the record; `out` is then only set when `always`.
+    bool keyOf(Entry& e, std::string& out, bool always = false);
     Entry& controllingEntry();
     OrderCursor& cursorOf(Entry& e);
     bool place(Entry& e, std::uint32_t recno);

@@ -69,16 +69,26 @@ bool OrderList::inBottom(const Entry& e, std::string_view key) const {
     return !e.bottom || e.file->entryOrder().compareKeyPrefix(key, *e.bottom) <= 0;
 }
 
-// Puts the cursor on the entry of `recno` (true), or where that record's key would stand (false).
+// Puts the cursor on the entry of `recno` (true), or where that record's key would stand: a record that a
+// UNIQUE order does not hold stands on the entry of its key when there is one (true); any other record the
+// order does not hold (its FOR condition is false) before the entry that would follow its own (false).
 bool OrderList::place(Entry& e, std::uint32_t recno) {
     OrderCursor& c = cursorOf(e);
     if (e.cursorVersion == e.file->version() && c.valid() && c.recno() == recno) return true;
     if (area_.recNo() != recno || area_.eof()) area_.loadRecord(recno);
     std::string key;
-    bool in = keyOf(e, key);
+    bool in = keyOf(e, key, true);
     bool on = c.seekEntry(key, recno) && in;
+    if (!on && e.file->info().unique) on = c.seek(key, false) && c.key() == key;
     noteCursor(e);
     return on;
+}
+
+bool OrderList::holds(std::uint32_t recno) {
+    Entry& e = controllingEntry();
+    OrderAccess access(*e.file, false);
+    OrderCursor& c = cursorOf(e);
+    return place(e, recno) && c.recno() == recno && inTop(e, c.key()) && inBottom(e, c.key());
 }
 
 bool OrderList::toFirst(Entry& e) {
@@ -290,6 +300,7 @@ void OrderList::clearScope(int selector) {
 }
 
 std::uint64_t OrderList::keyCount(int n) {
+    area_.writeThrough();  // the current record counts as it will be written
     Entry& e = *orders_[std::size_t(n - 1)];
     OrderAccess access(*e.file, false);
     if (n != focus_ || (!e.top && !e.bottom)) return e.file->keyCount();
