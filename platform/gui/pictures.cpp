@@ -65,4 +65,19 @@ QIcon pictureIcon(int id) {
     return icon;
 }
 
+QPixmap sizeGripPixmap(int size, const QColor& color) {
+    QPixmap pm(size, size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    const QColor light = color.lighter(300);
+    for (int k = 1; k <= 3; ++k) {
+        const int d = k * size / 4;
+        p.setPen(light);
+        p.drawLine(size - d - 1, size - 1, size - 1, size - d - 1);
+        p.setPen(color);
+        p.drawLine(size - d, size - 1, size - 1, size - d);
+    }
+    return pm;
+}
+
 }  // namespace xpp::guiimpl
