@@ -43,6 +43,9 @@ std::shared_ptr<XbpMainDialog> DBAppSys(const xpp::XbpPartRef& oOwner) {
             HelpObject(xpp::programFolder() + "Visual Kestrix.html", "Help For Visual Kestrix");
         oDlg->helpLink = xpp::Value(xpp::ObjectRef(label));
         oDlg->show();
+        // The menu bar took its height off the client area while the window was hidden, when no resize
+        // reaches the window's handling.
+        oDlg->Resize(oDlg->currentSize(), oDlg->currentSize());
         xpp::setAppWindow(oDlg);
         xpp::setAppFocus(oDlg);
     } catch (const xpp::BreakException&) {

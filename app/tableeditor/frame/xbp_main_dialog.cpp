@@ -18,7 +18,6 @@ XbpMainDialog::XbpMainDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xp
                              xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
     : XbpDialog(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
     clipChildren = true;
-    xpp::on(*this, &xpp::XbpWindow::resize, [](XbpMainDialog& w) { w.Resize({}, {}); });
 }
 
 void XbpMainDialog::create() {
@@ -26,6 +25,7 @@ void XbpMainDialog::create() {
     visible = false;
     XbpDialog::create();
     visible = wasVisible;
+    menuBar();  // the bar takes its height off the client area before the elements are laid out
     drawingArea()->setColorBG(kSysClrAppWorkspace);
     drawingArea()->clipChildren = true;
     drawingArea()->clipSiblings = true;
@@ -54,6 +54,11 @@ void XbpMainDialog::create() {
             s.options = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER;
         });
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
+    // The client area changes with the window's size and with the menu bar's height.
+    std::weak_ptr<XbpMainDialog> ref = std::static_pointer_cast<XbpMainDialog>(selfRef());
+    da->resize = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (auto w = ref.lock()) w->Resize({}, {});
+    };
     if (visible) show();
 }
 

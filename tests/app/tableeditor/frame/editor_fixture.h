@@ -26,7 +26,7 @@ namespace zytest {
 // The editor main windows on screen now.
 inline std::vector<std::shared_ptr<zy::XbpMainDialog>> EditorWindows() {
     std::vector<std::shared_ptr<zy::XbpMainDialog>> found;
-    xpp::guiimpl::runInGui([&] {
+    xpp::runInGui([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto main = std::dynamic_pointer_cast<zy::XbpMainDialog>(xpp::guiimpl::xbpOf(w)))
                 if (main->status() == xpp::XBP_STAT_CREATE) found.push_back(main);
