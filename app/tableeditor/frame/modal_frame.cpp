@@ -22,7 +22,7 @@ void PostDialogQuit() {
     xpp::postAppEvent(xpp::EVENT_DIALOG_QUIT);
 }
 
-ModalFrame::ModalFrame(const ModalSpec& spec) : spec_(spec), focusBefore_(xpp::setAppFocus()) {
+ModalFrame::ModalFrame(const ModalSpec& spec) : focusBefore_(xpp::setAppFocus()) {
     const xpp::Size desk = xpp::desktopSize();
     const auto pos = CenterPos({spec.size.width, spec.size.height}, {desk.width, desk.height});
     xpp::XbpPartRef owner = spec.owner ? spec.owner : xpp::XbpPartRef(xpp::setAppWindow());
@@ -48,16 +48,6 @@ ModalFrame::~ModalFrame() {
 
 void ModalFrame::adopt(const xpp::XbpWindowRef& control) {
     if (!control) return;
-    if (spec_.escQuits) {
-        control->keyboard = [previous = control->keyboard](const xpp::Value& mp1, const xpp::Value& mp2,
-                                                           xpp::XbpPartHandler& self) {
-            if (mp1.isNumber() && int(mp1.num()) == xpp::KEY_ESC) {
-                PostDialogQuit();
-                return;
-            }
-            if (previous) previous(mp1, mp2, self);
-        };
-    }
     if (std::dynamic_pointer_cast<xpp::XbpPushButton>(control)) return;
     auto framed = [](xpp::Callback previous, int color) -> xpp::Callback {
         return [previous = std::move(previous), color](const xpp::Value& mp1, const xpp::Value& mp2,

@@ -35,9 +35,9 @@ class ModalFrame {
     const std::shared_ptr<xpp::XbpDialog>& dialog() const { return dialog_; }
     std::shared_ptr<xpp::XbpIWindow> drawingArea() const { return dialog_->drawingArea(); }
 
-    // Gives a control the frame's behaviour: an entry control, check box or radio button gets the focus
-    // frame (drawn while the editor's lHiliteGets is on); every control passes Esc on to the dialog. The
-    // control's own keyboard and focus callbacks, set before, still run.
+    // Gives an entry control, check box or radio button the focus frame (drawn while the editor's
+    // lHiliteGets is on); push buttons get none. Focus callbacks set on the control before still run. (Keys a
+    // control does not use reach the dialog, whose keyboard callback takes Esc.)
     void adopt(const xpp::XbpWindowRef& control);
 
     // Shows the dialog, focuses `first`, and handles the thread's events until EVENT_DIALOG_QUIT has been
@@ -46,7 +46,6 @@ class ModalFrame {
     void run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& focusBack = nullptr);
 
   private:
-    ModalSpec spec_;
     std::shared_ptr<xpp::XbpDialog> dialog_;
     xpp::XbpWindowRef focusBefore_;
 };
