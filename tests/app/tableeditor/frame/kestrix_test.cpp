@@ -165,6 +165,21 @@ TEST_F(Editor, MenusAndToolbarShowTheirCaptionsBitmapsAndTips) {
     EXPECT_TRUE(GuiDriver::screenshot(*e.main, Gui2Driver::screenshotPath("kestrix_menus_toolbar.png")));
 }
 
+TEST_F(Editor, UtilitiesFollowTheFocusedBrowseAfterEachEvent) {
+    zytest::EditorThread e(xpp::Value(data.path().string()), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    auto utilities = BarMenu(*e.main, 2);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !utilities->isMenuEnabled(); }));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] { zy::editorState()->oFocusBrowse = e.main->oToolBar; }));
+    bool enabled = false;
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] { enabled = utilities->isMenuEnabled(); }));
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(GuiDriver::pickMenu(*e.main, "~Utilities/Cut"));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] { zy::editorState()->oFocusBrowse = nullptr; }));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] { enabled = utilities->isMenuEnabled(); }));
+    EXPECT_FALSE(enabled);
+}
+
 TEST_F(Editor, EachWayOfEndingClosesThatEditorOnlyWithItsTables) {
     struct Way {
         const char* name;
