@@ -57,7 +57,8 @@ inline bool RunInOwner(const xpp::XbpWindowRef& w, std::function<void()> fn) {
            std::future_status::ready;
 }
 
-// One editor: Kestrix(dir, owner, dbe) in a new thread; `main` its main window once it shows.
+// One editor: Kestrix(dir, owner, dbe) in a new thread; `main` its main window, set once the editor's loop
+// runs.
 class EditorThread {
   public:
     EditorThread(xpp::Value dir, xpp::Value owner, xpp::Value dbe) {
@@ -72,6 +73,8 @@ class EditorThread {
             }
             return main != nullptr;
         });
+        // The window shows before the settings are applied: wait until the editor's loop takes events.
+        if (main) RunInOwner(main, [] {});
     }
     ~EditorThread() {
         if (thread_->active() && main) xpp::postAppEvent(xpp::EVENT_CLOSE, {}, {}, main);
