@@ -17,6 +17,7 @@
 #include "platform/sys/settings.h"
 #include "support/gui2_driver.h"
 #include "tests/app/common/test_dirs.h"
+#include "tests/app/shell/main_window_fixture.h"
 
 using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
@@ -234,6 +235,26 @@ TEST_F(Editor, ABreakReachingTheEditorDestroysItsWindowAndClosesItsTables) {
     EXPECT_NE(e.main->status(), xpp::XBP_STAT_CREATE);
     EXPECT_TRUE(zytest::EditorWindows().empty());
     EXPECT_EQ(xpp::fErase(table + ".dbf"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Editor, TheUtilityWindowsDataMenuStartsAnEditorItOwns) {
+    zy::shelltest::MainWindow utility(data.path().string());
+    ASSERT_TRUE(GuiDriver::pickMenu(*utility.main, "~Data/~Kestrix"));
+    std::shared_ptr<zy::XbpMainDialog> editor;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        auto found = zytest::EditorWindows();
+        if (!found.empty() && found[0]->isVisible()) editor = found[0];
+        return editor != nullptr;
+    }));
+    EXPECT_EQ(editor->setOwner(), utility.main);
+    EXPECT_NE(editor->ownerThread(), utility.main->ownerThread());
+    ASSERT_TRUE(GuiDriver::closeWindow(*editor));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
+    EXPECT_EQ(utility.main->status(), xpp::XBP_STAT_CREATE);
 }
 
 }  // namespace
