@@ -202,3 +202,30 @@ TEST_F(WindowMenuTest, NextPlaceBesideTheRightmostOrLowestWhenTheCurrentIsMinimi
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowMenuTest, ResizingTheMainWindowStretchesTheEarliestTableWindowOnly) {
+    inEditor([&] {
+        addWindow("FIRST");
+        addWindow("SECOND");
+    });
+    const xpp::Size before = editor->main->currentSize();
+    ASSERT_TRUE(editor->main->setSize({before.width - 100, before.height - 60}));
+    xpp::Size area, first, second;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        inEditor([&] {
+            area = editor->main->tableArea()->currentSize();
+            first = windows[0]->currentSize();
+            second = windows[1]->currentSize();
+        });
+        return first == area;
+    }));
+    EXPECT_EQ(second, (xpp::Size{300, 200}));
+    const xpp::Size client = editor->main->drawingArea()->currentSize();
+    EXPECT_EQ(area, (xpp::Size{client.width, client.height - 59}));
+    EXPECT_EQ(editor->main->oStatusBar->currentSize(), (xpp::Size{client.width, 20}));
+    EXPECT_EQ(editor->main->oToolBar->currentPos(), (xpp::Point{0, client.height - 41}));
+}
+
+}  // namespace
