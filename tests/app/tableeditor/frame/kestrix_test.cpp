@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "app/common/dbe_sys.h"
 #include "app/common/magic_help_label.h"
 #include "app/tableeditor/frame/editor_state.h"
@@ -255,6 +258,37 @@ TEST_F(Editor, TheUtilityWindowsDataMenuStartsAnEditorItOwns) {
     ASSERT_TRUE(GuiDriver::closeWindow(*editor));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
     EXPECT_EQ(utility.main->status(), xpp::XBP_STAT_CREATE);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Editor, ShowHelpAndTheHelpButtonShowTheEditorsHelpFile) {
+    zytest::EditorThread e(xpp::Value(data.path().string()), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    // One help object for the program: made by the first editor, with that editor's program folder.
+    auto help = zy::HelpObject();
+    ASSERT_TRUE(help);
+    EXPECT_EQ(std::filesystem::path(help->helpFile()).filename(), "Visual Kestrix.html");
+    const char* fixtures = std::getenv("ZY_FIXTURES");
+    ASSERT_TRUE(fixtures);
+    const auto source =
+        std::filesystem::path(fixtures) / "../../app/tableeditor/frame/help/Visual Kestrix.html";
+    std::filesystem::create_directories(std::filesystem::path(help->helpFile()).parent_path());
+    std::filesystem::copy_file(source, help->helpFile(), std::filesystem::copy_options::overwrite_existing);
+    const std::vector<std::function<bool()>> ways = {
+        [&] { return GuiDriver::pickMenu(*e.main, "~Help/~Show Help"); },
+        [&] {
+            auto b = std::dynamic_pointer_cast<xpp::XbpWindow>(e.main->oToolBar->childList().at(8));
+            return GuiDriver::click(*b);
+        }};
+    for (const auto& way : ways) {
+        ASSERT_TRUE(way());
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return help->isShown(); }));
+        EXPECT_NE(help->shownText().find("The table editor of ZYUtility"), std::string::npos);
+        help->destroy();
+    }
 }
 
 }  // namespace
