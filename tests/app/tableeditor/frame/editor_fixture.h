@@ -78,7 +78,7 @@ class EditorThread {
     }
     ~EditorThread() {
         if (thread_->active() && main) xpp::postAppEvent(xpp::EVENT_CLOSE, {}, {}, main);
-        thread_->synchronize(0);
+        thread_->synchronize(xpp::test::GuiDriver::kBoundMs / 10);
     }
     EditorThread(const EditorThread&) = delete;
     EditorThread& operator=(const EditorThread&) = delete;
