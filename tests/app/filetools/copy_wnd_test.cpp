@@ -166,7 +166,17 @@ TEST(CopyWnd, PickersWriteOneClosingSlashAndListTheSourceAgain) {
     Fill(*w.w, f.src, f.dst);
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
     {
-        Picker p(w->dirsel(w->DestinationDir));
+        // "..." beside the destination opens a picker, as every press does.
+        ASSERT_TRUE(GuiDriver::click(*w->DestinationFind));
+        std::shared_ptr<xpp::XbpDialog> opened;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            for (VeksDialog* d : VeksDialog::Siblings())
+                if (d->getTitle() == "Select Directory" && d->status() == xpp::XBP_STAT_CREATE)
+                    opened = std::dynamic_pointer_cast<xpp::XbpDialog>(d->selfRef());
+            return opened != nullptr;
+        }));
+        Picker p(opened);
+        EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, Gui2Driver::screenshotPath("copy_files_picker.png")));
         p.choose(f.src + "/SUB");
     }
     EXPECT_EQ(xpp::rtrim(w->DestinationDir->editBuffer()), f.src + "/SUB/");
