@@ -3,6 +3,7 @@
 #include "app/shell/app_quit.h"
 #include "app/shell/error_log.h"
 #include "app/shell/procedure_table.h"
+#include "app/vault/vault_wnd.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/thread.h"
@@ -63,7 +64,9 @@ void IDEmain::BuildMenus() {
     makeMenu(10, "~Data",
              {MenuItem("~Kestrix", OnMain(*this, [](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
               MenuItem::separator()});
-    makeMenu(15, "~Vault", {NotYet("~Vault")});
+    makeMenu(15, "~Vault", {MenuItem("~Vault", OnMain(*this, [](IDEmain& m) {
+                                         m.OpenVault(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+                                     }))});
 }
 
 void IDEmain::StartKestrix(const std::string& workPath) {
@@ -86,6 +89,23 @@ void IDEmain::View_ERROR(const std::string& cPath) {
                               [](VeksDialog& dlg) {
                                   xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
                               }});
+}
+
+void IDEmain::OpenVault(const xpp::XbpWindowRef& o) {
+    // The "Close" button exists once the window is created: it then ends the window through the opener too.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    vaultOpener_.Open(
+        o, {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                return std::make_shared<Vault_wnd>(xpp::XbpPartRef{}, main);
+            },
+            .prepare = [closeAction](VeksDialog&,
+                                     const ToolOpener::CloseAction& close) { *closeAction = close; },
+            .focus =
+                [closeAction](VeksDialog& dlg) {
+                    auto& w = static_cast<Vault_wnd&>(dlg);
+                    w.CloseButton->activate = [close = *closeAction](const xpp::Value&, const xpp::Value&,
+                                                                     xpp::XbpPartHandler&) { close(); };
+                }});
 }
 
 }  // namespace zy

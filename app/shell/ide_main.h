@@ -1,5 +1,6 @@
 // IDEmain: the program's main window: the always-on-top window of the main thread with the menus "~File",
-// "~Data" and "~Vault". Closing it ends the program (APPQuit). It keeps at most one error-log viewer open.
+// "~Data" and "~Vault". Closing it ends the program (APPQuit). It keeps at most one error-log viewer and one
+// vault browser open.
 #pragma once
 
 #include <array>
@@ -35,14 +36,19 @@ class IDEmain : public IDEmain_Layout {
     void StartKestrix(const std::string& workPath);
     // Opens the error-log viewer titled "Error Logs" on `cPath`, or brings the open one to the front.
     void View_ERROR(const std::string& cPath);
+    // Opens the vault browser owned by `o` (the main window), or brings the open one to the front; its close
+    // box and "Close" end it through the opener.
+    void OpenVault(const xpp::XbpWindowRef& o);
 
     // The openers' records (for looking at what is open).
     const ToolOpener& ErrorLogOpener() const { return errorLogOpener_; }
+    const ToolOpener& VaultOpener() const { return vaultOpener_; }
 
   private:
     void BuildMenus();
 
     ToolOpener errorLogOpener_;
+    ToolOpener vaultOpener_;
 };
 
 }  // namespace zy
