@@ -2,6 +2,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/forms/caption_collection.h"
+#include "app/forms/suspended_notifications.h"
 #include "app/vault/vault_ed.h"
 #include "platform/dbe/db_client.h"
 #include "platform/dbe/dbe.h"
@@ -98,6 +99,20 @@ void Vault_wnd::InformDBList() {
         if (auto* client = dynamic_cast<xpp::DbClient*>(c.obj().get()))
             client->notify(xpp::EVENT_DB_NOTIFY, xpp::NOTIFY_POSITIONED, {});
     }
+}
+
+void Vault_wnd::Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) {
+    if (DbArea.empty()) return;
+    const bool code13 = mp1.isNumber() && int(mp1.num()) == xpp::NOTIFY_13;
+    AreaScope in(DbArea);
+    SuspendedNotifications quiet;
+    if (code13 && Use_Notify) {
+        CurrentRec = xpp::recNo();
+        setData();
+    } else {
+        Valult_wnd_Layout::Notify(nEvent, mp1, mp2);
+    }
+    if (oVaultbrowse) oVaultbrowse->RefreshAll();
 }
 
 void Vault_wnd::OpenEditor(bool blank) {

@@ -36,6 +36,9 @@ class Vault_wnd : public Valult_wnd_Layout {
     void ViewVault();
     // Sends NOTIFY_POSITIONED to every client of VAULT other than the browse.
     void InformDBList();
+    // The window's own client callback (nothing registers the window itself): the framework's handling,
+    // with code 13 also taking the area's record and reloading, then the list reread.
+    void Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2 = {}) override;
     // Makes the tag `tag` the controlling order of VAULT and rereads the list.
     void SetOrder(const std::string& tag);
 

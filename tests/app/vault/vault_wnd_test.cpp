@@ -248,6 +248,15 @@ TEST(VaultBrowser, RecordsSavedByASecondProcessAppearAfterARefresh) {
     EXPECT_EQ(ShownNames(*w), (std::vector<std::string>{"Alpha", "Beta", "Mid", "printf", "Zed"}));
 }
 
+TEST(VaultBrowser, TheWindowsOwnNotifyRereadsTheList) {
+    VaultTable t(kSnippets);
+    auto w = OpenBrowser();
+    ASSERT_TRUE(SecondProcessAppends(t.dir.path().string(), "Beta"));
+    w->Notify(xpp::EVENT_DB_NOTIFY, xpp::Value(13));
+    EXPECT_EQ(ShownNames(*w), (std::vector<std::string>{"Alpha", "Beta", "Mid", "printf", "Zed"}));
+    EXPECT_EQ(w->CurrentRec, 2u);
+}
+
 TEST(VaultBrowser, AnEditorThatFollowsTheListDropsItsPendingSnippet) {
     VaultTable t(kSnippets);
     auto w = OpenBrowser();
