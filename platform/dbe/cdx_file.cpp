@@ -192,8 +192,21 @@ void CdxFile::checkNodeOffset(std::uint32_t offset) {
         cdxCorrupt(path_, "node reference out of range");
 }
 
+void CdxFile::setExclusive(bool on) {
+    exclusive_ = on;
+    if (!on) map_.unmap();
+}
+
 const std::uint8_t* CdxFile::page(std::uint32_t offset) {
     constexpr std::size_t kPage = CdxNode::kPageSize;
+    if (exclusive_ && std::uint64_t(offset) + kPage <= size_ && (held_.empty() || !holds(offset, kPage))) {
+        // Written pages are in the file, and so in the map; only what the file holds is mapped.
+        if (const char* p = map_.at(offset, kPage)) return reinterpret_cast<const std::uint8_t*>(p);
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end >= 0 && std::uint64_t(offset) + kPage <= std::uint64_t(end) &&
+            (map_.grow(std::uint64_t(end)) || map_.map(fd_, std::uint64_t(end))))
+            return reinterpret_cast<const std::uint8_t*>(map_.at(offset, kPage));
+    }
     if (offset >= aheadStart_ && offset + kPage <= aheadEnd_) return ahead_.data() + (offset - aheadStart_);
     if (ahead_.size() < kAheadLimit * kPage) ahead_.resize(kAheadLimit * kPage);
     // A miss right after the pages read last continues a walk in file order: read a longer run.

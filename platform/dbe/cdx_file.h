@@ -10,6 +10,7 @@
 
 #include "platform/dbe/cdx_node.h"
 #include "platform/dbe/cdx_tag_header.h"
+#include "platform/dbe/file_map.h"
 #include "platform/dbe/large_buffer.h"
 
 namespace xpp {
@@ -100,6 +101,10 @@ class CdxFile {
     void lock();
     void unlock();
 
+    // Whether the file is this process's alone (its table is open exclusively): no other process can change
+    // or shorten it, so node pages are read through a read-only map of the file instead of system calls.
+    void setExclusive(bool on);
+
   private:
     CdxFile(std::string path, int fd, bool readOnly);
     void readHeader();
@@ -153,6 +158,8 @@ class CdxFile {
     std::size_t viewUsed_ = 0;
     std::uint64_t viewEpoch_ = 0;
     const CdxView* lastView_ = nullptr;
+    bool exclusive_ = false;
+    FileMap map_;  // exclusive files: the pages the file held when last mapped
     // Pages read ahead: [aheadStart_, aheadEnd_) of the file in ahead_; the next run's length in pages.
     std::vector<std::uint8_t> ahead_;
     std::uint64_t aheadStart_ = 0, aheadEnd_ = 0;

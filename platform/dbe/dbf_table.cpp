@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/memo_error.h"
 #include "platform/dbe/table_file_open.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
@@ -241,18 +242,17 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         return;
     }
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
-        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is served
-        // from the block cache in an exclusive table, and reads one small block in a shared one, so random
-        // access does not copy a whole window per record.
+        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is copied
+        // from the map in an exclusive table, and reads one small block in a shared one (or when the system
+        // refuses a map), so random access does not copy a whole window per record.
         const bool forward = lastRead_ && recno == lastRead_ + 1;
         const bool backward = lastRead_ && recno + 1 == lastRead_;
         if (!forward && !backward && cacheJumps_) {
-            if (!blocks_.read(file_, recordOffset(recno), dst, len)) {
-                dropWindow();
-                raiseFileError(XPP_ERR_READ, 0, file_.path(), "read record");
+            if (const char* p = mapped(recordOffset(recno), len)) {
+                std::memcpy(dst, p, len);
+                lastRead_ = recno;
+                return;
             }
-            lastRead_ = recno;
-            return;
         }
         const std::size_t bytes = (forward || backward) ? kWindowBytes : kJumpBytes;
         std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, bytes / len));
@@ -274,7 +274,17 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
 
 void DbfTable::prefetchRecord(std::uint32_t recno) {
     if (cacheJumps_ && recno >= 1 && recno <= diskCount_)
-        blocks_.prefetch(recordOffset(recno), header_.layout.recordLength);
+        map_.prefetch(recordOffset(recno), header_.layout.recordLength);
+}
+
+const char* DbfTable::mapped(std::uint64_t offset, std::size_t n) {
+    if (const char* p = map_.at(offset, n)) return p;
+    // Only what the file holds now is mapped: nothing else can shorten an exclusive table, and this open
+    // unmaps before it does (pack, zap).
+    const std::uint64_t size = file_.size();
+    if (offset + n > size) return nullptr;
+    if (!map_.grow(size) && !map_.map(file_.fd(), size)) return nullptr;
+    return map_.at(offset, n);
 }
 
 void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
@@ -292,7 +302,14 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
 
 std::uint32_t DbfTable::appendRecord(const char* src) {
     const std::uint32_t len = header_.layout.recordLength;
+    const bool counters = header_.layout.hasAutoIncrement();
     if (!mode_.shared) {
+        std::vector<char> numbered;
+        if (counters) {
+            numbered.assign(src, src + len);
+            takeAutoIncrements(numbered.data());
+            src = numbered.data();
+        }
         // One buffer for the whole batch: growing it step by step would touch twice the memory.
         if (pending_.capacity() == 0) pending_.reserve(kPendingBytes + len + 1);
         pending_.insert(pending_.end(), src, src + len);
@@ -307,8 +324,20 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
         std::uint32_t onDisk = countFromFile();
         count_ = diskCount_ = onDisk;
         if (lockRecord(onDisk + 1)) {
-            n = onDisk + 1;
             std::vector<char> rec(src, src + len);
+            if (counters) {
+                // The counters another process left, advanced and written before the record: a crash in
+                // between leaves a gap in the numbers, never a number given twice.
+                reloadAutoIncrements();
+                try {
+                    takeAutoIncrements(rec.data());
+                } catch (...) {
+                    unlockRecord(onDisk + 1);
+                    throw;
+                }
+                writeAutoIncrements();
+            }
+            n = onDisk + 1;
             rec.push_back(0x1A);
             if (memo_) memo_->commitHeader();
             writeAt(recordOffset(n), rec.data(), rec.size());
@@ -326,7 +355,8 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
 
 std::size_t DbfTable::appendRecords(const char* src, std::size_t count) {
     const std::size_t bytes = count * header_.layout.recordLength;
-    if (mode_.shared || bytes < kDirectBytes) return DataComponent::appendRecords(src, count);
+    if (mode_.shared || bytes < kDirectBytes || header_.layout.hasAutoIncrement())
+        return DataComponent::appendRecords(src, count);
     flushPending();
     if (memo_) memo_->commitHeader();
     const std::uint64_t at = recordOffset(diskCount_ + 1);
@@ -346,9 +376,12 @@ void DbfTable::blankRecord(char* dst) const {
 }
 
 Value DbfTable::readMemo(const FieldDesc& f, const char* ref) {
-    std::uint32_t block = memoBlock(f, ref);
+    std::uint32_t block = 0;
     std::string s;
-    if (memo_ && block) s = memo_->read(block).bytes;
+    if (!readMemoBlock(f, ref, block))
+        raiseBadMemo(memo_ ? memo_->path() : file_.path(), "memo reference is not a block number");
+    else if (memo_ && block)
+        s = memo_->read(block).bytes;
     if (f.type == 'M') return Value::memo(std::move(s));
     return Value(std::move(s));
 }
@@ -392,7 +425,6 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
 
 void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
     file_.writeAt(offset, src, n);
-    blocks_.patch(offset, src, n);
 }
 
 void DbfTable::writeFirst32() {
@@ -408,8 +440,60 @@ void DbfTable::writeFirst32() {
     std::memcpy(first32_, b, 32);
 }
 
+void DbfTable::takeAutoIncrements(char* rec) {
+    auto held = [&](const FieldDesc& f) {
+        std::uint32_t v = 0;
+        for (std::uint32_t i = 0; i < 4; ++i)
+            v |= std::uint32_t(static_cast<unsigned char>(rec[f.offset + i])) << (8 * i);
+        return std::int32_t(v);
+    };
+    for (const FieldDesc& f : header_.layout.fields)
+        if (f.autoIncrement && held(f) == 0 && f.autoNext > 0x7FFFFFFFu) {
+            ErrorRef e = makeError(XPP_ERR_FIELD_LEN, 0, "Length of database field was exceeded", "DBAPPEND",
+                                   Value::array({Value(f.name), Value(double(f.autoNext))}));
+            e->subSystem = "DBFDBE";
+            e->fileName = file_.path();
+            raiseFatal(e);
+        }
+    for (FieldDesc& f : header_.layout.fields) {
+        if (!f.autoIncrement) continue;
+        // A step of 0 would number every record alike: counted as 1.
+        const std::uint32_t step = f.autoStep ? f.autoStep : 1u;
+        std::uint64_t next = f.autoNext;
+        const std::int32_t given = held(f);
+        if (given == 0) {
+            for (std::uint32_t i = 0; i < 4; ++i) rec[f.offset + i] = char((f.autoNext >> (8 * i)) & 0xFF);
+            next += step;
+        } else if (given > 0 && std::uint32_t(given) >= f.autoNext) {
+            next = std::uint64_t(given) + step;  // a record copied with its number: the counter goes past it
+        }
+        f.autoNext = std::uint32_t(std::min<std::uint64_t>(next, 0xFFFFFFFFu));
+    }
+    countersDirty_ = true;
+}
+
+void DbfTable::writeAutoIncrements() {
+    if (!countersDirty_) return;
+    const auto& fields = header_.layout.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].autoIncrement) continue;
+        char d[32] = {};
+        DbfHeader::putAutoIncrement(fields[i], d);
+        writeAt(DbfHeader::descriptorOffset(i) + 19, d + 19, 5);
+    }
+    countersDirty_ = false;
+}
+
+void DbfTable::reloadAutoIncrements() {
+    std::vector<char> bytes(header_.headerLength);
+    if (file_.readAt(0, bytes.data(), bytes.size()) < bytes.size())
+        raiseFileError(XPP_ERR_READ, 0, file_.path(), "read header");
+    header_.readAutoIncrements(bytes.data());
+}
+
 void DbfTable::flushPending() {
     if (pending_.empty()) return;
+    writeAutoIncrements();
     if (memo_) memo_->commitHeader();
     pending_.push_back(0x1A);
     writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
@@ -539,7 +623,9 @@ void DbfTable::pack() {
         if (newMemo) {
             for (const auto& f : header_.layout.fields) {
                 if (!isMemoField(f)) continue;
-                std::uint32_t block = memoBlock(f, rec.data() + f.offset);
+                std::uint32_t block = 0;
+                if (!readMemoBlock(f, rec.data() + f.offset, block))
+                    raiseBadMemo(memo_->path(), "memo reference is not a block number");
                 if (!block) continue;
                 MemoFile::Data d = memo_->read(block);
                 setMemoBlock(f, rec.data() + f.offset, newMemo->write(0, d, f.type != 'M'));

@@ -420,7 +420,7 @@ bool WorkArea::appendBytes(const char* bytes) {
 
 std::size_t WorkArea::appendBlock(const char* records, std::size_t count) {
     const std::size_t len = buf_.size();
-    if (hooks_ || !clients_.empty() || afterMove_ || shared()) {
+    if (hooks_ || !clients_.empty() || afterMove_ || shared() || layout().hasAutoIncrement()) {
         for (std::size_t i = 0; i < count; ++i)
             if (!appendBytes(records + i * len)) return i;
         return count;
@@ -455,7 +455,14 @@ bool WorkArea::appendFrom(const char* bytes, bool stored) {
         WorkAreas::forThisThread().setNetErr(true);
         return false;
     }
-    standOnAppended(bytes, n, stored);
+    if (layout().hasAutoIncrement()) {
+        // The table numbered the record: stand on it as stored.
+        std::vector<char> numbered(buf_.size());
+        data_->readRecord(n, numbered.data());
+        standOnAppended(numbered.data(), n, stored);
+    } else {
+        standOnAppended(bytes, n, stored);
+    }
     if (shared()) locks_.insert(n);  // an exclusive table needs no lock list
     WorkAreas::forThisThread().setNetErr(false);
     notify(NOTIFY_RECORD_APPENDED);
