@@ -6,7 +6,8 @@
 // on and to put it back in destroy(). Then it runs the focus order by key, the WHEN check of a field about
 // to take the focus, the VALID check of the current field when the window is to be closed, and a read loop.
 //
-// Make it with std::make_shared. It works in the thread that owns the window.
+// Make it with std::make_shared and keep it (e.g. as a member of the window's class) while the window lives:
+// the chained slots and the fields hold it weakly. It works in the thread that owns the window.
 #pragma once
 
 #include <functional>

@@ -1,7 +1,10 @@
 #include "platform/gui/xbp_tab_page.h"
 
 #include <QFrame>
+#include <QMouseEvent>
 #include <QTabBar>
+
+#include <functional>
 
 #include "platform/gui/qt_text.h"
 
@@ -13,10 +16,28 @@ QTabBar* tabOf(QWidget* w) {
     return w->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
+// The page's frame. A press that reaches the frame itself at the place of its tab (as when the press is
+// delivered to the page rather than to the widget under the pointer) counts as a click on the tab.
+class PageFrame : public QFrame {
+  public:
+    PageFrame(QWidget* parent, std::function<void()> onTab) : QFrame(parent), onTab_(std::move(onTab)) {}
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override {
+        QTabBar* tab = tabOf(this);
+        if (tab && e->button() == Qt::LeftButton && tab->geometry().contains(e->position().toPoint()))
+            onTab_();
+        QFrame::mousePressEvent(e);
+    }
+
+  private:
+    std::function<void()> onTab_;
+};
+
 }  // namespace
 
 QWidget* XbpTabPage::createWidget(QWidget* qtParent) {
-    auto* page = new QFrame(qtParent);
+    auto* page = new PageFrame(qtParent, [post = poster()] { post(EVENT_TAB_ACTIVATE); });
     page->setFrameShape(QFrame::StyledPanel);
     page->setAutoFillBackground(true);
     auto* tab = new QTabBar(page);
