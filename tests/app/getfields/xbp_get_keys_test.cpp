@@ -56,6 +56,19 @@ TEST(XbpGetKeys, EveryEditingKeyInInsertAndOverstrikeMode) {
          {4, 1}},
         {"right moves the cursor marking", false, {KEY_RIGHT}, "ABCDEF    ", {2, 3}},
         {"insert key switches to insert", false, {KEY_INS}, "ABCDEF    ", {1, 1}},
+        {"right in insert mode", true, {KEY_RIGHT}, "ABCDEF    ", {2, 2}},
+        {"left at the start in overstrike mode", false, {KEY_LEFT}, "ABCDEF    ", {1, 2}},
+        {"shift+left in insert mode", true, {KEY_RIGHT, KEY_RIGHT, KEY_SH_LEFT}, "ABCDEF    ", {3, 2}},
+        {"shift+right in overstrike mode", false, {KEY_SH_RIGHT}, "ABCDEF    ", {1, 3}},
+        {"shift+end in overstrike mode", false, {KEY_SH_END}, "ABCDEF    ", {1, 11}},
+        {"shift+home in insert mode", true, {KEY_RIGHT, KEY_RIGHT, KEY_SH_HOME}, "ABCDEF    ", {3, 1}},
+        {"ctrl+t in overstrike mode", false, {kCtrlT}, "          ", {1, 2}},
+        {"ctrl+y in overstrike mode", false, {KEY_RIGHT, kCtrlY}, "A         ", {2, 3}},
+        {"ctrl+backspace in overstrike mode",
+         false,
+         {KEY_RIGHT, KEY_RIGHT, KEY_CTRL_BS},
+         "CDEF      ",
+         {1, 2}},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,6 +83,30 @@ TEST(XbpGetKeys, EveryEditingKeyInInsertAndOverstrikeMode) {
         EXPECT_EQ(s.field->changed(), c.text != "ABCDEF    ");
         EXPECT_TRUE(s.stored.empty());
         EXPECT_TRUE(s.ctl->keys.empty());
+    }
+}
+
+// Field "@!" holding "AB CD EF  ": End and the word moves of the entry field's own handling.
+TEST(XbpGetKeys, EndAndWordMovesInBothModes) {
+    const KeyCase cases[] = {
+        {"end in insert mode stands behind the text", true, {KEY_END}, "AB CD EF  ", {10, 10}},
+        {"end in overstrike mode marks the place after the text", false, {KEY_END}, "AB CD EF  ", {9, 10}},
+        {"ctrl+right in insert mode", true, {KEY_CTRL_RIGHT}, "AB CD EF  ", {4, 4}},
+        {"ctrl+right in overstrike mode", false, {KEY_CTRL_RIGHT}, "AB CD EF  ", {4, 5}},
+        {"ctrl+left in insert mode", true, {KEY_END, KEY_CTRL_LEFT}, "AB CD EF  ", {7, 7}},
+        {"ctrl+left in overstrike mode", false, {KEY_END, KEY_CTRL_LEFT}, "AB CD EF  ", {7, 8}},
+        {"typing after a word move", true, {KEY_CTRL_RIGHT, 'x'}, "AB XCD EF ", {5, 5}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldScope s(Value("AB CD EF  "), "@!", c.insert);
+        ASSERT_TRUE(s.focus());
+        s.keys({KEY_HOME});
+        s.keys(c.keys);
+        EXPECT_EQ(s.text(), c.text);
+        EXPECT_EQ(s.marked(), c.marked);
+        EXPECT_EQ(s.field->value.str(), c.text);
+        EXPECT_TRUE(s.stored.empty());
     }
 }
 

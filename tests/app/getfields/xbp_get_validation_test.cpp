@@ -110,6 +110,15 @@ TEST(XbpGetValidation, ContextMenuItemsFollowTheFieldAndValidateShowsIllegalData
     for (const Value& v : s.stored) EXPECT_EQ(v.str(), "XABC");
     EXPECT_TRUE(s.field->hasInputFocus());
 
+    // A date field offers "~Validate" without a VALID block.
+    {
+        FieldScope date(Value(makeDate(2024, 1, 15)), "");
+        XbpGet::enableMenuItems(*date.field);
+        EXPECT_TRUE(menu->isItemEnabled(1));
+        XbpGet::enableMenuItems(*s.field);
+    }
+    ASSERT_TRUE(s.focus());
+
     // "~Undo" from the menu.
     ASSERT_TRUE(GuiDriver::clickAt(*s.field, {20, 12}, true));
     GuiDriver::settle();
