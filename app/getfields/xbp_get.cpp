@@ -212,8 +212,10 @@ void XbpGet::onKillInputFocus() {
 }
 
 void XbpGet::synchronise() {
-    if (editBuffer() != get_->buffer())
-        SetEditBuffer(get_->type() == "N" ? xpp::rtrim(get_->buffer()) : get_->buffer());
+    // A number shows its buffer without trailing blanks; only a real difference replaces the text (which
+    // would drop the marking).
+    const std::string shown = get_->type() == "N" ? xpp::rtrim(get_->buffer()) : get_->buffer();
+    if (editBuffer() != shown) SetEditBuffer(shown);
     get_->assign();
     setChanged(!sameValue(original_, value));
 }

@@ -141,6 +141,18 @@ TEST(XbpGetKeys, WholeNumberFieldClearsOnTheFirstDigitAndIsStoredRightAligned) {
     EXPECT_FALSE(s.field->get()->hasFocus());
 }
 
+TEST(XbpGetKeys, ShiftMarkingHoldsInANumberTypedLeftAligned) {
+    FieldScope s(Value(12), "9999");
+    ASSERT_TRUE(s.focus());
+    s.type("5");
+    EXPECT_EQ(s.text(), "5");
+    s.keys({KEY_SH_LEFT});
+    EXPECT_EQ(s.marked(), (std::pair{2, 1}));
+    s.type("7");  // replaces the marked digit
+    EXPECT_EQ(s.text(), "7");
+    EXPECT_EQ(s.field->value.num(), 7);
+}
+
 TEST(XbpGetKeys, PointAndCommaMoveToTheDecimalsOfANumber) {
     for (char sep : {'.', ','}) {
         FieldScope s(Value::number(3.5, 6, 2), "999.99");
