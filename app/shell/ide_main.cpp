@@ -1,6 +1,7 @@
 #include "app/shell/ide_main.h"
 
 #include "app/shell/app_quit.h"
+#include "app/shell/directory_functions.h"
 #include "app/shell/error_log.h"
 #include "app/shell/procedure_table.h"
 #include "app/vault/vault_wnd.h"
@@ -59,7 +60,13 @@ void IDEmain::BuildMenus() {
     makeMenu(
         1, "~File",
         {MenuItem("Error Logs", OnMain(*this, [](IDEmain& m) { m.View_ERROR(m.WorkPath); })),
-         NotYet("~Copy Files"), NotYet("~Erase Files"), NotYet("~Make Directory"), NotYet("~Make Setup"),
+         NotYet("~Copy Files"), NotYet("~Erase Files"),
+         MenuItem("~Make Directory",
+                  OnMain(*this,
+                         [](IDEmain& m) {
+                             MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
+                         })),
+         NotYet("~Make Setup"),
          MenuItem("E~xit", [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { APPQuit(); })});
     makeMenu(10, "~Data",
              {MenuItem("~Kestrix", OnMain(*this, [](IDEmain& m) { m.StartKestrix(m.WorkPath); })),

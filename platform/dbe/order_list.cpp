@@ -90,8 +90,8 @@ std::string OrderList::resolveBagPath(const std::string& given) const {
 OrderList::Bag* OrderList::findBag(const std::string& path) const {
     std::error_code ec;
     for (const auto& b : bags_) {
-        if (b->bag->path() == path) return b.get();
-        if (std::filesystem::equivalent(b->bag->path(), path, ec)) return b.get();
+        if (b->path == path) return b.get();
+        if (std::filesystem::equivalent(b->path, path, ec)) return b.get();
     }
     return nullptr;
 }
@@ -134,6 +134,7 @@ bool OrderList::tryAddBag(const std::string& given) {
 
 void OrderList::addOpened(const std::string& path, std::unique_ptr<Bag> bag) {
     bag->bag = engine_.open(path, BagOpen{area_.shared(), area_.readOnly()});
+    bag->path = path;
     std::vector<std::unique_ptr<Entry>> added;
     for (int i = 0; i < bag->bag->count(); ++i) {
         auto e = std::make_unique<Entry>();
@@ -305,20 +306,6 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
         OrderAccess access(*e.file, true);
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
         if (in) insertEntry(e, key, recno);
-    }
-}
-
-void OrderList::afterPack() {
-    std::vector<Entry*> all;
-    for (auto& p : orders_) all.push_back(p.get());
-    rebuildEntries(all);
-}
-
-void OrderList::afterZap() {
-    for (auto& p : orders_) {
-        VectorEntryStream none({}, {});
-        OrderAccess access(*p->file, true);
-        p->file->build(none);
     }
 }
 

@@ -38,6 +38,20 @@ void readAhead(OrderCursor& c, DataComponent& data, bool& gap, bool forward) {
 
 }  // namespace
 
+std::uint32_t OrderList::existing(Entry& e, std::uint32_t recno) {
+    if (recno <= area_.lastRec()) return recno;
+    // Another process may have appended the record since this open last looked.
+    if (area_.shared()) area_.data().refresh();
+    if (recno <= area_.lastRec()) return recno;
+    ErrorRef err = makeError(XPP_ERR_CORRUPT, 0,
+                             "Index entry names record " + std::to_string(recno) + " of a table of " +
+                                 std::to_string(area_.lastRec()) + " records",
+                             "ORDKEY");
+    err->subSystem = engine_.name();
+    err->fileName = e.bag->bag->path();
+    raiseFatal(err);
+}
+
 OrderList::Entry& OrderList::controllingEntry() {
     return *orders_[std::size_t(focus_ - 1)];
 }
@@ -101,24 +115,24 @@ std::uint32_t OrderList::accept(Entry& e, bool ok, bool forward) {
     OrderCursor& c = cursorOf(e);
     if (forward) {
         if (!inBottom(e, c.key())) return 0;
-        if (!inTop(e, c.key())) return toFirst(e) ? c.recno() : 0;
+        if (!inTop(e, c.key())) return toFirst(e) ? existing(e, c.recno()) : 0;
     } else {
         if (!inTop(e, c.key())) return 0;
-        if (!inBottom(e, c.key())) return toLast(e) ? c.recno() : 0;
+        if (!inBottom(e, c.key())) return toLast(e) ? existing(e, c.recno()) : 0;
     }
-    return c.recno();
+    return existing(e, c.recno());
 }
 
 std::uint32_t OrderList::first() {
     Entry& e = controllingEntry();
     OrderAccess access(*e.file, false);
-    return toFirst(e) ? cursorOf(e).recno() : 0;
+    return toFirst(e) ? existing(e, cursorOf(e).recno()) : 0;
 }
 
 std::uint32_t OrderList::last() {
     Entry& e = controllingEntry();
     OrderAccess access(*e.file, false);
-    return toLast(e) ? cursorOf(e).recno() : 0;
+    return toLast(e) ? existing(e, cursorOf(e).recno()) : 0;
 }
 
 std::uint32_t OrderList::next(std::uint32_t recno) {
@@ -169,9 +183,9 @@ std::uint32_t OrderList::goPosition(double fraction) {
     bool ok = c.goFraction(low + std::clamp(fraction, 0.0, 1.0) * (high - low));
     noteCursor(e);
     if (!ok) return 0;
-    if (!inTop(e, c.key())) return toFirst(e) ? c.recno() : 0;
-    if (!inBottom(e, c.key())) return toLast(e) ? c.recno() : 0;
-    return c.recno();
+    if (!inTop(e, c.key())) return toFirst(e) ? existing(e, c.recno()) : 0;
+    if (!inBottom(e, c.key())) return toLast(e) ? existing(e, c.recno()) : 0;
+    return existing(e, c.recno());
 }
 
 // From the cursor's entry (when `ok`), the first record the area shows, walking inside the scopes.
@@ -180,9 +194,9 @@ std::uint32_t OrderList::visibleFrom(Entry& e, bool ok, bool forward, std::strin
     Value hideDeleted = set(SET_DELETED);
     bool everyRecordShows = !area_.hasFilter() && !(hideDeleted.isLogical() && hideDeleted.log());
     while (ok && (forward ? inBottom(e, c.key()) : inTop(e, c.key()))) {
-        std::uint32_t r = c.recno();
+        std::uint32_t r = existing(e, c.recno());
         key.assign(c.key());
-        if (everyRecordShows && r <= area_.lastRec()) return r;
+        if (everyRecordShows) return r;
         area_.loadRecord(r);
         if (area_.recordVisible()) return r;
         if (e.cursorVersion != e.file->version()) c.seekEntry(key, r);

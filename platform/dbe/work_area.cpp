@@ -541,8 +541,7 @@ void WorkArea::pack() {
                   data_->path());
     if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBPACK", data_->path());
     writeBack();
-    data_->pack();
-    if (hooks_) hooks_->afterPack();
+    replaceWithOrders(false);
     readInto(0);
     notify(NOTIFY_TABLE_CHANGED);
     goTop();
@@ -554,11 +553,28 @@ void WorkArea::zap() {
                   data_->path());
     if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBZAP", data_->path());
     writeBack();
-    data_->zap();
-    if (hooks_) hooks_->afterZap();
+    replaceWithOrders(true);
     readInto(0);
     bof_ = true;
     notify(NOTIFY_TABLE_CHANGED);
+}
+
+void WorkArea::replaceWithOrders(bool zap) {
+    CompanionFiles orders;
+    if (hooks_) {
+        orders.paths = hooks_->orderFiles();
+        orders.write = [this, zap] { hooks_->writeOrderJournals(zap); };
+    }
+    try {
+        if (zap)
+            data_->zap(orders);
+        else
+            data_->pack(orders);
+    } catch (...) {
+        if (hooks_) hooks_->reopenOrders();
+        throw;
+    }
+    if (hooks_) hooks_->reopenOrders();
 }
 
 void WorkArea::registerClient(const ObjectRef& client) {

@@ -127,7 +127,8 @@ class WorkArea {
     std::vector<std::uint32_t> lockList() const;  // ascending
     void discardChanges();  // forgets the unsaved changes of the record in the buffer (not an append)
     void commit();          // writes the changed record and everything pending to the files
-    // REQUIRES exclusive use (else genCode 75). Order hooks afterPack/afterZap run after the data changed.
+    // REQUIRES exclusive use (else genCode 75). The open orders are replaced together with the table
+    // (DataComponent::CompanionFiles, OrderHooks::writeOrderJournals).
     void pack();
     void zap();
 
@@ -156,6 +157,8 @@ class WorkArea {
     void writeBack();                    // the changed record to the file
     void prepareChange();                // checks before a write; beforeChange hook
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
+    // Packs (or zaps) the table and its open orders as one change.
+    void replaceWithOrders(bool zap);
     // As readInto, unless the buffer holds `recno` already (nextVisible and firstVisible leave there the
     // record they answer).
     void settleOn(std::uint32_t recno);
