@@ -7,6 +7,7 @@
 #include "app/shell/error_log.h"
 #include "app/shell/pack_it_up.h"
 #include "app/shell/procedure_table.h"
+#include "app/vault/vault_wnd.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/thread.h"
@@ -24,11 +25,6 @@ xpp::Callback OnMain(IDEmain& main, std::function<void(IDEmain&)> fn) {
     return [ref, fn = std::move(fn)](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
         if (auto m = std::dynamic_pointer_cast<IDEmain>(ref.lock())) fn(*m);
     };
-}
-
-// An item whose window is not part of the program yet: shown, but greyed.
-MenuItem NotYet(const char* caption) {
-    return MenuItem(caption, {}, xpp::MENU_STYLE_TEXT, xpp::MENU_ATTR_DISABLED);
 }
 
 }  // namespace
@@ -81,7 +77,9 @@ void IDEmain::BuildMenus() {
     makeMenu(10, "~Data",
              {MenuItem("~Kestrix", OnMain(*this, [](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
               MenuItem::separator()});
-    makeMenu(15, "~Vault", {NotYet("~Vault")});
+    makeMenu(15, "~Vault", {MenuItem("~Vault", OnMain(*this, [](IDEmain& m) {
+                                         m.OpenVault(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+                                     }))});
 }
 
 void IDEmain::StartKestrix(const std::string& workPath) {
@@ -104,6 +102,23 @@ void IDEmain::View_ERROR(const std::string& cPath) {
                               [](VeksDialog& dlg) {
                                   xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
                               }});
+}
+
+void IDEmain::OpenVault(const xpp::XbpWindowRef& o) {
+    // The "Close" button exists once the window is created: it then ends the window through the opener too.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    vaultOpener_.Open(
+        o, {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                return std::make_shared<Vault_wnd>(xpp::XbpPartRef{}, main);
+            },
+            .prepare = [closeAction](VeksDialog&,
+                                     const ToolOpener::CloseAction& close) { *closeAction = close; },
+            .focus =
+                [closeAction](VeksDialog& dlg) {
+                    auto& w = static_cast<Vault_wnd&>(dlg);
+                    w.CloseButton->activate = [close = *closeAction](const xpp::Value&, const xpp::Value&,
+                                                                     xpp::XbpPartHandler&) { close(); };
+                }});
 }
 
 }  // namespace zy

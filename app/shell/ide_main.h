@@ -1,5 +1,6 @@
 // IDEmain: the program's main window: the always-on-top window of the main thread with the menus "~File",
-// "~Data" and "~Vault". Closing it ends the program (APPQuit). It keeps at most one error-log viewer open.
+// "~Data" and "~Vault". Closing it ends the program (APPQuit). It keeps at most one error-log viewer and one
+// vault browser open.
 #pragma once
 
 #include <array>
@@ -38,6 +39,9 @@ class IDEmain : public IDEmain_Layout {
     void StartKestrix(const std::string& workPath);
     // Opens the error-log viewer titled "Error Logs" on `cPath`, or brings the open one to the front.
     void View_ERROR(const std::string& cPath);
+    // Opens the vault browser owned by `o` (the main window), or brings the open one to the front; its close
+    // box and "Close" end it through the opener.
+    void OpenVault(const xpp::XbpWindowRef& o);
 
     // Open the copy-files ("Copy Files") and erase-files ("Delete Files") windows owned by `o`, the focus
     // in their source field, or bring the open one to the front.
@@ -50,6 +54,7 @@ class IDEmain : public IDEmain_Layout {
     const ToolOpener& ErrorLogOpener() const { return errorLogOpener_; }
     const ToolOpener& CopyOpener() const { return copyOpener_; }
     const ToolOpener& DelOpener() const { return delOpener_; }
+    const ToolOpener& VaultOpener() const { return vaultOpener_; }
 
   private:
     void BuildMenus();
@@ -57,6 +62,7 @@ class IDEmain : public IDEmain_Layout {
     ToolOpener errorLogOpener_;
     ToolOpener copyOpener_;
     ToolOpener delOpener_;
+    ToolOpener vaultOpener_;
 };
 
 }  // namespace zy

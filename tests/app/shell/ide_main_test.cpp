@@ -65,12 +65,11 @@ TEST(MainWindowMenus, KestrixTwiceRunsTheEditorEntryInTwoNewThreads) {
     zy::RegisterProcedure("Kestrix", previous);
 }
 
-TEST(MainWindowMenus, TheVaultNotBuiltYetIsGreyedAndTheWindowIsNotCentred) {
+TEST(MainWindowMenus, EveryMenuExistsAndTheWindowIsNotCentred) {
     zytest::TempDir dir;
     MainWindow w(dir.path().string());
     EXPECT_EQ(w->currentPos(), zy::MainWindowPos(xpp::desktopSize()));
     EXPECT_EQ(w->Program_Title, "ZYUtility Ver 1.0B    Project: DEMO.XPJ");
-    EXPECT_FALSE(GuiDriver::pickMenu(*w.main, "~Vault/~Vault"));
     EXPECT_TRUE(w->aMenu[0] && w->aMenu[9] && w->aMenu[14]);
     EXPECT_EQ(w->aMenu[9]->title, "~Data");
     EXPECT_TRUE(GuiDriver::screenshot(*w.main, Gui2Driver::screenshotPath("shell_main_window.png")));
