@@ -128,6 +128,8 @@ TEST(CopyWnd, AFailedCopyIsToldAndNotCounted) {
     EXPECT_NE(boxes[0].text.find(f.src + "/A.TXT"), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[1].text.find(f.src + "/b.txt"), std::string::npos) << boxes[1].text;
     EXPECT_FALSE(fs::exists(f.tmp.path() / "NONE"));
+    EXPECT_EQ(xpp::memoRead(f.src + "/A.TXT"), "new A.TXT");
+    EXPECT_EQ(xpp::memoRead(f.src + "/b.txt"), "new b.txt");
 }
 
 TEST(CopyWnd, AFailedReplaceLeavesTheOldTargetWhole) {

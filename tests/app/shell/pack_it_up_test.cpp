@@ -125,3 +125,19 @@ TEST(PackItUp, BaseNamesAndAProjectWithoutXpjKeepsItsWholeName) {
     zy::PackItUp({.CurrProj = "  ", .WorkPath = p.dir, .year = 2026, .opener = "iss-opener"});
     EXPECT_EQ(runner.starts.size(), 1u) << "no project: nothing runs";
 }
+
+// A script that cannot be written (a folder stands in its place) is told, and nothing is started.
+TEST(PackItUp, AScriptThatCannotBeWrittenIsToldAndNothingStarts) {
+    Project p;
+    fs::create_directory(p.dir + "DEMO.iss");
+    Runner runner;
+    MainWindow w(p.work);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    MakeSetup(w);
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_NE(GuiDriver::messageBoxes()[0].text.find(p.dir + "DEMO.iss"), std::string::npos);
+    EXPECT_TRUE(runner.starts.empty());
+    EXPECT_TRUE(fs::is_directory(p.dir + "DEMO.iss"));
+    EXPECT_FALSE(fs::exists(p.dir + "IDESetup.BAT"));
+}
