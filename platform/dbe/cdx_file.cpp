@@ -275,6 +275,27 @@ const CdxView& CdxFile::child(const CdxView& parent, std::size_t i, int keyLen, 
     return v;
 }
 
+const CdxView* CdxFile::heldChild(const CdxView& parent, std::size_t i, int keyLen) {
+    const std::uint32_t offset = parent.child(i);
+    auto& link = const_cast<CdxView&>(parent).linksOut()[i];  // bookkeeping of this cache in its own block
+    if (const CdxView* v = heldView(link.at, link.bytes, offset, keyLen)) return v;
+    const std::size_t index = offset / CdxNode::kPageSize;
+    if (index >= viewAt_.size() || viewAt_[index].at == 0) return nullptr;
+    const CdxView* v = heldView(viewAt_[index].at, viewAt_[index].bytes, offset, keyLen);
+    if (v) link = viewAt_[index];
+    return v;
+}
+
+const std::uint8_t* CdxFile::mappedPage(std::uint32_t offset) {
+    checkNodeOffset(offset);
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    if (!exclusive_ || (!held_.empty() && holds(offset, kPage))) return nullptr;
+    const char* p = map_.at(offset, kPage);
+    if (!p) return nullptr;
+    for (std::size_t i = 0; i < kPage; i += 64) __builtin_prefetch(p + i);
+    return reinterpret_cast<const std::uint8_t*>(p);
+}
+
 const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t pad) {
     checkNodeOffset(offset);
     const std::size_t index = offset / CdxNode::kPageSize;

@@ -50,6 +50,12 @@ class CdxFile {
     // found it in the parent, so that the next descent along the same way needs no lookup by page number.
     // Raises as node().
     const CdxView& child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad);
+    // The view of child `i` of interior view `parent` when the cache holds it, else null; reads nothing.
+    const CdxView* heldChild(const CdxView& parent, std::size_t i, int keyLen);
+    // The node page at `offset` straight from the map of an exclusive file (fetched towards the processor as
+    // a whole), or null when it is not mapped or a batch holds it. Raises as node() for an offset that is no
+    // node page. Valid until the file changes.
+    const std::uint8_t* mappedPage(std::uint32_t offset);
     // Changes whenever a view handed out before may have gone; while it stays, views keep their addresses.
     std::uint64_t viewEpoch() const { return viewEpoch_; }
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing
