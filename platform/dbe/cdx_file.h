@@ -52,6 +52,13 @@ class CdxFile {
     const CdxView& child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad);
     // The view of child `i` of interior view `parent` when the cache holds it, else null; reads nothing.
     const CdxView* heldChild(const CdxView& parent, std::size_t i, int keyLen);
+    // Bounds the view cache to `bytes` (64 MB unless set; tests set less). Drops the views held.
+    void setViewLimit(std::size_t bytes) {
+        clearViews();
+        viewLimit_ = bytes;
+    }
+    // Whether the view cache is (nearly) full, so that the next view it takes empties it.
+    bool viewsFull() const;
     // The node page at `offset` straight from the map of an exclusive file (fetched towards the processor as
     // a whole), or null when it is not mapped or a batch holds it. Raises as node() for an offset that is no
     // node page. Valid until the file changes.
@@ -162,6 +169,7 @@ class CdxFile {
     std::vector<CdxView::Link> viewAt_;
     LargeBuffer viewArena_;  // filled front to back and emptied as a whole when full
     std::size_t viewUsed_ = 0;
+    std::size_t viewLimit_ = std::size_t(64) << 20;  // bytes of cached views at most
     std::uint64_t viewEpoch_ = 0;
     const CdxView* lastView_ = nullptr;
     bool exclusive_ = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_order_bag.h"
 #include "tests/platform/dbe/cdx_test_support.h"
 #include "tests/platform/dbe/cursor_checks.h"
@@ -113,12 +114,15 @@ TEST(CdxCursorTest, StepsStayRightWhenTheNodeCacheIsDroppedUnderTheCursor) {
     o.endAccess();
 }
 
-// In the file of an exclusive table, a seek reads a leaf the cache does not hold straight from the mapped
-// page; the cursor it leaves gives the entry sought, and the steps and hints that follow give the tag's
-// sequence, in either direction of either kind of tag; seeks by entry land on the entry or its successor.
+// In the file of an exclusive table, a seek with the view cache full reads a leaf the cache does not hold
+// straight from the mapped page; the cursor it leaves gives the entry sought, and the steps and hints that
+// follow give the tag's sequence, in either direction of either kind of tag; seeks by entry land on the entry
+// or its successor.
 TEST(CdxCursorTest, SeeksIntoLeavesTheCacheDoesNotHoldStepOnInSequence) {
     cdxtest::TempDir dir;
     auto bag = CdxOrderBag::create(dir.file("x.cdx"), BagOpen{false, false});
+    // A view cache that the root's view fills: the room kept for the largest leaf, and a little more.
+    bag->file().setViewLimit(std::size_t(CdxLeaf::kSpace) * (CdxKey::kMaxLen + 8) + 256);
     for (bool desc : {false, true}) {
         SCOPED_TRACE(desc);
         OrderInfo info;
