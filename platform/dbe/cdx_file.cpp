@@ -286,10 +286,10 @@ const CdxView* CdxFile::heldChild(const CdxView& parent, std::size_t i, int keyL
     return v;
 }
 
-bool CdxFile::viewsFull() const {
+bool CdxFile::viewsCrowded() const {
     // Room for the largest leaf view there is (one-byte entries of the longest keys) counts as full.
     constexpr std::size_t kLargestView = std::size_t(CdxLeaf::kSpace) * (CdxKey::kMaxLen + 8);
-    return viewUsed_ + kLargestView > viewLimit_;
+    return overflowed_ || viewUsed_ + kLargestView > viewLimit_;
 }
 
 const std::uint8_t* CdxFile::mappedPage(std::uint32_t offset) {
@@ -322,7 +322,10 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
             viewArena_.reserveAtMost(viewLimit_, viewLimit_);
             ++viewEpoch_;
         }
-        if (viewUsed_ + bytes > std::min(viewArena_.capacity(), viewLimit_)) clearViews();
+        if (viewUsed_ + bytes > std::min(viewArena_.capacity(), viewLimit_)) {
+            clearViews();
+            overflowed_ = true;
+        }
     }
     auto* v = reinterpret_cast<CdxView*>(viewArena_.data() + viewUsed_);
     if (cached) {
@@ -555,6 +558,7 @@ bool CdxFile::refresh() {
 
 void CdxFile::dropCache() {
     clearCache();
+    overflowed_ = false;
     freeLinks_.clear();
     ++generation_;
 }

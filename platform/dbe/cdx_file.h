@@ -57,8 +57,9 @@ class CdxFile {
         clearViews();
         viewLimit_ = bytes;
     }
-    // Whether the view cache is (nearly) full, so that the next view it takes empties it.
-    bool viewsFull() const;
+    // Whether the view cache is nearly full, or was emptied for lack of room since the last dropCache(): the
+    // nodes read outgrow it, so that a leaf a seek reads once had better stay out of it.
+    bool viewsCrowded() const;
     // The node page at `offset` straight from the map of an exclusive file (fetched towards the processor as
     // a whole), or null when it is not mapped or a batch holds it. Raises as node() for an offset that is no
     // node page. Valid until the file changes.
@@ -170,6 +171,7 @@ class CdxFile {
     LargeBuffer viewArena_;  // filled front to back and emptied as a whole when full
     std::size_t viewUsed_ = 0;
     std::size_t viewLimit_ = std::size_t(64) << 20;  // bytes of cached views at most
+    bool overflowed_ = false;                        // the views were emptied for lack of room
     std::uint64_t viewEpoch_ = 0;
     const CdxView* lastView_ = nullptr;
     bool exclusive_ = false;

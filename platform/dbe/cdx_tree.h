@@ -49,9 +49,10 @@ class CdxTree {
         std::uint8_t key[CdxKey::kMaxLen + CdxLeaf::kSlack];
     };
     // The first entry whose first `len` key bytes and record number are >= (key, recno). With `found`, once
-    // the view cache is full, a leaf it does not hold is searched straight in the mapped page of an exclusive
-    // file, decoded only up to the entry, and the entry is copied to `found`: seeks then keep the cache (and
-    // the interior nodes in it) as it is, however many leaves the tag has.
+    // the nodes read outgrow the view cache (CdxFile::viewsCrowded), a leaf it does not hold is searched
+    // straight in the mapped page of an exclusive file, decoded only up to the entry, and the entry is copied
+    // to `found`: seeks then keep the cache (and the interior nodes in it) as it is, however many leaves the
+    // tag has.
     Pos seek(const std::uint8_t* key, int len, std::uint32_t recno, Found* found = nullptr);
     // The entry (key, recno) itself, or an invalid position.
     Pos find(const std::uint8_t* key, std::uint32_t recno);
