@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/file_copy.h"
 #include "platform/dbe/memo_error.h"
 #include "platform/dbe/table_file_open.h"
 #include "platform/dbe/table_path.h"
@@ -45,24 +47,62 @@ std::string committedJournalPath(const std::string& path) {
     return path + ".pkok~";
 }
 
-// Copies the whole of `from` over `to` and cuts `to` to the same size.
-void copyFileOver(const std::string& from, const std::string& to) {
+// The list of the companion files of a pack in progress, one absolute path per line.
+std::string companionListPath(const std::string& path) {
+    return path + ".pkx~";
+}
+
+void writeCompanionList(const std::string& tablePath, const std::vector<std::string>& files) {
+    std::string text;
+    for (const auto& f : files) text += std::filesystem::absolute(f).string() + "\n";
+    const std::string listPath = companionListPath(tablePath);
     int err = 0;
-    OsFile src = OsFile::open(from, false, err);
-    if (!src.isOpen()) raiseFileError(XPP_ERR_OPEN, err, from, "pack");
-    OsFile dst = OsFile::open(to, true, err);
-    if (!dst.isOpen()) dst = OsFile::create(to, err);
-    if (!dst.isOpen()) raiseFileError(XPP_ERR_OPEN, err, to, "pack");
-    std::vector<char> buf(1 << 20);
-    std::uint64_t pos = 0;
-    for (;;) {
-        std::size_t n = src.readAt(pos, buf.data(), buf.size());
-        if (n == 0) break;
-        dst.writeAt(pos, buf.data(), n);
-        pos += n;
-    }
-    dst.truncate(pos);
-    dst.sync();
+    OsFile out = OsFile::create(listPath, err);
+    if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, listPath, "pack");
+    out.writeAt(0, text.data(), text.size());
+    out.sync();
+}
+
+std::vector<std::string> readCompanionList(const std::string& tablePath) {
+    std::vector<std::string> files;
+    const std::string listPath = companionListPath(tablePath);
+    int err = 0;
+    OsFile in = OsFile::open(listPath, false, err);
+    if (!in.isOpen()) return files;
+    std::string text(in.size(), '\0');
+    text.resize(in.readAt(0, text.data(), text.size()));
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) files.push_back(text.substr(start, end - start));
+    return files;
+}
+
+// Removes the journals of a pack that was not committed. The table's journal goes last: while it exists, the
+// next open comes here.
+void discardJournals(const std::string& tablePath, const std::string& memoPath,
+                     const std::vector<std::string>& companions) {
+    for (const auto& c : companions) ::unlink(journalPath(c).c_str());
+    ::unlink(companionListPath(tablePath).c_str());
+    if (!memoPath.empty()) ::unlink(journalPath(memoPath).c_str());
+    ::unlink(journalPath(tablePath).c_str());
+}
+
+// Puts the journals of a committed pack in place: the companions, the memo file, then the table. Only then
+// are the journals removed, the commit mark last, so that a crash in between leaves the commit to be finished
+// again by the next open.
+void applyJournals(const std::string& tablePath, const std::string& memoPath,
+                   const std::vector<std::string>& companions) {
+    for (const auto& c : companions)
+        if (fileExists(journalPath(c))) copyFileOver(journalPath(c), c, "pack");
+    crashPoint(3);
+    if (!memoPath.empty() && fileExists(journalPath(memoPath)))
+        copyFileOver(journalPath(memoPath), memoPath, "pack");
+    crashPoint(4);
+    copyFileOver(committedJournalPath(tablePath), tablePath, "pack");
+    for (const auto& c : companions) ::unlink(journalPath(c).c_str());
+    ::unlink(companionListPath(tablePath).c_str());
+    if (!memoPath.empty()) ::unlink(journalPath(memoPath).c_str());
+    ::unlink(committedJournalPath(tablePath).c_str());
 }
 
 MemoKind memoKindFor(DbfDialect dialect, const DbfHeader& h) {
@@ -87,18 +127,11 @@ std::string DbfTable::memoPathFor(const std::string& path, DbfDialect dialect) {
 }
 
 void recoverPack(const std::string& tablePath, const std::string& memoPath) {
-    std::string committed = committedJournalPath(tablePath);
-    if (fileExists(committed)) {
-        if (!memoPath.empty() && fileExists(journalPath(memoPath))) {
-            copyFileOver(journalPath(memoPath), memoPath);
-            ::unlink(journalPath(memoPath).c_str());
-        }
-        copyFileOver(committed, tablePath);
-        ::unlink(committed.c_str());
-        return;
-    }
-    if (fileExists(journalPath(tablePath))) ::unlink(journalPath(tablePath).c_str());
-    if (!memoPath.empty() && fileExists(journalPath(memoPath))) ::unlink(journalPath(memoPath).c_str());
+    const std::vector<std::string> companions = readCompanionList(tablePath);
+    if (fileExists(committedJournalPath(tablePath)))
+        applyJournals(tablePath, memoPath, companions);
+    else
+        discardJournals(tablePath, memoPath, companions);
 }
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dialect, const OpenMode& mode,
@@ -599,80 +632,16 @@ void DbfTable::reloadAfterRewrite() {
     if (memo_) memo_->refreshHeader();
 }
 
-void DbfTable::pack() {
-    commit();
-    const std::string& path = file_.path();
-    const std::uint32_t len = header_.layout.recordLength;
-    std::string tableJournal = journalPath(path);
-    std::unique_ptr<MemoFile> newMemo;
-    if (memo_) newMemo = memo_->createSibling(journalPath(memo_->path()));
-
-    int err = 0;
-    OsFile out = OsFile::create(tableJournal, err);
-    if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, tableJournal, "pack");
-    std::vector<char> head(header_.headerLength);
-    file_.readAt(0, head.data(), head.size());
-    std::vector<char> buf;
-    buf.reserve(kPendingBytes + len);
-    std::vector<char> rec(len);
-    std::uint64_t pos = header_.headerLength;
-    std::uint32_t kept = 0;
-    for (std::uint32_t r = 1; r <= count_; ++r) {
-        readRecord(r, rec.data());
-        if (rec[0] == '*') continue;
-        if (newMemo) {
-            for (const auto& f : header_.layout.fields) {
-                if (!isMemoField(f)) continue;
-                std::uint32_t block = 0;
-                if (!readMemoBlock(f, rec.data() + f.offset, block))
-                    raiseBadMemo(memo_->path(), "memo reference is not a block number");
-                if (!block) continue;
-                MemoFile::Data d = memo_->read(block);
-                setMemoBlock(f, rec.data() + f.offset, newMemo->write(0, d, f.type != 'M'));
-            }
-        }
-        buf.insert(buf.end(), rec.begin(), rec.end());
-        ++kept;
-        if (buf.size() >= kPendingBytes) {
-            out.writeAt(pos, buf.data(), buf.size());
-            pos += buf.size();
-            buf.clear();
-        }
-    }
-    buf.push_back(0x1A);
-    out.writeAt(pos, buf.data(), buf.size());
-    DbfHeader h = header_;
-    h.recordCount = kept;
-    char fresh[32];
-    h.serializeFirst32(dialect_, fresh);
-    std::memcpy(head.data() + 1, fresh + 1, 7);
-    out.writeAt(0, head.data(), head.size());
-    out.sync();
-    if (newMemo) {
-        newMemo->commitHeader();
-        newMemo->sync();
-    }
-    crashPoint(1);
-    if (::rename(tableJournal.c_str(), committedJournalPath(path).c_str()) != 0)
-        raiseFileError(XPP_ERR_WRITE, errno, path, "pack");
-    crashPoint(2);
-    out.close();
-    newMemo.reset();
-    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
-    // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
-    dropWindow();
-    std::string memoPath = memo_ ? memo_->path() : std::string();
-    if (memo_) {
-        copyFileOver(journalPath(memoPath), memoPath);
-        crashPoint(3);
-    }
-    copyFileOver(committedJournalPath(path), path);
-    if (memo_) ::unlink(journalPath(memoPath).c_str());
-    ::unlink(committedJournalPath(path).c_str());
-    reloadAfterRewrite();
+void DbfTable::pack(const CompanionFiles& companions) {
+    rewrite(false, companions);
 }
 
-void DbfTable::zap() {
+void DbfTable::zap(const CompanionFiles& companions) {
+    if (!companions.paths.empty()) {
+        // With companions the emptied table goes through the journal as a pack that keeps nothing.
+        rewrite(true, companions);
+        return;
+    }
     commit();
     dropWindow();
     lastRead_ = 0;
@@ -684,6 +653,82 @@ void DbfTable::zap() {
     file_.truncate(header_.headerLength);
     writeAt(header_.headerLength, &eofMark, 1);
     if (memo_) memo_->zap();
+}
+
+void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
+    commit();
+    const std::string& path = file_.path();
+    const std::string memoPath = memo_ ? memo_->path() : std::string();
+    const std::uint32_t len = header_.layout.recordLength;
+    std::string tableJournal = journalPath(path);
+    int err = 0;
+    OsFile out = OsFile::create(tableJournal, err);
+    if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, tableJournal, "pack");
+    std::unique_ptr<MemoFile> newMemo;
+    try {
+        // The journal exists before anything else is written, so that the next open finds what to discard.
+        if (!companions.paths.empty()) writeCompanionList(path, companions.paths);
+        if (memo_) newMemo = memo_->createSibling(journalPath(memoPath));
+        std::vector<char> head(header_.headerLength);
+        file_.readAt(0, head.data(), head.size());
+        std::vector<char> buf;
+        buf.reserve(kPendingBytes + len);
+        std::vector<char> rec(len);
+        std::uint64_t pos = header_.headerLength;
+        std::uint32_t kept = 0;
+        for (std::uint32_t r = 1; !keepNone && r <= count_; ++r) {
+            readRecord(r, rec.data());
+            if (rec[0] == '*') continue;
+            if (newMemo) {
+                for (const auto& f : header_.layout.fields) {
+                    if (!isMemoField(f)) continue;
+                    std::uint32_t block = 0;
+                    if (!readMemoBlock(f, rec.data() + f.offset, block))
+                        raiseBadMemo(memo_->path(), "memo reference is not a block number");
+                    if (!block) continue;
+                    MemoFile::Data d = memo_->read(block);
+                    setMemoBlock(f, rec.data() + f.offset, newMemo->write(0, d, f.type != 'M'));
+                }
+            }
+            buf.insert(buf.end(), rec.begin(), rec.end());
+            ++kept;
+            if (buf.size() >= kPendingBytes) {
+                out.writeAt(pos, buf.data(), buf.size());
+                pos += buf.size();
+                buf.clear();
+            }
+        }
+        buf.push_back(0x1A);
+        out.writeAt(pos, buf.data(), buf.size());
+        DbfHeader h = header_;
+        h.recordCount = kept;
+        char fresh[32];
+        h.serializeFirst32(dialect_, fresh);
+        std::memcpy(head.data() + 1, fresh + 1, 7);
+        out.writeAt(0, head.data(), head.size());
+        out.sync();
+        if (newMemo) {
+            newMemo->commitHeader();
+            newMemo->sync();
+        }
+        if (companions.write) companions.write();
+        crashPoint(1);
+        if (::rename(tableJournal.c_str(), committedJournalPath(path).c_str()) != 0)
+            raiseFileError(XPP_ERR_WRITE, errno, path, "pack");
+    } catch (...) {
+        out.close();
+        newMemo.reset();
+        discardJournals(path, memoPath, companions.paths);
+        throw;
+    }
+    crashPoint(2);
+    out.close();
+    newMemo.reset();
+    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
+    // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
+    dropWindow();
+    applyJournals(path, memoPath, companions.paths);
+    reloadAfterRewrite();
 }
 
 }  // namespace xpp

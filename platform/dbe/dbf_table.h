@@ -56,16 +56,16 @@ class DbfTable final : public DataComponent {
     void unlockRecord(std::uint32_t recno) override;
     bool lockFile() override;
     void unlockFile() override;
-    void pack() override;
-    void zap() override;
+    void pack(const CompanionFiles& companions) override;
+    void zap(const CompanionFiles& companions) override;
     bool structuralIndex() const override { return header_.tableFlags & 0x01; }
     void setStructuralIndex(bool on) override;
     int codePage() const override { return header_.codePage; }
 
     const DbfHeader& header() const { return header_; }
 
-    // Tests: makes pack end the process (_exit) right after step `step` (1: journal written, 2: journal
-    // committed, 3: table rewritten); 0 turns it off. Program-wide.
+    // Tests: makes pack end the process (_exit) right after step `step` (1: journals written, 2: journal
+    // committed, 3: companions replaced, 4: memo file replaced); 0 turns it off. Program-wide.
     static void setPackCrashPointForTesting(int step);
 
   private:
@@ -96,6 +96,9 @@ class DbfTable final : public DataComponent {
     // Re-reads the autoincrement counters from the file: another process may have appended.
     void reloadAutoIncrements();
     void reloadAfterRewrite();
+    // Pack (or, with `keepNone`, zap) through the journal: the new table, memo file and companions are
+    // written beside the old ones, committed by renaming the table's journal, then copied over them.
+    void rewrite(bool keepNone, const CompanionFiles& companions);
 
     OsFile file_;
     DbfDialect dialect_ = DbfDialect::Clipper;
@@ -119,7 +122,8 @@ class DbfTable final : public DataComponent {
     bool fileLocked_ = false;
 };
 
-// Recovers a pack that a crash interrupted: completes a committed one, discards an uncommitted one.
+// Recovers a pack or zap that a crash interrupted: completes a committed one (the companions named in its
+// journal too), discards an uncommitted one.
 void recoverPack(const std::string& tablePath, const std::string& memoPath);
 
 }  // namespace xpp
