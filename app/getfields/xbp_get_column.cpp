@@ -58,15 +58,22 @@ void XbpGetColumn::create() {
 }
 
 void XbpGetColumn::destroy() {
-    if (xbpGet) {
-        xbpGet->controller.reset();
-        if (xbpGet->status() == xpp::XBP_STAT_CREATE) xbpGet->destroy();
-        xbpGet.reset();
-    }
+    releaseEditor();
     active_ = false;
     if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
     browser_.reset();
     XbpColumn::destroy();
+}
+
+void XbpGetColumn::releaseEditor() {
+    if (!xbpGet) return;
+    xbpGet->controller.reset();
+    if (xbpGet->status() == xpp::XBP_STAT_CREATE) xbpGet->destroy();
+    xbpGet.reset();
+}
+
+void XbpGetColumn::focusEditor() {
+    xpp::setAppFocus(editorWindow());
 }
 
 void XbpGetColumn::createXbp() {
@@ -86,7 +93,7 @@ void XbpGetColumn::setPosAndSize(int nRowPos) {
     const auto& a = *r.arr();
     const int left = int(a[0].num()), bottom = int(a[1].num()), right = int(a[2].num()),
               top = int(a[3].num());
-    xbpGet->setPosAndSize({left, bottom}, {right - left, top - bottom});
+    editorWindow()->setPosAndSize({left, bottom}, {right - left, top - bottom});
 }
 
 bool XbpGetColumn::readOnlyWindow() const {
@@ -110,18 +117,18 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         auto self = this->self<XbpGetColumn>();
         if (auto other = tActiveColumn.lock(); other && other != self) other->killRead();
         tActiveColumn = self;
-        if (!xbpGet) createXbp();
+        if (!editorWindow()) createXbp();
+        auto editor = editorWindow();
         active_ = true;
         setHome = true;
         setPosAndSize(nRowPos);
-        xbpGet->SetData();
-        xbpGet->setChanged(false);
-        xbpGet->show();
-        xpp::setAppFocus(xbpGet);
-        xbpGet->setMarked({1, 1});
+        editorData().setData();  // loads through the data link; the editor is then unchanged
+        editor->show();
+        focusEditor();
+        if (auto sle = std::dynamic_pointer_cast<xpp::XbpSle>(editor)) sle->setMarked({1, 1});
         if (nFirstKey) {
-            xbpGet->Clear();
-            xpp::postAppEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {}, xbpGet);
+            clearEditor();
+            xpp::postAppEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {}, editor);
         }
     } catch (const xpp::BreakException&) {
         // The user cancelled a run-time error in the error handler: the opening ends here.
@@ -136,15 +143,15 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
         } else if (lHilite) {
             read(nRowPos);
         } else {
-            if (xbpGet) {
-                if (xbpGet->badDate()) {
+            if (auto editor = editorWindow()) {
+                if (xbpGet && xbpGet->badDate()) {
                     // An impossible date is never stored: back to the loaded value.
                     xbpGet->Undo();
-                } else if (xbpGet->changed()) {
-                    xbpGet->GetData();
+                } else if (editorData().changed()) {
+                    editorData().getData();
                     XbpColumn::refreshRows(nRowPos, nRowPos);
                 }
-                xbpGet->hide();
+                editor->hide();
             }
             XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
         }
@@ -198,7 +205,7 @@ bool XbpGetColumn::keyBoard(int nKey) {
             nextCell(b);
             return true;
         case xpp::KEY_ESC:
-            if (xbpGet) xbpGet->Undo();
+            if (editorWindow()) editorData().undo();
             killRead();
             b->refreshCurrent();
             return true;
@@ -238,7 +245,7 @@ bool XbpGetColumn::keyBoard(int nKey) {
 
 XbpGetColumn& XbpGetColumn::killRead() {
     if (!active_ || !postValidate()) return *this;
-    if (xbpGet) xbpGet->hide();
+    if (auto editor = editorWindow()) editor->hide();
     active_ = false;
     if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
     if (auto b = browser()) xpp::setAppFocus(b);
@@ -246,15 +253,16 @@ XbpGetColumn& XbpGetColumn::killRead() {
 }
 
 void XbpGetColumn::resize(xpp::Size oldSize, xpp::Size newSize) {
-    if (!active_ || !xbpGet) {
+    auto editor = editorWindow();
+    if (!active_ || !editor) {
         XbpColumn::resize(oldSize, newSize);
         return;
     }
-    xbpGet->hide();
+    editor->hide();
     XbpColumn::resize(oldSize, newSize);
     if (auto b = browser()) setPosAndSize(b->rowPos());
-    xbpGet->show();
-    xpp::setAppFocus(xbpGet);
+    editor->show();
+    focusEditor();
 }
 
 }  // namespace zy

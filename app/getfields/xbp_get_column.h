@@ -59,8 +59,10 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     bool active() const { return active_; }
     // The browse the column belongs to (nullptr once destroyed or before it is found).
     std::shared_ptr<xpp::XbpBrowse> browser() const { return browser_.lock(); }
-    // The cell editor (nullptr until the first opening).
+    // The cell editor as an entry field (nullptr until the first opening, and in the derived columns).
     std::shared_ptr<XbpGet> editor() const { return xbpGet; }
+    // The cell editor as a window (nullptr until the first opening).
+    virtual std::shared_ptr<xpp::XbpWindow> editorWindow() const { return xbpGet; }
 
     // The column of the calling thread that opened its editor last and has not ended its edit mode.
     static std::shared_ptr<XbpGetColumn> activeColumn();
@@ -68,6 +70,13 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
   protected:
     virtual void createXbp();
     virtual void setPosAndSize(int nRowPos);
+    // The editor's value operations (load, changed, store, undo) and the rest of what the column asks of
+    // it; the derived columns answer them with their own editors. REQUIRES: editorWindow() is set.
+    virtual xpp::DataBound& editorData() const { return *xbpGet; }
+    virtual void clearEditor() { xbpGet->Clear(); }
+    virtual void focusEditor();
+    // Detaches the editor from the column, destroys and drops it (when there is one).
+    virtual void releaseEditor();
 
     std::shared_ptr<XbpGet> xbpGet;
 
