@@ -13,6 +13,7 @@
 #include "app/common/field_link.h"
 #include "app/forms/veks_browse.h"
 #include "app/getfields/xbp_get_column.h"
+#include "app/getfields/xbp_mle_column.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
@@ -32,6 +33,14 @@ using xpp::test::GuiDriver;
 
 inline constexpr int kRecords = 12;
 
+// Record 1: two short lines; record 2: a first line of 60 characters; record 3: empty.
+inline std::string memoOf(int recno) {
+    if (recno == 1) return "Short one\r\nSecond line";
+    if (recno == 2) return "Alpha beta gamma delta epsilon zeta eta theta iota kappa lam";
+    if (recno == 3) return "";
+    return "Memo " + std::to_string(recno);
+}
+
 inline std::string nameOf(int recno) {
     return "Name" + std::to_string(recno);
 }
@@ -45,7 +54,10 @@ struct TableWindow {
     std::vector<std::shared_ptr<XbpGetColumn>> cols;  // NAME, AMT, DAT, OK: browse columns 2 to 5
     int closeRequests = 0;
 
-    explicit TableWindow(bool readOnly = false) {
+    std::shared_ptr<XbpMleColumn> memo;  // NOTE, browse column 6, with `more`
+
+    // `more`: also the memo column NOTE (and the whole-number column QTY when built) after OK.
+    explicit TableWindow(bool readOnly = false, bool more = false) {
         xpp::resetSettings();
         xpp::set(xpp::SET_CENTURY, Value(true));
         xpp::set(xpp::SET_INSERT, Value(false));
@@ -53,7 +65,7 @@ struct TableWindow {
         std::vector<std::vector<Value>> recs;
         for (int i = 1; i <= kRecords; ++i)
             recs.push_back({Value(nameOf(i)), Value(i * 1.5), Value(xpp::makeDate(2024, 1, i)),
-                            Value(i % 2 == 0), Value("Memo " + std::to_string(i)), Value(i)});
+                            Value(i % 2 == 0), Value(memoOf(i)), Value(i)});
         zytest::makeTable(file,
                           {{"NAME", "C", 10, 0},
                            {"AMT", "N", 8, 2},
@@ -65,7 +77,7 @@ struct TableWindow {
         EXPECT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "T", true, false));
 
         win = std::make_shared<XbpBrowseDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{80, 80},
-                                                xpp::Size{560, 300});
+                                                xpp::Size{more ? 900 : 560, 300});
         win->title = "T.DBF";
         win->read_only = readOnly;
         win->close = [this](const Value&, const Value&, xpp::XbpPartHandler&) { ++closeRequests; };
@@ -83,6 +95,15 @@ struct TableWindow {
         add("AMT", "AMT (N8.2)", 0, "99999999.99");
         add("DAT", "DAT (D8)", 8, "");
         add("OK", "OK (L1)", 1, "");
+        if (more) {
+            memo = std::make_shared<XbpMleColumn>(
+                browse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{},
+                xpp::PresParams{{xpp::PP_COL_HA_CAPTION, std::string("NOTE (M10)")}});
+            memo->dataLink = EditBlock("T->NOTE");
+            memo->bufferLength = 50;
+            memo->cargo = Value("NOTE");
+            browse->addColumn(memo);
+        }
         browse->setLeftFrozen(1);
         browse->keyboard = [this](const Value& mp1, const Value&, xpp::XbpPartHandler&) {
             if (win->read_only || browse->colPos() == 1) return;

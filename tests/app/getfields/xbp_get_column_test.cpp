@@ -18,7 +18,7 @@ namespace {
 using namespace xpp;
 
 constexpr int kF2 = KEY_VIRTUAL + 113;
-constexpr int kAltX = KEY_ALT + 'X';
+constexpr int kAltX = KEY_ALT + KEY_VIRTUAL + 'X';
 
 // A second process opens the table shared and writes field ZY_FIELD of record ZY_RECNO to seen.txt.
 ZY_CHILD_SCENARIO(ReadFieldOfTable) {
