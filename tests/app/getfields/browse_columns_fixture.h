@@ -14,6 +14,7 @@
 #include "app/forms/veks_browse.h"
 #include "app/getfields/xbp_get_column.h"
 #include "app/getfields/xbp_mle_column.h"
+#include "app/getfields/xbp_spinbutton_column.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
@@ -54,9 +55,10 @@ struct TableWindow {
     std::vector<std::shared_ptr<XbpGetColumn>> cols;  // NAME, AMT, DAT, OK: browse columns 2 to 5
     int closeRequests = 0;
 
-    std::shared_ptr<XbpMleColumn> memo;  // NOTE, browse column 6, with `more`
+    std::shared_ptr<XbpMleColumn> memo;         // NOTE, browse column 6, with `more`
+    std::shared_ptr<XbpSpinbuttonColumn> spin;  // QTY, browse column 7, with `more`
 
-    // `more`: also the memo column NOTE (and the whole-number column QTY when built) after OK.
+    // `more`: also the memo column NOTE and the whole-number column QTY after OK. QTY of record 5 is -5.
     explicit TableWindow(bool readOnly = false, bool more = false) {
         xpp::resetSettings();
         xpp::set(xpp::SET_CENTURY, Value(true));
@@ -65,7 +67,7 @@ struct TableWindow {
         std::vector<std::vector<Value>> recs;
         for (int i = 1; i <= kRecords; ++i)
             recs.push_back({Value(nameOf(i)), Value(i * 1.5), Value(xpp::makeDate(2024, 1, i)),
-                            Value(i % 2 == 0), Value(memoOf(i)), Value(i)});
+                            Value(i % 2 == 0), Value(memoOf(i)), Value(i == 5 ? -5 : i)});
         zytest::makeTable(file,
                           {{"NAME", "C", 10, 0},
                            {"AMT", "N", 8, 2},
@@ -77,7 +79,7 @@ struct TableWindow {
         EXPECT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "T", true, false));
 
         win = std::make_shared<XbpBrowseDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{80, 80},
-                                                xpp::Size{more ? 900 : 560, 300});
+                                                xpp::Size{more ? 960 : 560, 300});
         win->title = "T.DBF";
         win->read_only = readOnly;
         win->close = [this](const Value&, const Value&, xpp::XbpPartHandler&) { ++closeRequests; };
@@ -103,6 +105,12 @@ struct TableWindow {
             memo->bufferLength = 50;
             memo->cargo = Value("NOTE");
             browse->addColumn(memo);
+            spin = std::make_shared<XbpSpinbuttonColumn>(
+                browse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{},
+                xpp::PresParams{{xpp::PP_COL_HA_CAPTION, std::string("QTY (N5)")}});
+            spin->dataLink = EditBlock("T->QTY");
+            spin->cargo = Value("QTY");
+            browse->addColumn(spin);
         }
         browse->setLeftFrozen(1);
         browse->keyboard = [this](const Value& mp1, const Value&, xpp::XbpPartHandler&) {
