@@ -122,5 +122,24 @@ TEST(XbpMleColumn, APrintableKeyOnAnIdleMemoCellOpensTheEditorEmptied) {
     EXPECT_EQ(w.onDisk(1, "NOTE").str(), memoOf(1));
 }
 
+TEST(XbpMleColumn, TheMemoWindowKeepsTheUsersSizeFollowsItWithTheTextAreaAndGoesWithTheTable) {
+    std::shared_ptr<MemoEditDialog> dlg;
+    {
+        MemoWindow w;
+        ASSERT_TRUE(w.open());
+        dlg = w.dlg();
+        ASSERT_TRUE(dlg->setSize({300, 250}));
+        GuiDriver::settle();
+        const Size area = dlg->drawingArea()->currentSize();
+        EXPECT_EQ(dlg->MLE->currentSize(), (Size{area.width - 16, area.height - 56}));
+        EXPECT_EQ(dlg->okButton()->currentPos(), (Point{8, 8}));
+        EXPECT_EQ(dlg->undoButton()->currentPos(), (Point{112, 8}));
+        w.keys({KEY_ALT + KEY_DOWN});  // the next cell: the window keeps the size the user gave it
+        ASSERT_TRUE(w.open());
+        EXPECT_EQ(dlg->currentSize(), (Size{300, 250}));
+    }
+    EXPECT_NE(dlg->status(), XBP_STAT_CREATE);  // destroyed with its column
+}
+
 }  // namespace
 }  // namespace zy::coltest
