@@ -25,10 +25,10 @@ void Copy_WND_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     using namespace tool_controls;
     Static1 = createControl<XbpStatic>(area, {56, 280}, {96, 24}, label("Source Dir", 5));
-    SourceDir = createControl<XbpSle>(area, {8, 256}, {192, 24}, field());
+    SourceDir = createControl<XbpSle>(area, {8, 256}, {192, 24}, field(), pathLength);
     Filefilter = createControl<XbpSle>(area, {88, 232}, {80, 24}, field(), noTabStop);
     ListBox1 = createControl<XbpListBox>(area, {8, 48}, {192, 176}, field(), extended);
-    DestinationDir = createControl<XbpSle>(area, {240, 256}, {192, 24}, field());
+    DestinationDir = createControl<XbpSle>(area, {240, 256}, {192, 24}, field(), pathLength);
     ListBox2 = createControl<XbpListBox>(area, {240, 48}, {192, 176}, field(), extended);
     Static2 = createControl<XbpStatic>(area, {280, 280}, {96, 24}, label("Destination Dir", 5));
     SourceFind = createControl<XbpPushButton>(area, {200, 256}, {24, 24}, button(), caption("..."));

@@ -21,7 +21,7 @@ void Delete_WND_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     using namespace tool_controls;
     Static1 = createControl<XbpStatic>(area, {56, 280}, {96, 24}, label("Source Dir", 5));
-    SourceDir = createControl<XbpSle>(area, {8, 256}, {192, 24}, field());
+    SourceDir = createControl<XbpSle>(area, {8, 256}, {192, 24}, field(), pathLength);
     FileFilter = createControl<XbpSle>(area, {96, 232}, {80, 24}, field(), noTabStop);
     ListBox1 = createControl<XbpListBox>(area, {8, 48}, {192, 176}, field(), extended);
     ListBox2 = createControl<XbpListBox>(area, {240, 48}, {192, 176}, field(), extended);

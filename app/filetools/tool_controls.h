@@ -5,6 +5,7 @@
 
 #include "platform/gui/xbp_list_box.h"
 #include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_static.h"
 #include "platform/gui/xbp_window.h"
 
@@ -31,6 +32,12 @@ inline auto caption(const char* text) {
 }
 inline void extended(xpp::XbpListBox& l) {
     l.markMode = xpp::LIST_MARK_EXTENDED;
+}
+// Folder fields hold a whole path: a path cut at the entry field's default 32 characters would name another
+// folder.
+constexpr int kPathChars = 4096;
+inline void pathLength(xpp::XbpSle& s) {
+    s.bufferLength = kPathChars;
 }
 inline void noTabStop(xpp::XbpWindow& w) {
     w.tabStop = false;

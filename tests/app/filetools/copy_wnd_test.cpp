@@ -162,6 +162,24 @@ TEST(CopyWnd, AnEmptiedSourceFieldCopiesFromTheListedFolder) {
     EXPECT_EQ(xpp::memoRead(f.dst + "/A.TXT"), "new A.TXT");
 }
 
+// Paths longer than an entry field's default 32 characters are kept whole: cut, they would name another
+// folder.
+TEST(CopyWnd, FoldersWithLongPathsAreListedAndCopiedToWhole) {
+    Folders f;
+    const std::string longSrc = f.src + "/a folder whose name alone is longer than thirty-two characters";
+    const std::string longDst = f.dst + "/another folder whose name is also longer than thirty-two";
+    fs::create_directories(longSrc);
+    fs::create_directories(longDst);
+    xpp::memoWrit(longSrc + "/deep.txt", "deep");
+    Window<Copy_WND> w;
+    Fill(*w.w, longSrc, longDst);
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"deep.txt"}));
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         1 Files Copied");
+    EXPECT_EQ(xpp::memoRead(longDst + "/deep.txt"), "deep");
+}
+
 TEST(CopyWnd, PickersWriteOneClosingSlashAndListTheSourceAgain) {
     Folders f;
     Window<Copy_WND> w;
