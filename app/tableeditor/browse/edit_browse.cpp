@@ -191,8 +191,8 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     };
     browse->cargo = xpp::Value::array();
     browse->show();
-    oDlg->Resize();
     oDlg->show();
+    oDlg->Resize();  // the client area has its final size once the window is shown
     browse->setLeftFrozen(1);
     browse->right();
     browse->forceStable();

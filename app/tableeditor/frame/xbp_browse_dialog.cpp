@@ -186,6 +186,7 @@ std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDl
     w->Resize();
     if (!lNoShow) {
         w->show();
+        w->Resize();
         xpp::setAppFocus(w);
     }
     return w;
