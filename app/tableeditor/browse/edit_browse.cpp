@@ -56,6 +56,18 @@ xpp::Value AreaBlock(const std::weak_ptr<XbpBrowseDialog>& win, xpp::Value fallb
     });
 }
 
+// The data link of a field column: EditBlock's, but reading nothing (an empty text) while no area carries
+// the alias, as between the close-table command and the window's close.
+class TableFieldLink : public FieldLink {
+  public:
+    using FieldLink::FieldLink;
+    xpp::Value eval(std::span<const xpp::Value> args) override {
+        const bool reading = args.empty() || args[0].isNil();
+        if (reading && xpp::select(alias()) == 0) return xpp::Value(std::string());
+        return FieldLink::eval(args);
+    }
+};
+
 std::string Caption(const std::string& name, const std::string& type, int len, int dec) {
     return name + " [" + type + "," + std::to_string(len) + "," + std::to_string(dec) + "]";
 }
@@ -102,7 +114,9 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
         auto s = editorState();
         if (s && s->cUpperCase.find(name) != std::string::npos) col->picture = "@!";
     }
-    col->dataLink = EditBlock(xpp::alias() + "->" + name);
+    const std::string alias = xpp::alias();
+    col->dataLink =
+        xpp::Value(xpp::BlockRef(std::make_shared<TableFieldLink>(alias + "->" + name, alias, name)));
     col->cargo = xpp::Value(name);
     oBrowse->addColumn(col);
 }

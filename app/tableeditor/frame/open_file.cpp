@@ -56,6 +56,24 @@ xpp::Value ReadFile(const xpp::Value& lMultiple) {
     return result;
 }
 
+std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, const std::string& cFile,
+                                                 const std::string& cEngine, bool lExclusive,
+                                                 bool lReadOnly) {
+    if (!NetUse(cFile, xpp::Value(lExclusive), {}, {}, cEngine, xpp::Value(lReadOnly))) return nullptr;
+    auto win = CreateBrowseWindow(oDlg, true);
+    if (!win) {
+        xpp::dbCloseArea();  // no main window to show it in
+        return nullptr;
+    }
+    win->file = cFile;
+    win->path = FilePath(cFile);
+    win->relations = xpp::Value::array();
+    win->read_only = lReadOnly;
+    EditBrowse(win);
+    if (auto s = editorState(); s && s->oFocusBrowse) xpp::setAppFocus(s->oFocusBrowse);
+    return win;
+}
+
 bool OpenFiles(const xpp::XbpWindowRef& oDlg) {
     auto s = editorState();
     if (!s) return false;
@@ -75,23 +93,11 @@ bool OpenFiles(const xpp::XbpWindowRef& oDlg) {
                 xpp::setAppFocus(focus);
                 continue;
             }
-            if (!NetUse(s->cFile, xpp::Value(choice.lExclusive), {}, {}, choice.cEngine,
-                        xpp::Value(choice.lReadOnly))) {
+            if (!OpenTableWindow(oDlg, s->cFile, choice.cEngine, choice.lExclusive, choice.lReadOnly)) {
                 xpp::setAppFocus(focus);
                 break;
             }
             lResult = true;
-            auto win = CreateBrowseWindow(oDlg, true);
-            if (!win) {
-                xpp::dbCloseArea();
-                break;
-            }
-            win->file = s->cFile;
-            win->path = FilePath(s->cFile);
-            win->relations = xpp::Value::array();
-            win->read_only = choice.lReadOnly;
-            EditBrowse(win);
-            if (s->oFocusBrowse) xpp::setAppFocus(s->oFocusBrowse);
         }
     } catch (const xpp::BreakException&) {
         // Ends quietly where it stands; the tables opened so far stay open.
