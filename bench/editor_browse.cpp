@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/common/dbe_sys.h"
 #include "app/tableeditor/frame/db_app_sys.h"
@@ -158,7 +159,6 @@ Timings EditorWindow(const std::string& file, const std::shared_ptr<zy::XbpMainD
     t.open = msSince(t0);
     size = b->currentSize();
     Moves(*b, t);
-    std::printf("status line              %s\n", w->statusText().c_str());
     zy::CloseBrowseWindow(w);
     return t;
 }
@@ -199,11 +199,28 @@ int main(int argc, char** argv) {
     auto state = std::make_shared<zy::EditorState>();
     zy::setEditorState(state);
     auto main = zy::DBAppSys({});
-    Size size{800, 600};
-    const Timings editor = EditorWindow(file, main, size);
-    const Timings base = PlatformBrowse(file, size);  // a browse of the same size
+    // Interleaved rounds, medians: the machine's load varies from second to second.
+    constexpr int kRounds = 5;
+    std::vector<Timings> eds, bases;
+    for (int r = 0; r < kRounds; ++r) {
+        Size size{800, 600};
+        eds.push_back(EditorWindow(file, main, size));
+        bases.push_back(PlatformBrowse(file, size));  // a browse of the same size
+    }
+    const auto median = [](std::vector<Timings> v, double Timings::*m) {
+        std::sort(v.begin(), v.end(), [m](const Timings& a, const Timings& b) { return a.*m < b.*m; });
+        return v[v.size() / 2].*m;
+    };
+    const auto medians = [&](const std::vector<Timings>& v) {
+        Timings t;
+        t.rows = v.front().rows;
+        for (double Timings::*m : {&Timings::open, &Timings::page, &Timings::bottom, &Timings::middle})
+            t.*m = median(v, m);
+        return t;
+    };
+    const Timings editor = medians(eds), base = medians(bases);
 
-    std::printf("records                  %u\n", gRecords);
+    std::printf("records                  %u (medians of %d interleaved rounds)\n", gRecords, kRounds);
     Print("platform browse", base);
     Print("table window", editor);
     const double worst = std::max({editor.page, editor.bottom, editor.middle});
