@@ -309,3 +309,24 @@ TEST_F(TableBrowseTest, FocusPublishesTheWindowAndRelationsRefreshDownAChainThat
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableBrowseTest, ResizingKeepsTheStatusBarAtTheBottomAndTheBrowseAboveIt) {
+    auto w = open(makeFile("T.DBF"));
+    ASSERT_TRUE(w);
+    w->setSize({500, 300});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        const xpp::Size da = w->drawingArea()->currentSize();
+        return w->oStatusBar->currentSize().width == da.width;
+    }));
+    const xpp::Size da = w->drawingArea()->currentSize();
+    EXPECT_EQ(w->oStatusBar->currentPos(), (xpp::Point{0, 0}));
+    EXPECT_EQ(w->oStatusBar->currentSize().height, 20);
+    EXPECT_EQ(w->oResizeIcon->currentPos().x, da.width - 16);
+    auto b = browseOf(*w);
+    EXPECT_EQ(b->currentPos(), (xpp::Point{0, 20}));
+    EXPECT_EQ(b->currentSize(), (xpp::Size{da.width, da.height - 20}));
+}
+
+}  // namespace
