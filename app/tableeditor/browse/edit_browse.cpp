@@ -33,9 +33,10 @@ std::shared_ptr<XbpBrowseDialog> WindowOf(const xpp::XbpBrowse& browse) {
 // Runs `fn` in work area `nArea` with the current area kept; `fallback` when the area holds no table.
 template <class F>
 xpp::Value InArea(int nArea, const xpp::Value& fallback, F&& fn) {
-    if (nArea <= 0 || xpp::alias(nArea).empty()) return fallback;
+    if (nArea <= 0) return fallback;
     const int previous = xpp::select();
-    if (previous == nArea) return fn();
+    if (previous == nArea) return xpp::used() ? fn() : fallback;
+    if (xpp::alias(nArea).empty()) return fallback;
     xpp::dbSelectArea(nArea);
     try {
         xpp::Value v = fn();

@@ -41,9 +41,14 @@ XbpBrowseDialog::XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner
 }
 
 std::string StatusLine(int nArea, bool lReadOnly) {
-    if (nArea <= 0 || xpp::alias(nArea).empty()) return "<EOF>";
+    if (nArea <= 0) return "<EOF>";
     const int previous = xpp::select();
-    xpp::dbSelectArea(nArea);
+    if (previous != nArea) {
+        if (xpp::alias(nArea).empty()) return "<EOF>";
+        xpp::dbSelectArea(nArea);
+    } else if (!xpp::used()) {
+        return "<EOF>";
+    }
     std::string tag = xpp::ordName(), key = xpp::ordKey();
     std::string text = "TAG: " + (tag.empty() ? std::string("NONE") : tag);
     text += ", KEY: " + (key.empty() ? std::string("NONE") : key);
@@ -54,7 +59,7 @@ std::string StatusLine(int nArea, bool lReadOnly) {
         text += (xpp::dbInfo(5).isLogical() && xpp::dbInfo(5).log()) ? "SHARED" : "EXCLUSIVE";
     text += ", DBE: " + XtoC(xpp::dbInfo(7)).str();
     text += ", RECORDS: " + Ntrim(xpp::Value(double(xpp::lastRec())));
-    xpp::dbSelectArea(previous);
+    if (previous != nArea) xpp::dbSelectArea(previous);
     return text;
 }
 
