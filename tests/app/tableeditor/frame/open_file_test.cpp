@@ -152,6 +152,14 @@ TEST_F(OpenFileTest, CloseFileClosesTheFocusedWindowsOwnArea) {
     EXPECT_EQ(aliases, std::vector<std::string>{"ONE"});
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).size() == 1u; }));
     EXPECT_EQ(windows(e)[0].first, files[0]);
+    EXPECT_TRUE(GuiDriver::pickMenu(*e.main, "~Utilities/Cut"));  // ONE has the focus now
+    EXPECT_TRUE(GuiDriver::pickMenu(*e.main, "~Window/~Tile"));
+    // The last window closed: no focused browse, "~Utilities" greyed, the window menu gone.
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] { zy::CloseFile(); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).empty(); }));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+    EXPECT_FALSE(GuiDriver::pickMenu(*e.main, "~Utilities/Cut"));
+    EXPECT_FALSE(GuiDriver::pickMenu(*e.main, "~Window/~Tile"));
 }
 
 TEST(OpenFileHelpers, PathAndEngines) {
