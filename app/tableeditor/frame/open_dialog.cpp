@@ -51,8 +51,8 @@ void RunOpenDialog(const xpp::XbpWindowRef& oDlg, const std::string& cFileName, 
         });
     for (const auto& name : VisibleEngines()) engine->addItem(name);
     engine->sle()->setData(choice.cEngine);
-    engine->itemSelected = [&choice, engine](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        choice.cEngine = engine->sle()->editBuffer();
+    engine->itemSelected = [&choice](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
+        if (auto* combo = dynamic_cast<xpp::XbpComboBox*>(&self)) choice.cEngine = combo->sle()->editBuffer();
     };
     frame.adopt(engine);
 

@@ -197,10 +197,12 @@ TEST_F(TableBrowseTest, ACellLockedElsewhereStaysAsItWas) {
     ASSERT_TRUE(xpp::dbUseArea(false, "DBFNTX", file, "OTHER", true, false));
     ASSERT_TRUE(xpp::dbRLock(1));
     xpp::dbSelectArea(w->area);
+    GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(GuiDriver::focus(*browseOf(*w)));
     keys({'Q', xpp::KEY_DOWN});
-    GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); });
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Record is currently locked! Not updated.");
     xpp::dbSelectArea("OTHER");
     xpp::dbCloseArea();
     EXPECT_EQ(onDisk(file, 1, "NAME").str(), "Name1     ");
