@@ -93,6 +93,7 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 struct Timings {
     double open = 0, page = 0, bottom = 0, middle = 0;
+    double status = 0;  // microseconds per status-line rebuild (table window only)
     int rows = 0;
 };
 
@@ -158,6 +159,11 @@ Timings EditorWindow(const std::string& file, const std::shared_ptr<zy::XbpMainD
     auto b = std::dynamic_pointer_cast<XbpBrowse>(zy::editorState()->oFocusBrowse);
     t.open = msSince(t0);
     size = b->currentSize();
+    // What one notification costs the window: the status line rebuilt (and sent only when changed).
+    constexpr int kStatus = 100000;
+    const auto ts = std::chrono::steady_clock::now();
+    for (int i = 0; i < kStatus; ++i) w->notify(EVENT_DB_NOTIFY, NOTIFY_MOVED, {});
+    t.status = msSince(ts) * 1000.0 / kStatus;
     Moves(*b, t);
     zy::CloseBrowseWindow(w);
     return t;
@@ -223,6 +229,8 @@ int main(int argc, char** argv) {
     std::printf("records                  %u (medians of %d interleaved rounds)\n", gRecords, kRounds);
     Print("platform browse", base);
     Print("table window", editor);
+    std::printf("status line per notice   %.2f us (two notices per row moved)\n",
+                median(eds, &Timings::status));
     const double worst = std::max({editor.page, editor.bottom, editor.middle});
     const double ratio =
         std::max({editor.page / base.page, editor.bottom / base.bottom, editor.middle / base.middle});
