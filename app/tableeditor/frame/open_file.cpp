@@ -44,7 +44,11 @@ xpp::Value ReadFile(const xpp::Value& lMultiple) {
     try {
         const bool multiple = !lMultiple.isLogical() || lMultiple.log();
         auto s = editorState();
-        const std::string mask = (s ? s->cDirectory : std::string()) + "*." + (s ? s->cExtension : "DBF");
+        std::string folder = s ? s->cDirectory : std::string();
+        // The data directory comes from the command line or the settings file, with or without its
+        // closing separator; without it the mask would name the folder's parent.
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+        const std::string mask = folder + "*." + (s ? s->cExtension : "DBF");
         dlg.center = true;
         dlg.create();
         result = dlg.open(mask, true, multiple);

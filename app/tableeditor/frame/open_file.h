@@ -11,7 +11,7 @@
 
 namespace zy {
 
-// The file-open dialog on cDirectory + "*." + cExtension with the filters "DBF Files", "CSV Files",
+// The file-open dialog on cDirectory (a "/" added when it ends in no separator) + "*." + cExtension with the filters "DBF Files", "CSV Files",
 // "SDF Files", "TXT Files". With lMultiple (NIL: true) an array of full names, else one name as text; NIL
 // when cancelled. The focus goes back where it was.
 xpp::Value ReadFile(const xpp::Value& lMultiple = {});

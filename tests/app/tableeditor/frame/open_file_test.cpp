@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
 #include <QWidget>
 
@@ -160,6 +162,24 @@ TEST_F(OpenFileTest, CloseFileClosesTheFocusedWindowsOwnArea) {
     ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
     EXPECT_FALSE(GuiDriver::pickMenu(*e.main, "~Utilities/Cut"));
     EXPECT_FALSE(GuiDriver::pickMenu(*e.main, "~Window/~Tile"));
+}
+
+TEST_F(OpenFileTest, TheFileDialogStartsInTheDataDirectoryWithOrWithoutItsSeparator) {
+    zytest::EditorThread e(xpp::Value(data.path().string()), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    for (const std::string& dir : {data.path().string(), data.path().string() + "/"}) {
+        Gui2Driver::answerNextFileDialog({});
+        xpp::Value result(true);
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+            zy::editorState()->cDirectory = dir;
+            result = zy::ReadFile();
+        }));
+        EXPECT_TRUE(result.isNil());  // cancelled
+        ASSERT_FALSE(Gui2Driver::fileDialogs().empty());
+        const auto d = Gui2Driver::fileDialogs().back();
+        EXPECT_EQ(std::filesystem::path(d.folder), data.path()) << dir;
+        EXPECT_TRUE(d.multiple);
+    }
 }
 
 TEST(OpenFileHelpers, PathAndEngines) {
