@@ -295,6 +295,8 @@ void XbpBrowse::present() {
     int hi = numberOr(lastPosBlock.isBlock() ? lastPosBlock() : Value(), 100);
     if (hi < lo) std::swap(lo, hi);
     const int pos = posBlock.isBlock() ? int(std::lround(posBlock().isNumber() ? posBlock().num() : lo)) : lo;
+    // A strip whose cells are what it shows already (the captions, mostly) is not repainted.
+    std::erase_if(batch, [](const auto& item) { return item.first->cells_ == item.second; });
     for (auto& [g, cells] : batch) g->cells_ = cells;
     runInGui([&] {
         for (auto& [g, cells] : batch)

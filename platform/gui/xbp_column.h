@@ -71,6 +71,7 @@ class XbpCellGroup : public XbpWindow {
         bool frameOnly = false;  // the cursor drawn as a frame (the browse lost the focus)
         std::string font;
         bool centred = false;
+        bool operator==(const Cells&) const = default;
     };
     void setCells(Cells c);
 

@@ -40,29 +40,6 @@ XbpBrowseDialog::XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner
     clipChildren = true;
 }
 
-std::string StatusLine(int nArea, bool lReadOnly) {
-    if (nArea <= 0) return "<EOF>";
-    const int previous = xpp::select();
-    if (previous != nArea) {
-        if (xpp::alias(nArea).empty()) return "<EOF>";
-        xpp::dbSelectArea(nArea);
-    } else if (!xpp::used()) {
-        return "<EOF>";
-    }
-    std::string tag = xpp::ordName(), key = xpp::ordKey();
-    std::string text = "TAG: " + (tag.empty() ? std::string("NONE") : tag);
-    text += ", KEY: " + (key.empty() ? std::string("NONE") : key);
-    text += ", ";
-    if (lReadOnly)
-        text += "READONLY";
-    else
-        text += (xpp::dbInfo(5).isLogical() && xpp::dbInfo(5).log()) ? "SHARED" : "EXCLUSIVE";
-    text += ", DBE: " + XtoC(xpp::dbInfo(7)).str();
-    text += ", RECORDS: " + Ntrim(xpp::Value(double(xpp::lastRec())));
-    if (previous != nArea) xpp::dbSelectArea(previous);
-    return text;
-}
-
 bool XbpBrowseDialog::CellsEditable() const {
     if (read_only) return false;
     if (area <= 0 || xpp::alias(area).empty()) return false;
@@ -120,8 +97,13 @@ void XbpBrowseDialog::destroy() {
 
 void XbpBrowseDialog::UpdateStatus() {
     if (!oInfoLine) return;
-    std::string text = StatusLine(area, read_only);
-    if (statusShown_ && text == statusText_) return;  // paging sends no caption per row
+    // Paging notifies twice per row: the text is formatted only when what it says changed, and the
+    // caption is sent only when the text did.
+    StatusFacts facts = ReadStatusFacts(area, read_only);
+    if (statusShown_ && facts == statusFacts_) return;
+    std::string text = StatusText(facts);
+    statusFacts_ = std::move(facts);
+    if (statusShown_ && text == statusText_) return;
     statusText_ = std::move(text);
     statusShown_ = true;
     oInfoLine->setCaption(xpp::Value(statusText_));

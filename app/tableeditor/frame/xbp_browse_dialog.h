@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/tableeditor/frame/status_line.h"
 #include "platform/dbe/db_client.h"
 #include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_mdi.h"
@@ -54,12 +55,9 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient {
 
   private:
     std::string statusText_;
+    StatusFacts statusFacts_;  // what statusText_ was formatted from
     bool statusShown_ = false;
 };
-
-// The status line of work area `nArea`: "TAG: " order name, ", KEY: " key, ", " mode, ", DBE: " engine,
-// ", RECORDS: " LASTREC. "<EOF>" when the area holds no table.
-std::string StatusLine(int nArea, bool lReadOnly);
 
 // The table window of the calling editor for the current work area, titled with its file name, at the window
 // menu's next position, 90 % of the table area's size; shown and focused unless lNoShow. REQUIRES: the
