@@ -176,6 +176,22 @@ TEST_F(TableBrowseTest, StatusLineCountsEveryRecordAndShowsReadOnlyAfterTheFirst
     EXPECT_EQ(pinkRows, 1);
 }
 
+TEST_F(TableBrowseTest, StatusLineFollowsAnAppendAfterPagingAndShowsItOnScreen) {
+    auto w = open(makeFile("T.DBF"));
+    ASSERT_TRUE(w);
+    auto b = browseOf(*w);
+    b->pageDown();
+    b->goTop();
+    xpp::dbSelectArea(w->area);
+    ASSERT_TRUE(xpp::dbAppend());  // the area's own notices rebuild the line
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    EXPECT_EQ(w->statusText(), "TAG: NONE, KEY: NONE, SHARED, DBE: DBFNTX, RECORDS: 6");
+    EXPECT_EQ(w->oInfoLine->getCaption().str(), w->statusText());
+    b->goBottom();
+    EXPECT_EQ(w->oInfoLine->getCaption().str(), "TAG: NONE, KEY: NONE, SHARED, DBE: DBFNTX, RECORDS: 6");
+}
+
 TEST_F(TableBrowseTest, TypingIntoASharedCellWritesCommitsAndLeavesNoLock) {
     const std::string file = makeFile("T.DBF");
     auto w = zy::OpenTableWindow(main, file, "DBFNTX", false, false);
