@@ -13,10 +13,6 @@ void SetScope() {}
 void GotoRecord() {}
 void SeekRecord() {}
 void LocateRecords() {}
-void InsertRec() {}
-void DupRecord() {}
-void DelRecord() {}
-void RestRecord() {}
 void BulkReplace() {}
 void BulkDeleteRecall(bool) {}
 void PackZapTable(bool) {}
