@@ -4,9 +4,9 @@
 
 #include "app/common/message_boxes.h"
 #include "app/common/record_lock.h"
+#include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
 #include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/sys/settings.h"
@@ -14,18 +14,6 @@
 namespace zy {
 
 namespace {
-
-std::shared_ptr<xpp::XbpBrowse> focusBrowse() {
-    auto s = editorState();
-    return s ? std::dynamic_pointer_cast<xpp::XbpBrowse>(s->oFocusBrowse) : nullptr;
-}
-
-// True when the browse's window was opened for reading only: the record commands change nothing there.
-bool readOnly(const xpp::XbpBrowse& b) {
-    auto da = b.setParent();
-    auto win = da ? std::dynamic_pointer_cast<XbpBrowseDialog>(da->setParent()) : nullptr;
-    return win && win->read_only;
-}
 
 bool textEngine() {
     const xpp::Value e = xpp::dbInfo(7);
@@ -45,8 +33,8 @@ xpp::Array& stackOf(xpp::XbpBrowse& b) {
 }  // namespace
 
 void DelRecord() {
-    auto b = focusBrowse();
-    if (!b || readOnly(*b) || xpp::deleted() || textEngine()) return;
+    auto b = FocusBrowse();
+    if (!b || BrowseReadOnly(*b) || xpp::deleted() || textEngine()) return;
     if (!YesNo("Delete this record", std::string("Delete"))) return;
     if (!RecLock()) return;
     const bool hidden = !editorState()->lShowDeleted;
@@ -61,8 +49,8 @@ void DelRecord() {
 }
 
 void RestRecord() {
-    auto b = focusBrowse();
-    if (!b || readOnly(*b) || textEngine()) return;
+    auto b = FocusBrowse();
+    if (!b || BrowseReadOnly(*b) || textEngine()) return;
     const bool shown = editorState()->lShowDeleted;
     auto& stack = stackOf(*b);
     if (shown && stack.empty() && xpp::deleted()) {
@@ -89,16 +77,16 @@ void RestRecord() {
 }
 
 void DupRecord() {
-    auto b = focusBrowse();
-    if (b && readOnly(*b)) return;
+    auto b = FocusBrowse();
+    if (b && BrowseReadOnly(*b)) return;
     if (!YesNo("Duplicate this record", std::string("Duplicate"))) return;
     CopyRec(xpp::Value(), xpp::Value(), xpp::Value(true));
     if (b) redraw(*b);
 }
 
 void InsertRec() {
-    auto b = focusBrowse();
-    if (b && readOnly(*b)) return;
+    auto b = FocusBrowse();
+    if (b && BrowseReadOnly(*b)) return;
     if (AddRec() && b) redraw(*b);
 }
 

@@ -10,8 +10,6 @@ void PasteField() {}
 void FreezeCol() {}
 void DefrostCol() {}
 void SetScope() {}
-void GotoRecord() {}
-void SeekRecord() {}
 void LocateRecords() {}
 void BulkReplace() {}
 void BulkDeleteRecall(bool) {}

@@ -1,0 +1,19 @@
+// The browse of the focused table window, as the table commands reach it.
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/xbp_browse.h"
+
+namespace zy {
+
+// The editor's oFocusBrowse as a browse; null when no table has the focus.
+std::shared_ptr<xpp::XbpBrowse> FocusBrowse();
+
+// Rereads and redraws the focused browse at once (refreshAll, forceStable); nothing without one.
+void RefreshFocusBrowse();
+
+// True when the window of `browse` was opened for reading only.
+bool BrowseReadOnly(const xpp::XbpBrowse& browse);
+
+}  // namespace zy
