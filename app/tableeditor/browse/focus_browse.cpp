@@ -14,9 +14,13 @@ void RefreshFocusBrowse() {
     if (auto b = FocusBrowse()) b->refreshAll().forceStable();
 }
 
-bool BrowseReadOnly(const xpp::XbpBrowse& browse) {
+std::shared_ptr<XbpBrowseDialog> BrowseWindow(const xpp::XbpBrowse& browse) {
     auto da = browse.setParent();
-    auto win = da ? std::dynamic_pointer_cast<XbpBrowseDialog>(da->setParent()) : nullptr;
+    return da ? std::dynamic_pointer_cast<XbpBrowseDialog>(da->setParent()) : nullptr;
+}
+
+bool BrowseReadOnly(const xpp::XbpBrowse& browse) {
+    auto win = BrowseWindow(browse);
     return win && win->read_only;
 }
 

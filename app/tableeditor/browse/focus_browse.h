@@ -13,6 +13,10 @@ std::shared_ptr<xpp::XbpBrowse> FocusBrowse();
 // Rereads and redraws the focused browse at once (refreshAll, forceStable); nothing without one.
 void RefreshFocusBrowse();
 
+class XbpBrowseDialog;
+// The table window that holds `browse`; null for a browse outside one.
+std::shared_ptr<XbpBrowseDialog> BrowseWindow(const xpp::XbpBrowse& browse);
+
 // True when the window of `browse` was opened for reading only.
 bool BrowseReadOnly(const xpp::XbpBrowse& browse);
 

@@ -4,11 +4,6 @@ namespace zy {
 
 void Structure(bool) {}
 void SetOptions() {}
-void CutField() {}
-void CopyField() {}
-void PasteField() {}
-void FreezeCol() {}
-void DefrostCol() {}
 void SetScope() {}
 void LocateRecords() {}
 void BulkReplace() {}
