@@ -5,7 +5,6 @@ namespace zy {
 void Structure(bool) {}
 void SetOptions() {}
 void SetScope() {}
-void LocateRecords() {}
 void BulkReplace() {}
 void BulkDeleteRecall(bool) {}
 void PackZapTable(bool) {}
