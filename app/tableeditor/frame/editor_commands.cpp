@@ -4,7 +4,6 @@ namespace zy {
 
 void Structure(bool) {}
 void SetOptions() {}
-void SetScope() {}
 void BulkReplace() {}
 void BulkDeleteRecall(bool) {}
 void PackZapTable(bool) {}
