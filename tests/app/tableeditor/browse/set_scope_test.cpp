@@ -106,4 +106,25 @@ TEST_F(SetScopeTest, AFilterThatMatchesNothingIsReportedAndRemoved) {
     EXPECT_EQ(shown(), (std::vector<std::string>{"ADAMS", "SMITH"}));
 }
 
+TEST_F(SetScopeTest, AStartValueAboveEveryKeyIsReportedAndBothScopesAreRemoved) {
+    start(makeNames("T.DBF", {"ADAMS", "SMITH", "BROWN"}), [this] {
+        xpp::ordCreate(data.file("T.NTX"), "T", "NAME");
+        xpp::dbSetScope(2, xpp::Value(std::string("C")));
+    });
+    auto d = openDialog(kF6, kTitle);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(control<xpp::XbpCheckBox>(*d, "End Value:")->getData());
+    ASSERT_TRUE(pick(*d, "Start Value:"));
+    ASSERT_TRUE(type(*field(*d, 1), "zz"));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(set(*d));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "No records fit scope");
+    bool scoped = true;
+    ASSERT_TRUE(inEditor([&] { scoped = !xpp::dbScope(1).isNil() || !xpp::dbScope(2).isNil(); }));
+    EXPECT_FALSE(scoped);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"ADAMS", "BROWN", "SMITH"}));
+}
+
 }  // namespace
