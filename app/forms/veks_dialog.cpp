@@ -249,7 +249,7 @@ void VeksDialog::notify(int nEvent, int code, const xpp::Value& mp2) {
 }
 
 void VeksDialog::Notify(int /*nEvent*/, const xpp::Value& mp1, const xpp::Value& /*mp2*/) {
-    if (DbArea.empty() || destroyed_) return;
+    if (DbArea.empty()) return;  // unbound, or destroyed
     const int code = mp1.isNumber() ? int(mp1.num()) : 0;
     AreaScope area(DbArea);
     Suspended s;
@@ -288,8 +288,7 @@ void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
 }
 
 void VeksDialog::destroy() {
-    if (destroyed_) return;
-    destroyed_ = true;
+    if (status() != xpp::XBP_STAT_CREATE) return;
     if (!DbArea.empty() && Use_Notify && xpp::select(DbArea) != 0) {
         AreaScope area(DbArea);
         xpp::dbDeregisterClient(xpp::Value(self<VeksDialog>()));

@@ -93,8 +93,6 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     void loadControls();
     void saveControls();
     bool anyControlChanged() const;
-
-    bool destroyed_ = false;
 };
 
 }  // namespace zy

@@ -108,6 +108,12 @@ class XbpWindow : public XbpPartHandler {
     virtual QWidget* childContainer() const;
 
   protected:
+    void releaseCallbacks() override {
+        keyboard = setInputFocus = killInputFocus = setDisplayFocus = killDisplayFocus = nullptr;
+        resize = move = paint = nullptr;
+        lbDown = lbUp = lbDblClick = rbDown = rbUp = motion = nullptr;
+        XbpPartHandler::releaseCallbacks();
+    }
     struct NoParentTag {};
     // For the desktop only: a window without parent.
     explicit XbpWindow(NoParentTag);
@@ -125,17 +131,17 @@ class XbpWindow : public XbpPartHandler {
 
     // GUI thread: queues an event for this object to its owner thread.
     void postFromGui(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}) const;
-    // A callable that does postFromGui for this object while it lives; safe to keep in Qt signal connections.
+    // A callable that queues an event for this object while it lives, without ever holding a reference to it
+    // (so the GUI thread never drops the last one); safe to keep in Qt signal connections.
     struct Poster {
-        std::weak_ptr<const XbpWindow> target;
+        std::weak_ptr<const Object> life;
+        EventTarget* target = nullptr;
+        int ownerThread = 0;
         void operator()(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}) const {
-            if (auto t = target.lock()) t->postFromGui(nEvent, mp1, mp2);
+            postToThread(ownerThread, nEvent, mp1, mp2, life, target);
         }
     };
-    Poster poster() const {
-        return Poster{std::static_pointer_cast<const XbpWindow>(std::static_pointer_cast<const Object>(
-            std::const_pointer_cast<Object>(weak_from_this().lock())))};
-    }
+    Poster poster() const { return Poster{weak_from_this(), const_cast<XbpWindow*>(this), ownerThread()}; }
     // Runs fn(widget) in the GUI thread when the widget exists; false otherwise.
     template <class F>
     bool withWidget(F&& fn) const;
