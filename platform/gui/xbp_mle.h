@@ -37,6 +37,7 @@ class XbpMle : public XbpWindow {
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
+    bool tabMovesFocus() const override { return ignoreTab; }
 
   private:
     std::string original_;

@@ -19,6 +19,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/key_translate.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/qt_colors.h"
 
 namespace xpp {
@@ -431,6 +432,15 @@ bool XbpWindow::saveScreenshot(const std::string& pngPath) const {
 }
 
 void XbpWindow::onKeyboard(int nKey) {
+    if ((nKey == KEY_TAB || nKey == KEY_SH_TAB) && tabMovesFocus()) {
+        const bool forward = nKey == KEY_TAB;
+        withWidget([forward](QWidget* w) {
+            // Only while the control has the focus: a Tab the user pressed has already moved it (Qt did,
+            // before this call reached the GUI thread); a posted one has not.
+            QWidget* f = QApplication::focusWidget();
+            if (f && (f == w || w->isAncestorOf(f))) focusNeighbour(f, forward);
+        });
+    }
     fire(keyboard, nKey);
 }
 void XbpWindow::onSetInputFocus() {

@@ -86,7 +86,8 @@ class XbpWindow : public XbpPartHandler {
     Callback paint;                                           // the window was repainted
     Callback lbDown, lbUp, lbDblClick, rbDown, rbUp, motion;  // mp1 = {x, y}
 
-    // Overridable handling; each default runs its slot.
+    // Overridable handling; each default runs its slot. onKeyboard first moves the focus to the next (Tab) or
+    // previous (Shift+Tab) control when the control has it, so a posted Tab moves the focus as a typed one.
     virtual void onKeyboard(int nKey);
     virtual void onSetInputFocus();
     virtual void onKillInputFocus();
@@ -126,6 +127,8 @@ class XbpWindow : public XbpPartHandler {
     virtual bool handlesKeysItself() const { return false; }
     // False for windows that the GUI layer places itself (menu bars, menus): create() then sets no position.
     virtual bool placedByParent() const { return true; }
+    // False for controls that take Tab as input (an entry field of several lines that keeps its tabs).
+    virtual bool tabMovesFocus() const { return true; }
     // True for windows whose parent is the desktop.
     bool isTopLevel() const;
 

@@ -112,7 +112,10 @@ TEST(SetSLEPic, EachFieldTypeGetsItsMask) {
     lower.text("q");
     EXPECT_EQ(f->fields[4]->editBuffer(), "q");
 
-    // The check box of a logical field moves the focus on Enter.
+    // The check box of a logical field moves the focus on Enter: to the next control, the first field (the
+    // check box is the last control). Up moves it back.
+    ASSERT_TRUE(GuiDriver::pressKey(*f->check, xpp::KEY_ENTER));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[0]->hasInputFocus(); }));
     ASSERT_TRUE(GuiDriver::pressKey(*f->check, xpp::KEY_UP));
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[4]->hasInputFocus(); }));
     xpp::resetSettings();
