@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/common/area_scope.h"
+#include "app/common/message_boxes.h"
 #include "app/forms/bound_control.h"
 #include "app/forms/field_input_setup.h"
 #include "platform/dbe/dbe.h"
@@ -255,13 +256,7 @@ void VeksDialog::Notify(int /*nEvent*/, const xpp::Value& mp1, const xpp::Value&
     Suspended s;
     if (Use_Notify) {
         if (code == xpp::NOTIFY_BEFORE_MOVE) {
-            // The controls belong to CurrentRec: their values are never written into another record.
-            if (anyControlChanged() && xpp::recNo() == CurrentRec && xpp::dbRLock()) {
-                saveControls();
-                xpp::dbCommit();
-                xpp::dbUnlock();
-                if (GetHook) GetHook(*this);
-            }
+            if (!PendingSave && anyControlChanged()) WriteBack();
             setData();
         } else if (code >= xpp::NOTIFY_RECORD_SAVED && code <= xpp::NOTIFY_TABLE_CHANGED) {
             CurrentRec = xpp::recNo();
@@ -275,6 +270,23 @@ void VeksDialog::Notify(int /*nEvent*/, const xpp::Value& mp1, const xpp::Value&
             setData();
         }
     }
+}
+
+void VeksDialog::WriteBack() {
+    // The controls belong to CurrentRec, wherever another window left the pointer: write them there and put
+    // the pointer back. Notifications are suspended by the caller, so no other window sees these moves.
+    if (CurrentRec == 0 || CurrentRec > xpp::lastRec()) return;  // the end-of-file record: nothing to write
+    const std::uint32_t at = xpp::recNo();
+    if (at != CurrentRec) xpp::dbGoto(CurrentRec);
+    if (xpp::recNo() == CurrentRec && xpp::dbRLock(CurrentRec)) {
+        saveControls();
+        xpp::dbCommit();
+        xpp::dbRUnlock(CurrentRec);
+        if (GetHook) GetHook(*this);
+    } else {
+        Errm(kLockedText);
+    }
+    if (xpp::recNo() != at) xpp::dbGoto(at);
 }
 
 void VeksDialog::Translate() {
