@@ -1,5 +1,6 @@
 #include "platform/dbe/order_list.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/dbe/area_data_access.h"
@@ -12,6 +13,7 @@
 #include "platform/macro/compile.h"
 #include "platform/macro/data_access.h"
 #include "platform/sys/error.h"
+#include "platform/sys/os_error.h"
 
 namespace xpp {
 
@@ -56,14 +58,16 @@ void OrderList::compile(Entry& e) {
     e.cond = info.forText.empty() ? nullptr : xpp::compile(info.forText);
 }
 
-bool OrderList::keyOf(Entry& e, std::string& out) {
+bool OrderList::keyOf(Entry& e, std::string& out, bool always) {
     CurrentArea current(area_);
+    bool in = true;
     if (e.cond) {
         Value c = e.cond->eval({});
         if (!c.isLogical())
             raiseOrder(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value", "ORDFOR",
                        e.bag->bag->path());
-        if (!c.log()) return false;
+        in = c.log();
+        if (!in && !always) return false;
     }
     if (e.fastKeyOf != e.key) {
         e.fastKey = FastKey::make(*e.key, area_);
@@ -76,7 +80,7 @@ bool OrderList::keyOf(Entry& e, std::string& out) {
     if (!e.file->encodeKey(k, false, out))
         raiseOrder(XPP_ERR_ARG_TYPE, "Key expression gives a value of another type than the order's key",
                    "ORDKEY", e.bag->bag->path());
-    return true;
+    return in;
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {
@@ -86,17 +90,51 @@ std::string OrderList::resolveBagPath(const std::string& given) const {
 OrderList::Bag* OrderList::findBag(const std::string& path) const {
     std::error_code ec;
     for (const auto& b : bags_) {
-        if (b->bag->path() == path) return b.get();
-        if (std::filesystem::equivalent(b->bag->path(), path, ec)) return b.get();
+        if (b->path == path) return b.get();
+        if (std::filesystem::equivalent(b->path, path, ec)) return b.get();
     }
     return nullptr;
+}
+
+WholeFileLock OrderList::lockBagFile(const std::string& path, int genCode, const char* operation,
+                                     bool* refused) const {
+    WholeFileLock lock(path, !area_.shared());
+    if (lock.refused() && refused) {
+        *refused = true;
+        return lock;
+    }
+    // A missing file is reported by the component's open; a refusal or any other failure here.
+    if (lock.held() || lock.error() == ENOENT) return lock;
+    ErrorRef e = makeError(
+        genCode, 0, lock.refused() ? "Index file is in use" : "Index file cannot be locked", operation);
+    e->subSystem = "DBFDBE";
+    e->fileName = path;
+    e->osCode = lock.refused() ? 32 : osErrorCode(lock.error());
+    raiseFatal(e);
 }
 
 void OrderList::addBag(const std::string& given) {
     std::string path = resolveBagPath(given);
     if (findBag(path)) return;
     auto bag = std::make_unique<Bag>();
+    bag->openMode = lockBagFile(path, XPP_ERR_OPEN, "ORDLISTADD");
+    addOpened(path, std::move(bag));
+}
+
+bool OrderList::tryAddBag(const std::string& given) {
+    std::string path = resolveBagPath(given);
+    if (findBag(path)) return true;
+    auto bag = std::make_unique<Bag>();
+    bool refused = false;
+    bag->openMode = lockBagFile(path, XPP_ERR_OPEN, "ORDLISTADD", &refused);
+    if (refused) return false;
+    addOpened(path, std::move(bag));
+    return true;
+}
+
+void OrderList::addOpened(const std::string& path, std::unique_ptr<Bag> bag) {
     bag->bag = engine_.open(path, BagOpen{area_.shared(), area_.readOnly()});
+    bag->path = path;
     std::vector<std::unique_ptr<Entry>> added;
     for (int i = 0; i < bag->bag->count(); ++i) {
         auto e = std::make_unique<Entry>();
@@ -271,32 +309,19 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
     }
 }
 
-void OrderList::afterPack() {
-    std::vector<Entry*> all;
-    for (auto& p : orders_) all.push_back(p.get());
-    rebuildEntries(all);
-}
-
-void OrderList::afterZap() {
-    for (auto& p : orders_) {
-        VectorEntryStream none({}, {});
-        OrderAccess access(*p->file, true);
-        p->file->build(none);
-    }
-}
-
 // --- Installation into the table engines.
 
 namespace {
 
-void attachOrders(WorkArea& area, const std::string& component) {
+bool attachOrders(WorkArea& area, const std::string& component) {
     OrderEngine* engine = orderEngine(component);
-    if (!engine) return;
+    if (!engine) return true;
     auto list = std::make_unique<OrderList>(area, *engine);
     OrderList& ref = *list;
     area.setOrderHooks(std::move(list));
     if (engine->multipleOrders())
-        if (auto structural = CdxStructural::find(area.data().path())) ref.addBag(*structural);
+        if (auto structural = CdxStructural::find(area.data().path())) return ref.tryAddBag(*structural);
+    return true;
 }
 
 }  // namespace

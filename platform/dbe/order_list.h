@@ -16,6 +16,7 @@
 #include "platform/dbe/fast_key.h"
 #include "platform/dbe/order_file.h"
 #include "platform/dbe/order_hooks.h"
+#include "platform/sys/whole_file_lock.h"
 #include "platform/value/value.h"
 
 namespace xpp {
@@ -37,9 +38,14 @@ class OrderList : public OrderHooks {
 
     // --- The list.
     // Opens the bag at `path` (the extension added when missing, the name found case-blind) and appends its
-    // orders; focus unchanged. A bag already open in the list is not opened twice. Raises 71/41 for the file,
-    // 20/21 when a stored expression does not compile.
+    // orders; focus unchanged. A bag already open in the list is not opened twice. The file is locked whole
+    // (`flock`) as the table is: shared for a shared area, exclusively for an exclusive one. Raises 71/41 for
+    // the file (71 with osCode 32 when it is held elsewhere in a way that excludes this open), 20/21 when a
+    // stored expression does not compile.
     void addBag(const std::string& path);
+    // addBag that answers false, opening nothing, when the bag is held elsewhere in a way that excludes
+    // this area's open mode (raises on other failures).
+    bool tryAddBag(const std::string& path);
     void clear();    // closes every bag
     void rebuild();  // rebuilds every order from the table
     int count() const { return int(orders_.size()); }
@@ -52,7 +58,8 @@ class OrderList : public OrderHooks {
     const OrderInfo& info(int n) const;
     const std::string& bagPath(int n) const;
     std::string name(int n) const;
-    // Keys of order n; for the controlling order only those inside its scopes.
+    // Keys of order n; for the controlling order only those inside its scopes. A changed record in the
+    // area's buffer is written first, so that it counts as it will be written.
     std::uint64_t keyCount(int n);
 
     // --- Creation.
@@ -87,17 +94,21 @@ class OrderList : public OrderHooks {
     std::uint32_t prev(std::uint32_t recno) override;
     double position(std::uint32_t recno) override;
     std::uint32_t goPosition(double fraction) override;
+    bool holds(std::uint32_t recno) override;
     void beforeChange(std::uint32_t recno) override;
     void afterWrite(std::uint32_t recno, bool appended) override;
-    void afterPack() override;
-    void afterZap() override;
+    std::vector<std::string> orderFiles() override;
+    void writeOrderJournals(bool zap) override;
+    void reopenOrders() override;
     void close() override;
     void invalidate() override {}
     std::string keyText(int order) override;
 
   private:
     struct Bag {
-        std::unique_ptr<OrderBag> bag;
+        WholeFileLock openMode;         // released after the bag is closed
+        std::unique_ptr<OrderBag> bag;  // null while a pack or zap has the file closed
+        std::string path;               // the file, kept while it is closed
     };
     struct Entry {
         Bag* bag = nullptr;
@@ -115,10 +126,13 @@ class OrderList : public OrderHooks {
         std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
         BlockRef fastKeyOf;                // the key that fastKey was looked for on
         Value fastValue;                   // the fast key's text, its storage reused record after record
+        int slot = 0;                      // its place in the bag, while a pack or zap has the bag closed
+        char keyType = 'C';                // and its key type
     };
 
     void compile(Entry& e);
-    bool keyOf(Entry& e, std::string& out);  // false when the FOR condition excludes the record
+    // False when the FOR condition excludes the record; `out` is then only set when `always`.
+    bool keyOf(Entry& e, std::string& out, bool always = false);
     Entry& controllingEntry();
     OrderCursor& cursorOf(Entry& e);
     bool place(Entry& e, std::uint32_t recno);
@@ -128,13 +142,25 @@ class OrderList : public OrderHooks {
     bool toFirst(Entry& e);
     bool toLast(Entry& e);
     std::uint32_t accept(Entry& e, bool ok, bool forward);
+    // `recno`, which an entry of `e` names; raises genCode 41 when the table has no such record.
+    std::uint32_t existing(Entry& e, std::uint32_t recno);
     std::uint32_t visibleFrom(Entry& e, bool ok, bool forward, std::string& key);
     void insertEntry(Entry& e, const std::string& key, std::uint32_t recno);
     void removeEntry(Entry& e, const std::string& key, std::uint32_t recno);
     void rebuildEntries(const std::vector<Entry*>& entries);
+    // Builds into targets[i] the entries of entries[i] over the records: all of them, or with `packed` those
+    // without delete flag, numbered as pack numbers them.
+    void buildEntries(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
+                      bool packed);
     void dropBag(Bag* bag);
     Bag* findBag(const std::string& path) const;
     std::string resolveBagPath(const std::string& given) const;
+    // Opens the bag at `path` (found, not in the list, its whole-file lock in `bag`) and adds its orders.
+    void addOpened(const std::string& path, std::unique_ptr<Bag> bag);
+    // The whole-file lock of the bag at `path` for this area's open mode. When another open excludes it:
+    // with `refused` given, sets it and answers an unheld lock; else raises `genCode` with osCode 32.
+    WholeFileLock lockBagFile(const std::string& path, int genCode, const char* operation,
+                              bool* refused = nullptr) const;
 
     WorkArea& area_;
     OrderEngine& engine_;
