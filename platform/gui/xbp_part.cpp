@@ -26,8 +26,9 @@ void XbpPartHandler::create() {
 }
 
 void XbpPartHandler::destroy() {
-    // A released slot may hold the last reference to this object: it then dies when destroy() ends.
-    const ObjectRef keep = weak_from_this().lock();
+    // A released slot may hold the last reference to this object, and the destroy() of a derived class is
+    // still at work when this one returns: such a last reference goes when the thread next takes an event.
+    ObjectRef keep = weak_from_this().lock();
     // Marked first: events the GUI thread posts from now on are passed over when their turn comes.
     if (status_ == XBP_STAT_CREATE) destroyed_ = true;
     dropAppEvents(this);
@@ -40,6 +41,7 @@ void XbpPartHandler::destroy() {
     if (auto p = parent_.lock()) p->removeChild(this);
     status_ = XBP_STAT_INIT;
     releaseCallbacks();
+    if (keep && keep.use_count() == 1) keepUntilNextEvent(std::move(keep));
 }
 
 void XbpPartHandler::removeChild(const XbpPartHandler* child) {

@@ -46,6 +46,8 @@ class XbpPartHandler : public EventTarget {
     int status() const { return status_; }
     // False between destroy() and a new create(): queued events for it are dropped, not dispatched.
     bool takesEvents() const override { return !destroyed_; }
+    // Queued events do not keep a GUI object alive.
+    bool keptAliveByEvents() const override { return false; }
 
     // setParent()/setOwner() without argument: the parent and owner (nullptr when none).
     XbpPartRef setParent() const { return parent_.lock(); }

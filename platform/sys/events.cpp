@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/sys/thread_id.h"
 
@@ -15,11 +16,13 @@ namespace xpp {
 
 namespace {
 
-// A queued event. The target is held weakly (`life` is its Object, `target` the same object as an
-// EventTarget, compared but only used once `life` is locked), so an event never keeps its target alive.
+// A queued event. `life` is the target's Object and `target` the same object as an EventTarget, compared but
+// only used once `life` is locked; `hold` keeps the target alive unless it declines (keptAliveByEvents).
+// Queued records are only destroyed outside the queue's lock: releasing a target may post to the queue.
 struct Queued {
     int nEvent = 0;
     Value mp1, mp2;
+    std::shared_ptr<const Object> hold;
     std::weak_ptr<const Object> life;
     EventTarget* target = nullptr;
     std::uint64_t seq = 0;
@@ -54,8 +57,13 @@ QueueRef queueOf(int id, bool create) {
 // Holds the calling thread's queue and closes it when the thread ends.
 struct OwnQueue {
     QueueRef q;
+    std::vector<std::shared_ptr<const Object>> kept;  // keepUntilNextEvent; this thread only
     OwnQueue() : q(queueOf(threadId(), true)) {}
     ~OwnQueue() {
+        {
+            auto held =
+                std::move(kept);  // released while this queue still works (their destructors may post)
+        }
         std::deque<Queued> dropped;
         Queued last;
         {
@@ -68,9 +76,19 @@ struct OwnQueue {
     }
 };
 
-const QueueRef& ownQueueRef() {
+OwnQueue& own() {
     thread_local OwnQueue own;
-    return own.q;
+    return own;
+}
+
+const QueueRef& ownQueueRef() {
+    return own().q;
+}
+
+// Lets go of what keepUntilNextEvent held (no lock is held here).
+void releaseKept() {
+    std::vector<std::shared_ptr<const Object>> kept;
+    kept.swap(own().kept);
 }
 
 Queue& ownQueue() {
@@ -106,6 +124,7 @@ bool push(int id, Queued ev) {
 }  // namespace
 
 int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredths) {
+    releaseKept();
     Queue& q = ownQueue();
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(10LL * std::max(timeoutHundredths, 0));
@@ -142,6 +161,7 @@ int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredt
 }
 
 int nextAppEvent(Value* mp1, Value* mp2, EventTargetRef* target) {
+    releaseKept();
     Queue& q = ownQueue();
     for (;;) {
         Queued peek;  // copied under the lock, handed out after it (assignments may release targets)
@@ -169,12 +189,15 @@ int nextAppEvent(Value* mp1, Value* mp2, EventTargetRef* target) {
 
 bool postToThread(int id, AppEventRec ev) {
     EventTarget* raw = ev.target.get();
-    return push(id, Queued{ev.nEvent, std::move(ev.mp1), std::move(ev.mp2), ev.target, raw, 0});
+    std::shared_ptr<const Object> hold;
+    if (raw && raw->keptAliveByEvents()) hold = ev.target;
+    return push(id,
+                Queued{ev.nEvent, std::move(ev.mp1), std::move(ev.mp2), std::move(hold), ev.target, raw, 0});
 }
 
 bool postToThread(int id, int nEvent, const Value& mp1, const Value& mp2, std::weak_ptr<const Object> life,
                   EventTarget* target) {
-    return push(id, Queued{nEvent, mp1, mp2, std::move(life), target, 0});
+    return push(id, Queued{nEvent, mp1, mp2, nullptr, std::move(life), target, 0});
 }
 
 bool postAppEvent(int nEvent, const Value& mp1, const Value& mp2, const EventTargetRef& target) {
@@ -200,6 +223,10 @@ void clearAppEvents() {
     std::deque<Queued> dropped;  // released after the lock, as in appEvent
     std::lock_guard lock(q.mu);
     dropped.swap(q.events);
+}
+
+void keepUntilNextEvent(std::shared_ptr<const Object> o) {
+    if (o) own().kept.push_back(std::move(o));
 }
 
 void dropAppEvents(const EventTarget* target) {

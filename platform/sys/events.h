@@ -40,8 +40,8 @@ enum EventCode {
 };
 
 // Something an event can be for: GUI objects, work-area clients. Its owner thread dispatches the events.
-// A queued event does not keep its target alive: an event whose target has died, or no longer takes events,
-// is dropped when its turn comes.
+// A queued event keeps its target alive unless the target says otherwise (windows do); an event whose target
+// has died, or no longer takes events, is dropped when its turn comes.
 class EventTarget : public Object {
   public:
     // Runs the target's handling of one event (callbacks) in the calling (owner) thread.
@@ -51,6 +51,9 @@ class EventTarget : public Object {
     // False once the target takes no more events (a destroyed window): appEvent and nextAppEvent pass over
     // its queued events.
     virtual bool takesEvents() const { return true; }
+    // False for targets that their queued events must not keep alive (windows: only the application's
+    // references do, so that they die in their owner thread).
+    virtual bool keptAliveByEvents() const { return true; }
 };
 using EventTargetRef = std::shared_ptr<EventTarget>;
 
@@ -80,6 +83,9 @@ bool postToThread(int threadId, int nEvent, const Value& mp1, const Value& mp2,
 int lastAppEvent(Value& mp1, Value& mp2, EventTargetRef& target, int threadId = 0);
 // Drops every queued event of the calling thread (tests).
 void clearAppEvents();
+// Holds `o` until the calling thread next takes or peeks at an event (or ends): the last reference to an
+// object still at work (a window whose destroy() has not returned) then goes in this thread, afterwards.
+void keepUntilNextEvent(std::shared_ptr<const Object> o);
 // Drops the events queued for `target` in its owner thread's queue (a window being destroyed). Any thread.
 void dropAppEvents(const EventTarget* target);
 

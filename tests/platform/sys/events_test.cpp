@@ -218,10 +218,38 @@ class PostingOnRelease : public EventTarget {
     int* released_;
 };
 
-TEST(EventQueue, QueuedEventsDoNotKeepTheirTargetAlive) {
+TEST(EventQueue, TargetsReleasedByTheQueueMayPostFromTheirDestructor) {
     clearAppEvents();
     int released = 0;
-    auto held = std::make_shared<PostingOnRelease>(&released);
+    // Dropped by clearAppEvents.
+    postAppEvent(EVENT_USER, {}, {}, std::make_shared<PostingOnRelease>(&released));
+    clearAppEvents();
+    EXPECT_EQ(released, 1);
+    // Dropped as the last taken event when the next one is taken.
+    clearAppEvents();
+    postAppEvent(EVENT_USER + 1, {}, {}, std::make_shared<PostingOnRelease>(&released));
+    postAppEvent(EVENT_USER + 2);
+    Value mp1, mp2;
+    EventTargetRef target;
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 1);
+    target.reset();
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 2);
+    EXPECT_EQ(released, 2);
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 50);
+    clearAppEvents();
+}
+
+// A target that its queued events do not keep alive, as a window.
+class NotKeptAlive : public PostingOnRelease {
+  public:
+    using PostingOnRelease::PostingOnRelease;
+    bool keptAliveByEvents() const override { return false; }
+};
+
+TEST(EventQueue, EventsOfATargetThatDeclinesDoNotKeepItAlive) {
+    clearAppEvents();
+    int released = 0;
+    auto held = std::make_shared<NotKeptAlive>(&released);
     postAppEvent(EVENT_USER + 1, {}, {}, held);
     postAppEvent(EVENT_USER + 2);
     // The last reference goes while its event waits; the destructor may post to the same queue.
