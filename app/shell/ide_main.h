@@ -1,8 +1,10 @@
 // IDEmain: the program's main window: the always-on-top window of the main thread with the menus "~File",
-// "~Data" and "~Vault". Closing it ends the program (APPQuit). It keeps at most one error-log viewer open.
+// "~Data" and "~Vault". Closing it ends the program (APPQuit). It keeps at most one error-log viewer and one
+// vault browser open.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,9 +25,11 @@ class IDEmain : public IDEmain_Layout {
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others
     // stay empty.
     std::array<std::shared_ptr<xpp::XbpMenu>, 16> aMenu;
-    std::string Program_Title;  // the title the window had when it was created
-    std::string CurrProj;       // the project file's name without its directory
-    std::string WorkPath;       // the project's work directory, as given on the command line
+    std::string Program_Title;           // the title the window had when it was created
+    std::string CurrProj;                // the project file's name without its directory
+    std::string WorkPath;                // the project's work directory, as given on the command line
+    std::string IssOpener = "xdg-open";  // the program that opens installer scripts (File > "~Make Setup")
+    std::function<int()> SetupYear;      // the year of a new script's copyright line; empty: today's
 
     // The window, its menus, then shown.
     void create() override;
@@ -35,14 +39,30 @@ class IDEmain : public IDEmain_Layout {
     void StartKestrix(const std::string& workPath);
     // Opens the error-log viewer titled "Error Logs" on `cPath`, or brings the open one to the front.
     void View_ERROR(const std::string& cPath);
+    // Opens the vault browser owned by `o` (the main window), or brings the open one to the front; its close
+    // box and "Close" end it through the opener.
+    void OpenVault(const xpp::XbpWindowRef& o);
+
+    // Open the copy-files ("Copy Files") and erase-files ("Delete Files") windows owned by `o`, the focus
+    // in their source field, or bring the open one to the front.
+    void OpenCopy(const xpp::XbpWindowRef& o);
+    void OpenDel(const xpp::XbpWindowRef& o);
+    // Writes the project's installer script when it has none, and IDESetup.BAT, then opens the script.
+    void PackItUp();
 
     // The openers' records (for looking at what is open).
     const ToolOpener& ErrorLogOpener() const { return errorLogOpener_; }
+    const ToolOpener& CopyOpener() const { return copyOpener_; }
+    const ToolOpener& DelOpener() const { return delOpener_; }
+    const ToolOpener& VaultOpener() const { return vaultOpener_; }
 
   private:
     void BuildMenus();
 
     ToolOpener errorLogOpener_;
+    ToolOpener copyOpener_;
+    ToolOpener delOpener_;
+    ToolOpener vaultOpener_;
 };
 
 }  // namespace zy

@@ -73,6 +73,9 @@ bool WorkArea::hiddenDeleted() const {
 void WorkArea::readInto(std::uint32_t recno) {
     pendingMemos_.clear();
     std::uint32_t count = data_->recordCount();
+    // A record beyond the known end of a shared table may have been appended by another process since
+    // (an order's key or a goto names it): look again before taking it for the end of file.
+    if (recno > count && data_->mode().shared && data_->refresh()) count = data_->recordCount();
     if (recno >= 1 && recno <= count) {
         data_->readRecord(recno, buf_.data());
         recno_ = recno;
