@@ -57,6 +57,7 @@ bool Gone(const std::weak_ptr<VaultEd>& ed) {
 }
 
 TEST(VaultBrowser, AddTypingAndSaveAppendTheSnippetWithinTheFieldLengthsAndTheListShowsIt) {
+    GuiDriver::clearMessageBoxes();  // boxes of tests run before
     VaultTable t(kSnippets);
     auto w = OpenBrowser();
     Click(w->AddButton);
