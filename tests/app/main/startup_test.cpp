@@ -14,6 +14,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "support/gui_driver.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 
@@ -42,11 +43,13 @@ int runProgram(const std::filesystem::path& cwd, const std::vector<std::string>&
     envp.push_back(nullptr);
     std::string path = program.string();
     char* argv[] = {path.data(), nullptr};
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(cwd);
+    // The program starts in `cwd`; this process keeps its own current folder.
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data());
-    std::filesystem::current_path(previous);
+    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -88,9 +91,9 @@ TEST(StartUp, CenturyOffGivesTwoDigitYears) {
 }
 
 TEST(StartUp, ProgramStartsAndEndsCleanly) {
-    const auto dir = std::filesystem::temp_directory_path() / ("zymain-" + std::to_string(::getpid()));
+    const zytest::TempDir tmp;
+    const auto& dir = tmp.path();
     std::filesystem::create_directories(dir / "home");
     EXPECT_EQ(runProgram(dir, {"ZYUTILITY_HOME=" + (dir / "home").string(), "QT_QPA_PLATFORM=offscreen"}), 0);
     EXPECT_FALSE(std::filesystem::exists(dir / "XPPERROR.LOG"));
-    std::filesystem::remove_all(dir);
 }
