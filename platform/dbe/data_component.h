@@ -18,6 +18,9 @@ namespace xpp {
 struct OpenMode {
     bool shared = false;
     bool readOnly = false;
+    // The table is opened with the CDX order component: it locks at the FoxPro offsets, as other programs
+    // lock tables they open with a CDX driver.
+    bool cdxOrders = false;
 };
 
 class DataComponent {

@@ -69,7 +69,8 @@ bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std
         isShared = !(ex.isLogical() && ex.log());
     }
     bool conflict = false;
-    std::unique_ptr<DataComponent> table = data.open(path, OpenMode{isShared, readOnly}, conflict);
+    std::unique_ptr<DataComponent> table =
+        data.open(path, OpenMode{isShared, readOnly, equalsIgnoreCase(parts.order, "CDXDBE")}, conflict);
     if (!table) {
         areas.setNetErr(true);
         return false;
@@ -78,11 +79,17 @@ bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std
     areas.setNetErr(false);
     if (!parts.order.empty()) {
         if (OrderAttachFn attach = orderAttach()) {
+            bool attached = false;
             try {
-                attach(w, parts.order);
+                attached = attach(w, parts.order);
             } catch (...) {
                 areas.close(n);
                 throw;
+            }
+            if (!attached) {
+                areas.close(n);
+                areas.setNetErr(true);
+                return false;
             }
         }
     }

@@ -113,7 +113,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     }
     // A pack that a crash interrupted is completed (or discarded) by the next open.
     if (fileExists(committedJournalPath(path)) || fileExists(journalPath(path))) {
-        if (!exclusiveLock && !t->file_.tryLock(LockScheme::kOpenModeByte, 1, false)) {
+        if (!exclusiveLock && !holdTableExclusively(t->file_)) {
             shareConflict = true;
             return nullptr;
         }
@@ -123,7 +123,10 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
             if (fileExists(journalPath(candidate))) memoPath = candidate;
         }
         recoverPack(path, memoPath);
-        if (!exclusiveLock) t->file_.tryLock(LockScheme::kOpenModeByte, 1, true);
+        if (!exclusiveLock && !holdTableShared(t->file_)) {
+            shareConflict = true;
+            return nullptr;
+        }
     }
 
     std::uint64_t size = t->file_.size();
@@ -136,7 +139,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     std::string why = DbfHeader::parse(bytes, size, t->header_);
     if (!why.empty()) raiseCorrupt(path, why);
     std::memcpy(t->first32_, first, 32);
-    t->locks_ = LockScheme::forTable(dialect, t->header_);
+    t->locks_ = LockScheme::forTable(dialect, t->header_, mode.cdxOrders);
     t->cacheJumps_ = exclusiveLock;
 
     if (layoutHasMemo(t->header_.layout)) {
@@ -165,7 +168,11 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
             kind = dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt;
             memoPath = memoPathFor(path, dialect);
         }
-        t->memo_ = openMemoFile(memoPath, kind, t->file_.writable());
+        t->memo_ = openMemoFile(memoPath, kind, t->file_.writable(), !mode.shared);
+        if (!t->memo_) {
+            shareConflict = true;
+            return nullptr;
+        }
     }
     std::uint32_t onDisk = t->countFromFile();
     t->count_ = mode.shared ? onDisk : std::min(t->header_.recordCount, onDisk);
@@ -179,7 +186,7 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
     OsFile old;
     if (fileExists(path)) {
         old = OsFile::open(path, true, err);
-        if (old.isOpen() && !old.tryLock(LockScheme::kOpenModeByte, 1)) {
+        if (old.isOpen() && !holdTableExclusively(old)) {
             ErrorRef e =
                 makeError(XPP_ERR_CREATE, 0, "File cannot be created (the table is in use)", "DBCREATE");
             e->fileName = path;

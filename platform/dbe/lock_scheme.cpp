@@ -2,9 +2,11 @@
 
 namespace xpp {
 
-LockScheme LockScheme::forTable(DbfDialect dialect, const DbfHeader& header) {
+LockScheme LockScheme::forTable(DbfDialect dialect, const DbfHeader& header, bool cdxOrders) {
     LockScheme s;
-    if (dialect == DbfDialect::Fox)
+    if (cdxOrders)
+        s.kind_ = Kind::FoxNew;
+    else if (dialect == DbfDialect::Fox)
         s.kind_ = (header.tableFlags & 0x01) || header.vfp() ? Kind::FoxNew : Kind::FoxOld;
     s.headerLength_ = header.headerLength;
     s.recordLength_ = header.layout.recordLength;

@@ -1,5 +1,6 @@
-// Where a table's lock bytes lie: the Clipper offsets for DBF tables, the FoxPro offsets (old or new variant)
-// for Fox tables, and our own open-mode byte. See FORMAT.md and the formats file, section 6.
+// Where a table's lock bytes lie: the FoxPro offsets (new variant) for any table opened with the CDX order
+// component, else the Clipper offsets for DBF tables and the FoxPro offsets (old or new variant) for Fox
+// tables; and our own open-mode byte. See FORMAT.md and the formats file, section 6.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,7 @@ class LockScheme {
     // The byte every open locks: shared opens a read lock, exclusive opens a write lock.
     static constexpr std::uint64_t kOpenModeByte = 0x7FFFFFFF;
 
-    static LockScheme forTable(DbfDialect dialect, const DbfHeader& header);
+    static LockScheme forTable(DbfDialect dialect, const DbfHeader& header, bool cdxOrders);
 
     LockRange header() const;  // the append / header lock
     LockRange record(std::uint32_t recno) const;

@@ -1,16 +1,24 @@
 #include "platform/dbe/memo_file.h"
 
+#include <cerrno>
+
 #include "platform/dbe/dbt_memo.h"
 #include "platform/dbe/fpt_memo.h"
 #include "platform/sys/error.h"
+#include "platform/sys/whole_file_lock.h"
 
 namespace xpp {
 
-std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable) {
+std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable,
+                                       bool exclusive) {
     int err = 0;
     OsFile f = OsFile::open(path, writable, err);
     if (!f.isOpen() && writable && (err == EACCES || err == EROFS)) f = OsFile::open(path, false, err);
     if (!f.isOpen()) raiseFileError(XPP_ERR_OPEN, err, path, "open memo file");
+    if (!lockWholeFile(f.fd(), exclusive)) {
+        if (errno == EWOULDBLOCK) return nullptr;
+        raiseFileError(XPP_ERR_OPEN, errno, path, "open memo file");
+    }
     if (kind == MemoKind::Fpt) return std::make_unique<FptMemo>(std::move(f));
     return std::make_unique<DbtMemo>(std::move(f), kind == MemoKind::Dbt4);
 }

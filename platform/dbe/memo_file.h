@@ -43,8 +43,10 @@ class MemoFile {
 
 enum class MemoKind { Dbt, Dbt4, Fpt };
 
-// Opens an existing memo file. Raises genCode 71 when it cannot be opened, 41 when its header is unusable.
-std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable);
+// Opens an existing memo file and locks the whole file (`flock`) as the table's open does: exclusively for
+// an exclusive open, shared for a shared one. nullptr when another open holds the file in a way that
+// excludes this one. Raises genCode 71 when it cannot be opened, 41 when its header is unusable.
+std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable, bool exclusive);
 // Creates an empty memo file (replacing one of that name). Raises genCode 70 on failure.
 std::unique_ptr<MemoFile> createMemoFile(const std::string& path, MemoKind kind, std::uint32_t blockSize = 0);
 

@@ -11,17 +11,17 @@ namespace xpp {
 class WorkArea;
 
 class OrderHooks {
-public:
+  public:
     virtual ~OrderHooks() = default;
 
     // --- Navigation. Only asked when controlling() is true; the area applies filter and deleted visibility
     // on top by calling next/prev again. 0 means "no such record" (end or beginning of the order/scope).
     virtual bool controlling() const = 0;
-    virtual std::uint32_t first() = 0;                    // first key in order (inside the scope)
+    virtual std::uint32_t first() = 0;  // first key in order (inside the scope)
     virtual std::uint32_t last() = 0;
     virtual std::uint32_t next(std::uint32_t recno) = 0;  // the record after recno in order
     virtual std::uint32_t prev(std::uint32_t recno) = 0;
-    virtual double position(std::uint32_t recno) = 0;     // 0.0 .. 1.0 within the order (and scope)
+    virtual double position(std::uint32_t recno) = 0;  // 0.0 .. 1.0 within the order (and scope)
     virtual std::uint32_t goPosition(double fraction) = 0;
 
     // --- Maintenance. The record buffer of the area holds the record named.
@@ -39,13 +39,18 @@ public:
     virtual void invalidate() = 0;
 
     // --- Queries. The key expression of order `order` (0: the controlling order); "" when none.
-    virtual std::string keyText(int order) { (void)order; return {}; }
+    virtual std::string keyText(int order) {
+        (void)order;
+        return {};
+    }
 };
 
 // Called by the data side right after a table was opened in an area whose engine has an order component
 // (`orderComponent`, e.g. "CDXDBE"), before the area is positioned: the order layer attaches its hooks
-// (and opens a structural bag). Program-wide: installed once by the order layer; nullptr: none.
-using OrderAttachFn = void (*)(WorkArea& area, const std::string& orderComponent);
+// (and opens a structural bag). False when the structural bag is held elsewhere in a way that excludes
+// this open (the open is then refused as a share conflict). Program-wide: installed once by the order
+// layer; nullptr: none.
+using OrderAttachFn = bool (*)(WorkArea& area, const std::string& orderComponent);
 void setOrderAttach(OrderAttachFn fn);
 OrderAttachFn orderAttach();
 

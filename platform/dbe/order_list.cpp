@@ -1,5 +1,6 @@
 #include "platform/dbe/order_list.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/dbe/area_data_access.h"
@@ -12,6 +13,7 @@
 #include "platform/macro/compile.h"
 #include "platform/macro/data_access.h"
 #include "platform/sys/error.h"
+#include "platform/sys/os_error.h"
 
 namespace xpp {
 
@@ -92,10 +94,43 @@ OrderList::Bag* OrderList::findBag(const std::string& path) const {
     return nullptr;
 }
 
+WholeFileLock OrderList::lockBagFile(const std::string& path, int genCode, const char* operation,
+                                     bool* refused) const {
+    WholeFileLock lock(path, !area_.shared());
+    if (lock.refused() && refused) {
+        *refused = true;
+        return lock;
+    }
+    // A missing file is reported by the component's open; a refusal or any other failure here.
+    if (lock.held() || lock.error() == ENOENT) return lock;
+    ErrorRef e = makeError(
+        genCode, 0, lock.refused() ? "Index file is in use" : "Index file cannot be locked", operation);
+    e->subSystem = "DBFDBE";
+    e->fileName = path;
+    e->osCode = lock.refused() ? 32 : osErrorCode(lock.error());
+    raiseFatal(e);
+}
+
 void OrderList::addBag(const std::string& given) {
     std::string path = resolveBagPath(given);
     if (findBag(path)) return;
     auto bag = std::make_unique<Bag>();
+    bag->openMode = lockBagFile(path, XPP_ERR_OPEN, "ORDLISTADD");
+    addOpened(path, std::move(bag));
+}
+
+bool OrderList::tryAddBag(const std::string& given) {
+    std::string path = resolveBagPath(given);
+    if (findBag(path)) return true;
+    auto bag = std::make_unique<Bag>();
+    bool refused = false;
+    bag->openMode = lockBagFile(path, XPP_ERR_OPEN, "ORDLISTADD", &refused);
+    if (refused) return false;
+    addOpened(path, std::move(bag));
+    return true;
+}
+
+void OrderList::addOpened(const std::string& path, std::unique_ptr<Bag> bag) {
     bag->bag = engine_.open(path, BagOpen{area_.shared(), area_.readOnly()});
     std::vector<std::unique_ptr<Entry>> added;
     for (int i = 0; i < bag->bag->count(); ++i) {
@@ -289,14 +324,15 @@ void OrderList::afterZap() {
 
 namespace {
 
-void attachOrders(WorkArea& area, const std::string& component) {
+bool attachOrders(WorkArea& area, const std::string& component) {
     OrderEngine* engine = orderEngine(component);
-    if (!engine) return;
+    if (!engine) return true;
     auto list = std::make_unique<OrderList>(area, *engine);
     OrderList& ref = *list;
     area.setOrderHooks(std::move(list));
     if (engine->multipleOrders())
-        if (auto structural = CdxStructural::find(area.data().path())) ref.addBag(*structural);
+        if (auto structural = CdxStructural::find(area.data().path())) return ref.tryAddBag(*structural);
+    return true;
 }
 
 }  // namespace

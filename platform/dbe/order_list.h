@@ -16,6 +16,7 @@
 #include "platform/dbe/fast_key.h"
 #include "platform/dbe/order_file.h"
 #include "platform/dbe/order_hooks.h"
+#include "platform/sys/whole_file_lock.h"
 #include "platform/value/value.h"
 
 namespace xpp {
@@ -37,9 +38,14 @@ class OrderList : public OrderHooks {
 
     // --- The list.
     // Opens the bag at `path` (the extension added when missing, the name found case-blind) and appends its
-    // orders; focus unchanged. A bag already open in the list is not opened twice. Raises 71/41 for the file,
-    // 20/21 when a stored expression does not compile.
+    // orders; focus unchanged. A bag already open in the list is not opened twice. The file is locked whole
+    // (`flock`) as the table is: shared for a shared area, exclusively for an exclusive one. Raises 71/41 for
+    // the file (71 with osCode 32 when it is held elsewhere in a way that excludes this open), 20/21 when a
+    // stored expression does not compile.
     void addBag(const std::string& path);
+    // addBag that answers false, opening nothing, when the bag is held elsewhere in a way that excludes
+    // this area's open mode (raises on other failures).
+    bool tryAddBag(const std::string& path);
     void clear();    // closes every bag
     void rebuild();  // rebuilds every order from the table
     int count() const { return int(orders_.size()); }
@@ -97,6 +103,7 @@ class OrderList : public OrderHooks {
 
   private:
     struct Bag {
+        WholeFileLock openMode;  // released after the bag is closed
         std::unique_ptr<OrderBag> bag;
     };
     struct Entry {
@@ -135,6 +142,12 @@ class OrderList : public OrderHooks {
     void dropBag(Bag* bag);
     Bag* findBag(const std::string& path) const;
     std::string resolveBagPath(const std::string& given) const;
+    // Opens the bag at `path` (found, not in the list, its whole-file lock in `bag`) and adds its orders.
+    void addOpened(const std::string& path, std::unique_ptr<Bag> bag);
+    // The whole-file lock of the bag at `path` for this area's open mode. When another open excludes it:
+    // with `refused` given, sets it and answers an unheld lock; else raises `genCode` with osCode 32.
+    WholeFileLock lockBagFile(const std::string& path, int genCode, const char* operation,
+                              bool* refused = nullptr) const;
 
     WorkArea& area_;
     OrderEngine& engine_;

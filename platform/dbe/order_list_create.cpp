@@ -242,7 +242,12 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         owned = std::make_unique<Bag>();
         BagOpen how{area_.shared(), area_.readOnly()};
         createdFile = !(multiple && fileExists(path));
+        // A file that exists is locked before it is written anew, a new one once it exists.
+        const bool existed = fileExists(path);
+        const int failCode = createdFile ? XPP_ERR_CREATE : XPP_ERR_OPEN;
+        if (existed) owned->openMode = lockBagFile(path, failCode, "ORDCREATE");
         owned->bag = createdFile ? engine_.create(path, how) : engine_.open(path, how);
+        if (!existed) owned->openMode = lockBagFile(path, failCode, "ORDCREATE");
         bag = owned.get();
         newBag = true;
     }

@@ -6,9 +6,9 @@
 
 #include "platform/dbe/del_codec.h"
 #include "platform/dbe/engine_registry.h"
-#include "platform/dbe/lock_scheme.h"
 #include "platform/dbe/os_file.h"
 #include "platform/dbe/sdf_codec.h"
+#include "platform/dbe/table_file_open.h"
 #include "platform/dbe/text_table.h"
 #include "platform/dbe/text_table_structure.h"
 #include "platform/sys/error.h"
@@ -195,7 +195,7 @@ void TextTableEngine::create(const std::string& path, const std::vector<FieldDes
     int err = 0;
     {
         OsFile existing = OsFile::open(path, true, err);
-        if (existing.isOpen() && !existing.tryLock(LockScheme::kOpenModeByte, 1))
+        if (existing.isOpen() && !holdTableExclusively(existing))
             raiseFileError(XPP_ERR_CREATE, EBUSY, path, "create");
     }
     OsFile data = OsFile::create(path, err);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/macro/macro_error.h"
+#include "platform/sys/settings.h"
 #include "platform/value/convert.h"
 #include "platform/value/text.h"
 
@@ -106,6 +107,10 @@ Value opNegate(Value a) {
     if (!a.isNumber()) return operandError("-", a);
     Number n = a.numInfo();
     n.v = n.v == 0 ? 0.0 : -n.v;
+    // The result keeps its operand's width (a negated field writes as the field does), one wider when the
+    // minus sign would not fit in it.
+    if (n.len >= 0 && n.v < 0 && str(n.v, n.len, n.dec)[0] == '*' && str(-n.v, n.len, n.dec)[0] != '*')
+        ++n.len;
     return Value(n);
 }
 
@@ -159,6 +164,19 @@ Value ordered(Cmp op, int c, bool equal) {
     }
 }
 
+// Texts: exactly one of <, =, > holds. = is the non-exact equality (over the right-hand length) with SET
+// EXACT off and the blank-padded one with it on; texts that are not equal are ordered by their blank-padded
+// bytes, and where those are the same (the right-hand text is longer by trailing blanks) the shorter text
+// comes first.
+Value textOrdered(Cmp op, const std::string& l, const std::string& r) {
+    const Value exact = set(SET_EXACT);
+    const int padded = textCompare(l, r);
+    const bool equal = exact.isLogical() && exact.log() ? padded == 0 : textEqual(l, r, false);
+    if (op == Cmp::Eq || op == Cmp::Ne) return ordered(op, 0, equal);
+    const int c = padded != 0 ? padded : (l.size() < r.size() ? -1 : 1);
+    return ordered(op, c, equal);
+}
+
 template <class T>
 int threeWay(T x, T y) {
     return x < y ? -1 : (y < x ? 1 : 0);
@@ -175,9 +193,7 @@ Value opCompare(Cmp op, const Value& a, const Value& b) {
         const std::string& l = a.str();
         const std::string& r = b.str();
         if (op == Cmp::ExactEq) return Value(l == r);
-        const bool eq = textEqual(l, r, false);
-        if (op == Cmp::Eq || op == Cmp::Ne) return ordered(op, 0, eq);
-        return ordered(op, textCompare(l, r), eq);
+        return textOrdered(op, l, r);
     }
     if (a.isDate() && b.isDate()) {
         const int c = threeWay(a.date().jd, b.date().jd);

@@ -13,6 +13,7 @@
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/share_lock.h"
+#include "platform/sys/whole_file_lock.h"
 
 namespace xpp {
 
@@ -42,6 +43,17 @@ bool inUse(const std::string& path) {
     return held;
 }
 
+// Answers false when `path` (not a folder) is in use: open through FOPEN (share locks) or, a regular file,
+// held by a table, memo or index open of any thread or process (their whole-file locks). For a regular file
+// `guard` then holds an exclusive whole-file lock: while it lives, no such open can start.
+bool claimForRemoval(const std::string& path, const struct stat& st, WholeFileLock& guard) {
+    if (S_ISREG(st.st_mode)) {
+        guard = WholeFileLock(path, true);
+        if (guard.refused()) return false;
+    }
+    return !inUse(path);
+}
+
 }  // namespace
 
 bool file(std::string_view name) {
@@ -59,7 +71,8 @@ int fErase(std::string_view name) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0) return failErrno(path);
     if (S_ISDIR(st.st_mode)) return fail(kAccessDenied);
-    if (inUse(path)) return fail(kSharingViolation);
+    WholeFileLock guard;
+    if (!claimForRemoval(path, st, guard)) return fail(kSharingViolation);
     if (::unlink(path.c_str()) != 0) return failErrno(path);
     setFError(0);
     return 0;
@@ -73,7 +86,8 @@ int fRename(std::string_view oldName, std::string_view newName) {
     struct stat target;
     if (::lstat(to.c_str(), &target) == 0 && !(target.st_dev == st.st_dev && target.st_ino == st.st_ino))
         return fail(kAlreadyExists);
-    if (!S_ISDIR(st.st_mode) && inUse(from)) return fail(kSharingViolation);
+    WholeFileLock guard;
+    if (!S_ISDIR(st.st_mode) && !claimForRemoval(from, st, guard)) return fail(kSharingViolation);
     // A change of letter case only: `to` resolved to `from`; rename to the spelling asked for.
     if (to == from) to = joinPath(dirOf(from), baseName(newName));
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) {

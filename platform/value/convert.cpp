@@ -1,5 +1,6 @@
 #include "platform/value/convert.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,33 +16,102 @@ namespace {
 
 constexpr int kDefaultIntegerPlaces = 10;
 constexpr int kMaxDecimals = 15;
+constexpr long kSureDigits = 15;  // significant digits that arithmetic on doubles keeps free of error
 
 int clampDecimals(int dec) {
     return dec < 0 ? 0 : (dec > kMaxDecimals ? kMaxDecimals : dec);
 }
 
-// Plain "%.*f" text of n rounded half away from zero to dec places; never "-0".
-std::string fixed(double n, int dec) {
-    double r = round(n, dec);
-    if (r == 0) r = 0;  // drops the sign of -0
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", dec, r);
-    return buf;
+// The shortest decimal digits that read back as |n| (at most 17 significant digits), with the place of the
+// point: |n| = 0.digits * 10^pointAt. Zero has no digits.
+struct Digits {
+    std::string digits;
+    int pointAt = 0;
+};
+
+Digits shortestDigits(double n) {
+    Digits d;
+    if (n == 0) return d;
+    char buf[40];
+    const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(n), std::chars_format::scientific);
+    const std::string_view text(buf, std::size_t(r.ptr - buf));
+    const std::size_t e = text.find('e');
+    for (char c : text.substr(0, e))
+        if (c != '.') d.digits += c;
+    d.pointAt = std::atoi(std::string(text.substr(e + 1)).c_str()) + 1;
+    const std::size_t last = d.digits.find_last_not_of('0');
+    d.digits.resize(last + 1);
+    return d;
+}
+
+// Rounds the digits half away from zero to `dec` places after the point (negative: tens, hundreds, ...).
+// False when nothing is cut: the value is exact at those places.
+bool roundDigits(Digits& d, int dec) {
+    const long keep = long(d.pointAt) + dec;
+    if (keep >= long(d.digits.size())) return false;
+    if (keep < 0) {
+        d.digits.clear();
+        return true;
+    }
+    // Arithmetic leaves its error in the 16th and 17th digits: 1.15 * 3 is 3.4499999999999997. A cut within
+    // the first 15 digits reads the digits as rounded to 15 first, so that such a number rounds as 3.45 does.
+    bool up = d.digits[std::size_t(keep)] >= '5';
+    if (!up && keep < kSureDigits && d.digits.size() > std::size_t(kSureDigits) &&
+        d.digits[std::size_t(kSureDigits)] >= '5' && d.digits[std::size_t(keep)] == '4') {
+        up = d.digits.find_first_not_of('9', std::size_t(keep) + 1) >= std::size_t(kSureDigits);
+    }
+    d.digits.resize(std::size_t(keep));
+    if (up) {
+        std::size_t i = d.digits.size();
+        while (i > 0 && d.digits[i - 1] == '9') d.digits[--i] = '0';
+        if (i == 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.pointAt;
+        } else {
+            ++d.digits[i - 1];
+        }
+    }
+    const std::size_t last = d.digits.find_last_not_of('0');
+    d.digits.resize(last == std::string::npos ? 0 : last + 1);
+    return true;
+}
+
+// The digits laid out with `dec` places after the point (none when dec <= 0); zeros pad both sides.
+std::string layOut(const Digits& d, bool negative, int dec) {
+    std::string out;
+    if (negative && !d.digits.empty()) out += '-';
+    const auto digitAt = [&](long i) {
+        return i >= 0 && i < long(d.digits.size()) ? d.digits[std::size_t(i)] : '0';
+    };
+    if (d.digits.empty() || d.pointAt <= 0) {
+        out += '0';
+    } else {
+        for (long i = 0; i < d.pointAt; ++i) out += digitAt(i);
+    }
+    if (dec > 0) {
+        out += '.';
+        for (long i = 0; i < dec; ++i) out += digitAt(d.pointAt + i);
+    }
+    return out;
 }
 
 void appendVar(std::string& out, const Value& v, std::set<const Array*>& open);
 
 }  // namespace
 
+std::string fixedText(double n, int dec) {
+    Digits d = shortestDigits(n);
+    roundDigits(d, dec);
+    return layOut(d, n < 0, dec);
+}
+
 double round(double n, int dec) {
-    if (!std::isfinite(n)) return n;
-    dec = dec > kMaxDecimals ? kMaxDecimals : dec;
-    const double scale = std::pow(10.0, dec);
-    // The product is read back at 15 significant digits so that 2.675 * 100 (267.49999...) rounds as 267.5.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", n * scale);
-    const double x = std::strtod(buf, nullptr);
-    return std::round(x) / scale;  // std::round rounds half away from zero
+    if (!std::isfinite(n) || n == 0) return n;
+    Digits d = shortestDigits(n);
+    if (!roundDigits(d, dec)) return n;  // exact at those places: unchanged
+    if (d.digits.empty()) return 0;
+    const double r = std::strtod(layOut(d, n < 0, dec).c_str(), nullptr);
+    return r == 0 ? 0.0 : r;
 }
 
 double intPart(double n) {
@@ -50,10 +120,10 @@ double intPart(double n) {
 
 std::string str(double n, int len, int dec) {
     if (len < 1) len = 1;
-    dec = clampDecimals(dec);
+    if (dec < 0) dec = 0;
     if (dec > 0 && dec > len - 2) dec = len - 2 > 0 ? len - 2 : 0;
     if (!std::isfinite(n)) return std::string(std::size_t(len), '*');
-    std::string t = fixed(n, dec);
+    std::string t = fixedText(n, dec);
     if (t.size() > std::size_t(len)) return std::string(std::size_t(len), '*');
     return std::string(std::size_t(len) - t.size(), ' ') + t;
 }
@@ -63,7 +133,7 @@ std::string str(const Value& n) {
     const Number& info = n.numInfo();
     if (info.len >= 0) return str(info.v, info.len, info.dec);
     const int dec = clampDecimals(info.dec);
-    std::string t = fixed(info.v, dec);
+    std::string t = fixedText(info.v, dec);
     const std::size_t width = std::size_t(kDefaultIntegerPlaces + (dec > 0 ? dec + 1 : 0));
     if (t.size() >= width) return t;
     return std::string(width - t.size(), ' ') + t;

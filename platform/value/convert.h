@@ -28,9 +28,13 @@ std::string strZero(double n, int len, int dec = 0);
 // 0 when no digit. The result carries the width and decimals of the text read.
 Value val(std::string_view s);
 double intPart(double n);  // INT: truncates toward zero
-// ROUND: half away from zero (2.675 -> 2.68 as written, although the double is slightly below);
-// negative dec rounds to tens, hundreds, ...
+// ROUND: half away from zero on the shortest decimal digits that read back as n (at most 17 significant
+// digits), so 2.675 -> 2.68 as written although the double is slightly below, and a number already exact at
+// those places comes back unchanged; negative dec rounds to tens, hundreds, ...
 double round(double n, int dec);
+// The plain text of n rounded as ROUND does, with exactly `dec` places after the point (none when dec <= 0):
+// the shortest digits of the number, then zeros; never "-0". STR and TRANSFORM write numbers with it.
+std::string fixedText(double n, int dec);
 
 // Width and decimals of computed numbers: + and - take the larger decimals, * the sum, / and other
 // operations SET(3) decimals when the result is fractional; literals carry their written decimals.

@@ -155,9 +155,7 @@ std::string formatNumber(double v, const Picture& p, const std::string& tmpl) {
     const double rounded = round(v, decPositions);
     const bool negative = rounded < 0;
     const bool signInDigits = negative && !p.has('(') && !p.has('X');
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decPositions, std::fabs(rounded));
-    std::string digits = buf;
+    const std::string digits = fixedText(std::fabs(rounded), decPositions);
     std::string intDigits = digits.substr(0, digits.find('.'));
     const std::string decDigits = decPositions > 0 ? digits.substr(digits.find('.') + 1) : std::string();
     if (intDigits == "0" && (intPositions == 0 || (signInDigits && intPositions < 2))) intDigits.clear();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/sys/file_io.h"
+#include "support/child_locks.h"
 #include "tests/platform/sys/temp_dir.h"
 
 using namespace xpp;
@@ -88,6 +89,23 @@ TEST(FileOps, AnOpenFileIsNeitherErasedNorRenamed) {
     }
     EXPECT_EQ(tmp.read("live.dbf"), "data");
     EXPECT_EQ(fErase(name), 0);
+}
+
+TEST(FileOps, AFileAnotherProgramHoldsIsNeitherErasedNorRenamed) {
+    systest::TempDir tmp;
+    std::string name = tmp.write("held.dbf", "data");
+    for (bool exclusive : {false, true}) {
+        zytest::ChildFlock other(name, exclusive);
+        ASSERT_TRUE(other.held());
+        EXPECT_EQ(fErase(name), -1) << exclusive;
+        EXPECT_EQ(fError(), 32) << exclusive;
+        EXPECT_EQ(fRename(name, tmp / "moved.dbf"), -1) << exclusive;
+        EXPECT_EQ(fError(), 32) << exclusive;
+    }
+    EXPECT_EQ(tmp.read("held.dbf"), "data");
+    EXPECT_FALSE(file(tmp / "moved.dbf"));
+    EXPECT_EQ(fRename(name, tmp / "moved.dbf"), 0);
+    EXPECT_EQ(fErase(tmp / "moved.dbf"), 0);
 }
 
 TEST(FileOps, MemoReadAndWrite) {

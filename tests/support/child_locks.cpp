@@ -1,0 +1,106 @@
+#include "support/child_locks.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace zytest {
+
+namespace {
+
+// In the child: only async-signal-safe calls. Closes every inherited descriptor but `keep1` and `keep2`.
+void closeInherited(int keep1, int keep2) {
+    for (int fd = 3; fd < 4096; ++fd)
+        if (fd != keep1 && fd != keep2) ::close(fd);
+}
+
+bool tryFlock(int fd, int how) {
+    while (::flock(fd, how | LOCK_NB) != 0)
+        if (errno != EINTR) return false;
+    return true;
+}
+
+// Runs `probe` in a child; its one-byte answer comes back through a pipe.
+template <typename Probe>
+char runProbe(Probe probe) {
+    int out[2];
+    if (::pipe(out) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        closeInherited(out[1], -1);
+        char c = probe();
+        (void)!::write(out[1], &c, 1);
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    char c = '?';
+    if (::read(out[0], &c, 1) != 1) c = '?';
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (c == '?') throw std::runtime_error("lock probe failed");
+    return c;
+}
+
+}  // namespace
+
+FlockSeen flockSeenByChild(const std::string& path) {
+    const char c = runProbe([&path] {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return '?';
+        if (tryFlock(fd, LOCK_EX)) return 'N';
+        return tryFlock(fd, LOCK_SH) ? 'S' : 'X';
+    });
+    return c == 'N' ? FlockSeen::None : c == 'S' ? FlockSeen::Shared : FlockSeen::Exclusive;
+}
+
+bool byteLockedForChild(const std::string& path, std::uint64_t offset) {
+    return runProbe([&path, offset] {
+               int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+               if (fd < 0) return '?';
+               struct flock fl {};
+               fl.l_type = F_WRLCK;
+               fl.l_whence = SEEK_SET;
+               fl.l_start = off_t(offset);
+               fl.l_len = 1;
+               if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return '?';
+               return fl.l_type == F_UNLCK ? 'N' : 'L';
+           }) == 'L';
+}
+
+ChildFlock::ChildFlock(const std::string& path, bool exclusive) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        closeInherited(ready[1], release[0]);
+        int fd = ::open(path.c_str(), O_RDONLY);
+        char c = fd >= 0 && tryFlock(fd, exclusive ? LOCK_EX : LOCK_SH) ? 'L' : 'X';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char c = 'X';
+    if (::read(ready[0], &c, 1) != 1) c = 'X';
+    ::close(ready[0]);
+    held_ = c == 'L';
+}
+
+ChildFlock::~ChildFlock() {
+    if (release_ >= 0) ::close(release_);
+    if (pid_ > 0) {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
+}  // namespace zytest
