@@ -18,12 +18,13 @@ stage() { printf '\n=== %s\n' "$*"; }
 shuffled_run() {
     local program="$1" seed="$2" log
     log="$(mktemp)"
-    if "$program" --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 >"$log" 2>&1; then
+    # Line-buffered, so that the log ends at the test that was running when a crash ended the program.
+    if stdbuf -oL -eL "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1; then
         rm -f "$log"
         return 0
     fi
     echo "FAILED: $(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
-    tail -n 60 "$log"
+    tail -n 40 "$log"
     rm -f "$log"
     return 1
 }
