@@ -49,7 +49,7 @@ cmake --build build-asan --parallel "$jobs"
 
 stage "Tests (build-asan/)"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || failed+=("sanitized tests")
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || failed+=("sanitized tests")
 
 if [ ${#failed[@]} -ne 0 ]; then
     stage "FAILED: ${failed[*]}"

@@ -287,9 +287,10 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
     auto* v = reinterpret_cast<CdxView*>(viewArena_.data() + viewUsed_);
     if (cached) {
         v->init(offset, cached->attr, cached->left, cached->right, static_cast<std::uint16_t>(count), keyLen);
-        std::memcpy(v->keysOut(), cached->keys.data(), cached->keys.size());
-        std::memcpy(v->recnosOut(), cached->recnos.data(), count * 4);
-        if (!leaf) std::memcpy(v->childrenOut(), cached->children.data(), count * 4);
+        // An empty node has no arrays to copy (and their data() may be null).
+        if (!cached->keys.empty()) std::memcpy(v->keysOut(), cached->keys.data(), cached->keys.size());
+        if (count) std::memcpy(v->recnosOut(), cached->recnos.data(), count * 4);
+        if (!leaf && count) std::memcpy(v->childrenOut(), cached->children.data(), count * 4);
     } else {
         v->init(offset, attr, le32(p + 4), le32(p + 8), static_cast<std::uint16_t>(count), keyLen);
         const bool ok =

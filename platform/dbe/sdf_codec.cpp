@@ -83,7 +83,7 @@ void SdfCodec::parse(std::string_view line, const TableLayout& layout, char* rec
                 break;
             default:
                 if (whole) break;
-                std::memcpy(dst, text.data(), text.size());
+                if (!text.empty()) std::memcpy(dst, text.data(), text.size());
                 if (text.size() < f.len) std::memset(dst + text.size(), ' ', f.len - text.size());
                 break;
         }
