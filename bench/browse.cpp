@@ -1,6 +1,9 @@
-// A browse over a table of 1,000,000 records (offscreen): the first page, 1,000 pages down, a jump to the
-// bottom and to the middle, in milliseconds per page. The baseline of the same run is the data work alone
-// (one skip per row plus reading the cells) without the browse. Target: under 2 ms per page on one core.
+// A browse over a table of 1,000,000 records (offscreen; --records N for another size): the first page,
+// 1,000 pages down, jumps to the bottom, to the middle and back to the top, each followed by a page down (20
+// rounds), in milliseconds. The baseline of the same run is the data work alone (one skip per row plus
+// reading the cells) without the browse. Target: under 2 ms per page and per jump on one core. Usage:
+// bench_browse [--records N]
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -17,8 +20,11 @@ using namespace xpp;
 
 namespace {
 
-constexpr std::uint32_t kRecords = 1000000;
 constexpr int kPages = 1000;
+constexpr int kJumps = 20;
+
+// Set once from the command line.
+std::uint32_t gRecords = 1000000;
 
 void put16(std::ofstream& f, unsigned v) {
     f.put(char(v & 0xFF));
@@ -42,7 +48,7 @@ void writeTable(const std::string& path) {
     f.put(char(126));
     f.put(char(1));
     f.put(char(1));
-    put32(f, kRecords);
+    put32(f, gRecords);
     put16(f, headLen);
     put16(f, recLen);
     for (int i = 0; i < 20; ++i) f.put('\0');
@@ -59,7 +65,7 @@ void writeTable(const std::string& path) {
     f.put(char(0x0D));
     std::string rec;
     char buf[64];
-    for (std::uint32_t r = 1; r <= kRecords; ++r) {
+    for (std::uint32_t r = 1; r <= gRecords; ++r) {
         rec = " ";
         std::snprintf(buf, sizeof buf, "%-20s", ("Name " + std::to_string(r)).c_str());
         rec += buf;
@@ -78,7 +84,16 @@ double msSince(std::chrono::steady_clock::time_point t0) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--records" && i + 1 < argc && std::atol(argv[i + 1]) > 0) {
+            gRecords = std::uint32_t(std::atol(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--records N]\n", argv[0]);
+            return 2;
+        }
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const auto dir = std::filesystem::temp_directory_path() / ("zybrowse" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -125,14 +140,30 @@ int main() {
     const double perPage = msSince(t0) / kPages;
     const std::uint32_t after = recNo();
 
-    t0 = std::chrono::steady_clock::now();
-    b->goBottom();
-    const double bottom = msSince(t0);
-    const std::uint32_t atBottom = recNo();
-    t0 = std::chrono::steady_clock::now();
-    b->goPosition(50);
-    const double middle = msSince(t0);
-    const std::uint32_t atMiddle = recNo();
+    // A jump, then a page down from where it landed, in the mean of kJumps rounds (a single one is at the
+    // mercy of the scheduler): bottom, middle and back to the top in turn. The slowest mean counts against
+    // the target.
+    struct Jump {
+        double ms = 0, pageMs = 0;
+        std::uint32_t recno = 0;
+    };
+    Jump bottom, middle, back;
+    auto jump = [&](Jump& j, auto move) {
+        auto t = std::chrono::steady_clock::now();
+        move();
+        j.ms += msSince(t) / kJumps;
+        j.recno = recNo();
+        t = std::chrono::steady_clock::now();
+        b->pageDown();
+        j.pageMs += msSince(t) / kJumps;
+    };
+    for (int i = 0; i < kJumps; ++i) {
+        jump(bottom, [&] { b->goBottom(); });
+        jump(middle, [&] { b->goPosition(50); });
+        jump(back, [&] { b->goTop(); });
+    }
+    double slowest = perPage;
+    for (const Jump& j : {bottom, middle, back}) slowest = std::max({slowest, j.ms, j.pageMs});
 
     // Baseline: the same data work without the browse.
     dbGoTop();
@@ -149,13 +180,19 @@ int main() {
         }
     const double basePerPage = msSince(t0) / kPages;
 
+    std::printf("records                  %u\n", gRecords);
     std::printf("rows per page            %d\n", rows);
     std::printf("first page               %.3f ms\n", firstPage);
     std::printf("page down (x%d)        %.3f ms per page (record %u after)\n", kPages, perPage, after);
-    std::printf("go bottom                %.3f ms (record %u)\n", bottom, atBottom);
-    std::printf("go to the middle         %.3f ms (record %u)\n", middle, atMiddle);
+    std::printf("go bottom (x%d)           %.3f ms (record %u), page down %.3f ms\n", kJumps, bottom.ms,
+                bottom.recno, bottom.pageMs);
+    std::printf("go to the middle (x%d)    %.3f ms (record %u), page down %.3f ms\n", kJumps, middle.ms,
+                middle.recno, middle.pageMs);
+    std::printf("back to the top (x%d)     %.3f ms (record %u), page down %.3f ms\n", kJumps, back.ms,
+                back.recno, back.pageMs);
     std::printf("baseline data work       %.3f ms per page (%zu bytes read)\n", basePerPage, bytes);
-    std::printf("target                   under 2 ms per page: %s\n", perPage < 2.0 ? "met" : "NOT met");
+    std::printf("target                   under 2 ms per page and jump: %s\n",
+                slowest < 2.0 ? "met" : "NOT met");
 
     b->destroy();
     dlg->destroy();

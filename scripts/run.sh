@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and starts ZYUtility: scripts/run.sh [WORKDIR [PROJECTFILE]]
+# The program runs in its data folder, $ZYUTILITY_HOME when set, else ~/.zyutility (created when missing):
+# the code vault (VAULT.dbf, VAULT.fpt, VAULT.CDX) and the error logs lie there. A relative WORKDIR is taken
+# from the folder the script was called in; without one the data folder is the work directory.
 set -euo pipefail
+caller="$PWD"
+data="${ZYUTILITY_HOME:-$HOME/.zyutility}"
+mkdir -p "$data"
+data="$(cd "$data" && pwd)"
+workdir="${1:-$data}"
+case "$workdir" in /*) ;; *) workdir="$caller/$workdir" ;; esac
+project="${2:-project.xpj}"
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)" --target zyutility
-exec ./build/zyutility "${1:-$PWD}" "${2:-project.xpj}"
+program="$PWD/build/zyutility"
+cd "$data"
+ZYUTILITY_HOME="$data" exec "$program" "$workdir" "$project"

@@ -42,18 +42,27 @@ Value readField(const FieldRef& ref) {
 
 }  // namespace
 
+FieldLink::FieldLink(std::string text, std::string alias, std::string field)
+    : xpp::Block("{|x| IIf(x==Nil," + text + ",WriteField('" + text + "',x)) }"),
+      fieldText_(std::move(text)),
+      alias_(std::move(alias)),
+      field_(std::move(field)) {}
+
+Value FieldLink::eval(std::span<const Value> args) {
+    if (args.empty() || args[0].isNil()) return readField({alias_, field_});
+    return WriteField(fieldText_, args[0]);
+}
+
+const FieldLink* FieldLinkOf(const Value& link) {
+    return link.isBlock() ? dynamic_cast<const FieldLink*>(link.block().get()) : nullptr;
+}
+
 Value EditBlock(const std::string& cFieldName) {
     const FieldRef ref = splitFieldText(cFieldName);
     if ((!ref.alias.empty() || cFieldName.find("->") != std::string::npos) && !IsIdentifier(ref.alias))
         return {};
     if (!IsIdentifier(ref.field)) return {};
-    const std::string text = "{|x| IIf(x==Nil," + cFieldName + ",WriteField('" + cFieldName + "',x)) }";
-    return xpp::makeBlock(
-        [ref, cFieldName](std::span<const Value> args) -> Value {
-            if (args.empty() || args[0].isNil()) return readField(ref);
-            return WriteField(cFieldName, args[0]);
-        },
-        text);
+    return Value(xpp::BlockRef(std::make_shared<FieldLink>(cFieldName, ref.alias, ref.field)));
 }
 
 Value WriteField(const std::string& cField, const Value& xValue) {

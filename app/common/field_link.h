@@ -1,17 +1,37 @@
 // The data link of a browse column: reading and writing one field of a named work area.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/value/value.h"
 
 namespace zy {
 
+// The binding EditBlock makes: a block that reads or writes one field and tells which area and field it is
+// bound to, so that a form can set up the control by the field's type.
+class FieldLink : public xpp::Block {
+  public:
+    // REQUIRES: `field` and `alias` (when not empty) are identifiers; `text` is "ALIAS->FIELD" or "FIELD".
+    FieldLink(std::string text, std::string alias, std::string field);
+    std::string className() const override { return "FieldLink"; }
+    // The alias as written ("" for the area current when the block runs) and the field name as written.
+    const std::string& alias() const { return alias_; }
+    const std::string& field() const { return field_; }
+    xpp::Value eval(std::span<const xpp::Value> args) override;
+
+  private:
+    std::string fieldText_, alias_, field_;
+};
+
+// The FieldLink a data link holds; nullptr for any other value.
+const FieldLink* FieldLinkOf(const xpp::Value& link);
+
 // A block for the field text `cFieldName` ("ALIAS->FIELD", or "FIELD" for the area current when it runs):
 // evaluated without a value (or with NIL) it gives the field's value; with a value it calls WriteField with
 // the field text and that value and gives its result. Its text form is
 // "{|x| IIf(x==Nil,ALIAS->FIELD,WriteField('ALIAS->FIELD',x)) }". NIL when the alias or the field name is not
-// an identifier.
+// an identifier. The block is a FieldLink.
 xpp::Value EditBlock(const std::string& cFieldName);
 
 // Writes `xValue` into the field named by `cField` ("ALIAS->FIELD", or "FIELD" in the current area) under a

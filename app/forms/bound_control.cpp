@@ -1,47 +1,25 @@
 #include "app/forms/bound_control.h"
 
-#include "platform/gui/xbp_check_box.h"
-#include "platform/gui/xbp_mle.h"
-#include "platform/gui/xbp_sle.h"
-#include "platform/gui/xbp_spinbutton.h"
+#include "platform/gui/data_bound.h"
 
 namespace zy {
 
 xpp::Value DataLinkOf(const xpp::XbpWindow& control) {
-    if (auto* s = dynamic_cast<const xpp::XbpSle*>(&control)) return s->dataLink;
-    if (auto* m = dynamic_cast<const xpp::XbpMle*>(&control)) return m->dataLink;
-    if (auto* c = dynamic_cast<const xpp::XbpCheckBox*>(&control)) return c->dataLink;
-    if (auto* n = dynamic_cast<const xpp::XbpSpinbutton*>(&control)) return n->dataLink;
-    return {};
+    const auto* bound = dynamic_cast<const xpp::DataBound*>(&control);
+    return bound ? bound->dataLink : xpp::Value();
 }
 
 void LoadControl(xpp::XbpWindow& control) {
-    if (auto* s = dynamic_cast<xpp::XbpSle*>(&control))
-        s->setData();
-    else if (auto* m = dynamic_cast<xpp::XbpMle*>(&control))
-        m->setData();
-    else if (auto* c = dynamic_cast<xpp::XbpCheckBox*>(&control))
-        c->setData();
-    else if (auto* n = dynamic_cast<xpp::XbpSpinbutton*>(&control))
-        n->setData();
+    if (auto* bound = dynamic_cast<xpp::DataBound*>(&control)) bound->setData();
 }
 
 void SaveControl(xpp::XbpWindow& control) {
-    if (auto* s = dynamic_cast<xpp::XbpSle*>(&control))
-        s->getData();
-    else if (auto* m = dynamic_cast<xpp::XbpMle*>(&control))
-        m->getData();
-    else if (auto* c = dynamic_cast<xpp::XbpCheckBox*>(&control))
-        c->getData();
-    else if (auto* n = dynamic_cast<xpp::XbpSpinbutton*>(&control))
-        n->getData();
+    if (auto* bound = dynamic_cast<xpp::DataBound*>(&control)) bound->getData();
 }
 
 bool ControlChanged(const xpp::XbpWindow& control) {
-    if (auto* s = dynamic_cast<const xpp::XbpSle*>(&control)) return s->changed();
-    if (auto* m = dynamic_cast<const xpp::XbpMle*>(&control)) return m->changed();
-    if (auto* n = dynamic_cast<const xpp::XbpSpinbutton*>(&control)) return n->changed();
-    return false;
+    const auto* bound = dynamic_cast<const xpp::DataBound*>(&control);
+    return bound && bound->changed();
 }
 
 }  // namespace zy

@@ -1,5 +1,5 @@
-// The data-bound controls of a form, whatever their class: entry fields, multi-line edits, check boxes and
-// spin buttons carry a data link and move their value between the record and the screen.
+// The data-bound controls of a form, whatever their class: every control that derives from xpp::DataBound
+// carries a data link and moves its value between the record and the screen. Other controls are left alone.
 #pragma once
 
 #include "platform/gui/xbp_window.h"
@@ -12,7 +12,7 @@ xpp::Value DataLinkOf(const xpp::XbpWindow& control);
 void LoadControl(xpp::XbpWindow& control);
 // Writes the shown value through the data link.
 void SaveControl(xpp::XbpWindow& control);
-// True when the user changed the shown value since it was last shown (check boxes keep no such mark).
+// True when the user changed the shown value since it was last shown.
 bool ControlChanged(const xpp::XbpWindow& control);
 
 }  // namespace zy

@@ -1,9 +1,11 @@
 #include "app/forms/field_input_setup.h"
 
+#include "app/common/field_link.h"
 #include "app/forms/bound_control.h"
 #include "app/picmask/date_masks.h"
 #include "app/picmask/keyboard_masks.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_sle.h"
 
 namespace zy {
@@ -18,15 +20,12 @@ int KeyOf(const xpp::Value& mp1) {
 
 // Installs an entry-field mask; a control that is no entry field only gets the focus moves.
 void InstallMask(xpp::XbpWindow& control, Mask mask) {
-    if (dynamic_cast<xpp::XbpSle*>(&control)) {
-        control.keyboard = [mask](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
-            mask(KeyOf(mp1), static_cast<xpp::XbpSle&>(self));
-        };
-    } else {
-        control.keyboard = [](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
-            SLEMove(KeyOf(mp1), static_cast<xpp::XbpWindow&>(self));
-        };
-    }
+    if (dynamic_cast<xpp::XbpSle*>(&control))
+        xpp::on(control, &xpp::XbpWindow::keyboard,
+                [mask](xpp::XbpSle& o, const xpp::Value& mp1) { mask(KeyOf(mp1), o); });
+    else
+        xpp::on(control, &xpp::XbpWindow::keyboard,
+                [](xpp::XbpWindow& o, const xpp::Value& mp1) { SLEMove(KeyOf(mp1), o); });
 }
 
 }  // namespace
@@ -34,18 +33,25 @@ void InstallMask(xpp::XbpWindow& control, Mask mask) {
 std::string FieldNameOfLink(const std::string& linkText) {
     const std::size_t gt = linkText.rfind('>');
     std::string rest = gt == std::string::npos ? linkText : linkText.substr(gt + 1);
-    const std::size_t end = rest.find_first_of(" :");
+    const std::size_t end = rest.find_first_of(" :',)");
     return end == std::string::npos ? rest : rest.substr(0, end);
 }
 
 void InstallFieldInput(xpp::XbpWindow& control, const xpp::Value& structure) {
     const xpp::Value link = DataLinkOf(control);
-    const std::string name = link.isBlock() ? FieldNameOfLink(link.block()->text()) : std::string();
+    const FieldLink* binding = FieldLinkOf(link);
+    const std::string name = binding          ? binding->field()
+                             : link.isBlock() ? FieldNameOfLink(link.block()->text())
+                                              : std::string();
+    // A binding names its field as a field name (letter case ignored); a compiled link by its text.
+    const auto matches = [&](const std::string& fieldName) {
+        return binding ? xpp::equalsIgnoreCase(fieldName, name) : fieldName == name;
+    };
     const xpp::Array* row = nullptr;
     if (structure.isArray())
         for (const xpp::Value& r : *structure.arr())
             if (r.isArray() && r.arr()->size() >= 4 && (*r.arr())[0].isString() &&
-                (*r.arr())[0].str() == name) {
+                matches((*r.arr())[0].str())) {
                 row = r.arr().get();
                 break;
             }
@@ -63,16 +69,14 @@ void InstallFieldInput(xpp::XbpWindow& control, const xpp::Value& structure) {
         if (entryField)
             InstallMask(control, SLELogical);
         else if (control.isDerivedFrom("XbpCheckBox"))
-            control.keyboard = [](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler& self) {
-                SLEMove(KeyOf(mp1), static_cast<xpp::XbpWindow&>(self));
-            };
+            xpp::on(control, &xpp::XbpWindow::keyboard,
+                    [](xpp::XbpWindow& o, const xpp::Value& mp1) { SLEMove(KeyOf(mp1), o); });
     } else if (type == "D") {
         InstallMask(control, SLEDate);
         if (entryField)
-            control.killInputFocus = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
-                auto& field = static_cast<xpp::XbpSle&>(self);
+            xpp::on(control, &xpp::XbpWindow::killInputFocus, [](xpp::XbpSle& field) {
                 if (!SLEValidateDate(field)) xpp::setAppFocus(field.self<xpp::XbpWindow>());
-            };
+            });
     } else if (type == "M") {
     } else {
         InstallMask(control, SLEatK);

@@ -7,11 +7,13 @@
 
 namespace zy {
 
-// The field name in a data link's text form: what follows the last ">", up to the first " " or ":".
+// The field name in a data link's text form: what follows the last ">", up to the first " ", ":", "'", ","
+// or ")".
 std::string FieldNameOfLink(const std::string& linkText);
 
 // Installs on `control` the keyboard mask of its field's type, found in `structure` (rows {name, type,
-// len, dec}) by the name its data link carries: entry fields of character fields and controls whose field
+// len, dec}) by the field its data link names (a FieldLink by its field name, letter case ignored; any other
+// block by FieldNameOfLink of its text): entry fields of character fields and controls whose field
 // is not found get SLEatK, numbers SLENumeric with the field's length and decimals, logicals SLELogical
 // (entry fields) or SLEMove (check boxes), dates SLEDate and the date check when the field is left; memo
 // fields get nothing. Controls without a cursor (check boxes, edits) only get the focus moves where an

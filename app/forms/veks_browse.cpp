@@ -64,10 +64,6 @@ VeksBrowse::VeksBrowse(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Poi
     firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(1); });
 }
 
-bool VeksBrowse::isDerivedFrom(std::string_view name) const {
-    return xpp::equalsIgnoreCase(name, "VeksBrowse") || XbpBrowse::isDerivedFrom(name);
-}
-
 long VeksBrowse::Skipper(long n) {
     // Sets NotifyToggal back only when this call switched it off (skips made during a refresh keep it off).
     FlagSpan ownMove(NotifyToggal, NotifyToggal);

@@ -6,6 +6,7 @@
 
 #include "platform/dbe/db_client.h"
 #include "platform/gui/xbp_browse.h"
+#include "platform/gui/xbp_class.h"
 
 namespace zy {
 
@@ -15,8 +16,7 @@ class VeksBrowse : public xpp::XbpBrowse, public xpp::DbClient {
     // Init: the browse over the current work area, with its navigation blocks set.
     VeksBrowse(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
                xpp::Size aSize = {});
-    std::string className() const override { return "VeksBrowse"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(VeksBrowse, xpp::XbpBrowse);
 
     std::string DBArea;        // alias of the browsed area; every area call runs there
     bool NotifyToggal = true;  // false while the browse itself moves or refreshes

@@ -6,12 +6,14 @@
 #include <mutex>
 
 #include "app/common/area_scope.h"
+#include "app/common/field_link.h"
 #include "app/forms/bound_control.h"
 #include "app/forms/field_input_setup.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
 
 namespace zy {
 
@@ -55,19 +57,13 @@ constexpr const char* kLockedText = "Record is currently locked! Not updated.";
 VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size,
                        xpp::PresParams pp, bool visible)
     : xpp::XbpDialog(std::move(parent), std::move(owner), pos, size, std::move(pp), visible) {
-    close = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
-        static_cast<VeksDialog&>(self).destroy();
-    };
+    xpp::on(*this, &xpp::XbpDialog::close, [](VeksDialog& w) { w.destroy(); });
     std::lock_guard lock(gSiblingsMu);
     SiblingList().push_back(this);
 }
 
 VeksDialog::~VeksDialog() {
     RemoveSibling(this);
-}
-
-bool VeksDialog::isDerivedFrom(std::string_view name) const {
-    return xpp::equalsIgnoreCase(name, "VeksDialog") || xpp::XbpDialog::isDerivedFrom(name);
 }
 
 std::vector<VeksDialog*> VeksDialog::Siblings() {
@@ -283,7 +279,10 @@ void VeksDialog::Translate() {
 
 void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
     if (DbArea.empty() || !control) return;
-    AreaScope area(DbArea);
+    // A binding to another open area is set up by that area's fields.
+    const FieldLink* binding = FieldLinkOf(DataLinkOf(*control));
+    const bool ownArea = !binding || binding->alias().empty() || xpp::select(binding->alias()) == 0;
+    AreaScope area(ownArea ? DbArea : binding->alias());
     InstallFieldInput(*control, xpp::dbStruct());
 }
 

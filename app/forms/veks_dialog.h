@@ -7,13 +7,18 @@
 // notifications its own moves cause. Forms live in the thread that opened their work area.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/dbe/db_client.h"
+#include "platform/gui/create_control.h"
+#include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_dialog.h"
 
 namespace zy {
@@ -25,8 +30,7 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     VeksDialog(xpp::XbpPartRef parent = {}, xpp::XbpPartRef owner = {}, xpp::Point pos = {},
                xpp::Size size = {}, xpp::PresParams pp = {}, bool visible = true);
     ~VeksDialog() override;
-    std::string className() const override { return "VeksDialog"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(VeksDialog, xpp::XbpDialog);
 
     using Hook = std::function<void(VeksDialog&)>;
     using Veto = std::function<bool(VeksDialog&)>;  // false cancels
@@ -82,6 +86,23 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     void notify(int nEvent, int code, const xpp::Value& mp2) override;
 
   protected:
+    // A data-bound control in one call: makes a T in the drawing area at `pos` with `size`, bound through
+    // `link` (a block, e.g. EditBlock("ALIAS->FIELD")), applies `options` as xpp::createControl does, creates
+    // it and appends it to EdControls. REQUIRES: called from createLayout (the drawing area exists).
+    template <class T, class... Options>
+    std::shared_ptr<T> addField(xpp::Point pos, xpp::Size size, xpp::Value link, Options&&... options) {
+        static_assert(std::derived_from<T, xpp::DataBound>, "a bound control is DataBound");
+        auto control = xpp::createControl<T>(
+            drawingArea(), pos, size, [&link](T& c) { c.dataLink = std::move(link); },
+            std::forward<Options>(options)...);
+        if (!EdControls) EdControls.emplace();
+        EdControls->push_back(control);
+        return control;
+    }
+    // A field text is no link: pass EditBlock(text).
+    template <class T, std::convertible_to<std::string_view> Text, class... Options>
+    std::shared_ptr<T> addField(xpp::Point, xpp::Size, Text&&, Options&&...) = delete;
+
     // Builds the form's controls: create() calls it once the dialog and its drawing area exist and before
     // it binds EdControls, so a layout class makes its controls here (and may set EdControls). Default:
     // nothing.

@@ -1,9 +1,12 @@
 // zyutility WORKDIR PROJECTFILE
-#include "app/main/startup.h"
-#include "platform/sys/program_exit.h"
+#include <string>
 
-int main(int, char**) {
+#include "app/main/startup.h"
+#include "app/shell/main_procedure.h"
+
+int main(int argc, char** argv) {
     zy::StartUp();
-    // The main procedure (the utility shell) runs here; until it exists the program ends at once.
-    xpp::quit();
+    const std::string workDir = argc > 1 ? argv[1] : "";
+    const std::string projectFile = argc > 2 ? argv[2] : "";
+    zy::MAIN(workDir, projectFile);
 }

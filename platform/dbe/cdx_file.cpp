@@ -11,6 +11,7 @@
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
 #include "platform/dbe/cdx_leaf.h"
+#include "platform/dbe/cdx_used_pages.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -19,7 +20,6 @@ namespace {
 
 constexpr off_t kSemaphore = 0x7FFFFFFE;
 constexpr std::size_t kCacheLimit = 1 << 16;
-constexpr std::uint16_t kFreeMark = 0xFF;
 constexpr std::size_t kViewLimit = std::size_t(64) << 20;  // bytes of cached views
 constexpr std::size_t kAheadLimit = 128;                   // pages read ahead at most (64 KB)
 constexpr std::size_t kHeldLimit = std::size_t(2) << 20;   // held page bytes that make a batch write out
@@ -192,8 +192,21 @@ void CdxFile::checkNodeOffset(std::uint32_t offset) {
         cdxCorrupt(path_, "node reference out of range");
 }
 
+void CdxFile::setExclusive(bool on) {
+    exclusive_ = on;
+    if (!on) map_.unmap();
+}
+
 const std::uint8_t* CdxFile::page(std::uint32_t offset) {
     constexpr std::size_t kPage = CdxNode::kPageSize;
+    if (exclusive_ && std::uint64_t(offset) + kPage <= size_ && (held_.empty() || !holds(offset, kPage))) {
+        // Written pages are in the file, and so in the map; only what the file holds is mapped.
+        if (const char* p = map_.at(offset, kPage)) return reinterpret_cast<const std::uint8_t*>(p);
+        const off_t end = ::lseek(fd_, 0, SEEK_END);
+        if (end >= 0 && std::uint64_t(offset) + kPage <= std::uint64_t(end) &&
+            (map_.grow(std::uint64_t(end)) || map_.map(fd_, std::uint64_t(end))))
+            return reinterpret_cast<const std::uint8_t*>(map_.at(offset, kPage));
+    }
     if (offset >= aheadStart_ && offset + kPage <= aheadEnd_) return ahead_.data() + (offset - aheadStart_);
     if (ahead_.size() < kAheadLimit * kPage) ahead_.resize(kAheadLimit * kPage);
     // A miss right after the pages read last continues a walk in file order: read a longer run.
@@ -287,10 +300,11 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
     auto* v = reinterpret_cast<CdxView*>(viewArena_.data() + viewUsed_);
     if (cached) {
         v->init(offset, cached->attr, cached->left, cached->right, static_cast<std::uint16_t>(count), keyLen);
-        // An empty node has no arrays to copy (and their data() may be null).
-        if (!cached->keys.empty()) std::memcpy(v->keysOut(), cached->keys.data(), cached->keys.size());
-        if (count) std::memcpy(v->recnosOut(), cached->recnos.data(), count * 4);
-        if (!leaf && count) std::memcpy(v->childrenOut(), cached->children.data(), count * 4);
+        if (count > 0) {  // an empty node's vectors may have no storage to copy from
+            std::memcpy(v->keysOut(), cached->keys.data(), cached->keys.size());
+            std::memcpy(v->recnosOut(), cached->recnos.data(), count * 4);
+            if (!leaf) std::memcpy(v->childrenOut(), cached->children.data(), count * 4);
+        }
     } else {
         v->init(offset, attr, le32(p + 4), le32(p + 8), static_cast<std::uint16_t>(count), keyLen);
         const bool ok =
@@ -401,33 +415,14 @@ void CdxFile::putPage(std::uint32_t offset, const std::uint8_t* page) {
 }
 
 std::uint32_t CdxFile::allocate(int pages) {
-    if (pages == 1 && header_.freeList != 0) {
+    if (pages == 1 && header_.freeList != 0 && (freeLinks_.count(header_.freeList) || adoptFreeChain())) {
         const std::uint32_t off = header_.freeList;
         const auto link = freeLinks_.find(off);
-        if (link != freeLinks_.end()) {
-            header_.freeList = link->second;
-            freeLinks_.erase(link);
-            dirty_ = true;
-            forget(off);
-            return off;
-        }
-        std::uint8_t page[CdxNode::kPageSize];
-        const bool inRange = off % CdxNode::kPageSize == 0 && off >= CdxTagHeader::kSize &&
-                             std::uint64_t(off) + CdxNode::kPageSize <= size_;
-        if (inRange) {
-            read(off, page, sizeof page);
-            if (le16(page) == kFreeMark) {
-                std::uint32_t next = le32(page + 4);
-                if (next == CdxTagHeader::kNone) next = 0;
-                header_.freeList = next;
-                dirty_ = true;
-                forget(off);
-                return off;
-            }
-        }
-        // A list we did not write, or a broken one: never hand out a page that may be in use.
-        header_.freeList = 0;
+        header_.freeList = link->second;
+        freeLinks_.erase(link);
         dirty_ = true;
+        forget(off);
+        return off;
     }
     const std::uint64_t end = (size_ + CdxNode::kPageSize - 1) / CdxNode::kPageSize * CdxNode::kPageSize;
     if (end + std::uint64_t(pages) * CdxNode::kPageSize > 0x7FFFFE00u)
@@ -437,10 +432,36 @@ std::uint32_t CdxFile::allocate(int pages) {
     return static_cast<std::uint32_t>(end);
 }
 
+bool CdxFile::adoptFreeChain() {
+    // Every link must lead to a page of the file that no header or tree uses, and the chain must end.
+    const auto used = cdxUsedPages(*this);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> chain;  // page, next page
+    bool sound = used.has_value();
+    std::vector<bool> seen(sound ? used->size() : 0, false);
+    for (std::uint32_t off = header_.freeList; sound && off != 0 && off != CdxTagHeader::kNone;) {
+        const std::size_t index = off / CdxNode::kPageSize;
+        sound = off % CdxNode::kPageSize == 0 && index < used->size() && !(*used)[index] && !seen[index];
+        if (!sound) break;
+        seen[index] = true;
+        std::uint8_t link[4];
+        read(off, link, sizeof link);
+        chain.emplace_back(off, le32(link) == CdxTagHeader::kNone ? 0 : le32(link));
+        off = chain.back().second;
+    }
+    if (!sound) {
+        // A chain that leads into live pages: never hand out a page that may be in use. The pages it holds
+        // stay unused; new ones come from the end of the file.
+        header_.freeList = 0;
+        dirty_ = true;
+        return false;
+    }
+    for (const auto& [page, next] : chain) freeLinks_[page] = next;
+    return !chain.empty();
+}
+
 void CdxFile::release(std::uint32_t offset) {
     std::uint8_t page[CdxNode::kPageSize] = {};
-    put16(page, kFreeMark);
-    put32(page + 4, header_.freeList);
+    put32(page, header_.freeList);
     write(offset, page, sizeof page);
     forget(offset);
     freeLinks_[offset] = header_.freeList;
@@ -462,9 +483,7 @@ void CdxFile::releaseAll(const std::vector<std::uint32_t>& pages) {
         while (end < marks.size() && end - i < kRunPages && marks[end].first == marks[end - 1].first + kPage)
             ++end;
         for (std::size_t k = i; k < end; ++k) {
-            std::uint8_t* page = run.data() + (k - i) * kPage;
-            put16(page, kFreeMark);
-            put32(page + 4, marks[k].second);
+            put32(run.data() + (k - i) * kPage, marks[k].second);
         }
         write(marks[i].first, run.data(), (end - i) * kPage);
         i = end;

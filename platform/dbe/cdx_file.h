@@ -10,6 +10,7 @@
 
 #include "platform/dbe/cdx_node.h"
 #include "platform/dbe/cdx_tag_header.h"
+#include "platform/dbe/file_map.h"
 #include "platform/dbe/large_buffer.h"
 
 namespace xpp {
@@ -61,9 +62,11 @@ class CdxFile {
     static bool fits(const CdxNode& n, std::uint8_t pad);
 
     // A page for a new node (the free list first, else the end of the file); `pages` > 1 always takes
-    // consecutive pages at the end.
+    // consecutive pages at the end. A free list this open did not write is used only when every link leads
+    // to a page inside the file that no header or tree uses; otherwise it is dropped.
     std::uint32_t allocate(int pages = 1);
-    // Puts the page at `offset` on the free list.
+    // Puts the page at `offset` on the free list. A free page holds the next free page's offset in its first
+    // four bytes (little-endian, 0 ends the list) and zeros after; the list's head is at header offset 4.
     void release(std::uint32_t offset);
     // Puts `pages` on the free list as release() of each from the last to the first would (pages[0] at its
     // head), with the same bytes written; the free-page marks go out in file order, many pages per write.
@@ -100,6 +103,10 @@ class CdxFile {
     void lock();
     void unlock();
 
+    // Whether the file is this process's alone (its table is open exclusively): no other process can change
+    // or shorten it, so node pages are read through a read-only map of the file instead of system calls.
+    void setExclusive(bool on);
+
   private:
     CdxFile(std::string path, int fd, bool readOnly);
     void readHeader();
@@ -107,6 +114,9 @@ class CdxFile {
     void forget(std::uint32_t offset);
     CdxNode& remember(CdxNode n);  // caches `n` at n.offset
     void writeHeaderFields();
+    // Checks the free list that the header names against the pages in use and, when it is sound, remembers
+    // its links; answers whether its head can be taken. An unsound list is dropped (false).
+    bool adoptFreeChain();
     void checkNodeOffset(std::uint32_t offset);
     // The bytes of the page at `offset` (checked by checkNodeOffset), valid until the next read or write.
     // Reads runs of pages ahead while the misses come in file order.
@@ -153,6 +163,8 @@ class CdxFile {
     std::size_t viewUsed_ = 0;
     std::uint64_t viewEpoch_ = 0;
     const CdxView* lastView_ = nullptr;
+    bool exclusive_ = false;
+    FileMap map_;  // exclusive files: the pages the file held when last mapped
     // Pages read ahead: [aheadStart_, aheadEnd_) of the file in ahead_; the next run's length in pages.
     std::vector<std::uint8_t> ahead_;
     std::uint64_t aheadStart_ = 0, aheadEnd_ = 0;

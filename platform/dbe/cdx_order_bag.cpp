@@ -8,7 +8,9 @@
 
 namespace xpp {
 
-CdxOrderBag::CdxOrderBag(std::unique_ptr<CdxBag> bag, const BagOpen& how) : bag_(std::move(bag)), how_(how) {}
+CdxOrderBag::CdxOrderBag(std::unique_ptr<CdxBag> bag, const BagOpen& how) : bag_(std::move(bag)), how_(how) {
+    file().setExclusive(!how_.shared);
+}
 
 std::unique_ptr<CdxOrderBag> CdxOrderBag::open(const std::string& path, const BagOpen& how) {
     std::unique_ptr<CdxOrderBag> b(new CdxOrderBag(CdxBag::open(path, how.readOnly), how));

@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbe/field_desc.h"
 #include "platform/value/value.h"
@@ -21,6 +23,15 @@ struct OpenMode {
     // The table is opened with the CDX order component: it locks at the FoxPro offsets, as other programs
     // lock tables they open with a CDX driver.
     bool cdxOrders = false;
+};
+
+// Files that a pack or zap replaces together with the table (files that describe its records by
+// number, such as indexes). The component names them in
+// its journal and, while the old table is still readable, calls `write`, which leaves the new content of each
+// file beside it as "<file>.pk~" (synced); the component's commit then replaces each file with it.
+struct CompanionFiles {
+    std::vector<std::string> paths;
+    std::function<void()> write;
 };
 
 class DataComponent {
@@ -81,9 +92,10 @@ class DataComponent {
 
     // REQUIRES: opened exclusively and read-write. pack removes the records whose delete flag is set and
     // compacts the memo file; zap removes every record and empties the memo file. Either leaves the files
-    // readable and consistent if the process dies midway.
-    virtual void pack() = 0;
-    virtual void zap() = 0;
+    // readable and consistent if the process dies midway: the table, its memo file and `companions` are all
+    // old or all new afterwards, or the next open of the table completes the change.
+    virtual void pack(const CompanionFiles& companions) = 0;
+    virtual void zap(const CompanionFiles& companions) = 0;
 
     // The DBF header's "has a structural index" flag (byte 28, bit 0). Components without one answer false
     // and ignore the setter.

@@ -1,5 +1,7 @@
 #include "platform/dbe/db_eval_scan.h"
 
+#include <algorithm>
+
 #include "platform/dbe/db_eval_area.h"
 #include "platform/sys/error.h"
 
@@ -14,11 +16,12 @@ namespace {
     raiseFatal(e);
 }
 
+// NIL: -1 (not given); a number: that number, 0 for anything below 1.
 long countArgument(const Value& v, std::string_view operation) {
-    if (v.isNil()) return 0;
+    if (v.isNil()) return -1;
     if (!v.isNumber()) raiseArgument(operation, v);
     double d = v.num();
-    return d > 0 ? long(d) : 0;
+    return d >= 1 ? long(std::min(d, 2147483647.0)) : 0;
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ ScanScope makeScanScope(const Value& forBlock, const Value& whileBlock, const Va
     if (!absentBlock(forBlock, operation)) s.forBlock = forBlock;
     if (!absentBlock(whileBlock, operation)) s.whileBlock = whileBlock;
     s.next = countArgument(next, operation);
-    s.record = std::uint32_t(countArgument(record, operation));
+    if (long r = countArgument(record, operation); r >= 0) s.record = std::uint32_t(r);
     if (!rest.isNil()) {
         if (!rest.isLogical()) raiseArgument(operation, rest);
         s.rest = rest.log();
@@ -89,19 +92,21 @@ long scanArea(WorkArea& start, const ScanScope& scope, std::string_view operatio
         return !(h && h->controlling());
     };
 
-    if (scope.record != 0) {
-        start.goTo(scope.record);
+    if (scope.record) {
+        start.goTo(*scope.record);
         if (open() && !area->eof() && area->recordVisible()) visit();
         return visited;
     }
     if (scope.fromTop()) {
         start.goTop();
-    } else if (!start.eof() && !start.recordVisible()) {
-        start.skip(1);  // the current record is hidden now (filter or deleted set after positioning)
+    } else if (!start.eof() && !start.currentLetThrough()) {
+        // The current record is hidden (filter or deleted set after positioning) or outside the controlling
+        // order or its scopes (reached by GOTO): go on from where it stands.
+        start.skip(1);
     }
     for (;;) {
         if (!open() || area->eof()) break;
-        if (scope.next > 0 && visited >= scope.next) break;
+        if (scope.next >= 0 && visited >= scope.next) break;
         if (scope.lastRecno != 0 && area->recNo() > scope.lastRecno) {
             if (natural()) break;
             area->skip(1);

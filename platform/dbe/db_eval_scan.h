@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/dbe/work_area.h"
@@ -19,18 +20,18 @@
 namespace xpp {
 
 struct ScanScope {
-    Value forBlock;            // NIL: every visited record matches
-    Value whileBlock;          // NIL: no WHILE
-    long next = 0;             // 0: no count
-    std::uint32_t record = 0;  // 0: no single record
+    Value forBlock;                       // NIL: every visited record matches
+    Value whileBlock;                     // NIL: no WHILE
+    long next = -1;                       // < 0: no NEXT; else the scan ends after `next` visited records
+    std::optional<std::uint32_t> record;  // RECORD n (0: no record is visited)
     bool rest = false;
     std::uint32_t lastRecno = 0;  // >0: records with a higher number are passed over unvisited
 
-    bool fromTop() const { return whileBlock.isNil() && next <= 0 && record == 0 && !rest; }
+    bool fromTop() const { return whileBlock.isNil() && next < 0 && !record && !rest; }
 };
 
-// Builds the scope from the runtime's arguments (NIL or blocks; NIL or numbers; NIL or logical). A NEXT or
-// RECORD of 0 counts as none. Raises genCode 2 naming `operation` for arguments of another type.
+// Builds the scope from the runtime's arguments (NIL or blocks; NIL or numbers; NIL or logical). NEXT 0 (or
+// less) and RECORD 0 visit no record. Raises genCode 2 naming `operation` for arguments of another type.
 ScanScope makeScanScope(const Value& forBlock, const Value& whileBlock, const Value& next,
                         const Value& record, const Value& rest, std::string_view operation);
 

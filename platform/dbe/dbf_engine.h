@@ -11,7 +11,7 @@ class DbfEngine final : public DataEngine {
     explicit DbfEngine(DbfDialect dialect) : dialect_(dialect) {}
     std::string name() const override { return dialect_ == DbfDialect::Fox ? "FOXDBE" : "DBFDBE"; }
     std::string tableExtension() const override { return ".dbf"; }
-    std::string dataTypes() const override { return "CNDLMFV"; }
+    std::string dataTypes() const override { return "CNDLMFVIBYT@+"; }
     std::unique_ptr<DataComponent> open(const std::string& path, const OpenMode& mode,
                                         bool& shareConflict) override;
     void create(const std::string& path, const std::vector<FieldDesc>& fields) override;

@@ -26,6 +26,12 @@ void put32(char* p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = char((v >> (8 * i)) & 0xFF);
 }
 
+// The autoincrement counter of descriptor `d`: next value LE32 at 19, step at 23.
+void readAutoIncrement(const char* d, FieldDesc& f) {
+    f.autoNext = le32(d + 19);
+    f.autoStep = std::uint8_t(d[23]);
+}
+
 bool hasMemo(const std::vector<FieldDesc>& fields) {
     for (const auto& f : fields)
         if (isMemoField(f)) return true;
@@ -51,8 +57,24 @@ int TableLayout::find(std::string_view name) const {
     return -1;
 }
 
+bool TableLayout::hasAutoIncrement() const {
+    for (const auto& f : fields)
+        if (f.autoIncrement) return true;
+    return false;
+}
+
 std::uint32_t DbfHeader::headerLengthOf(const char* first32) {
     return le16(first32 + 8);
+}
+
+void DbfHeader::putAutoIncrement(const FieldDesc& f, char* descriptor) {
+    put32(descriptor + 19, f.autoNext);
+    descriptor[23] = char(f.autoStep);
+}
+
+void DbfHeader::readAutoIncrements(const char* bytes) {
+    for (std::size_t i = 0; i < layout.fields.size(); ++i)
+        if (layout.fields[i].autoIncrement) readAutoIncrement(bytes + 32 + 32 * i, layout.fields[i]);
 }
 
 std::string DbfHeader::parse(const std::vector<char>& bytes, std::uint64_t fileSize, DbfHeader& out) {
@@ -114,6 +136,8 @@ std::string DbfHeader::parse(const std::vector<char>& bytes, std::uint64_t fileS
             f.dec = 0;
         }
         if (out.vfp()) f.flags = std::uint8_t(d[18]);
+        f.autoIncrement = (f.type == '+' && f.len == 4) || (f.type == 'I' && f.len == 4 && (f.flags & 0x08));
+        if (f.autoIncrement) readAutoIncrement(d, f);
         if (f.len == 0) return "field of length 0";
         f.offset = offset;
         offset += f.len;
@@ -177,6 +201,7 @@ std::vector<char> DbfHeader::serialize(DbfDialect dialect) const {
         if (dialect == DbfDialect::Fox) put32(d + 12, f.offset);
         d[16] = char(f.len & 0xFF);
         d[17] = char(f.type == 'C' ? (f.len >> 8) : f.dec);
+        if (f.autoIncrement) putAutoIncrement(f, d);
         pos += 32;
     }
     out[pos] = 0x0D;

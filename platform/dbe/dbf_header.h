@@ -36,6 +36,12 @@ struct DbfHeader {
     std::vector<char> serialize(DbfDialect dialect) const;
     // The first 32 bytes only (what changes after the creation: date, record count, flags).
     void serializeFirst32(DbfDialect dialect, char* out) const;
+    // The autoincrement counter of `f` into its 32-byte descriptor (bytes 19-23).
+    static void putAutoIncrement(const FieldDesc& f, char* descriptor);
+    // Takes the autoincrement counters from header bytes read from the file (the descriptors included).
+    void readAutoIncrements(const char* bytes);
+    // Where the descriptor of field `index` (0-based) starts in the file.
+    static std::uint32_t descriptorOffset(std::size_t index) { return std::uint32_t(32 + 32 * index); }
 };
 
 }  // namespace xpp

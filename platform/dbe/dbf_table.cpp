@@ -7,8 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/file_copy.h"
+#include "platform/dbe/memo_error.h"
 #include "platform/dbe/table_file_open.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
@@ -44,24 +47,62 @@ std::string committedJournalPath(const std::string& path) {
     return path + ".pkok~";
 }
 
-// Copies the whole of `from` over `to` and cuts `to` to the same size.
-void copyFileOver(const std::string& from, const std::string& to) {
+// The list of the companion files of a pack in progress, one absolute path per line.
+std::string companionListPath(const std::string& path) {
+    return path + ".pkx~";
+}
+
+void writeCompanionList(const std::string& tablePath, const std::vector<std::string>& files) {
+    std::string text;
+    for (const auto& f : files) text += std::filesystem::absolute(f).string() + "\n";
+    const std::string listPath = companionListPath(tablePath);
     int err = 0;
-    OsFile src = OsFile::open(from, false, err);
-    if (!src.isOpen()) raiseFileError(XPP_ERR_OPEN, err, from, "pack");
-    OsFile dst = OsFile::open(to, true, err);
-    if (!dst.isOpen()) dst = OsFile::create(to, err);
-    if (!dst.isOpen()) raiseFileError(XPP_ERR_OPEN, err, to, "pack");
-    std::vector<char> buf(1 << 20);
-    std::uint64_t pos = 0;
-    for (;;) {
-        std::size_t n = src.readAt(pos, buf.data(), buf.size());
-        if (n == 0) break;
-        dst.writeAt(pos, buf.data(), n);
-        pos += n;
-    }
-    dst.truncate(pos);
-    dst.sync();
+    OsFile out = OsFile::create(listPath, err);
+    if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, listPath, "pack");
+    out.writeAt(0, text.data(), text.size());
+    out.sync();
+}
+
+std::vector<std::string> readCompanionList(const std::string& tablePath) {
+    std::vector<std::string> files;
+    const std::string listPath = companionListPath(tablePath);
+    int err = 0;
+    OsFile in = OsFile::open(listPath, false, err);
+    if (!in.isOpen()) return files;
+    std::string text(in.size(), '\0');
+    text.resize(in.readAt(0, text.data(), text.size()));
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        if (end > start) files.push_back(text.substr(start, end - start));
+    return files;
+}
+
+// Removes the journals of a pack that was not committed. The table's journal goes last: while it exists, the
+// next open comes here.
+void discardJournals(const std::string& tablePath, const std::string& memoPath,
+                     const std::vector<std::string>& companions) {
+    for (const auto& c : companions) ::unlink(journalPath(c).c_str());
+    ::unlink(companionListPath(tablePath).c_str());
+    if (!memoPath.empty()) ::unlink(journalPath(memoPath).c_str());
+    ::unlink(journalPath(tablePath).c_str());
+}
+
+// Puts the journals of a committed pack in place: the companions, the memo file, then the table. Only then
+// are the journals removed, the commit mark last, so that a crash in between leaves the commit to be finished
+// again by the next open.
+void applyJournals(const std::string& tablePath, const std::string& memoPath,
+                   const std::vector<std::string>& companions) {
+    for (const auto& c : companions)
+        if (fileExists(journalPath(c))) copyFileOver(journalPath(c), c, "pack");
+    crashPoint(3);
+    if (!memoPath.empty() && fileExists(journalPath(memoPath)))
+        copyFileOver(journalPath(memoPath), memoPath, "pack");
+    crashPoint(4);
+    copyFileOver(committedJournalPath(tablePath), tablePath, "pack");
+    for (const auto& c : companions) ::unlink(journalPath(c).c_str());
+    ::unlink(companionListPath(tablePath).c_str());
+    if (!memoPath.empty()) ::unlink(journalPath(memoPath).c_str());
+    ::unlink(committedJournalPath(tablePath).c_str());
 }
 
 MemoKind memoKindFor(DbfDialect dialect, const DbfHeader& h) {
@@ -86,18 +127,11 @@ std::string DbfTable::memoPathFor(const std::string& path, DbfDialect dialect) {
 }
 
 void recoverPack(const std::string& tablePath, const std::string& memoPath) {
-    std::string committed = committedJournalPath(tablePath);
-    if (fileExists(committed)) {
-        if (!memoPath.empty() && fileExists(journalPath(memoPath))) {
-            copyFileOver(journalPath(memoPath), memoPath);
-            ::unlink(journalPath(memoPath).c_str());
-        }
-        copyFileOver(committed, tablePath);
-        ::unlink(committed.c_str());
-        return;
-    }
-    if (fileExists(journalPath(tablePath))) ::unlink(journalPath(tablePath).c_str());
-    if (!memoPath.empty() && fileExists(journalPath(memoPath))) ::unlink(journalPath(memoPath).c_str());
+    const std::vector<std::string> companions = readCompanionList(tablePath);
+    if (fileExists(committedJournalPath(tablePath)))
+        applyJournals(tablePath, memoPath, companions);
+    else
+        discardJournals(tablePath, memoPath, companions);
 }
 
 std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dialect, const OpenMode& mode,
@@ -241,18 +275,17 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         return;
     }
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
-        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is served
-        // from the block cache in an exclusive table, and reads one small block in a shared one, so random
-        // access does not copy a whole window per record.
+        // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is copied
+        // from the map in an exclusive table, and reads one small block in a shared one (or when the system
+        // refuses a map), so random access does not copy a whole window per record.
         const bool forward = lastRead_ && recno == lastRead_ + 1;
         const bool backward = lastRead_ && recno + 1 == lastRead_;
         if (!forward && !backward && cacheJumps_) {
-            if (!blocks_.read(file_, recordOffset(recno), dst, len)) {
-                dropWindow();
-                raiseFileError(XPP_ERR_READ, 0, file_.path(), "read record");
+            if (const char* p = mapped(recordOffset(recno), len)) {
+                std::memcpy(dst, p, len);
+                lastRead_ = recno;
+                return;
             }
-            lastRead_ = recno;
-            return;
         }
         const std::size_t bytes = (forward || backward) ? kWindowBytes : kJumpBytes;
         std::uint32_t per = std::uint32_t(std::max<std::size_t>(1, bytes / len));
@@ -274,7 +307,17 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
 
 void DbfTable::prefetchRecord(std::uint32_t recno) {
     if (cacheJumps_ && recno >= 1 && recno <= diskCount_)
-        blocks_.prefetch(recordOffset(recno), header_.layout.recordLength);
+        map_.prefetch(recordOffset(recno), header_.layout.recordLength);
+}
+
+const char* DbfTable::mapped(std::uint64_t offset, std::size_t n) {
+    if (const char* p = map_.at(offset, n)) return p;
+    // Only what the file holds now is mapped: nothing else can shorten an exclusive table, and this open
+    // unmaps before it does (pack, zap).
+    const std::uint64_t size = file_.size();
+    if (offset + n > size) return nullptr;
+    if (!map_.grow(size) && !map_.map(file_.fd(), size)) return nullptr;
+    return map_.at(offset, n);
 }
 
 void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
@@ -292,7 +335,14 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
 
 std::uint32_t DbfTable::appendRecord(const char* src) {
     const std::uint32_t len = header_.layout.recordLength;
+    const bool counters = header_.layout.hasAutoIncrement();
     if (!mode_.shared) {
+        std::vector<char> numbered;
+        if (counters) {
+            numbered.assign(src, src + len);
+            takeAutoIncrements(numbered.data());
+            src = numbered.data();
+        }
         // One buffer for the whole batch: growing it step by step would touch twice the memory.
         if (pending_.capacity() == 0) pending_.reserve(kPendingBytes + len + 1);
         pending_.insert(pending_.end(), src, src + len);
@@ -307,8 +357,20 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
         std::uint32_t onDisk = countFromFile();
         count_ = diskCount_ = onDisk;
         if (lockRecord(onDisk + 1)) {
-            n = onDisk + 1;
             std::vector<char> rec(src, src + len);
+            if (counters) {
+                // The counters another process left, advanced and written before the record: a crash in
+                // between leaves a gap in the numbers, never a number given twice.
+                reloadAutoIncrements();
+                try {
+                    takeAutoIncrements(rec.data());
+                } catch (...) {
+                    unlockRecord(onDisk + 1);
+                    throw;
+                }
+                writeAutoIncrements();
+            }
+            n = onDisk + 1;
             rec.push_back(0x1A);
             if (memo_) memo_->commitHeader();
             writeAt(recordOffset(n), rec.data(), rec.size());
@@ -326,7 +388,8 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
 
 std::size_t DbfTable::appendRecords(const char* src, std::size_t count) {
     const std::size_t bytes = count * header_.layout.recordLength;
-    if (mode_.shared || bytes < kDirectBytes) return DataComponent::appendRecords(src, count);
+    if (mode_.shared || bytes < kDirectBytes || header_.layout.hasAutoIncrement())
+        return DataComponent::appendRecords(src, count);
     flushPending();
     if (memo_) memo_->commitHeader();
     const std::uint64_t at = recordOffset(diskCount_ + 1);
@@ -346,9 +409,12 @@ void DbfTable::blankRecord(char* dst) const {
 }
 
 Value DbfTable::readMemo(const FieldDesc& f, const char* ref) {
-    std::uint32_t block = memoBlock(f, ref);
+    std::uint32_t block = 0;
     std::string s;
-    if (memo_ && block) s = memo_->read(block).bytes;
+    if (!readMemoBlock(f, ref, block))
+        raiseBadMemo(memo_ ? memo_->path() : file_.path(), "memo reference is not a block number");
+    else if (memo_ && block)
+        s = memo_->read(block).bytes;
     if (f.type == 'M') return Value::memo(std::move(s));
     return Value(std::move(s));
 }
@@ -392,7 +458,6 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
 
 void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
     file_.writeAt(offset, src, n);
-    blocks_.patch(offset, src, n);
 }
 
 void DbfTable::writeFirst32() {
@@ -408,8 +473,60 @@ void DbfTable::writeFirst32() {
     std::memcpy(first32_, b, 32);
 }
 
+void DbfTable::takeAutoIncrements(char* rec) {
+    auto held = [&](const FieldDesc& f) {
+        std::uint32_t v = 0;
+        for (std::uint32_t i = 0; i < 4; ++i)
+            v |= std::uint32_t(static_cast<unsigned char>(rec[f.offset + i])) << (8 * i);
+        return std::int32_t(v);
+    };
+    for (const FieldDesc& f : header_.layout.fields)
+        if (f.autoIncrement && held(f) == 0 && f.autoNext > 0x7FFFFFFFu) {
+            ErrorRef e = makeError(XPP_ERR_FIELD_LEN, 0, "Length of database field was exceeded", "DBAPPEND",
+                                   Value::array({Value(f.name), Value(double(f.autoNext))}));
+            e->subSystem = "DBFDBE";
+            e->fileName = file_.path();
+            raiseFatal(e);
+        }
+    for (FieldDesc& f : header_.layout.fields) {
+        if (!f.autoIncrement) continue;
+        // A step of 0 would number every record alike: counted as 1.
+        const std::uint32_t step = f.autoStep ? f.autoStep : 1u;
+        std::uint64_t next = f.autoNext;
+        const std::int32_t given = held(f);
+        if (given == 0) {
+            for (std::uint32_t i = 0; i < 4; ++i) rec[f.offset + i] = char((f.autoNext >> (8 * i)) & 0xFF);
+            next += step;
+        } else if (given > 0 && std::uint32_t(given) >= f.autoNext) {
+            next = std::uint64_t(given) + step;  // a record copied with its number: the counter goes past it
+        }
+        f.autoNext = std::uint32_t(std::min<std::uint64_t>(next, 0xFFFFFFFFu));
+    }
+    countersDirty_ = true;
+}
+
+void DbfTable::writeAutoIncrements() {
+    if (!countersDirty_) return;
+    const auto& fields = header_.layout.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].autoIncrement) continue;
+        char d[32] = {};
+        DbfHeader::putAutoIncrement(fields[i], d);
+        writeAt(DbfHeader::descriptorOffset(i) + 19, d + 19, 5);
+    }
+    countersDirty_ = false;
+}
+
+void DbfTable::reloadAutoIncrements() {
+    std::vector<char> bytes(header_.headerLength);
+    if (file_.readAt(0, bytes.data(), bytes.size()) < bytes.size())
+        raiseFileError(XPP_ERR_READ, 0, file_.path(), "read header");
+    header_.readAutoIncrements(bytes.data());
+}
+
 void DbfTable::flushPending() {
     if (pending_.empty()) return;
+    writeAutoIncrements();
     if (memo_) memo_->commitHeader();
     pending_.push_back(0x1A);
     writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
@@ -515,78 +632,16 @@ void DbfTable::reloadAfterRewrite() {
     if (memo_) memo_->refreshHeader();
 }
 
-void DbfTable::pack() {
-    commit();
-    const std::string& path = file_.path();
-    const std::uint32_t len = header_.layout.recordLength;
-    std::string tableJournal = journalPath(path);
-    std::unique_ptr<MemoFile> newMemo;
-    if (memo_) newMemo = memo_->createSibling(journalPath(memo_->path()));
-
-    int err = 0;
-    OsFile out = OsFile::create(tableJournal, err);
-    if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, tableJournal, "pack");
-    std::vector<char> head(header_.headerLength);
-    file_.readAt(0, head.data(), head.size());
-    std::vector<char> buf;
-    buf.reserve(kPendingBytes + len);
-    std::vector<char> rec(len);
-    std::uint64_t pos = header_.headerLength;
-    std::uint32_t kept = 0;
-    for (std::uint32_t r = 1; r <= count_; ++r) {
-        readRecord(r, rec.data());
-        if (rec[0] == '*') continue;
-        if (newMemo) {
-            for (const auto& f : header_.layout.fields) {
-                if (!isMemoField(f)) continue;
-                std::uint32_t block = memoBlock(f, rec.data() + f.offset);
-                if (!block) continue;
-                MemoFile::Data d = memo_->read(block);
-                setMemoBlock(f, rec.data() + f.offset, newMemo->write(0, d, f.type != 'M'));
-            }
-        }
-        buf.insert(buf.end(), rec.begin(), rec.end());
-        ++kept;
-        if (buf.size() >= kPendingBytes) {
-            out.writeAt(pos, buf.data(), buf.size());
-            pos += buf.size();
-            buf.clear();
-        }
-    }
-    buf.push_back(0x1A);
-    out.writeAt(pos, buf.data(), buf.size());
-    DbfHeader h = header_;
-    h.recordCount = kept;
-    char fresh[32];
-    h.serializeFirst32(dialect_, fresh);
-    std::memcpy(head.data() + 1, fresh + 1, 7);
-    out.writeAt(0, head.data(), head.size());
-    out.sync();
-    if (newMemo) {
-        newMemo->commitHeader();
-        newMemo->sync();
-    }
-    crashPoint(1);
-    if (::rename(tableJournal.c_str(), committedJournalPath(path).c_str()) != 0)
-        raiseFileError(XPP_ERR_WRITE, errno, path, "pack");
-    crashPoint(2);
-    out.close();
-    newMemo.reset();
-    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
-    // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
-    dropWindow();
-    std::string memoPath = memo_ ? memo_->path() : std::string();
-    if (memo_) {
-        copyFileOver(journalPath(memoPath), memoPath);
-        crashPoint(3);
-    }
-    copyFileOver(committedJournalPath(path), path);
-    if (memo_) ::unlink(journalPath(memoPath).c_str());
-    ::unlink(committedJournalPath(path).c_str());
-    reloadAfterRewrite();
+void DbfTable::pack(const CompanionFiles& companions) {
+    rewrite(false, companions);
 }
 
-void DbfTable::zap() {
+void DbfTable::zap(const CompanionFiles& companions) {
+    if (!companions.paths.empty()) {
+        // With companions the emptied table goes through the journal as a pack that keeps nothing.
+        rewrite(true, companions);
+        return;
+    }
     commit();
     dropWindow();
     lastRead_ = 0;
@@ -598,6 +653,82 @@ void DbfTable::zap() {
     file_.truncate(header_.headerLength);
     writeAt(header_.headerLength, &eofMark, 1);
     if (memo_) memo_->zap();
+}
+
+void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
+    commit();
+    const std::string& path = file_.path();
+    const std::string memoPath = memo_ ? memo_->path() : std::string();
+    const std::uint32_t len = header_.layout.recordLength;
+    std::string tableJournal = journalPath(path);
+    int err = 0;
+    OsFile out = OsFile::create(tableJournal, err);
+    if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, tableJournal, "pack");
+    std::unique_ptr<MemoFile> newMemo;
+    try {
+        // The journal exists before anything else is written, so that the next open finds what to discard.
+        if (!companions.paths.empty()) writeCompanionList(path, companions.paths);
+        if (memo_) newMemo = memo_->createSibling(journalPath(memoPath));
+        std::vector<char> head(header_.headerLength);
+        file_.readAt(0, head.data(), head.size());
+        std::vector<char> buf;
+        buf.reserve(kPendingBytes + len);
+        std::vector<char> rec(len);
+        std::uint64_t pos = header_.headerLength;
+        std::uint32_t kept = 0;
+        for (std::uint32_t r = 1; !keepNone && r <= count_; ++r) {
+            readRecord(r, rec.data());
+            if (rec[0] == '*') continue;
+            if (newMemo) {
+                for (const auto& f : header_.layout.fields) {
+                    if (!isMemoField(f)) continue;
+                    std::uint32_t block = 0;
+                    if (!readMemoBlock(f, rec.data() + f.offset, block))
+                        raiseBadMemo(memo_->path(), "memo reference is not a block number");
+                    if (!block) continue;
+                    MemoFile::Data d = memo_->read(block);
+                    setMemoBlock(f, rec.data() + f.offset, newMemo->write(0, d, f.type != 'M'));
+                }
+            }
+            buf.insert(buf.end(), rec.begin(), rec.end());
+            ++kept;
+            if (buf.size() >= kPendingBytes) {
+                out.writeAt(pos, buf.data(), buf.size());
+                pos += buf.size();
+                buf.clear();
+            }
+        }
+        buf.push_back(0x1A);
+        out.writeAt(pos, buf.data(), buf.size());
+        DbfHeader h = header_;
+        h.recordCount = kept;
+        char fresh[32];
+        h.serializeFirst32(dialect_, fresh);
+        std::memcpy(head.data() + 1, fresh + 1, 7);
+        out.writeAt(0, head.data(), head.size());
+        out.sync();
+        if (newMemo) {
+            newMemo->commitHeader();
+            newMemo->sync();
+        }
+        if (companions.write) companions.write();
+        crashPoint(1);
+        if (::rename(tableJournal.c_str(), committedJournalPath(path).c_str()) != 0)
+            raiseFileError(XPP_ERR_WRITE, errno, path, "pack");
+    } catch (...) {
+        out.close();
+        newMemo.reset();
+        discardJournals(path, memoPath, companions.paths);
+        throw;
+    }
+    crashPoint(2);
+    out.close();
+    newMemo.reset();
+    // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
+    // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
+    dropWindow();
+    applyJournals(path, memoPath, companions.paths);
+    reloadAfterRewrite();
 }
 
 }  // namespace xpp

@@ -1,7 +1,7 @@
 // The DBF data component ("DBFDBE" with DBT memos, "FOXDBE" with FPT memos): one open table file.
-// Sequential reads go through a read-ahead window; jumps in an exclusive table are served from a bounded
-// cache of file blocks, which every write of the table keeps current; appends to an exclusive table are
-// gathered and written in batches. A shared table reads a small block per jump, re-reads its record count
+// Sequential reads go through a read-ahead window; jumps in an exclusive table are served from a read-only
+// memory map of the file, which the page cache keeps current with every write; appends to an exclusive table
+// are gathered and written in batches. A shared table reads a small block per jump, re-reads its record count
 // from the file size and drops its window on refresh.
 #pragma once
 
@@ -13,7 +13,7 @@
 
 #include "platform/dbe/data_component.h"
 #include "platform/dbe/dbf_header.h"
-#include "platform/dbe/file_block_cache.h"
+#include "platform/dbe/file_map.h"
 #include "platform/dbe/lock_scheme.h"
 #include "platform/dbe/memo_file.h"
 #include "platform/dbe/os_file.h"
@@ -56,16 +56,16 @@ class DbfTable final : public DataComponent {
     void unlockRecord(std::uint32_t recno) override;
     bool lockFile() override;
     void unlockFile() override;
-    void pack() override;
-    void zap() override;
+    void pack(const CompanionFiles& companions) override;
+    void zap(const CompanionFiles& companions) override;
     bool structuralIndex() const override { return header_.tableFlags & 0x01; }
     void setStructuralIndex(bool on) override;
     int codePage() const override { return header_.codePage; }
 
     const DbfHeader& header() const { return header_; }
 
-    // Tests: makes pack end the process (_exit) right after step `step` (1: journal written, 2: journal
-    // committed, 3: table rewritten); 0 turns it off. Program-wide.
+    // Tests: makes pack end the process (_exit) right after step `step` (1: journals written, 2: journal
+    // committed, 3: companions replaced, 4: memo file replaced); 0 turns it off. Program-wide.
     static void setPackCrashPointForTesting(int step);
 
   private:
@@ -76,15 +76,29 @@ class DbfTable final : public DataComponent {
     std::uint32_t countFromFile();
     void flushPending();
     void writeFirst32();
-    // Forgets what was read ahead: the window and the cached blocks.
+    // Forgets what was read ahead and unmaps the file: before the file is shortened or read anew.
     void dropWindow() {
         windowCount_ = 0;
-        blocks_.drop();
+        map_.unmap();
     }
-    // Writes to the table file, keeping the cached blocks current.
+    // Bytes [offset, offset + n) of an exclusive table's file through the map, mapping it (again) when it
+    // grew; nullptr when the file does not hold them or the system refuses a map.
+    const char* mapped(std::uint64_t offset, std::size_t n);
+    // Writes to the table file (the map shows what was written).
     void writeAt(std::uint64_t offset, const char* src, std::size_t n);
     void lockMemoForWrite(bool& locked);
+    // Gives the autoincrement fields of record `rec` that hold 0 their counters' next values and advances the
+    // counters; a field that holds a number keeps it, and its counter moves past it. Raises genCode 63
+    // (nothing changed) when a counter to be used has passed the largest value its field holds.
+    void takeAutoIncrements(char* rec);
+    // Writes the autoincrement counters into their descriptors in the file.
+    void writeAutoIncrements();
+    // Re-reads the autoincrement counters from the file: another process may have appended.
+    void reloadAutoIncrements();
     void reloadAfterRewrite();
+    // Pack (or, with `keepNone`, zap) through the journal: the new table, memo file and companions are
+    // written beside the old ones, committed by renaming the table's journal, then copied over them.
+    void rewrite(bool keepNone, const CompanionFiles& companions);
 
     OsFile file_;
     DbfDialect dialect_ = DbfDialect::Clipper;
@@ -96,10 +110,11 @@ class DbfTable final : public DataComponent {
     std::uint32_t count_ = 0;      // records, pending appends included
     std::uint32_t diskCount_ = 0;  // records written to the file
     bool headerDirty_ = false;
+    bool countersDirty_ = false;  // autoincrement counters advanced but not yet written
 
     std::vector<char> window_;  // read-ahead: records windowFirst_ .. windowFirst_ + windowCount_ - 1
     std::uint32_t windowFirst_ = 0, windowCount_ = 0, lastRead_ = 0;
-    FileBlockCache blocks_;      // jumps, when cacheJumps_
+    FileMap map_;                // jumps, when cacheJumps_
     bool cacheJumps_ = false;    // this open holds the table exclusively: no other open can change it
     std::vector<char> pending_;  // appended records diskCount_ + 1 .. count_ (exclusive tables)
 
@@ -107,7 +122,8 @@ class DbfTable final : public DataComponent {
     bool fileLocked_ = false;
 };
 
-// Recovers a pack that a crash interrupted: completes a committed one, discards an uncommitted one.
+// Recovers a pack or zap that a crash interrupted: completes a committed one (the companions named in its
+// journal too), discards an uncommitted one.
 void recoverPack(const std::string& tablePath, const std::string& memoPath);
 
 }  // namespace xpp

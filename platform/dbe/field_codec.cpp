@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "platform/sys/error.h"
 
@@ -99,7 +100,55 @@ Value decodeNumber(const FieldDesc& f, const char* bytes) {
     return Value::number(v, int(f.len), int(f.dec));
 }
 
+// Days a date-time may name: 0001-01-01 .. 9999-12-31; milliseconds in a day.
+constexpr std::int32_t kFirstDay = 1721426;
+constexpr std::int32_t kLastDay = 5373484;
+constexpr std::int32_t kDayMs = 86400000;
+
+const double kPowers[] = {1,    1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10,
+                          1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20};
+
+double powerOf10(std::uint32_t dec) {
+    return dec < std::size(kPowers) ? kPowers[dec] : std::pow(10.0, double(dec));
+}
+
+// Signed little-endian integer of `len` (1..8) bytes.
+std::int64_t readSigned(const char* p, std::uint32_t len) {
+    std::uint64_t u = 0;
+    for (std::uint32_t i = 0; i < len; ++i) u |= std::uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
+    if (len < 8 && (u >> (8 * len - 1)) & 1) u |= ~std::uint64_t(0) << (8 * len);
+    return std::int64_t(u);
+}
+
+// The width STR gives an integer field: sign, its largest number of digits, and the point with decimals.
+int integerWidth(const FieldDesc& f) {
+    static const int digits[] = {0, 3, 5, 7, 10, 12, 15, 17, 19};
+    int whole = std::max(digits[f.len] - int(f.dec), 1);
+    return 1 + whole + (f.dec ? int(f.dec) + 1 : 0);
+}
+
+Value decodeInteger(const FieldDesc& f, const char* bytes) {
+    const double v = double(readSigned(bytes, f.len));
+    return Value::number(f.dec ? v / powerOf10(f.dec) : v, integerWidth(f), int(f.dec));
+}
+
+void encodeInteger(const FieldDesc& f, const Value& v, char* bytes) {
+    const double r = std::round(v.num() * powerOf10(f.dec));  // half away from zero
+    const double limit = std::ldexp(1.0, int(8 * f.len - 1));
+    if (!(r >= -limit && r < limit)) fieldError(XPP_ERR_FIELD_LEN, f, v);
+    const auto u = std::uint64_t(std::int64_t(r));
+    for (std::uint32_t i = 0; i < f.len; ++i) bytes[i] = char((u >> (8 * i)) & 0xFF);
+}
+
 }  // namespace
+
+bool isIntegerField(const FieldDesc& f) {
+    return (f.type == 'I' || f.type == '+') && f.len >= 1 && f.len <= 8;
+}
+
+bool isDateTimeField(const FieldDesc& f) {
+    return (f.type == 'T' || f.type == '@') && f.len >= 8;
+}
 
 std::int32_t julianDay(int y, int m, int d) {
     if (!validCivil(y, m, d)) return 0;
@@ -173,8 +222,9 @@ Value decodeField(const FieldDesc& f, const char* bytes) {
             return Value(c == 'T' || c == 't' || c == 'Y' || c == 'y');
         }
         case 'I':
-            if (f.len < 4) break;
-            return Value::number(double(std::int32_t(le32(bytes))), 11, 0);
+        case '+':
+            if (f.len > 8) break;
+            return decodeInteger(f, bytes);
         case 'B': {
             if (f.len < 8) break;
             double d;
@@ -187,17 +237,13 @@ Value decodeField(const FieldDesc& f, const char* bytes) {
             std::memcpy(&i, bytes, 8);
             return Value::number(double(i) / 10000.0, 20, 4);
         }
-        case 'T': {
+        case 'T':
+        case '@': {
             if (f.len < 8) break;
-            std::int32_t jd = std::int32_t(le32(bytes)), ms = std::int32_t(le32(bytes + 4));
-            if (jd <= 0) return Value(std::string(14, ' '));
-            int y, m, d;
-            civilDate(jd, y, m, d);
-            if (ms < 0 || ms >= 86400000) ms = 0;
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d", y % 10000, m, d, ms / 3600000,
-                          ms / 60000 % 60, ms / 1000 % 60);
-            return Value(std::string(buf));
+            DateTime t{std::int32_t(le32(bytes)), std::int32_t(le32(bytes + 4))};
+            if (t.jd < kFirstDay || t.jd > kLastDay) return Value(DateTime{});
+            if (t.ms < 0 || t.ms >= kDayMs) t.ms = 0;
+            return Value(t);
         }
         default:
             break;
@@ -233,81 +279,87 @@ void encodeField(const FieldDesc& f, const Value& v, char* bytes) {
             if (!v.isLogical()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
             if (f.len) bytes[0] = v.log() ? 'T' : 'F';
             return;
-        case 'I': {
+        case 'I':
+        case '+':
+            if (f.len > 8) break;
             if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
-            double r = std::round(v.num());
-            if (!(r >= -2147483648.0 && r <= 2147483647.0)) fieldError(XPP_ERR_FIELD_LEN, f, v);
-            putLe32(bytes, std::uint32_t(std::int32_t(r)));
+            encodeInteger(f, v, bytes);
             return;
-        }
         case 'B': {
+            if (f.len < 8) break;
             if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
             double d = v.num();
             std::memcpy(bytes, &d, 8);
             return;
         }
         case 'Y': {
+            if (f.len < 8) break;
             if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
             double r = std::round(v.num() * 10000.0);
-            if (!(std::fabs(r) < 9.2e18)) fieldError(XPP_ERR_FIELD_LEN, f, v);
+            if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
+                fieldError(XPP_ERR_FIELD_LEN, f, v);
             std::int64_t i = std::int64_t(r);
             std::memcpy(bytes, &i, 8);
             return;
         }
-        case 'T': {
-            std::int32_t jd = 0, ms = 0;
-            if (v.isDate()) {
-                jd = v.date().jd;
-            } else if (v.isString()) {
-                const std::string& s = v.str();
-                if (s.find_first_not_of(' ') != std::string::npos) {
-                    if (s.size() < 8) fieldError(XPP_ERR_FIELD_TYPE, f, v);
-                    jd = julianDay(digits(s.data(), 4), digits(s.data() + 4, 2), digits(s.data() + 6, 2));
-                    if (s.size() >= 14) {
-                        int h = digits(s.data() + 8, 2), mi = digits(s.data() + 10, 2),
-                            se = digits(s.data() + 12, 2);
-                        if (h >= 0 && mi >= 0 && se >= 0) ms = ((h * 60 + mi) * 60 + se) * 1000;
-                    }
-                }
-            } else {
+        case 'T':
+        case '@': {
+            if (f.len < 8) break;
+            DateTime t;
+            if (v.isDateTime())
+                t = v.dateTime();
+            else if (v.isDate())
+                t.jd = v.date().jd;
+            else
                 fieldError(XPP_ERR_FIELD_TYPE, f, v);
-            }
-            putLe32(bytes, std::uint32_t(jd));
-            putLe32(bytes + 4, std::uint32_t(ms));
+            if (t.empty()) t.ms = 0;
+            if ((!t.empty() && (t.jd < kFirstDay || t.jd > kLastDay)) || t.ms < 0 || t.ms >= kDayMs)
+                fieldError(XPP_ERR_FIELD_LEN, f, v);
+            putLe32(bytes, std::uint32_t(t.jd));
+            putLe32(bytes + 4, std::uint32_t(t.ms));
+            std::memset(bytes + 8, 0, f.len - 8);
             return;
         }
-        default: {
-            if (!v.isString()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
-            const std::string& s = v.str();
-            std::size_t n = std::min<std::size_t>(s.size(), f.len);
-            std::memcpy(bytes, s.data(), n);
-            std::memset(bytes + n, ' ', f.len - n);
-            return;
-        }
+        default:
+            break;
     }
+    if (!v.isString()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+    const std::string& s = v.str();
+    std::size_t n = std::min<std::size_t>(s.size(), f.len);
+    std::memcpy(bytes, s.data(), n);
+    std::memset(bytes + n, ' ', f.len - n);
 }
 
 void blankField(const FieldDesc& f, char* bytes) {
-    bool binary = f.type == 'I' || f.type == 'B' || f.type == 'Y' || f.type == 'T' || f.type == '0' ||
-                  (isMemoField(f) && f.len == 4);
+    bool binary = f.type == 'I' || f.type == '+' || f.type == 'B' || f.type == 'Y' || isDateTimeField(f) ||
+                  f.type == '0' || (isMemoField(f) && f.len == 4);
     std::memset(bytes, binary ? 0 : ' ', f.len);
 }
 
-std::uint32_t memoBlock(const FieldDesc& f, const char* bytes) {
-    if (f.len == 4) return le32(bytes);
-    std::uint64_t v = 0;
-    for (std::uint32_t i = 0; i < f.len; ++i) {
-        char c = bytes[i];
-        if (c >= '0' && c <= '9') {
-            v = v * 10 + std::uint64_t(c - '0');
-            if (v > 0xFFFFFFFFu) return 0;
-        } else if (c != ' ' && c != 0) {
-            return 0;
-        }
+bool readMemoBlock(const FieldDesc& f, const char* bytes, std::uint32_t& block) {
+    block = 0;
+    if (f.len == 4) {
+        block = le32(bytes);
+        return true;
     }
-    return std::uint32_t(v);
+    std::uint32_t i = 0;
+    auto blank = [&](std::uint32_t k) { return bytes[k] == ' ' || bytes[k] == 0; };
+    while (i < f.len && blank(i)) ++i;
+    std::uint64_t v = 0;
+    for (; i < f.len && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        v = v * 10 + std::uint64_t(bytes[i] - '0');
+        if (v > 0xFFFFFFFFu) return false;
+    }
+    while (i < f.len && blank(i)) ++i;
+    if (i < f.len) return false;
+    block = std::uint32_t(v);
+    return true;
 }
 
+std::uint32_t memoBlock(const FieldDesc& f, const char* bytes) {
+    std::uint32_t block = 0;
+    return readMemoBlock(f, bytes, block) ? block : 0;
+}
 void setMemoBlock(const FieldDesc& f, char* bytes, std::uint32_t block) {
     if (f.len == 4) {
         putLe32(bytes, block);

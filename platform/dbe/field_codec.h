@@ -13,16 +13,27 @@ namespace xpp {
 // True for fields whose data lives in the memo file (M, V, G, P, W).
 bool isMemoField(const FieldDesc& f);
 
-// Reads a non-memo field. Text as stored (C), numbers with the field's width and decimals (N, F, I, B, Y),
-// dates (D; blanks or no valid date: empty), logicals (L), T as text "YYYYMMDDhhmmss" (blank when empty).
+// True for the binary integer fields: I of 1 to 8 bytes and the autoincrement + (signed little-endian, the
+// decimals scale the integer: I 4,2 holding 1234 is 12.34).
+bool isIntegerField(const FieldDesc& f);
+// True for the date-time fields T and @ (Julian day LE32, then milliseconds since midnight LE32).
+bool isDateTimeField(const FieldDesc& f);
+
+// Reads a non-memo field. Text as stored (C), numbers with the field's width and decimals (N, F, I, +, B, Y),
+// dates (D; blanks or no valid date: empty), logicals (L), date-times (T, @; zero or no valid day: empty).
 Value decodeField(const FieldDesc& f, const char* bytes);
 // Writes a non-memo field. Raises genCode 62 for a value of the wrong type and 63 for a number that does not
-// fit; nothing is written then. Text longer than the field is cut, shorter is blank-padded.
+// fit; nothing is written then. Text longer than the field is cut, shorter is blank-padded. T and @ take a
+// date-time or a date (its midnight).
 void encodeField(const FieldDesc& f, const Value& v, char* bytes);
 // The bytes of the field in a new record (blanks; zeros for binary fields).
 void blankField(const FieldDesc& f, char* bytes);
 
 // Memo references: 10 ASCII digits right-aligned (blanks = none) or, for 4-byte fields, LE32.
+// The block named at `bytes` (0 for none: blanks, NULs or the number 0). False, with `block` 0, when the
+// bytes are no reference: anything but one run of digits between blanks or NULs, or a number past 32 bits.
+bool readMemoBlock(const FieldDesc& f, const char* bytes, std::uint32_t& block);
+// As readMemoBlock, 0 for bytes that are no reference.
 std::uint32_t memoBlock(const FieldDesc& f, const char* bytes);
 void setMemoBlock(const FieldDesc& f, char* bytes, std::uint32_t block);
 

@@ -9,11 +9,16 @@ namespace xpp {
 
 struct FieldDesc {
     std::string name;          // upper case, at most 10 characters
-    char type = 'C';           // 'C','N','F','D','L','M','V' (and read-only 'I','B','Y','T','G','P' from Fox)
+    char type = 'C';           // 'C','N','F','D','L','M','V','I','B','Y','T','@','+' (and 'G','P' from Fox)
     std::uint32_t len = 0;     // bytes in the record
-    std::uint32_t dec = 0;     // decimals (N, F, B)
+    std::uint32_t dec = 0;     // decimals (N, F, B, I)
     std::uint32_t offset = 0;  // byte offset in the record; the delete flag is byte 0
     std::uint8_t flags = 0;    // Fox field flags byte (kept as read)
+    // Autoincrement: every appended record takes `autoNext`, which then grows by `autoStep` (descriptor bytes
+    // 19-22 and 23). Set for + fields and for Visual FoxPro I fields flagged 0x08.
+    bool autoIncrement = false;
+    std::uint32_t autoNext = 0;
+    std::uint8_t autoStep = 0;
 };
 
 // Record layout: the fields and the record length (delete flag included).
@@ -23,6 +28,8 @@ struct TableLayout {
 
     // 0-based index of the field named `name` (case-blind, trailing blanks ignored); -1 when none.
     int find(std::string_view name) const;
+    // True when a field takes its value from an autoincrement counter on append.
+    bool hasAutoIncrement() const;
 };
 
 }  // namespace xpp

@@ -46,7 +46,10 @@ bool dbContinue() {
     WorkArea* area = WorkAreas::forThisThread().current();
     if (!area) return false;
     LocateState* kept = locates.find(*area);
-    if (!kept) return false;
+    if (!kept) {
+        area->setFound(false);
+        return false;
+    }
     if (area->eof()) {
         area->setFound(false);
         return false;

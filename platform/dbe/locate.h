@@ -14,7 +14,8 @@ namespace xpp {
 bool dbLocate(const Value& forBlock, const Value& whileBlock = {}, const Value& next = {},
               const Value& record = {}, const Value& rest = {});
 // DBCONTINUE(): searches on from the record after the current one, to the end of the scan, with the kept
-// conditions (the NEXT count is not reapplied). False, with nothing moved, when the area has no locate.
+// conditions (the NEXT count is not reapplied). False, with nothing moved and FOUND() false, when the area
+// has no locate.
 bool dbContinue();
 
 }  // namespace xpp

@@ -39,8 +39,11 @@ double NtxCursor::fraction() const {
     return pos < 0 ? 0 : (pos > 1 ? 1 : pos);
 }
 
-void NtxCursor::step() {
-    // Every entry is met once per walk; more steps than the file can hold entries means pages repeat.
+void NtxCursor::step(int direction) {
+    // Every entry is met once per walk in one direction over unchanged pages; more steps than the file can
+    // hold entries means pages repeat. A turn or a change of the file starts a new walk.
+    if (direction != direction_ || version_ != store_.version()) steps_ = 0;
+    direction_ = direction;
     if (++steps_ > (store_.pageCount() + 1) * std::uint64_t(store_.maxItems() + 1))
         store_.corrupt("the pages form a loop");
 }
@@ -66,11 +69,11 @@ bool NtxCursor::next() {
             return o.compare(key, recno, k, r) >= 0;
         });
         if (!at) return settle(false);
-        step();
+        step(1);
         if (tree_.recno(path_) == r && tree_.key(path_) == k) return settle(tree_.next(path_));
         return settle(true);
     }
-    step();
+    step(1);
     return settle(tree_.next(path_));
 }
 
@@ -88,7 +91,7 @@ bool NtxCursor::prev() {
             return settle(tree_.last(path_));
         }
     }
-    step();
+    step(-1);
     return settle(tree_.prev(path_));
 }
 

@@ -28,7 +28,8 @@ class NtxCursor : public OrderCursor {
 
   private:
     bool settle(bool ok);  // records the entry the path stands on
-    void step();           // counts walking steps: a walk longer than the file allows means a loop
+    // Counts the steps of a walk in `direction` (1 or -1): a walk longer than the file allows means a loop.
+    void step(int direction);
 
     NtxPageStore& store_;
     NtxTree& tree_;
@@ -38,6 +39,7 @@ class NtxCursor : public OrderCursor {
     std::uint32_t recno_ = 0;
     std::uint64_t version_ = 0;
     std::uint64_t steps_ = 0;
+    int direction_ = 0;
 };
 
 }  // namespace xpp

@@ -59,7 +59,10 @@ void NtxPageStore::beginAccess(bool write) {
     if (shared_) file_.lock(kLockOffset);
     try {
         if (cache_.count() > kCacheLimit || cache_.denseChunks() > kDenseChunkLimit) dropCache();
-        if (shared_) refresh();
+        if (shared_)
+            refresh();
+        else
+            remap();
     } catch (...) {
         if (shared_) file_.unlock(kLockOffset);
         throw;
@@ -76,6 +79,7 @@ void NtxPageStore::endAccess() {
     if (unwinding) {
         // A failed operation: nothing of it reaches the file, and the cache forgets it.
         cache_.clear();
+        mapChecked_.clear();
         dirty_.clear();
         buildBuffer_.clear();
         std::uint8_t first[12];
@@ -130,6 +134,22 @@ void NtxPageStore::dropCache() {
     cache_.dropClean();
 }
 
+void NtxPageStore::setChecked(std::size_t index) {
+    const std::size_t word = index / 64;
+    if (word >= mapChecked_.size()) mapChecked_.resize(std::max(word + 1, mapChecked_.size() * 2), 0);
+    mapChecked_[word] |= std::uint64_t(1) << (index % 64);
+}
+
+void NtxPageStore::remap() {
+    if (fileSize_ <= std::uint64_t(kPage) || map_.at(0, std::size_t(fileSize_))) return;
+    const std::uint64_t size = file_.size();
+    if (size < fileSize_) return;  // pages not written yet: read through the cache meanwhile
+    if (map_.grow(size)) return;
+    // A new map: pages are checked again in it (a refused one leaves none, and pages come through the cache).
+    mapChecked_.clear();
+    map_.map(file_.fd(), size);
+}
+
 // Reads the page at `index` with absent neighbours that the system reads as cheaply: its aligned group of
 // kGroupPages, or, when the read continues a walk (it starts at most a group past where one of the last
 // walks' reads ended), the pages that follow it in a group that doubles with each such read up to
@@ -178,6 +198,14 @@ std::uint8_t* NtxPageStore::load(std::uint32_t off) {
     if (off < kPage || off % kPage != 0 || off + std::uint64_t(kPage) > fileSize_)
         corrupt("a page pointer is out of range");
     std::size_t index = off / kPage;
+    if (!writing_ && mapped(off)) {
+        // Views of the map are only handed out for reading (a write access copies pages into the cache).
+        auto* bytes = const_cast<std::uint8_t*>(mapped(off));
+        std::string why = NtxPage(bytes, header_.maxItems, header_.keySize).check();
+        if (!why.empty()) corrupt(why);
+        setChecked(index);
+        return bytes;
+    }
     if (cache_.state(index) == NtxPageCache::kAbsent) {
         readAround(index);
         std::string why = NtxPage(cache_.bytes(index), header_.maxItems, header_.keySize).check();
@@ -197,6 +225,7 @@ NtxPage NtxPageStore::pageForWrite(std::uint32_t off) {
         if (!why.empty()) corrupt(why);
         cache_.setState(index, NtxPageCache::kDirty);
         dirty_.push_back(off);
+        forgetChecked(index);
     }
     changed_ = true;
     ++version_;
@@ -237,6 +266,7 @@ std::uint32_t NtxPageStore::allocPage() {
     if (cache_.state(index) != NtxPageCache::kDirty) {
         cache_.setState(index, NtxPageCache::kDirty);
         dirty_.push_back(off);
+        forgetChecked(index);
     }
     changed_ = true;
     ++version_;
@@ -259,6 +289,9 @@ void NtxPageStore::setRoot(std::uint32_t off) {
 void NtxPageStore::startBuild() {
     cache_.clear();
     dirty_.clear();
+    // The file is shortened: no page of it may stay mapped.
+    map_.unmap();
+    mapChecked_.clear();
     // Until the build finishes the file holds a valid empty order (an empty root page at 1024).
     std::vector<std::uint8_t> bytes(kPage);
     NtxPage(bytes.data(), header_.maxItems, header_.keySize).init();

@@ -1,5 +1,7 @@
 // The pages of one NTX file: the header, a cache of tree pages, page allocation with the free list, and the
-// file semaphore with change detection for files shared with other processes.
+// file semaphore with change detection for files shared with other processes. A file of an exclusive table
+// is also mapped read-only: accesses that only read take its pages from the map (checked once each), so
+// that walks and seeks over a file larger than the cache cost no system calls and no private memory.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbe/file_map.h"
 #include "platform/dbe/ntx_header.h"
 #include "platform/dbe/ntx_page.h"
 #include "platform/dbe/ntx_page_cache.h"
@@ -44,6 +47,9 @@ class NtxPageStore {
     // next beginAccess (cached pages are only dropped there).
     NtxPage page(std::uint32_t off) {
         const std::size_t index = off / NtxHeader::kPageSize;
+        // Outside write accesses every page in the cache is as the file holds it: the map answers first.
+        if (!writing_ && checked(index))
+            return NtxPage(const_cast<std::uint8_t*>(mapped(off)), header_.maxItems, header_.keySize);
         if (off % NtxHeader::kPageSize == 0 && index > 0 &&
             off + std::uint64_t(NtxHeader::kPageSize) <= fileSize_ &&
             cache_.state(index) != NtxPageCache::kAbsent)
@@ -70,6 +76,19 @@ class NtxPageStore {
 
   private:
     std::uint8_t* load(std::uint32_t off);
+    // The page at `off` in the map. REQUIRES: mapped there (its check bit set, or map_.at() answered).
+    const std::uint8_t* mapped(std::uint32_t off) const {
+        return reinterpret_cast<const std::uint8_t*>(map_.at(off, NtxHeader::kPageSize));
+    }
+    // Maps the file anew when it grew past the map (between accesses only: views into the map stay good).
+    void remap();
+    bool checked(std::size_t index) const {
+        return index / 64 < mapChecked_.size() && (mapChecked_[index / 64] >> (index % 64) & 1);
+    }
+    void setChecked(std::size_t index);
+    void forgetChecked(std::size_t index) {
+        if (index / 64 < mapChecked_.size()) mapChecked_[index / 64] &= ~(std::uint64_t(1) << (index % 64));
+    }
     void readAround(std::size_t index);
     void refresh();
     void flush();
@@ -81,7 +100,11 @@ class NtxPageStore {
     bool shared_;
     std::uint64_t fileSize_ = 0;
     NtxPageCache cache_;
-    std::vector<std::uint32_t> dirty_;  // offsets of the pages marked dirty in the current write access
+    // Exclusive files only: nobody else can change or shorten the file. Pages written are taken from the
+    // cache until they are dropped, and then read (and checked) from the map again.
+    FileMap map_;
+    std::vector<std::uint64_t> mapChecked_;  // a bit by page number: the page in the map passed its check
+    std::vector<std::uint32_t> dirty_;       // offsets of the pages marked dirty in the current write access
     bool headerDirty_ = false;
     bool changed_ = false;  // something was written in the current outermost write access
     int depth_ = 0;

@@ -23,6 +23,7 @@ class OrderDiskFile {
 
     const std::string& path() const { return path_; }
     bool readOnly() const { return readOnly_; }
+    int fd() const { return fd_; }
 
     // Reads up to n bytes at `offset`; returns the count read (less at the end of the file). Raises 73.
     std::size_t readAt(std::uint64_t offset, void* buf, std::size_t n) const;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace xpp {
 
@@ -23,6 +24,9 @@ class OrderHooks {
     virtual std::uint32_t prev(std::uint32_t recno) = 0;
     virtual double position(std::uint32_t recno) = 0;  // 0.0 .. 1.0 within the order (and scope)
     virtual std::uint32_t goPosition(double fraction) = 0;
+    // Whether the order holds record `recno` inside its scopes (a record whose FOR condition is false, or
+    // that a UNIQUE order does not hold, is passed over by scans that start on it).
+    virtual bool holds(std::uint32_t recno) = 0;
 
     // --- Maintenance. The record buffer of the area holds the record named.
     // Before the first change to a clean record (field write, delete, recall): the buffer still holds the
@@ -30,9 +34,15 @@ class OrderHooks {
     virtual void beforeChange(std::uint32_t recno) = 0;
     // After the changed (or appended) record was written to the table: buffer holds the new values.
     virtual void afterWrite(std::uint32_t recno, bool appended) = 0;
-    // After pack (records renumbered: rebuild) and zap (empty every order).
-    virtual void afterPack() = 0;
-    virtual void afterZap() = 0;
+    // Pack and zap replace the order files together with the table. orderFiles(): the open order files.
+    // writeOrderJournals(zap) (called by the data side while the old table is still readable): writes
+    // "<file>.pk~" beside each, synced, holding its orders over the records without delete flag numbered as
+    // pack numbers them (no entries after a zap), then closes the order files. reopenOrders(): opens the
+    // files so closed again (after the table's commit replaced them, or after a failure left them as they
+    // were); raises when one cannot be opened, after dropping it from the list.
+    virtual std::vector<std::string> orderFiles() = 0;
+    virtual void writeOrderJournals(bool zap) = 0;
+    virtual void reopenOrders() = 0;
     // The area closes: close every index file.
     virtual void close() = 0;
     // The table was changed by another process (the area re-read its header): drop page caches.

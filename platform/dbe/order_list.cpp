@@ -58,14 +58,16 @@ void OrderList::compile(Entry& e) {
     e.cond = info.forText.empty() ? nullptr : xpp::compile(info.forText);
 }
 
-bool OrderList::keyOf(Entry& e, std::string& out) {
+bool OrderList::keyOf(Entry& e, std::string& out, bool always) {
     CurrentArea current(area_);
+    bool in = true;
     if (e.cond) {
         Value c = e.cond->eval({});
         if (!c.isLogical())
             raiseOrder(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value", "ORDFOR",
                        e.bag->bag->path());
-        if (!c.log()) return false;
+        in = c.log();
+        if (!in && !always) return false;
     }
     if (e.fastKeyOf != e.key) {
         e.fastKey = FastKey::make(*e.key, area_);
@@ -78,7 +80,7 @@ bool OrderList::keyOf(Entry& e, std::string& out) {
     if (!e.file->encodeKey(k, false, out))
         raiseOrder(XPP_ERR_ARG_TYPE, "Key expression gives a value of another type than the order's key",
                    "ORDKEY", e.bag->bag->path());
-    return true;
+    return in;
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {
@@ -88,8 +90,8 @@ std::string OrderList::resolveBagPath(const std::string& given) const {
 OrderList::Bag* OrderList::findBag(const std::string& path) const {
     std::error_code ec;
     for (const auto& b : bags_) {
-        if (b->bag->path() == path) return b.get();
-        if (std::filesystem::equivalent(b->bag->path(), path, ec)) return b.get();
+        if (b->path == path) return b.get();
+        if (std::filesystem::equivalent(b->path, path, ec)) return b.get();
     }
     return nullptr;
 }
@@ -132,6 +134,7 @@ bool OrderList::tryAddBag(const std::string& given) {
 
 void OrderList::addOpened(const std::string& path, std::unique_ptr<Bag> bag) {
     bag->bag = engine_.open(path, BagOpen{area_.shared(), area_.readOnly()});
+    bag->path = path;
     std::vector<std::unique_ptr<Entry>> added;
     for (int i = 0; i < bag->bag->count(); ++i) {
         auto e = std::make_unique<Entry>();
@@ -303,20 +306,6 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
         OrderAccess access(*e.file, true);
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
         if (in) insertEntry(e, key, recno);
-    }
-}
-
-void OrderList::afterPack() {
-    std::vector<Entry*> all;
-    for (auto& p : orders_) all.push_back(p.get());
-    rebuildEntries(all);
-}
-
-void OrderList::afterZap() {
-    for (auto& p : orders_) {
-        VectorEntryStream none({}, {});
-        OrderAccess access(*p->file, true);
-        p->file->build(none);
     }
 }
 

@@ -58,7 +58,8 @@ class OrderList : public OrderHooks {
     const OrderInfo& info(int n) const;
     const std::string& bagPath(int n) const;
     std::string name(int n) const;
-    // Keys of order n; for the controlling order only those inside its scopes.
+    // Keys of order n; for the controlling order only those inside its scopes. A changed record in the
+    // area's buffer is written first, so that it counts as it will be written.
     std::uint64_t keyCount(int n);
 
     // --- Creation.
@@ -93,18 +94,21 @@ class OrderList : public OrderHooks {
     std::uint32_t prev(std::uint32_t recno) override;
     double position(std::uint32_t recno) override;
     std::uint32_t goPosition(double fraction) override;
+    bool holds(std::uint32_t recno) override;
     void beforeChange(std::uint32_t recno) override;
     void afterWrite(std::uint32_t recno, bool appended) override;
-    void afterPack() override;
-    void afterZap() override;
+    std::vector<std::string> orderFiles() override;
+    void writeOrderJournals(bool zap) override;
+    void reopenOrders() override;
     void close() override;
     void invalidate() override {}
     std::string keyText(int order) override;
 
   private:
     struct Bag {
-        WholeFileLock openMode;  // released after the bag is closed
-        std::unique_ptr<OrderBag> bag;
+        WholeFileLock openMode;         // released after the bag is closed
+        std::unique_ptr<OrderBag> bag;  // null while a pack or zap has the file closed
+        std::string path;               // the file, kept while it is closed
     };
     struct Entry {
         Bag* bag = nullptr;
@@ -122,10 +126,13 @@ class OrderList : public OrderHooks {
         std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
         BlockRef fastKeyOf;                // the key that fastKey was looked for on
         Value fastValue;                   // the fast key's text, its storage reused record after record
+        int slot = 0;                      // its place in the bag, while a pack or zap has the bag closed
+        char keyType = 'C';                // and its key type
     };
 
     void compile(Entry& e);
-    bool keyOf(Entry& e, std::string& out);  // false when the FOR condition excludes the record
+    // False when the FOR condition excludes the record; `out` is then only set when `always`.
+    bool keyOf(Entry& e, std::string& out, bool always = false);
     Entry& controllingEntry();
     OrderCursor& cursorOf(Entry& e);
     bool place(Entry& e, std::uint32_t recno);
@@ -135,10 +142,16 @@ class OrderList : public OrderHooks {
     bool toFirst(Entry& e);
     bool toLast(Entry& e);
     std::uint32_t accept(Entry& e, bool ok, bool forward);
+    // `recno`, which an entry of `e` names; raises genCode 41 when the table has no such record.
+    std::uint32_t existing(Entry& e, std::uint32_t recno);
     std::uint32_t visibleFrom(Entry& e, bool ok, bool forward, std::string& key);
     void insertEntry(Entry& e, const std::string& key, std::uint32_t recno);
     void removeEntry(Entry& e, const std::string& key, std::uint32_t recno);
     void rebuildEntries(const std::vector<Entry*>& entries);
+    // Builds into targets[i] the entries of entries[i] over the records: all of them, or with `packed` those
+    // without delete flag, numbered as pack numbers them.
+    void buildEntries(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
+                      bool packed);
     void dropBag(Bag* bag);
     Bag* findBag(const std::string& path) const;
     std::string resolveBagPath(const std::string& given) const;

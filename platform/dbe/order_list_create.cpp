@@ -248,6 +248,7 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         if (existed) owned->openMode = lockBagFile(path, failCode, "ORDCREATE");
         owned->bag = createdFile ? engine_.create(path, how) : engine_.open(path, how);
         if (!existed) owned->openMode = lockBagFile(path, failCode, "ORDCREATE");
+        owned->path = path;
         bag = owned.get();
         newBag = true;
     }
@@ -341,6 +342,13 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
 }
 
 void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
+    std::vector<OrderFile*> targets;
+    for (Entry* e : entries) targets.push_back(e->file);
+    buildEntries(entries, targets, false);
+}
+
+void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
+                             bool packed) {
     if (entries.empty()) return;
     std::vector<std::unique_ptr<OrderSorter>> sorters;
     std::vector<UniqueFilter> filters;
@@ -351,15 +359,18 @@ void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
     std::uint32_t count = area_.lastRec();
     for (auto& s : sorters) s->reserve(count);
     std::string key;
+    std::uint32_t number = 0;
     for (std::uint32_t r = 1; r <= count; ++r) {
         area_.loadRecord(r);
+        if (packed && area_.deleted()) continue;
+        ++number;
         for (std::size_t i = 0; i < entries.size(); ++i)
-            if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, r);
+            if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, number);
     }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         auto stream = sorters[i]->finish();
-        OrderAccess access(*entries[i]->file, true);
-        entries[i]->file->build(*stream);
+        OrderAccess access(*targets[i], true);
+        targets[i]->build(*stream);
         entries[i]->cursor.reset();
     }
 }

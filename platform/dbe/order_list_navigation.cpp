@@ -38,6 +38,20 @@ void readAhead(OrderCursor& c, DataComponent& data, bool& gap, bool forward) {
 
 }  // namespace
 
+std::uint32_t OrderList::existing(Entry& e, std::uint32_t recno) {
+    if (recno <= area_.lastRec()) return recno;
+    // Another process may have appended the record since this open last looked.
+    if (area_.shared()) area_.data().refresh();
+    if (recno <= area_.lastRec()) return recno;
+    ErrorRef err = makeError(XPP_ERR_CORRUPT, 0,
+                             "Index entry names record " + std::to_string(recno) + " of a table of " +
+                                 std::to_string(area_.lastRec()) + " records",
+                             "ORDKEY");
+    err->subSystem = engine_.name();
+    err->fileName = e.bag->bag->path();
+    raiseFatal(err);
+}
+
 OrderList::Entry& OrderList::controllingEntry() {
     return *orders_[std::size_t(focus_ - 1)];
 }
@@ -55,16 +69,26 @@ bool OrderList::inBottom(const Entry& e, std::string_view key) const {
     return !e.bottom || e.file->entryOrder().compareKeyPrefix(key, *e.bottom) <= 0;
 }
 
-// Puts the cursor on the entry of `recno` (true), or where that record's key would stand (false).
+// Puts the cursor on the entry of `recno` (true), or where that record's key would stand: a record that a
+// UNIQUE order does not hold stands on the entry of its key when there is one (true); any other record the
+// order does not hold (its FOR condition is false) before the entry that would follow its own (false).
 bool OrderList::place(Entry& e, std::uint32_t recno) {
     OrderCursor& c = cursorOf(e);
     if (e.cursorVersion == e.file->version() && c.valid() && c.recno() == recno) return true;
     if (area_.recNo() != recno || area_.eof()) area_.loadRecord(recno);
     std::string key;
-    bool in = keyOf(e, key);
+    bool in = keyOf(e, key, true);
     bool on = c.seekEntry(key, recno) && in;
+    if (!on && e.file->info().unique) on = c.seek(key, false) && c.key() == key;
     noteCursor(e);
     return on;
+}
+
+bool OrderList::holds(std::uint32_t recno) {
+    Entry& e = controllingEntry();
+    OrderAccess access(*e.file, false);
+    OrderCursor& c = cursorOf(e);
+    return place(e, recno) && c.recno() == recno && inTop(e, c.key()) && inBottom(e, c.key());
 }
 
 bool OrderList::toFirst(Entry& e) {
@@ -91,24 +115,24 @@ std::uint32_t OrderList::accept(Entry& e, bool ok, bool forward) {
     OrderCursor& c = cursorOf(e);
     if (forward) {
         if (!inBottom(e, c.key())) return 0;
-        if (!inTop(e, c.key())) return toFirst(e) ? c.recno() : 0;
+        if (!inTop(e, c.key())) return toFirst(e) ? existing(e, c.recno()) : 0;
     } else {
         if (!inTop(e, c.key())) return 0;
-        if (!inBottom(e, c.key())) return toLast(e) ? c.recno() : 0;
+        if (!inBottom(e, c.key())) return toLast(e) ? existing(e, c.recno()) : 0;
     }
-    return c.recno();
+    return existing(e, c.recno());
 }
 
 std::uint32_t OrderList::first() {
     Entry& e = controllingEntry();
     OrderAccess access(*e.file, false);
-    return toFirst(e) ? cursorOf(e).recno() : 0;
+    return toFirst(e) ? existing(e, cursorOf(e).recno()) : 0;
 }
 
 std::uint32_t OrderList::last() {
     Entry& e = controllingEntry();
     OrderAccess access(*e.file, false);
-    return toLast(e) ? cursorOf(e).recno() : 0;
+    return toLast(e) ? existing(e, cursorOf(e).recno()) : 0;
 }
 
 std::uint32_t OrderList::next(std::uint32_t recno) {
@@ -159,9 +183,9 @@ std::uint32_t OrderList::goPosition(double fraction) {
     bool ok = c.goFraction(low + std::clamp(fraction, 0.0, 1.0) * (high - low));
     noteCursor(e);
     if (!ok) return 0;
-    if (!inTop(e, c.key())) return toFirst(e) ? c.recno() : 0;
-    if (!inBottom(e, c.key())) return toLast(e) ? c.recno() : 0;
-    return c.recno();
+    if (!inTop(e, c.key())) return toFirst(e) ? existing(e, c.recno()) : 0;
+    if (!inBottom(e, c.key())) return toLast(e) ? existing(e, c.recno()) : 0;
+    return existing(e, c.recno());
 }
 
 // From the cursor's entry (when `ok`), the first record the area shows, walking inside the scopes.
@@ -170,9 +194,9 @@ std::uint32_t OrderList::visibleFrom(Entry& e, bool ok, bool forward, std::strin
     Value hideDeleted = set(SET_DELETED);
     bool everyRecordShows = !area_.hasFilter() && !(hideDeleted.isLogical() && hideDeleted.log());
     while (ok && (forward ? inBottom(e, c.key()) : inTop(e, c.key()))) {
-        std::uint32_t r = c.recno();
+        std::uint32_t r = existing(e, c.recno());
         key.assign(c.key());
-        if (everyRecordShows && r <= area_.lastRec()) return r;
+        if (everyRecordShows) return r;
         area_.loadRecord(r);
         if (area_.recordVisible()) return r;
         if (e.cursorVersion != e.file->version()) c.seekEntry(key, r);
@@ -276,6 +300,7 @@ void OrderList::clearScope(int selector) {
 }
 
 std::uint64_t OrderList::keyCount(int n) {
+    area_.writeThrough();  // the current record counts as it will be written
     Entry& e = *orders_[std::size_t(n - 1)];
     OrderAccess access(*e.file, false);
     if (n != focus_ || (!e.top && !e.bottom)) return e.file->keyCount();

@@ -85,6 +85,30 @@ std::vector<FieldDesc> validateStructure(const Value& structure, std::string_vie
                 len = 10;
                 dec = 0;
                 break;
+            case 'I':
+                if ((len != 2 && len != 4 && len != 8) || dec > 18)
+                    reject(XPP_ERR_FIELD_LEN, "Length of database field was exceeded", row);
+                break;
+            case 'B':
+                if (dec > 15) reject(XPP_ERR_FIELD_LEN, "Length of database field was exceeded", row);
+                len = 8;
+                break;
+            case 'Y':
+                len = 8;
+                dec = 4;
+                break;
+            case 'T':
+            case '@':
+                len = 8;
+                dec = 0;
+                break;
+            case '+':
+                len = 4;
+                dec = 0;
+                f.autoIncrement = true;
+                f.autoNext = 1;
+                f.autoStep = 1;
+                break;
             default:
                 reject(XPP_ERR_FIELD_TYPE, "Invalid data type for database field", row);
         }

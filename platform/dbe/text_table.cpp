@@ -1,12 +1,14 @@
 #include "platform/dbe/text_table.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
+#include "platform/dbe/file_copy.h"
 #include "platform/dbe/lock_scheme.h"
 #include "platform/dbe/table_file_open.h"
 #include "platform/sys/error.h"
@@ -531,12 +533,14 @@ void TextTable::unlockFile() {
     for (std::uint32_t r : locked_) file_.tryLock(kLockBase + r, 1);
 }
 
-void TextTable::pack() {
+void TextTable::pack(const CompanionFiles&) {
     // No record carries a delete flag: nothing to remove.
     persist();
 }
 
-void TextTable::zap() {
+void TextTable::zap(const CompanionFiles& companions) {
+    // The emptied companions are written first and put in place after the text is gone.
+    if (!companions.paths.empty() && companions.write) companions.write();
     records_.clear();
     pending_.clear();
     marks_.clear();
@@ -551,6 +555,10 @@ void TextTable::zap() {
     dataEnd_ = 0;
     terminated_ = true;
     stamp(file_, seenSize_, seenTime_);
+    for (const auto& path : companions.paths) {
+        copyFileOver(path + ".pk~", path, "zap");
+        ::unlink((path + ".pk~").c_str());
+    }
 }
 
 }  // namespace xpp

@@ -53,8 +53,10 @@ class TextTable final : public DataComponent {
     void unlockRecord(std::uint32_t recno) override;
     bool lockFile() override;
     void unlockFile() override;
-    void pack() override;
-    void zap() override;
+    // Text records carry no delete flag: pack leaves `companions` as they are; zap empties them after the
+    // text.
+    void pack(const CompanionFiles& companions) override;
+    void zap(const CompanionFiles& companions) override;
     bool structuralIndex() const override { return false; }
     void setStructuralIndex(bool) override {}
     int codePage() const override { return 0; }

@@ -73,6 +73,9 @@ bool WorkArea::hiddenDeleted() const {
 void WorkArea::readInto(std::uint32_t recno) {
     pendingMemos_.clear();
     std::uint32_t count = data_->recordCount();
+    // A record beyond the known end of a shared table may have been appended by another process since
+    // (an order's key or a goto names it): look again before taking it for the end of file.
+    if (recno > count && data_->mode().shared && data_->refresh()) count = data_->recordCount();
     if (recno >= 1 && recno <= count) {
         data_->readRecord(recno, buf_.data());
         recno_ = recno;
@@ -91,7 +94,6 @@ void WorkArea::settleOn(std::uint32_t recno) {
 void WorkArea::loadRecord(std::uint32_t recno) {
     writeBack();
     readInto(recno);
-    bof_ = false;
 }
 
 bool WorkArea::recordVisible() {
@@ -99,6 +101,11 @@ bool WorkArea::recordVisible() {
     if (buf_[0] == '*' && hiddenDeleted()) return false;
     if (filter_ && !filter_()) return false;
     return true;
+}
+
+bool WorkArea::currentLetThrough() {
+    if (!recordVisible()) return false;
+    return !(hooks_ && hooks_->controlling()) || hooks_->holds(recno_);
 }
 
 void WorkArea::notify(int code) {
@@ -111,6 +118,7 @@ void WorkArea::notify(int code) {
 
 void WorkArea::moveStarting() {
     writeBack();
+    found_ = false;  // only seek, locate and continue set it, after their move
     notify(NOTIFY_BEFORE_MOVE);
 }
 
@@ -215,14 +223,11 @@ void WorkArea::skip(long n) {
     } else {
         bof_ = false;
         for (long i = 0; i > n; --i) {
-            std::uint32_t from = recno_;
             std::uint32_t r = eof_ ? firstVisible(false) : nextVisible(recno_, false);
             if (!r) {
-                // Before the first record: stay on the first visible one, BOF set.
+                // Before the first record: on the first visible one (inside the order's scopes), BOF set.
                 bof_ = true;
-                std::uint32_t top = eof_ ? 0 : from;
-                readInto(top);
-                if (!eof_ && !recordVisible()) readInto(firstVisible(true));
+                readInto(firstVisible(true));
                 break;
             }
             settleOn(r);
@@ -420,7 +425,7 @@ bool WorkArea::appendBytes(const char* bytes) {
 
 std::size_t WorkArea::appendBlock(const char* records, std::size_t count) {
     const std::size_t len = buf_.size();
-    if (hooks_ || !clients_.empty() || afterMove_ || shared()) {
+    if (hooks_ || !clients_.empty() || afterMove_ || shared() || layout().hasAutoIncrement()) {
         for (std::size_t i = 0; i < count; ++i)
             if (!appendBytes(records + i * len)) return i;
         return count;
@@ -455,7 +460,14 @@ bool WorkArea::appendFrom(const char* bytes, bool stored) {
         WorkAreas::forThisThread().setNetErr(true);
         return false;
     }
-    standOnAppended(bytes, n, stored);
+    if (layout().hasAutoIncrement()) {
+        // The table numbered the record: stand on it as stored.
+        std::vector<char> numbered(buf_.size());
+        data_->readRecord(n, numbered.data());
+        standOnAppended(numbered.data(), n, stored);
+    } else {
+        standOnAppended(bytes, n, stored);
+    }
     if (shared()) locks_.insert(n);  // an exclusive table needs no lock list
     WorkAreas::forThisThread().setNetErr(false);
     notify(NOTIFY_RECORD_APPENDED);
@@ -529,8 +541,7 @@ void WorkArea::pack() {
                   data_->path());
     if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBPACK", data_->path());
     writeBack();
-    data_->pack();
-    if (hooks_) hooks_->afterPack();
+    replaceWithOrders(false);
     readInto(0);
     notify(NOTIFY_TABLE_CHANGED);
     goTop();
@@ -542,11 +553,28 @@ void WorkArea::zap() {
                   data_->path());
     if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBZAP", data_->path());
     writeBack();
-    data_->zap();
-    if (hooks_) hooks_->afterZap();
+    replaceWithOrders(true);
     readInto(0);
     bof_ = true;
     notify(NOTIFY_TABLE_CHANGED);
+}
+
+void WorkArea::replaceWithOrders(bool zap) {
+    CompanionFiles orders;
+    if (hooks_) {
+        orders.paths = hooks_->orderFiles();
+        orders.write = [this, zap] { hooks_->writeOrderJournals(zap); };
+    }
+    try {
+        if (zap)
+            data_->zap(orders);
+        else
+            data_->pack(orders);
+    } catch (...) {
+        if (hooks_) hooks_->reopenOrders();
+        throw;
+    }
+    if (hooks_) hooks_->reopenOrders();
 }
 
 void WorkArea::registerClient(const ObjectRef& client) {

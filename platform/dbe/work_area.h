@@ -52,7 +52,7 @@ class WorkArea {
     bool hasAfterMove() const { return bool(afterMove_); }
 
     // --- Position and navigation. These honour the controlling order, the filter and SET DELETED, and
-    // notify clients (8 before, 10 after).
+    // notify clients (8 before, 10 after). Every move (and append) clears found().
     std::uint32_t recNo() const { return recno_; }  // lastRec() + 1 at the end-of-file record
     std::uint32_t lastRec();
     bool eof() const { return eof_; }
@@ -68,16 +68,22 @@ class WorkArea {
     void goPosition(double percent);
 
     // For the order layer and positioning functions (seek, locate) built on this area:
-    // writes a changed record through, then notifies NOTIFY_BEFORE_MOVE;
+    // writes a changed record through, clears found(), then notifies NOTIFY_BEFORE_MOVE;
     void moveStarting();
     // positions on `recno` (0 or past the end: end of file) without visibility checks, then notifies
     // NOTIFY_MOVED and runs the after-move hook;
     void moveFinished(std::uint32_t recno);
     // loads record `recno` into the buffer without notifications or hooks (0 or past the end: the
-    // end-of-file record). A changed record is written through first. Used to evaluate keys.
+    // end-of-file record). A changed record is written through first. BOF() is left as it is: the move
+    // that follows sets it. Used to evaluate keys.
     void loadRecord(std::uint32_t recno);
     // whether the record in the buffer passes SET DELETED and the filter;
     bool recordVisible();
+    // whether the current record passes SET DELETED and the filter and the controlling order (if any) holds
+    // it inside its scopes: false at the end of file;
+    bool currentLetThrough();
+    // writes a changed record through (the orders learn of it); nothing when it is unchanged;
+    void writeThrough() { writeBack(); }
     // whether SET DELETED hides deleted records;
     bool hiddenDeleted() const;
     // the record after `recno` in natural order, 0 past the end (at the known end a shared table looks
@@ -121,7 +127,8 @@ class WorkArea {
     std::vector<std::uint32_t> lockList() const;  // ascending
     void discardChanges();  // forgets the unsaved changes of the record in the buffer (not an append)
     void commit();          // writes the changed record and everything pending to the files
-    // REQUIRES exclusive use (else genCode 75). Order hooks afterPack/afterZap run after the data changed.
+    // REQUIRES exclusive use (else genCode 75). The open orders are replaced together with the table
+    // (DataComponent::CompanionFiles, OrderHooks::writeOrderJournals).
     void pack();
     void zap();
 
@@ -150,6 +157,8 @@ class WorkArea {
     void writeBack();                    // the changed record to the file
     void prepareChange();                // checks before a write; beforeChange hook
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
+    // Packs (or zaps) the table and its open orders as one change.
+    void replaceWithOrders(bool zap);
     // As readInto, unless the buffer holds `recno` already (nextVisible and firstVisible leave there the
     // record they answer).
     void settleOn(std::uint32_t recno);

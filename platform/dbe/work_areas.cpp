@@ -16,6 +16,10 @@ namespace {
 std::mutex allMutex;
 std::vector<WorkAreas*> all;
 
+// Per thread: the area set that this thread closes on another thread's behalf (the exit procedure), so
+// that the key expressions evaluated while the records are written see the areas they belong to.
+thread_local WorkAreas* actingFor = nullptr;
+
 void closeEveryThreadsAreas(const ProgramExit& how) {
     std::vector<WorkAreas*> sets;
     {
@@ -33,6 +37,11 @@ WorkAreas::WorkAreas() {
 }
 
 void WorkAreas::closeAtExit(bool discardChanges) {
+    struct Acting {
+        WorkAreas* saved;
+        ~Acting() { actingFor = saved; }
+    } acting{actingFor};
+    actingFor = this;
     for (WorkArea* a : inUse()) {
         try {
             if (discardChanges) a->discardChanges();
@@ -51,7 +60,7 @@ WorkAreas& WorkAreas::forThisThread() {
     }();
     (void)registered;
     thread_local WorkAreas areas;
-    return areas;
+    return actingFor ? *actingFor : areas;
 }
 
 WorkAreas::~WorkAreas() {
@@ -104,9 +113,13 @@ WorkArea& WorkAreas::place(std::unique_ptr<WorkArea> area) {
 void WorkAreas::close(int n) {
     auto it = areas_.find(n);
     if (it == areas_.end()) return;
-    std::unique_ptr<WorkArea> a = std::move(it->second);
-    areas_.erase(it);
-    a->close();
+    // The area stays in the list while it closes: writing its record evaluates the orders' keys on it.
+    struct Release {
+        WorkAreas& areas;
+        int n;
+        ~Release() { areas.areas_.erase(n); }
+    } release{*this, n};
+    it->second->close();
 }
 
 void WorkAreas::closeAll() {

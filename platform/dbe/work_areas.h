@@ -26,12 +26,15 @@ class WorkAreas {
     WorkArea* bySerial(const void* area, std::uint64_t serial) const;
     // Puts an opened area in place (its number must be free).
     WorkArea& place(std::unique_ptr<WorkArea> area);
-    // Closes area n (nothing when unused); the area is freed even when closing raised.
+    // Closes area n (nothing when unused): its record is written and its orders maintained while it is still
+    // in use; the area is freed even when closing raised.
     void close(int n);
     void closeAll();
     std::vector<WorkArea*> inUse() const;  // by number
 
     // The exit procedure: closes every area (after an error without writing the records' unsaved changes).
+    // It may run in another thread than the areas' own: while it runs, that thread's forThisThread() is
+    // this set, so that the orders' keys are evaluated on the areas they belong to.
     void closeAtExit(bool discardChanges);
 
     bool netErr() const { return netErr_; }

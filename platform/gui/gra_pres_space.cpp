@@ -1,5 +1,7 @@
 #include "platform/gui/gra_pres_space.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
@@ -139,7 +141,10 @@ bool graBox(const PresSpaceRef& ps, Point p1, Point p2, int fill) {
     const int width = ps->lineWidth;
     ps->current = p2;
     return paintOn(ps, [&](QPainter& p, QWidget* s) {
-        const QRect r = QRect(toQt(s, p1), toQt(s, p2)).normalized();
+        // Both corners belong to the box, whichever way round they are given.
+        const QPoint a = toQt(s, p1), b = toQt(s, p2);
+        const QRect r(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                      QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
         if (fill == GRA_FILL || fill == GRA_OUTLINEFILL) p.fillRect(r, colorOf(area));
         if (fill != GRA_FILL) {
             p.setPen(QPen(colorOf(line), width));

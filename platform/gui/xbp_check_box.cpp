@@ -15,10 +15,6 @@ QAbstractButton* button(QWidget* w) {
 
 }  // namespace
 
-bool XbpCheckBox::isDerivedFrom(std::string_view name) const {
-    return equalsIgnoreCase(name, "XbpCheckBox") || XbpWindow::isDerivedFrom(name);
-}
-
 QWidget* XbpCheckBox::createWidget(QWidget* qtParent) {
     auto* b = new QCheckBox(qtParent);
     b->setText(caption.isString() ? guiimpl::mnemonicToQt(caption.str()) : QString());
@@ -41,6 +37,8 @@ bool XbpCheckBox::getData() {
 
 bool XbpCheckBox::setData(bool on) {
     selection = on;
+    original_ = on;
+    changed_ = false;
     return withWidget([&](QWidget* w) { button(w)->setChecked(on); });
 }
 
@@ -50,15 +48,21 @@ bool XbpCheckBox::setData() {
     return setData(v.isLogical() && v.log());
 }
 
+bool XbpCheckBox::undo() {
+    return setData(original_);
+}
+
 void XbpCheckBox::onSelected(bool state) {
     fire(selected, state);
 }
 
 void XbpCheckBox::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
-    if (nEvent == EVENT_SELECTED)
+    if (nEvent == EVENT_SELECTED) {
+        changed_ = true;
         onSelected(mp1.isLogical() && mp1.log());
-    else
+    } else {
         XbpWindow::handleEvent(nEvent, mp1, mp2);
+    }
 }
 
 bool XbpRadioButton::isDerivedFrom(std::string_view name) const {

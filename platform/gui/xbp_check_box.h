@@ -2,27 +2,32 @@
 // `selected` slot with the new state; radio buttons with the same parent exclude each other.
 #pragma once
 
+#include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
 
-class XbpCheckBox : public XbpWindow {
+class XbpCheckBox : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpCheckBox"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpCheckBox, XbpWindow);
 
     // Configuration, read by create().
     Value caption;
     bool selection = false;  // initial state
-    Value dataLink;          // a block reading / writing a logical value
 
     bool setCaption(const Value& c);
     // The state now; with a data link it is written through it.
     virtual bool getData();
     virtual bool setData(bool selected);
     // Reads the state through the data link.
-    virtual bool setData();
+    bool setData() override;
+    // Set when the user clicked since the last setData.
+    bool changed() const override { return changed_; }
+    void setChanged(bool c) { changed_ = c; }
+    // Back to the state of the last setData.
+    bool undo() override;
 
     Callback selected;  // mp1 = the new state
     virtual void onSelected(bool state);
@@ -30,6 +35,11 @@ class XbpCheckBox : public XbpWindow {
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
+    Value getDataValue() override { return getData(); }
+
+  private:
+    bool changed_ = false;
+    bool original_ = false;  // the state of the last setData
 };
 
 // Shares the check box's interface; isDerivedFrom("XbpCheckBox") is false, as callers tell the two apart by

@@ -29,10 +29,6 @@ std::string fromEditor(QString q) {
 
 }  // namespace
 
-bool XbpMle::isDerivedFrom(std::string_view name) const {
-    return equalsIgnoreCase(name, "XbpMle") || XbpWindow::isDerivedFrom(name);
-}
-
 QWidget* XbpMle::createWidget(QWidget* qtParent) {
     auto* e = new QPlainTextEdit(qtParent);
     e->setReadOnly(!editable);

@@ -4,39 +4,40 @@
 
 #include <string>
 
+#include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
 
-class XbpMle : public XbpWindow {
+class XbpMle : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpMle"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpMle, XbpWindow);
 
     // Configuration, read by create().
     bool editable = true;
     bool wordWrap = true;    // long lines wrap (no horizontal scroll bar)
     bool ignoreTab = false;  // Tab moves the focus instead of inserting a tab
-    Value dataLink;
 
     bool setEditable(bool e);
     // Set when the user changes the text; cleared by setData.
-    bool changed() const;
+    bool changed() const override;
     void setChanged(bool c);
 
     std::string editBuffer() const;
     virtual bool setData(const std::string& text);
-    virtual bool setData();
+    bool setData() override;
     virtual std::string getData();
     bool clear();
     // Restores the text of the last setData.
-    bool undo();
+    bool undo() override;
     std::pair<int, int> queryMarked() const;
     bool setMarked(std::pair<int, int> marked);
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
+    Value getDataValue() override { return getData(); }
 
   private:
     std::string original_;

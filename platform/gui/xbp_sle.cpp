@@ -17,10 +17,6 @@ QLineEdit* edit(QWidget* w) {
 
 }  // namespace
 
-bool XbpSle::isDerivedFrom(std::string_view name) const {
-    return equalsIgnoreCase(name, "XbpSle") || XbpWindow::isDerivedFrom(name);
-}
-
 QWidget* XbpSle::createWidget(QWidget* qtParent) {
     auto* e = new QLineEdit(qtParent);
     e->setMaxLength(bufferLength > 0 ? bufferLength : kDefaultBufferLength);
@@ -47,10 +43,16 @@ std::string XbpSle::editBuffer() const {
 
 bool XbpSle::setData(const std::string& text) {
     changed_ = false;
+    original_ = text;
     return withWidget([&](QWidget* w) {
         edit(w)->setText(guiimpl::toQt(text).left(edit(w)->maxLength()));
         edit(w)->setCursorPosition(0);
     });
+}
+
+bool XbpSle::undo() {
+    const std::string keep = original_;
+    return setData(keep);
 }
 
 bool XbpSle::setData() {

@@ -11,25 +11,24 @@
 
 #include <string>
 
+#include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
 
-class XbpSle : public XbpWindow {
+class XbpSle : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpSle"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpSle, XbpWindow);
 
     static constexpr int kDefaultBufferLength = 32;
 
     // Configuration, read by create() (bufferLength and editable also at run time through their setters).
     int bufferLength = kDefaultBufferLength;  // the most characters the buffer holds
     bool editable = true;
-    Value dataLink;  // a block: called without argument it reads the value, with one it writes it
-
     // Set when the user changes the text; cleared by setData.
-    bool changed() const { return changed_; }
+    bool changed() const override { return changed_; }
     void setChanged(bool c) { changed_ = c; }
 
     bool setBufferLength(int n);
@@ -40,9 +39,11 @@ class XbpSle : public XbpWindow {
     // setData(text): puts `text` (cut to bufferLength) into the field without running the data link.
     virtual bool setData(const std::string& text);
     // setData(): reads the value through the data link (text; NIL as "") and shows it.
-    virtual bool setData();
+    bool setData() override;
     // getData(): the text; when there is a data link it is written through it first.
     virtual std::string getData();
+    // Shows the text of the last setData again.
+    bool undo() override;
 
     // {start, end} from 1: `end` is the cursor, one past the last marked character when marking went right;
     // start == end when nothing is marked.
@@ -63,9 +64,11 @@ class XbpSle : public XbpWindow {
     bool handlesKeysItself() const override { return true; }
     // Applies one key to the field (GUI work); false for keys the field does not use.
     bool applyKey(int nKey);
+    Value getDataValue() override { return getData(); }
 
   private:
     bool changed_ = false;
+    std::string original_;  // the text of the last setData
 };
 
 }  // namespace xpp

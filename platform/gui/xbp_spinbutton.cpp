@@ -17,10 +17,6 @@ QDoubleSpinBox* spin(QWidget* w) {
 
 }  // namespace
 
-bool XbpSpinbutton::isDerivedFrom(std::string_view name) const {
-    return equalsIgnoreCase(name, "XbpSpinbutton") || XbpWindow::isDerivedFrom(name);
-}
-
 QWidget* XbpSpinbutton::createWidget(QWidget* qtParent) {
     auto* s = new QDoubleSpinBox(qtParent);
     s->setDecimals(0);

@@ -4,21 +4,21 @@
 
 #include <cstdint>
 
+#include "platform/gui/data_bound.h"
+#include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
 
-class XbpSpinbutton : public XbpWindow {
+class XbpSpinbutton : public XbpWindow, public DataBound {
   public:
     using XbpWindow::XbpWindow;
-    std::string className() const override { return "XbpSpinbutton"; }
-    bool isDerivedFrom(std::string_view name) const override;
+    XBP_CLASS(XbpSpinbutton, XbpWindow);
 
     static constexpr std::int64_t kDefaultMax = 2147483647;
 
     // Configuration, read by create().
     bool fastSpin = false;  // kept; the window system decides the repeat speed
-    Value dataLink;         // a block reading / writing a number
 
     // Sets the limits (either order); the value is moved inside them.
     bool setNumLimits(std::int64_t minimum, std::int64_t maximum);
@@ -26,11 +26,11 @@ class XbpSpinbutton : public XbpWindow {
 
     virtual std::int64_t getData();
     virtual bool setData(std::int64_t value);
-    virtual bool setData();  // through the data link
-    bool changed() const;
+    bool setData() override;  // through the data link
+    bool changed() const override;
     void setChanged(bool c);
-    bool undo();   // back to the value of the last setData
-    bool clear();  // to the lower limit
+    bool undo() override;  // back to the value of the last setData
+    bool clear();          // to the lower limit
 
     Callback selected;  // the value changed; mp1 = the new value
     virtual void onSelected(std::int64_t value);
@@ -38,6 +38,7 @@ class XbpSpinbutton : public XbpWindow {
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
+    Value getDataValue() override { return Value(double(getData())); }
 
   private:
     std::int64_t min_ = 0, max_ = kDefaultMax, original_ = 0;

@@ -88,6 +88,11 @@ QWidget* XbpStatic::createWidget(QWidget* qtParent) {
         }
     }
     w->setFocusPolicy(Qt::NoFocus);
+    if (!qtParent) {
+        // On the desktop a static is a tip: frameless, never active, without a task-list entry.
+        w->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        w->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
     applyCaption(w);
     return w;
 }

@@ -32,6 +32,8 @@ enum StaticOption : int {
     STATIC_TEXT_WORDBREAK = 16,
 };
 
+// A static whose parent is the desktop is a tip window: frameless, it takes no focus and has no task-list
+// entry.
 class XbpStatic : public XbpWindow {
   public:
     using XbpWindow::XbpWindow;

@@ -134,7 +134,12 @@ class XbpEventBridge : public QObject {
                 return false;
             }
             case QEvent::MouseMove: {
-                const Point p = specPoint(w, static_cast<QMouseEvent*>(e)->position().toPoint());
+                // Qt passes a move that a child window did not use on to its parent: the move is the
+                // child's, which has reported it.
+                const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+                for (QWidget* c = w->childAt(at); c && c != w; c = c->parentWidget())
+                    if (guiimpl::xbpOf(c)) return false;
+                const Point p = specPoint(w, at);
                 post(EVENT_MOUSE_MOTION, pair(p.x, p.y));
                 return false;
             }

@@ -95,7 +95,8 @@ Value fnLog(Args& a) {
 
 Value fnTransform(Args& a) {
     const Value& v = a[0];
-    if (!(v.isString() || v.isNumber() || v.isDate() || v.isLogical()) || !a.text(1)) return a.error();
+    if (!(v.isString() || v.isNumber() || v.isDate() || v.isDateTime() || v.isLogical()) || !a.text(1))
+        return a.error();
     return Value(transform(v, a[1].str()));
 }
 

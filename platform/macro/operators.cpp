@@ -199,6 +199,10 @@ Value opCompare(Cmp op, const Value& a, const Value& b) {
         const int c = threeWay(a.date().jd, b.date().jd);
         return ordered(op, c, c == 0);
     }
+    if (a.isDateTime() && b.isDateTime()) {
+        const int c = threeWay(a.dateTime(), b.dateTime());
+        return ordered(op, c, c == 0);
+    }
     if (a.isLogical() && b.isLogical()) {
         const int c = threeWay(int(a.log()), int(b.log()));
         return ordered(op, c, c == 0);

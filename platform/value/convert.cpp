@@ -207,6 +207,8 @@ bool empty(const Value& v) {
             return v.num() == 0;
         case Type::Date:
             return v.date().empty();
+        case Type::DateTime:
+            return v.dateTime().empty();
         case Type::Logical:
             return !v.log();
         case Type::Array:
@@ -248,6 +250,9 @@ void appendVar(std::string& out, const Value& v, std::set<const Array*>& open) {
             break;
         case Type::Date:
             out += dtoc(v.date());
+            break;
+        case Type::DateTime:
+            out += dateTimeText(v.dateTime());
             break;
         case Type::Logical:
             out += v.log() ? ".T." : ".F.";

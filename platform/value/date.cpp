@@ -314,6 +314,18 @@ std::string timeText() {
     return buf;
 }
 
+std::string clockText(DateTime t) {
+    if (t.empty()) return std::string(8, ' ');
+    const int ms = t.ms >= 0 && t.ms < 86400000 ? t.ms : 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+    return buf;
+}
+
+std::string dateTimeText(DateTime t) {
+    return dtoc(Date{t.jd}) + " " + clockText(t);
+}
+
 double seconds() {
     using namespace std::chrono;
     const auto now = system_clock::now();

@@ -42,6 +42,11 @@ int dow(Date d);             // 1 = Sunday; 0 for the empty date
 std::string cdow(Date d);    // "Monday"; "" for the empty date
 std::string cmonth(Date d);  // "January"; "" for the empty date
 std::string timeText();      // TIME(): "hh:mm:ss"
-double seconds();            // SECONDS(): since midnight, with fractions
+// A date-time as text: dtoc() of its day, a blank, then "hh:mm:ss" of its time (milliseconds not shown);
+// the empty date-time gives the empty date's text, a blank and eight blanks.
+std::string dateTimeText(DateTime t);
+// "hh:mm:ss" of a time of day in milliseconds (0..86,399,999); eight blanks for the empty date-time.
+std::string clockText(DateTime t);
+double seconds();  // SECONDS(): since midnight, with fractions
 
 }  // namespace xpp

@@ -235,6 +235,8 @@ std::string transform(const Value& v, std::string_view picture) {
         }
         case Type::Date:
             return formatDate(v.date(), p);
+        case Type::DateTime:  // the day as a date, then its time of day
+            return formatDate(Date{v.dateTime().jd}, p) + " " + clockText(v.dateTime());
         case Type::Logical:
             return formatLogical(v.log(), p);
         default:

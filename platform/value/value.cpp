@@ -13,12 +13,13 @@ Type Value::type() const {
         case 4: return Type::Logical;
         case 5: return Type::Array;
         case 6: return Type::Block;
+        case 8: return Type::DateTime;
         default: return Type::Object;
     }
 }
 
 char Value::valtype() const {
-    static constexpr char letters[] = {'U', 'C', 'N', 'D', 'L', 'A', 'B', 'O', 'M'};
+    static constexpr char letters[] = {'U', 'C', 'N', 'D', 'L', 'A', 'B', 'O', 'M', 'T'};
     return letters[static_cast<int>(type())];
 }
 
@@ -34,6 +35,7 @@ bool Value::identical(const Value& o) const {
         case 4: return log() == o.log();
         case 5: return arr() == o.arr();
         case 6: return block() == o.block();
+        case 8: return dateTime() == o.dateTime();
         default: return obj() == o.obj();
     }
 }

@@ -1,4 +1,5 @@
-// The runtime's dynamically typed value: NIL, text, number, date, logical, array, code block, object, memo.
+// The runtime's dynamically typed value: NIL, text, number, date, logical, array, code block, object, memo,
+// date-time.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ using ArrayRef = std::shared_ptr<Array>;
 using BlockRef = std::shared_ptr<Block>;
 using ObjectRef = std::shared_ptr<Object>;
 
-enum class Type : std::uint8_t { Nil, Character, Numeric, Date, Logical, Array, Block, Object, Memo };
+enum class Type : std::uint8_t { Nil, Character, Numeric, Date, Logical, Array, Block, Object, Memo, DateTime };
 
 // A number with the display width and decimals it carries for STR(). len < 0: no width known (computed
 // numbers); STR() then uses the default rule documented in convert.h.
@@ -38,6 +39,16 @@ struct Date {
     bool empty() const { return jd == 0; }
     friend bool operator==(Date a, Date b) = default;
     friend auto operator<=>(Date a, Date b) = default;
+};
+
+// A moment of a day, as T and @ fields store it: the Julian day number (0 = empty) and the milliseconds since
+// midnight (0..86,399,999). Ordered by day, then time; VALTYPE "T".
+struct DateTime {
+    std::int32_t jd = 0;
+    std::int32_t ms = 0;
+    bool empty() const { return jd == 0; }
+    friend bool operator==(DateTime a, DateTime b) = default;
+    friend auto operator<=>(DateTime a, DateTime b) = default;
 };
 
 // Any object of ours that travels in a Value: GUI objects, error objects, threads.
@@ -64,6 +75,7 @@ public:
     Value(unsigned long i) : v_(Number{double(i), -1, 0}) {}
     Value(Number n) : v_(n) {}
     Value(Date d) : v_(d) {}
+    Value(DateTime t) : v_(t) {}
     Value(bool b) : v_(b) {}
     Value(ArrayRef a) : v_(std::move(a)) {}
     Value(BlockRef b) : v_(std::move(b)) {}
@@ -81,7 +93,7 @@ public:
     static Value array(Array items = {}) { return Value(std::make_shared<Array>(std::move(items))); }
 
     Type type() const;
-    // VALTYPE letter: "U", "C", "N", "D", "L", "A", "B", "O", "M".
+    // VALTYPE letter: "U", "C", "N", "D", "L", "A", "B", "O", "M", "T".
     char valtype() const;
 
     bool isNil() const { return v_.index() == 0; }
@@ -92,6 +104,7 @@ public:
     bool isArray() const { return v_.index() == 5; }
     bool isBlock() const { return v_.index() == 6; }
     bool isObject() const { return v_.index() == 7; }
+    bool isDateTime() const { return v_.index() == 8; }
     bool isMemo() const { return memo_ && isString(); }
 
     // Accessors. REQUIRES: the value has that type (checked: std::bad_variant_access otherwise).
@@ -100,6 +113,7 @@ public:
     double num() const { return std::get<2>(v_).v; }
     const Number& numInfo() const { return std::get<2>(v_); }
     Date date() const { return std::get<3>(v_); }
+    DateTime dateTime() const { return std::get<8>(v_); }
     bool log() const { return std::get<4>(v_); }
     const ArrayRef& arr() const { return std::get<5>(v_); }
     const BlockRef& block() const { return std::get<6>(v_); }
@@ -122,7 +136,7 @@ public:
     bool identical(const Value& o) const;
 
 private:
-    std::variant<std::monostate, std::string, Number, Date, bool, ArrayRef, BlockRef, ObjectRef> v_;
+    std::variant<std::monostate, std::string, Number, Date, bool, ArrayRef, BlockRef, ObjectRef, DateTime> v_;
     bool memo_ = false;
 };
 

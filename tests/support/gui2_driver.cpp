@@ -143,13 +143,39 @@ bool Gui2Driver::clickCell(XbpBrowse& b, int row, int col, bool dbl) {
     });
 }
 
+namespace {
+
+// The widget's item for `item`: found along the captions from the top level down, so that items of the same
+// caption in other branches are told apart. GUI thread.
+QTreeWidgetItem* qtItemOf(QTreeWidget* t, XbpTreeViewItem& item) {
+    std::vector<std::string> captions;
+    for (XbpTreeItemRef it = item.self(); it && it->parentItem(); it = it->parentItem())
+        captions.insert(captions.begin(), it->caption());
+    QTreeWidgetItem* found = nullptr;
+    for (const std::string& caption : captions) {
+        const QString text = guiimpl::toQt(caption);
+        const int n = found ? found->childCount() : t->topLevelItemCount();
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < n && !next; ++i) {
+            QTreeWidgetItem* c = found ? found->child(i) : t->topLevelItem(i);
+            if (c->text(0) == text) next = c;
+        }
+        if (!next) return nullptr;
+        found = next;
+    }
+    return found;
+}
+
+}  // namespace
+
 bool Gui2Driver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
     return guiCall([&] {
         auto* t = qobject_cast<QTreeWidget*>(tree.widget());
         if (!t) return false;
-        const auto all = t->findItems(guiimpl::toQt(item.caption()), Qt::MatchExactly | Qt::MatchRecursive);
-        if (all.isEmpty()) return false;
-        const QRect r = t->visualItemRect(all.front());
+        QTreeWidgetItem* q = qtItemOf(t, item);
+        if (!q) return false;
+        t->scrollToItem(q);
+        const QRect r = t->visualItemRect(q);
         if (!r.isValid()) return false;
         // The expand button lies left of the item's text; a click there toggles the branch. Without
         // children Qt shows no button and the click changes nothing, as for a user.
@@ -163,9 +189,10 @@ bool Gui2Driver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
     return guiCall([&] {
         auto* t = qobject_cast<QTreeWidget*>(tree.widget());
         if (!t) return false;
-        const auto all = t->findItems(guiimpl::toQt(item.caption()), Qt::MatchExactly | Qt::MatchRecursive);
-        if (all.isEmpty()) return false;
-        const QRect r = t->visualItemRect(all.front());
+        QTreeWidgetItem* q = qtItemOf(t, item);
+        if (!q) return false;
+        t->scrollToItem(q);
+        const QRect r = t->visualItemRect(q);
         if (!r.isValid()) return false;
         t->setFocus(Qt::MouseFocusReason);
         click(t->viewport(), r.center(), dbl);

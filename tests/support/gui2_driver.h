@@ -40,7 +40,8 @@ class Gui2Driver {
     // Clicks the cell of visible row `row` in column `col` (from 1); `dbl` for a double click.
     static bool clickCell(XbpBrowse& b, int row, int col, bool dbl = false);
 
-    // Clicks the expand button of a tree item (as the user opens a branch) or the item itself.
+    // Clicks the expand button of a tree item (as the user opens a branch) or the item itself, scrolled into
+    // view first; the item is found by the captions from the top level down to it.
     static bool expandItem(XbpTreeView& tree, XbpTreeViewItem& item);
     static bool clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl = false);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/gui/create_control.h"
 #include "platform/gui/xbp_dialog.h"
 
 namespace xpp::test {
@@ -28,18 +29,15 @@ struct DialogScope {
     XbpPartRef area() const { return dlg->drawingArea(); }
 };
 
-// Makes and creates a control of class T in `parent`.
+// Makes and creates a control of class T in `parent` (createControl with one configuring option).
 template <class T>
 std::shared_ptr<T> make(const XbpPartRef& parent, Point pos, Size size, auto&& configure) {
-    auto c = std::make_shared<T>(parent, XbpPartRef{}, pos, size);
-    configure(*c);
-    c->create();
-    return c;
+    return createControl<T>(parent, pos, size, [&](T& c) { configure(c); });
 }
 
 template <class T>
 std::shared_ptr<T> make(const XbpPartRef& parent, Point pos, Size size) {
-    return make<T>(parent, pos, size, [](T&) {});
+    return createControl<T>(parent, pos, size);
 }
 
 }  // namespace xpp::test

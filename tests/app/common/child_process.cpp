@@ -69,8 +69,8 @@ Child startChild(const std::string& name, const std::string& dir, const std::vec
     for (auto& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-    // A filter that selects one test, so that the environment (and the scenario) runs.
-    std::string filter = "--gtest_filter=Default.FillsOnlyNil";
+    // Any test, so that the environment runs; the scenario ends the process before a test starts.
+    std::string filter = "--gtest_filter=*";
     char* argv[] = {self.data(), filter.data(), nullptr};
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/common/field_link.h"
 #include "form_fixture.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_check_box.h"
@@ -20,7 +21,7 @@ TEST(FieldNameOfLink, TheNameBetweenTheLastArrowAndTheAssignment) {
     const std::pair<const char*, const char*> cases[] = {
         {"{|x| IIf(x==NIL, T->NAME, T->NAME := x)}", "NAME"},
         {"{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}", "QTY"},
-        {"{|x| IIf(x==Nil,VAULT->CODE,WriteField('VAULT->CODE',x)) }", "CODE',x))"},
+        {"{|x| IIf(x==Nil,VAULT->CODE,WriteField('VAULT->CODE',x)) }", "CODE"},
         {"NAME", "NAME"},
         {"NAME:=x", "NAME"},
         {"", ""},
@@ -29,36 +30,27 @@ TEST(FieldNameOfLink, TheNameBetweenTheLastArrowAndTheAssignment) {
     for (const auto& [text, name] : cases) EXPECT_EQ(FieldNameOfLink(text), name) << text;
 }
 
-// A form with one entry field per link text, and a check box bound to OK.
+// A form with one entry field per link, and a check box bound to OK.
 class SetupForm : public VeksDialog {
   public:
     SetupForm() : VeksDialog({}, {}, {50, 50}, {320, 260}) { DbArea = "T"; }
-    std::vector<std::string> links;
+    std::vector<xpp::Value> links;
     std::vector<std::shared_ptr<xpp::XbpSle>> fields;
     std::shared_ptr<xpp::XbpCheckBox> check;
 
   protected:
     void createLayout() override {
-        std::vector<xpp::XbpWindowRef> controls;
         int y = 220;
-        for (const std::string& text : links) {
-            auto s = std::make_shared<xpp::XbpSle>(drawingArea(), xpp::XbpPartRef{}, xpp::Point{10, y},
-                                                   xpp::Size{200, 22});
-            s->dataLink = xpp::Value(xpp::compile(text));
-            s->create();
-            fields.push_back(s);
-            controls.push_back(s);
-            y -= 30;
-        }
-        check = std::make_shared<xpp::XbpCheckBox>(drawingArea(), xpp::XbpPartRef{}, xpp::Point{10, 10},
-                                                   xpp::Size{200, 22});
-        check->caption = "OK";
-        check->dataLink = xpp::Value(xpp::compile("{|x| IIf(x==NIL, T->OK, T->OK := x)}"));
-        check->create();
-        controls.push_back(check);
-        EdControls = controls;
+        for (const xpp::Value& link : links)
+            fields.push_back(addField<xpp::XbpSle>({10, y -= 30}, {200, 22}, link));
+        check = addField<xpp::XbpCheckBox>({10, 10}, {200, 22}, formtest::Link("OK"),
+                                           [](xpp::XbpCheckBox& c) { c.caption = "OK"; });
     }
 };
+
+xpp::Value Compiled(const std::string& text) {
+    return xpp::Value(xpp::compile(text));
+}
 
 struct Typing {
     xpp::XbpSle& field;
@@ -73,57 +65,85 @@ struct Typing {
     }
 };
 
-TEST(SetSLEPic, EachFieldTypeGetsItsMask) {
+// Number, date, logical and text fields, bound by compiled blocks or by EditBlock bindings.
+TEST(SetSLEPic, EachFieldTypeGetsItsMaskWhateverTheLinkKind) {
+    const std::vector<std::vector<xpp::Value>> linkSets = {
+        {Compiled("{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}"),
+         Compiled("{|x| IIf(x==NIL, DTOC(T->BORN), T->BORN := CTOD(x))}"),
+         Compiled("{|x| IIf(x==NIL, IIf(T->OK, 'Y', 'N'), T->OK := x == 'Y')}"),
+         Compiled("{|x| IIf(x==NIL, T->NAME, T->NAME := x)}")},
+        {EditBlock("T->QTY"), EditBlock("T->BORN"), EditBlock("t->ok"), EditBlock("T->NAME")},
+    };
+    for (const auto& links : linkSets) {
+        SCOPED_TRACE(links[0].block()->text());
+        xpp::set(xpp::SET_DATEFORMAT, "dd/mm/yy");
+        Table t({"Ann"});
+        auto f = OpenForm<SetupForm>([&](SetupForm& x) { x.links = links; });
+        Closing c{f};
+        xpp::clearToneRecord();
+        Typing qty{*f->fields[0]};
+        qty.text("123456");
+        EXPECT_EQ(f->fields[0]->editBuffer(), "12345.6");  // length 8, 2 decimals: 5 places before the point
+        qty.text("x");
+        EXPECT_EQ(f->fields[0]->editBuffer(), "12345.6");
+        EXPECT_EQ(xpp::toneRecord().size(), 1u);
+
+        Typing born{*f->fields[1]};
+        born.text("311299");
+        EXPECT_EQ(f->fields[1]->editBuffer(), "31/12/99");
+
+        Typing ok{*f->fields[2]};
+        ok.text("y");
+        EXPECT_EQ(f->fields[2]->editBuffer(), "Y");
+
+        f->fields[3]->setData(std::string("abc"));
+        Typing name{*f->fields[3]};
+        name.keys({xpp::KEY_HOME});
+        name.text("z");
+        EXPECT_EQ(f->fields[3]->editBuffer(), "zabc");
+        xpp::resetSettings();
+    }
+}
+
+TEST(SetSLEPic, ABindingToAnotherAreaGetsTheMaskOfThatAreasField) {
     xpp::set(xpp::SET_DATEFORMAT, "dd/mm/yy");
-    Table t({"Ann"});
-    auto f = OpenForm<SetupForm>([](SetupForm& x) {
-        x.links = {"{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}",
-                   "{|x| IIf(x==NIL, DTOC(T->BORN), T->BORN := CTOD(x))}",
-                   "{|x| IIf(x==NIL, IIf(T->OK, 'Y', 'N'), T->OK := x == 'Y')}",
-                   "{|x| IIf(x==NIL, T->NAME, T->NAME := x)}", "{|x| IIf(x==NIL, t->name, t->name := x)}"};
-    });
+    Table t({"Ann"});  // T->QTY is a number
+    const std::string other = t.dir.file("U.DBF");
+    xpp::dbCreate(other, xpp::Value::array({xpp::Value::array({"QTY", "D", 8, 0})}), "DBFNTX");
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", other, "U", true, false));
+    xpp::dbSelectArea("T");
+    auto f = OpenForm<SetupForm>([](SetupForm& x) { x.links = {EditBlock("U->QTY")}; });
     Closing c{f};
-    xpp::clearToneRecord();
     Typing qty{*f->fields[0]};
-    qty.text("123456");
-    EXPECT_EQ(f->fields[0]->editBuffer(), "12345.6");  // length 8, 2 decimals: 5 places before the point
-    qty.text("x");
-    EXPECT_EQ(f->fields[0]->editBuffer(), "12345.6");
-    EXPECT_EQ(xpp::toneRecord().size(), 1u);
+    qty.text("311299");
+    EXPECT_EQ(f->fields[0]->editBuffer(), "31/12/99");
+    EXPECT_EQ(xpp::alias(), "T");
+    xpp::resetSettings();
+}
 
-    Typing born{*f->fields[1]};
-    born.text("311299");
-    EXPECT_EQ(f->fields[1]->editBuffer(), "31/12/99");
-
-    Typing ok{*f->fields[2]};
-    ok.text("y");
-    EXPECT_EQ(f->fields[2]->editBuffer(), "Y");
-
-    f->fields[3]->setData(std::string("abc"));
-    Typing name{*f->fields[3]};
-    name.keys({xpp::KEY_HOME});
-    name.text("z");
-    EXPECT_EQ(f->fields[3]->editBuffer(), "zabc");
-
-    // A link naming the field in lower case finds no field: the text mask, here on a 32-character buffer.
-    f->fields[4]->setData(std::string(32, 'a'));
-    Typing lower{*f->fields[4]};
+TEST(SetSLEPic, ACompiledLinkNamingTheFieldInLowerCaseGetsTheTextMask) {
+    Table t({"Ann"});
+    auto f = OpenForm<SetupForm>(
+        [](SetupForm& x) { x.links = {Compiled("{|x| IIf(x==NIL, t->qty, t->qty := x)}")}; });
+    Closing c{f};
+    // The text mask, here on a 32-character buffer: typing at the start replaces the whole text.
+    f->fields[0]->setData(std::string(32, 'a'));
+    Typing lower{*f->fields[0]};
     lower.keys({xpp::KEY_HOME});
     lower.text("q");
-    EXPECT_EQ(f->fields[4]->editBuffer(), "q");
+    EXPECT_EQ(f->fields[0]->editBuffer(), "q");
 
-    // The check box of a logical field moves the focus on Enter.
+    // The check box of a logical field moves the focus on Up.
     ASSERT_TRUE(GuiDriver::pressKey(*f->check, xpp::KEY_UP));
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[4]->hasInputFocus(); }));
-    xpp::resetSettings();
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[0]->hasInputFocus(); }));
 }
 
 TEST(SetSLEPic, ADateFieldKeepsTheFocusUntilItsTextIsADate) {
     xpp::set(xpp::SET_DATEFORMAT, "mm/dd/yy");
     Table t({"Ann"});
     auto f = OpenForm<SetupForm>([](SetupForm& x) {
-        x.links = {"{|x| IIf(x==NIL, DTOC(T->BORN), T->BORN := CTOD(x))}",
-                   "{|x| IIf(x==NIL, T->NAME, T->NAME := x)}"};
+        x.links = {Compiled("{|x| IIf(x==NIL, DTOC(T->BORN), T->BORN := CTOD(x))}"),
+                   Compiled("{|x| IIf(x==NIL, T->NAME, T->NAME := x)}")};
     });
     Closing c{f};
     Typing born{*f->fields[0]};

@@ -90,21 +90,12 @@ class Form : public VeksDialog {
 
   protected:
     void createLayout() override {
-        name = std::make_shared<xpp::XbpSle>(drawingArea(), xpp::XbpPartRef{}, xpp::Point{10, 120},
-                                             xpp::Size{200, 22});
-        name->bufferLength = 10;
-        name->dataLink = Link("NAME");
-        name->create();
-        std::vector<xpp::XbpWindowRef> controls{name};
-        if (withQty) {
-            qty = std::make_shared<xpp::XbpSle>(drawingArea(), xpp::XbpPartRef{}, xpp::Point{10, 80},
-                                                xpp::Size{200, 22});
-            qty->dataLink =
-                xpp::Value(xpp::compile("{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}"));
-            qty->create();
-            controls.push_back(qty);
-        }
-        EdControls = controls;
+        name = addField<xpp::XbpSle>({10, 120}, {200, 22}, Link("NAME"),
+                                     [](xpp::XbpSle& s) { s.bufferLength = 10; });
+        if (withQty)
+            qty = addField<xpp::XbpSle>(
+                {10, 80}, {200, 22},
+                xpp::Value(xpp::compile("{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}")));
     }
 };
 

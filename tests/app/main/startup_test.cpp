@@ -4,9 +4,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 #include "app/common/dbe_sys.h"
 #include "platform/dbe/engine_registry.h"
@@ -31,8 +34,9 @@ std::map<std::string, bool> engines() {
     return result;
 }
 
-// Runs the program with `env` added and returns its exit code.
-int runProgram(const std::filesystem::path& cwd, const std::vector<std::string>& env) {
+// Starts the program in `cwd` with `args` and `env` added; returns its process id (-1 when it did not start).
+pid_t startProgram(const std::filesystem::path& cwd, std::vector<std::string> args,
+                   const std::vector<std::string>& env) {
     const auto program =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "zyutility";
     std::vector<std::string> entries;
@@ -42,18 +46,16 @@ int runProgram(const std::filesystem::path& cwd, const std::vector<std::string>&
     for (auto& e : entries) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::string path = program.string();
-    char* argv[] = {path.data(), nullptr};
-    // The program starts in `cwd`; this process keeps its own current folder.
+    std::vector<char*> argv{path.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return spawned == 0 ? pid : -1;
 }
 
 }  // namespace
@@ -90,10 +92,23 @@ TEST(StartUp, CenturyOffGivesTwoDigitYears) {
     resetSettings();
 }
 
-TEST(StartUp, ProgramStartsAndEndsCleanly) {
-    const zytest::TempDir tmp;
-    const auto& dir = tmp.path();
-    std::filesystem::create_directories(dir / "home");
-    EXPECT_EQ(runProgram(dir, {"ZYUTILITY_HOME=" + (dir / "home").string(), "QT_QPA_PLATFORM=offscreen"}), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir / "XPPERROR.LOG"));
+TEST(StartUp, ProgramOpensItsVaultAndRunsUntilEnded) {
+    zytest::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "home");
+    const pid_t pid =
+        startProgram(dir.path(), {dir.path().string(), "DEMO.XPJ"},
+                     {"ZYUTILITY_HOME=" + (dir.path() / "home").string(), "QT_QPA_PLATFORM=offscreen"});
+    ASSERT_GT(pid, 0);
+    // The vault is made before the main window; then the program waits for the user.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!std::filesystem::exists(dir.file("VAULT.CDX")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.dbf")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.CDX")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);  // still running
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("XPPERROR.LOG")));
 }

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "tests/platform/dbe/cdx_test_support.h"
 
@@ -151,9 +153,12 @@ TEST(CdxFileBatch, ReleasingPagesTogetherWritesWhatReleasingThemInTurnWrites) {
             batch.flush();
             f->commit();
             for (std::size_t i = 0; i < chosen.size(); ++i) {
+                // The next free page in the first four bytes, zeros after.
                 std::uint8_t page[CdxNode::kPageSize];
                 f->read(chosen[i], page, sizeof page);
-                EXPECT_EQ(page[0], 0xFF) << "page " << i << " is marked free";
+                EXPECT_EQ(le32(page), i + 1 < chosen.size() ? chosen[i + 1] : pages[301]) << "page " << i;
+                EXPECT_EQ(std::count(page + 4, page + sizeof page, 0), CdxNode::kPageSize - 4)
+                    << "page " << i;
             }
         }
         files.push_back(fileBytes(path));
@@ -199,9 +204,7 @@ TEST(CdxFileViews, FollowEveryKindOfWrite) {
     EXPECT_EQ(n.recnos, (std::vector<std::uint32_t>{9, 10, 11}));
 
     f->release(off);
-    const auto err = cdxtest::raisedError([&] { f->view(off, 10, ' '); });
-    ASSERT_NE(err, nullptr);
-    EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT);
+    EXPECT_EQ(f->view(off, 10, ' ').size(), 0u) << "a free page holds no keys";
 }
 
 // A parent view remembers where it found its children; a child written since is read again, not the view

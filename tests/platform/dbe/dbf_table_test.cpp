@@ -128,6 +128,39 @@ TEST_P(SharedUse, WritesUnderLockAreSeenByOtherAreas) {
     EXPECT_EQ(fieldGet(1).str(), "appended    ");
 }
 
+class SharedOrderWalk : public DbeTest {};
+
+TEST_F(SharedOrderWalk, ARecordAnotherOpenAppendedIsReachedThroughItsKey) {
+    ASSERT_TRUE(dbeBuild("FOXCDX", "FOXDBE", "CDXDBE"));
+    const std::string table = dir.file("t.dbf");
+    dbCreate(table, structure({row("ID", "C", 12)}), "FOXCDX");
+    ASSERT_TRUE(dbUseArea(true, "FOXCDX", table, "MAKE", false));
+    for (const char* id : {"a", "c"}) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut(1, Value(std::string(id)));
+    }
+    ordCreate(dir.file("t"), "ID", "ID");
+    dbCloseArea();
+    ASSERT_TRUE(dbUseArea(true, "FOXCDX", table, "WALK", true));
+    ordSetFocus("ID");
+    dbGoTop();
+    ASSERT_EQ(lastRec(), 2u);
+    ASSERT_TRUE(dbUseArea(true, "FOXCDX", table, "ADD", true));
+    ASSERT_TRUE(dbAppend());
+    fieldPut(1, Value(std::string("b")));
+    dbCommit();
+    dbUnlock();
+    // The walking open knew of two records; the key "b" names the third.
+    dbSelectArea("WALK");
+    dbSkip(1);
+    EXPECT_EQ(recNo(), 3u);
+    EXPECT_FALSE(eof());
+    EXPECT_EQ(fieldGet(1).str(), "b           ");
+    dbSkip(1);
+    EXPECT_EQ(recNo(), 2u);
+    dbCloseAll();
+}
+
 TEST_P(SharedUse, ExclusiveOpensExcludeEveryOtherOpen) {
     makeTable(1);
     ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "A", false));

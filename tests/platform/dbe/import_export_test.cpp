@@ -275,13 +275,7 @@ TEST_F(ImportExportTest, ScopesRunOverTheSourceWithTheSourceCurrent) {
          true,
          {1, 3, 5},
          {false, false, false}},
-        {"count 0 is no limit",
-         Value(),
-         Value(),
-         Value(0),
-         true,
-         {1, 3, 5, 6, 7, 8, 9, 10},
-         std::vector<bool>(8, false)},
+        {"NEXT 0 imports nothing", Value(), Value(), Value(0), true, {}, {}},
     };
     for (const Case& c : cases) {
         dbZap();

@@ -88,3 +88,32 @@ TEST_F(CreateTable, BadStructureWritesNothingAndCreateReplacesTheTable) {
     EXPECT_EQ(fieldName(1), "X");
     EXPECT_EQ(readBytes(dir.file("t.dbt")).size(), 512u);
 }
+
+TEST(TableStructure, BinaryTypesTakeTheirLengthsAndTheCounterStarts) {
+    const char* all = "CNDLMFVIBYT@+";
+    for (const Value& bad :
+         {row("A", "I", 3), row("A", "I", 16), row("A", "I", 4, 19), row("A", "B", 8, 16)}) {
+        auto err = raisedError([&] { validateStructure(structure({bad}), all); });
+        ASSERT_TRUE(err) << var2char(bad);
+        EXPECT_EQ(err->genCode, XPP_ERR_FIELD_LEN) << var2char(bad);
+    }
+    auto fields = validateStructure(
+        structure({row("S", "I", 2), row("M", "I", 8, 4), row("C", "Y", 3), row("D", "B", 4, 2),
+                   row("T", "T", 1), row("A", "@", 0), row("ID", "+", 9, 2)}),
+        all);
+    struct Expect {
+        char type;
+        std::uint32_t len, dec;
+    };
+    const Expect expected[] = {{'I', 2, 0}, {'I', 8, 4}, {'Y', 8, 4}, {'B', 8, 2},
+                               {'T', 8, 0}, {'@', 8, 0}, {'+', 4, 0}};
+    ASSERT_EQ(fields.size(), std::size(expected));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        EXPECT_EQ(fields[i].type, expected[i].type) << i;
+        EXPECT_EQ(fields[i].len, expected[i].len) << i;
+        EXPECT_EQ(fields[i].dec, expected[i].dec) << i;
+        EXPECT_EQ(fields[i].autoIncrement, fields[i].type == '+') << i;
+    }
+    EXPECT_EQ(fields[6].autoNext, 1u);
+    EXPECT_EQ(fields[6].autoStep, 1);
+}

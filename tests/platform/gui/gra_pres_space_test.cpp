@@ -47,6 +47,10 @@ TEST(GraPresSpaceTest, LinesBoxesAndTextStayUntilTheAreaIsInvalidated) {
     EXPECT_EQ(px(*area, 120, 50), kRed) << "continued from the last end";
     EXPECT_EQ(px(*area, 70, 50), kRed) << "and back to the start";
     EXPECT_EQ(px(*area, 170, 40), kBlue) << "area only";
+    for (int x : {150, 190})
+        for (int y : {20, 60}) EXPECT_EQ(px(*area, x, y), kBlue) << "corner " << x << "," << y;
+    EXPECT_EQ(px(*area, 170, 19), background);
+    EXPECT_EQ(px(*area, 170, 61), background);
     EXPECT_EQ(px(*area, 150, 40), kBlue) << "no outline";
     EXPECT_EQ(px(*area, 220, 40), background) << "outline only";
     EXPECT_EQ(px(*area, 200, 40), kGreen);

@@ -6,8 +6,10 @@
 
 #include "platform/gui/keys.h"
 #include "platform/sys/thread_id.h"
+#include "platform/value/convert.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_motion_driver.h"
 
 namespace xpp {
 namespace {
@@ -92,6 +94,26 @@ TEST(XbpPushButton, OverriddenMethodAndAssignedSlotBothRun) {
     GuiDriver::click(*b);
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->overridden == 2; }));
     EXPECT_EQ(slot, 1);
+}
+
+TEST(XbpPushButton, APointerMoveOverTheButtonIsTheButtonsAlone) {
+    DialogScope d({300, 200}, {100, 100}, "Move", {}, DLG_BORDER_NONE);
+    auto b = make<XbpPushButton>(d.area(), {10, 10}, {80, 24});
+    GuiDriver::settle();
+    clearAppEvents();
+    std::vector<std::pair<XbpPartHandler*, Value>> moves;
+    for (const XbpWindowRef& w : {XbpWindowRef(b), XbpWindowRef(d->drawingArea()), XbpWindowRef(d.dlg)})
+        w->motion = [&](const Value& mp1, const Value&, XbpPartHandler& self) {
+            moves.emplace_back(&self, mp1);
+        };
+    ASSERT_TRUE(test::GuiMotionDriver::moveMouse(*b, {20, 5}));
+    ASSERT_TRUE(test::GuiMotionDriver::moveMouse(*d->drawingArea(), {200, 100}));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return moves.size() >= 2; }));
+    GuiDriver::settle();
+    ASSERT_EQ(moves.size(), 2u);
+    EXPECT_EQ(moves[0].first, b.get());
+    EXPECT_EQ(var2char(moves[0].second), "{20, 5}");
+    EXPECT_EQ(moves[1].first, d->drawingArea().get());
 }
 
 }  // namespace

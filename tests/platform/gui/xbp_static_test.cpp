@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <tuple>
 
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
@@ -91,6 +92,26 @@ TEST(XbpStatic, AutoSizeFitsTheTextAndKeepsTheLowerLeftCorner) {
     EXPECT_LT(s->currentSize().width, first.width);
     EXPECT_EQ(s->currentPos(), (Point{10, 30}));
     EXPECT_EQ(s->getCaption().str(), "Hi");
+}
+
+TEST(XbpStatic, OnTheDesktopItIsAFramelessTipThatTakesNoFocus) {
+    DialogScope d;
+    auto tip = std::make_shared<XbpStatic>(XbpPartRef{}, XbpPartRef{}, Point{200, 300}, Size{80, 20});
+    tip->options = STATIC_TEXT_BOTTOM;
+    tip->create();
+    const auto [flags, active, showsWithoutActivating] = guiCall([&] {
+        QWidget* w = tip->widget();
+        return std::make_tuple(w->windowFlags(), w->isActiveWindow(),
+                               w->testAttribute(Qt::WA_ShowWithoutActivating));
+    });
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::ToolTip);  // no task-list entry
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(showsWithoutActivating);
+    EXPECT_FALSE(active);
+    EXPECT_EQ(tip->currentPos(), (Point{200, 300}));
+    EXPECT_EQ(tip->currentSize(), (Size{80, 20}));
+    tip->destroy();
 }
 
 }  // namespace

@@ -197,3 +197,17 @@ TEST_F(Convert, Var2CharOfArrayHoldingItselfEnds) {
     EXPECT_EQ(var2char(a), "{1, {...}}");
     a.arr()->clear();  // breaks the reference cycle
 }
+
+TEST_F(Convert, DateTimesAreEmptyOnDayZeroAndShowDayAndTime) {
+    storeSetting(SET_DATEFORMAT, Value("mm/dd/yyyy"));
+    const DateTime stamp{makeDate(2024, 3, 15).jd, 49530250};  // 13:45:30.250
+    EXPECT_EQ(Value(stamp).valtype(), 'T');
+    EXPECT_TRUE(empty(Value(DateTime{})));
+    EXPECT_FALSE(empty(Value(stamp)));
+    EXPECT_FALSE(empty(Value(DateTime{stamp.jd, 0})));  // midnight is a time like any other
+    EXPECT_EQ(var2char(Value(stamp)), "03/15/2024 13:45:30");
+    EXPECT_EQ(var2char(Value(DateTime{})), "  /  /             ");
+    EXPECT_TRUE(Value(stamp).identical(Value(stamp)));
+    EXPECT_FALSE(Value(stamp).identical(Value(DateTime{stamp.jd, stamp.ms + 1})));
+    EXPECT_FALSE(Value(stamp).identical(Value(Date{stamp.jd})));
+}

@@ -141,3 +141,14 @@ TEST_F(Transform, DatesFollowTheThreadsFormatAndCentury) {
     storeSetting(SET_DATEFORMAT, Value("yyyy/mm/dd"));
     EXPECT_EQ(transform(Value(d), "@E"), "05/03/24");
 }
+
+TEST_F(Transform, DateTimesShowTheDayByThePictureThenTheTime) {
+    const DateTime stamp{makeDate(2024, 3, 5).jd, 49530250};  // 13:45:30.250
+    const Case cases[] = {
+        {Value(stamp), "", "03/05/2024 13:45:30"},
+        {Value(stamp), "@E", "05/03/2024 13:45:30"},
+        {Value(DateTime{makeDate(2024, 3, 5).jd, 0}), "@D", "03/05/2024 00:00:00"},
+        {Value(DateTime{}), "", "  /  /             "},
+    };
+    check(std::begin(cases), std::end(cases));
+}

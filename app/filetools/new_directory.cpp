@@ -1,0 +1,50 @@
+#include "app/filetools/new_directory.h"
+
+#include "app/shell/directory_functions.h"
+#include "app/shell/set_dir.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/sys/dir_probe.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+NewDirectory::NewDirectory(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
+                           xpp::PresParams aPP, bool lVisible)
+    : NewDirectory_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+    moveWithOwner = true;
+    border = xpp::DLG_BORDER_FIXED;
+    taskList = false;
+    maxButton = false;
+}
+
+void NewDirectory::createLayout() {
+    NewDirectory_Layout::createLayout();
+    xpp::on(BrowseDir, &xpp::XbpPushButton::activate, [](NewDirectory& w) { Set_Dir(w.DirName); });
+    xpp::on(MakeIt, &xpp::XbpPushButton::activate, [](NewDirectory& w) {
+        if (w.Make_it()) w.destroy();
+    });
+}
+
+void NewDirectory::create() {
+    NewDirectory_Layout::create();
+    show();
+    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(selfRef()));
+}
+
+bool NewDirectory::Make_it() {
+    const std::string probeDir = WithClosingSeparator(DirName->editBuffer());
+    const std::string newDir = probeDir.substr(0, probeDir.size() - 1);
+    if (xpp::probeNewFile(probeDir, kProbeFileName)) {
+        xpp::msgBox("Directory allready exists!");
+        return false;
+    }
+    if (!tdMakeDir(newDir)) {
+        xpp::msgBox("ERROR- Directory not created!");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace zy

@@ -1,0 +1,26 @@
+// NewDirectory: the make-directory window. "..." opens a directory picker for DirName; "Create" makes the
+// folder DirName names (its parent must exist) and closes the window, or says why nothing was made and stays.
+#pragma once
+
+#include "app/filetools/new_directory_layout.h"
+
+namespace zy {
+
+class NewDirectory : public NewDirectory_Layout {
+  public:
+    // The layout's window, moving with its owner, border style 11, not in the task bar, no maximise button.
+    NewDirectory(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {299, 400},
+                 xpp::Size aSize = {356, 145}, xpp::PresParams aPP = {}, bool lVisible = false);
+    XBP_CLASS(NewDirectory, NewDirectory_Layout);
+
+    // The layout's window (centred on its parent), then shown with the focus.
+    void create() override;
+    // Makes the folder of DirName's trimmed text. An existing folder that takes files says
+    // "Directory allready exists!"; a refusal says "ERROR- Directory not created!". True when made.
+    bool Make_it();
+
+  protected:
+    void createLayout() override;
+};
+
+}  // namespace zy

@@ -1,0 +1,35 @@
+// NewDirectory_Layout: the make-directory window's controls: the label "New Directory Name", the path field
+// DirName, the picker button "..." and "Create". Bound to no table; the buttons do nothing yet.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/forms/veks_dialog.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_static.h"
+
+namespace zy {
+
+class NewDirectory_Layout : public VeksDialog {
+  public:
+    // Defaults: the desktop as parent, {299, 400}, {356, 145}, hidden; "8.Arial" is added to `aPP`. Title
+    // "NewDirectory"; listed in the task bar.
+    NewDirectory_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {},
+                        xpp::Point aPos = {299, 400}, xpp::Size aSize = {356, 145}, xpp::PresParams aPP = {},
+                        bool lVisible = false);
+    XBP_CLASS(_NewDirectory, VeksDialog);
+
+    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
+    std::shared_ptr<xpp::XbpStatic> Static1;
+    std::shared_ptr<xpp::XbpSle> DirName;
+    std::shared_ptr<xpp::XbpPushButton> BrowseDir;
+    std::shared_ptr<xpp::XbpPushButton> MakeIt;
+
+  protected:
+    // Creates Static1, DirName, BrowseDir and MakeIt in this order (also their tab order).
+    void createLayout() override;
+};
+
+}  // namespace zy

@@ -1,0 +1,35 @@
+// Error_log: the error-log viewer. Its buttons show the run-time error logs "Xpperror.log" and
+// "XppFatal.log" of WorkDir (found letter-case-blind), each read anew on every press, or a one-line notice
+// when the log is missing. The text area takes no typing.
+#pragma once
+
+#include <string>
+
+#include "app/shell/error_log_layout.h"
+
+namespace zy {
+
+class Error_log : public Error_log_Layout {
+  public:
+    // The layout's window, moving with its owner, border style 11, not in the task bar, no maximise button.
+    Error_log(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {227, 257},
+              xpp::Size aSize = {600, 400}, xpp::PresParams aPP = {}, bool lVisible = false);
+    XBP_CLASS(Error_log, Error_log_Layout);
+
+    // The folder of the two logs; empty: the current directory. A separator is put between it and the log's
+    // name when it ends in neither "/" nor "\".
+    std::string WorkDir;
+
+    // The layout's window, then shown; no log is loaded yet.
+    void create() override;
+    void LoadXppErr();
+    void LoadXppFatal();
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void LoadLog(const std::string& fileName, const std::string& notice);
+};
+
+}  // namespace zy

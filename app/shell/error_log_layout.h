@@ -1,0 +1,32 @@
+// Error_log_Layout: the error-log viewer's window: a read-only text area and the buttons "XppError" and
+// "XppFatal" to its right, one above the other. Bound to no table.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "app/forms/veks_dialog.h"
+#include "platform/gui/xbp_mle.h"
+#include "platform/gui/xbp_push_button.h"
+
+namespace zy {
+
+class Error_log_Layout : public VeksDialog {
+  public:
+    // Defaults: the desktop as parent, {227, 257}, {600, 400}, hidden; the font "8.Arial" is added to `pp`.
+    // Title "Error_log"; listed in the task bar.
+    Error_log_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {227, 257},
+                     xpp::Size aSize = {600, 400}, xpp::PresParams aPP = {}, bool lVisible = false);
+    XBP_CLASS(_Error_log, VeksDialog);
+
+    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
+    std::shared_ptr<xpp::XbpMle> ErrDisplay;      // the log's text, not editable
+    std::shared_ptr<xpp::XbpPushButton> XPPERROR;
+    std::shared_ptr<xpp::XbpPushButton> XppFatal;
+
+  protected:
+    // Creates ErrDisplay, XPPERROR and XppFatal in this order; the buttons do nothing yet.
+    void createLayout() override;
+};
+
+}  // namespace zy

@@ -1,0 +1,118 @@
+#include "app/shell/ide_main.h"
+
+#include "app/shell/app_quit.h"
+#include "app/shell/directory_functions.h"
+#include "app/shell/error_log.h"
+#include "app/shell/procedure_table.h"
+#include "app/vault/vault_wnd.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/sys/thread.h"
+
+namespace zy {
+
+namespace {
+
+using xpp::MenuItem;
+
+// A menu action that runs `fn` on the main window, as long as it lives.
+xpp::Callback OnMain(IDEmain& main, std::function<void(IDEmain&)> fn) {
+    std::weak_ptr<xpp::XbpPartHandler> ref = main.selfRef();
+    return [ref, fn = std::move(fn)](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (auto m = std::dynamic_pointer_cast<IDEmain>(ref.lock())) fn(*m);
+    };
+}
+
+// An item whose window is not part of the program yet: shown, but greyed.
+MenuItem NotYet(const char* caption) {
+    return MenuItem(caption, {}, xpp::MENU_STYLE_TEXT, xpp::MENU_ATTR_DISABLED);
+}
+
+}  // namespace
+
+IDEmain::IDEmain(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
+                 xpp::PresParams aPP, bool lVisible)
+    : IDEmain_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+    xpp::on(*this, &xpp::XbpDialog::close, [](IDEmain&) { APPQuit(); });
+    border = xpp::DLG_BORDER_FIXED;
+    taskList = true;
+    maxButton = false;
+    lCenter = false;
+}
+
+void IDEmain::create() {
+    IDEmain_Layout::create();
+    Program_Title = getTitle();
+    BuildMenus();
+    show();
+}
+
+void IDEmain::BuildMenus() {
+    auto bar = menuBar();
+    auto makeMenu = [&](std::size_t entry, const char* menuTitle, std::vector<MenuItem> items) {
+        auto menu = std::make_shared<xpp::XbpMenu>(bar);
+        menu->title = menuTitle;
+        menu->create();
+        for (auto& item : items) menu->addItem(std::move(item));
+        bar->addItem(MenuItem(menu));
+        aMenu[entry - 1] = menu;
+    };
+    makeMenu(
+        1, "~File",
+        {MenuItem("Error Logs", OnMain(*this, [](IDEmain& m) { m.View_ERROR(m.WorkPath); })),
+         NotYet("~Copy Files"), NotYet("~Erase Files"),
+         MenuItem("~Make Directory",
+                  OnMain(*this,
+                         [](IDEmain& m) {
+                             MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
+                         })),
+         NotYet("~Make Setup"),
+         MenuItem("E~xit", [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { APPQuit(); })});
+    makeMenu(10, "~Data",
+             {MenuItem("~Kestrix", OnMain(*this, [](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
+              MenuItem::separator()});
+    makeMenu(15, "~Vault", {MenuItem("~Vault", OnMain(*this, [](IDEmain& m) {
+                                         m.OpenVault(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+                                     }))});
+}
+
+void IDEmain::StartKestrix(const std::string& workPath) {
+    auto thread = std::make_shared<xpp::Thread>();
+    thread->start(ProcedureByName("Kestrix"),
+                  {xpp::Value(workPath), xpp::Value(xpp::ObjectRef(selfRef())), xpp::Value("DBFNTX")});
+}
+
+void IDEmain::View_ERROR(const std::string& cPath) {
+    errorLogOpener_.Open(std::dynamic_pointer_cast<xpp::XbpWindow>(selfRef()),
+                         {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                              return std::make_shared<Error_log>(xpp::XbpPartRef{}, main);
+                          },
+                          .prepare =
+                              [cPath](VeksDialog& dlg, const ToolOpener::CloseAction&) {
+                                  dlg.title = "Error Logs";
+                                  static_cast<Error_log&>(dlg).WorkDir = cPath;
+                              },
+                          .focus =
+                              [](VeksDialog& dlg) {
+                                  xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
+                              }});
+}
+
+void IDEmain::OpenVault(const xpp::XbpWindowRef& o) {
+    // The "Close" button exists once the window is created: it then ends the window through the opener too.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    vaultOpener_.Open(
+        o, {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                return std::make_shared<Vault_wnd>(xpp::XbpPartRef{}, main);
+            },
+            .prepare = [closeAction](VeksDialog&,
+                                     const ToolOpener::CloseAction& close) { *closeAction = close; },
+            .focus =
+                [closeAction](VeksDialog& dlg) {
+                    auto& w = static_cast<Vault_wnd&>(dlg);
+                    w.CloseButton->activate = [close = *closeAction](const xpp::Value&, const xpp::Value&,
+                                                                     xpp::XbpPartHandler&) { close(); };
+                }});
+}
+
+}  // namespace zy

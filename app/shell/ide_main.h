@@ -1,0 +1,54 @@
+// IDEmain: the program's main window: the always-on-top window of the main thread with the menus "~File",
+// "~Data" and "~Vault". Closing it ends the program (APPQuit). It keeps at most one error-log viewer and one
+// vault browser open.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/shell/ide_main_layout.h"
+#include "app/shell/tool_opener.h"
+#include "platform/gui/xbp_menu.h"
+
+namespace zy {
+
+class IDEmain : public IDEmain_Layout {
+  public:
+    // The layout's window with border style 11, no maximise button, not centred by create; its close box
+    // runs APPQuit.
+    IDEmain(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {235, 582},
+            xpp::Size aSize = {529, 52}, xpp::PresParams aPP = {}, bool lVisible = false);
+    XBP_CLASS(IDEmain, IDEmain_Layout);
+
+    // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others
+    // stay empty.
+    std::array<std::shared_ptr<xpp::XbpMenu>, 16> aMenu;
+    std::string Program_Title;  // the title the window had when it was created
+    std::string CurrProj;       // the project file's name without its directory
+    std::string WorkPath;       // the project's work directory, as given on the command line
+
+    // The window, its menus, then shown.
+    void create() override;
+
+    // Starts one more table editor: the procedure "Kestrix" in a new thread with WorkPath, this window and
+    // "DBFNTX". Returns at once.
+    void StartKestrix(const std::string& workPath);
+    // Opens the error-log viewer titled "Error Logs" on `cPath`, or brings the open one to the front.
+    void View_ERROR(const std::string& cPath);
+    // Opens the vault browser owned by `o` (the main window), or brings the open one to the front; its close
+    // box and "Close" end it through the opener.
+    void OpenVault(const xpp::XbpWindowRef& o);
+
+    // The openers' records (for looking at what is open).
+    const ToolOpener& ErrorLogOpener() const { return errorLogOpener_; }
+    const ToolOpener& VaultOpener() const { return vaultOpener_; }
+
+  private:
+    void BuildMenus();
+
+    ToolOpener errorLogOpener_;
+    ToolOpener vaultOpener_;
+};
+
+}  // namespace zy

@@ -1,0 +1,95 @@
+// OrderList: the orders' part of pack and zap. Each open bag is copied to its journal "<file>.pk~", the
+// copy's orders are built over the records that remain, and the bags are closed while the table's commit
+// copies the journals over them; then they are opened again.
+#include "platform/dbe/file_copy.h"
+#include "platform/dbe/order_access.h"
+#include "platform/dbe/order_list.h"
+#include "platform/dbe/work_area.h"
+
+namespace xpp {
+
+namespace {
+
+std::string journalOf(const std::string& path) {
+    return path + ".pk~";
+}
+
+int slotIn(OrderBag& bag, const OrderFile* file) {
+    for (int i = 0; i < bag.count(); ++i)
+        if (&bag.order(i) == file) return i;
+    return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> OrderList::orderFiles() {
+    std::vector<std::string> files;
+    for (const auto& b : bags_) files.push_back(b->path);
+    return files;
+}
+
+void OrderList::writeOrderJournals(bool zap) {
+    std::vector<std::unique_ptr<OrderBag>> journals;
+    std::vector<Entry*> entries;
+    std::vector<OrderFile*> targets;
+    for (const auto& b : bags_) {
+        b->bag->flush();
+        const std::string journal = journalOf(b->path);
+        copyFileOver(b->path, journal, zap ? "DBZAP" : "DBPACK");
+        journals.push_back(engine_.open(journal, BagOpen{false, false}));
+        for (const auto& e : orders_) {
+            if (e->bag != b.get()) continue;
+            e->slot = slotIn(*b->bag, e->file);
+            e->keyType = e->file->info().keyType;
+            OrderFile& target = journals.back()->order(e->slot);
+            target.setKeyType(e->keyType);
+            entries.push_back(e.get());
+            targets.push_back(&target);
+        }
+    }
+    if (zap) {
+        for (OrderFile* t : targets) {
+            VectorEntryStream none({}, {});
+            OrderAccess access(*t, true);
+            t->build(none);
+        }
+    } else {
+        buildEntries(entries, targets, true);
+    }
+    for (auto& j : journals) j->flush();
+    journals.clear();
+    for (const auto& b : bags_) syncFile(journalOf(b->path), zap ? "DBZAP" : "DBPACK");
+    // The table's commit replaces the files: nothing may hold them open or write them meanwhile.
+    for (const auto& e : orders_) {
+        e->cursor.reset();
+        e->file = nullptr;
+    }
+    for (const auto& b : bags_) b->bag.reset();
+}
+
+void OrderList::reopenOrders() {
+    std::exception_ptr failure;
+    for (std::size_t i = 0; i < bags_.size();) {
+        Bag* b = bags_[i].get();
+        if (b->bag) {
+            ++i;
+            continue;
+        }
+        try {
+            b->bag = engine_.open(b->path, BagOpen{area_.shared(), area_.readOnly()});
+            for (const auto& e : orders_) {
+                if (e->bag != b) continue;
+                e->file = &b->bag->order(e->slot);
+                e->file->setKeyType(e->keyType);
+                e->cursorVersion = 0;
+            }
+            ++i;
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+            dropBag(b);
+        }
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace xpp

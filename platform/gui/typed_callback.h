@@ -1,0 +1,95 @@
+// on(object, slot, fn): a callback slot set with a function that takes the window it works on as its own
+// class, so no callback casts `self`.
+//
+//     on(*button, &XbpPushButton::activate, &Copy_WND::DoCopy);        // the window's method
+//     on(*field, &XbpWindow::killInputFocus, [](XbpSle& f) { ... });     // the control itself
+//     on(*dialog, &XbpDialog::close, [](Copy_WND& w) { w.destroy(); });
+//
+// The first parameter of `fn` (the object of a member function) names the class wanted: the object that
+// fires the slot when it is of that class, otherwise its nearest parent of that class (a control's window).
+// Further parameters, when `fn` takes them, are the event's mp1 and mp2. When neither the object nor any
+// parent is of that class (the window was destroyed and let go of the control) nothing runs.
+#pragma once
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+#include "platform/gui/xbp_part.h"
+
+namespace xpp {
+
+namespace detail {
+
+template <class M>
+struct MemberClass;
+template <class C, class R, class... A>
+struct MemberClass<R (C::*)(A...)> {
+    using type = C;
+};
+template <class C, class R, class... A>
+struct MemberClass<R (C::*)(A...) const> {
+    using type = C;
+};
+
+template <class M>
+struct FirstParam;
+template <class C, class R, class A, class... Rest>
+struct FirstParam<R (C::*)(A, Rest...)> {
+    using type = std::remove_cvref_t<A>;
+};
+template <class C, class R, class A, class... Rest>
+struct FirstParam<R (C::*)(A, Rest...) const> {
+    using type = std::remove_cvref_t<A>;
+};
+
+// The class a callback function works on: its first parameter, or the object of a member function.
+template <class F>
+struct CallbackTarget {
+    using type = typename FirstParam<decltype(&F::operator())>::type;
+};
+template <class F>
+requires std::is_member_function_pointer_v<F>
+struct CallbackTarget<F> {
+    using type = typename MemberClass<F>::type;
+};
+
+// `self` as a T, or its nearest parent that is a T; null when there is none. The reference keeps it alive.
+template <class T>
+std::shared_ptr<T> callbackTargetOf(XbpPartHandler& self) {
+    if (auto* t = dynamic_cast<T*>(&self)) return std::static_pointer_cast<T>(self.selfRef());
+    for (XbpPartRef p = self.setParent(); p; p = p->setParent())
+        if (auto t = std::dynamic_pointer_cast<T>(p)) return t;
+    return nullptr;
+}
+
+}  // namespace detail
+
+// Sets `slot` of `object` to run `fn` (see above). REQUIRES: fn's first parameter is a reference to a class
+// derived from XbpPartHandler, the rest (if any) `const Value&` for mp1 and mp2.
+template <class W, class Base, class F>
+requires std::derived_from<W, Base>
+void on(W& object, Callback Base::*slot, F fn) {
+    using T = typename detail::CallbackTarget<F>::type;
+    static_assert(std::derived_from<T, XbpPartHandler>,
+                  "the first parameter is the window the callback is for");
+    object.*slot = [fn = std::move(fn)](const Value& mp1, const Value& mp2, XbpPartHandler& self) {
+        const std::shared_ptr<T> target = detail::callbackTargetOf<T>(self);
+        if (!target) return;
+        if constexpr (std::invocable<const F&, T&, const Value&, const Value&>)
+            std::invoke(fn, *target, mp1, mp2);
+        else if constexpr (std::invocable<const F&, T&, const Value&>)
+            std::invoke(fn, *target, mp1);
+        else
+            std::invoke(fn, *target);
+    };
+}
+
+template <class W, class Base, class F>
+requires std::derived_from<W, Base>
+void on(const std::shared_ptr<W>& object, Callback Base::*slot, F fn) {
+    on(*object, slot, std::move(fn));
+}
+
+}  // namespace xpp

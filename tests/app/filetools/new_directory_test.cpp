@@ -1,0 +1,118 @@
+#include "app/filetools/new_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/filetools/dir_selector.h"
+#include "platform/gui/desktop.h"
+#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+#include "support/temp_dir.h"
+
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+
+namespace {
+
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Window {
+    std::shared_ptr<zy::NewDirectory> w;
+    explicit Window(const std::string& text) {
+        w = std::make_shared<zy::NewDirectory>();
+        w->create();
+        w->DirName->setData(text);
+        GuiDriver::settle();
+    }
+    ~Window() {
+        if (open()) w->destroy();
+    }
+    bool open() const { return w->status() == xpp::XBP_STAT_CREATE; }
+    // Presses "Create"; answers the message box that is expected to open.
+    void create(bool expectMessage = true) {
+        GuiDriver::clearMessageBoxes();
+        if (expectMessage) GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::click(*w->MakeIt));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !open() || !GuiDriver::messageBoxes().empty(); }));
+    }
+    std::string message() const {
+        const auto boxes = GuiDriver::messageBoxes();
+        return boxes.empty() ? std::string() : boxes.front().text;
+    }
+};
+
+}  // namespace
+
+TEST(NewDirectory, AnExistingFolderIsReportedAndNothingIsLeftOrLost) {
+    zytest::TempDir tmp;
+    std::ofstream(tmp.file("XYXYXY.TXT"), std::ios::binary) << "keep";
+    for (const std::string& text : {tmp.path().string(), tmp.str()}) {
+        Window win(text);
+        win.create();
+        EXPECT_EQ(win.message(), "Directory allready exists!") << text;
+        EXPECT_TRUE(win.open());
+        EXPECT_EQ(win.w->DirName->editBuffer(), text);
+    }
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"XYXYXY.TXT"});
+    std::ifstream in(tmp.file("XYXYXY.TXT"));
+    std::stringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), "keep");
+}
+
+TEST(NewDirectory, CreateMakesTheLastComponentAndClosesTheWindow) {
+    zytest::TempDir tmp;
+    Window win("  " + tmp.file("NEW") + "/  ");
+    win.create(false);
+    EXPECT_FALSE(win.open());
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"NEW"});
+    EXPECT_TRUE(Entries(tmp.file("NEW")).empty());
+}
+
+TEST(NewDirectory, AMissingParentCreatesNothingAndTheWindowStays) {
+    zytest::TempDir tmp;
+    Window win(tmp.file("NEW/SUB"));
+    win.create();
+    EXPECT_EQ(win.message(), "ERROR- Directory not created!");
+    EXPECT_TRUE(win.open());
+    EXPECT_EQ(win.w->DirName->editBuffer(), tmp.file("NEW/SUB"));
+    EXPECT_TRUE(Entries(tmp.path()).empty());
+}
+
+TEST(NewDirectory, TheBrowseButtonOpensAPickerForTheNameField) {
+    Window win("start");
+    EXPECT_EQ(win.w->currentSize(), (xpp::Size{356, 145}));
+    ASSERT_TRUE(GuiDriver::click(*win.w->BrowseDir));
+    std::shared_ptr<xpp::XbpDialog> picker;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        for (const auto& c : xpp::appDesktop()->childList())
+            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(c);
+                d && d->status() == xpp::XBP_STAT_CREATE && d->getTitle() == "Select Directory")
+                picker = d;
+        return picker != nullptr;
+    }));
+    std::shared_ptr<zy::DirSelector> dirs;
+    std::shared_ptr<xpp::XbpPushButton> select;
+    for (const auto& c : picker->drawingArea()->childList()) {
+        if (auto d = std::dynamic_pointer_cast<zy::DirSelector>(c)) dirs = d;
+        if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c)) select = b;
+    }
+    ASSERT_TRUE(dirs && select);
+    const auto drive = dirs->dirTree->rootItem()->childList().front();
+    ASSERT_TRUE(Gui2Driver::clickItem(*dirs->dirTree, *drive));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->curDir().isString(); }));
+    ASSERT_TRUE(GuiDriver::click(*select));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return win.w->DirName->editBuffer() == "/"; }));
+    EXPECT_EQ(picker->status(), xpp::XBP_STAT_INIT);
+    EXPECT_TRUE(win.open());
+}

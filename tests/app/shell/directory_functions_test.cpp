@@ -1,0 +1,155 @@
+#include "app/shell/directory_functions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/filetools/new_directory.h"
+#include "main_window_fixture.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/desktop.h"
+#include "platform/sys/file_ops.h"
+#include "platform/sys/path.h"
+#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+#include "support/gui_fixtures.h"
+#include "support/temp_dir.h"
+
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+using zy::shelltest::MainWindow;
+
+namespace {
+
+std::vector<std::string> Entries(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TEST(IsADir, AUsableFolderPassesSilentlyAndAUsersProbeFileKeepsItsBytes) {
+    zytest::TempDir tmp;
+    std::ofstream(tmp.file("XYXYXY.TXT"), std::ios::binary) << "mine\r\n";
+    GuiDriver::clearMessageBoxes();
+    for (const std::string& path : {tmp.path().string(), tmp.str(), "  " + tmp.str() + "  "}) {
+        EXPECT_TRUE(zy::IsADir(path, true)) << path;
+        EXPECT_TRUE(zy::IsADir(path, false)) << path;
+    }
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{"XYXYXY.TXT"});
+    EXPECT_EQ(Bytes(tmp.file("XYXYXY.TXT")), "mine\r\n");
+}
+
+TEST(IsADir, AMissingFolderIsOfferedWithItsNormalisedPath) {
+    zytest::TempDir tmp;
+    const std::string missing = tmp.file("NEW");
+    GuiDriver::clearMessageBoxes();
+    EXPECT_FALSE(zy::IsADir(missing, false));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << "no question without lCreate";
+
+    GuiDriver::answerNextMessageBox("No");
+    EXPECT_FALSE(zy::IsADir(missing, true));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    const auto box = GuiDriver::messageBoxes()[0];
+    EXPECT_EQ(box.title, "New Dir?");
+    EXPECT_EQ(box.text, "Dir " + missing + "/ does not exist. Create?");
+    EXPECT_EQ(box.buttons, (std::vector<std::string>{"Yes", "No"}));
+    EXPECT_TRUE(Entries(tmp.path()).empty()) << "No creates nothing";
+
+    GuiDriver::answerNextMessageBox("Yes");
+    EXPECT_TRUE(zy::IsADir(missing + "/", true));
+    EXPECT_TRUE(std::filesystem::is_directory(missing));
+    EXPECT_TRUE(Entries(missing).empty()) << "no probe file is left";
+}
+
+TEST(IsADir, AMissingParentSaysTheFolderWasNotCreated) {
+    zytest::TempDir tmp;
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_FALSE(zy::IsADir(tmp.file("A/B"), true));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[1].text, "ERROR- Directory not created!");
+    EXPECT_TRUE(Entries(tmp.path()).empty());
+}
+
+TEST(DirectoryFunctions, TdMakeDirMakesTheLastComponentAndMoveAFileRenames) {
+    zytest::TempDir tmp;
+    EXPECT_TRUE(zy::tdMakeDir(tmp.file("one")));
+    EXPECT_TRUE(zy::tdMakeDir(tmp.file("two") + "/"));
+    EXPECT_FALSE(zy::tdMakeDir(tmp.file("one"))) << "exists";
+    EXPECT_FALSE(zy::tdMakeDir(tmp.file("three/four"))) << "parent missing";
+    EXPECT_EQ(Entries(tmp.path()), (std::vector<std::string>{"one", "two"}));
+
+    std::ofstream(tmp.file("a.txt")) << "a";
+    EXPECT_TRUE(zy::MoveAFile(" " + tmp.file("a.txt") + " ", tmp.file("one/b.txt") + "  "));
+    EXPECT_EQ(Bytes(tmp.file("one/b.txt")), "a");
+    EXPECT_FALSE(zy::MoveAFile(tmp.file("a.txt"), tmp.file("c.txt"))) << "gone already";
+}
+
+TEST(MakeDirectoryMenu, TwiceOpensTwoWindowsPresetWithTheWorkDirectory) {
+    zytest::TempDir dir;
+    MainWindow w(dir.path().string());
+    ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~File/~Make Directory"));
+    ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~File/~Make Directory"));
+    std::vector<zy::NewDirectory*> windows;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        windows.clear();
+        for (auto* d : zy::VeksDialog::Siblings())
+            if (auto* n = dynamic_cast<zy::NewDirectory*>(d); n && n->status() == xpp::XBP_STAT_CREATE)
+                windows.push_back(n);
+        return windows.size() == 2;
+    }));
+    const xpp::Size desk = xpp::desktopSize();
+    for (auto* n : windows) {
+        EXPECT_EQ(n->DirName->editBuffer(), dir.path().string());
+        EXPECT_EQ(n->getTitle(), "NewDirectory");
+        EXPECT_EQ(n->currentPos(), (xpp::Point{(desk.width - 356) / 2, (desk.height - 145) / 2}));
+        EXPECT_EQ(n->setOwner().get(), w.main.get());
+    }
+    EXPECT_TRUE(
+        GuiDriver::screenshot(*windows[0], Gui2Driver::screenshotPath("filetools_new_directory.png")));
+}
+
+TEST(FindFile, TheSecondDialogStartsInTheFolderChosenFirstAndTheCurrentDirectoryStays) {
+    zytest::TempDir tmp;
+    std::ofstream(tmp.file("TOOL.EXE")) << "x";
+    const std::string cwd = xpp::currentDirectory();
+    xpp::test::DialogScope form({300, 100}, {50, 50}, "Project");
+    auto field = xpp::test::make<xpp::XbpSle>(form.area(), {10, 10}, {250, 24});
+    auto second = xpp::test::make<xpp::XbpSle>(form.area(), {10, 50}, {250, 24});
+    const std::size_t before = Gui2Driver::fileDialogs().size();
+
+    Gui2Driver::answerNextFileDialog({tmp.file("TOOL.EXE")});
+    zy::FindFile(field, "Find the compiler", "*.EXE");
+    EXPECT_EQ(field->editBuffer(), tmp.file("TOOL.EXE"));
+    EXPECT_EQ(zy::LastPath(), tmp.str());
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return field->hasInputFocus(); }));
+
+    xpp::setAppFocus(second);
+    Gui2Driver::answerNextFileDialog({});
+    zy::FindFile(second, "Another caller", "*.*");
+    EXPECT_EQ(second->editBuffer(), "") << "a cancelled dialog changes nothing";
+    EXPECT_EQ(zy::LastPath(), tmp.str());
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return second->hasInputFocus(); }));
+
+    const auto dialogs = Gui2Driver::fileDialogs();
+    ASSERT_EQ(dialogs.size(), before + 2);
+    EXPECT_EQ(dialogs[before].title, "Find the compiler");
+    EXPECT_EQ(xpp::addSeparator(dialogs[before + 1].folder), tmp.str());
+    EXPECT_EQ(dialogs[before + 1].title, "Another caller");
+    EXPECT_EQ(xpp::currentDirectory(), cwd);
+}

@@ -1,0 +1,225 @@
+// The program's start and end, each run in a child process: the start-up set-up, then the main procedure
+// with the arguments given, driven through the GUI driver as a user would.
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "app/common/dbe_sys.h"
+#include "app/main/startup.h"
+#include "app/shell/main_procedure.h"
+#include "child_process.h"
+#include "child_records.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/engine_registry.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/msg_box.h"
+#include "platform/sys/program_exit.h"
+#include "platform/sys/settings.h"
+#include "platform/sys/signal.h"
+#include "platform/sys/thread.h"
+#include "platform/value/text.h"
+#include "shell_test_support.h"
+#include "support/gui_driver.h"
+#include "support/temp_dir.h"
+
+using xpp::test::GuiDriver;
+using zy::shelltest::Env;
+using zy::shelltest::ReadLines;
+using zy::shelltest::VaultFiles;
+using zy::shelltest::WriteLines;
+
+namespace {
+
+std::string MenuReport(zy::IDEmain& main) {
+    std::string text;
+    auto bar = main.menuBar();
+    for (int i = 1; i <= bar->numItems(); ++i) {
+        const auto menu = std::dynamic_pointer_cast<xpp::XbpMenu>(bar->getItem(i).submenu);
+        text += menu->title + ":";
+        for (int j = 1; j <= menu->numItems(); ++j) {
+            const auto item = menu->getItem(j);
+            text += item.style == xpp::MENU_STYLE_SEPARATOR ? std::string("[-]") : "[" + item.caption + "]";
+        }
+        text += " ";
+    }
+    return text;
+}
+
+// Opens T.DBF in a thread of its own, appends a record with NAME "KEPT" and keeps it uncommitted and locked
+// while the thread sleeps until the program ends.
+void HoldAnAppendedRecord() {
+    auto held = std::make_shared<xpp::Signal>();
+    auto holder = std::make_shared<xpp::Thread>();
+    holder->start(std::function<void()>([held] {
+        xpp::dbUseArea(true, "DBFNTX", "T.DBF", "T", true, false);
+        xpp::dbAppend();
+        xpp::fieldPut(1, xpp::Value("KEPT"));
+        held->signal();
+        for (;;) xpp::sleep(100);
+    }));
+    held->wait(2000);
+}
+
+}  // namespace
+
+// ZY_ARG1, ZY_ARG2: the arguments; ZY_HOLD=1: another thread holds an appended record of T.DBF; ZY_END:
+// "closebox" ends through the main window's close box, else File > Exit. Writes report.txt once the main
+// window stands and windows.txt (the forms alive) at the end.
+ZY_CHILD_SCENARIO(shell_start) {
+    zytest::recordAtExit();
+    xpp::atProgramExit([](const xpp::ProgramExit&) {
+        WriteLines("windows.txt", {std::to_string(zy::VeksDialog::Siblings().size())});
+    });
+    zy::StartUp();
+    if (Env("ZY_HOLD") == "1") HoldAnAppendedRecord();
+    GuiDriver::answerNextMessageBox("OK");
+    auto main = zy::MainStart(Env("ZY_ARG1"), Env("ZY_ARG2"));
+    GuiDriver::settle();
+    const bool onTop = xpp::guiCall(
+        [&] { return main->widget() && (main->widget()->windowFlags() & Qt::WindowStaysOnTopHint) != 0; });
+    const auto pos = main->currentPos();
+    const auto size = main->currentSize();
+    WriteLines(
+        "report.txt",
+        {main->getTitle(), std::to_string(pos.x) + "," + std::to_string(pos.y),
+         std::to_string(size.width) + "x" + std::to_string(size.height), onTop ? "on top" : "not on top",
+         main->isVisible() ? "visible" : "hidden", MenuReport(*main), main->WorkPath,
+         xpp::dbeSetDefault() + " deleted hidden=" + std::to_string(xpp::set(xpp::SET_DELETED).log())});
+    if (Env("ZY_END") == "closebox")
+        GuiDriver::closeWindow(*main);
+    else
+        GuiDriver::pickMenu(*main, "~File/E~xit");
+    GuiDriver::pumpUntil([] { return false; });
+    return 98;
+}
+
+class ShellStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool engines = (zy::dbeSys(), true);  // FOXCDX for looking at the files here
+        (void)engines;
+    }
+    zytest::TempDir dir;
+    int Run(const std::string& arg1, const std::string& arg2, std::vector<std::string> env = {}) {
+        env.push_back("ZY_ARG1=" + arg1);
+        env.push_back("ZY_ARG2=" + arg2);
+        env.push_back("ZYUTILITY_HOME=" + dir.path().string());
+        return zy::shelltest::RunChild("shell_start", dir.path().string(), env);
+    }
+};
+
+TEST_F(ShellStart, AMissingArgumentGivesOnlyItsBoxAndCreatesNothing) {
+    struct Case {
+        std::string arg1, arg2, text;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "ERROR-No Workdir set as perameter1"},
+        {"   ", "DEMO.XPJ", "ERROR-No Workdir set as perameter1"},
+        {"/tmp/work", "", "ERROR-No Project name set as perameter2"},
+    };
+    for (const auto& c : cases) {
+        zytest::TempDir folder;
+        const int code = zy::shelltest::RunChild(
+            "shell_start", folder.path().string(),
+            {"ZY_ARG1=" + c.arg1, "ZY_ARG2=" + c.arg2, "ZYUTILITY_HOME=" + folder.path().string()});
+        EXPECT_EQ(code, 0) << "'" << c.arg1 << "' '" << c.arg2 << "'";
+        const auto boxes = zytest::readBoxes(folder.path().string());
+        ASSERT_EQ(boxes.size(), 1u) << "'" << c.arg1 << "' '" << c.arg2 << "'";
+        EXPECT_EQ(boxes[0].title, "ZYUtility ERROR");
+        EXPECT_EQ(boxes[0].text, c.text);
+        EXPECT_EQ(boxes[0].buttons, "OK");
+        EXPECT_EQ(ReadLines(folder.file("windows.txt")), std::vector<std::string>{"0"});
+        EXPECT_TRUE(VaultFiles(folder.path()).empty());
+        EXPECT_FALSE(std::filesystem::exists(folder.file("report.txt")));
+    }
+}
+
+TEST_F(ShellStart, MainWindowStandsOnTopWithItsTitleGeometryAndMenus) {
+    const std::string work = dir.path().string();
+    ASSERT_EQ(Run(work, "/x/y/DEMO.XPJ"), 0);
+    EXPECT_TRUE(zytest::readBoxes(work).empty());
+    const auto report = ReadLines(dir.file("report.txt"));
+    ASSERT_EQ(report.size(), 8u);
+    EXPECT_EQ(report[0], "ZYUtility Ver 1.0B    Project: DEMO.XPJ");
+    EXPECT_TRUE(report[1] == "153,678" || report[1] == "154,678") << report[1];
+    EXPECT_EQ(report[2], "300x80");
+    EXPECT_EQ(report[3], "on top");
+    EXPECT_EQ(report[4], "visible");
+    EXPECT_EQ(report[5],
+              "~File:[Error Logs][~Copy Files][~Erase Files][~Make Directory][~Make Setup][E~xit] "
+              "~Data:[~Kestrix][-] ~Vault:[~Vault] ");
+    EXPECT_EQ(report[6], work);
+    EXPECT_EQ(report[7], "FOXCDX deleted hidden=1");
+}
+
+TEST_F(ShellStart, FirstStartCreatesTheVaultWithItsFieldsAndTags) {
+    ASSERT_EQ(Run(dir.path().string(), "DEMO.XPJ"), 0);
+    auto names = VaultFiles(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"VAULT.CDX", "VAULT.dbf", "VAULT.fpt"}));
+
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "V", false, true));
+    const xpp::Value structure = xpp::dbStruct();
+    std::vector<std::string> fields;
+    for (const auto& row : *structure.arr()) {
+        const auto& r = *row.arr();
+        fields.push_back(r[0].str() + " " + r[1].str() + " " + std::to_string(int(r[2].num())) + " " +
+                         std::to_string(int(r[3].num())));
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"CODENAME C 20 0", "COMMENT C 100 0", "CODETYPE C 10 0",
+                                                "CODE M 10 0"}));
+    EXPECT_EQ(xpp::lastRec(), 0u);
+    ASSERT_EQ(xpp::ordCount(), 2);
+    EXPECT_EQ(xpp::ordName(1), "NAME");
+    EXPECT_EQ(xpp::ordKey(1), "UPPER(CODENAME)");
+    EXPECT_EQ(xpp::ordName(2), "TYPE");
+    EXPECT_EQ(xpp::ordKey(2), "UPPER(CODETYPE)+UPPER(CODENAME)");
+    xpp::dbCloseAll();
+}
+
+TEST_F(ShellStart, AVaultHeldExclusivelyElsewhereEndsTheStartWithoutAWindow) {
+    xpp::dbCreate(dir.file("VAULT.dbf"), xpp::Value::array({xpp::Value::array({"CODENAME", "C", 20, 0})}),
+                  "FOXCDX");
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "HELD", false, false));
+    EXPECT_EQ(Run(dir.path().string(), "DEMO.XPJ"), 0);
+    xpp::dbCloseAll();
+    const auto boxes = zytest::readBoxes(dir.path().string());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Could not open VAULT.DBF");
+    EXPECT_EQ(boxes[0].title, xpp::kDefaultBoxTitle);
+    EXPECT_EQ(ReadLines(dir.file("windows.txt")), std::vector<std::string>{"0"});
+    EXPECT_FALSE(std::filesystem::exists(dir.file("report.txt")));
+}
+
+TEST_F(ShellStart, ExitAndTheCloseBoxEndWithCodeZeroAndWriteAnotherThreadsAppendedRecord) {
+    for (const std::string end : {"menu", "closebox"}) {
+        zytest::TempDir folder;
+        xpp::dbCreate(folder.file("T.DBF"), xpp::Value::array({xpp::Value::array({"NAME", "C", 10, 0})}),
+                      "DBFNTX");
+        const int code =
+            zy::shelltest::RunChild("shell_start", folder.path().string(),
+                                    {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ", "ZY_HOLD=1",
+                                     "ZY_END=" + end, "ZYUTILITY_HOME=" + folder.path().string()});
+        EXPECT_EQ(code, 0) << end;
+        EXPECT_TRUE(std::filesystem::exists(folder.file("report.txt"))) << end;
+        EXPECT_TRUE(zytest::readBoxes(folder.path().string()).empty()) << end;
+
+        // Header count and the record's bytes, as another program reads them.
+        const std::string bytes = zy::shelltest::ReadBytes(folder.file("T.DBF"));
+        ASSERT_GT(bytes.size(), 32u) << end;
+        const auto u8 = [&](std::size_t i) { return std::uint32_t(std::uint8_t(bytes[i])); };
+        EXPECT_EQ(u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24, 1u) << end;
+        const std::size_t headerLen = u8(8) | u8(9) << 8;
+        EXPECT_EQ(bytes.substr(headerLen, 11), " KEPT      ") << end;
+
+        // Every table closed: both open alone here.
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", folder.file("T.DBF"), "T", false, false)) << end;
+        EXPECT_EQ(xpp::lastRec(), 1u);
+        ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", folder.file("VAULT.dbf"), "V", false, false)) << end;
+        EXPECT_EQ(xpp::ordCount(), 2);
+        xpp::dbCloseAll();
+    }
+}

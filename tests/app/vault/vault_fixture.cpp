@@ -1,0 +1,86 @@
+#include "vault_fixture.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace zy::vaulttest {
+
+namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int EnvNumber(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::atoi(v) : 0;
+}
+
+// Opens VAULT.dbf of the current folder shared with its bag, as another copy of the program does.
+bool OpenShared() {
+    zy::dbeSys();
+    if (!xpp::dbUseArea(true, "FOXCDX", "VAULT.dbf", "VAULT", true, false)) return false;
+    xpp::ordListAdd("VAULT");
+    return true;
+}
+
+}  // namespace
+
+// Holds the lock of record VAULT_REC (0: the table's lock), says so in "held", lets go once "release"
+// exists.
+ZY_CHILD_SCENARIO(vault_hold) {
+    if (!OpenShared()) return 2;
+    const int recno = EnvNumber("VAULT_REC");
+    if (!(recno == 0 ? xpp::fLock() : xpp::dbRLock(std::uint32_t(recno)))) return 3;
+    std::ofstream("held") << "held";
+    if (!zytest::waitForFile("release", 30)) return 4;
+    xpp::dbCloseAll();
+    return 0;
+}
+
+// 0 when record VAULT_REC could be locked.
+ZY_CHILD_SCENARIO(vault_trylock) {
+    if (!OpenShared()) return 2;
+    return xpp::dbRLock(std::uint32_t(EnvNumber("VAULT_REC"))) ? 0 : 1;
+}
+
+// Appends a snippet named VAULT_NAME.
+ZY_CHILD_SCENARIO(vault_append) {
+    if (!OpenShared()) return 2;
+    if (!xpp::dbAppend()) return 1;
+    const char* name = std::getenv("VAULT_NAME");
+    xpp::fieldPut(1, xpp::Value(std::string(name ? name : "")));
+    xpp::fieldPut(3, xpp::Value(std::string("TXT")));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    xpp::dbCloseAll();
+    return 0;
+}
+
+std::vector<std::string> VaultTable::files() const {
+    return {ReadBytes(path), ReadBytes(dir.file("VAULT.fpt")), ReadBytes(dir.file("VAULT.cdx"))};
+}
+
+SecondProcessLock::SecondProcessLock(const std::string& dir, std::uint32_t recno) : dir_(dir) {
+    child_ = zytest::startChild("vault_hold", dir, {"VAULT_REC=" + std::to_string(recno)});
+    held_ = child_.pid > 0 && zytest::waitForFile(dir + "/held", 30);
+}
+
+SecondProcessLock::~SecondProcessLock() {
+    std::ofstream(dir_ + "/release") << "release";
+    if (child_.pid > 0) child_.wait();
+    std::filesystem::remove(dir_ + "/held");
+    std::filesystem::remove(dir_ + "/release");
+}
+
+bool SecondProcessCanLock(const std::string& dir, std::uint32_t recno) {
+    return zytest::runChild("vault_trylock", dir, {"VAULT_REC=" + std::to_string(recno)}) == 0;
+}
+
+bool SecondProcessAppends(const std::string& dir, const std::string& name) {
+    return zytest::runChild("vault_append", dir, {"VAULT_NAME=" + name}) == 0;
+}
+
+}  // namespace zy::vaulttest

@@ -1,0 +1,160 @@
+// A real VAULT table (FOXCDX, tags NAME and TYPE) in a fresh folder, opened shared under the alias VAULT in
+// this thread with deleted records hidden, as the program keeps it; a vault browser on it; and second
+// processes that hold or try locks on it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/common/dbe_sys.h"
+#include "app/forms/veks_dialog.h"
+#include "app/vault/vault_ed.h"
+#include "app/vault/vault_wnd.h"
+#include "child_process.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/sys/events.h"
+#include "platform/sys/settings.h"
+#include "platform/value/text.h"
+#include "support/gui_driver.h"
+#include "support/temp_dir.h"
+
+namespace zy::vaulttest {
+
+using xpp::test::GuiDriver;
+
+struct Snippet {
+    std::string name, type, comment, code;
+};
+
+inline xpp::Value VaultStructure() {
+    using xpp::Value;
+    return Value::array({Value::array({"CODENAME", "C", 20, 0}), Value::array({"COMMENT", "C", 100, 0}),
+                         Value::array({"CODETYPE", "C", 10, 0}), Value::array({"CODE", "M", 10, 0})});
+}
+
+struct VaultTable {
+    zytest::TempDir dir;
+    std::string path = dir.file("VAULT.dbf");
+    std::string bag = dir.file("VAULT");
+
+    explicit VaultTable(const std::vector<Snippet>& snippets) {
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+        xpp::set(xpp::SET_DELETED, xpp::Value(true));
+        xpp::dbCreate(path, VaultStructure(), "FOXCDX");
+        EXPECT_TRUE(xpp::dbUseArea(true, "FOXCDX", path, "VAULT", false, false));
+        for (const auto& s : snippets) {
+            EXPECT_TRUE(xpp::dbAppend());
+            xpp::fieldPut(1, xpp::Value(s.name));
+            xpp::fieldPut(2, xpp::Value(s.comment));
+            xpp::fieldPut(3, xpp::Value(s.type));
+            xpp::fieldPut(4, xpp::Value(s.code));
+        }
+        xpp::dbCommit();
+        xpp::ordCreate(bag, "NAME", "UPPER(CODENAME)");
+        xpp::ordCreate(bag, "TYPE", "UPPER(CODETYPE)+UPPER(CODENAME)");
+        xpp::ordListClear();
+        EXPECT_TRUE(xpp::dbUseArea(false, "FOXCDX", path, "VAULT", true, false));
+        xpp::ordListAdd(bag);
+        xpp::ordSetFocus("NAME");
+        xpp::dbGoTop();
+        xpp::clearAppEvents();
+    }
+    ~VaultTable() {
+        // Held while destroyed: a window that only its parent's child list holds would go mid-destroy.
+        std::vector<std::shared_ptr<VeksDialog>> live;
+        for (VeksDialog* d : VeksDialog::Siblings())
+            live.push_back(std::dynamic_pointer_cast<VeksDialog>(d->selfRef()));
+        for (const auto& d : live) d->destroy();
+        xpp::dbCloseAll();
+        xpp::clearAppEvents();
+        xpp::set(xpp::SET_DELETED, xpp::Value(false));
+    }
+
+    // The fields of record `recno` as stored (trimmed), read without notifying anyone.
+    Snippet record(std::uint32_t recno) const {
+        xpp::dbSelectArea("VAULT");
+        const std::uint32_t keep = xpp::recNo();
+        xpp::dbSuspendNotifications();
+        xpp::set(xpp::SET_DELETED, xpp::Value(false));
+        xpp::dbGoto(recno);
+        Snippet s{xpp::rtrim(xpp::fieldGet(1).str()), xpp::rtrim(xpp::fieldGet(3).str()),
+                  xpp::rtrim(xpp::fieldGet(2).str()), xpp::fieldGet(4).str()};
+        xpp::set(xpp::SET_DELETED, xpp::Value(true));
+        xpp::dbGoto(keep);
+        xpp::dbResumeNotifications();
+        return s;
+    }
+    bool deleted(std::uint32_t recno) const {
+        xpp::dbSelectArea("VAULT");
+        const std::uint32_t keep = xpp::recNo();
+        xpp::dbSuspendNotifications();
+        xpp::set(xpp::SET_DELETED, xpp::Value(false));
+        xpp::dbGoto(recno);
+        const bool d = xpp::deleted();
+        xpp::set(xpp::SET_DELETED, xpp::Value(true));
+        xpp::dbGoto(keep);
+        xpp::dbResumeNotifications();
+        return d;
+    }
+    std::uint32_t count() const {
+        xpp::dbSelectArea("VAULT");
+        return xpp::lastRec();
+    }
+    // The bytes of the table, its memo and its bag.
+    std::vector<std::string> files() const;
+};
+
+// The vault browser as the opener makes it: no parent, owned by nobody here.
+inline std::shared_ptr<Vault_wnd> OpenBrowser() {
+    auto w = std::make_shared<Vault_wnd>();
+    w->create();
+    GuiDriver::settle();
+    return w;
+}
+
+// The names the browse shows, top row first.
+inline std::vector<std::string> ShownNames(const Vault_wnd& w) {
+    std::vector<std::string> names;
+    for (int r = 1; r <= w.oVaultbrowse->rowsShown(); ++r)
+        names.push_back(xpp::rtrim(w.oVaultbrowse->rowTexts(r)[0]));
+    return names;
+}
+
+// The number of browses of a vault browser registered with VAULT.
+inline int RegisteredBrowses() {
+    xpp::dbSelectArea("VAULT");
+    int n = 0;
+    const xpp::Value clients = xpp::dbClientList();
+    for (const xpp::Value& c : *clients.arr())
+        if (dynamic_cast<VeksBrowse*>(c.obj().get())) ++n;
+    return n;
+}
+
+// A second process that holds the lock of record `recno` of VAULT.dbf in `dir` (0: the table's lock) until
+// the object goes.
+class SecondProcessLock {
+  public:
+    SecondProcessLock(const std::string& dir, std::uint32_t recno);
+    ~SecondProcessLock();
+    SecondProcessLock(const SecondProcessLock&) = delete;
+    SecondProcessLock& operator=(const SecondProcessLock&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    std::string dir_;
+    zytest::Child child_;
+    bool held_ = false;
+};
+
+// Whether a second process can lock record `recno` of VAULT.dbf in `dir`.
+bool SecondProcessCanLock(const std::string& dir, std::uint32_t recno);
+// A second process appends a snippet named `name` to VAULT.dbf in `dir`; true when it did.
+bool SecondProcessAppends(const std::string& dir, const std::string& name);
+
+}  // namespace zy::vaulttest

@@ -1,0 +1,245 @@
+// Pack and zap replace the table and its orders as one change: a process killed at any moment leaves, after
+// the next open, a table whose every order holds exactly the keys of its records.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "platform/dbe/cdx_bag.h"
+#include "platform/dbe/cdx_tree.h"
+#include "platform/dbe/dbf_table.h"
+#include "platform/dbe/ntx_file.h"
+#include "platform/dbe/order_functions.h"
+#include "tests/platform/dbe/dbe_test_support.h"
+
+namespace xpp {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KeyEntry {
+    std::string key;
+    std::uint32_t recno = 0;
+    bool operator==(const KeyEntry& o) const { return key == o.key && recno == o.recno; }
+    bool operator<(const KeyEntry& o) const { return key != o.key ? key < o.key : recno < o.recno; }
+};
+
+// The two orders every table here has: by NAME, and by CODE+NAME.
+constexpr int kOrders = 2;
+constexpr int kRecords = 3000;
+
+struct Kind {
+    const char* engine;
+    bool cdx;
+};
+
+class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInterface<Kind> {
+  protected:
+    void SetUp() override {
+        DbeTest::SetUp();
+        dbeLoad("CDXDBE", true);
+        dbeBuild("DBFCDX", "DBFDBE", "CDXDBE");
+        fs::create_directory(dir.file("src"));
+        fs::create_directory(dir.file("work"));
+        makeSource();
+    }
+
+    std::string src(const std::string& name) const { return dir.file("src/" + name); }
+    std::string work(const std::string& name) const { return dir.file("work/" + name); }
+    std::vector<std::string> orderFiles() const {
+        if (GetParam().cdx) return {"t.CDX"};
+        return {"byname.ntx", "bycode.ntx"};
+    }
+
+    // A table of kRecords records, every third one deleted, with its two orders.
+    void makeSource() {
+        const std::string table = src("t.dbf");
+        dbCreate(table, dbetest::structure({dbetest::row("NAME", "C", 8), dbetest::row("CODE", "C", 6)}),
+                 GetParam().engine);
+        ASSERT_TRUE(dbUseArea(true, GetParam().engine, table, "T", false));
+        std::mt19937 rng(7);
+        for (int i = 1; i <= kRecords; ++i) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value("N" + std::to_string(rng() % 100000)));
+            fieldPut(2, Value("C" + std::to_string(rng() % 50)));
+            if (i % 3 == 0) dbDelete();
+        }
+        if (GetParam().cdx) {
+            ordCreate("", "BYNAME", "NAME");
+            ordCreate("", "BYCODE", "CODE+NAME");
+        } else {
+            ordCreate(src("byname.ntx"), "", "NAME");
+            ordCreate(src("bycode.ntx"), "", "CODE+NAME");
+        }
+        dbCloseArea();
+    }
+
+    // The work folder holds a fresh copy of the source files and nothing else.
+    void freshCopy() {
+        for (const auto& e : fs::directory_iterator(dir.file("work"))) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(dir.file("src")))
+            fs::copy_file(e.path(), dir.file("work") / e.path().filename());
+    }
+
+    bool openWork() {
+        if (!dbUseArea(true, GetParam().engine, work("t.dbf"), "T", false)) return false;
+        if (!GetParam().cdx)
+            for (const auto& f : orderFiles()) ordListAdd(work(f));
+        return true;
+    }
+
+    // Runs the pack or zap in a child process; kills it after `delay` unless negative. Answers whether the
+    // kill met the child still running. With `crashStep` the child ends itself after that step.
+    bool runChild(bool zap, std::chrono::microseconds delay, int crashStep = 0) {
+        pid_t child = fork();
+        if (child == 0) {
+            DbfTable::setPackCrashPointForTesting(crashStep);
+            try {
+                if (openWork()) zap ? dbZap() : dbPack();
+                dbCloseAll();
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        EXPECT_GT(child, 0);
+        if (delay.count() >= 0) {
+            std::this_thread::sleep_for(delay);
+            ::kill(child, SIGKILL);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "the pack or zap failed";
+        }
+        return WIFSIGNALED(status);
+    }
+
+    // The entries each order file holds, in the stored sequence.
+    std::vector<std::vector<KeyEntry>> storedEntries() {
+        std::vector<std::vector<KeyEntry>> out;
+        if (GetParam().cdx) {
+            auto bag = CdxBag::open(work("t.CDX"), true);
+            for (const char* name : {"BYNAME", "BYCODE"}) {
+                const int i = bag->find(name);
+                EXPECT_GE(i, 0) << name;
+                if (i < 0) return out;
+                CdxTree t(bag->file(), bag->tags()[std::size_t(i)].header, ' ');
+                out.emplace_back();
+                for (auto p = t.first(); p.valid(); p = t.next(p))
+                    out.back().push_back(
+                        {std::string(reinterpret_cast<const char*>(t.key(p)), std::size_t(t.keyLen())),
+                         t.recno(p)});
+            }
+            return out;
+        }
+        for (const auto& f : orderFiles()) {
+            auto ntx = NtxFile::open(work(f), {true, true});
+            out.emplace_back();
+            ntx->beginAccess(false);
+            auto c = ntx->cursor();
+            for (bool ok = c->first(); ok; ok = c->next())
+                out.back().push_back({std::string(c->key()), c->recno()});
+            ntx->endAccess();
+        }
+        return out;
+    }
+
+    // Opens the table (which completes or discards what the killed process left), then checks that every
+    // order holds exactly one entry per record, its key the key expression of that record, in key order.
+    // Answers the record count.
+    std::uint32_t checkConsistent() {
+        EXPECT_TRUE(openWork());
+        const std::uint32_t count = lastRec();
+        std::vector<std::vector<KeyEntry>> expected(kOrders);
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            dbGoto(r);
+            const std::string name = fieldGet(1).str(), code = fieldGet(2).str();
+            expected[0].push_back({name, r});
+            expected[1].push_back({code + name, r});
+        }
+        dbCloseArea();
+        for (auto& e : expected) std::sort(e.begin(), e.end());
+        const auto stored = storedEntries();
+        EXPECT_EQ(stored.size(), std::size_t(kOrders));
+        for (std::size_t i = 0; i < stored.size(); ++i) {
+            SCOPED_TRACE("order " + std::to_string(i + 1));
+            EXPECT_EQ(stored[i].size(), count) << "key count against record count";
+            EXPECT_TRUE(stored[i] == expected[i]) << "keys, their order or their records differ";
+        }
+        for (const auto& e : fs::directory_iterator(dir.file("work"))) {
+            const std::string name = e.path().filename().string();
+            EXPECT_EQ(name.find('~'), std::string::npos) << name << " left behind";
+        }
+        return count;
+    }
+
+    void killAtRandomMoments(bool zap) {
+        // The operation's duration, from the fork to the child's end: the shortest of three runs.
+        std::chrono::microseconds took = std::chrono::hours(1);
+        std::uint32_t done = 0;
+        for (int i = 0; i < 3; ++i) {
+            freshCopy();
+            const auto start = std::chrono::steady_clock::now();
+            ASSERT_FALSE(runChild(zap, std::chrono::microseconds(-1)));
+            took = std::min(took, std::chrono::duration_cast<std::chrono::microseconds>(
+                                      std::chrono::steady_clock::now() - start));
+            done = checkConsistent();
+        }
+        const std::uint32_t before = kRecords;
+        std::mt19937 rng(zap ? 11 : 13);
+        std::uniform_int_distribution<long> moment(0, took.count());
+        int killed = 0, oldState = 0, newState = 0;
+        for (int i = 0; i < 20; ++i) {
+            SCOPED_TRACE("kill " + std::to_string(i));
+            freshCopy();
+            const std::chrono::microseconds at(moment(rng));
+            if (runChild(zap, at)) ++killed;
+            const std::uint32_t count = checkConsistent();
+            EXPECT_TRUE(count == before || count == done) << count << " records";
+            (count == before ? oldState : newState) += 1;
+        }
+        std::cout << "[          ] " << (zap ? "zap" : "pack") << " of " << took.count() << " us: " << killed
+                  << " of 20 kills met it running; " << oldState << " old, " << newState
+                  << " new after reopen\n";
+        EXPECT_GT(killed, 0) << "no kill met the operation running";
+    }
+};
+
+TEST_P(PackOrdersKill, PackOrZapEndedAfterEachStepIsFinishedOrDiscardedByTheNextOpen) {
+    // Step 1: journals written, not committed (old state); 2: committed; 3: orders replaced; 4: memo
+    // replaced.
+    for (const bool zap : {false, true}) {
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE((zap ? "zap, step " : "pack, step ") + std::to_string(step));
+            freshCopy();
+            runChild(zap, std::chrono::microseconds(-1), step);
+            const bool journalled = fs::exists(work(step == 1 ? "t.dbf.pk~" : "t.dbf.pkok~"));
+            EXPECT_TRUE(journalled) << "the child stopped inside the change";
+            const std::uint32_t expected = step == 1 ? kRecords : zap ? 0 : kRecords - kRecords / 3;
+            EXPECT_EQ(checkConsistent(), expected);
+        }
+    }
+}
+
+TEST_P(PackOrdersKill, PackKilledAtAnyMomentLeavesTableAndOrdersInStep) {
+    killAtRandomMoments(false);
+}
+
+TEST_P(PackOrdersKill, ZapKilledAtAnyMomentLeavesTableAndOrdersInStep) {
+    killAtRandomMoments(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PackOrdersKill,
+                         ::testing::Values(Kind{"DBFNTX", false}, Kind{"DBFCDX", true}),
+                         [](const auto& info) { return std::string(info.param.cdx ? "Cdx" : "Ntx"); });
+
+}  // namespace
+}  // namespace xpp
