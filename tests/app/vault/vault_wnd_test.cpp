@@ -57,6 +57,7 @@ bool Gone(const std::weak_ptr<VaultEd>& ed) {
 }
 
 TEST(VaultBrowser, AddTypingAndSaveAppendTheSnippetWithinTheFieldLengthsAndTheListShowsIt) {
+    GuiDriver::clearMessageBoxes();  // boxes that earlier tests answered are not this test's
     VaultTable t(kSnippets);
     auto w = OpenBrowser();
     Click(w->AddButton);
