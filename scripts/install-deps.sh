@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-stacktrace-dev
   xvfb
+  fonts-liberation
 )
 need=()
 for p in "${packages[@]}"; do

@@ -16,5 +16,7 @@ cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --parallel "$(nproc)" --target zyutility
 program="$PWD/build/zyutility"
+# The table editor's help lies in the program folder.
+[ -e "$data/Visual Kestrix.html" ] || cp "app/tableeditor/frame/help/Visual Kestrix.html" "$data/"
 cd "$data"
 ZYUTILITY_HOME="$data" exec "$program" "$workdir" "$project"

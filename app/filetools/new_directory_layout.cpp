@@ -1,5 +1,6 @@
 #include "app/filetools/new_directory_layout.h"
 
+#include "app/filetools/tool_controls.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 
@@ -43,6 +44,7 @@ void NewDirectory_Layout::createLayout() {
                                    xpp::PresParams{{xpp::PP_BGCLR, xpp::Value(-47)}}, [](xpp::XbpSle& s) {
                                        s.clipSiblings = true;
                                        s.tabStop = true;
+                                       tool_controls::pathLength(s);
                                    });
     BrowseDir = createControl<xpp::XbpPushButton>(drawingArea(), {300, 72}, {24, 24}, Button("..."));
     MakeIt = createControl<xpp::XbpPushButton>(drawingArea(), {156, 24}, {96, 36}, Button("Create"));

@@ -1,13 +1,17 @@
 #include "app/shell/ide_main.h"
 
+#include "app/filetools/copy_wnd.h"
+#include "app/filetools/delete_wnd.h"
 #include "app/shell/app_quit.h"
 #include "app/shell/directory_functions.h"
 #include "app/shell/error_log.h"
+#include "app/shell/pack_it_up.h"
 #include "app/shell/procedure_table.h"
 #include "app/vault/vault_wnd.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/thread.h"
+#include "platform/value/date.h"
 
 namespace zy {
 
@@ -21,11 +25,6 @@ xpp::Callback OnMain(IDEmain& main, std::function<void(IDEmain&)> fn) {
     return [ref, fn = std::move(fn)](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
         if (auto m = std::dynamic_pointer_cast<IDEmain>(ref.lock())) fn(*m);
     };
-}
-
-// An item whose window is not part of the program yet: shown, but greyed.
-MenuItem NotYet(const char* caption) {
-    return MenuItem(caption, {}, xpp::MENU_STYLE_TEXT, xpp::MENU_ATTR_DISABLED);
 }
 
 }  // namespace
@@ -60,13 +59,20 @@ void IDEmain::BuildMenus() {
     makeMenu(
         1, "~File",
         {MenuItem("Error Logs", OnMain(*this, [](IDEmain& m) { m.View_ERROR(m.WorkPath); })),
-         NotYet("~Copy Files"), NotYet("~Erase Files"),
+         MenuItem(
+             "~Copy Files",
+             OnMain(*this,
+                    [](IDEmain& m) { m.OpenCopy(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef())); })),
+         MenuItem(
+             "~Erase Files",
+             OnMain(*this,
+                    [](IDEmain& m) { m.OpenDel(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef())); })),
          MenuItem("~Make Directory",
                   OnMain(*this,
                          [](IDEmain& m) {
                              MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
                          })),
-         NotYet("~Make Setup"),
+         MenuItem("~Make Setup", OnMain(*this, [](IDEmain& m) { m.PackItUp(); })),
          MenuItem("E~xit", [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { APPQuit(); })});
     makeMenu(10, "~Data",
              {MenuItem("~Kestrix", OnMain(*this, [](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
@@ -113,6 +119,43 @@ void IDEmain::OpenVault(const xpp::XbpWindowRef& o) {
                     w.CloseButton->activate = [close = *closeAction](const xpp::Value&, const xpp::Value&,
                                                                      xpp::XbpPartHandler&) { close(); };
                 }});
+}
+
+}  // namespace zy
+
+namespace zy {
+
+namespace {
+
+// The opener's steps for a file-tool window of class W: titled `title`, the focus in its source field.
+template <class W>
+ToolOpener::Steps FileToolSteps(const char* title) {
+    return {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                return std::make_shared<W>(xpp::XbpPartRef{}, main);
+            },
+            .prepare = [title](VeksDialog& dlg, const ToolOpener::CloseAction&) { dlg.title = title; },
+            .focus = [](VeksDialog& dlg) { xpp::setAppFocus(static_cast<W&>(dlg).SourceDir); }};
+}
+
+}  // namespace
+
+void IDEmain::OpenCopy(const xpp::XbpWindowRef& o) {
+    copyOpener_.Open(o, FileToolSteps<Copy_WND>("Copy Files"));
+}
+
+void IDEmain::OpenDel(const xpp::XbpWindowRef& o) {
+    delOpener_.Open(o, FileToolSteps<Delete_WND>("Delete Files"));
+}
+
+void IDEmain::PackItUp() {
+    int year = 0;
+    if (SetupYear) {
+        year = SetupYear();
+    } else {
+        int month = 0, day = 0;
+        xpp::splitDate(xpp::today(), year, month, day);
+    }
+    zy::PackItUp({.CurrProj = CurrProj, .WorkPath = WorkPath, .year = year, .opener = IssOpener});
 }
 
 }  // namespace zy

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,11 @@ class IDEmain : public IDEmain_Layout {
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others
     // stay empty.
     std::array<std::shared_ptr<xpp::XbpMenu>, 16> aMenu;
-    std::string Program_Title;  // the title the window had when it was created
-    std::string CurrProj;       // the project file's name without its directory
-    std::string WorkPath;       // the project's work directory, as given on the command line
+    std::string Program_Title;           // the title the window had when it was created
+    std::string CurrProj;                // the project file's name without its directory
+    std::string WorkPath;                // the project's work directory, as given on the command line
+    std::string IssOpener = "xdg-open";  // the program that opens installer scripts (File > "~Make Setup")
+    std::function<int()> SetupYear;      // the year of a new script's copyright line; empty: today's
 
     // The window, its menus, then shown.
     void create() override;
@@ -40,14 +43,25 @@ class IDEmain : public IDEmain_Layout {
     // box and "Close" end it through the opener.
     void OpenVault(const xpp::XbpWindowRef& o);
 
+    // Open the copy-files ("Copy Files") and erase-files ("Delete Files") windows owned by `o`, the focus
+    // in their source field, or bring the open one to the front.
+    void OpenCopy(const xpp::XbpWindowRef& o);
+    void OpenDel(const xpp::XbpWindowRef& o);
+    // Writes the project's installer script when it has none, and IDESetup.BAT, then opens the script.
+    void PackItUp();
+
     // The openers' records (for looking at what is open).
     const ToolOpener& ErrorLogOpener() const { return errorLogOpener_; }
+    const ToolOpener& CopyOpener() const { return copyOpener_; }
+    const ToolOpener& DelOpener() const { return delOpener_; }
     const ToolOpener& VaultOpener() const { return vaultOpener_; }
 
   private:
     void BuildMenus();
 
     ToolOpener errorLogOpener_;
+    ToolOpener copyOpener_;
+    ToolOpener delOpener_;
     ToolOpener vaultOpener_;
 };
 

@@ -29,11 +29,27 @@ bool CdxCursor::land(CdxTree::Pos p) {
     return true;
 }
 
+bool CdxCursor::land(CdxTree::Pos p, const CdxTree::Found& found) {
+    if (!found.copied) return land(p);
+    pos_ = p;
+    version_ = order_.version();
+    leaf_ = nullptr;
+    keyLen_ = static_cast<std::size_t>(tree().keyLen());
+    std::memcpy(key_.data(), found.key, keyLen_);
+    recno_ = found.recno;
+    return true;
+}
+
+bool CdxCursor::seekAndLand(const std::uint8_t* key, int len, std::uint32_t recno) {
+    const CdxTree::Pos p = tree().seek(key, len, recno, &found_);
+    return land(p, found_);
+}
+
 bool CdxCursor::step(bool forward) {
     if (!pos_.valid()) return false;
     const bool physicalForward = forward != descending_;
     const std::uint64_t version = order_.version();
-    if (version_ == version && epoch_ == tree().viewEpoch()) {
+    if (leaf_ && version_ == version && epoch_ == tree().viewEpoch()) {
         const int i = pos_.index + (physicalForward ? 1 : -1);
         if (i >= 0 && static_cast<std::size_t>(i) < leaf_->size()) {
             pos_.index = i;
@@ -72,7 +88,7 @@ bool CdxCursor::seek(std::string_view prefix, bool after) {
     const int len =
         static_cast<int>(std::min<std::size_t>(prefix.size(), static_cast<std::size_t>(tree().keyLen())));
     const auto* k = reinterpret_cast<const std::uint8_t*>(prefix.data());
-    if (!descending_) return land(tree().seek(k, len, after ? 0xFFFFFFFFu : 0u));
+    if (!descending_) return seekAndLand(k, len, after ? 0xFFFFFFFFu : 0u);
     // Descending: the last stored entry whose key (over the prefix) is <= prefix, or < prefix with `after`.
     const CdxTree::Pos p = tree().seek(k, len, after ? 0u : 0xFFFFFFFFu);
     return land(p.valid() ? tree().prev(p) : tree().last());
@@ -82,7 +98,15 @@ bool CdxCursor::seekEntry(std::string_view key, std::uint32_t recno) {
     const auto* k = reinterpret_cast<const std::uint8_t*>(key.data());
     const int len =
         static_cast<int>(std::min<std::size_t>(key.size(), static_cast<std::size_t>(tree().keyLen())));
-    CdxTree::Pos p = tree().seek(k, len, recno);
+    CdxTree::Pos p = tree().seek(k, len, recno, &found_);
+    if (found_.copied) {
+        const bool exact =
+            found_.recno == recno && std::memcmp(found_.key, key.data(), static_cast<std::size_t>(len)) == 0;
+        if (exact || !descending_) {
+            land(p, found_);
+            return exact;
+        }
+    }
     const bool exact = p.valid() && tree().recno(p) == recno &&
                        std::memcmp(tree().key(p), key.data(), static_cast<std::size_t>(len)) == 0;
     if (exact) {
@@ -102,7 +126,7 @@ double CdxCursor::fraction() const {
 
 std::uint32_t CdxCursor::recnoAhead(int k) const {
     if (!pos_.valid() || version_ != order_.version()) return 0;
-    if (epoch_ == tree().viewEpoch()) {
+    if (leaf_ && epoch_ == tree().viewEpoch()) {
         const long i = long(pos_.index) + (descending_ ? -k : k);
         return i >= 0 && static_cast<std::size_t>(i) < leaf_->size() ? leaf_->recno(std::size_t(i)) : 0;
     }

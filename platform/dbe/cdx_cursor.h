@@ -33,6 +33,10 @@ class CdxCursor : public OrderCursor {
   private:
     CdxTree& tree() const;
     bool land(CdxTree::Pos p);
+    // Lands on `p` with the entry a seek copied out; the leaf is looked up at the first step.
+    bool land(CdxTree::Pos p, const CdxTree::Found& found);
+    // A seek that copies its entry out when it can, then lands.
+    bool seekAndLand(const std::uint8_t* key, int len, std::uint32_t recno);
     bool step(bool forward);  // in the order's sequence
 
     CdxOrder& order_;
@@ -42,9 +46,11 @@ class CdxCursor : public OrderCursor {
     std::size_t keyLen_ = 0;
     std::uint32_t recno_ = 0;
     std::uint64_t version_ = 0;
-    // The leaf of pos_ while the tree's view epoch stays epoch_: steps inside it need no lookup.
+    // The leaf of pos_ while the tree's view epoch stays epoch_ (null: not looked up yet): steps inside it
+    // need no lookup.
     const CdxView* leaf_ = nullptr;
     std::uint64_t epoch_ = 0;
+    CdxTree::Found found_;
 };
 
 }  // namespace xpp

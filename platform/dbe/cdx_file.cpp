@@ -10,6 +10,7 @@
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
+#include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_used_pages.h"
 #include "platform/sys/error.h"
@@ -20,9 +21,8 @@ namespace {
 
 constexpr off_t kSemaphore = 0x7FFFFFFE;
 constexpr std::size_t kCacheLimit = 1 << 16;
-constexpr std::size_t kViewLimit = std::size_t(64) << 20;  // bytes of cached views
-constexpr std::size_t kAheadLimit = 128;                   // pages read ahead at most (64 KB)
-constexpr std::size_t kHeldLimit = std::size_t(2) << 20;   // held page bytes that make a batch write out
+constexpr std::size_t kAheadLimit = 128;                  // pages read ahead at most (64 KB)
+constexpr std::size_t kHeldLimit = std::size_t(2) << 20;  // held page bytes that make a batch write out
 
 }  // namespace
 
@@ -275,6 +275,33 @@ const CdxView& CdxFile::child(const CdxView& parent, std::size_t i, int keyLen, 
     return v;
 }
 
+const CdxView* CdxFile::heldChild(const CdxView& parent, std::size_t i, int keyLen) {
+    const std::uint32_t offset = parent.child(i);
+    auto& link = const_cast<CdxView&>(parent).linksOut()[i];  // bookkeeping of this cache in its own block
+    if (const CdxView* v = heldView(link.at, link.bytes, offset, keyLen)) return v;
+    const std::size_t index = offset / CdxNode::kPageSize;
+    if (index >= viewAt_.size() || viewAt_[index].at == 0) return nullptr;
+    const CdxView* v = heldView(viewAt_[index].at, viewAt_[index].bytes, offset, keyLen);
+    if (v) link = viewAt_[index];
+    return v;
+}
+
+bool CdxFile::viewsCrowded() const {
+    // Room for the largest leaf view there is (one-byte entries of the longest keys) counts as full.
+    constexpr std::size_t kLargestView = std::size_t(CdxLeaf::kSpace) * (CdxKey::kMaxLen + 8);
+    return overflowed_ || viewUsed_ + kLargestView > viewLimit_;
+}
+
+const std::uint8_t* CdxFile::mappedPage(std::uint32_t offset) {
+    checkNodeOffset(offset);
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    if (!exclusive_ || (!held_.empty() && holds(offset, kPage))) return nullptr;
+    const char* p = map_.at(offset, kPage);
+    if (!p) return nullptr;
+    for (std::size_t i = 0; i < kPage; i += 64) __builtin_prefetch(p + i);
+    return reinterpret_cast<const std::uint8_t*>(p);
+}
+
 const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t pad) {
     checkNodeOffset(offset);
     const std::size_t index = offset / CdxNode::kPageSize;
@@ -290,12 +317,15 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
                                               : count <= std::size_t(CdxInterior::capacity(keyLen)));
     if (!plausible) cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
     const std::size_t bytes = CdxView::bytesFor(count, static_cast<std::size_t>(keyLen), leaf);
-    if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) {
-        if (viewArena_.capacity() < kViewLimit) {
-            viewArena_.reserveAtMost(kViewLimit, kViewLimit);
+    if (viewUsed_ + bytes > std::min(viewArena_.capacity(), viewLimit_)) {
+        if (viewArena_.capacity() < viewLimit_) {
+            viewArena_.reserveAtMost(viewLimit_, viewLimit_);
             ++viewEpoch_;
         }
-        if (viewUsed_ + bytes > std::min(viewArena_.capacity(), kViewLimit)) clearViews();
+        if (viewUsed_ + bytes > std::min(viewArena_.capacity(), viewLimit_)) {
+            clearViews();
+            overflowed_ = true;
+        }
     }
     auto* v = reinterpret_cast<CdxView*>(viewArena_.data() + viewUsed_);
     if (cached) {
@@ -535,6 +565,7 @@ bool CdxFile::refresh() {
 
 void CdxFile::dropCache() {
     clearCache();
+    overflowed_ = false;
     freeLinks_.clear();
     ++generation_;
 }

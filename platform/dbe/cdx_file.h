@@ -50,6 +50,20 @@ class CdxFile {
     // found it in the parent, so that the next descent along the same way needs no lookup by page number.
     // Raises as node().
     const CdxView& child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad);
+    // The view of child `i` of interior view `parent` when the cache holds it, else null; reads nothing.
+    const CdxView* heldChild(const CdxView& parent, std::size_t i, int keyLen);
+    // Bounds the view cache to `bytes` (64 MB unless set; tests set less). Drops the views held.
+    void setViewLimit(std::size_t bytes) {
+        clearViews();
+        viewLimit_ = bytes;
+    }
+    // Whether the view cache is nearly full, or was emptied for lack of room since the last dropCache(): the
+    // nodes read outgrow it, so that a leaf a seek reads once had better stay out of it.
+    bool viewsCrowded() const;
+    // The node page at `offset` straight from the map of an exclusive file (fetched towards the processor as
+    // a whole), or null when it is not mapped or a batch holds it. Raises as node() for an offset that is no
+    // node page. Valid until the file changes.
+    const std::uint8_t* mappedPage(std::uint32_t offset);
     // Changes whenever a view handed out before may have gone; while it stays, views keep their addresses.
     std::uint64_t viewEpoch() const { return viewEpoch_; }
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing
@@ -161,6 +175,8 @@ class CdxFile {
     std::vector<CdxView::Link> viewAt_;
     LargeBuffer viewArena_;  // filled front to back and emptied as a whole when full
     std::size_t viewUsed_ = 0;
+    std::size_t viewLimit_ = std::size_t(64) << 20;  // bytes of cached views at most
+    bool overflowed_ = false;                        // the views were emptied for lack of room
     std::uint64_t viewEpoch_ = 0;
     const CdxView* lastView_ = nullptr;
     bool exclusive_ = false;

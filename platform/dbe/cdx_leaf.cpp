@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/dbe/cdx_bytes.h"
+#include "platform/dbe/key_bytes.h"
 
 namespace xpp {
 
@@ -92,14 +93,21 @@ bool CdxLeaf::decode(const std::uint8_t* p, int keyLen, std::uint8_t pad, CdxNod
     return true;
 }
 
-bool CdxLeaf::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t pad, std::uint8_t* keys,
-                            std::uint32_t* recnos, bool slack) {
+namespace {
+
+// Decodes the entries of leaf page `p` in order until `done(i, key, recno)` answers true. Key i is built at
+// keyAt(i), over key i - 1 when that is the same place, else from a copy of it. With `slack`, kSlack bytes
+// after each key may be written. Answers the index `done` stopped at, the entry count when it never did, -1
+// when the page is not a consistent leaf.
+template <class KeyAt, class Done>
+int decodeUntil(const std::uint8_t* p, int keyLen, std::uint8_t pad, bool slack, KeyAt keyAt, Done done) {
+    constexpr int kHeader = CdxLeaf::kHeader, kSlack = CdxLeaf::kSlack;
     const int n = le16(p + 2);
     const int recBits = p[20], dupBits = p[21], trailBits = p[22], kb = p[23];
     if (kb < 1 || kb > 8 || recBits < 1 || recBits > 32 || dupBits > 8 || trailBits > 8 ||
         recBits + dupBits + trailBits > 8 * kb)
-        return false;
-    if (n * kb > kSpace) return false;
+        return -1;
+    if (n * kb > CdxLeaf::kSpace) return -1;
     const std::uint64_t recMask = (std::uint64_t(1) << recBits) - 1;
     const std::uint64_t dupMask = (std::uint64_t(1) << dupBits) - 1;
     const std::uint64_t trailMask = (std::uint64_t(1) << trailBits) - 1;
@@ -120,27 +128,52 @@ bool CdxLeaf::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t pad,
         const auto recno = static_cast<std::uint32_t>(v & recMask);
         const int dup = static_cast<int>((v >> recBits) & dupMask);
         const int trail = static_cast<int>((v >> (recBits + dupBits)) & trailMask);
-        if (dup + trail > keyLen || (i == 0 && dup != 0)) return false;
+        if (dup + trail > keyLen || (i == 0 && dup != 0)) return -1;
         const int stored = keyLen - dup - trail;
         pos -= stored;
-        if (pos < floor) return false;
-        std::uint8_t* k = keys + static_cast<std::size_t>(i) * width;
+        if (pos < floor) return -1;
+        std::uint8_t* k = keyAt(i);
         if (slack && keyLen <= kSlack && pos + kSlack <= CdxNode::kPageSize) {
             // Copies of a fixed size (the compiler makes them a few vector moves) that may run into the
             // following keys or the slack: each later one overwrites what an earlier one wrote past its end.
-            if (prev) std::memmove(k, prev, kSlack);
+            if (prev && prev != k) std::memmove(k, prev, kSlack);
             std::memcpy(k + dup, p + pos, kSlack);
             std::memset(k + dup + stored, pad, kSlack);
         } else {
             // The whole previous key first, then the stored bytes and the padding over it.
-            if (prev) std::memcpy(k, prev, width);
+            if (prev && prev != k) std::memcpy(k, prev, width);
             std::memcpy(k + dup, p + pos, static_cast<std::size_t>(stored));
             std::memset(k + dup + stored, pad, static_cast<std::size_t>(trail));
         }
-        recnos[i] = recno;
+        if (done(i, k, recno)) return i;
         prev = k;
     }
-    return true;
+    return n;
+}
+
+}  // namespace
+
+bool CdxLeaf::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t pad, std::uint8_t* keys,
+                            std::uint32_t* recnos, bool slack) {
+    const auto width = static_cast<std::size_t>(keyLen);
+    return decodeUntil(
+               p, keyLen, pad, slack, [&](int i) { return keys + static_cast<std::size_t>(i) * width; },
+               [&](int i, const std::uint8_t*, std::uint32_t recno) {
+                   recnos[i] = recno;
+                   return false;
+               }) >= 0;
+}
+
+int CdxLeaf::lowerBound(const std::uint8_t* p, int keyLen, std::uint8_t pad, const std::uint8_t* key, int len,
+                        std::uint32_t recno, std::uint8_t* keyOut, std::uint32_t& recnoOut) {
+    return decodeUntil(
+        p, keyLen, pad, true, [&](int) { return keyOut; },
+        [&](int, const std::uint8_t* k, std::uint32_t r) {
+            const int c = compareKeyBytes(k, key, static_cast<std::size_t>(len));
+            if (c < 0 || (c == 0 && r < recno)) return false;
+            recnoOut = r;
+            return true;
+        });
 }
 
 int CdxLeaf::bytesNeeded(const CdxNode& node, std::uint8_t pad) {

@@ -45,6 +45,12 @@ class CdxLeaf {
     static constexpr int kSlack = 32;
     static bool decodeEntries(const std::uint8_t* page, int keyLen, std::uint8_t pad, std::uint8_t* keys,
                               std::uint32_t* recnos, bool slack = false);
+    // The first entry of leaf page `p` not before (key over its first `len` bytes, recno), decoded only up to
+    // there: its index, with its key copied to `keyOut` (keyLen + kSlack bytes of room) and its number to
+    // `recnoOut`; the entry count when every entry is before it; -1 when the page is not a consistent leaf
+    // (as far as it was read).
+    static int lowerBound(const std::uint8_t* p, int keyLen, std::uint8_t pad, const std::uint8_t* key,
+                          int len, std::uint32_t recno, std::uint8_t* keyOut, std::uint32_t& recnoOut);
     // Encodes `node` with widths for its own largest record number. Returns false (page unspecified) when
     // the entries do not fit into one node.
     static bool encode(const CdxNode& node, std::uint8_t pad, std::uint8_t* page);

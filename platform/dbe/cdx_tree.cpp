@@ -217,8 +217,9 @@ CdxTree::Pos CdxTree::prev(Pos p) {
     return {left, static_cast<int>(l.size()) - 1};
 }
 
-CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno) {
+CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno, Found* found) {
     len = std::clamp(len, 0, keyLen_);
+    if (found) found->copied = false;
     const CdxView* n = &view(root());
     for (std::size_t depth = 0; depth < kMaxDepth; ++depth) {
         std::size_t i = lowerBound(*n, key, len, recno);
@@ -231,6 +232,25 @@ CdxTree::Pos CdxTree::seek(const std::uint8_t* key, int len, std::uint32_t recno
         }
         if (n->empty()) corrupt("empty interior node");
         if (i == n->size()) i = n->size() - 1;
+        if (const CdxView* held = file_.heldChild(*n, i, keyLen_)) {
+            n = held;
+            continue;
+        }
+        const std::uint32_t off = n->child(i);
+        if (const std::uint8_t* page = found ? file_.mappedPage(off) : nullptr) {
+            const std::uint16_t attr = le16(page);
+            if (attr <= 3 && (attr & CdxNode::kLeaf)) {
+                const int at =
+                    CdxLeaf::lowerBound(page, keyLen_, pad_, key, len, recno, found->key, found->recno);
+                if (at < 0) corrupt("node at offset " + std::to_string(off) + " is not valid");
+                if (at < le16(page + 2)) {
+                    found->copied = true;
+                    return {off, at};
+                }
+                // Every entry is before the target (only where a separator is out of date): the leaf is
+                // read whole below, as any other.
+            }
+        }
         n = &file_.child(*n, i, keyLen_, pad_);
     }
     corrupt("tree too deep");

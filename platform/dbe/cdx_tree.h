@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/dbe/cdx_file.h"
+#include "platform/dbe/cdx_key.h"
+#include "platform/dbe/cdx_leaf.h"
 
 namespace xpp {
 
@@ -40,8 +42,18 @@ class CdxTree {
     Pos last();
     Pos next(Pos p);
     Pos prev(Pos p);
-    // The first entry whose first `len` key bytes and record number are >= (key, recno).
-    Pos seek(const std::uint8_t* key, int len, std::uint32_t recno);
+    // An entry a seek found, copied out of a leaf it did not put into the file's view cache.
+    struct Found {
+        bool copied = false;  // false: read the entry through key()/recno() or leafOf()
+        std::uint32_t recno = 0;
+        std::uint8_t key[CdxKey::kMaxLen + CdxLeaf::kSlack];
+    };
+    // The first entry whose first `len` key bytes and record number are >= (key, recno). With `found`, once
+    // the nodes read outgrow the view cache (CdxFile::viewsCrowded), a leaf it does not hold is searched
+    // straight in the mapped page of an exclusive file, decoded only up to the entry, and the entry is copied
+    // to `found`: seeks then keep the cache (and the interior nodes in it) as it is, however many leaves the
+    // tag has.
+    Pos seek(const std::uint8_t* key, int len, std::uint32_t recno, Found* found = nullptr);
     // The entry (key, recno) itself, or an invalid position.
     Pos find(const std::uint8_t* key, std::uint32_t recno);
     // REQUIRES: p.valid(). The pointer is valid until the next call on this tree's file.

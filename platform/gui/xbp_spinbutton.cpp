@@ -1,8 +1,11 @@
 #include "platform/gui/xbp_spinbutton.h"
 
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
+
 #include <algorithm>
 #include <cmath>
+#include "platform/gui/key_translate.h"
 
 namespace xpp {
 
@@ -11,14 +14,21 @@ namespace {
 constexpr const char* kChangedProp = "xbpChanged";
 
 // Whole numbers in a double spin box: exact up to 2^53, more than the 64-bit limits the program uses.
-QDoubleSpinBox* spin(QWidget* w) {
-    return static_cast<QDoubleSpinBox*>(w);
+class SpinBox : public QDoubleSpinBox {
+  public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+    // The widget's own handling of a key press, past the event filters.
+    void press(QKeyEvent* e) { keyPressEvent(e); }
+};
+
+SpinBox* spin(QWidget* w) {
+    return static_cast<SpinBox*>(w);
 }
 
 }  // namespace
 
 QWidget* XbpSpinbutton::createWidget(QWidget* qtParent) {
-    auto* s = new QDoubleSpinBox(qtParent);
+    auto* s = new SpinBox(qtParent);
     s->setDecimals(0);
     s->setRange(double(std::min(min_, max_)), double(std::max(min_, max_)));
     s->setValue(double(std::clamp(original_, std::min(min_, max_), std::max(min_, max_))));
@@ -44,8 +54,10 @@ bool XbpSpinbutton::setNumLimits(std::int64_t minimum, std::int64_t maximum) {
 }
 
 std::int64_t XbpSpinbutton::getData() {
-    const std::int64_t v =
-        queryWidget(original_, [](QWidget* w) { return std::int64_t(std::llround(spin(w)->value())); });
+    const std::int64_t v = queryWidget(original_, [](QWidget* w) {
+        spin(w)->interpretText();  // text typed and not yet taken counts
+        return std::int64_t(std::llround(spin(w)->value()));
+    });
     if (dataLink.isBlock()) dataLink(double(v));
     return v;
 }
@@ -66,7 +78,10 @@ bool XbpSpinbutton::setData() {
 }
 
 bool XbpSpinbutton::changed() const {
-    return queryWidget(false, [](QWidget* w) { return w->property(kChangedProp).toBool(); });
+    return queryWidget(false, [](QWidget* w) {
+        spin(w)->interpretText();  // text typed and not yet taken counts
+        return w->property(kChangedProp).toBool();
+    });
 }
 
 void XbpSpinbutton::setChanged(bool c) {
@@ -79,6 +94,16 @@ bool XbpSpinbutton::undo() {
 
 bool XbpSpinbutton::clear() {
     return withWidget([](QWidget* w) { spin(w)->setValue(spin(w)->minimum()); });
+}
+
+bool XbpSpinbutton::applyKey(int nKey) {
+    if (nKey == 0) return false;
+    return withWidget([&](QWidget* w) { spin(w)->press(guiimpl::keyEventFor(nKey).get()); });
+}
+
+void XbpSpinbutton::onKeyboard(int nKey) {
+    if (keysInOwner) applyKey(nKey);
+    XbpWindow::onKeyboard(nKey);
 }
 
 void XbpSpinbutton::onSelected(std::int64_t value) {

@@ -19,6 +19,9 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
 
     // Configuration, read by create().
     bool fastSpin = false;  // kept; the window system decides the repeat speed
+    // True: the widget applies no key by itself; each key goes to the owner thread, where onKeyboard applies
+    // it (applyKey) and runs the keyboard slot. A subclass may then handle a key in its own way.
+    bool keysInOwner = false;
 
     // Sets the limits (either order); the value is moved inside them.
     bool setNumLimits(std::int64_t minimum, std::int64_t maximum);
@@ -32,12 +35,17 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
     bool undo() override;  // back to the value of the last setData
     bool clear();          // to the lower limit
 
+    // The spin button's own handling of one key (Up and Down step the value, other keys edit its text).
+    bool applyKey(int nKey);
+    void onKeyboard(int nKey) override;
+
     Callback selected;  // the value changed; mp1 = the new value
     virtual void onSelected(std::int64_t value);
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
+    bool handlesKeysItself() const override { return keysInOwner; }
     Value getDataValue() override { return Value(double(getData())); }
 
   private:

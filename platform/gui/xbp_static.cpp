@@ -1,5 +1,7 @@
 #include "platform/gui/xbp_static.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -31,6 +33,14 @@ Qt::Alignment alignmentOf(int options) {
 }
 
 }  // namespace
+
+bool XbpStatic::isSizeGrip() const {
+    // The symbol face does not exist here: its glyph "p" is drawn as the mark it stands for.
+    const std::string font = setFontCompoundName();
+    const auto dot = font.find('.');
+    const std::string face = dot == std::string::npos ? font : font.substr(dot + 1);
+    return equalsIgnoreCase(face, "Marlett") && caption.isString() && caption.str() == "p";
+}
 
 bool XbpStatic::isDerivedFrom(std::string_view name) const {
     return equalsIgnoreCase(name, "XbpStatic") || XbpWindow::isDerivedFrom(name);
@@ -104,7 +114,11 @@ void XbpStatic::applyCaption(QWidget* w) {
     }
     auto* label = qobject_cast<QLabel*>(w);
     if (!label) return;
-    if (type == STATIC_TYPE_TEXT) {
+    if (type == STATIC_TYPE_TEXT && isSizeGrip()) {
+        const QSize at = label->size().isEmpty() ? QSize(size.width, size.height) : label->size();
+        const int side = std::max(1, std::min(at.width(), at.height()));
+        label->setPixmap(guiimpl::sizeGripPixmap(side, label->palette().color(QPalette::WindowText)));
+    } else if (type == STATIC_TYPE_TEXT) {
         label->setText(caption.isString() ? guiimpl::toQt(caption.str()) : QString());
     } else if (caption.isNumber()) {
         const int id = int(caption.num());

@@ -57,6 +57,8 @@ class XbpStatic : public XbpWindow {
 
   private:
     void applyCaption(QWidget* w);
+    // A text whose caption is the symbol face's size-grip glyph.
+    bool isSizeGrip() const;
 };
 
 }  // namespace xpp

@@ -5,9 +5,10 @@
 
 namespace zy {
 
-// Kestrix(cDir, oOwner, cDbe): runs one table editor in the calling thread: cDir its default data
-// directory, oOwner the window that owns the editor's main window, cDbe its default table engine. Returns
-// when that editor ends. The editor itself is not built yet: it returns at once.
+// Kestrix(cDir, oOwner, cDbe): runs one table editor in the calling thread: its own shared state, a main
+// window owned by oOwner, "Kestrix.ini" applied, then cDbe (when given) the engine offered first and cDir
+// (when given) the file dialogs' directory, and its event loop until the main window closes. However it
+// ends (a break included), the main window is destroyed and the thread's tables are closed.
 void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value& cDbe);
 
 }  // namespace zy

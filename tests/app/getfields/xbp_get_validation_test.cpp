@@ -195,6 +195,7 @@ TEST(XbpGetValidation, EveryThreadHasItsOwnContextMenu) {
     std::shared_ptr<XbpMenu> mainMenu = XbpGet::contextMenu();
     EXPECT_EQ(XbpGet::contextMenu(), mainMenu);
     std::atomic<int> done{0};
+    std::atomic<int> fetched{0};
     std::vector<std::string> failures(2);
     std::vector<XbpMenu*> menus(2);
     std::vector<std::shared_ptr<Thread>> threads;
@@ -204,6 +205,9 @@ TEST(XbpGetValidation, EveryThreadHasItsOwnContextMenu) {
             FieldScope s(Value(std::string(t == 0 ? "FIRST " : "SECOND")), "@!", true);
             auto menu = XbpGet::contextMenu();
             menus[size_t(t)] = menu.get();
+            // Both menus live at once, so that two distinct addresses mean two menus.
+            ++fetched;
+            GuiDriver::pumpUntil([&] { return fetched.load() == 2; });
             if (menu->ownerThread() != threadId()) failures[size_t(t)] += "menu of another thread; ";
             // Both threads edit at once: focus and keys arrive as events of each field's own thread (one
             // keyboard focus could not serve two windows at the same moment).

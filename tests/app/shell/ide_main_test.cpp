@@ -65,13 +65,11 @@ TEST(MainWindowMenus, KestrixTwiceRunsTheEditorEntryInTwoNewThreads) {
     zy::RegisterProcedure("Kestrix", previous);
 }
 
-TEST(MainWindowMenus, ToolsNotBuiltYetAreGreyedAndTheWindowIsNotCentred) {
+TEST(MainWindowMenus, EveryMenuExistsAndTheWindowIsNotCentred) {
     zytest::TempDir dir;
     MainWindow w(dir.path().string());
     EXPECT_EQ(w->currentPos(), zy::MainWindowPos(xpp::desktopSize()));
     EXPECT_EQ(w->Program_Title, "ZYUtility Ver 1.0B    Project: DEMO.XPJ");
-    for (const char* path : {"~File/~Copy Files", "~File/~Erase Files", "~File/~Make Setup"})
-        EXPECT_FALSE(GuiDriver::pickMenu(*w.main, path)) << path;
     EXPECT_TRUE(w->aMenu[0] && w->aMenu[9] && w->aMenu[14]);
     EXPECT_EQ(w->aMenu[9]->title, "~Data");
     EXPECT_TRUE(GuiDriver::screenshot(*w.main, Gui2Driver::screenshotPath("shell_main_window.png")));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_order_bag.h"
 #include "tests/platform/dbe/cdx_test_support.h"
 #include "tests/platform/dbe/cursor_checks.h"
@@ -111,6 +112,78 @@ TEST(CdxCursorTest, StepsStayRightWhenTheNodeCacheIsDroppedUnderTheCursor) {
     }
     EXPECT_EQ(i, 0u);
     o.endAccess();
+}
+
+// In the file of an exclusive table, a seek with the view cache full reads a leaf the cache does not hold
+// straight from the mapped page; the cursor it leaves gives the entry sought, and the steps and hints that
+// follow give the tag's sequence, in either direction of either kind of tag; seeks by entry land on the entry
+// or its successor.
+TEST(CdxCursorTest, SeeksIntoLeavesTheCacheDoesNotHoldStepOnInSequence) {
+    cdxtest::TempDir dir;
+    auto bag = CdxOrderBag::create(dir.file("x.cdx"), BagOpen{false, false});
+    // A view cache that the root's view fills: the room kept for the largest leaf, and a little more.
+    bag->file().setViewLimit(std::size_t(CdxLeaf::kSpace) * (CdxKey::kMaxLen + 8) + 256);
+    for (bool desc : {false, true}) {
+        SCOPED_TRACE(desc);
+        OrderInfo info;
+        info.tagName = desc ? "D" : "A";
+        info.keyText = "NAME";
+        info.keyLength = 10;
+        info.descending = desc;
+        OrderFile& o = bag->create(info);
+        std::vector<std::pair<std::string, std::uint32_t>> entries;
+        for (std::uint32_t r = 1; r <= 3000; ++r) {
+            std::string k = "K" + std::to_string(100000 + r * 37 % 1500);  // each key twice
+            entries.emplace_back(k + std::string(10 - k.size(), ' '), r);
+        }
+        std::sort(entries.begin(), entries.end());
+        if (desc) std::reverse(entries.begin(), entries.end());  // the tag's sequence
+        std::vector<std::string> keys;
+        std::vector<std::uint32_t> recnos;
+        for (auto& [k, r] : entries) {
+            keys.push_back(k);
+            recnos.push_back(r);
+        }
+        VectorEntryStream s(keys, recnos);
+        o.beginAccess(true);
+        o.build(s);
+        o.endAccess();
+
+        o.beginAccess(false);
+        auto c = o.cursor();
+        for (std::size_t i = 0; i < keys.size(); i += 97) {
+            SCOPED_TRACE(i);
+            // The first entry of the key in the tag's sequence.
+            const std::size_t first = i > 0 && keys[i - 1] == keys[i] ? i - 1 : i;
+            bag->file().dropCache();
+            ASSERT_TRUE(c->seek(keys[i]));
+            EXPECT_EQ(c->key(), keys[first]);
+            EXPECT_EQ(c->recno(), recnos[first]);
+            if (first + 3 < recnos.size()) {
+                const std::uint32_t ahead = c->recnoAhead(3);
+                EXPECT_TRUE(ahead == 0 || ahead == recnos[first + 3]);
+            }
+            for (std::size_t k = first + 1; k < std::min(first + 40, keys.size()); ++k) {
+                ASSERT_TRUE(c->next());
+                ASSERT_EQ(c->recno(), recnos[k]);
+                ASSERT_EQ(c->key(), keys[k]);
+            }
+            bag->file().dropCache();
+            ASSERT_TRUE(c->seekEntry(keys[i], recnos[i]));
+            EXPECT_EQ(c->recno(), recnos[i]);
+            if (i > 0) {
+                ASSERT_TRUE(c->prev());
+                EXPECT_EQ(c->recno(), recnos[i - 1]);
+            }
+            bag->file().dropCache();
+            // No such record: the entry's place in the sequence.
+            EXPECT_FALSE(c->seekEntry(keys[i], desc ? 0u : 0xFFFFFFFFu));
+        }
+        if (!desc) {
+            EXPECT_FALSE(c->seek("L"));  // past the last key
+        }
+        o.endAccess();
+    }
 }
 
 }  // namespace

@@ -162,6 +162,56 @@ TEST(CdxLeaf, RefusesWhatDoesNotFitAndRejectsBrokenPages) {
     }
 }
 
+// A search decoded only up to its entry finds what a search of the whole decoded leaf finds: for short keys
+// (built with fixed-size copies) and long ones, by key prefix and record number, before, between and after
+// the keys; a page that is no consistent leaf up to the entry is reported.
+TEST(CdxLeaf, LowerBoundFindsWhatTheDecodedLeafHolds) {
+    std::mt19937 rng(11);
+    for (int keyLen : {10, 40}) {
+        SCOPED_TRACE(keyLen);
+        std::vector<std::pair<std::string, std::uint32_t>> entries;
+        for (std::uint32_t r = 1; r <= 24; ++r) {
+            std::string k(1 + rng() % 6, 'A');
+            for (auto& ch : k) ch = static_cast<char>('A' + rng() % 3);
+            entries.emplace_back(k, r * 5);
+        }
+        for (auto& [k, r] : entries) k.resize(static_cast<std::size_t>(keyLen), ' ');
+        std::sort(entries.begin(), entries.end());
+        const CdxNode n = leafOf(keyLen, entries);
+        std::uint8_t page[512];
+        ASSERT_TRUE(CdxLeaf::encode(n, ' ', page));
+        std::vector<std::pair<std::string, std::uint32_t>> targets;
+        for (const auto& [k, r] : entries) {
+            for (std::uint32_t d : {0u, 1u}) targets.emplace_back(k, r + d);
+            targets.emplace_back(k.substr(0, 2), 0);
+            targets.emplace_back(k.substr(0, 1), 0xFFFFFFFFu);
+        }
+        targets.emplace_back("", 0);
+        targets.emplace_back("D", 0);
+        for (const auto& [key, recno] : targets) {
+            const auto expect = std::lower_bound(
+                entries.begin(), entries.end(), std::make_pair(key, recno), [&](auto& e, auto& t) {
+                    const int c = std::memcmp(e.first.data(), t.first.data(), t.first.size());
+                    return c < 0 || (c == 0 && e.second < t.second);
+                });
+            std::uint8_t keyOut[40 + CdxLeaf::kSlack];
+            std::uint32_t recnoOut = 0;
+            const int at =
+                CdxLeaf::lowerBound(page, keyLen, ' ', reinterpret_cast<const std::uint8_t*>(key.data()),
+                                    static_cast<int>(key.size()), recno, keyOut, recnoOut);
+            ASSERT_EQ(at, expect - entries.begin()) << key << "/" << recno;
+            if (expect == entries.end()) continue;
+            EXPECT_EQ(std::string(reinterpret_cast<char*>(keyOut), static_cast<std::size_t>(keyLen)),
+                      expect->first);
+            EXPECT_EQ(recnoOut, expect->second);
+        }
+        std::uint8_t keyOut[40 + CdxLeaf::kSlack];
+        std::uint32_t recnoOut = 0;
+        page[23] = 9;  // bytes per entry out of range
+        EXPECT_EQ(CdxLeaf::lowerBound(page, keyLen, ' ', keyOut, 0, 0, keyOut, recnoOut), -1);
+    }
+}
+
 TEST(CdxInterior, RoundTripsAndChecksCapacity) {
     CdxNode n;
     n.keyLen = 10;

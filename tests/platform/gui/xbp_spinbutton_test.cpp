@@ -1,5 +1,7 @@
 #include "platform/gui/xbp_spinbutton.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/gui/keys.h"
@@ -60,6 +62,27 @@ TEST(XbpSpinbutton, UpAndDownStepTheValueAndTheDataLinkCarriesIt) {
     EXPECT_EQ(s->getData(), 5);
     ASSERT_TRUE(s->clear());
     EXPECT_EQ(s->getData(), 1);
+}
+
+TEST(XbpSpinbutton, KeysInOwnerAreAppliedOnlyInTheOwnerThreadAndTypedTextCounts) {
+    DialogScope d;
+    clearAppEvents();
+    std::vector<int> seen;
+    auto s =
+        make<XbpSpinbutton>(d.area(), {10, 10}, {100, 22}, [&](XbpSpinbutton& sp) { sp.keysInOwner = true; });
+    s->keyboard = [&](const Value& k, const Value&, XbpPartHandler&) { seen.push_back(int(k.num())); };
+    ASSERT_TRUE(s->setNumLimits(0, 100));
+    ASSERT_TRUE(s->setData(5));
+    ASSERT_TRUE(GuiDriver::focus(*s));
+    ASSERT_TRUE(GuiDriver::pressKey(KEY_UP));
+    EXPECT_EQ(s->getData(), 5);  // not yet: the key waits in the owner's queue
+    GuiDriver::settle();
+    EXPECT_EQ(seen, std::vector<int>{KEY_UP});
+    EXPECT_EQ(s->getData(), 6);
+    ASSERT_TRUE(s->applyKey(KEY_END));
+    ASSERT_TRUE(s->applyKey('3'));  // typed, not yet taken by the widget
+    EXPECT_TRUE(s->changed());
+    EXPECT_EQ(s->getData(), 63);
 }
 
 }  // namespace

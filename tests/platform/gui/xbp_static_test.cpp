@@ -41,6 +41,36 @@ TEST(XbpStatic, TextOptionsAlignTheCaption) {
     }
 }
 
+TEST(XbpStatic, TheSymbolFacesSizeGripGlyphIsDrawnAsAMarkNotALetter) {
+    DialogScope d;
+    struct Case {
+        std::string font, caption;
+        bool mark;
+    };
+    const Case cases[] = {{"10.Marlett", "p", true},
+                          {"10.marlett", "p", true},
+                          {"10.Marlett", "q", false},
+                          {"10.Arial", "p", false}};
+    for (const Case& c : cases) {
+        auto s = make<XbpStatic>(d.area(), {0, 0}, {16, 16}, [&](XbpStatic& st) {
+            st.options = STATIC_TEXT_RIGHT | STATIC_TEXT_VCENTER;
+            st.presParams = PresParams{{PP_COMPOUNDNAME, c.font}};
+        });
+        s->setCaption(Value(c.caption));
+        const auto [text, picture, corner] = guiCall([&]() -> std::tuple<std::string, bool, bool> {
+            auto* l = qobject_cast<QLabel*>(s->widget());
+            const QImage img = l->pixmap().toImage();
+            // The mark fills the lower-right corner's diagonal and leaves the upper-left corner empty.
+            const bool marked = !img.isNull() && qAlpha(img.pixel(img.width() - 1, img.height() - 4)) > 0 &&
+                                qAlpha(img.pixel(0, 0)) == 0;
+            return std::make_tuple(l->text().toStdString(), !l->pixmap().isNull(), marked);
+        });
+        EXPECT_EQ(picture, c.mark) << c.font << " " << c.caption;
+        EXPECT_EQ(corner, c.mark) << c.font << " " << c.caption;
+        EXPECT_EQ(text, c.mark ? "" : c.caption) << c.font << " " << c.caption;
+    }
+}
+
 TEST(XbpStatic, TypesMakeTheirKindOfWidget) {
     DialogScope d;
     auto kind = [&](int type) {

@@ -1,0 +1,121 @@
+#include "app/filetools/copy_wnd.h"
+
+#include "app/filetools/file_list.h"
+#include "app/filetools/safe_copy.h"
+#include "app/filetools/tool_dir_picker.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/sys/file_ops.h"
+#include "platform/sys/path.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+using namespace xpp;
+
+Copy_WND::Copy_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
+                   bool lVisible)
+    : Copy_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+    on(*this, &XbpDialog::close, [](Copy_WND& w) {
+        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(w.setOwner())) setAppFocus(owner);
+        w.destroy();
+    });
+    moveWithOwner = true;
+    border = DLG_BORDER_FIXED;
+    taskList = false;
+    maxButton = false;
+}
+
+void Copy_WND::createLayout() {
+    Copy_WND_Layout::createLayout();
+    on(StarCopy, &XbpPushButton::activate, &Copy_WND::DoCopy);
+    on(CopyButton, &XbpPushButton::activate, &Copy_WND::movetosel);
+    on(UnCopyButton, &XbpPushButton::activate, &Copy_WND::movetodir);
+    on(SourceFind, &XbpPushButton::activate, [](Copy_WND& w) { w.dirsel(w.SourceDir); });
+    on(DestinationFind, &XbpPushButton::activate, [](Copy_WND& w) { w.dirsel(w.DestinationDir); });
+    on(SourceDir, &XbpWindow::killInputFocus, [](Copy_WND& w) {
+        if (!w.SourceDir->editBuffer().empty()) w.getdir();
+    });
+    on(DestinationDir, &XbpWindow::killInputFocus, [](Copy_WND& w) {
+        if (!w.DestinationDir->editBuffer().empty()) w.ChkDest();
+    });
+    on(Filefilter, &XbpWindow::killInputFocus, [](Copy_WND& w) {
+        if (w.Filefilter->editBuffer().empty()) w.Filefilter->setData(std::string("*.*"));
+        if (!w.SourceDir->editBuffer().empty()) w.getdir();
+    });
+}
+
+void Copy_WND::create() {
+    Copy_WND_Layout::create();
+    DestinationDir->setData(currentDirectory());
+    ChkDest();
+    Filefilter->setData(std::string("*.*"));
+    show();
+}
+
+void Copy_WND::movetosel() {
+    MoveMarked(*ListBox1, *ListBox2);
+}
+void Copy_WND::movetodir() {
+    MoveMarked(*ListBox2, *ListBox1);
+}
+
+void Copy_WND::getdir() {
+    const std::string dir = WithClosingSlash(SourceDir->editBuffer());
+    if (dir.empty()) return;
+    if (alltrim(SourceDir->editBuffer()) != dir) SourceDir->setData(dir);
+    const std::vector<std::string> names = MatchingFiles(dir, Filefilter->editBuffer());
+    ListBox1->clear();
+    ListBox2->clear();
+    for (const std::string& n : names) ListBox1->addItem(n);
+    listedDir_ = dir;
+}
+
+void Copy_WND::ChkDest() {
+    const std::string dir = WithClosingSlash(DestinationDir->editBuffer());
+    if (!dir.empty() && alltrim(DestinationDir->editBuffer()) != dir) DestinationDir->setData(dir);
+}
+
+std::shared_ptr<XbpDialog> Copy_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
+    const auto self = std::dynamic_pointer_cast<Copy_WND>(selfRef());
+    auto picker = std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(), Size{300, 360},
+                                               PresParams{}, true);
+    const std::weak_ptr<Copy_WND> weak = self;
+    return OpenToolPicker(picker, {.window = self, .field = oField, .relist = [weak] {
+                                       if (auto w = weak.lock()) {
+                                           if (!w->SourceDir->editBuffer().empty()) w->getdir();
+                                       }
+                                   }});
+}
+
+std::vector<std::string> Copy_WND::GetArray() const {
+    return TrimmedItems(*ListBox2);
+}
+
+bool Copy_WND::CopyOne(const std::string& name) {
+    const std::string source = resolvePath(listedDir_ + name);
+    if (!file(source)) return false;
+    const std::string destText = DestinationDir->editBuffer();
+    const std::string target = resolvePath(destText + name);
+    if (IsSameFile(source, target)) return false;  // a file copied onto itself would be lost
+    if (file(target)) {
+        const int answer = confirmBox({}, "Overwrite " + alltrim(destText) + name + "?", "Overwrite File",
+                                      MBOX_YESNO, MBOX_MODAL_FLAG | MBOX_ICON_QUESTION);
+        if (answer != MBOX_RET_YES) return false;
+    }
+    std::string why;
+    if (SafeCopyFile(source, target, why)) return true;
+    msgBox("Could not copy " + source + " to " + target + ": " + why, "Copy Failed");
+    return false;
+}
+
+void Copy_WND::DoCopy() {
+    int count = 0;
+    for (const std::string& name : GetArray())
+        if (!name.empty() && CopyOne(name)) ++count;
+    msgBox(CountMessage(count, " Files Copied"));
+    ListBox2->clear();
+}
+
+}  // namespace zy

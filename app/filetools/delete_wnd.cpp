@@ -1,0 +1,98 @@
+#include "app/filetools/delete_wnd.h"
+
+#include "app/filetools/file_list.h"
+#include "app/filetools/tool_dir_picker.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/sys/file_ops.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+using namespace xpp;
+
+Delete_WND::Delete_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
+                       bool lVisible)
+    : Delete_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+    on(*this, &XbpDialog::close, [](Delete_WND& w) {
+        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(w.setOwner())) setAppFocus(owner);
+        w.destroy();
+    });
+    moveWithOwner = true;
+    border = DLG_BORDER_FIXED;
+    taskList = false;
+    maxButton = false;
+}
+
+void Delete_WND::createLayout() {
+    Delete_WND_Layout::createLayout();
+    on(CopyButton, &XbpPushButton::activate, &Delete_WND::movetosel);
+    on(StarDel, &XbpPushButton::activate, &Delete_WND::DoDel);
+    on(UnCopyButton, &XbpPushButton::activate, &Delete_WND::movetodir);
+    on(SourceFind, &XbpPushButton::activate, [](Delete_WND& w) { w.dirsel(w.SourceDir); });
+    on(SourceDir, &XbpWindow::killInputFocus, [](Delete_WND& w) {
+        if (!w.SourceDir->editBuffer().empty()) w.getdir();
+    });
+    on(FileFilter, &XbpWindow::killInputFocus, [](Delete_WND& w) {
+        if (w.FileFilter->editBuffer().empty()) w.FileFilter->setData(std::string("*.*"));
+        if (!w.SourceDir->editBuffer().empty()) w.getdir();
+    });
+}
+
+void Delete_WND::create() {
+    Delete_WND_Layout::create();
+    std::string cwd = currentDirectory();
+    if (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
+    SourceDir->setData(cwd);
+    FileFilter->setData(std::string("*.*"));
+    show();
+}
+
+void Delete_WND::movetosel() {
+    MoveMarked(*ListBox1, *ListBox2);
+}
+void Delete_WND::movetodir() {
+    MoveMarked(*ListBox2, *ListBox1);
+}
+
+void Delete_WND::getdir() {
+    const std::string dir = WithClosingSlash(SourceDir->editBuffer());
+    if (dir.empty()) return;
+    if (alltrim(SourceDir->editBuffer()) != dir) SourceDir->setData(dir);
+    const std::vector<std::string> names = MatchingFiles(dir, FileFilter->editBuffer());
+    ListBox1->clear();
+    ListBox2->clear();
+    for (const std::string& n : names) ListBox1->addItem(n);
+    listedDir_ = dir;
+}
+
+std::shared_ptr<XbpDialog> Delete_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
+    const auto self = std::dynamic_pointer_cast<Delete_WND>(selfRef());
+    auto picker = std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(), Size{300, 360},
+                                              PresParams{}, true);
+    const std::weak_ptr<Delete_WND> weak = self;
+    return OpenToolPicker(picker, {.window = self, .field = oField, .relist = [weak] {
+                                       if (auto w = weak.lock()) {
+                                           if (!w->SourceDir->editBuffer().empty()) w->getdir();
+                                       }
+                                   }});
+}
+
+std::vector<std::string> Delete_WND::GetArray() const {
+    std::vector<std::string> paths;
+    if (listedDir_.empty()) return paths;
+    for (const std::string& name : TrimmedItems(*ListBox2))
+        if (!name.empty()) paths.push_back(listedDir_ + name);
+    return paths;
+}
+
+void Delete_WND::DoDel() {
+    int count = 0;
+    for (const std::string& path : GetArray())
+        if (file(path) && fErase(path) == 0) ++count;
+    msgBox(CountMessage(count, " Files Deleted"));
+    ListBox2->clear();
+}
+
+}  // namespace zy

@@ -1,0 +1,44 @@
+#include "app/filetools/file_list.h"
+
+#include <algorithm>
+
+#include "platform/sys/directory.h"
+#include "platform/value/convert.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+std::string WithClosingSlash(const std::string& cDir) {
+    const std::string dir = xpp::alltrim(cDir);
+    if (dir.empty() || dir.back() == '/') return dir;
+    return dir + "/";
+}
+
+std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter) {
+    std::vector<std::string> names;
+    const xpp::Value files = xpp::directory(cDir + xpp::alltrim(cFilter));
+    for (const xpp::Value& row : *files.arr()) names.push_back((*row.arr())[xpp::F_NAME - 1].str());
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return xpp::upper(a) < xpp::upper(b);
+    });
+    return names;
+}
+
+void MoveMarked(xpp::XbpListBox& from, xpp::XbpListBox& to) {
+    const std::vector<int> marked = from.getData();
+    for (int n : marked) to.addItem(from.getItem(n));
+    for (auto n = marked.rbegin(); n != marked.rend(); ++n) from.delItem(*n);
+    if (from.numItems() > 0) from.setData({});
+}
+
+std::vector<std::string> TrimmedItems(const xpp::XbpListBox& list) {
+    std::vector<std::string> items;
+    for (int i = 1; i <= list.numItems(); ++i) items.push_back(xpp::alltrim(list.getItem(i)));
+    return items;
+}
+
+std::string CountMessage(int count, const std::string& what) {
+    return xpp::str(double(count), 10) + what;
+}
+
+}  // namespace zy

@@ -1,0 +1,157 @@
+#include "app/getfields/memo_edit_dialog.h"
+
+#include <algorithm>
+
+#include "app/getfields/xbp_get_column.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/create_control.h"
+#include "platform/gui/keys.h"
+
+namespace zy {
+
+namespace {
+
+constexpr xpp::Size kMinSize{218, 160};
+constexpr int kAltO = xpp::KEY_ALT + xpp::KEY_VIRTUAL + 'O';
+constexpr int kAltU = xpp::KEY_ALT + xpp::KEY_VIRTUAL + 'U';
+constexpr int kAltUp = xpp::KEY_ALT + xpp::KEY_UP;
+constexpr int kAltDown = xpp::KEY_ALT + xpp::KEY_DOWN;
+
+xpp::Size atLeastMinimum(xpp::Size s) {
+    return {std::max(s.width, kMinSize.width), std::max(s.height, kMinSize.height)};
+}
+
+}  // namespace
+
+MemoEditDialog::MemoEditDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
+                               xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
+    : XbpDialog(oParent, oOwner, aPos, atLeastMinimum(aSize), std::move(aPP), lVisible) {
+    minSize = kMinSize;
+    taskList = false;
+    title = "Memo";
+    close = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { endEdit(); };
+    setInputFocus = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (isVisible() && MLE) {
+            xpp::setAppFocus(MLE);
+        } else if (auto c = controller.lock()) {
+            if (auto b = c->browser()) xpp::setAppFocus(b);
+        }
+    };
+}
+
+void MemoEditDialog::create() {
+    XbpDialog::create();
+    auto area = drawingArea();
+    const xpp::Size s = area->currentSize();
+    MLE = xpp::createControl<xpp::XbpMle>(area, {8, 48}, {s.width - 16, s.height - 56}, [&](xpp::XbpMle& m) {
+        m.wordWrap = true;
+        m.ignoreTab = true;
+        m.dataLink = pendingLink_;
+    });
+    btnOk = xpp::createControl<xpp::XbpPushButton>(
+        area, {8, 8}, {88, 24}, [](xpp::XbpPushButton& b) { b.caption = xpp::Value("~Ok"); });
+    btnOk->activate = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        getData();
+        endEdit();
+    };
+    bntUndo = xpp::createControl<xpp::XbpPushButton>(
+        area, {112, 8}, {88, 24}, [](xpp::XbpPushButton& b) { b.caption = xpp::Value("~Undo"); });
+    bntUndo->activate = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        undo();
+        endEdit();
+    };
+    area->resize = [this](const xpp::Value&, const xpp::Value& mp2, xpp::XbpPartHandler&) {
+        if (!MLE || !mp2.isArray() || mp2.arr()->size() < 2) return;
+        const auto& a = *mp2.arr();
+        MLE->setSize({int(a[0].num()) - 16, int(a[1].num()) - 56});
+    };
+}
+
+xpp::Value MemoEditDialog::dataLink() const {
+    return MLE ? MLE->dataLink : pendingLink_;
+}
+
+void MemoEditDialog::dataLink(const xpp::Value& bLink) {
+    pendingLink_ = bLink;
+    if (MLE) MLE->dataLink = bLink;
+}
+
+bool MemoEditDialog::changed() const {
+    return MLE && MLE->changed();
+}
+
+void MemoEditDialog::changed(const xpp::Value& lChanged) {
+    if (MLE && lChanged.isLogical()) MLE->setChanged(lChanged.log());
+}
+
+bool MemoEditDialog::setData() {
+    if (!isVisible()) show();
+    return MLE && MLE->setData();
+}
+
+bool MemoEditDialog::setData(const std::string& cText) {
+    if (!isVisible()) show();
+    return MLE && MLE->setData(cText);
+}
+
+std::string MemoEditDialog::getData() {
+    if (!MLE) return {};
+    std::string text = MLE->getData();
+    MLE->setChanged(false);
+    if (auto c = controller.lock())
+        if (auto b = c->browser()) b->refreshCurrent();
+    return text;
+}
+
+std::string MemoEditDialog::editBuffer() const {
+    return MLE ? MLE->editBuffer() : std::string();
+}
+
+bool MemoEditDialog::clear() {
+    return MLE && MLE->clear();
+}
+
+bool MemoEditDialog::undo() {
+    return MLE && MLE->undo();
+}
+
+bool MemoEditDialog::setMarked(std::pair<int, int> aMarked) {
+    return MLE && MLE->setMarked(aMarked);
+}
+
+void MemoEditDialog::endEdit() {
+    auto c = controller.lock();
+    if (!c) return;
+    c->killRead();
+    if (auto b = c->browser()) b->forceStable();
+}
+
+void MemoEditDialog::keyboard(int nKey) {
+    auto c = controller.lock();
+    switch (nKey) {
+        case xpp::KEY_ALT_F4:
+            endEdit();
+            return;
+        case kAltUp:
+        case kAltDown:
+            if (c) c->keyBoard(nKey == kAltUp ? xpp::KEY_UP : xpp::KEY_DOWN);
+            if (MLE && isVisible()) xpp::setAppFocus(MLE);
+            return;
+        case kAltO:
+            getData();
+            endEdit();
+            return;
+        case kAltU:
+            if (MLE) MLE->setData();
+            endEdit();
+            return;
+        default:
+            if (!c || !c->keyBoard(nKey)) XbpDialog::onKeyboard(nKey);
+    }
+}
+
+void MemoEditDialog::onKeyboard(int nKey) {
+    keyboard(nKey);
+}
+
+}  // namespace zy

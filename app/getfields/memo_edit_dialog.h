@@ -1,0 +1,68 @@
+// MemoEditDialog: the floating memo editor of a memo column (XbpMleColumn). A small window holding a
+// multi-line text area bound to the memo field and the buttons "~Ok" (store, then end the edit) and "~Undo"
+// (the text area's own undo, then end the edit). The window is hidden, never destroyed, when the edit ends;
+// its close box ends the edit without storing. It works for its column (`controller`): movement keys and
+// the keys it does not handle go to the column's keyBoard.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_mle.h"
+#include "platform/gui/xbp_push_button.h"
+
+namespace zy {
+
+class XbpGetColumn;
+
+class MemoEditDialog : public xpp::XbpDialog {
+  public:
+    // Init: minimum size {218, 160}; the desktop as default parent, position {0, 0}, size raised to at least
+    // the minimum, hidden; not in the task list, title "Memo".
+    MemoEditDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
+                   xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = false);
+    XBP_CLASS(MemoEditDialog, XbpDialog);
+
+    // Creates the window, the text area (word wrap, Tab moves the focus) and the two buttons.
+    void create() override;
+
+    std::weak_ptr<XbpGetColumn> controller;  // the memo column the window edits for
+    std::shared_ptr<xpp::XbpMle> MLE;        // the text area (after create())
+    int bufferLength = 66;
+
+    // The text area's data link (read and assign).
+    xpp::Value dataLink() const;
+    void dataLink(const xpp::Value& bLink);
+    // The text area's changed flag; assigning anything but a logical changes nothing.
+    bool changed() const;
+    void changed(const xpp::Value& lChanged);
+
+    // Shows the window when hidden; loads the text through the data link, or takes cText when given.
+    bool setData();
+    bool setData(const std::string& cText);
+    // Stores the text through the data link, marks it unchanged and repaints the browse's cursor row.
+    std::string getData();
+    std::string editBuffer() const;
+    bool clear();
+    bool undo();
+    bool setMarked(std::pair<int, int> aMarked);
+
+    // The window's keys (Alt+F4, Alt+Up, Alt+Down, Alt+O, Alt+U); others go to the column's keyBoard and,
+    // when it does not act on them, to the window's default handling.
+    void keyboard(int nKey);
+    void onKeyboard(int nKey) override;
+
+    std::shared_ptr<xpp::XbpPushButton> okButton() const { return btnOk; }
+    std::shared_ptr<xpp::XbpPushButton> undoButton() const { return bntUndo; }
+
+  protected:
+    std::shared_ptr<xpp::XbpPushButton> btnOk;
+    std::shared_ptr<xpp::XbpPushButton> bntUndo;
+
+  private:
+    void endEdit();
+    xpp::Value pendingLink_;  // the data link assigned before the text area exists
+};
+
+}  // namespace zy

@@ -1,0 +1,268 @@
+#include "app/getfields/xbp_get_column.h"
+
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/keys.h"
+#include "platform/sys/error.h"
+#include "platform/sys/events.h"
+
+namespace zy {
+
+namespace {
+
+// The column of this thread whose edit mode is on. Per thread, because each table-editor thread runs its
+// own browses: ending one thread's edit must never reach another thread's widgets.
+thread_local std::weak_ptr<XbpGetColumn> tActiveColumn;
+
+}  // namespace
+
+std::shared_ptr<XbpGetColumn> XbpGetColumn::activeColumn() {
+    return tActiveColumn.lock();
+}
+
+XbpGetColumn::XbpGetColumn(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size,
+                           xpp::PresParams pp, bool visible)
+    : XbpColumn(parent, owner, pos, size, std::move(pp), visible) {
+    setHome = true;
+    if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(parent)) browser_ = b;
+}
+
+XbpGetColumn::~XbpGetColumn() = default;
+
+void XbpGetColumn::create() {
+    XbpColumn::create();
+    dataArea()->lbDblClick = [this](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (mp1.isArray() && mp1.arr()->size() >= 2)
+            _lbDblClick({int((*mp1.arr())[0].num()), int((*mp1.arr())[1].num())});
+    };
+    setInputFocus = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (auto b = browser()) xpp::setAppFocus(b);
+    };
+    if (!browser()) {
+        for (auto p = setParent(); p; p = p->setParent()) {
+            if (p == xpp::appDesktop()) break;
+            if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(p)) {
+                browser_ = b;
+                break;
+            }
+        }
+    }
+    if (!browser()) {
+        const xpp::Value parent = setParent() ? xpp::Value(setParent()) : xpp::Value();
+        auto err = xpp::makeError(xpp::XPP_ERR_ARG_VALUE, 0, "Illegal parent defined for " + className(),
+                                  "create", xpp::Value::array({parent}));
+        XbpColumn::destroy();
+        xpp::raiseFatal(err);
+    }
+}
+
+void XbpGetColumn::destroy() {
+    releaseEditor();
+    active_ = false;
+    if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
+    browser_.reset();
+    XbpColumn::destroy();
+}
+
+void XbpGetColumn::releaseEditor() {
+    if (!xbpGet) return;
+    xbpGet->controller.reset();
+    if (xbpGet->status() == xpp::XBP_STAT_CREATE) xbpGet->destroy();
+    xbpGet.reset();
+}
+
+void XbpGetColumn::focusEditor() {
+    xpp::setAppFocus(editorWindow());
+}
+
+void XbpGetColumn::createXbp() {
+    auto area = dataArea();
+    auto get = std::make_shared<XbpGet>(area, area, xpp::Point{}, xpp::Size{}, xpp::PresParams{}, false);
+    get->controller = std::static_pointer_cast<FieldController>(self<XbpGetColumn>());
+    get->dataLink = dataLink;
+    if (bufferLength) get->bufferLength = *bufferLength;
+    if (!picture.empty()) get->picture(xpp::Value(picture));
+    get->create();
+    xbpGet = std::move(get);
+}
+
+void XbpGetColumn::setPosAndSize(int nRowPos) {
+    const xpp::Value r = dataArea()->cellRect(nRowPos);
+    if (!r.isArray() || r.arr()->size() < 4) return;
+    const auto& a = *r.arr();
+    const int left = int(a[0].num()), bottom = int(a[1].num()), right = int(a[2].num()),
+              top = int(a[3].num());
+    editorWindow()->setPosAndSize({left, bottom}, {right - left, top - bottom});
+}
+
+bool XbpGetColumn::readOnlyWindow() const {
+    auto b = browser();
+    auto parent = b ? b->setParent() : nullptr;
+    auto window = parent ? parent->setParent() : nullptr;
+    auto dialog = std::dynamic_pointer_cast<XbpBrowseDialog>(window);
+    return dialog && dialog->read_only;
+}
+
+XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
+    auto b = browser();
+    if (!b) return *this;
+    if (nRowPos <= 0) nRowPos = b->rowPos();
+    try {
+        if (readOnlyWindow()) {
+            // A refused opening also ends edit mode, so that the cursor cell is drawn again.
+            active_ = false;
+            return *this;
+        }
+        auto self = this->self<XbpGetColumn>();
+        if (auto other = tActiveColumn.lock(); other && other != self) other->killRead();
+        tActiveColumn = self;
+        if (!editorWindow()) createXbp();
+        auto editor = editorWindow();
+        active_ = true;
+        setHome = true;
+        setPosAndSize(nRowPos);
+        editorData().setData();  // loads through the data link; the editor is then unchanged
+        editor->show();
+        focusEditor();
+        if (auto sle = std::dynamic_pointer_cast<xpp::XbpSle>(editor)) sle->setMarked({1, 1});
+        if (nFirstKey) {
+            clearEditor();
+            xpp::postAppEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {}, editor);
+        }
+    } catch (const xpp::BreakException&) {
+        // The user cancelled a run-time error in the error handler: the opening ends here.
+    }
+    return *this;
+}
+
+void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint) {
+    try {
+        if (!active_) {
+            XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
+        } else if (lHilite) {
+            read(nRowPos);
+        } else {
+            if (auto editor = editorWindow()) {
+                if (xbpGet && xbpGet->badDate()) {
+                    // An impossible date is never stored: back to the loaded value.
+                    xbpGet->Undo();
+                } else if (editorData().changed()) {
+                    editorData().getData();
+                    XbpColumn::refreshRows(nRowPos, nRowPos);
+                }
+                editor->hide();
+            }
+            XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
+        }
+    } catch (const xpp::BreakException&) {
+        // The user cancelled a run-time error in the error handler: the highlighting ends here.
+    }
+}
+
+void XbpGetColumn::_lbDblClick(xpp::Point aPos) {
+    auto b = browser();
+    if (!b) return;
+    const int nRowPos = dataArea()->cellFromPos(aPos);
+    active_ = true;
+    if (nRowPos == b->rowPos()) read(nRowPos);
+}
+
+void XbpGetColumn::afterMove(const std::shared_ptr<xpp::XbpBrowse>& b) {
+    b->forceStable();
+    if (b->getColumn(b->colPos()).get() != this)
+        xpp::postAppEvent(xpp::EVENT_KEYBOARD, xpp::KEY_ENTER, {}, b);
+}
+
+void XbpGetColumn::nextCell(const std::shared_ptr<xpp::XbpBrowse>& b) {
+    if (b->colPos() == b->colCount()) {
+        b->firstColumn();
+        b->down();
+        b->right();
+    } else {
+        b->right();
+    }
+    afterMove(b);
+}
+
+bool XbpGetColumn::keyBoard(int nKey) {
+    auto b = browser();
+    if (nKey == xpp::KEY_ALT_F4) {
+        if (auto w = xpp::setAppWindow()) xpp::postAppEvent(xpp::EVENT_CLOSE, {}, {}, w);
+        return true;
+    }
+    if (!b) return false;
+    if (!active_) {
+        if (nKey == xpp::KEY_ENTER)
+            read(b->rowPos());
+        else if (nKey >= 32 && nKey <= 255)
+            read(b->rowPos(), nKey);
+        return false;
+    }
+    switch (nKey) {
+        case xpp::KEY_ENTER:
+        case xpp::KEY_TAB:
+            nextCell(b);
+            return true;
+        case xpp::KEY_ESC:
+            if (editorWindow()) editorData().undo();
+            killRead();
+            b->refreshCurrent();
+            return true;
+        case xpp::KEY_SH_TAB:
+            if (b->colPos() == 1) {
+                b->up();
+                b->lastColumn();
+            } else {
+                b->left();
+            }
+            afterMove(b);
+            return true;
+        case xpp::KEY_DOWN:
+            b->down();
+            break;
+        case xpp::KEY_UP:
+            b->up();
+            break;
+        case xpp::KEY_PGDN:
+            b->pageDown();
+            break;
+        case xpp::KEY_PGUP:
+            b->pageUp();
+            break;
+        case xpp::KEY_CTRL_PGDN:
+            b->goBottom();
+            break;
+        case xpp::KEY_CTRL_PGUP:
+            b->goTop();
+            break;
+        default:
+            return false;
+    }
+    b->forceStable();
+    return true;
+}
+
+XbpGetColumn& XbpGetColumn::killRead() {
+    if (!active_ || !postValidate()) return *this;
+    if (auto editor = editorWindow()) editor->hide();
+    active_ = false;
+    if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
+    if (auto b = browser()) xpp::setAppFocus(b);
+    return *this;
+}
+
+void XbpGetColumn::resize(xpp::Size oldSize, xpp::Size newSize) {
+    auto editor = editorWindow();
+    if (!active_ || !editor) {
+        XbpColumn::resize(oldSize, newSize);
+        return;
+    }
+    editor->hide();
+    XbpColumn::resize(oldSize, newSize);
+    if (auto b = browser()) setPosAndSize(b->rowPos());
+    editor->show();
+    focusEditor();
+}
+
+}  // namespace zy

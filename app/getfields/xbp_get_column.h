@@ -1,0 +1,94 @@
+// XbpGetColumn: a browse column whose cells are edited in place. The column owns one entry field (XbpGet),
+// made at the first edit and reused for every row: to edit a cell it lays the field exactly over the cell,
+// loads the cell's value through the column's data link and gives it the focus; the field stores through the
+// same link. Towards its field the column is the FieldController: it allows the focus, asks for the cursor
+// at the start (setHome) and takes the keys the field does not use (keyBoard), which move the editor from
+// cell to cell or end the edit.
+//
+// The browse's owner installs on the browse a key handler that hands the keys it does not use to the
+// current column's keyBoard. All calls come from the thread that owns the browse.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/getfields/field_controller.h"
+#include "app/getfields/xbp_get.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/gui/xbp_column.h"
+
+namespace zy {
+
+class XbpGetColumn : public xpp::XbpColumn, public FieldController {
+  public:
+    // Init: edit mode off, setHome true; a browse as parent becomes `browser`.
+    XbpGetColumn(xpp::XbpPartRef parent = {}, xpp::XbpPartRef owner = {}, xpp::Point pos = {},
+                 xpp::Size size = {}, xpp::PresParams pp = {}, bool visible = true);
+    XBP_CLASS(XbpGetColumn, XbpColumn);
+    ~XbpGetColumn() override;
+
+    // Maximum text length handed to the editor when it is made (nullopt: the editor's own). The column's
+    // `picture`, when not empty, is handed to the editor too.
+    std::optional<int> bufferLength;
+
+    // Creates the column, hooks the cell area's double click and passes the column's input focus on to the
+    // browse. Without a browse above the column it raises "Illegal parent defined for " + className() and
+    // creation fails (the column is destroyed again).
+    void create() override;
+    void destroy() override;
+    void resize(xpp::Size oldSize, xpp::Size newSize) override;
+    // In edit mode the editor follows the cursor: entering opens it there, leaving stores a changed value
+    // and hides it. Otherwise the column's own highlighting.
+    void hiliteRow(int nRowPos, bool lHilite, bool lFrame = false, bool lRepaint = true) override;
+
+    void _lbDblClick(xpp::Point aPos);
+    // Opens the editor on visible row nRowPos (0: the cursor's row); nFirstKey, when given, is typed as the
+    // first character into the emptied editor. Refused in a read-only table window.
+    XbpGetColumn& read(int nRowPos = 0, std::optional<int> nFirstKey = std::nullopt);
+    // One key for the column: true when it acted on it as a close or movement key.
+    bool keyBoard(int nKey);
+    // Ends edit mode.
+    XbpGetColumn& killRead();
+
+    bool preValidate(XbpGet&) override { return true; }
+    bool postValidate() { return true; }
+    bool keyboard(int nKey) override { return keyBoard(nKey); }
+
+    // Edit mode.
+    bool active() const { return active_; }
+    // The browse the column belongs to (nullptr once destroyed or before it is found).
+    std::shared_ptr<xpp::XbpBrowse> browser() const { return browser_.lock(); }
+    // The cell editor as an entry field (nullptr until the first opening, and in the derived columns).
+    std::shared_ptr<XbpGet> editor() const { return xbpGet; }
+    // The cell editor as a window (nullptr until the first opening).
+    virtual std::shared_ptr<xpp::XbpWindow> editorWindow() const { return xbpGet; }
+
+    // The column of the calling thread that opened its editor last and has not ended its edit mode.
+    static std::shared_ptr<XbpGetColumn> activeColumn();
+
+  protected:
+    virtual void createXbp();
+    virtual void setPosAndSize(int nRowPos);
+    // The editor's value operations (load, changed, store, undo) and the rest of what the column asks of
+    // it; the derived columns answer them with their own editors. REQUIRES: editorWindow() is set.
+    virtual xpp::DataBound& editorData() const { return *xbpGet; }
+    virtual void clearEditor() { xbpGet->Clear(); }
+    virtual void focusEditor();
+    // Detaches the editor from the column, destroys and drops it (when there is one).
+    virtual void releaseEditor();
+
+    std::shared_ptr<XbpGet> xbpGet;
+
+  private:
+    bool readOnlyWindow() const;
+    // After a movement: finish the browse's repainting and, when the cursor left this column, post Enter
+    // to the browse so that the column now current opens its editor.
+    void afterMove(const std::shared_ptr<xpp::XbpBrowse>& b);
+    void nextCell(const std::shared_ptr<xpp::XbpBrowse>& b);
+
+    bool active_ = false;
+    std::weak_ptr<xpp::XbpBrowse> browser_;
+};
+
+}  // namespace zy

@@ -1,0 +1,92 @@
+#include "app/getfields/xbp_mle_column.h"
+
+#include <algorithm>
+
+#include "platform/gui/app_focus.h"
+#include "platform/gui/desktop.h"
+#include "platform/sys/error.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+constexpr int kIcon = 100;
+constexpr int kLineWidth = 40;
+}  // namespace
+
+void XbpMleColumn::create() {
+    bufferLength = kLineWidth;
+    _dataLink = dataLink;
+    dataLink = xpp::makeBlock([this](std::span<const xpp::Value>) { return xpp::Value(firstMemoLine()); });
+    XbpGetColumn::create();
+}
+
+std::string XbpMleColumn::firstMemoLine() const {
+    const xpp::Value memo = _dataLink.isBlock() ? _dataLink() : xpp::Value();
+    return xpp::memoLine(memo.isString() ? memo.str() : std::string(), bufferLength.value_or(kLineWidth), 1);
+}
+
+void XbpMleColumn::createXbp() {
+    std::shared_ptr<xpp::XbpDialog> owner;
+    for (auto p = setParent(); p && p != xpp::appDesktop(); p = p->setParent())
+        if ((owner = std::dynamic_pointer_cast<xpp::XbpDialog>(p))) break;
+    xpp::XbpPartRef parent = owner ? owner->setParent() : nullptr;
+    auto dlg = std::make_shared<MemoEditDialog>(parent, owner, xpp::Point{}, xpp::Size{400, 400},
+                                                xpp::PresParams{}, false);
+    dlg->icon = kIcon;
+    dlg->controller = self<XbpGetColumn>();
+    dlg->dataLink(_dataLink);
+    dlg->moveWithOwner = true;
+    dlg->title = headingText();
+    dlg->create();
+    MemoDlg = std::move(dlg);
+}
+
+void XbpMleColumn::releaseEditor() {
+    if (!MemoDlg) return;
+    MemoDlg->controller.reset();
+    if (MemoDlg->status() == xpp::XBP_STAT_CREATE) MemoDlg->destroy();
+    MemoDlg.reset();
+}
+
+void XbpMleColumn::focusEditor() {
+    if (MemoDlg->MLE) xpp::setAppFocus(MemoDlg->MLE);
+}
+
+void XbpMleColumn::setPosAndSize(int nRowPos) {
+    const xpp::Value r = dataArea()->cellRect(nRowPos);
+    auto b = browser();
+    if (!r.isArray() || r.arr()->size() < 4 || !b) return;
+    int x = int((*r.arr())[0].num()), y = int((*r.arr())[3].num());
+    const xpp::Size size = MemoDlg->currentSize();
+    auto owner = std::dynamic_pointer_cast<xpp::XbpWindow>(MemoDlg->setOwner());
+    // The anchor in the coordinates of the owner's parent: the positions of the cell area, the column, the
+    // browse and every window between it and the owner, then the owner's own.
+    for (xpp::XbpPartRef p = dataArea(); p && p != owner; p = p->setParent())
+        if (auto w = std::dynamic_pointer_cast<xpp::XbpWindow>(p))
+            x += w->currentPos().x, y += w->currentPos().y;
+    if (owner) x += owner->currentPos().x, y += owner->currentPos().y;
+    auto ownerParent = owner ? std::dynamic_pointer_cast<xpp::XbpWindow>(owner->setParent()) : nullptr;
+    const int parentWidth =
+        ownerParent ? ownerParent->currentSize().width : xpp::appDesktop()->currentSize().width;
+    x = std::max(0, std::min(x, parentWidth - size.width));
+    y = std::max(0, y - size.height);
+    MemoDlg->setPos({x, y});
+}
+
+void XbpMleColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint) {
+    try {
+        if (auto b = browser(); nRowPos <= 0 && b) nRowPos = b->rowPos();
+        if (active() && lHilite) {
+            read(nRowPos);
+        } else if (active() && MemoDlg && MemoDlg->changed()) {
+            MemoDlg->getData();
+            XbpColumn::refreshRows(nRowPos, nRowPos);
+        }
+        XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
+    } catch (const xpp::BreakException&) {
+        // The user cancelled a run-time error in the error handler: the highlighting ends here.
+    }
+}
+
+}  // namespace zy

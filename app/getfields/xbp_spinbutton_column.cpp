@@ -1,0 +1,35 @@
+#include "app/getfields/xbp_spinbutton_column.h"
+
+namespace zy {
+
+XbpSpinbuttonColumn& XbpSpinbuttonColumn::setNumLimits(std::int64_t nMin, std::int64_t nMax) {
+    aMinMax = {nMin, nMax};
+    if (spinbutton) spinbutton->setNumLimits(nMin, nMax);
+    return *this;
+}
+
+void XbpSpinbuttonColumn::createXbp() {
+    auto area = dataArea();
+    auto spin =
+        std::make_shared<XbpGetSpinbutton>(area, area, xpp::Point{}, xpp::Size{}, xpp::PresParams{}, false);
+    spin->controller = self<XbpGetColumn>();
+    spin->dataLink = dataLink;
+    spin->create();
+    spin->setNumLimits(aMinMax.first, aMinMax.second);
+    spinbutton = std::move(spin);
+}
+
+void XbpSpinbuttonColumn::clearEditor() {
+    constexpr int kCtrlA = 1;  // select all
+    spinbutton->clear();
+    spinbutton->applyKey(kCtrlA);
+}
+
+void XbpSpinbuttonColumn::releaseEditor() {
+    if (!spinbutton) return;
+    spinbutton->controller.reset();
+    if (spinbutton->status() == xpp::XBP_STAT_CREATE) spinbutton->destroy();
+    spinbutton.reset();
+}
+
+}  // namespace zy

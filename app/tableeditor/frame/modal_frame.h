@@ -1,0 +1,53 @@
+// The frame every editor dialog runs in: centred on the desktop, application-modal, ended by its close box,
+// Esc (where the dialog allows it) or its buttons through EVENT_DIALOG_QUIT, run in a loop of its own
+// nested in the editor's loop, destroyed at the end and the focus given back.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gui/xbp_dialog.h"
+
+namespace zy {
+
+struct ModalSpec {
+    xpp::Size size;  // outer size
+    std::string title;
+    bool taskList = true;
+    xpp::XbpPartRef owner;         // null: the thread's application window
+    std::string font = "8.Arial";  // the drawing area's font, taken over by the controls
+    bool escQuits = true;          // Esc ends the dialog
+};
+
+// Posts EVENT_DIALOG_QUIT to the calling thread: the innermost dialog loop that takes it ends.
+void PostDialogQuit();
+
+class ModalFrame {
+  public:
+    // Creates the dialog hidden, centred on the desktop, with icon 100 and a fixed frame; modal; its close
+    // box and Esc post EVENT_DIALOG_QUIT; the drawing area takes the font. The input focus of now is kept.
+    explicit ModalFrame(const ModalSpec& spec);
+    // Destroys the dialog if run() did not end yet (a break on the way).
+    ~ModalFrame();
+    ModalFrame(const ModalFrame&) = delete;
+    ModalFrame& operator=(const ModalFrame&) = delete;
+
+    const std::shared_ptr<xpp::XbpDialog>& dialog() const { return dialog_; }
+    std::shared_ptr<xpp::XbpIWindow> drawingArea() const { return dialog_->drawingArea(); }
+
+    // Gives an entry control, check box or radio button the focus frame (drawn while the editor's
+    // lHiliteGets is on); push buttons get none. Focus callbacks set on the control before still run. (Keys a
+    // control does not use reach the dialog, whose keyboard callback takes Esc.)
+    void adopt(const xpp::XbpWindowRef& control);
+
+    // Shows the dialog, focuses `first`, and handles the thread's events until EVENT_DIALOG_QUIT has been
+    // handled; then destroys the dialog and gives the focus to `focusBack` (null: the object that had it
+    // when the dialog was made).
+    void run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& focusBack = nullptr);
+
+  private:
+    std::shared_ptr<xpp::XbpDialog> dialog_;
+    xpp::XbpWindowRef focusBefore_;
+};
+
+}  // namespace zy

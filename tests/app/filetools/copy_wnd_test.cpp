@@ -1,0 +1,245 @@
+#include "app/filetools/copy_wnd.h"
+#include "app/filetools/safe_copy.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "file_tool_support.h"
+#include "platform/value/text.h"
+#include "support/temp_dir.h"
+
+namespace zy {
+namespace {
+
+using namespace filetest;
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+// A source folder with mixed-case names, a sub-folder and a dot-file, and an empty destination folder.
+struct Folders {
+    zytest::TempDir tmp;
+    std::string src = tmp.path().string() + "/SRC";
+    std::string dst = tmp.path().string() + "/DST";
+    Folders() {
+        zytest::MakeTree(tmp.path(), {"SRC/SUB", "DST"});
+        for (const char* name : {"b.txt", "A.TXT", "c.dbf", "D.txt", ".hidden"})
+            xpp::memoWrit(src + "/" + name, std::string("new ") + name);
+    }
+};
+
+// The source typed and left, the destination typed and left.
+void Fill(Copy_WND& w, const std::string& src, const std::string& dst) {
+    TypeInto(*w.DestinationDir, dst);
+    TypeInto(*w.SourceDir, src);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w.ListedDir() == src + "/"; }));
+}
+
+TEST(CopyWnd, ListsSortedMovesInOrderAndCopiesAskingBeforeItReplaces) {
+    Folders f;
+    xpp::memoWrit(f.dst + "/A.TXT", "old A");
+    Window<Copy_WND> w;
+    EXPECT_EQ(xpp::rtrim(w->DestinationDir->editBuffer()), xpp::currentDirectory());
+    Fill(*w.w, f.src, f.dst);
+    EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), f.src + "/");
+    EXPECT_EQ(xpp::rtrim(w->DestinationDir->editBuffer()), f.dst + "/");
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf", "D.txt"}));
+
+    // Second and fourth right, the second of those back: it ends the left list.
+    MoveItems(*w->ListBox1, {2, 4}, *w->CopyButton);
+    EXPECT_EQ(Items(*w->ListBox2), (Names{"b.txt", "D.txt"}));
+    MoveItems(*w->ListBox2, {2}, *w->UnCopyButton);
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "c.dbf", "D.txt"}));
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    EXPECT_EQ(Items(*w->ListBox2), (Names{"b.txt", "A.TXT"}));
+
+    // A.TXT exists: No keeps its bytes; b.txt is new and copied.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("No");
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy, 1), "         1 Files Copied");
+    auto boxes = GuiDriver::messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, "Overwrite File");
+    EXPECT_EQ(boxes[0].text, "Overwrite " + f.dst + "/A.TXT?");
+    EXPECT_EQ(boxes[0].buttons, (Names{"Yes", "No"}));
+    EXPECT_EQ(xpp::memoRead(f.dst + "/A.TXT"), "old A");
+    EXPECT_EQ(xpp::memoRead(f.dst + "/b.txt"), "new b.txt");
+    EXPECT_EQ(w->ListBox2->numItems(), 0);
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"c.dbf", "D.txt"}));
+
+    // Listed again, A.TXT once more: Yes replaces it.
+    TypeInto(*w->SourceDir, f.src);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 4; }));
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy, 1), "         1 Files Copied");
+    EXPECT_EQ(xpp::memoRead(f.dst + "/A.TXT"), "new A.TXT");
+    EXPECT_EQ(xpp::memoRead(f.src + "/A.TXT"), "new A.TXT");
+    EXPECT_FALSE(fs::exists(f.dst + "/.hidden"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.dst), fs::directory_iterator()), 2)
+        << "no temporary file is left";
+    EXPECT_TRUE(GuiDriver::screenshot(*w.w, Gui2Driver::screenshotPath("copy_files.png")));
+}
+
+TEST(CopyWnd, AnEmptyFilterListsAllAndAnEmptyRightListCopiesNothing) {
+    Folders f;
+    Window<Copy_WND> w;
+    Fill(*w.w, f.src, f.dst);
+    TypeInto(*w->Filefilter, "*.TXT");
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 3; }));
+    TypeInto(*w->Filefilter, "");
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 4; }));
+    EXPECT_EQ(xpp::rtrim(w->Filefilter->editBuffer()), "*.*");
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         0 Files Copied");
+    EXPECT_TRUE(fs::is_empty(f.dst));
+}
+
+// Destination = source, by the same name or through a link: the file is skipped, not asked about, not
+// counted, and keeps its bytes.
+TEST(CopyWnd, AFileIsNeverCopiedOntoItself) {
+    Folders f;
+    fs::create_directory_symlink(f.src, f.tmp.path() / "LNK");
+    for (const std::string& dst : {f.src, f.tmp.path().string() + "/LNK"}) {
+        Window<Copy_WND> w;
+        Fill(*w.w, f.src, dst);
+        MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+        GuiDriver::clearMessageBoxes();
+        EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         0 Files Copied") << dst;
+        EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u) << dst;
+        EXPECT_EQ(xpp::memoRead(f.src + "/A.TXT"), "new A.TXT") << dst;
+        EXPECT_EQ(std::distance(fs::directory_iterator(f.src), fs::directory_iterator()), 6) << dst;
+    }
+}
+
+TEST(CopyWnd, AFailedCopyIsToldAndNotCounted) {
+    Folders f;
+    Window<Copy_WND> w;
+    Fill(*w.w, f.src, f.tmp.path().string() + "/NONE");
+    MoveItems(*w->ListBox1, {1, 2}, *w->CopyButton);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy, 2), "         0 Files Copied");
+    const auto boxes = GuiDriver::messageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_NE(boxes[0].text.find(f.src + "/A.TXT"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[1].text.find(f.src + "/b.txt"), std::string::npos) << boxes[1].text;
+    EXPECT_FALSE(fs::exists(f.tmp.path() / "NONE"));
+    EXPECT_EQ(xpp::memoRead(f.src + "/A.TXT"), "new A.TXT");
+    EXPECT_EQ(xpp::memoRead(f.src + "/b.txt"), "new b.txt");
+}
+
+TEST(CopyWnd, AFailedReplaceLeavesTheOldTargetWhole) {
+    if (::geteuid() == 0) GTEST_SKIP() << "a folder of mode 0555 does not stop root";
+    Folders f;
+    xpp::memoWrit(f.dst + "/A.TXT", "old A");
+    fs::permissions(f.dst, fs::perms(0555));
+    Window<Copy_WND> w;
+    Fill(*w.w, f.src, f.dst);
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy, 2), "         0 Files Copied");
+    fs::permissions(f.dst, fs::perms::owner_all);
+    EXPECT_EQ(xpp::memoRead(f.dst + "/A.TXT"), "old A");
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.dst), fs::directory_iterator()), 1);
+}
+
+// The source field emptied after the listing: the copy reads the folder that was listed.
+TEST(CopyWnd, AnEmptiedSourceFieldCopiesFromTheListedFolder) {
+    Folders f;
+    Window<Copy_WND> w;
+    Fill(*w.w, f.src, f.dst);
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    TypeInto(*w->SourceDir, "");
+    EXPECT_EQ(w->ListBox2->numItems(), 1);
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         1 Files Copied");
+    EXPECT_EQ(xpp::memoRead(f.dst + "/A.TXT"), "new A.TXT");
+}
+
+// Paths longer than an entry field's default 32 characters are kept whole: cut, they would name another
+// folder.
+TEST(CopyWnd, FoldersWithLongPathsAreListedAndCopiedToWhole) {
+    Folders f;
+    const std::string longSrc = f.src + "/a folder whose name alone is longer than thirty-two characters";
+    const std::string longDst = f.dst + "/another folder whose name is also longer than thirty-two";
+    fs::create_directories(longSrc);
+    fs::create_directories(longDst);
+    xpp::memoWrit(longSrc + "/deep.txt", "deep");
+    Window<Copy_WND> w;
+    Fill(*w.w, longSrc, longDst);
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"deep.txt"}));
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         1 Files Copied");
+    EXPECT_EQ(xpp::memoRead(longDst + "/deep.txt"), "deep");
+}
+
+TEST(CopyWnd, PickersWriteOneClosingSlashAndListTheSourceAgain) {
+    Folders f;
+    Window<Copy_WND> w;
+    Fill(*w.w, f.src, f.dst);
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    {
+        // "..." beside the destination opens a picker, as every press does.
+        ASSERT_TRUE(GuiDriver::click(*w->DestinationFind));
+        std::shared_ptr<xpp::XbpDialog> opened;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            for (VeksDialog* d : VeksDialog::Siblings())
+                if (d->getTitle() == "Select Directory" && d->status() == xpp::XBP_STAT_CREATE)
+                    opened = std::dynamic_pointer_cast<xpp::XbpDialog>(d->selfRef());
+            return opened != nullptr;
+        }));
+        Picker p(opened);
+        EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, Gui2Driver::screenshotPath("copy_files_picker.png")));
+        p.choose(f.src + "/SUB");
+    }
+    EXPECT_EQ(xpp::rtrim(w->DestinationDir->editBuffer()), f.src + "/SUB/");
+    EXPECT_EQ(w->ListBox2->numItems(), 0) << "the source was listed again";
+    EXPECT_EQ(w->ListBox1->numItems(), 4);
+    EXPECT_TRUE(w->DestinationDir->hasInputFocus());
+    {
+        Picker p(w->dirsel(w->SourceDir));
+        p.choose("/");
+    }
+    EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), "/");
+    EXPECT_EQ(w->ListedDir(), "/");
+
+    // A picker outliving its window only closes on "Select".
+    Picker left(w->dirsel(w->DestinationDir));
+    const auto field = w->DestinationDir;
+    w->destroy();
+    GuiDriver::settle();
+    left.choose(f.src);
+    EXPECT_FALSE(left.open());
+    EXPECT_EQ(xpp::rtrim(field->editBuffer()), "");
+}
+
+}  // namespace
+}  // namespace zy
+
+namespace zy {
+namespace {
+
+TEST(SafeCopyFile, AFailedCopyLeavesTheTargetWholeAndNoTemporaryFile) {
+    zytest::TempDir tmp;
+    xpp::memoWrit(tmp.str() + "T", "old");
+    std::string why;
+    EXPECT_FALSE(SafeCopyFile(tmp.str() + "MISSING", tmp.str() + "T", why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(xpp::memoRead(tmp.str() + "T"), "old");
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(tmp.path()), std::filesystem::directory_iterator()),
+        1);
+    xpp::memoWrit(tmp.str() + "S", "new");
+    EXPECT_TRUE(SafeCopyFile(tmp.str() + "S", tmp.str() + "T", why));
+    EXPECT_EQ(xpp::memoRead(tmp.str() + "T"), "new");
+}
+
+}  // namespace
+}  // namespace zy

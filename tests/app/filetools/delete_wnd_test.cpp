@@ -1,0 +1,113 @@
+#include "app/filetools/delete_wnd.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "file_tool_support.h"
+#include "platform/sys/file_io.h"
+#include "platform/value/text.h"
+#include "support/temp_dir.h"
+
+namespace zy {
+namespace {
+
+using namespace filetest;
+using Names = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+struct Folder {
+    zytest::TempDir tmp;
+    std::string src = tmp.path().string() + "/SRC";
+    Folder() {
+        zytest::MakeTree(tmp.path(), {"SRC/SUB"});
+        for (const char* name : {"b.txt", "A.TXT", "c.dbf", ".hidden"}) xpp::memoWrit(src + "/" + name, name);
+    }
+    bool has(const std::string& name) const { return fs::exists(src + "/" + name); }
+};
+
+void List(Delete_WND& w, const std::string& src) {
+    TypeInto(*w.SourceDir, src);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w.ListedDir() == src + "/"; }));
+}
+
+TEST(DeleteWnd, OpensOnTheCurrentDirectoryAndErasesWithoutAskingCountingOnlyErasedFiles) {
+    Folder f;
+    Window<Delete_WND> w;
+    std::string cwd = xpp::currentDirectory();
+    if (cwd.size() > 1) cwd.pop_back();
+    EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), cwd);
+    EXPECT_EQ(w->ListBox1->numItems(), 0);
+    List(*w.w, f.src);
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf"}));
+    MoveItems(*w->ListBox1, {1, 2, 3}, *w->CopyButton);
+    EXPECT_EQ(Items(*w->ListBox2), (Names{"A.TXT", "b.txt", "c.dbf"}));
+    EXPECT_EQ(w->GetArray(), (Names{f.src + "/A.TXT", f.src + "/b.txt", f.src + "/c.dbf"}));
+    EXPECT_TRUE(GuiDriver::screenshot(*w.w, Gui2Driver::screenshotPath("delete_files.png")));
+
+    // b.txt went meanwhile; c.dbf is held open, so it cannot be erased.
+    fs::remove(f.src + "/b.txt");
+    const int held = xpp::fOpen(f.src + "/c.dbf");
+    ASSERT_GE(held, 0);
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarDel), "         1 Files Deleted");
+    xpp::fClose(held);
+    EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u) << "no question is asked";
+    EXPECT_FALSE(f.has("A.TXT"));
+    EXPECT_TRUE(f.has("c.dbf"));
+    EXPECT_TRUE(f.has(".hidden"));
+    EXPECT_TRUE(f.has("SUB"));
+    EXPECT_EQ(w->ListBox2->numItems(), 0);
+
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarDel), "         0 Files Deleted");
+}
+
+TEST(DeleteWnd, AFileInAReadOnlyFolderStaysAndIsNotCounted) {
+    if (::geteuid() == 0) GTEST_SKIP() << "a folder of mode 0555 does not stop root";
+    Folder f;
+    Window<Delete_WND> w;
+    List(*w.w, f.src);
+    MoveItems(*w->ListBox1, {1}, *w->CopyButton);
+    fs::permissions(f.src, fs::perms(0555));
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarDel), "         0 Files Deleted");
+    fs::permissions(f.src, fs::perms::owner_all);
+    EXPECT_TRUE(f.has("A.TXT"));
+    EXPECT_EQ(w->ListBox2->numItems(), 0);
+}
+
+// The source field emptied after the listing: the run erases in the folder that was listed, nowhere else.
+TEST(DeleteWnd, AnEmptiedSourceFieldErasesInTheListedFolder) {
+    Folder f;
+    Window<Delete_WND> w;
+    List(*w.w, f.src);
+    MoveItems(*w->ListBox1, {2}, *w->CopyButton);
+    TypeInto(*w->SourceDir, "");
+    EXPECT_EQ(w->ListBox2->numItems(), 1);
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarDel), "         1 Files Deleted");
+    EXPECT_FALSE(f.has("b.txt"));
+    EXPECT_TRUE(f.has("A.TXT"));
+}
+
+TEST(DeleteWnd, ThePickerWritesOneClosingSlashListsAndAnEmptyFilterBecomesStarDotStar) {
+    Folder f;
+    Window<Delete_WND> w;
+    {
+        Picker p(w->dirsel(w->SourceDir));
+        p.choose(f.src);
+    }
+    EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), f.src + "/");
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf"}));
+    EXPECT_TRUE(w->SourceDir->hasInputFocus());
+    TypeInto(*w->FileFilter, "*.dbf");
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 1; }));
+    TypeInto(*w->FileFilter, "");
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 3; }));
+    EXPECT_EQ(xpp::rtrim(w->FileFilter->editBuffer()), "*.*");
+}
+
+}  // namespace
+}  // namespace zy

@@ -1,0 +1,105 @@
+// What the copy-files and erase-files window tests share: a window made and destroyed, list items, the
+// "Select Directory" picker a window opened, files in a temporary folder.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/filetools/dir_selector.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/sys/file_ops.h"
+#include "support/dir_tree.h"
+#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+
+namespace zy::filetest {
+
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+
+// A created window of class W, destroyed at the end.
+template <class W>
+struct Window {
+    std::shared_ptr<W> w = std::make_shared<W>();
+    Window() {
+        w->create();
+        GuiDriver::settle();
+    }
+    ~Window() {
+        if (w->status() == xpp::XBP_STAT_CREATE) w->destroy();
+        GuiDriver::settle();
+    }
+    W* operator->() const { return w.get(); }
+};
+
+inline std::vector<std::string> Items(const xpp::XbpListBox& list) {
+    std::vector<std::string> items;
+    for (int i = 1; i <= list.numItems(); ++i) items.push_back(list.getItem(i));
+    return items;
+}
+
+// Replaces the field's text as a user would and leaves the field with Tab.
+inline void TypeInto(xpp::XbpSle& field, const std::string& text) {
+    ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_END));
+    ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_SH_HOME));
+    if (text.empty()) {
+        ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_DEL));
+    } else {
+        ASSERT_TRUE(GuiDriver::typeText(field, text));
+    }
+    ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_TAB));
+    GuiDriver::settle();
+}
+
+// Marks the items and presses the button that moves them.
+inline void MoveItems(xpp::XbpListBox& list, const std::vector<int>& items, xpp::XbpPushButton& button) {
+    ASSERT_TRUE(GuiDriver::markListItems(list, items));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return list.getData() == items; }));
+    const int before = list.numItems();
+    ASSERT_TRUE(GuiDriver::click(button));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return list.numItems() == before - int(items.size()); }));
+}
+
+// Presses the run button and waits for the box that reports the count (answered with OK).
+inline std::string RunAndReadCount(xpp::XbpPushButton& run, std::size_t boxesBefore = 0) {
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_TRUE(GuiDriver::click(run));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::messageBoxes().size() > boxesBefore; }));
+    GuiDriver::settle();
+    const auto boxes = GuiDriver::messageBoxes();
+    return boxes.empty() ? std::string() : boxes.back().text;
+}
+
+// The picker's tree and its "Select" button.
+struct Picker {
+    std::shared_ptr<xpp::XbpDialog> dlg;
+    std::shared_ptr<DirSelector> dirs;
+    std::shared_ptr<xpp::XbpPushButton> select;
+    explicit Picker(std::shared_ptr<xpp::XbpDialog> d) : dlg(std::move(d)) {
+        for (const auto& c : dlg->drawingArea()->childList()) {
+            if (auto s = std::dynamic_pointer_cast<DirSelector>(c)) dirs = s;
+            if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c)) select = b;
+        }
+        GuiDriver::settle();
+    }
+    ~Picker() {
+        if (open()) dlg->destroy();
+    }
+    bool open() const { return dlg->status() == xpp::XBP_STAT_CREATE; }
+    void choose(const std::string& path) const {
+        const xpp::XbpTreeItemRef item = path == "/" ? dirs->dirTree->rootItem()->childList().front()
+                                                     : zytest::WalkTo(*dirs->dirTree, path);
+        ASSERT_TRUE(item) << path;
+        ASSERT_TRUE(Gui2Driver::clickItem(*dirs->dirTree, *item));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
+        ASSERT_TRUE(GuiDriver::click(*select));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !open(); }));
+    }
+};
+
+}  // namespace zy::filetest

@@ -1,0 +1,172 @@
+#include "app/tableeditor/frame/modal_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "app/common/dbe_sys.h"
+#include "app/common/message_boxes.h"
+#include "app/common/utilities.h"
+#include "editor_fixture.h"
+#include "platform/gui/create_control.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
+#include "support/gui2_driver.h"
+#include "tests/app/common/test_dirs.h"
+
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+
+namespace {
+
+constexpr int kRed = 0xFF0000;
+
+// One dialog in the frame, run in the editor's thread: two entry fields and a "Close" button; "Inner"
+// opens the same dialog inside it, "Box" an OK box.
+struct DialogRun {
+    std::mutex mu;
+    std::shared_ptr<xpp::XbpDialog> dialog;
+    std::shared_ptr<xpp::XbpSle> first, second;
+    std::shared_ptr<xpp::XbpPushButton> close, inner, box;
+    std::atomic<bool> ended{false};
+
+    void run(const std::string& title, const std::shared_ptr<DialogRun>& nested) {
+        zy::ModalSpec spec;
+        spec.size = {245, 146};
+        spec.title = title;
+        zy::ModalFrame frame(spec);
+        auto area = frame.drawingArea();
+        const xpp::PresParams field{{xpp::PP_BGCLR, -47}};
+        auto a = xpp::createControl<xpp::XbpSle>(area, {20, 80}, {100, 20}, field);
+        auto b = xpp::createControl<xpp::XbpSle>(area, {130, 80}, {100, 20}, field);
+        auto button = [&](xpp::Point p, const char* caption) {
+            return xpp::createControl<xpp::XbpPushButton>(
+                area, p, {60, 24}, [&](xpp::XbpPushButton& x) { x.caption = caption; });
+        };
+        auto c = button({10, 10}, "Close");
+        auto i = button({80, 10}, "Inner");
+        auto o = button({150, 10}, "Box");
+        c->activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+            zy::PostDialogQuit();
+        };
+        i->activate = [nested](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+            if (nested) nested->run("Inner Dialog", nullptr);
+        };
+        o->activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { zy::Errm("Inside"); };
+        for (const xpp::XbpWindowRef& w : {xpp::XbpWindowRef(a), xpp::XbpWindowRef(b), xpp::XbpWindowRef(c),
+                                           xpp::XbpWindowRef(i), xpp::XbpWindowRef(o)})
+            frame.adopt(w);
+        {
+            std::lock_guard lock(mu);
+            dialog = frame.dialog();
+            first = a, second = b, close = c, inner = i, box = o;
+        }
+        frame.run(a);
+        ended = true;
+    }
+    bool shown() {
+        std::lock_guard lock(mu);
+        return dialog && dialog->isVisible();
+    }
+};
+
+class ModalFrameTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+    }
+    void start(const std::string& ini) {
+        zytest::writeFile(home.file("Kestrix.ini"), ini);
+        editor = std::make_unique<zytest::EditorThread>(xpp::Value(dir.path().string()), xpp::Value(),
+                                                        xpp::Value("DBFNTX"));
+        ASSERT_TRUE(editor->main);
+    }
+    // Starts the dialog in the editor's loop without waiting for it to end.
+    std::shared_ptr<DialogRun> open(std::shared_ptr<DialogRun> nested = nullptr) {
+        auto run = std::make_shared<DialogRun>();
+        struct Opener : xpp::EventTarget {
+            int owner = 0;
+            std::function<void()> fn;
+            std::string className() const override { return "Opener"; }
+            void handleEvent(int, const xpp::Value&, const xpp::Value&) override { fn(); }
+            int ownerThread() const override { return owner; }
+        };
+        auto opener = std::make_shared<Opener>();
+        opener->owner = editor->threadId();
+        opener->fn = [run, nested] { run->run("Goto Record Number", nested); };
+        EXPECT_TRUE(xpp::postAppEvent(xpp::EVENT_USER, {}, {}, opener));
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return run->shown(); }));
+        return run;
+    }
+
+    zytest::TempDir dir, home;
+    zytest::HomeScope homeScope{home.path().string()};
+    std::unique_ptr<zytest::EditorThread> editor;
+};
+
+TEST_F(ModalFrameTest, CentredOnTheDesktopAndEndedByCloseBoxEscOrItsButton) {
+    start("");
+    const std::vector<std::pair<const char*, std::function<bool(DialogRun&)>>> ways = {
+        {"close box", [](DialogRun& r) { return GuiDriver::closeWindow(*r.dialog); }},
+        {"Esc", [](DialogRun& r) { return GuiDriver::pressKey(*r.second, xpp::KEY_ESC); }},
+        {"Close", [](DialogRun& r) { return GuiDriver::click(*r.close); }},
+    };
+    for (const auto& [name, end] : ways) {
+        auto run = open();
+        const xpp::Size desk = xpp::desktopSize();
+        const auto pos = zy::CenterPos({245, 146}, {desk.width, desk.height});
+        EXPECT_EQ(run->dialog->currentPos(), (xpp::Point{int(pos[0]), int(pos[1])})) << name;
+        EXPECT_EQ(run->dialog->getModalState(), xpp::DISP_APPMODAL) << name;
+        ASSERT_TRUE(end(*run)) << name;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return run->ended.load(); })) << name;
+        EXPECT_NE(run->dialog->status(), xpp::XBP_STAT_CREATE) << name;
+    }
+    // The editor goes on after its dialogs.
+    EXPECT_TRUE(editor->running());
+}
+
+TEST_F(ModalFrameTest, ADialogOrBoxOpenedInsideEndsOnlyItself) {
+    start("");
+    auto inner = std::make_shared<DialogRun>();
+    auto outer = open(inner);
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*outer->box));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(GuiDriver::click(*outer->inner));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inner->shown(); }));
+    EXPECT_TRUE(
+        GuiDriver::screenshot(*inner->dialog, Gui2Driver::screenshotPath("kestrix_modal_dialog.png")));
+    ASSERT_TRUE(GuiDriver::pressKey(*inner->first, xpp::KEY_ESC));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inner->ended.load(); }));
+    EXPECT_FALSE(outer->ended);
+    EXPECT_TRUE(outer->shown());
+    ASSERT_TRUE(GuiDriver::pressKey(*outer->first, xpp::KEY_ESC));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return outer->ended.load(); }));
+}
+
+TEST_F(ModalFrameTest, FocusFramesShowOnlyWithHiliteGetsBeginningOn) {
+    for (const auto& [value, framed] :
+         std::vector<std::pair<std::string, bool>>{{"ON", true}, {"on", false}}) {
+        start("[DEFAULTS]\r\nHILITE_GETS=" + value + "\r\n");
+        auto run = open();
+        ASSERT_TRUE(GuiDriver::focus(*run->second)) << value;
+        auto area = run->dialog->drawingArea();
+        // One pixel left of the second field, half way up.
+        const auto onFrame = [&] { return Gui2Driver::pixelAt(*area, {129, 90}) == kRed; };
+        if (framed) {
+            EXPECT_TRUE(GuiDriver::pumpUntil(onFrame)) << value;
+        } else {
+            GuiDriver::settle();
+            EXPECT_FALSE(GuiDriver::pumpUntil(onFrame, 300)) << value;
+        }
+        ASSERT_TRUE(GuiDriver::pressKey(*run->second, xpp::KEY_ESC));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return run->ended.load(); }));
+        editor.reset();
+    }
+}
+
+}  // namespace
