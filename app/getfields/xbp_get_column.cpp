@@ -101,7 +101,7 @@ bool XbpGetColumn::readOnlyWindow() const {
     auto parent = b ? b->setParent() : nullptr;
     auto window = parent ? parent->setParent() : nullptr;
     auto dialog = std::dynamic_pointer_cast<XbpBrowseDialog>(window);
-    return dialog && dialog->read_only;
+    return dialog && !dialog->CellsEditable();
 }
 
 XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {

@@ -3,8 +3,6 @@
 namespace zy {
 
 void Structure(bool) {}
-void OpenFile(const xpp::XbpWindowRef&) {}
-void CloseFile() {}
 void SetOptions() {}
 void CutField() {}
 void CopyField() {}

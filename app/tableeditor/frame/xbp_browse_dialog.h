@@ -1,18 +1,76 @@
-// XbpBrowseDialog: the table editor's table window, one per open table. The table's browse lies in the
-// window's drawing area, so the window is the browse's parent's parent.
+// XbpBrowseDialog: the table editor's table window, one per open table, a child window of the editor's table
+// area. It owns the table's work area (closed when the window closes), shows a status line that follows the
+// table, and publishes the editor's focus state when it becomes the active window. The table's browse lies in
+// the window's drawing area, so the window is the browse's parent's parent.
 #pragma once
 
-#include "platform/gui/xbp_dialog.h"
+#include <memory>
+#include <string>
+
+#include "platform/dbe/db_client.h"
+#include "platform/gui/xbp_class.h"
+#include "platform/gui/xbp_mdi.h"
+#include "platform/gui/xbp_static.h"
+#include "platform/value/value.h"
 
 namespace zy {
 
-class XbpBrowseDialog : public xpp::XbpDialog {
+class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient {
   public:
-    using XbpDialog::XbpDialog;
-    XBP_CLASS(XbpBrowseDialog, XbpDialog);
+    XbpBrowseDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
+                    xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = true);
+    XBP_CLASS(XbpBrowseDialog, xpp::XbpMdiChild);
 
-    // True when the table was opened for reading only: the editable columns then open no cell editor.
-    bool read_only = false;
+    int area = 0;                                // the work area the window owns; 0 when none
+    std::string file;                            // the table's file name as chosen
+    std::string path;                            // `file` up to and including its last "/" or "\"
+    xpp::Value relations = xpp::Value::array();  // {child alias, link, tag, name, selective} entries
+    bool read_only = false;                      // opened for reading only: no cell is edited
+    bool refreshing = false;                     // its browse is refreshing the browses of related tables
+
+    std::shared_ptr<xpp::XbpStatic> oStatusBar;   // recessed box, 20 high, along the bottom
+    std::shared_ptr<xpp::XbpStatic> oInfoLine;    // the status-line text
+    std::shared_ptr<xpp::XbpStatic> oResizeIcon;  // the size grip
+
+    // Creates the window hidden (whatever `visible` says), takes the current work area as its own, registers
+    // with it and shows the status line. REQUIRES: the table's area is current.
+    void create() override;
+    void destroy() override;
+
+    // Rebuilds the status line on every EVENT_DB_NOTIFY; other events change nothing.
+    void notify(int nEvent, int code, const xpp::Value& mp2) override;
+    // Publishes oFocusBrowse, cPath, cFile, aRelations and selects the window's area; then the slot runs.
+    void onSetDisplayFocus() override;
+    void onResize(xpp::Size oldSize, xpp::Size newSize) override;
+    // Lays the status bar and the browse out on the drawing area's current size.
+    void Resize();
+
+    // False in a read-only window and over a fixed-width or delimited text table: no cell is edited there.
+    bool CellsEditable() const;
+
+    // Sets the status-line caption from the window's own area, sending it only when the text changed.
+    void UpdateStatus();
+    const std::string& statusText() const { return statusText_; }
+
+  private:
+    std::string statusText_;
+    bool statusShown_ = false;
 };
+
+// The status line of work area `nArea`: "TAG: " order name, ", KEY: " key, ", " mode, ", DBE: " engine,
+// ", RECORDS: " LASTREC. "<EOF>" when the area holds no table.
+std::string StatusLine(int nArea, bool lReadOnly);
+
+// The table window of the calling editor for the current work area, titled with its file name, at the window
+// menu's next position, 90 % of the table area's size; shown and focused unless lNoShow. REQUIRES: the
+// editor's main window (with its window menu) is `oDlg`.
+std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDlg, bool lNoShow = false);
+// Makes and creates a table window and lists it in the window menu.
+std::shared_ptr<XbpBrowseDialog> DialogWindow(const xpp::XbpPartRef& oParent, xpp::XbpPartRef oOwner,
+                                              xpp::Point aPos, xpp::Size aSize, const std::string& cTitle);
+// The close handler: no focused browse, the window delisted, then CloseWindow.
+void CloseBrowseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg);
+// Closes the window's area (the current selection kept) and destroys the window.
+void CloseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg);
 
 }  // namespace zy

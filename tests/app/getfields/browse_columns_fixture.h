@@ -19,6 +19,8 @@
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_mdi.h"
 #include "platform/sys/events.h"
 #include "platform/sys/settings.h"
 #include "platform/value/date.h"
@@ -50,6 +52,8 @@ struct TableWindow {
     zytest::TempDir dir;
     zytest::AreasClosed closed;
     std::string file = dir.file("T.dbf");
+    std::shared_ptr<xpp::XbpDialog> host;  // a main window whose table area holds the table window
+    std::shared_ptr<xpp::XbpMdiArea> mdi;
     std::shared_ptr<XbpBrowseDialog> win;
     std::shared_ptr<VeksBrowse> browse;
     std::vector<std::shared_ptr<XbpGetColumn>> cols;  // NAME, AMT, DAT, OK: browse columns 2 to 5
@@ -78,13 +82,20 @@ struct TableWindow {
                           recs);
         EXPECT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "T", true, false));
 
-        win = std::make_shared<XbpBrowseDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{80, 80},
-                                                xpp::Size{more ? 960 : 560, 300});
+        host = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{60, 60},
+                                                xpp::Size{more ? 1000 : 600, 360});
+        host->create();
+        const xpp::Size hostArea = host->drawingArea()->currentSize();
+        mdi = std::make_shared<xpp::XbpMdiArea>(host->drawingArea(), xpp::XbpPartRef{}, xpp::Point{0, 0},
+                                                hostArea);
+        mdi->create();
+        win = std::make_shared<XbpBrowseDialog>(mdi, mdi, xpp::Point{0, 0}, xpp::Size{more ? 960 : 560, 300});
         win->title = "T.DBF";
-        win->read_only = readOnly;
-        win->close = [this](const Value&, const Value&, xpp::XbpPartHandler&) { ++closeRequests; };
+        host->close = [this](const Value&, const Value&, xpp::XbpPartHandler&) { ++closeRequests; };
         win->create();
-        xpp::setAppWindow(win);
+        win->read_only = readOnly;
+        win->show();
+        xpp::setAppWindow(host);
         const xpp::Size area = win->drawingArea()->currentSize();
         browse = std::make_shared<VeksBrowse>(win->drawingArea(), xpp::XbpPartRef{}, xpp::Point{0, 0}, area);
         browse->create();
@@ -126,7 +137,7 @@ struct TableWindow {
     }
     ~TableWindow() {
         xpp::setAppWindow(nullptr);
-        win->destroy();
+        host->destroy();
         xpp::resetSettings();
     }
 

@@ -20,7 +20,7 @@ std::string padded(const std::string& s) {
 struct MemoWindow : TableWindow {
     explicit MemoWindow(int row = 1) : TableWindow(false, true) {
         for (int r = 1; r < row; ++r) keys({KEY_DOWN});
-        win->setPos({80, 440});  // room below the cells for the memo window
+        host->setPos({60, 400});  // room below the cells for the memo window
         EXPECT_TRUE(browse->setColPos(kMemoCol));
         browse->forceStable();
         keys({KEY_ENTER});
@@ -44,7 +44,7 @@ TEST(XbpMleColumn, EnterOpensTheEditorTitledWithTheHeadingAtTheCellsCorner) {
     EXPECT_EQ(w.dlg()->editBuffer(), memoOf(1));
     EXPECT_EQ(w.dlg()->currentSize(), (Size{400, 400}));
     EXPECT_EQ(w.dlg()->minSize, (Size{218, 160}));
-    EXPECT_EQ(w.dlg()->setOwner(), w.win);
+    EXPECT_EQ(w.dlg()->setOwner(), w.host);  // the main window that holds the table window
     EXPECT_TRUE(w.dlg()->MLE->hasInputFocus());
     // The top edge at the cell's top edge: the window lies below the cell's top, within the desktop.
     const Point p = w.dlg()->currentPos();
@@ -52,8 +52,10 @@ TEST(XbpMleColumn, EnterOpensTheEditorTitledWithTheHeadingAtTheCellsCorner) {
     EXPECT_LE(p.x + 400, appDesktop()->currentSize().width);
     EXPECT_GE(p.y, 0);
     const Value cell = w.memo->dataArea()->cellRect(1);
-    const int cellTop = w.win->currentPos().y + w.browse->currentPos().y + w.memo->currentPos().y +
-                        w.memo->dataArea()->currentPos().y + int((*cell.arr())[3].num());
+    int cellTop = int((*cell.arr())[3].num());
+    for (xpp::XbpPartRef o = w.memo->dataArea(); o && o != w.host; o = o->setParent())
+        if (auto ow = std::dynamic_pointer_cast<xpp::XbpWindow>(o)) cellTop += ow->currentPos().y;
+    cellTop += w.host->currentPos().y;
     EXPECT_GT(p.y, 0);
     EXPECT_NEAR(p.y + 400, cellTop, 40);  // the frame's offset is the window system's
     GuiDriver::screenshot(*w.dlg(), xpp::test::Gui2Driver::screenshotPath("memo_editor.png"));

@@ -1,0 +1,14 @@
+// The key table of the table browse: command keys run their commands on the focused table; every other key
+// goes to the column under the cursor, unless the table may not be edited in place.
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/xbp_browse.h"
+
+namespace zy {
+
+void BrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj,
+                const std::shared_ptr<xpp::XbpBrowse>& oBrowse);
+
+}  // namespace zy

@@ -1,0 +1,136 @@
+#include "app/tableeditor/frame/open_file.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/common/net_use.h"
+#include "app/tableeditor/browse/edit_browse.h"
+#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/frame/open_dialog.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/xbp_file_dialog.h"
+#include "platform/sys/error.h"
+#include "platform/sys/events.h"
+
+namespace zy {
+
+std::string FilePath(std::string_view cFile) {
+    const auto cut = cFile.find_last_of("/\\");
+    return cut == std::string_view::npos ? std::string() : std::string(cFile.substr(0, cut + 1));
+}
+
+std::vector<std::string> VisibleEngines() {
+    std::vector<std::string> names;
+    const xpp::Value list = xpp::dbeList();
+    if (list.isArray())
+        for (const auto& row : *list.arr()) {
+            if (!row.isArray() || row.arr()->size() < 2) continue;
+            const auto& r = *row.arr();
+            if (r[0].isString() && !(r[1].isLogical() && r[1].log())) names.push_back(r[0].str());
+        }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+xpp::Value ReadFile(const xpp::Value& lMultiple) {
+    const xpp::XbpWindowRef focus = xpp::setAppFocus();
+    xpp::XbpFileDialog dlg;
+    dlg.fileFilters = {
+        {"DBF Files", "*.DBF"}, {"CSV Files", "*.CSV"}, {"SDF Files", "*.SDF"}, {"TXT Files", "*.TXT"}};
+    xpp::Value result;
+    try {
+        const bool multiple = !lMultiple.isLogical() || lMultiple.log();
+        auto s = editorState();
+        std::string folder = s ? s->cDirectory : std::string();
+        // The data directory comes from the command line or the settings file, with or without its
+        // closing separator; without it the mask would name the folder's parent.
+        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+        const std::string mask = folder + "*." + (s ? s->cExtension : "DBF");
+        dlg.center = true;
+        dlg.create();
+        result = dlg.open(mask, true, multiple);
+        dlg.destroy();
+        xpp::setAppFocus(focus);
+    } catch (const xpp::BreakException&) {
+        // Ends quietly where it stands.
+    }
+    return result;
+}
+
+std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, const std::string& cFile,
+                                                 const std::string& cEngine, bool lExclusive,
+                                                 bool lReadOnly) {
+    if (!NetUse(cFile, xpp::Value(lExclusive), {}, {}, cEngine, xpp::Value(lReadOnly))) return nullptr;
+    auto win = CreateBrowseWindow(oDlg, true);
+    if (!win) {
+        xpp::dbCloseArea();  // no main window to show it in
+        return nullptr;
+    }
+    win->file = cFile;
+    win->path = FilePath(cFile);
+    win->relations = xpp::Value::array();
+    win->read_only = lReadOnly;
+    EditBrowse(win);
+    if (auto s = editorState(); s && s->oFocusBrowse) xpp::setAppFocus(s->oFocusBrowse);
+    return win;
+}
+
+bool OpenFiles(const xpp::XbpWindowRef& oDlg) {
+    auto s = editorState();
+    if (!s) return false;
+    OpenChoice choice{s->cDBE, !s->lMultiUser, false};
+    bool lResult = false;
+    const xpp::XbpWindowRef focus = xpp::setAppFocus();
+    try {
+        const xpp::Value files = ReadFile();
+        if (!files.isArray() || files.arr()->empty()) {
+            xpp::setAppFocus(focus);
+            return false;
+        }
+        for (const auto& f : *files.arr()) {
+            if (!f.isString()) continue;
+            RunOpenDialog(oDlg, f.str(), choice);
+            if (s->cFile.empty()) {
+                xpp::setAppFocus(focus);
+                continue;
+            }
+            if (!OpenTableWindow(oDlg, s->cFile, choice.cEngine, choice.lExclusive, choice.lReadOnly)) {
+                xpp::setAppFocus(focus);
+                break;
+            }
+            lResult = true;
+        }
+    } catch (const xpp::BreakException&) {
+        // Ends quietly where it stands; the tables opened so far stay open.
+    }
+    return lResult;
+}
+
+void OpenFile(const xpp::XbpWindowRef& oDlg) {
+    OpenFiles(oDlg);
+}
+
+void CloseFile() {
+    auto s = editorState();
+    if (!s || !s->oFocusBrowse) return;
+    try {
+        auto parent = s->oFocusBrowse->setParent();
+        auto win = parent ? std::dynamic_pointer_cast<XbpBrowseDialog>(parent->setParent()) : nullptr;
+        if (!win) return;
+        xpp::postAppEvent(xpp::EVENT_CLOSE, {}, {}, win);
+        // The focused window's own area closes now (the current area may be another table's).
+        if (win->area > 0 && !xpp::alias(win->area).empty()) {
+            const int previous = xpp::select();
+            xpp::dbSelectArea(win->area);
+            xpp::dbCloseArea();
+            if (previous != win->area) xpp::dbSelectArea(previous);
+        }
+    } catch (const xpp::BreakException&) {
+        // Ends quietly where it stands.
+    }
+}
+
+}  // namespace zy

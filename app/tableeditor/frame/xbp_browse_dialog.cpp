@@ -1,0 +1,229 @@
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+
+#include "app/common/utilities.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/frame/window_menu.h"
+#include "app/tableeditor/frame/xbp_main_dialog.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/create_control.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/sys/events.h"
+
+namespace zy {
+
+namespace {
+
+constexpr int kSysClrAppWorkspace = -13;
+constexpr int kSysClrDialogBG = -34;
+constexpr int kSysClrShadow = -36;
+constexpr int kClrDarkBlue = 9;
+constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
+constexpr int kStatusHeight = 20;
+constexpr int kIcon = 100;
+
+// The first browse among the children of `w`'s drawing area.
+xpp::XbpWindowRef FirstBrowse(const XbpBrowseDialog& w) {
+    if (!w.drawingArea()) return nullptr;
+    for (const auto& c : w.drawingArea()->childList())
+        if (c->isDerivedFrom("XbpBrowse")) return std::dynamic_pointer_cast<xpp::XbpWindow>(c);
+    return nullptr;
+}
+
+}  // namespace
+
+XbpBrowseDialog::XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
+                                 xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
+    : XbpMdiChild(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+    clipChildren = true;
+}
+
+std::string StatusLine(int nArea, bool lReadOnly) {
+    if (nArea <= 0) return "<EOF>";
+    const int previous = xpp::select();
+    if (previous != nArea) {
+        if (xpp::alias(nArea).empty()) return "<EOF>";
+        xpp::dbSelectArea(nArea);
+    } else if (!xpp::used()) {
+        return "<EOF>";
+    }
+    std::string tag = xpp::ordName(), key = xpp::ordKey();
+    std::string text = "TAG: " + (tag.empty() ? std::string("NONE") : tag);
+    text += ", KEY: " + (key.empty() ? std::string("NONE") : key);
+    text += ", ";
+    if (lReadOnly)
+        text += "READONLY";
+    else
+        text += (xpp::dbInfo(5).isLogical() && xpp::dbInfo(5).log()) ? "SHARED" : "EXCLUSIVE";
+    text += ", DBE: " + XtoC(xpp::dbInfo(7)).str();
+    text += ", RECORDS: " + Ntrim(xpp::Value(double(xpp::lastRec())));
+    if (previous != nArea) xpp::dbSelectArea(previous);
+    return text;
+}
+
+bool XbpBrowseDialog::CellsEditable() const {
+    if (read_only) return false;
+    if (area <= 0 || xpp::alias(area).empty()) return false;
+    const int previous = xpp::select();
+    xpp::dbSelectArea(area);
+    const xpp::Value engine = xpp::dbInfo(7);
+    xpp::dbSelectArea(previous);
+    const std::string e = engine.isString() ? engine.str() : std::string();
+    return e.find("SDF") == std::string::npos && e.find("DEL") == std::string::npos;
+}
+
+void XbpBrowseDialog::create() {
+    const bool wasVisible = visible;
+    visible = false;  // always created hidden: the opener or the browse shows it
+    XbpMdiChild::create();
+    visible = wasVisible;
+    auto da = drawingArea();
+    da->setColorBG(kSysClrAppWorkspace);
+    da->clipChildren = true;
+    da->clipSiblings = true;
+    area = xpp::select();
+    read_only = false;
+    if (xpp::used()) xpp::dbRegisterClient(xpp::Value(self<XbpBrowseDialog>()));
+    const int W = da->currentSize().width;
+    oStatusBar = xpp::createControl<xpp::XbpStatic>(
+        da, {0, 0}, {W, kStatusHeight}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
+    oInfoLine = xpp::createControl<xpp::XbpStatic>(
+        oStatusBar, {5, 2}, {W - 16, 16},
+        xpp::PresParams{{xpp::PP_BGCLR, kSysClrDialogBG}, {xpp::PP_FGCLR, kClrDarkBlue}},
+        [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_VCENTER; });
+    oResizeIcon = xpp::createControl<xpp::XbpStatic>(
+        oStatusBar, {W - 16, 2}, {16, 16},
+        xpp::PresParams{{xpp::PP_COMPOUNDNAME, "10.Marlett"},
+                        {xpp::PP_FGCLR, kSysClrShadow},
+                        {xpp::PP_BGCLR, kSysClrDialogBG}},
+        [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER; });
+    oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
+    UpdateStatus();
+    std::weak_ptr<XbpBrowseDialog> ref = self<XbpBrowseDialog>();
+    da->resize = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (auto w = ref.lock()) w->Resize();
+    };
+}
+
+void XbpBrowseDialog::destroy() {
+    // A window torn down with its area still open (the editor ending) stops listening to it.
+    if (area > 0 && !xpp::alias(area).empty()) {
+        const int previous = xpp::select();
+        xpp::dbSelectArea(area);
+        xpp::dbDeregisterClient(xpp::Value(self<XbpBrowseDialog>()));
+        xpp::dbSelectArea(previous);
+    }
+    XbpMdiChild::destroy();
+}
+
+void XbpBrowseDialog::UpdateStatus() {
+    if (!oInfoLine) return;
+    std::string text = StatusLine(area, read_only);
+    if (statusShown_ && text == statusText_) return;  // paging sends no caption per row
+    statusText_ = std::move(text);
+    statusShown_ = true;
+    oInfoLine->setCaption(xpp::Value(statusText_));
+}
+
+void XbpBrowseDialog::notify(int nEvent, int, const xpp::Value&) {
+    if (nEvent != xpp::EVENT_DB_NOTIFY) return;
+    UpdateStatus();
+}
+
+void XbpBrowseDialog::onSetDisplayFocus() {
+    if (auto s = editorState()) {
+        if (auto b = FirstBrowse(*this)) s->oFocusBrowse = b;
+        s->cPath = path;
+        s->cFile = file;
+        s->aRelations = relations;
+        if (area > 0) xpp::dbSelectArea(area);
+    }
+    XbpMdiChild::onSetDisplayFocus();
+}
+
+void XbpBrowseDialog::onResize(xpp::Size oldSize, xpp::Size newSize) {
+    XbpMdiChild::onResize(oldSize, newSize);
+    Resize();
+}
+
+void XbpBrowseDialog::Resize() {
+    auto da = drawingArea();
+    if (!da || !oStatusBar) return;
+    const xpp::Size ds = da->currentSize();
+    const int W = ds.width, H = ds.height;
+    oStatusBar->setPosAndSize({0, 0}, {W, kStatusHeight});
+    oInfoLine->setPosAndSize({5, 2}, {W - 16, 16});
+    oResizeIcon->setPosAndSize({W - 16, 2}, {16, 16});
+    if (auto b = FirstBrowse(*this))
+        b->setPosAndSize({0, kStatusHeight}, {W, std::max(0, H - kStatusHeight)});
+}
+
+std::shared_ptr<XbpBrowseDialog> DialogWindow(const xpp::XbpPartRef& oParent, xpp::XbpPartRef oOwner,
+                                              xpp::Point aPos, xpp::Size aSize, const std::string& cTitle) {
+    if (!oOwner) oOwner = oParent;
+    auto w = std::make_shared<XbpBrowseDialog>(oParent, oOwner, aPos, aSize, xpp::PresParams{}, false);
+    w->icon = kIcon;
+    w->title = cTitle;
+    w->clipSiblings = true;
+    w->cargo = xpp::Value::array();
+    w->create();
+    w->drawingArea()->setFontCompoundName("8.Helv");
+    if (oParent && oParent != xpp::appDesktop()) WinMenuAdd(w);
+    if (oOwner && oOwner->cargo.isArray()) oOwner->cargo.arr()->push_back(xpp::Value(xpp::ObjectRef(w)));
+    return w;
+}
+
+std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDlg, bool lNoShow) {
+    auto main = std::dynamic_pointer_cast<XbpMainDialog>(oDlg);
+    if (!main || !main->tableArea()) return nullptr;
+    auto menu = WinMenu();
+    const xpp::Size areaSize = main->tableArea()->currentSize();
+    const xpp::Size size{int(areaSize.width * 0.9), int(areaSize.height * 0.9)};
+    const xpp::Point pos = menu ? menu->nextWinPos(size) : xpp::Point{0, 0};
+    auto w = DialogWindow(main->tableArea(), main->tableArea(), pos, size, XtoC(xpp::dbInfo(1)).str());
+    std::weak_ptr<XbpBrowseDialog> ref = w;
+    w->close = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (auto win = ref.lock()) CloseBrowseWindow(win);
+    };
+    w->drawingArea()->setColorBG(kSysClrAppWorkspace);
+    w->Resize();
+    if (!lNoShow) {
+        w->show();
+        w->Resize();
+        xpp::setAppFocus(w);
+    }
+    return w;
+}
+
+void CloseBrowseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
+    if (auto s = editorState()) s->oFocusBrowse = nullptr;
+    WinMenuDel(oDlg);
+    CloseWindow(oDlg);
+}
+
+void CloseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
+    auto owner = oDlg->setOwner();
+    if (oDlg->area > 0 && !xpp::alias(oDlg->area).empty()) {
+        const int previous = xpp::select();
+        xpp::dbSelectArea(oDlg->area);
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(previous);
+    }
+    if (owner && owner->cargo.isArray()) {
+        auto& list = *owner->cargo.arr();
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (it->as<XbpBrowseDialog>() == oDlg) {
+                list.erase(it);
+                break;
+            }
+    }
+    oDlg->hide();
+    oDlg->destroy();
+    if (oDlg->cargo.isArray())
+        for (const auto& v : *oDlg->cargo.arr())
+            if (auto w = v.as<xpp::XbpWindow>()) WinMenuDel(w);
+}
+
+}  // namespace zy

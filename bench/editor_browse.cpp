@@ -1,0 +1,247 @@
+// A table window of the table editor over a shared table of 1,000,000 records with an NTX order (--records N
+// for another size), its status line, colour blocks and field data links live, against the platform browse
+// over the same table and order in the same run: the open to the first page, 1,000 pages down, Ctrl+PgDn
+// (the last page) and a thumb jump to the middle (20 rounds each), in milliseconds. Target: under 3 ms per
+// page and within 1.5 times the platform browse; the open never walks the table (its time does not grow
+// with the records). Usage: bench_editor_browse [--records N]
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/common/dbe_sys.h"
+#include "app/tableeditor/frame/db_app_sys.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/frame/open_file.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/gui/xbp_dialog.h"
+#include "platform/sys/settings.h"
+
+using namespace xpp;
+
+namespace {
+
+constexpr int kPages = 1000;
+constexpr int kJumps = 20;
+
+std::uint32_t gRecords = 1000000;  // set once from the command line
+
+void put16(std::ofstream& f, unsigned v) {
+    f.put(char(v & 0xFF));
+    f.put(char(v >> 8));
+}
+void put32(std::ofstream& f, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) f.put(char((v >> (8 * i)) & 0xFF));
+}
+
+// Writes a dBASE III table: NAME C(20), AMOUNT N(10), CITY C(15).
+void writeTable(const std::string& path) {
+    struct Field {
+        const char* name;
+        char type;
+        int len;
+    } fields[] = {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}, {"CITY", 'C', 15}};
+    const unsigned recLen = 1 + 20 + 10 + 15;
+    const unsigned headLen = 32 + 32 * 3 + 1;
+    std::ofstream f(path, std::ios::binary);
+    f.put(char(0x03));
+    f.put(char(126));
+    f.put(char(1));
+    f.put(char(1));
+    put32(f, gRecords);
+    put16(f, headLen);
+    put16(f, recLen);
+    for (int i = 0; i < 20; ++i) f.put('\0');
+    for (const Field& fd : fields) {
+        char name[11] = {};
+        std::snprintf(name, sizeof name, "%s", fd.name);
+        f.write(name, 11);
+        f.put(fd.type);
+        put32(f, 0);
+        f.put(char(fd.len));
+        f.put('\0');
+        for (int i = 0; i < 14; ++i) f.put('\0');
+    }
+    f.put(char(0x0D));
+    std::string rec;
+    char buf[64];
+    for (std::uint32_t r = 1; r <= gRecords; ++r) {
+        rec = " ";
+        std::snprintf(buf, sizeof buf, "%-20s", ("Name " + std::to_string(r)).c_str());
+        rec += buf;
+        std::snprintf(buf, sizeof buf, "%10u", r % 100000);
+        rec += buf;
+        std::snprintf(buf, sizeof buf, "%-15s", ("City " + std::to_string(r % 97)).c_str());
+        rec += buf;
+        f.write(rec.data(), std::streamsize(rec.size()));
+    }
+    f.put(char(0x1A));
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct Timings {
+    double open = 0, page = 0, bottom = 0, middle = 0;
+    double status = 0;  // microseconds per status-line rebuild (table window only)
+    int rows = 0;
+};
+
+// 1,000 pages down, then kJumps rounds of Ctrl+PgDn and of the thumb to the middle, each back at the top.
+void Moves(XbpBrowse& b, Timings& t) {
+    t.rows = b.rowCount();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPages; ++i) b.pageDown();
+    t.page = msSince(t0) / kPages;
+    for (int i = 0; i < kJumps; ++i) {
+        b.goTop();
+        t0 = std::chrono::steady_clock::now();
+        b.goBottom();
+        t.bottom += msSince(t0) / kJumps;
+        b.goTop();
+        t0 = std::chrono::steady_clock::now();
+        b.goPosition(50);
+        t.middle += msSince(t0) / kJumps;
+    }
+}
+
+Timings PlatformBrowse(const std::string& file, Size size) {
+    Timings t;
+    auto t0 = std::chrono::steady_clock::now();
+    if (!dbUseArea(true, "DBFNTX", file, "BASE", true)) return t;
+    ordListAdd(std::filesystem::path(file).replace_extension(".ntx").string());
+    auto dlg = std::make_shared<XbpDialog>(XbpPartRef{}, XbpPartRef{}, Point{0, 0}, size);
+    dlg->border = DLG_BORDER_NONE;
+    dlg->create();
+    auto b = std::make_shared<XbpBrowse>(dlg->drawingArea(), XbpPartRef{}, Point{0, 0}, size);
+    b->skipBlock =
+        makeBlock([](std::span<const Value> a) { return Value(double(dbSkipper(long(a[0].num())))); });
+    b->goTopBlock = makeBlock([](std::span<const Value>) { return dbGoTop(), Value(); });
+    b->goBottomBlock = makeBlock([](std::span<const Value>) { return dbGoBottom(), Value(); });
+    b->phyPosBlock = makeBlock([](std::span<const Value>) { return Value(double(recNo())); });
+    b->posBlock = makeBlock([](std::span<const Value>) { return Value(dbPosition()); });
+    b->goPosBlock = makeBlock([](std::span<const Value> a) { return dbGoPosition(a[0].num()), Value(); });
+    b->create();
+    auto rec =
+        std::make_shared<XbpColumn>(b, XbpPartRef{}, Point{}, Size{}, PresParams{{PP_COL_DA_COLWIDTH, 80}});
+    rec->dataLink = makeBlock([](std::span<const Value>) { return Value(double(recNo())); });
+    b->addColumn(rec);
+    for (int field = 1; field <= 3; ++field) {
+        auto c = std::make_shared<XbpColumn>(b, XbpPartRef{}, Point{}, Size{},
+                                             PresParams{{PP_COL_DA_COLWIDTH, 150}});
+        c->dataLink = makeBlock([field](std::span<const Value>) { return fieldGet(field); });
+        b->addColumn(c);
+    }
+    b->setLeftFrozen(1);
+    b->forceStable();
+    t.open = msSince(t0);
+    Moves(*b, t);
+    dlg->destroy();
+    dbCloseArea();
+    return t;
+}
+
+Timings EditorWindow(const std::string& file, const std::shared_ptr<zy::XbpMainDialog>& main, Size& size) {
+    Timings t;
+    auto t0 = std::chrono::steady_clock::now();
+    auto w = zy::OpenTableWindow(main, file, "DBFNTX", false, false);
+    if (!w) return t;
+    auto b = std::dynamic_pointer_cast<XbpBrowse>(zy::editorState()->oFocusBrowse);
+    t.open = msSince(t0);
+    size = b->currentSize();
+    // What one notification costs the window: the status line rebuilt (and sent only when changed).
+    constexpr int kStatus = 100000;
+    const auto ts = std::chrono::steady_clock::now();
+    for (int i = 0; i < kStatus; ++i) w->notify(EVENT_DB_NOTIFY, NOTIFY_MOVED, {});
+    t.status = msSince(ts) * 1000.0 / kStatus;
+    Moves(*b, t);
+    zy::CloseBrowseWindow(w);
+    return t;
+}
+
+void Print(const char* what, const Timings& t) {
+    std::printf(
+        "%-24s open %.3f ms, %d rows, page down %.3f ms, Ctrl+PgDn %.3f ms, thumb to the middle %.3f ms\n",
+        what, t.open, t.rows, t.page, t.bottom, t.middle);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--records" && i + 1 < argc && std::atol(argv[i + 1]) > 0) {
+            gRecords = std::uint32_t(std::atol(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--records N]\n", argv[0]);
+            return 2;
+        }
+    }
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const auto dir = std::filesystem::temp_directory_path() / ("zyeditbrowse" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    setenv("ZYUTILITY_HOME", dir.string().c_str(), 1);
+    zy::dbeSys();
+    const std::string file = (dir / "MILLION.DBF").string();
+    writeTable(file);
+    if (!dbUseArea(true, "DBFNTX", file, "MAKE", false)) {
+        std::fprintf(stderr, "cannot open %s\n", file.c_str());
+        return 1;
+    }
+    ordCreate((dir / "MILLION.NTX").string(), "NAME", "NAME");
+    dbCloseArea();
+    set(SET_EXCLUSIVE, Value("OFF"));
+
+    auto state = std::make_shared<zy::EditorState>();
+    zy::setEditorState(state);
+    auto main = zy::DBAppSys({});
+    // Interleaved rounds, medians: the machine's load varies from second to second.
+    constexpr int kRounds = 5;
+    std::vector<Timings> eds, bases;
+    for (int r = 0; r < kRounds; ++r) {
+        Size size{800, 600};
+        eds.push_back(EditorWindow(file, main, size));
+        bases.push_back(PlatformBrowse(file, size));  // a browse of the same size
+    }
+    const auto median = [](std::vector<Timings> v, double Timings::*m) {
+        std::sort(v.begin(), v.end(), [m](const Timings& a, const Timings& b) { return a.*m < b.*m; });
+        return v[v.size() / 2].*m;
+    };
+    const auto medians = [&](const std::vector<Timings>& v) {
+        Timings t;
+        t.rows = v.front().rows;
+        for (double Timings::*m : {&Timings::open, &Timings::page, &Timings::bottom, &Timings::middle})
+            t.*m = median(v, m);
+        return t;
+    };
+    const Timings editor = medians(eds), base = medians(bases);
+
+    std::printf("records                  %u (medians of %d interleaved rounds)\n", gRecords, kRounds);
+    Print("platform browse", base);
+    Print("table window", editor);
+    std::printf("status line per notice   %.2f us (two notices per row moved)\n",
+                median(eds, &Timings::status));
+    const double worst = std::max({editor.page, editor.bottom, editor.middle});
+    const double ratio =
+        std::max({editor.page / base.page, editor.bottom / base.bottom, editor.middle / base.middle});
+    std::printf("slowest editor move      %.3f ms (target under 3 ms): %s\n", worst,
+                worst < 3.0 ? "met" : "NOT met");
+    std::printf("worst ratio to baseline  %.2f (target within 1.5): %s\n", ratio,
+                ratio <= 1.5 ? "met" : "NOT met");
+
+    main->destroy();
+    zy::setEditorState(nullptr);
+    dbCloseAll();
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,334 @@
+// The table browse in a table window of an editor run in the test's thread: columns, status line, cell
+// edits under a record lock, the key table, closed areas and related browses.
+#include "app/tableeditor/browse/edit_browse.h"
+
+#include <gtest/gtest.h>
+
+#include "app/common/dbe_sys.h"
+#include "app/common/retry_wait.h"
+#include "app/common/string_length.h"
+#include "app/getfields/xbp_get_column.h"
+#include "app/getfields/xbp_mle_column.h"
+#include "app/getfields/xbp_spinbutton_column.h"
+#include "app/tableeditor/frame/db_app_sys.h"
+#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/frame/open_file.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/keys.h"
+#include "platform/sys/events.h"
+#include "platform/sys/settings.h"
+#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+#include "support/temp_dir.h"
+#include "tests/app/common/table_fixture.h"
+#include "tests/app/common/test_dirs.h"
+
+using xpp::Value;
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+
+namespace {
+
+// An editor's state and main window in the test's own thread.
+class TableBrowseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+        xpp::resetSettings();
+        xpp::set(xpp::SET_CENTURY, Value(true));
+        xpp::set(xpp::SET_EXCLUSIVE, Value("OFF"));  // as the editor's thread has it
+        xpp::clearAppEvents();
+        previousWait = zy::SetRetryWait([] {});
+        state = std::make_shared<zy::EditorState>();
+        state->cDirectory = data.path().string() + "/";
+        zy::setEditorState(state);
+        main = zy::DBAppSys({});
+        ASSERT_TRUE(main);
+    }
+    void TearDown() override {
+        if (main && main->status() == xpp::XBP_STAT_CREATE) main->destroy();
+        xpp::dbCloseAll();
+        xpp::setAppWindow(nullptr);
+        zy::setEditorState(nullptr);
+        zy::SetRetryWait(previousWait);
+        xpp::resetSettings();
+    }
+
+    // A table of five records: NAME C 10, CODE C 5, AMT N 8 2, QTY N 5, BIG N 19, NOTE M, OK L; record 3 is
+    // deleted, QTY of record 2 is -5.
+    std::string makeFile(const std::string& name) {
+        const std::string file = data.file(name);
+        std::vector<std::vector<Value>> recs;
+        for (int i = 1; i <= 5; ++i)
+            recs.push_back({Value("Name" + std::to_string(i)), Value("c" + std::to_string(i)), Value(i * 1.5),
+                            Value(i == 2 ? -5 : i), Value(i),
+                            Value(i == 1 ? std::string(100000, 'm') : "memo"), Value(i % 2 == 0)});
+        zytest::makeTable(file,
+                          {{"NAME", "C", 10, 0},
+                           {"CODE", "C", 5, 0},
+                           {"AMT", "N", 8, 2},
+                           {"QTY", "N", 5, 0},
+                           {"BIG", "N", 19, 0},
+                           {"NOTE", "M", 10, 0},
+                           {"OK", "L", 1, 0}},
+                          recs);
+        xpp::dbUseArea(true, "DBFNTX", file, "DELONE", false, false);
+        xpp::dbGoto(3);
+        xpp::dbDelete();
+        xpp::dbCloseArea();
+        return file;
+    }
+    std::shared_ptr<zy::XbpBrowseDialog> open(const std::string& file, bool lReadOnly = false,
+                                              const std::string& engine = "DBFNTX") {
+        auto w = zy::OpenTableWindow(main, file, engine, false, lReadOnly);
+        GuiDriver::settle();
+        return w;
+    }
+    static std::shared_ptr<xpp::XbpBrowse> browseOf(const zy::XbpBrowseDialog& w) {
+        for (const auto& c : w.drawingArea()->childList())
+            if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) return b;
+        return nullptr;
+    }
+    void keys(const std::vector<int>& codes) {
+        for (int k : codes) {
+            ASSERT_TRUE(GuiDriver::pressKey(k));
+            GuiDriver::settle();
+        }
+    }
+    // Field `field` of record `recno` as another work area reads it from the file.
+    Value onDisk(const std::string& file, std::uint32_t recno, const std::string& field) {
+        const int previous = xpp::select();
+        xpp::dbSelectArea(0);
+        EXPECT_TRUE(xpp::dbUseArea(false, "DBFNTX", file, "DISK", true, true));
+        xpp::dbGoto(recno);
+        Value v = xpp::fieldGet(xpp::fieldPos(field));
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(previous);
+        return v;
+    }
+
+    zytest::TempDir home, data;
+    zytest::HomeScope homeScope{home.path().string()};
+    zy::EditorStateRef state;
+    std::shared_ptr<zy::XbpMainDialog> main;
+    zy::RetryWaiter previousWait;
+};
+
+TEST_F(TableBrowseTest, ColumnsFollowTheFields) {
+    auto w = open(makeFile("T.DBF"));
+    ASSERT_TRUE(w);
+    auto b = browseOf(*w);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(state->oFocusBrowse, b);
+    ASSERT_EQ(b->colCount(), 8);
+    EXPECT_EQ(b->colPos(), 2);
+    EXPECT_EQ(b->getColumn(1)->headingText(), "RECORD #");
+    EXPECT_FALSE(b->getColumn(1)->isEnabled());
+    const std::vector<std::string> captions{"NAME [C,10,0]", "CODE [C,5,0]",  "AMT [N,8,2]", "QTY [N,5,0]",
+                                            "BIG [N,19,0]",  "NOTE [M,10,0]", "OK [L,1,0]"};
+    for (int i = 2; i <= 8; ++i) {
+        EXPECT_EQ(b->getColumn(i)->headingText(), captions[i - 2]);
+        EXPECT_EQ(b->getColumn(i)->cargo.str(), captions[i - 2].substr(0, captions[i - 2].find(' ')));
+    }
+    auto col = [&](int n) { return std::dynamic_pointer_cast<zy::XbpGetColumn>(b->getColumn(n)); };
+    EXPECT_EQ(col(2)->picture, "");
+    EXPECT_EQ(col(3)->picture, "@!");  // CODE occurs in "CCODE,PCODE"
+    EXPECT_EQ(col(4)->picture, "99999999.99");
+    auto qty = std::dynamic_pointer_cast<zy::XbpSpinbuttonColumn>(b->getColumn(5));
+    auto big = std::dynamic_pointer_cast<zy::XbpSpinbuttonColumn>(b->getColumn(6));
+    ASSERT_TRUE(qty && big);
+    EXPECT_EQ(qty->numLimits(), (std::pair<std::int64_t, std::int64_t>{0, 99999}));
+    EXPECT_EQ(big->numLimits().second, std::numeric_limits<std::int64_t>::max());
+    auto memo = std::dynamic_pointer_cast<zy::XbpMleColumn>(b->getColumn(7));
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->picture, "");
+    // The memo of record 1 is 100,000 characters: the column is as wide as the 40 its cell shows.
+    EXPECT_LE(memo->currentSize().width, *zy::StringLength(std::string(40, 'X')) + 16);
+    EXPECT_EQ(b->rowTexts(1)[0], "1");
+    GuiDriver::screenshot(*w, Gui2Driver::screenshotPath("table_browse.png"));
+}
+
+TEST_F(TableBrowseTest, StatusLineCountsEveryRecordAndShowsReadOnlyAfterTheFirstMove) {
+    auto w = open(makeFile("T.DBF"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->statusText(), "TAG: NONE, KEY: NONE, SHARED, DBE: DBFNTX, RECORDS: 5");
+    // Another table current: the status line is still the window's own.
+    auto r = open(makeFile("R.DBF"), true);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->statusText(), "TAG: NONE, KEY: NONE, READONLY, DBE: DBFNTX, RECORDS: 5");
+    xpp::dbSelectArea(w->area);
+    xpp::ordCreate(data.file("T.NTX"), "T", "NAME");
+    xpp::dbSelectArea(r->area);
+    w->UpdateStatus();
+    EXPECT_EQ(w->statusText(), "TAG: T, KEY: NAME, SHARED, DBE: DBFNTX, RECORDS: 5");
+    // Deleted records count, shown pink while lShowDeleted is on.
+    auto b = browseOf(*w);
+    b->goTop();
+    b->forceStable();
+    int pinkRows = 0;
+    for (int row = 1; row <= b->rowsShown(); ++row)
+        if (b->cellColors(row, 1).second == 3) ++pinkRows;
+    EXPECT_EQ(pinkRows, 1);
+}
+
+TEST_F(TableBrowseTest, TypingIntoASharedCellWritesCommitsAndLeavesNoLock) {
+    const std::string file = makeFile("T.DBF");
+    auto w = zy::OpenTableWindow(main, file, "DBFNTX", false, false);
+    ASSERT_TRUE(w);
+    GuiDriver::settle();
+    auto b = browseOf(*w);
+    ASSERT_TRUE(GuiDriver::focus(*b));
+    keys({'Z', 'e', 'd', xpp::KEY_DOWN});
+    EXPECT_EQ(onDisk(file, 1, "NAME").str(), "Zed       ");
+    xpp::dbSelectArea(w->area);
+    EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
+}
+
+TEST_F(TableBrowseTest, ACellLockedElsewhereStaysAsItWas) {
+    const std::string file = makeFile("T.DBF");
+    auto w = open(file);
+    ASSERT_TRUE(w);
+    xpp::dbSelectArea(0);
+    ASSERT_TRUE(xpp::dbUseArea(false, "DBFNTX", file, "OTHER", true, false));
+    ASSERT_TRUE(xpp::dbRLock(1));
+    xpp::dbSelectArea(w->area);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::focus(*browseOf(*w)));
+    keys({'Q', xpp::KEY_DOWN});
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Record is currently locked! Not updated.");
+    xpp::dbSelectArea("OTHER");
+    xpp::dbCloseArea();
+    EXPECT_EQ(onDisk(file, 1, "NAME").str(), "Name1     ");
+}
+
+TEST_F(TableBrowseTest, NoCellIsEditedReadOnlyOnATextTableOrByAKeyWithoutEntry) {
+    struct Case {
+        const char* name;
+        bool readOnly;
+        std::string engine;
+        int key;
+    };
+    const std::string sdf = data.file("T.SDF");
+    xpp::dbCreate(sdf,
+                  xpp::Value::array({xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)})}),
+                  "SDFNTX");
+    const std::string dbf = makeFile("T.DBF");
+    for (const Case& c : {Case{"read-only", true, "DBFNTX", 'Q'}, Case{"SDF", false, "SDFNTX", 'Q'},
+                          Case{"F5", false, "DBFNTX", xpp::KEY_F1 + 4}}) {
+        SCOPED_TRACE(c.name);
+        auto w = zy::OpenTableWindow(main, c.engine == "SDFNTX" ? sdf : dbf, c.engine, false, c.readOnly);
+        ASSERT_TRUE(w);
+        GuiDriver::settle();
+        auto b = browseOf(*w);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        keys({c.key});
+        auto col = std::dynamic_pointer_cast<zy::XbpGetColumn>(b->getColumn(2));
+        EXPECT_FALSE(col->active());
+        if (c.key != 'Q') {
+            zy::CloseBrowseWindow(w);
+            continue;
+        }
+        // A double click does not open the editor either.
+        const Value r = col->dataArea()->cellRect(1);
+        ASSERT_TRUE(r.isArray());
+        ASSERT_TRUE(GuiDriver::doubleClickAt(*col->dataArea(),
+                                             {int((*r.arr())[0].num()) + 3, int((*r.arr())[1].num()) + 3}));
+        GuiDriver::settle();
+        EXPECT_FALSE(col->active());
+        zy::CloseBrowseWindow(w);
+    }
+    EXPECT_EQ(onDisk(dbf, 1, "NAME").str(), "Name1     ");
+}
+
+TEST_F(TableBrowseTest, LeftInTheFirstFieldColumnKeepsTheCursorThere) {
+    auto w = open(makeFile("T.DBF"));
+    auto b = browseOf(*w);
+    ASSERT_TRUE(GuiDriver::focus(*b));
+    keys({xpp::KEY_RIGHT});
+    EXPECT_EQ(b->colPos(), 3);
+    keys({xpp::KEY_LEFT});
+    EXPECT_EQ(b->colPos(), 2);
+    keys({xpp::KEY_LEFT});
+    EXPECT_EQ(b->colPos(), 2);
+}
+
+TEST_F(TableBrowseTest, AClosedAreaShowsEofAndRaisesNothing) {
+    auto w = open(makeFile("T.DBF"));
+    auto b = browseOf(*w);
+    zy::CloseFile();
+    b->refreshAll();
+    b->forceStable();
+    EXPECT_EQ(b->rowTexts(1)[0], "<EOF>");
+    w->UpdateStatus();
+    EXPECT_EQ(w->statusText(), "<EOF>");
+    GuiDriver::pumpUntil([&] { return w->status() != xpp::XBP_STAT_CREATE; });
+    EXPECT_FALSE(state->oFocusBrowse);
+}
+
+TEST_F(TableBrowseTest, AnEmptyTableShowsOneEofRow) {
+    const std::string file = data.file("E.DBF");
+    zytest::makeTable(file, {{"NAME", "C", 10, 0}});
+    auto w = open(file);
+    auto b = browseOf(*w);
+    ASSERT_EQ(b->rowsShown(), 1);
+    EXPECT_EQ(b->rowTexts(1)[0], "<EOF>");
+}
+
+TEST_F(TableBrowseTest, FocusPublishesTheWindowAndRelationsRefreshDownAChainThatEndsInACycle) {
+    const std::string fa = makeFile("A.DBF"), fb = makeFile("B.DBF");
+    auto a = open(fa);
+    auto bw = open(fb);
+    a->relations =
+        Value::array({Value::array({Value("B"), Value("NAME"), Value(""), Value("r"), Value(false)})});
+    bw->relations =
+        Value::array({Value::array({Value("A"), Value("NAME"), Value(""), Value("r"), Value(false)})});
+    ASSERT_TRUE(a->activate());
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return state->oFocusBrowse == browseOf(*a); }));
+    EXPECT_EQ(xpp::select(), a->area);
+    EXPECT_EQ(state->cFile, fa);
+    EXPECT_EQ(state->cPath, data.path().string() + "/");
+    EXPECT_EQ(state->aRelations.arr(), a->relations.arr());  // the same list
+    // B's first record changes behind its browse; a move in A refreshes B (and B's refresh of A ends).
+    xpp::dbSelectArea(bw->area);
+    xpp::dbGoto(1);
+    ASSERT_TRUE(xpp::dbRLock());
+    xpp::fieldPut(1, Value("Changed"));
+    xpp::dbCommit();
+    xpp::dbRUnlock();
+    xpp::dbSelectArea(a->area);
+    auto ba = browseOf(*a);
+    auto bb = browseOf(*bw);
+    ba->down();
+    ba->forceStable();
+    EXPECT_EQ(bb->rowTexts(1)[1], "Changed   ");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableBrowseTest, ResizingKeepsTheStatusBarAtTheBottomAndTheBrowseAboveIt) {
+    auto w = open(makeFile("T.DBF"));
+    ASSERT_TRUE(w);
+    w->setSize({500, 300});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        const xpp::Size da = w->drawingArea()->currentSize();
+        return w->oStatusBar->currentSize().width == da.width;
+    }));
+    const xpp::Size da = w->drawingArea()->currentSize();
+    EXPECT_EQ(w->oStatusBar->currentPos(), (xpp::Point{0, 0}));
+    EXPECT_EQ(w->oStatusBar->currentSize().height, 20);
+    EXPECT_EQ(w->oResizeIcon->currentPos().x, da.width - 16);
+    auto b = browseOf(*w);
+    EXPECT_EQ(b->currentPos(), (xpp::Point{0, 20}));
+    EXPECT_EQ(b->currentSize(), (xpp::Size{da.width, da.height - 20}));
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+// File > Open in a running editor: the file dialog, one engine-and-mode dialog per file, table windows.
+#include "app/tableeditor/frame/open_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/common/dbe_sys.h"
+#include "app/common/net_use.h"
+#include "app/common/retry_wait.h"
+#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/frame/window_menu.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "editor_fixture.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_static.h"
+#include "support/gui2_driver.h"
+#include "support/temp_dir.h"
+#include "tests/app/common/table_fixture.h"
+#include "tests/app/common/test_dirs.h"
+
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+
+namespace {
+
+// The visible top-level dialog titled `title`; null when there is none.
+std::shared_ptr<xpp::XbpDialog> DialogTitled(const std::string& title) {
+    std::shared_ptr<xpp::XbpDialog> found;
+    xpp::runInGui([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(xpp::guiimpl::xbpOf(w)))
+                if (d->status() == xpp::XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
+    });
+    return found;
+}
+
+// The push button captioned `caption` in the dialog's drawing area.
+std::shared_ptr<xpp::XbpPushButton> Button(const xpp::XbpDialog& d, const std::string& caption) {
+    for (const auto& c : d.drawingArea()->childList())
+        if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c))
+            if (b->caption.isString() && b->caption.str() == caption) return b;
+    return nullptr;
+}
+
+class OpenFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+        previousWait = zy::SetRetryWait([] {});
+        zytest::writeFile(home.file("Kestrix.ini"), "[DEFAULTS]\r\nMULTI_USER=True\r\n");
+        for (const char* name : {"ONE.DBF", "TWO.DBF", "THREE.DBF"}) {
+            files.push_back(data.file(name));
+            std::vector<std::vector<xpp::Value>> recs;
+            for (int i = 1; i <= 5; ++i) recs.push_back({xpp::Value("N" + std::to_string(i))});
+            zytest::makeTable(files.back(), {{"NAME", "C", 10, 0}}, recs);
+        }
+    }
+    void TearDown() override { zy::SetRetryWait(previousWait); }
+
+    // Chooses the files in the file dialog and answers each file's dialog with the button given.
+    void open(zytest::EditorThread& e, const std::vector<std::string>& chosen,
+              const std::vector<std::string>& answers) {
+        Gui2Driver::answerNextFileDialog(chosen);
+        ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            std::shared_ptr<xpp::XbpDialog> d;
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = DialogTitled(chosen[i])) != nullptr; }))
+                << chosen[i];
+            if (i == 0) GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("open_dialog.png"));
+            auto b = Button(*d, answers[i]);
+            ASSERT_TRUE(b);
+            ASSERT_TRUE(GuiDriver::click(*b));
+        }
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));  // the command has ended or waits in a dialog
+    }
+    // Titles of the listed table windows and their status lines, read in the editor's thread.
+    std::vector<std::pair<std::string, std::string>> windows(zytest::EditorThread& e) {
+        std::vector<std::pair<std::string, std::string>> out;
+        EXPECT_TRUE(zytest::RunInOwner(e.main, [&] {
+            if (auto m = zy::WinMenu())
+                for (const auto& w : m->windowStack())
+                    if (auto t = std::dynamic_pointer_cast<zy::XbpBrowseDialog>(w))
+                        out.push_back({t->getTitle(), t->statusText()});
+        }));
+        return out;
+    }
+
+    zytest::TempDir home, data;
+    zytest::HomeScope homeScope{home.path().string()};
+    std::vector<std::string> files;
+    zy::RetryWaiter previousWait;
+};
+
+TEST_F(OpenFileTest, CancelOnTheSecondOfThreeFilesOpensTheFirstAndTheThird) {
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    open(e, files, {"Open", "Cancel", "Open"});
+    const auto w = windows(e);
+    ASSERT_EQ(w.size(), 2u);
+    EXPECT_EQ(w[0].first, files[0]);
+    EXPECT_EQ(w[1].first, files[2]);
+    EXPECT_EQ(w[1].second, "TAG: NONE, KEY: NONE, SHARED, DBE: DBFNTX, RECORDS: 5");
+    std::string cFile, cPath;
+    bool focused = false;
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+        auto s = zy::editorState();
+        cFile = s->cFile;
+        cPath = s->cPath;
+        focused = s->oFocusBrowse != nullptr;
+    }));
+    EXPECT_TRUE(focused);
+    EXPECT_EQ(cFile, files[2]);
+    EXPECT_EQ(cPath, data.path().string() + "/");
+    GuiDriver::screenshot(*e.main, Gui2Driver::screenshotPath("table_windows.png"));
+}
+
+TEST_F(OpenFileTest, ASecondFileHeldExclusivelyElsewhereEndsTheSelection) {
+    zytest::AreasClosed closed;
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", files[1], "HELD", false, false));  // exclusive, this thread
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    open(e, files, {"Open", "Open"});
+    EXPECT_FALSE(DialogTitled(files[2]));  // the third file is never offered
+    const auto w = windows(e);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].first, files[0]);
+}
+
+TEST_F(OpenFileTest, CloseFileClosesTheFocusedWindowsOwnArea) {
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    open(e, {files[0], files[1]}, {"Open", "Open"});
+    ASSERT_EQ(windows(e).size(), 2u);
+    // Another table current while TWO's window has the focus: CloseFile still closes TWO.
+    std::string statusAfter;
+    std::vector<std::string> aliases;
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+        xpp::dbSelectArea("ONE");
+        zy::CloseFile();
+        auto s = zy::editorState();
+        auto win = std::dynamic_pointer_cast<zy::XbpBrowseDialog>(s->oFocusBrowse->setParent()->setParent());
+        win->UpdateStatus();
+        statusAfter = win->statusText();
+        aliases = zy::AliasNames();
+    }));
+    EXPECT_EQ(statusAfter, "<EOF>");  // the window's area is closed until the posted close is handled
+    EXPECT_EQ(aliases, std::vector<std::string>{"ONE"});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).size() == 1u; }));
+    EXPECT_EQ(windows(e)[0].first, files[0]);
+    EXPECT_TRUE(GuiDriver::pickMenu(*e.main, "~Utilities/Cut"));  // ONE has the focus now
+    EXPECT_TRUE(GuiDriver::pickMenu(*e.main, "~Window/~Tile"));
+    // The last window closed: no focused browse, "~Utilities" greyed, the window menu gone.
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] { zy::CloseFile(); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).empty(); }));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+    EXPECT_FALSE(GuiDriver::pickMenu(*e.main, "~Utilities/Cut"));
+    EXPECT_FALSE(GuiDriver::pickMenu(*e.main, "~Window/~Tile"));
+}
+
+TEST_F(OpenFileTest, TheFileDialogStartsInTheDataDirectoryWithOrWithoutItsSeparator) {
+    zytest::EditorThread e(xpp::Value(data.path().string()), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    for (const std::string& dir : {data.path().string(), data.path().string() + "/"}) {
+        Gui2Driver::answerNextFileDialog({});
+        xpp::Value result(true);
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+            zy::editorState()->cDirectory = dir;
+            result = zy::ReadFile();
+        }));
+        EXPECT_TRUE(result.isNil());  // cancelled
+        ASSERT_FALSE(Gui2Driver::fileDialogs().empty());
+        const auto d = Gui2Driver::fileDialogs().back();
+        EXPECT_EQ(std::filesystem::path(d.folder), data.path()) << dir;
+        EXPECT_TRUE(d.multiple);
+    }
+}
+
+TEST(OpenFileHelpers, PathAndEngines) {
+    EXPECT_EQ(zy::FilePath("/data/T.DBF"), "/data/");
+    EXPECT_EQ(zy::FilePath("C:\\data\\T.DBF"), "C:\\data\\");
+    EXPECT_EQ(zy::FilePath("T.DBF"), "");
+    static const bool engines = (zy::dbeSys(), true);
+    (void)engines;
+    EXPECT_EQ(zy::VisibleEngines(),
+              (std::vector<std::string>{"DBFCDX", "DBFNTX", "DELCDX", "DELDBE", "DELNTX", "FOXCDX", "FOXNTX",
+                                        "SDFCDX", "SDFDBE", "SDFNTX"}));
+}
+
+}  // namespace
