@@ -1,9 +1,58 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (GUI tests under the offscreen Qt platform).
+# Installs what is missing, builds everything and runs every test (GUI tests under the offscreen Qt platform):
+#   1. build/: every test case through CTest, each in a process of its own, in parallel;
+#   2. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds;
+#   3. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again.
+# Every stage runs; the script fails when any test of any stage failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+jobs="$(nproc)"
+seeds=(1 3 5)
+failed=()
+
+stage() { printf '\n=== %s\n' "$*"; }
+
+# Runs one test program whole under one shuffle seed; its output is shown only when it fails.
+shuffled_run() {
+    local program="$1" seed="$2" log
+    log="$(mktemp)"
+    # Line-buffered, so that the log ends at the test that was running when a crash ended the program.
+    if stdbuf -oL -eL "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1; then
+        rm -f "$log"
+        return 0
+    fi
+    echo "FAILED: $(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
+    tail -n 40 "$log"
+    rm -f "$log"
+    return 1
+}
+export -f shuffled_run
+
+stage "Build (build/)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+cmake --build build --parallel "$jobs"
+
+stage "Tests (build/)"
+ctest --test-dir build --output-on-failure --parallel "$jobs" || failed+=("tests")
+
+stage "Shuffled tests, seeds ${seeds[*]} (build/)"
+programs=$(find build/tests -maxdepth 1 -type f -name 'test_*' -executable | sort)
+for seed in "${seeds[@]}"; do
+    for program in $programs; do echo "$program $seed"; done
+done | xargs -P "$jobs" -n 2 bash -c 'shuffled_run "$0" "$1"' || failed+=("shuffled tests")
+
+stage "Build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZY_SANITIZE=ON -DZY_BENCH=OFF >/dev/null
+cmake --build build-asan --parallel "$jobs"
+
+stage "Tests (build-asan/)"
+ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || failed+=("sanitized tests")
+
+if [ ${#failed[@]} -ne 0 ]; then
+    stage "FAILED: ${failed[*]}"
+    exit 1
+fi
+stage "All tests passed"

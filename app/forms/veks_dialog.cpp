@@ -7,6 +7,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/common/field_link.h"
+#include "app/common/message_boxes.h"
 #include "app/forms/bound_control.h"
 #include "app/forms/field_input_setup.h"
 #include "platform/dbe/dbe.h"
@@ -245,19 +246,13 @@ void VeksDialog::notify(int nEvent, int code, const xpp::Value& mp2) {
 }
 
 void VeksDialog::Notify(int /*nEvent*/, const xpp::Value& mp1, const xpp::Value& /*mp2*/) {
-    if (DbArea.empty() || destroyed_) return;
+    if (DbArea.empty()) return;  // unbound, or destroyed
     const int code = mp1.isNumber() ? int(mp1.num()) : 0;
     AreaScope area(DbArea);
     Suspended s;
     if (Use_Notify) {
         if (code == xpp::NOTIFY_BEFORE_MOVE) {
-            // The controls belong to CurrentRec: their values are never written into another record.
-            if (anyControlChanged() && xpp::recNo() == CurrentRec && xpp::dbRLock()) {
-                saveControls();
-                xpp::dbCommit();
-                xpp::dbUnlock();
-                if (GetHook) GetHook(*this);
-            }
+            if (!PendingSave && anyControlChanged()) WriteBack();
             setData();
         } else if (code >= xpp::NOTIFY_RECORD_SAVED && code <= xpp::NOTIFY_TABLE_CHANGED) {
             CurrentRec = xpp::recNo();
@@ -271,6 +266,23 @@ void VeksDialog::Notify(int /*nEvent*/, const xpp::Value& mp1, const xpp::Value&
             setData();
         }
     }
+}
+
+void VeksDialog::WriteBack() {
+    // The controls belong to CurrentRec, wherever another window left the pointer: write them there and put
+    // the pointer back. Notifications are suspended by the caller, so no other window sees these moves.
+    if (CurrentRec == 0 || CurrentRec > xpp::lastRec()) return;  // the end-of-file record: nothing to write
+    const std::uint32_t at = xpp::recNo();
+    if (at != CurrentRec) xpp::dbGoto(CurrentRec);
+    if (xpp::recNo() == CurrentRec && xpp::dbRLock(CurrentRec)) {
+        saveControls();
+        xpp::dbCommit();
+        xpp::dbRUnlock(CurrentRec);
+        if (GetHook) GetHook(*this);
+    } else {
+        Errm(kLockedText);
+    }
+    if (xpp::recNo() != at) xpp::dbGoto(at);
 }
 
 void VeksDialog::Translate() {
@@ -287,8 +299,7 @@ void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
 }
 
 void VeksDialog::destroy() {
-    if (destroyed_) return;
-    destroyed_ = true;
+    if (status() != xpp::XBP_STAT_CREATE) return;
     if (!DbArea.empty() && Use_Notify && xpp::select(DbArea) != 0) {
         AreaScope area(DbArea);
         xpp::dbDeregisterClient(xpp::Value(self<VeksDialog>()));

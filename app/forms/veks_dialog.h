@@ -111,11 +111,12 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     virtual void SetCenter();
 
   private:
+    // Before a move by another window: writes the changed controls into CurrentRec under its lock (one
+    // attempt) without moving the pointer as the other windows see it; a refused lock is told to the user.
+    void WriteBack();
     void loadControls();
     void saveControls();
     bool anyControlChanged() const;
-
-    bool destroyed_ = false;
 };
 
 }  // namespace zy

@@ -8,8 +8,12 @@
 
 namespace xpp::guiimpl {
 
-// The Xbp object of a widget made by the GUI layer; nullptr for other widgets or after the object died.
+// The Xbp object of a widget made by the GUI layer; nullptr for other widgets or after the object died. Only
+// where the owner thread waits for the GUI thread (runInGui): elsewhere the GUI thread could end up holding
+// the last reference.
 XbpWindowRef xbpOf(const QObject* widget);
+// Queues an event for the Xbp object of a widget made by the GUI layer, without taking a reference to it.
+void postToXbpOf(const QObject* widget, int nEvent, const Value& mp1 = {}, const Value& mp2 = {});
 
 // Places a child widget from its stored distance to the parent's bottom edge (lower-left origin).
 void placeChild(QWidget* child);
@@ -19,7 +23,7 @@ void placeChildren(QWidget* container);
 void setChildBottom(QWidget* child, int bottom);
 
 // The focused control of each application thread, updated as focus moves (any thread may call these).
-void noteFocus(int threadId, const XbpWindowRef& w);
+void noteFocus(int threadId, const std::weak_ptr<XbpWindow>& w);
 XbpWindowRef focusOf(int threadId);
 
 // Brings a top-level window to the front and activates it (as far as the window system allows).

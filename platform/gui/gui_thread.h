@@ -16,7 +16,11 @@ bool isGuiThread();
 
 // Runs `fn` in the GUI thread (starting it when needed) and waits until it has run. Called in the GUI thread
 // it runs at once. An exception thrown by `fn` is rethrown in the caller. After the GUI thread has shut down
-// (program exit) it does nothing.
+// (program exit) it does nothing; a call still waiting when it shuts down returns without running.
+//
+// Shut-down: when the main thread ends the program with exit() (or returns from main), the GUI thread is
+// stopped before any static object is destroyed (Qt's included, which it may still be using); at exit from
+// another thread, by the exit handler.
 void runInGui(const std::function<void()>& fn);
 
 // runInGui with a result. REQUIRES: R is default-constructible (the result after shut-down).

@@ -130,6 +130,11 @@ class XbpBrowse : public XbpWindow {
     int footingHeight() const { return footH_; }
 
   protected:
+    void releaseCallbacks() override {
+        stableBlock = nullptr;
+        itemSelected = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
     bool handlesKeysItself() const override { return true; }
     void onResize(Size oldSize, Size newSize) override;

@@ -34,6 +34,10 @@ class XbpCheckBox : public XbpWindow, public DataBound {
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
   protected:
+    void releaseCallbacks() override {
+        selected = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
     Value getDataValue() override { return getData(); }
 

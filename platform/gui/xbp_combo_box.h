@@ -48,6 +48,10 @@ class XbpComboBox : public XbpWindow {
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
   protected:
+    void releaseCallbacks() override {
+        itemSelected = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
 
   private:

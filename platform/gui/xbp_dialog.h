@@ -73,6 +73,10 @@ class XbpDialog : public XbpWindow {
     QWidget* childContainer() const override;
 
   protected:
+    void releaseCallbacks() override {
+        close = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
 
   private:

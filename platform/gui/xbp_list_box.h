@@ -43,6 +43,11 @@ class XbpListBox : public XbpWindow {
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
   protected:
+    void releaseCallbacks() override {
+        itemMarked = nullptr;
+        itemSelected = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
 };
 

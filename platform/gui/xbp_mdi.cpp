@@ -13,10 +13,6 @@ namespace xpp {
 
 namespace {
 
-void postTo(const XbpWindowRef& x, int ev) {
-    if (x) postToThread(x->ownerThread(), AppEventRec{ev, {}, {}, x});
-}
-
 // The area fills its parent widget and follows its size.
 class MdiHost : public QMdiArea {
   public:
@@ -27,9 +23,9 @@ class MdiHost : public QMdiArea {
         }
         connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* now) {
             if (now == active_) return;
-            if (active_) postTo(guiimpl::xbpOf(active_), EVENT_KILL_DISPLAY_FOCUS);
+            if (active_) guiimpl::postToXbpOf(active_, EVENT_KILL_DISPLAY_FOCUS);
             active_ = now;
-            if (now) postTo(guiimpl::xbpOf(now), EVENT_SET_DISPLAY_FOCUS);
+            if (now) guiimpl::postToXbpOf(now, EVENT_SET_DISPLAY_FOCUS);
         });
     }
     bool eventFilter(QObject* o, QEvent* e) override {
@@ -59,7 +55,7 @@ class CloseRequest : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override {
         if (e->type() != QEvent::Close) return false;
         e->ignore();
-        postTo(guiimpl::xbpOf(o), EVENT_CLOSE);
+        guiimpl::postToXbpOf(o, EVENT_CLOSE);
         return true;
     }
 };

@@ -69,6 +69,10 @@ class XbpMdiChild : public XbpWindow {
     QWidget* childContainer() const override;
 
   protected:
+    void releaseCallbacks() override {
+        close = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
 
   private:

@@ -139,7 +139,7 @@ void XbpMenuBase::rebuild() {
         }
         views.push_back(v);
     }
-    std::weak_ptr<XbpMenuBase> weak = self<XbpMenuBase>();
+    const Poster post = poster();
     withWidget([&](QWidget* w) {
         auto add = [&](auto* menu) {
             menu->clear();
@@ -156,9 +156,8 @@ void XbpMenuBase::rebuild() {
                     act->setText(v.text);
                 } else {
                     act = menu->addAction(v.text);
-                    QObject::connect(act, &QAction::triggered, act, [weak, pos] {
-                        if (auto m = weak.lock()) m->postFromGui(EVENT_ITEM_SELECTED, pos);
-                    });
+                    QObject::connect(act, &QAction::triggered, act,
+                                     [post, pos] { post(EVENT_ITEM_SELECTED, pos); });
                 }
                 act->setEnabled(v.enabled);
                 if (v.checked) {

@@ -63,6 +63,11 @@ class XbpMenuBase : public XbpWindow {
     void create() override;
 
   protected:
+    void releaseCallbacks() override {
+        itemSelected = nullptr;
+        for (MenuItem& item : items_) item.action = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     bool placedByParent() const override { return false; }
     bool handlesKeysItself() const override { return false; }
     // Pushes the items to the Qt menu (owner thread).

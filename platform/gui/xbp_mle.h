@@ -38,6 +38,7 @@ class XbpMle : public XbpWindow, public DataBound {
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
     Value getDataValue() override { return getData(); }
+    bool tabMovesFocus() const override { return ignoreTab; }
 
   private:
     std::string original_;

@@ -22,9 +22,16 @@ void XbpPartHandler::create() {
         p->children_.push_back(selfRef());
     }
     status_ = XBP_STAT_CREATE;
+    destroyed_ = false;
 }
 
 void XbpPartHandler::destroy() {
+    // A released slot may hold the last reference to this object, and the destroy() of a derived class is
+    // still at work when this one returns: such a last reference goes when the thread next takes an event.
+    ObjectRef keep = weak_from_this().lock();
+    // Marked first: events the GUI thread posts from now on are passed over when their turn comes.
+    if (status_ == XBP_STAT_CREATE) destroyed_ = true;
+    dropAppEvents(this);
     std::vector<XbpPartRef> kids;
     {
         std::lock_guard lock(mu_);
@@ -33,6 +40,8 @@ void XbpPartHandler::destroy() {
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) (*it)->destroy();
     if (auto p = parent_.lock()) p->removeChild(this);
     status_ = XBP_STAT_INIT;
+    releaseCallbacks();
+    if (keep && keep.use_count() == 1) keepUntilNextEvent(std::move(keep));
 }
 
 void XbpPartHandler::removeChild(const XbpPartHandler* child) {
@@ -82,7 +91,7 @@ Value XbpPartHandler::setName(const Value& name) {
 void XbpPartHandler::handleEvent(int, const Value&, const Value&) {}
 
 void XbpPartHandler::fire(const Callback& slot, const Value& mp1, const Value& mp2) {
-    if (!slot) return;
+    if (!slot || destroyed_) return;
     const Callback call = slot;  // the slot may reassign itself while it runs
     call(mp1, mp2, *this);
 }

@@ -3,6 +3,7 @@
 // and its callbacks run there (see platform/README.md, "Callbacks").
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -38,9 +39,15 @@ class XbpPartHandler : public EventTarget {
     // Makes the object usable: it joins its parent's child list (creation order). Subclasses build their
     // window and then call this. Creating twice does nothing.
     virtual void create();
-    // Destroys the children (last first), leaves the parent's list, releases the window. Safe to repeat.
+    // Destroys the children (last first), leaves the parent's list, releases the window. From then on no
+    // event queued for it runs and no callback runs; the callback slots are released (in the calling thread,
+    // which should be the owner thread). Safe to repeat.
     virtual void destroy();
     int status() const { return status_; }
+    // False between destroy() and a new create(): queued events for it are dropped, not dispatched.
+    bool takesEvents() const override { return !destroyed_; }
+    // Queued events do not keep a GUI object alive.
+    bool keptAliveByEvents() const override { return false; }
 
     // setParent()/setOwner() without argument: the parent and owner (nullptr when none).
     XbpPartRef setParent() const { return parent_.lock(); }
@@ -69,8 +76,11 @@ class XbpPartHandler : public EventTarget {
 
   protected:
     void setStatus(int s) { status_ = s; }
-    // Runs a callback slot when set.
+    // Runs a callback slot when set and the object is not destroyed.
     void fire(const Callback& slot, const Value& mp1 = {}, const Value& mp2 = {});
+    // Releases every callback slot the object holds (destroy() calls it). A class with slots of its own
+    // clears them and calls its base.
+    virtual void releaseCallbacks() {}
 
   private:
     void removeChild(const XbpPartHandler* child);
@@ -81,6 +91,7 @@ class XbpPartHandler : public EventTarget {
     std::vector<XbpPartRef> children_;
     Value name_;
     int status_ = XBP_STAT_INIT;
+    std::atomic<bool> destroyed_ = false;  // read by other threads' queues
     int ownerThread_;
 };
 

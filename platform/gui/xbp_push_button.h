@@ -22,6 +22,10 @@ class XbpPushButton : public XbpWindow {
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
   protected:
+    void releaseCallbacks() override {
+        activate = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
 };
 

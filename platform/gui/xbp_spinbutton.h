@@ -44,6 +44,10 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
   protected:
+    void releaseCallbacks() override {
+        selected = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
     bool handlesKeysItself() const override { return keysInOwner; }
     Value getDataValue() override { return Value(double(getData())); }

@@ -33,6 +33,10 @@ class XbpTabPage : public XbpWindow {
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
+    void releaseCallbacks() override {
+        tabActivate = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
 };
 
 }  // namespace xpp

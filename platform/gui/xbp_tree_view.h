@@ -95,6 +95,13 @@ class XbpTreeView : public XbpWindow {
     XbpTreeItemRef itemOfId(int id) const;
 
   protected:
+    void releaseCallbacks() override {
+        itemMarked = nullptr;
+        itemSelected = nullptr;
+        itemExpanded = nullptr;
+        itemCollapsed = nullptr;
+        XbpWindow::releaseCallbacks();
+    }
     QWidget* createWidget(QWidget* qtParent) override;
 
   private:

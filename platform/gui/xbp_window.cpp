@@ -19,6 +19,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/key_translate.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/qt_colors.h"
 
 namespace xpp {
@@ -57,10 +58,16 @@ Point specPoint(const QWidget* w, QPoint p) {
 // Turns what happens to a widget into events for its Xbp object's owner thread. One per widget, owned by it.
 class XbpEventBridge : public QObject {
   public:
-    XbpEventBridge(std::weak_ptr<XbpWindow> xbp, bool keysInOwner, QWidget* w)
-        : QObject(w), xbp_(std::move(xbp)), keysInOwner_(keysInOwner) {}
+    XbpEventBridge(XbpWindow& xbp, bool keysInOwner, QWidget* w)
+        : QObject(w),
+          xbp_(xbp.self<XbpWindow>()),
+          raw_(&xbp),
+          ownerThread_(xbp.ownerThread()),
+          keysInOwner_(keysInOwner) {}
 
+    // Owner thread (or a GUI-thread call the owner waits for): the object while it lives.
     XbpWindowRef target() const { return xbp_.lock(); }
+    const std::weak_ptr<XbpWindow>& weakTarget() const { return xbp_; }
 
     bool eventFilter(QObject* obj, QEvent* e) override {
         auto* w = static_cast<QWidget*>(obj);
@@ -77,7 +84,7 @@ class XbpEventBridge : public QObject {
             case QEvent::FocusIn: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
-                if (auto x = target()) guiimpl::noteFocus(x->ownerThread(), x);
+                guiimpl::noteFocus(ownerThread_, xbp_);
                 post(EVENT_SET_INPUT_FOCUS);
                 return false;
             }
@@ -150,22 +157,36 @@ class XbpEventBridge : public QObject {
         }
     }
 
+    // Queues an event for the object without taking a reference to it (see postToThread).
     void post(int ev, const Value& mp1 = {}, const Value& mp2 = {}) const {
-        if (auto x = target()) postToThread(x->ownerThread(), AppEventRec{ev, mp1, mp2, x});
+        postToThread(ownerThread_, ev, mp1, mp2, xbp_, raw_);
     }
 
   private:
     std::weak_ptr<XbpWindow> xbp_;
+    XbpWindow* raw_;
+    int ownerThread_;
     bool keysInOwner_;
 };
 
 namespace guiimpl {
 
-XbpWindowRef xbpOf(const QObject* widget) {
+namespace {
+const XbpEventBridge* bridgeOf(const QObject* widget) {
     if (!widget) return nullptr;
     for (QObject* c : widget->children())
-        if (auto* b = dynamic_cast<XbpEventBridge*>(c)) return b->target();
+        if (auto* b = dynamic_cast<XbpEventBridge*>(c)) return b;
     return nullptr;
+}
+}  // namespace
+
+XbpWindowRef xbpOf(const QObject* widget) {
+    const XbpEventBridge* b = bridgeOf(widget);
+    return b ? b->target() : nullptr;
+}
+
+void postToXbpOf(const QObject* widget, int nEvent, const Value& mp1, const Value& mp2) {
+    if (const XbpEventBridge* b = bridgeOf(widget)) b->post(nEvent, mp1, mp2);
 }
 
 void placeChild(QWidget* child) {
@@ -189,7 +210,7 @@ std::mutex gFocusMu;                             // guards gFocus
 std::map<int, std::weak_ptr<XbpWindow>> gFocus;  // focused control per thread, program-wide
 }  // namespace
 
-void noteFocus(int threadId, const XbpWindowRef& w) {
+void noteFocus(int threadId, const std::weak_ptr<XbpWindow>& w) {
     std::lock_guard lock(gFocusMu);
     gFocus[threadId] = w;
 }
@@ -261,13 +282,12 @@ void XbpWindow::create() {
     if (status() == XBP_STAT_CREATE) return;
     auto parentWin = std::dynamic_pointer_cast<XbpWindow>(setParent());
     const bool top = isTopLevel();
-    std::weak_ptr<XbpWindow> weakSelf = self<XbpWindow>();
     runInGui([&] {
         QWidget* qparent = top || !parentWin ? nullptr : parentWin->childContainer();
         QWidget* w = createWidget(qparent);
         if (!w) return;
         qt_->widget = w;
-        w->installEventFilter(new XbpEventBridge(weakSelf, handlesKeysItself(), w));
+        w->installEventFilter(new XbpEventBridge(*this, handlesKeysItself(), w));
         w->setMouseTracking(true);
         if (!tabStop && (w->focusPolicy() & Qt::TabFocus)) w->setFocusPolicy(Qt::ClickFocus);
         guiimpl::applyPresParams(w, presParams);
@@ -417,6 +437,15 @@ bool XbpWindow::saveScreenshot(const std::string& pngPath) const {
 }
 
 void XbpWindow::onKeyboard(int nKey) {
+    if ((nKey == KEY_TAB || nKey == KEY_SH_TAB) && tabMovesFocus()) {
+        const bool forward = nKey == KEY_TAB;
+        withWidget([forward](QWidget* w) {
+            // Only while the control has the focus: a Tab the user pressed has already moved it (Qt did,
+            // before this call reached the GUI thread); a posted one has not.
+            QWidget* f = QApplication::focusWidget();
+            if (f && (f == w || w->isAncestorOf(f))) focusNeighbour(f, forward);
+        });
+    }
     fire(keyboard, nKey);
 }
 void XbpWindow::onSetInputFocus() {
@@ -516,9 +545,7 @@ void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
 }
 
 void XbpWindow::postFromGui(int nEvent, const Value& mp1, const Value& mp2) const {
-    auto me =
-        std::static_pointer_cast<XbpPartHandler>(std::const_pointer_cast<Object>(weak_from_this().lock()));
-    if (me) postToThread(me->ownerThread(), AppEventRec{nEvent, mp1, mp2, me});
+    poster()(nEvent, mp1, mp2);
 }
 
 void XbpWindow::focusNeighbour(QWidget* from, bool forward) {

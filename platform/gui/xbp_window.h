@@ -86,7 +86,8 @@ class XbpWindow : public XbpPartHandler {
     Callback paint;                                           // the window was repainted
     Callback lbDown, lbUp, lbDblClick, rbDown, rbUp, motion;  // mp1 = {x, y}
 
-    // Overridable handling; each default runs its slot.
+    // Overridable handling; each default runs its slot. onKeyboard first moves the focus to the next (Tab) or
+    // previous (Shift+Tab) control when the control has it, so a posted Tab moves the focus as a typed one.
     virtual void onKeyboard(int nKey);
     virtual void onSetInputFocus();
     virtual void onKillInputFocus();
@@ -108,6 +109,12 @@ class XbpWindow : public XbpPartHandler {
     virtual QWidget* childContainer() const;
 
   protected:
+    void releaseCallbacks() override {
+        keyboard = setInputFocus = killInputFocus = setDisplayFocus = killDisplayFocus = nullptr;
+        resize = move = paint = nullptr;
+        lbDown = lbUp = lbDblClick = rbDown = rbUp = motion = nullptr;
+        XbpPartHandler::releaseCallbacks();
+    }
     struct NoParentTag {};
     // For the desktop only: a window without parent.
     explicit XbpWindow(NoParentTag);
@@ -120,22 +127,24 @@ class XbpWindow : public XbpPartHandler {
     virtual bool handlesKeysItself() const { return false; }
     // False for windows that the GUI layer places itself (menu bars, menus): create() then sets no position.
     virtual bool placedByParent() const { return true; }
+    // False for controls that take Tab as input (an entry field of several lines that keeps its tabs).
+    virtual bool tabMovesFocus() const { return true; }
     // True for windows whose parent is the desktop.
     bool isTopLevel() const;
 
     // GUI thread: queues an event for this object to its owner thread.
     void postFromGui(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}) const;
-    // A callable that does postFromGui for this object while it lives; safe to keep in Qt signal connections.
+    // A callable that queues an event for this object while it lives, without ever holding a reference to it
+    // (so the GUI thread never drops the last one); safe to keep in Qt signal connections.
     struct Poster {
-        std::weak_ptr<const XbpWindow> target;
+        std::weak_ptr<const Object> life;
+        EventTarget* target = nullptr;
+        int ownerThread = 0;
         void operator()(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}) const {
-            if (auto t = target.lock()) t->postFromGui(nEvent, mp1, mp2);
+            postToThread(ownerThread, nEvent, mp1, mp2, life, target);
         }
     };
-    Poster poster() const {
-        return Poster{std::static_pointer_cast<const XbpWindow>(std::static_pointer_cast<const Object>(
-            std::const_pointer_cast<Object>(weak_from_this().lock())))};
-    }
+    Poster poster() const { return Poster{weak_from_this(), const_cast<XbpWindow*>(this), ownerThread()}; }
     // Runs fn(widget) in the GUI thread when the widget exists; false otherwise.
     template <class F>
     bool withWidget(F&& fn) const;

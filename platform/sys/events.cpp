@@ -1,11 +1,14 @@
 #include "platform/sys/events.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "platform/sys/thread_id.h"
 
@@ -13,14 +16,27 @@ namespace xpp {
 
 namespace {
 
+// A queued event. `life` is the target's Object and `target` the same object as an EventTarget, compared but
+// only used once `life` is locked; `hold` keeps the target alive unless it declines (keptAliveByEvents).
+// Queued records are only destroyed outside the queue's lock: releasing a target may post to the queue.
+struct Queued {
+    int nEvent = 0;
+    Value mp1, mp2;
+    std::shared_ptr<const Object> hold;
+    std::weak_ptr<const Object> life;
+    EventTarget* target = nullptr;
+    std::uint64_t seq = 0;
+};
+
 // One thread's queue. `closed` is set when the thread has ended: posts to it are refused from then on.
 struct Queue {
     std::mutex mu;
     std::condition_variable cv;
-    std::deque<AppEventRec> events;
-    AppEventRec last;
+    std::deque<Queued> events;
+    Queued last;
     bool hasLast = false;
     bool closed = false;
+    std::uint64_t nextSeq = 0;
 };
 using QueueRef = std::shared_ptr<Queue>;
 
@@ -41,10 +57,15 @@ QueueRef queueOf(int id, bool create) {
 // Holds the calling thread's queue and closes it when the thread ends.
 struct OwnQueue {
     QueueRef q;
+    std::vector<std::shared_ptr<const Object>> kept;  // keepUntilNextEvent; this thread only
     OwnQueue() : q(queueOf(threadId(), true)) {}
     ~OwnQueue() {
-        std::deque<AppEventRec> dropped;
-        AppEventRec last;
+        {
+            auto held =
+                std::move(kept);  // released while this queue still works (their destructors may post)
+        }
+        std::deque<Queued> dropped;
+        Queued last;
         {
             std::lock_guard lock(q->mu);
             q->closed = true;
@@ -55,67 +76,128 @@ struct OwnQueue {
     }
 };
 
-const QueueRef& ownQueueRef() {
+OwnQueue& own() {
     thread_local OwnQueue own;
-    return own.q;
+    return own;
+}
+
+const QueueRef& ownQueueRef() {
+    return own().q;
+}
+
+// Lets go of what keepUntilNextEvent held (no lock is held here).
+void releaseKept() {
+    std::vector<std::shared_ptr<const Object>> kept;
+    kept.swap(own().kept);
 }
 
 Queue& ownQueue() {
     return *ownQueueRef();
 }
 
-}  // namespace
-
-int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredths) {
-    Queue& q = ownQueue();
-    std::unique_lock lock(q.mu);
-    auto ready = [&] { return !q.events.empty(); };
-    if (timeoutHundredths <= 0) {
-        q.cv.wait(lock, ready);
-    } else if (!q.cv.wait_for(lock, std::chrono::milliseconds(10LL * timeoutHundredths), ready)) {
-        mp1 = Value();
-        mp2 = Value();
-        target.reset();
-        return EVENT_NONE;
-    }
-    AppEventRec ev = std::move(q.events.front());
-    q.events.pop_front();
-    AppEventRec previous = std::exchange(q.last, ev);
-    q.hasLast = true;
-    lock.unlock();
-    // Released only now: dropping the last reference to a target may wait for the GUI thread, which may be
-    // waiting for this queue's lock.
-    previous = AppEventRec{};
-    mp1 = ev.mp1;
-    mp2 = ev.mp2;
-    target = ev.target;
-    return ev.nEvent;
+// The event's target while it lives. Called without the queue's lock: dropping the reference it returns may
+// run the target's destructor, which may wait for the GUI thread, which may be posting to this queue.
+EventTargetRef targetOf(const Queued& e) {
+    if (!e.target) return nullptr;
+    std::shared_ptr<const Object> life = e.life.lock();
+    return life ? EventTargetRef(std::move(life), e.target) : nullptr;
 }
 
-int nextAppEvent(Value* mp1, Value* mp2, EventTargetRef* target) {
-    Queue& q = ownQueue();
-    AppEventRec peek;  // copied under the lock, handed out after it (assignments may release targets)
-    {
-        std::lock_guard lock(q.mu);
-        if (q.events.empty()) return EVENT_NONE;
-        peek = q.events.front();
-    }
-    if (mp1) *mp1 = peek.mp1;
-    if (mp2) *mp2 = peek.mp2;
-    if (target) *target = peek.target;
-    return peek.nEvent;
+// True for an event that must not be dispatched: its target died or takes no more events.
+bool stale(const Queued& e, const EventTargetRef& target) {
+    return e.target && (!target || !target->takesEvents());
 }
 
-bool postToThread(int id, AppEventRec ev) {
+bool push(int id, Queued ev) {
     if (id <= 0) return false;
     QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, true);
     {
         std::lock_guard lock(q->mu);
         if (q->closed) return false;
+        ev.seq = q->nextSeq++;
         q->events.push_back(std::move(ev));
     }
     q->cv.notify_all();
     return true;
+}
+
+}  // namespace
+
+int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredths) {
+    releaseKept();
+    Queue& q = ownQueue();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(10LL * std::max(timeoutHundredths, 0));
+    auto ready = [&] { return !q.events.empty(); };
+    for (;;) {
+        Queued ev;
+        {
+            std::unique_lock lock(q.mu);
+            if (timeoutHundredths <= 0) {
+                q.cv.wait(lock, ready);
+            } else if (!q.cv.wait_until(lock, deadline, ready)) {
+                lock.unlock();
+                mp1 = Value();
+                mp2 = Value();
+                target.reset();
+                return EVENT_NONE;
+            }
+            ev = std::move(q.events.front());
+            q.events.pop_front();
+        }
+        EventTargetRef t = targetOf(ev);
+        if (stale(ev, t)) continue;
+        Queued previous;  // released after the lock, as `t` above
+        {
+            std::lock_guard lock(q.mu);
+            previous = std::exchange(q.last, ev);
+            q.hasLast = true;
+        }
+        mp1 = ev.mp1;
+        mp2 = ev.mp2;
+        target = std::move(t);
+        return ev.nEvent;
+    }
+}
+
+int nextAppEvent(Value* mp1, Value* mp2, EventTargetRef* target) {
+    releaseKept();
+    Queue& q = ownQueue();
+    for (;;) {
+        Queued peek;  // copied under the lock, handed out after it (assignments may release targets)
+        {
+            std::lock_guard lock(q.mu);
+            if (q.events.empty()) return EVENT_NONE;
+            peek = q.events.front();
+        }
+        EventTargetRef t = targetOf(peek);
+        if (stale(peek, t)) {
+            Queued dropped;
+            std::lock_guard lock(q.mu);
+            if (!q.events.empty() && q.events.front().seq == peek.seq) {
+                dropped = std::move(q.events.front());
+                q.events.pop_front();
+            }
+            continue;
+        }
+        if (mp1) *mp1 = peek.mp1;
+        if (mp2) *mp2 = peek.mp2;
+        if (target) *target = std::move(t);
+        return peek.nEvent;
+    }
+}
+
+bool postToThread(int id, AppEventRec ev) {
+    EventTarget* raw = ev.target.get();
+    std::shared_ptr<const Object> hold;
+    if (raw && raw->keptAliveByEvents()) hold = ev.target;
+    return push(id,
+                Queued{ev.nEvent, std::move(ev.mp1), std::move(ev.mp2), std::move(hold), ev.target, raw, 0});
+}
+
+bool postToThread(int id, int nEvent, const Value& mp1, const Value& mp2, std::weak_ptr<const Object> life,
+                  EventTarget* target) {
+    return push(id, Queued{nEvent, mp1, mp2, nullptr, std::move(life), target, 0});
 }
 
 bool postAppEvent(int nEvent, const Value& mp1, const Value& mp2, const EventTargetRef& target) {
@@ -125,22 +207,43 @@ bool postAppEvent(int nEvent, const Value& mp1, const Value& mp2, const EventTar
 
 int lastAppEvent(Value& mp1, Value& mp2, EventTargetRef& target, int id) {
     QueueRef q = id == 0 || id == threadId() ? ownQueueRef() : queueOf(id, false);
-    AppEventRec last;  // copied under the lock, handed out after it
+    Queued last;  // copied under the lock, handed out after it
     if (q) {
         std::lock_guard lock(q->mu);
         if (q->hasLast) last = q->last;
     }
     mp1 = last.mp1;
     mp2 = last.mp2;
-    target = last.target;
+    target = targetOf(last);
     return last.nEvent;
 }
 
 void clearAppEvents() {
     Queue& q = ownQueue();
-    std::deque<AppEventRec> dropped;  // released after the lock, as in appEvent
+    std::deque<Queued> dropped;  // released after the lock, as in appEvent
     std::lock_guard lock(q.mu);
     dropped.swap(q.events);
+}
+
+void keepUntilNextEvent(std::shared_ptr<const Object> o) {
+    if (o) own().kept.push_back(std::move(o));
+}
+
+void dropAppEvents(const EventTarget* target) {
+    if (!target) return;
+    const int id = target->ownerThread();
+    QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, false);
+    if (!q) return;
+    std::deque<Queued> dropped;  // released after the lock
+    std::lock_guard lock(q->mu);
+    for (auto it = q->events.begin(); it != q->events.end();) {
+        if (it->target == target) {
+            dropped.push_back(std::move(*it));
+            it = q->events.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 }  // namespace xpp

@@ -40,12 +40,20 @@ enum EventCode {
 };
 
 // Something an event can be for: GUI objects, work-area clients. Its owner thread dispatches the events.
+// A queued event keeps its target alive unless the target says otherwise (windows do); an event whose target
+// has died, or no longer takes events, is dropped when its turn comes.
 class EventTarget : public Object {
   public:
     // Runs the target's handling of one event (callbacks) in the calling (owner) thread.
     virtual void handleEvent(int nEvent, const Value& mp1, const Value& mp2) = 0;
     // THREADID() of the thread that created the target; its events are queued there.
     virtual int ownerThread() const = 0;
+    // False once the target takes no more events (a destroyed window): appEvent and nextAppEvent pass over
+    // its queued events.
+    virtual bool takesEvents() const { return true; }
+    // False for targets that their queued events must not keep alive (windows: only the application's
+    // references do, so that they die in their owner thread).
+    virtual bool keptAliveByEvents() const { return true; }
 };
 using EventTargetRef = std::shared_ptr<EventTarget>;
 
@@ -65,10 +73,20 @@ bool postAppEvent(int nEvent, const Value& mp1 = {}, const Value& mp2 = {},
                   const EventTargetRef& target = {});
 // Queues an event to the queue of thread `threadId` (used by the GUI thread). False for an unknown thread.
 bool postToThread(int threadId, AppEventRec ev);
+// The same for a target known only by a weak reference: the caller never holds the target, so it can never
+// be the one that drops the last reference (the GUI thread posts this way). `target` must be an
+// EventTarget's Object.
+bool postToThread(int threadId, int nEvent, const Value& mp1, const Value& mp2,
+                  std::weak_ptr<const Object> life, EventTarget* target);
 // LASTAPPEVENT(@mp1, @mp2, @oXbp, nThreadId): the event that thread took last, without removing anything;
 // the same event until that thread takes another. 0 when it took none. threadId 0 = the calling thread.
 int lastAppEvent(Value& mp1, Value& mp2, EventTargetRef& target, int threadId = 0);
 // Drops every queued event of the calling thread (tests).
 void clearAppEvents();
+// Holds `o` until the calling thread next takes or peeks at an event (or ends): the last reference to an
+// object still at work (a window whose destroy() has not returned) then goes in this thread, afterwards.
+void keepUntilNextEvent(std::shared_ptr<const Object> o);
+// Drops the events queued for `target` in its owner thread's queue (a window being destroyed). Any thread.
+void dropAppEvents(const EventTarget* target);
 
 }  // namespace xpp

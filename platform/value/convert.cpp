@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/sys/settings.h"
+#include "platform/value/settings.h"
 #include "platform/value/date.h"
 #include "platform/value/text.h"
 

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/sys/settings.h"
+#include "platform/value/settings.h"
 
 namespace xpp {
 

@@ -1,22 +1,19 @@
-// The shared fixture files (folder from ZY_FIXTURES, which ctest sets) and copies of them for tests that
-// write.
+// The shared fixture files in tests/fixtures of the source tree, and copies of them for tests that write.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "support/temp_dir.h"
 
 namespace zytest {
 
+// The path of fixture `name`; a missing fixture throws, so the test that needs it fails.
 inline std::string fixturePath(const std::string& name) {
-    const char* dir = std::getenv("ZY_FIXTURES");
-    return std::string(dir ? dir : "tests/fixtures") + "/" + name;
-}
-
-inline bool haveFixture(const std::string& name) {
-    return std::filesystem::exists(fixturePath(name));
+    const std::string path = std::string(ZY_FIXTURES_DIR) + "/" + name;
+    if (!std::filesystem::exists(path)) throw std::runtime_error("missing fixture: " + path);
+    return path;
 }
 
 // Copies a fixture into `dir` and returns the copy's path.

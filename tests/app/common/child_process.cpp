@@ -32,7 +32,6 @@ class ChildEnvironment : public ::testing::Environment {
     void SetUp() override {
         const char* name = std::getenv("ZY_CHILD_SCENARIO");
         if (!name) return;
-        if (const char* dir = std::getenv("ZY_CHILD_DIR")) std::filesystem::current_path(dir);
         auto it = scenarios().find(name);
         const int code = it == scenarios().end() ? 99 : it->second();
         xpp::errorLevel(code);
@@ -65,7 +64,6 @@ Child startChild(const std::string& name, const std::string& dir, const std::vec
         if (entry.rfind("ZY_CHILD_", 0) != 0) entries.push_back(entry);
     }
     entries.push_back("ZY_CHILD_SCENARIO=" + name);
-    entries.push_back("ZY_CHILD_DIR=" + dir);
     for (const auto& e : env) entries.push_back(e);
     std::vector<char*> envp;
     for (auto& e : entries) envp.push_back(e.data());
@@ -79,6 +77,8 @@ Child startChild(const std::string& name, const std::string& dir, const std::vec
     const std::string out = dir + "/child.out", err = dir + "/child.err";
     ::posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ::posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // The child starts in `dir`; this process keeps its own current folder.
+    ::posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
     Child child;
     if (::posix_spawn(&child.pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) child.pid = -1;
     ::posix_spawn_file_actions_destroy(&actions);

@@ -132,10 +132,21 @@ TEST(SetSLEPic, ACompiledLinkNamingTheFieldInLowerCaseGetsTheTextMask) {
     lower.keys({xpp::KEY_HOME});
     lower.text("q");
     EXPECT_EQ(f->fields[0]->editBuffer(), "q");
+}
 
-    // The check box of a logical field moves the focus on Up.
-    ASSERT_TRUE(GuiDriver::pressKey(*f->check, xpp::KEY_UP));
+// Enter on the check box of a logical field posts Tab: the focus goes to the next control (the first field,
+// as the check box is the last control); Up posts Shift+Tab: to the previous one, the second field.
+TEST(SetSLEPic, ABoundCheckBoxMovesTheFocusOnEnterAndUp) {
+    Table t({"Ann"});
+    auto f = OpenForm<SetupForm>([](SetupForm& x) {
+        x.links = {Compiled("{|x| IIf(x==NIL, T->NAME, T->NAME := x)}"),
+                   Compiled("{|x| IIf(x==NIL, STR(T->QTY, 8, 2), T->QTY := VAL(x))}")};
+    });
+    Closing c{f};
+    ASSERT_TRUE(GuiDriver::pressKey(*f->check, xpp::KEY_ENTER));
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[0]->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::pressKey(*f->check, xpp::KEY_UP));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f->fields[1]->hasInputFocus(); }));
 }
 
 TEST(SetSLEPic, ADateFieldKeepsTheFocusUntilItsTextIsADate) {

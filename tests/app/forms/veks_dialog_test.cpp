@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 #include "form_fixture.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
@@ -286,13 +289,14 @@ TEST(VeksDialog, BeforeAMoveChangedValuesAreWrittenIntoTheFormsRecordOnly) {
     xpp::dbResumeNotifications();
     xpp::dbSkip(1);
     EXPECT_EQ(t.name(3), "Cid");  // never the form's values over another record
-    EXPECT_EQ(t.name(2), "Bob");
+    EXPECT_EQ(t.name(2), "Bil");  // but into its own
     EXPECT_EQ(f->CurrentRec, 4u);
     EXPECT_EQ(xpp::rtrim(f->name->editBuffer()), "Dot");
 }
 
-TEST(VeksDialog, BeforeAMoveALockHeldElsewhereWritesNothing) {
+TEST(VeksDialog, BeforeAMoveALockHeldElsewhereWritesNothingAndSaysSo) {
     Table t({"Ann", "Bob"});
+    Boxes boxes;
     auto f = OpenForm([](Form& x) { x.Use_Notify = true; });
     Closing c{f};
     f->setData();
@@ -301,7 +305,94 @@ TEST(VeksDialog, BeforeAMoveALockHeldElsewhereWritesNothing) {
     ASSERT_TRUE(other.locked());
     xpp::dbSkip(1);
     EXPECT_EQ(t.name(1), "Ann");
+    EXPECT_EQ(BoxTexts(), (std::vector<std::string>{kLocked}));
     EXPECT_EQ(xpp::rtrim(f->name->editBuffer()), "Bob");
+}
+
+// Before a move, an unsaved edit goes into the form's record wherever another window left the pointer
+// quietly, the pointer stays where that window left it (nobody is told of a move), and a refused lock is
+// told to the user. A new record still pending is not the form's record: nothing is written for it.
+TEST(VeksDialog, BeforeAMoveTheEditGoesIntoTheFormsRecordWhereverThePointerIs) {
+    struct Case {
+        const char* name;
+        std::uint32_t quietlyAt;  // 0: the pointer stays on the form's record
+        bool lockedElsewhere;
+        bool pendingNew;
+        std::function<void()> move;
+        std::vector<std::string> names;  // the table afterwards
+        std::vector<std::string> boxes;
+        std::uint32_t shown;  // the form's record afterwards
+    };
+    const std::vector<Case> cases = {
+        {"pointer on the form's record",
+         0,
+         false,
+         false,
+         [] { xpp::dbSkip(1); },
+         {"Ann", "Bil", "Cid", "Dot"},
+         {},
+         3},
+        {"pointer moved quietly, then a skip",
+         4,
+         false,
+         false,
+         [] { xpp::dbSkip(-1); },
+         {"Ann", "Bil", "Cid", "Dot"},
+         {},
+         3},
+        {"pointer moved quietly, then a move to the top",
+         4,
+         false,
+         false,
+         [] { xpp::dbGoTop(); },
+         {"Ann", "Bil", "Cid", "Dot"},
+         {},
+         1},
+        {"pointer moved quietly, the form's record locked elsewhere",
+         4,
+         true,
+         false,
+         [] { xpp::dbSkip(-1); },
+         {"Ann", "Bob", "Cid", "Dot"},
+         {kLocked},
+         3},
+        {"a new record pending", 0, false, true, [] { xpp::dbGoto(4); }, {"Ann", "Bob", "Cid", "Dot"}, {}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table t({"Ann", "Bob", "Cid", "Dot"});
+        Boxes boxes;
+        auto f = OpenForm([](Form& x) { x.Use_Notify = true; });
+        Closing close{f};
+        xpp::dbGoto(2);
+        ASSERT_EQ(f->CurrentRec, 2u);
+        if (c.pendingNew) f->AddRec();
+        TypeInto(*f->name, "Bil");
+        if (c.quietlyAt) {
+            xpp::dbSuspendNotifications();
+            xpp::dbGoto(c.quietlyAt);
+            xpp::dbResumeNotifications();
+        }
+        std::unique_ptr<LockHolder> other;
+        if (c.lockedElsewhere) {
+            other = std::make_unique<LockHolder>(t.path, 2);
+            ASSERT_TRUE(other->locked());
+        }
+        auto watcher = std::make_shared<Listener>();
+        xpp::dbRegisterClient(xpp::Value(watcher));
+        c.move();
+        xpp::dbDeregisterClient(xpp::Value(watcher));
+        other.reset();
+        GuiDriver::settle();
+        for (std::uint32_t r = 1; r <= 4; ++r) EXPECT_EQ(t.name(r), c.names[r - 1]) << "record " << r;
+        EXPECT_EQ(BoxTexts(), c.boxes);
+        EXPECT_EQ(f->CurrentRec, c.shown);
+        EXPECT_EQ(xpp::recNo(), c.shown);
+        EXPECT_EQ(watcher->codes, (std::vector<int>{xpp::NOTIFY_BEFORE_MOVE, xpp::NOTIFY_MOVED}))
+            << "the other clients see one move";
+        EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
+        EXPECT_TRUE(OthersCanLock(t.path, 2));
+    }
 }
 
 TEST(VeksDialog, WithItsOwnOperationRunningOnlySavesAndChangesOfItsRecordReload) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/ide_main.h"
-#include "app/shell/main_window_fixture.h"
+#include "tests/app/shell/main_window_fixture.h"
 #include "app/vault/vault_ed.h"
 #include "platform/gui/keys.h"
 #include "support/gui2_driver.h"
@@ -57,6 +57,7 @@ bool Gone(const std::weak_ptr<VaultEd>& ed) {
 }
 
 TEST(VaultBrowser, AddTypingAndSaveAppendTheSnippetWithinTheFieldLengthsAndTheListShowsIt) {
+    GuiDriver::clearMessageBoxes();  // boxes of tests run before
     VaultTable t(kSnippets);
     auto w = OpenBrowser();
     Click(w->AddButton);

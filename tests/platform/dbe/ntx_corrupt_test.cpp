@@ -75,7 +75,6 @@ void expectCorruptionReported(const std::vector<int>& codes) {
 class NtxCorruptTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!ordertest::haveFixture("ntxname.ntx")) GTEST_SKIP() << "NTX fixtures not present";
         original_ = readAll(ordertest::fixturePath("ntxname.ntx"));
         path_ = dir_.file("bad.ntx");
     }

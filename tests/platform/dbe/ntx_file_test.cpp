@@ -45,7 +45,6 @@ const FixtureOrder kOrders[] = {
 class NtxFixtureTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!ordertest::haveFixture("ntxpeople.expected.txt")) GTEST_SKIP() << "NTX fixtures not present";
         expected_ = ordertest::readExpected("ntxpeople.expected.txt");
     }
     Expected expected_;

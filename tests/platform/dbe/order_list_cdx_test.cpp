@@ -14,7 +14,6 @@ class OrderListCdxTest : public dbetest::DbeTest {
   protected:
     void SetUp() override {
         DbeTest::SetUp();
-        if (!ordertest::haveFixture("cdxpeople.cdx")) GTEST_SKIP() << "CDX fixtures not present";
         expected_ = ordertest::readExpected("cdxpeople.expected.txt");
         for (const char* f : {"cdxpeople.dbf", "cdxpeople.fpt", "cdxpeople.cdx"})
             dbetest::copyFixture(dir, f);

@@ -21,7 +21,6 @@ class OrderCreateFixtureTest : public dbetest::DbeTest {
   protected:
     void SetUp() override {
         DbeTest::SetUp();
-        if (!ordertest::haveFixture("ntxpeople.dbf")) GTEST_SKIP() << "NTX fixtures not present";
         expected_ = ordertest::readExpected("ntxpeople.expected.txt");
         dbetest::copyFixture(dir, "ntxpeople.dbf");
         dbetest::copyFixture(dir, "ntxpeople.dbt");

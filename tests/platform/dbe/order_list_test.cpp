@@ -24,7 +24,6 @@ class OrderListFixtureTest : public dbetest::DbeTest {
   protected:
     void SetUp() override {
         DbeTest::SetUp();
-        if (!ordertest::haveFixture("ntxpeople.dbf")) GTEST_SKIP() << "NTX fixtures not present";
         expected_ = ordertest::readExpected("ntxpeople.expected.txt");
         for (const char* f :
              {"ntxpeople.dbf", "ntxpeople.dbt", "ntxname.ntx", "ntxamt.ntx", "ntxdat.ntx", "ntxcode.ntx"})

@@ -21,7 +21,6 @@ namespace xpp::ordertest {
 
 using zytest::copyFixture;
 using zytest::fixturePath;
-using zytest::haveFixture;
 using zytest::TempDir;
 
 struct ExpectedRecord {

@@ -408,7 +408,9 @@ TEST_F(WorkAreaTest, SuspensionNestsAndNothingIsReplayed) {
     // A client may deregister itself while being notified; the others still hear the event.
     auto second = std::make_shared<Recorder>();
     dbRegisterClient(Value(second));
-    rec->onNotify = [rec](int) { dbDeregisterClient(Value(rec)); };
+    rec->onNotify = [weak = std::weak_ptr<Recorder>(rec)](int) {
+        if (auto self = weak.lock()) dbDeregisterClient(Value(self));
+    };
     dbSkip();
     EXPECT_EQ(second->take(), (std::vector<int>{8, 10}));
     EXPECT_EQ(dbClientList().arr()->size(), 1u);

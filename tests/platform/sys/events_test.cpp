@@ -239,5 +239,58 @@ TEST(EventQueue, TargetsReleasedByTheQueueMayPostFromTheirDestructor) {
     clearAppEvents();
 }
 
+// A target that its queued events do not keep alive, as a window.
+class NotKeptAlive : public PostingOnRelease {
+  public:
+    using PostingOnRelease::PostingOnRelease;
+    bool keptAliveByEvents() const override { return false; }
+};
+
+TEST(EventQueue, EventsOfATargetThatDeclinesDoNotKeepItAlive) {
+    clearAppEvents();
+    int released = 0;
+    auto held = std::make_shared<NotKeptAlive>(&released);
+    postAppEvent(EVENT_USER + 1, {}, {}, held);
+    postAppEvent(EVENT_USER + 2);
+    // The last reference goes while its event waits; the destructor may post to the same queue.
+    held.reset();
+    EXPECT_EQ(released, 1);
+    Value mp1, mp2;
+    EventTargetRef target;
+    EXPECT_EQ(nextAppEvent(), EVENT_USER + 2) << "the dead target's event is passed over";
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 2);
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 50);
+    EXPECT_EQ(appEvent(mp1, mp2, target, 1), EVENT_NONE);
+}
+
+// A target that stops taking events, as a destroyed window does.
+class Closable : public EventTarget {
+  public:
+    bool open = true;
+    int handled = 0;
+    std::string className() const override { return "Closable"; }
+    void handleEvent(int, const Value&, const Value&) override { ++handled; }
+    int ownerThread() const override { return threadId(); }
+    bool takesEvents() const override { return open; }
+};
+
+TEST(EventQueue, EventsOfATargetThatTakesNoMoreAreDroppedAndDropAppEventsRemovesThem) {
+    clearAppEvents();
+    auto a = std::make_shared<Closable>();
+    auto b = std::make_shared<Closable>();
+    postAppEvent(EVENT_USER + 1, {}, {}, a);
+    postAppEvent(EVENT_USER + 2, {}, {}, b);
+    postAppEvent(EVENT_USER + 3, {}, {}, a);
+    postAppEvent(EVENT_USER + 4, {}, {}, b);
+    dropAppEvents(b.get());
+    a->open = false;
+    postAppEvent(EVENT_USER + 5);
+    Value mp1, mp2;
+    EventTargetRef target;
+    EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 5);
+    EXPECT_EQ(target, nullptr);
+    EXPECT_EQ(appEvent(mp1, mp2, target, 1), EVENT_NONE);
+}
+
 }  // namespace
 }  // namespace xpp

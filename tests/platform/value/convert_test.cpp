@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sys/settings.h"
 #include "platform/value/date.h"
+#include "platform/value/settings.h"
 
 using namespace xpp;
 
@@ -63,7 +63,7 @@ TEST_F(Convert, StrOfValueUsesCarriedWidthOrTheDefaultRule) {
 }
 
 TEST_F(Convert, NumberResultFollowsDecimalsSetting) {
-    set(SET_DECIMALS, Value(4));
+    storeSetting(SET_DECIMALS, Value(4));
     EXPECT_EQ(ntrim(Value(numberResult(100.0 / 3, -1))), "33.3333");
     EXPECT_EQ(numberResult(1, 40).dec, 15);
     EXPECT_EQ(numberResult(1, 3).len, -1);
@@ -169,7 +169,7 @@ TEST_F(Convert, Var2CharRendersEveryType) {
     struct Obj : Object {
         std::string className() const override { return "XbpDialog"; }
     };
-    set(SET_DATEFORMAT, Value("mm/dd/yyyy"));
+    storeSetting(SET_DATEFORMAT, Value("mm/dd/yyyy"));
     struct Case {
         Value v;
         const char* text;
@@ -199,7 +199,7 @@ TEST_F(Convert, Var2CharOfArrayHoldingItselfEnds) {
 }
 
 TEST_F(Convert, DateTimesAreEmptyOnDayZeroAndShowDayAndTime) {
-    set(SET_DATEFORMAT, Value("mm/dd/yyyy"));
+    storeSetting(SET_DATEFORMAT, Value("mm/dd/yyyy"));
     const DateTime stamp{makeDate(2024, 3, 15).jd, 49530250};  // 13:45:30.250
     EXPECT_EQ(Value(stamp).valtype(), 'T');
     EXPECT_TRUE(empty(Value(DateTime{})));

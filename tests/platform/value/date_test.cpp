@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/sys/settings.h"
+#include "platform/value/settings.h"
 
 using namespace xpp;
 
@@ -17,9 +17,9 @@ class Dates : public ::testing::Test {
 };
 
 void useFormat(const char* fmt, bool century = true, int epoch = 1900) {
-    set(SET_DATEFORMAT, Value(fmt));
-    set(SET_CENTURY, Value(century));
-    set(SET_EPOCH, Value(epoch));
+    storeSetting(SET_DATEFORMAT, Value(fmt));
+    storeSetting(SET_CENTURY, Value(century));
+    storeSetting(SET_EPOCH, Value(epoch));
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sys/settings.h"
 #include "platform/value/date.h"
+#include "platform/value/settings.h"
 
 using namespace xpp;
 
@@ -41,8 +41,8 @@ TEST_F(Locale, DateItemsFollowTheThreadsFormat) {
         {"yy.mm.dd", true, ".", "2", "0", "24.03.05"},
     };
     for (const auto& c : cases) {
-        set(SET_DATEFORMAT, Value(c.fmt));
-        set(SET_CENTURY, Value(c.century));
+        storeSetting(SET_DATEFORMAT, Value(c.fmt));
+        storeSetting(SET_CENTURY, Value(c.century));
         EXPECT_EQ(setLocale(NLS_SDATE), c.sep) << c.fmt;
         EXPECT_EQ(setLocale(NLS_IDATE), c.order) << c.fmt;
         EXPECT_EQ(setLocale(NLS_ICENTURY), c.fourDigits) << c.fmt << " century " << c.century;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sys/settings.h"
 #include "platform/value/date.h"
+#include "platform/value/settings.h"
 
 using namespace xpp;
 
@@ -132,13 +132,13 @@ TEST_F(Transform, DatesAndLogicals) {
 
 TEST_F(Transform, DatesFollowTheThreadsFormatAndCentury) {
     const Date d = makeDate(2024, 3, 5);
-    set(SET_DATEFORMAT, Value("dd.mm.yyyy"));
+    storeSetting(SET_DATEFORMAT, Value("dd.mm.yyyy"));
     EXPECT_EQ(transform(Value(d), "@D"), "05.03.2024");
     EXPECT_EQ(transform(Value("05032024"), "@RD"), "05.03.2024");
-    set(SET_CENTURY, Value(false));
+    storeSetting(SET_CENTURY, Value(false));
     EXPECT_EQ(transform(Value(d), ""), "05.03.24");
     EXPECT_EQ(transform(Value(Date{}), "@D"), "  .  .  ");
-    set(SET_DATEFORMAT, Value("yyyy/mm/dd"));
+    storeSetting(SET_DATEFORMAT, Value("yyyy/mm/dd"));
     EXPECT_EQ(transform(Value(d), "@E"), "05/03/24");
 }
 

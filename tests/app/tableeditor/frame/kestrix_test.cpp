@@ -271,10 +271,8 @@ TEST_F(Editor, ShowHelpAndTheHelpButtonShowTheEditorsHelpFile) {
     auto help = zy::HelpObject();
     ASSERT_TRUE(help);
     EXPECT_EQ(std::filesystem::path(help->helpFile()).filename(), "Visual Kestrix.html");
-    const char* fixtures = std::getenv("ZY_FIXTURES");
-    ASSERT_TRUE(fixtures);
     const auto source =
-        std::filesystem::path(fixtures) / "../../app/tableeditor/frame/help/Visual Kestrix.html";
+        std::filesystem::path(ZY_FIXTURES_DIR) / "../../app/tableeditor/frame/help/Visual Kestrix.html";
     std::filesystem::create_directories(std::filesystem::path(help->helpFile()).parent_path());
     std::filesystem::copy_file(source, help->helpFile(), std::filesystem::copy_options::overwrite_existing);
     const std::vector<std::function<bool()>> ways = {

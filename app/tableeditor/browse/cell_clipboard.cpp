@@ -1,0 +1,90 @@
+// The editor's one-value cell clipboard: copy, cut and paste of the field under the browse's cursor. It is
+// not the system clipboard; a value copied in one table window can be pasted into another.
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "app/common/record_lock.h"
+#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/dbe/dbe.h"
+#include "platform/sys/tone.h"
+#include "platform/value/convert.h"
+
+namespace zy {
+
+namespace {
+
+// xBuffer: one value for the whole program, shared by every editor thread, hence the mutex.
+std::mutex bufferMutex;
+std::optional<xpp::Value> xBuffer;
+
+std::optional<xpp::Value> buffer() {
+    std::lock_guard lock(bufferMutex);
+    return xBuffer;
+}
+
+void setBuffer(const xpp::Value& v) {
+    std::lock_guard lock(bufferMutex);
+    xBuffer = v;
+}
+
+// The field position of the cell under the focused browse's cursor; 0 on the record-number column or
+// without a focused table.
+int currentField(const xpp::XbpBrowse& b) {
+    auto col = b.getColumn(b.colPos());
+    if (!col || !col->cargo.isString() || col->cargo.str().empty()) return 0;
+    return xpp::fieldPos(col->cargo.str());
+}
+
+// Cut and paste write only where cell editing may: not in read-only windows nor in SDF or delimited tables.
+bool writable(const xpp::XbpBrowse& b) {
+    auto win = BrowseWindow(b);
+    return !win || win->CellsEditable();
+}
+
+// Paste accepts the buffer's type letter followed by the field's when they are equal or character and
+// memo in either order.
+bool typesFit(char buffered, char field) {
+    const std::string pair{buffered, field};
+    return buffered == field || std::string("CCMMC").find(pair) != std::string::npos;
+}
+
+}  // namespace
+
+void CopyField() {
+    auto b = FocusBrowse();
+    if (!b) return;
+    if (const int field = currentField(*b)) setBuffer(xpp::fieldGet(field));
+}
+
+void CutField() {
+    auto b = FocusBrowse();
+    if (!b || !writable(*b)) return;
+    const int field = currentField(*b);
+    if (!field || !RecLock()) return;
+    const xpp::Value value = xpp::fieldGet(field);
+    setBuffer(value);
+    xpp::fieldPut(field, NilValue(std::string(1, value.valtype())));
+    b->refreshCurrent().forceStable();
+    CommitUnlock();
+}
+
+void PasteField() {
+    auto b = FocusBrowse();
+    if (!b || !writable(*b)) return;
+    const int field = currentField(*b);
+    if (!field) return;
+    const std::optional<xpp::Value> value = buffer();
+    if (!value || xpp::empty(*value) || !typesFit(value->valtype(), xpp::fieldGet(field).valtype())) {
+        xpp::tone(100, 1);
+        return;
+    }
+    if (!RecLock()) return;
+    xpp::fieldPut(field, *value);
+    b->refreshCurrent().forceStable();
+    CommitUnlock();
+}
+
+}  // namespace zy

@@ -1,0 +1,27 @@
+#include "app/tableeditor/browse/focus_browse.h"
+
+#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+
+namespace zy {
+
+std::shared_ptr<xpp::XbpBrowse> FocusBrowse() {
+    auto s = editorState();
+    return s ? std::dynamic_pointer_cast<xpp::XbpBrowse>(s->oFocusBrowse) : nullptr;
+}
+
+void RefreshFocusBrowse() {
+    if (auto b = FocusBrowse()) b->refreshAll().forceStable();
+}
+
+std::shared_ptr<XbpBrowseDialog> BrowseWindow(const xpp::XbpBrowse& browse) {
+    auto da = browse.setParent();
+    return da ? std::dynamic_pointer_cast<XbpBrowseDialog>(da->setParent()) : nullptr;
+}
+
+bool BrowseReadOnly(const xpp::XbpBrowse& browse) {
+    auto win = BrowseWindow(browse);
+    return win && win->read_only;
+}
+
+}  // namespace zy

@@ -1,0 +1,93 @@
+// Delete, restore, duplicate and append on the focused table. Records deleted while deleted records are
+// hidden go on the browse's stack (its cargo), so that restore can bring the last of them back.
+#include <string>
+
+#include "app/common/message_boxes.h"
+#include "app/common/record_lock.h"
+#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/sys/settings.h"
+
+namespace zy {
+
+namespace {
+
+bool textEngine() {
+    const xpp::Value e = xpp::dbInfo(7);
+    const std::string name = e.isString() ? e.str() : std::string();
+    return name.find("SDF") != std::string::npos || name.find("DEL") != std::string::npos;
+}
+
+void redraw(xpp::XbpBrowse& b) {
+    b.refreshAll().forceStable();
+}
+
+xpp::Array& stackOf(xpp::XbpBrowse& b) {
+    if (!b.cargo.isArray()) b.cargo = xpp::Value::array();
+    return *b.cargo.arr();
+}
+
+}  // namespace
+
+void DelRecord() {
+    auto b = FocusBrowse();
+    if (!b || BrowseReadOnly(*b) || xpp::deleted() || textEngine()) return;
+    if (!YesNo("Delete this record", std::string("Delete"))) return;
+    if (!RecLock()) return;
+    const bool hidden = !editorState()->lShowDeleted;
+    if (hidden) stackOf(*b).push_back(xpp::Value(xpp::recNo()));
+    xpp::dbDelete();
+    CommitUnlock();
+    if (hidden) {
+        xpp::dbSkip(1);
+        if (xpp::eof()) b->goBottom();
+    }
+    redraw(*b);
+}
+
+void RestRecord() {
+    auto b = FocusBrowse();
+    if (!b || BrowseReadOnly(*b) || textEngine()) return;
+    const bool shown = editorState()->lShowDeleted;
+    auto& stack = stackOf(*b);
+    if (shown && stack.empty() && xpp::deleted()) {
+        if (!YesNo("Restore deleted record", std::string("Restore")) || !RecLock()) return;
+        xpp::dbRecall();
+        CommitUnlock();
+        redraw(*b);
+        return;
+    }
+    if (stack.empty()) return;
+    if (!YesNo("Restore last deleted record", std::string("Restore"))) return;
+    xpp::set(xpp::SET_DELETED, xpp::Value("OFF"));
+    const std::uint32_t nRecord = xpp::recNo();
+    xpp::dbGoto(std::uint32_t(stack.back().num()));
+    if (RecLock()) {
+        xpp::dbRecall();
+        CommitUnlock();
+        stack.pop_back();
+        redraw(*b);
+    } else {
+        xpp::dbGoto(nRecord);
+    }
+    xpp::set(xpp::SET_DELETED, xpp::Value(shown ? "OFF" : "ON"));
+}
+
+void DupRecord() {
+    auto b = FocusBrowse();
+    if (b && BrowseReadOnly(*b)) return;
+    if (!YesNo("Duplicate this record", std::string("Duplicate"))) return;
+    CopyRec(xpp::Value(), xpp::Value(), xpp::Value(true));
+    if (b) redraw(*b);
+}
+
+void InsertRec() {
+    auto b = FocusBrowse();
+    if (b && BrowseReadOnly(*b)) return;
+    if (AddRec() && b) redraw(*b);
+}
+
+}  // namespace zy

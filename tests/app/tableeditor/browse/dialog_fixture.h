@@ -1,0 +1,122 @@
+// An editor running in a thread of its own with one table window open, and the means to find and drive the
+// dialogs its commands open.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/common/dbe_sys.h"
+#include "app/common/retry_wait.h"
+#include "app/tableeditor/frame/open_file.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/sys/tone.h"
+#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+#include "support/temp_dir.h"
+#include "tests/app/common/table_fixture.h"
+#include "tests/app/common/test_dirs.h"
+#include "tests/app/tableeditor/frame/editor_fixture.h"
+
+namespace zytest {
+
+// The visible top-level dialog titled `title`; null when there is none.
+inline std::shared_ptr<xpp::XbpDialog> DialogTitled(const std::string& title) {
+    std::shared_ptr<xpp::XbpDialog> found;
+    xpp::runInGui([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(xpp::guiimpl::xbpOf(w)))
+                if (d->status() == xpp::XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
+    });
+    return found;
+}
+
+// The first control of class T below `part` (depth first, in creation order) that `pick` accepts.
+template <class T>
+std::shared_ptr<T> FindControl(const xpp::XbpPartRef& part, const std::function<bool(const T&)>& pick = {}) {
+    for (const auto& c : part->childList()) {
+        if (auto t = std::dynamic_pointer_cast<T>(c))
+            if (!pick || pick(*t)) return t;
+        if (auto deeper = FindControl<T>(c, pick)) return deeper;
+    }
+    return nullptr;
+}
+
+inline std::shared_ptr<xpp::XbpPushButton> ButtonOf(const xpp::XbpDialog& d, const std::string& caption) {
+    return FindControl<xpp::XbpPushButton>(d.drawingArea(), [&](const xpp::XbpPushButton& b) {
+        return b.caption.isString() && b.caption.str() == caption;
+    });
+}
+
+class EditorDialogTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+        previousWait = zy::SetRetryWait([] {});
+        xpp::clearToneRecord();
+    }
+    void TearDown() override {
+        editor.reset();
+        zy::SetRetryWait(previousWait);
+    }
+
+    // Starts the editor and opens `file` shared in a table window; `setup` then runs in the editor's thread
+    // with the window's area current (orders, settings).
+    void start(const std::string& file, const std::function<void()>& setup = {}) {
+        editor = std::make_unique<EditorThread>(xpp::Value(data.path().string() + "/"), xpp::Value(),
+                                                xpp::Value("DBFNTX"));
+        ASSERT_TRUE(editor->main);
+        ASSERT_TRUE(inEditor([&] {
+            window = zy::OpenTableWindow(editor->main, file, "DBFNTX", false, false);
+            if (window) xpp::dbSelectArea(window->area);
+            if (setup) setup();
+            for (const auto& c : window->drawingArea()->childList())
+                if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) browse = b;
+            if (browse) browse->refreshAll().forceStable();
+        }));
+        ASSERT_TRUE(window && browse);
+        xpp::test::GuiDriver::settle();
+    }
+    bool inEditor(std::function<void()> fn) { return RunInOwner(editor->main, std::move(fn)); }
+    std::uint32_t recNo() {
+        std::uint32_t r = 0;
+        EXPECT_TRUE(inEditor([&] { r = xpp::recNo(); }));
+        return r;
+    }
+    // Presses `key` in the browse and waits for the dialog titled `title`.
+    std::shared_ptr<xpp::XbpDialog> openDialog(int key, const std::string& title) {
+        std::shared_ptr<xpp::XbpDialog> d;
+        EXPECT_TRUE(xpp::test::GuiDriver::pressKey(*browse, key));
+        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] { return (d = DialogTitled(title)) != nullptr; }));
+        return d;
+    }
+    bool click(const xpp::XbpDialog& d, const std::string& caption) {
+        auto b = ButtonOf(d, caption);
+        if (!b || !xpp::test::GuiDriver::click(*b)) return false;
+        return inEditor([] {});  // the action has run
+    }
+    // A table NAME C 10 with the given names, in that order.
+    std::string makeNames(const std::string& name, const std::vector<std::string>& names) {
+        const std::string file = data.file(name);
+        std::vector<std::vector<xpp::Value>> recs;
+        for (const auto& n : names) recs.push_back({xpp::Value(n)});
+        makeTable(file, {{"NAME", "C", 10, 0}}, recs);
+        return file;
+    }
+
+    TempDir home, data;
+    HomeScope homeScope{home.path().string()};
+    std::unique_ptr<EditorThread> editor;
+    std::shared_ptr<zy::XbpBrowseDialog> window;
+    std::shared_ptr<xpp::XbpBrowse> browse;
+    zy::RetryWaiter previousWait;
+};
+
+}  // namespace zytest

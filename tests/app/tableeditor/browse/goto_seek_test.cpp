@@ -1,0 +1,59 @@
+// "Goto Record Number" and "Seek Record" in a running editor, opened by the browse's keys.
+#include "tests/app/tableeditor/browse/dialog_fixture.h"
+
+#include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_spinbutton.h"
+
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+
+namespace {
+
+using GotoSeekTest = zytest::EditorDialogTest;
+
+TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
+    start(makeNames("T.DBF", {"A", "B", "C", "D", "E"}));
+    auto d = openDialog(xpp::keyAlt('G'), "Goto Record Number");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{245, 146}));
+    auto spin = zytest::FindControl<xpp::XbpSpinbutton>(d->drawingArea());
+    ASSERT_TRUE(spin);
+    EXPECT_EQ(spin->numLimits(), (std::pair<std::int64_t, std::int64_t>{1, 5}));
+    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("goto_dialog.png"));
+    ASSERT_TRUE(GuiDriver::focus(*spin));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(GuiDriver::pressKey(*spin, xpp::KEY_UP));
+    ASSERT_TRUE(click(*d, "Goto"));
+    EXPECT_EQ(recNo(), 4u);
+    ASSERT_TRUE(GuiDriver::pressKey(*spin, xpp::KEY_DOWN));
+    ASSERT_TRUE(click(*d, "Goto"));
+    EXPECT_EQ(recNo(), 3u);
+    EXPECT_EQ(browse->rowPos(), 3);
+    ASSERT_TRUE(GuiDriver::pressKey(*d, 27));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Goto Record Number"); }));
+    EXPECT_EQ(recNo(), 3u);
+}
+
+TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
+    start(makeNames("T.DBF", {"DAN", "ANN", "CARL", "BEA"}),
+          [this] { xpp::ordCreate(data.file("T.NTX"), "T", "NAME"); });
+    auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{419, 143}));
+    auto text = zytest::FindControl<xpp::XbpSle>(d->drawingArea());
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(GuiDriver::typeText(*text, "CA"));
+    ASSERT_TRUE(click(*d, "Seek"));
+    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("seek_dialog.png"));
+    EXPECT_EQ(recNo(), 3u);
+    ASSERT_EQ(xpp::toneRecord().size(), 1u);
+    EXPECT_EQ(xpp::toneRecord()[0].frequency, 100);
+    EXPECT_EQ(xpp::toneRecord()[0].duration, 3);
+    ASSERT_TRUE(GuiDriver::typeText(*text, "X"));  // "CAX": no such key
+    ASSERT_TRUE(click(*d, "Seek"));
+    EXPECT_EQ(recNo(), 3u);
+    EXPECT_EQ(xpp::toneRecord().size(), 1u);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Seek Record"); }));
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// "Locate Records" in a running editor, opened by Alt+L in the browse.
+#include <atomic>
+
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_spinbutton.h"
+#include "platform/sys/error.h"
+#include "tests/app/tableeditor/browse/dialog_fixture.h"
+
+using xpp::test::Gui2Driver;
+using xpp::test::GuiDriver;
+
+namespace {
+
+// The program's error handler for the editor's thread: counts the errors and breaks off, as a user's
+// "Cancel" does.
+class LocateTest : public zytest::EditorDialogTest {
+  protected:
+    void SetUp() override {
+        EditorDialogTest::SetUp();
+        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
+            ++errors;
+            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
+        }));
+    }
+    void TearDown() override {
+        EditorDialogTest::TearDown();
+        xpp::setDefaultErrorBlock(xpp::Value());
+    }
+    std::shared_ptr<xpp::XbpSle> entry(const xpp::XbpDialog& d, int n) {
+        int seen = 0;
+        return zytest::FindControl<xpp::XbpSle>(d.drawingArea(),
+                                                [&](const xpp::XbpSle&) { return ++seen == n; });
+    }
+    void setText(xpp::XbpSle& sle, const std::string& text) {
+        ASSERT_TRUE(inEditor([&] { sle.setData(text); }));
+    }
+    std::atomic<int> errors{0};
+};
+
+TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheDialogUp) {
+    start(makeNames("T.DBF", {"A1", "B1", "A2", "B2", "A3", "B3"}));
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_EQ(recNo(), 2u);
+    auto d = openDialog(xpp::keyAlt('L'), "Locate Records");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{426, 251}));
+    auto forText = entry(*d, 1);
+    auto count = zytest::FindControl<xpp::XbpSpinbutton>(d->drawingArea());
+    auto rest = zytest::FindControl<xpp::XbpCheckBox>(d->drawingArea());
+    ASSERT_TRUE(forText && count && rest);
+    EXPECT_EQ(count->numLimits(), (std::pair<std::int64_t, std::int64_t>{1, 4}));
+    EXPECT_EQ(count->getData(), 1);
+
+    ASSERT_TRUE(GuiDriver::typeText(*forText, "LEFT(NAME,1) = 'A'"));
+    // The preset count 1 looks at the current record only: B1 does not match, the pointer stays.
+    ASSERT_TRUE(click(*d, "Locate"));
+    EXPECT_EQ(recNo(), 2u);
+
+    ASSERT_TRUE(GuiDriver::focus(*count));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(GuiDriver::pressKey(*count, xpp::KEY_UP));
+    ASSERT_TRUE(GuiDriver::click(*rest));
+    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("locate_dialog.png"));
+    ASSERT_TRUE(click(*d, "Locate"));
+    EXPECT_EQ(recNo(), 3u);
+    EXPECT_EQ(browse->rowTexts(browse->rowPos())[1], "A2        ");
+    ASSERT_TRUE(click(*d, "Continue"));
+    EXPECT_EQ(recNo(), 5u);
+    ASSERT_TRUE(click(*d, "Continue"));  // nothing after A3: back to it
+    EXPECT_EQ(recNo(), 5u);
+
+    setText(*forText, "NAME = ");
+    ASSERT_TRUE(click(*d, "Locate"));
+    EXPECT_EQ(errors.load(), 1);
+    ASSERT_TRUE(zytest::DialogTitled("Locate Records"));
+    setText(*forText, "NAME = 'B1'");
+    ASSERT_TRUE(inEditor([] { xpp::dbGoTop(); }));
+    ASSERT_TRUE(click(*d, "Locate"));
+    EXPECT_EQ(recNo(), 2u);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Locate Records"); }));
+    EXPECT_EQ(recNo(), 2u);
+}
+
+}  // namespace

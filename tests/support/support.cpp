@@ -1,1 +1,0 @@
-// Shared test support: temporary directories, fixture paths, the GUI driver.
