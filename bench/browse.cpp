@@ -12,11 +12,13 @@
 #include <fstream>
 #include <string>
 
+#include "big_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/gui/xbp_dialog.h"
 
 using namespace xpp;
+using bench::msSince;
 
 namespace {
 
@@ -26,79 +28,18 @@ constexpr int kJumps = 20;
 // Set once from the command line.
 std::uint32_t gRecords = 1000000;
 
-void put16(std::ofstream& f, unsigned v) {
-    f.put(char(v & 0xFF));
-    f.put(char(v >> 8));
-}
-void put32(std::ofstream& f, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) f.put(char((v >> (8 * i)) & 0xFF));
-}
-
-// Writes a dBASE III table: NAME C(20), AMOUNT N(10), CITY C(15).
-void writeTable(const std::string& path) {
-    struct Field {
-        const char* name;
-        char type;
-        int len;
-    } fields[] = {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}, {"CITY", 'C', 15}};
-    const unsigned recLen = 1 + 20 + 10 + 15;
-    const unsigned headLen = 32 + 32 * 3 + 1;
-    std::ofstream f(path, std::ios::binary);
-    f.put(char(0x03));
-    f.put(char(126));
-    f.put(char(1));
-    f.put(char(1));
-    put32(f, gRecords);
-    put16(f, headLen);
-    put16(f, recLen);
-    for (int i = 0; i < 20; ++i) f.put('\0');
-    for (const Field& fd : fields) {
-        char name[11] = {};
-        std::snprintf(name, sizeof name, "%s", fd.name);
-        f.write(name, 11);
-        f.put(fd.type);
-        put32(f, 0);
-        f.put(char(fd.len));
-        f.put('\0');
-        for (int i = 0; i < 14; ++i) f.put('\0');
-    }
-    f.put(char(0x0D));
-    std::string rec;
-    char buf[64];
-    for (std::uint32_t r = 1; r <= gRecords; ++r) {
-        rec = " ";
-        std::snprintf(buf, sizeof buf, "%-20s", ("Name " + std::to_string(r)).c_str());
-        rec += buf;
-        std::snprintf(buf, sizeof buf, "%10u", r % 100000);
-        rec += buf;
-        std::snprintf(buf, sizeof buf, "%-15s", ("City " + std::to_string(r % 97)).c_str());
-        rec += buf;
-        f.write(rec.data(), std::streamsize(rec.size()));
-    }
-    f.put(char(0x1A));
-}
-
-double msSince(std::chrono::steady_clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--records" && i + 1 < argc && std::atol(argv[i + 1]) > 0) {
-            gRecords = std::uint32_t(std::atol(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: %s [--records N]\n", argv[0]);
-            return 2;
-        }
-    }
+    if (!bench::parseRecords(argc, argv, gRecords)) return 2;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const auto dir = std::filesystem::temp_directory_path() / ("zybrowse" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "million.dbf").string();
-    writeTable(file);
+    if (!bench::writeTable(file, gRecords)) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        return 1;
+    }
     if (!dbUseArea(true, "DBFNTX", file, "BIG", true)) {
         std::fprintf(stderr, "cannot open %s\n", file.c_str());
         return 1;
