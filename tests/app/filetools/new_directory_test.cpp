@@ -8,6 +8,7 @@
 
 #include "app/filetools/dir_selector.h"
 #include "platform/gui/desktop.h"
+#include "support/dir_listing.h"
 #include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
@@ -15,15 +16,9 @@
 using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
-namespace {
+using zytest::Entries;
 
-std::vector<std::string> Entries(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+namespace {
 
 struct Window {
     std::shared_ptr<zy::NewDirectory> w;

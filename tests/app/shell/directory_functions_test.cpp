@@ -12,6 +12,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
+#include "support/dir_listing.h"
 #include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
@@ -21,24 +22,8 @@ using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zy::shelltest::MainWindow;
 
-namespace {
-
-std::vector<std::string> Entries(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
+using zytest::Bytes;
+using zytest::Entries;
 
 TEST(IsADir, AUsableFolderPassesSilentlyAndAUsersProbeFileKeepsItsBytes) {
     zytest::TempDir tmp;

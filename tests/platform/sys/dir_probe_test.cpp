@@ -7,26 +7,11 @@
 #include <sstream>
 
 #include "platform/sys/file_io.h"
+#include "support/dir_listing.h"
 #include "support/temp_dir.h"
 
-namespace {
-
-std::vector<std::string> Entries(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-std::string Bytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-}  // namespace
+using zytest::Bytes;
+using zytest::Entries;
 
 TEST(ProbeNewFile, AWritableFolderPassesAndKeepsNothing) {
     zytest::TempDir tmp;
