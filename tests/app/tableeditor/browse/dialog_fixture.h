@@ -26,17 +26,6 @@
 
 namespace zytest {
 
-// The visible top-level dialog titled `title`; null when there is none.
-inline std::shared_ptr<xpp::XbpDialog> DialogTitled(const std::string& title) {
-    std::shared_ptr<xpp::XbpDialog> found;
-    xpp::runInGui([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(xpp::guiimpl::xbpOf(w)))
-                if (d->status() == xpp::XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
-    });
-    return found;
-}
-
 // The first control of class T below `part` (depth first, in creation order) that `pick` accepts.
 template <class T>
 std::shared_ptr<T> FindControl(const xpp::XbpPartRef& part, const std::function<bool(const T&)>& pick = {}) {

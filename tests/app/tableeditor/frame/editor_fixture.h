@@ -17,6 +17,7 @@
 #include "app/tableeditor/frame/xbp_main_dialog.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
+#include "platform/gui/xbp_dialog.h"
 #include "platform/sys/events.h"
 #include "platform/sys/thread.h"
 #include "support/gui_driver.h"
@@ -30,6 +31,17 @@ inline std::vector<std::shared_ptr<zy::XbpMainDialog>> EditorWindows() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto main = std::dynamic_pointer_cast<zy::XbpMainDialog>(xpp::guiimpl::xbpOf(w)))
                 if (main->status() == xpp::XBP_STAT_CREATE) found.push_back(main);
+    });
+    return found;
+}
+
+// The visible top-level dialog titled `title`; null when there is none.
+inline std::shared_ptr<xpp::XbpDialog> DialogTitled(const std::string& title) {
+    std::shared_ptr<xpp::XbpDialog> found;
+    xpp::runInGui([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(xpp::guiimpl::xbpOf(w)))
+                if (d->status() == xpp::XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
     });
     return found;
 }

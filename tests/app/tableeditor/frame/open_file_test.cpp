@@ -26,19 +26,9 @@
 
 using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
+using zytest::DialogTitled;
 
 namespace {
-
-// The visible top-level dialog titled `title`; null when there is none.
-std::shared_ptr<xpp::XbpDialog> DialogTitled(const std::string& title) {
-    std::shared_ptr<xpp::XbpDialog> found;
-    xpp::runInGui([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(xpp::guiimpl::xbpOf(w)))
-                if (d->status() == xpp::XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
-    });
-    return found;
-}
 
 // The push button captioned `caption` in the dialog's drawing area.
 std::shared_ptr<xpp::XbpPushButton> Button(const xpp::XbpDialog& d, const std::string& caption) {
