@@ -26,6 +26,7 @@
 #include "platform/value/date.h"
 #include "support/gui2_driver.h"
 #include "support/gui_driver.h"
+#include "support/key_presses.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 
@@ -156,15 +157,8 @@ struct TableWindow {
     // Column n of the browse (2 = NAME ... 5 = OK).
     std::shared_ptr<XbpGetColumn> col(int n) const { return cols[n - 2]; }
 
-    void keys(const std::vector<int>& codes) {
-        for (int k : codes) {
-            ASSERT_TRUE(GuiDriver::pressKey(k));
-            GuiDriver::settle();
-        }
-    }
-    void type(const std::string& text) {
-        for (char c : text) keys({static_cast<unsigned char>(c)});
-    }
+    void keys(const std::vector<int>& codes) { xpp::test::PressKeys(codes); }
+    void type(const std::string& text) { xpp::test::TypeText(text); }
     // The editor of column n is shown, exactly over the cursor's cell, and has the focus.
     bool editingAt(int n) const {
         auto c = col(n);

@@ -17,6 +17,7 @@
 #include "platform/sys/tone.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/key_presses.h"
 
 namespace zy::gettest {
 
@@ -68,15 +69,8 @@ struct FieldScope {
                GuiDriver::pumpUntil([&] { return field->get() && field->get()->hasFocus(); });
     }
     // Presses the keys into the field and handles what they cause.
-    void keys(const std::vector<int>& codes) {
-        for (int k : codes) {
-            ASSERT_TRUE(GuiDriver::pressKey(k));
-            GuiDriver::settle();
-        }
-    }
-    void type(const std::string& text) {
-        for (char c : text) keys({static_cast<unsigned char>(c)});
-    }
+    void keys(const std::vector<int>& codes) { xpp::test::PressKeys(codes); }
+    void type(const std::string& text) { xpp::test::TypeText(text); }
     // Leaves the field with Tab and waits until the other control has the focus.
     bool leave() {
         return GuiDriver::pressKey(xpp::KEY_TAB) &&

@@ -24,6 +24,7 @@
 #include "platform/sys/settings.h"
 #include "support/gui2_driver.h"
 #include "support/gui_driver.h"
+#include "support/key_presses.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
@@ -93,12 +94,7 @@ class TableBrowseTest : public ::testing::Test {
             if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) return b;
         return nullptr;
     }
-    void keys(const std::vector<int>& codes) {
-        for (int k : codes) {
-            ASSERT_TRUE(GuiDriver::pressKey(k));
-            GuiDriver::settle();
-        }
-    }
+    void keys(const std::vector<int>& codes) { xpp::test::PressKeys(codes); }
     // Field `field` of record `recno` as another work area reads it from the file.
     Value onDisk(const std::string& file, std::uint32_t recno, const std::string& field) {
         const int previous = xpp::select();
