@@ -13,6 +13,39 @@
 namespace xpp {
 namespace {
 
+// Tag "A" (or "D", descending) on NAME, 10 characters.
+OrderInfo NameTag(bool desc) {
+    OrderInfo info;
+    info.tagName = desc ? "D" : "A";
+    info.keyText = "NAME";
+    info.keyLength = 10;
+    info.descending = desc;
+    return info;
+}
+
+// The keys and records of a tag in its sequence.
+struct TagSequence {
+    std::vector<std::string> keys;
+    std::vector<std::uint32_t> recnos;
+};
+
+// Builds tag `o` from the (key, record) entries and returns them in the tag's sequence: ascending, or walked
+// backwards for a descending tag.
+TagSequence BuildTag(OrderFile& o, std::vector<std::pair<std::string, std::uint32_t>> entries, bool desc) {
+    std::sort(entries.begin(), entries.end());
+    if (desc) std::reverse(entries.begin(), entries.end());
+    TagSequence seq;
+    for (auto& [k, r] : entries) {
+        seq.keys.push_back(k);
+        seq.recnos.push_back(r);
+    }
+    VectorEntryStream s(seq.keys, seq.recnos);
+    o.beginAccess(true);
+    o.build(s);
+    o.endAccess();
+    return seq;
+}
+
 // At every entry of a walk over several leaves, in either direction of the tag, each hint of a record ahead
 // (or back) is the record that many entries away in the tag's sequence, or no answer; most positions answer.
 TEST(CdxCursorTest, RecordsAheadAreThoseTheWalkReaches) {
@@ -20,30 +53,14 @@ TEST(CdxCursorTest, RecordsAheadAreThoseTheWalkReaches) {
     auto bag = CdxOrderBag::create(dir.file("t.cdx"), BagOpen{});
     for (bool desc : {false, true}) {
         SCOPED_TRACE(desc);
-        OrderInfo info;
-        info.tagName = desc ? "D" : "A";
-        info.keyText = "NAME";
-        info.keyLength = 10;
-        info.descending = desc;
-        OrderFile& o = bag->create(info);
+        OrderFile& o = bag->create(NameTag(desc));
         std::mt19937 rng(7);
         std::vector<std::pair<std::string, std::uint32_t>> entries;
         for (std::uint32_t r = 1; r <= 3000; ++r) {
             std::string k = "K" + std::to_string(rng() % 100000);
             entries.emplace_back(k + std::string(10 - k.size(), ' '), r);
         }
-        std::sort(entries.begin(), entries.end());
-        if (desc) std::reverse(entries.begin(), entries.end());  // a descending tag is walked backwards
-        std::vector<std::string> keys;
-        std::vector<std::uint32_t> recnos;
-        for (auto& [k, r] : entries) {
-            keys.push_back(k);
-            recnos.push_back(r);
-        }
-        VectorEntryStream s(keys, recnos);
-        o.beginAccess(true);
-        o.build(s);
-        o.endAccess();
+        const auto [keys, recnos] = BuildTag(o, std::move(entries), desc);
 
         o.beginAccess(false);
         auto c = o.cursor();
@@ -58,11 +75,7 @@ TEST(CdxCursorTest, RecordsAheadAreThoseTheWalkReaches) {
 TEST(CdxCursorTest, StepsStayRightWhenTheNodeCacheIsDroppedUnderTheCursor) {
     cdxtest::TempDir dir;
     auto bag = CdxOrderBag::create(dir.file("c.cdx"), BagOpen{});
-    OrderInfo info;
-    info.tagName = "A";
-    info.keyText = "NAME";
-    info.keyLength = 10;
-    OrderFile& o = bag->create(info);
+    OrderFile& o = bag->create(NameTag(false));
     std::vector<std::string> keys;  // keys of records 1, 2, ... (all different, not in order)
     for (std::uint32_t r = 1; r <= 2000; ++r) {
         std::string k = "K" + std::to_string(100000 + r * 7 % 2000);
@@ -125,29 +138,13 @@ TEST(CdxCursorTest, SeeksIntoLeavesTheCacheDoesNotHoldStepOnInSequence) {
     bag->file().setViewLimit(std::size_t(CdxLeaf::kSpace) * (CdxKey::kMaxLen + 8) + 256);
     for (bool desc : {false, true}) {
         SCOPED_TRACE(desc);
-        OrderInfo info;
-        info.tagName = desc ? "D" : "A";
-        info.keyText = "NAME";
-        info.keyLength = 10;
-        info.descending = desc;
-        OrderFile& o = bag->create(info);
+        OrderFile& o = bag->create(NameTag(desc));
         std::vector<std::pair<std::string, std::uint32_t>> entries;
         for (std::uint32_t r = 1; r <= 3000; ++r) {
             std::string k = "K" + std::to_string(100000 + r * 37 % 1500);  // each key twice
             entries.emplace_back(k + std::string(10 - k.size(), ' '), r);
         }
-        std::sort(entries.begin(), entries.end());
-        if (desc) std::reverse(entries.begin(), entries.end());  // the tag's sequence
-        std::vector<std::string> keys;
-        std::vector<std::uint32_t> recnos;
-        for (auto& [k, r] : entries) {
-            keys.push_back(k);
-            recnos.push_back(r);
-        }
-        VectorEntryStream s(keys, recnos);
-        o.beginAccess(true);
-        o.build(s);
-        o.endAccess();
+        const auto [keys, recnos] = BuildTag(o, std::move(entries), desc);
 
         o.beginAccess(false);
         auto c = o.cursor();
