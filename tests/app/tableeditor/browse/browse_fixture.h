@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/common/dbe_sys.h"
 #include "app/common/retry_wait.h"
 #include "app/common/string_length.h"
@@ -81,6 +83,19 @@ class TableBrowseTest : public ::testing::Test {
         xpp::dbGoto(3);
         xpp::dbDelete();
         xpp::dbCloseArea();
+        return file;
+    }
+    // A text table (SDF) NAME C 10 whose file holds `lines`.
+    std::string makeTextTable(const std::string& name, const std::string& lines = {}) {
+        const std::string file = data.file(name);
+        xpp::dbCreate(
+            file, xpp::Value::array({xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)})}),
+            "SDFNTX");
+        if (!lines.empty()) {
+            std::ofstream out(file, std::ios::binary);
+            out << lines;
+            EXPECT_TRUE(out.flush()) << file;
+        }
         return file;
     }
     std::shared_ptr<zy::XbpBrowseDialog> open(const std::string& file, bool lReadOnly = false,

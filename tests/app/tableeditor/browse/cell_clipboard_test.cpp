@@ -109,14 +109,7 @@ TEST_F(CellClipboardTest, CharacterIntoAMemoOfAnotherTableAndCutKeepsTheValue) {
 }
 
 TEST_F(CellClipboardTest, ReadOnlyTextTablesARecordLockedElsewhereAndTheRecordColumnChangeNothing) {
-    const std::string sdf = data.file("T.SDF");
-    xpp::dbCreate(sdf,
-                  xpp::Value::array({xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)})}),
-                  "SDFNTX");
-    {
-        std::ofstream out(sdf, std::ios::binary);
-        out << "A         \r\nB         \r\n";
-    }
+    const std::string sdf = makeTextTable("T.SDF", "A         \r\nB         \r\n");
     const std::string dbf = makeTypes("T.DBF");
     auto src = open(makeTypes("S.DBF"));
     ASSERT_TRUE(src);

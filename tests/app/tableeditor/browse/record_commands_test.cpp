@@ -142,14 +142,7 @@ TEST_F(RecordCommandsTest, ReadOnlyWindowsAndTextTablesAskNothingAndWriteNothing
         std::string engine;
         std::vector<int> keys;
     };
-    const std::string sdf = data.file("T.SDF");
-    xpp::dbCreate(sdf,
-                  xpp::Value::array({xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)})}),
-                  "SDFNTX");
-    {
-        std::ofstream out(sdf, std::ios::binary);
-        out << "A         \r\nB         \r\n";
-    }
+    const std::string sdf = makeTextTable("T.SDF", "A         \r\nB         \r\n");
     const std::string dbf = makeFile("T.DBF");  // record 3 deleted
     for (const Case& c :
          {Case{"read-only", true, "DBFNTX", {kF3, kF2, xpp::keyAlt('I'), xpp::KEY_DOWN, xpp::KEY_DOWN, kF4}},

@@ -116,10 +116,7 @@ TEST_F(TableBrowseTest, NoCellIsEditedReadOnlyOnATextTableOrByAKeyWithoutEntry) 
         std::string engine;
         int key;
     };
-    const std::string sdf = data.file("T.SDF");
-    xpp::dbCreate(sdf,
-                  xpp::Value::array({xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)})}),
-                  "SDFNTX");
+    const std::string sdf = makeTextTable("T.SDF");
     const std::string dbf = makeFile("T.DBF");
     for (const Case& c : {Case{"read-only", true, "DBFNTX", 'Q'}, Case{"SDF", false, "SDFNTX", 'Q'},
                           Case{"F5", false, "DBFNTX", xpp::KEY_F1 + 4}}) {
