@@ -62,14 +62,9 @@ void Copy_WND::movetodir() {
 }
 
 void Copy_WND::getdir() {
-    const std::string dir = WithClosingSlash(SourceDir->editBuffer());
-    if (dir.empty()) return;
-    if (alltrim(SourceDir->editBuffer()) != dir) SourceDir->setData(dir);
-    const std::vector<std::string> names = MatchingFiles(dir, Filefilter->editBuffer());
-    ListBox1->clear();
-    ListBox2->clear();
-    for (const std::string& n : names) ListBox1->addItem(n);
-    listedDir_ = dir;
+    if (std::string dir = ListFolder(*SourceDir, Filefilter->editBuffer(), *ListBox1, *ListBox2);
+        !dir.empty())
+        listedDir_ = std::move(dir);
 }
 
 void Copy_WND::ChkDest() {

@@ -57,14 +57,9 @@ void Delete_WND::movetodir() {
 }
 
 void Delete_WND::getdir() {
-    const std::string dir = WithClosingSlash(SourceDir->editBuffer());
-    if (dir.empty()) return;
-    if (alltrim(SourceDir->editBuffer()) != dir) SourceDir->setData(dir);
-    const std::vector<std::string> names = MatchingFiles(dir, FileFilter->editBuffer());
-    ListBox1->clear();
-    ListBox2->clear();
-    for (const std::string& n : names) ListBox1->addItem(n);
-    listedDir_ = dir;
+    if (std::string dir = ListFolder(*SourceDir, FileFilter->editBuffer(), *ListBox1, *ListBox2);
+        !dir.empty())
+        listedDir_ = std::move(dir);
 }
 
 std::shared_ptr<XbpDialog> Delete_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
