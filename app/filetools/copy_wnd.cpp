@@ -1,9 +1,9 @@
 #include "app/filetools/copy_wnd.h"
 
+#include "app/common/focus_owner.h"
 #include "app/filetools/file_list.h"
 #include "app/filetools/safe_copy.h"
 #include "app/filetools/tool_dir_picker.h"
-#include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -18,7 +18,7 @@ Copy_WND::Copy_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize
                    bool lVisible)
     : Copy_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
     on(*this, &XbpDialog::close, [](Copy_WND& w) {
-        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(w.setOwner())) setAppFocus(owner);
+        FocusOwnerOf(w);
         w.destroy();
     });
     moveWithOwner = true;

@@ -1,8 +1,8 @@
 #include "app/filetools/delete_wnd.h"
 
+#include "app/common/focus_owner.h"
 #include "app/filetools/file_list.h"
 #include "app/filetools/tool_dir_picker.h"
-#include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -16,7 +16,7 @@ Delete_WND::Delete_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size a
                        bool lVisible)
     : Delete_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
     on(*this, &XbpDialog::close, [](Delete_WND& w) {
-        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(w.setOwner())) setAppFocus(owner);
+        FocusOwnerOf(w);
         w.destroy();
     });
     moveWithOwner = true;

@@ -1,5 +1,6 @@
 #include "app/vault/vault_ed.h"
 
+#include "app/common/focus_owner.h"
 #include "app/forms/caption_collection.h"
 #include "app/vault/vault_wnd.h"
 #include "platform/dbe/db_client.h"
@@ -12,7 +13,7 @@ VaultEd::VaultEd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPo
                  xpp::PresParams aPP, bool lVisible)
     : VaultEd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
     xpp::on(*this, &xpp::XbpDialog::close, [](VaultEd& w) {
-        w.FocusOwner();
+        FocusOwnerOf(w);
         w.destroy();
     });
     moveWithOwner = true;
@@ -27,12 +28,12 @@ void VaultEd::createLayout() {
     EdControls = editControls;
     xpp::on(*DelButton, &xpp::XbpPushButton::activate, [](VaultEd& w) {
         w.DelRec();
-        w.FocusOwner();
+        FocusOwnerOf(w);
         w.destroy();
     });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](VaultEd& w) {
         w.getData();
-        w.FocusOwner();
+        FocusOwnerOf(w);
         w.destroy();
     });
 }
@@ -53,10 +54,6 @@ void VaultEd::Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) {
         code != xpp::NOTIFY_BEFORE_MOVE)
         PendingSave = false;
     VaultEd_Layout::Notify(nEvent, mp1, mp2);
-}
-
-void VaultEd::FocusOwner() {
-    if (auto owner = std::dynamic_pointer_cast<xpp::XbpWindow>(setOwner())) xpp::setAppFocus(owner);
 }
 
 void VaultEd::destroy() {

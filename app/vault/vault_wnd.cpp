@@ -1,6 +1,7 @@
 #include "app/vault/vault_wnd.h"
 
 #include "app/common/area_scope.h"
+#include "app/common/focus_owner.h"
 #include "app/forms/caption_collection.h"
 #include "app/forms/suspended_notifications.h"
 #include "app/vault/vault_ed.h"
@@ -38,7 +39,7 @@ Vault_wnd::Vault_wnd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point
                      xpp::PresParams aPP, bool lVisible)
     : Valult_wnd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
     xpp::on(*this, &xpp::XbpDialog::close, [](Vault_wnd& w) {
-        w.FocusOwner();
+        FocusOwnerOf(w);
         w.destroy();
     });
     moveWithOwner = true;
@@ -51,7 +52,7 @@ Vault_wnd::Vault_wnd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point
 void Vault_wnd::createLayout() {
     Valult_wnd_Layout::createLayout();
     xpp::on(*CloseButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) {
-        w.FocusOwner();
+        FocusOwnerOf(w);
         w.destroy();
     });
     xpp::on(*AddButton, &xpp::XbpPushButton::activate, &Vault_wnd::AddVault);
@@ -138,10 +139,6 @@ void Vault_wnd::SetOrder(const std::string& tag) {
         xpp::ordSetFocus(tag);
     }
     if (oVaultbrowse) oVaultbrowse->RefreshAll();
-}
-
-void Vault_wnd::FocusOwner() {
-    if (auto owner = std::dynamic_pointer_cast<xpp::XbpWindow>(setOwner())) xpp::setAppFocus(owner);
 }
 
 }  // namespace zy
