@@ -73,15 +73,10 @@ void Copy_WND::ChkDest() {
 }
 
 std::shared_ptr<XbpDialog> Copy_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
-    const auto self = std::dynamic_pointer_cast<Copy_WND>(selfRef());
-    auto picker = std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(), Size{300, 360},
-                                               PresParams{}, true);
-    const std::weak_ptr<Copy_WND> weak = self;
-    return OpenToolPicker(picker, {.window = self, .field = oField, .relist = [weak] {
-                                       if (auto w = weak.lock()) {
-                                           if (!w->SourceDir->editBuffer().empty()) w->getdir();
-                                       }
-                                   }});
+    return OpenSourcePicker(*this,
+                            std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(),
+                                                         Size{300, 360}, PresParams{}, true),
+                            oField);
 }
 
 std::vector<std::string> Copy_WND::GetArray() const {

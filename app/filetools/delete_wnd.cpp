@@ -63,15 +63,10 @@ void Delete_WND::getdir() {
 }
 
 std::shared_ptr<XbpDialog> Delete_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
-    const auto self = std::dynamic_pointer_cast<Delete_WND>(selfRef());
-    auto picker = std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(), Size{300, 360},
-                                              PresParams{}, true);
-    const std::weak_ptr<Delete_WND> weak = self;
-    return OpenToolPicker(picker, {.window = self, .field = oField, .relist = [weak] {
-                                       if (auto w = weak.lock()) {
-                                           if (!w->SourceDir->editBuffer().empty()) w->getdir();
-                                       }
-                                   }});
+    return OpenSourcePicker(*this,
+                            std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(),
+                                                        Size{300, 360}, PresParams{}, true),
+                            oField);
 }
 
 std::vector<std::string> Delete_WND::GetArray() const {
