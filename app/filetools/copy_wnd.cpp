@@ -17,10 +17,7 @@ using namespace xpp;
 Copy_WND::Copy_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
                    bool lVisible)
     : Copy_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    on(*this, &XbpDialog::close, [](Copy_WND& w) {
-        FocusOwnerOf(w);
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = DLG_BORDER_FIXED;
     taskList = false;

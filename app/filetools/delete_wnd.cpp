@@ -15,10 +15,7 @@ using namespace xpp;
 Delete_WND::Delete_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
                        bool lVisible)
     : Delete_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    on(*this, &XbpDialog::close, [](Delete_WND& w) {
-        FocusOwnerOf(w);
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = DLG_BORDER_FIXED;
     taskList = false;

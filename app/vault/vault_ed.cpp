@@ -12,10 +12,7 @@ namespace zy {
 VaultEd::VaultEd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
                  xpp::PresParams aPP, bool lVisible)
     : VaultEd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](VaultEd& w) {
-        FocusOwnerOf(w);
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = xpp::DLG_BORDER_FIXED;
     taskList = false;
@@ -28,13 +25,11 @@ void VaultEd::createLayout() {
     EdControls = editControls;
     xpp::on(*DelButton, &xpp::XbpPushButton::activate, [](VaultEd& w) {
         w.DelRec();
-        FocusOwnerOf(w);
-        w.destroy();
+        CloseToOwner(w);
     });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](VaultEd& w) {
         w.getData();
-        FocusOwnerOf(w);
-        w.destroy();
+        CloseToOwner(w);
     });
 }
 

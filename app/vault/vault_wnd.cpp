@@ -38,10 +38,7 @@ xpp::XbpColumnRef FieldColumn(const xpp::XbpPartRef& browse, const std::string& 
 Vault_wnd::Vault_wnd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
                      xpp::PresParams aPP, bool lVisible)
     : Valult_wnd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](Vault_wnd& w) {
-        FocusOwnerOf(w);
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = xpp::DLG_BORDER_FIXED;
     taskList = false;
@@ -51,10 +48,7 @@ Vault_wnd::Vault_wnd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point
 
 void Vault_wnd::createLayout() {
     Valult_wnd_Layout::createLayout();
-    xpp::on(*CloseButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) {
-        FocusOwnerOf(w);
-        w.destroy();
-    });
+    xpp::on(*CloseButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) { CloseToOwner(w); });
     xpp::on(*AddButton, &xpp::XbpPushButton::activate, &Vault_wnd::AddVault);
     xpp::on(*VeiwButton, &xpp::XbpPushButton::activate, &Vault_wnd::ViewVault);
     xpp::on(*NameButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) { w.SetOrder("NAME"); });
