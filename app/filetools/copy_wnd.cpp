@@ -1,9 +1,9 @@
 #include "app/filetools/copy_wnd.h"
 
+#include "app/common/focus_owner.h"
 #include "app/filetools/file_list.h"
 #include "app/filetools/safe_copy.h"
 #include "app/filetools/tool_dir_picker.h"
-#include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -17,10 +17,7 @@ using namespace xpp;
 Copy_WND::Copy_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
                    bool lVisible)
     : Copy_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    on(*this, &XbpDialog::close, [](Copy_WND& w) {
-        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(w.setOwner())) setAppFocus(owner);
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = DLG_BORDER_FIXED;
     taskList = false;
@@ -62,14 +59,9 @@ void Copy_WND::movetodir() {
 }
 
 void Copy_WND::getdir() {
-    const std::string dir = WithClosingSlash(SourceDir->editBuffer());
-    if (dir.empty()) return;
-    if (alltrim(SourceDir->editBuffer()) != dir) SourceDir->setData(dir);
-    const std::vector<std::string> names = MatchingFiles(dir, Filefilter->editBuffer());
-    ListBox1->clear();
-    ListBox2->clear();
-    for (const std::string& n : names) ListBox1->addItem(n);
-    listedDir_ = dir;
+    if (std::string dir = ListFolder(*SourceDir, Filefilter->editBuffer(), *ListBox1, *ListBox2);
+        !dir.empty())
+        listedDir_ = std::move(dir);
 }
 
 void Copy_WND::ChkDest() {
@@ -78,15 +70,10 @@ void Copy_WND::ChkDest() {
 }
 
 std::shared_ptr<XbpDialog> Copy_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
-    const auto self = std::dynamic_pointer_cast<Copy_WND>(selfRef());
-    auto picker = std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(), Size{300, 360},
-                                               PresParams{}, true);
-    const std::weak_ptr<Copy_WND> weak = self;
-    return OpenToolPicker(picker, {.window = self, .field = oField, .relist = [weak] {
-                                       if (auto w = weak.lock()) {
-                                           if (!w->SourceDir->editBuffer().empty()) w->getdir();
-                                       }
-                                   }});
+    return OpenSourcePicker(*this,
+                            std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(),
+                                                         Size{300, 360}, PresParams{}, true),
+                            oField);
 }
 
 std::vector<std::string> Copy_WND::GetArray() const {

@@ -1,16 +1,12 @@
 #include "app/filetools/copy_wnd_layout.h"
 
 #include "app/filetools/tool_controls.h"
+#include "app/forms/arial_font.h"
 #include "platform/gui/create_control.h"
 
 namespace zy {
 
 using namespace xpp;
-
-PresParams WithArialFont(PresParams aPP) {
-    aPP.push_back({PP_COMPOUNDNAME, "8.Arial"});
-    return aPP;
-}
 
 Copy_WND_Layout::Copy_WND_Layout(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize,
                                  PresParams aPP, bool lVisible)

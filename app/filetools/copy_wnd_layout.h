@@ -37,7 +37,4 @@ class Copy_WND_Layout : public VeksDialog {
     void createLayout() override;
 };
 
-// aPP with the windows' font "8.Arial" appended (both file-tool windows).
-xpp::PresParams WithArialFont(xpp::PresParams aPP);
-
 }  // namespace zy

@@ -1,8 +1,8 @@
 #include "app/filetools/delete_wnd.h"
 
+#include "app/common/focus_owner.h"
 #include "app/filetools/file_list.h"
 #include "app/filetools/tool_dir_picker.h"
-#include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -15,10 +15,7 @@ using namespace xpp;
 Delete_WND::Delete_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
                        bool lVisible)
     : Delete_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    on(*this, &XbpDialog::close, [](Delete_WND& w) {
-        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(w.setOwner())) setAppFocus(owner);
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = DLG_BORDER_FIXED;
     taskList = false;
@@ -57,26 +54,16 @@ void Delete_WND::movetodir() {
 }
 
 void Delete_WND::getdir() {
-    const std::string dir = WithClosingSlash(SourceDir->editBuffer());
-    if (dir.empty()) return;
-    if (alltrim(SourceDir->editBuffer()) != dir) SourceDir->setData(dir);
-    const std::vector<std::string> names = MatchingFiles(dir, FileFilter->editBuffer());
-    ListBox1->clear();
-    ListBox2->clear();
-    for (const std::string& n : names) ListBox1->addItem(n);
-    listedDir_ = dir;
+    if (std::string dir = ListFolder(*SourceDir, FileFilter->editBuffer(), *ListBox1, *ListBox2);
+        !dir.empty())
+        listedDir_ = std::move(dir);
 }
 
 std::shared_ptr<XbpDialog> Delete_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
-    const auto self = std::dynamic_pointer_cast<Delete_WND>(selfRef());
-    auto picker = std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(), Size{300, 360},
-                                              PresParams{}, true);
-    const std::weak_ptr<Delete_WND> weak = self;
-    return OpenToolPicker(picker, {.window = self, .field = oField, .relist = [weak] {
-                                       if (auto w = weak.lock()) {
-                                           if (!w->SourceDir->editBuffer().empty()) w->getdir();
-                                       }
-                                   }});
+    return OpenSourcePicker(*this,
+                            std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(),
+                                                        Size{300, 360}, PresParams{}, true),
+                            oField);
 }
 
 std::vector<std::string> Delete_WND::GetArray() const {

@@ -2,6 +2,7 @@
 
 #include "app/filetools/copy_wnd_layout.h"
 #include "app/filetools/tool_controls.h"
+#include "app/forms/arial_font.h"
 #include "platform/gui/create_control.h"
 
 namespace zy {

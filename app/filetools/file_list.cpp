@@ -24,6 +24,18 @@ std::vector<std::string> MatchingFiles(const std::string& cDir, const std::strin
     return names;
 }
 
+std::string ListFolder(xpp::XbpSle& dirField, const std::string& cFilter, xpp::XbpListBox& left,
+                       xpp::XbpListBox& right) {
+    const std::string dir = WithClosingSlash(dirField.editBuffer());
+    if (dir.empty()) return dir;
+    if (xpp::alltrim(dirField.editBuffer()) != dir) dirField.setData(dir);
+    const std::vector<std::string> names = MatchingFiles(dir, cFilter);
+    left.clear();
+    right.clear();
+    for (const std::string& n : names) left.addItem(n);
+    return dir;
+}
+
 void MoveMarked(xpp::XbpListBox& from, xpp::XbpListBox& to) {
     const std::vector<int> marked = from.getData();
     for (int n : marked) to.addItem(from.getItem(n));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_sle.h"
 
 namespace zy {
 
@@ -16,6 +17,12 @@ std::string WithClosingSlash(const std::string& cDir);
 // letter-case-blind; no folders, no dot-files; sorted by their upper-cased names. Empty when the folder is
 // missing.
 std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter);
+
+// Lists the folder typed in `dirField` by the filter: the field gets its closing "/", both lists are
+// emptied, the matching files go into `left`. Returns the folder listed; "" (and nothing changes) when the
+// field is empty.
+std::string ListFolder(xpp::XbpSle& dirField, const std::string& cFilter, xpp::XbpListBox& left,
+                       xpp::XbpListBox& right);
 
 // The marked items of `from`, in their order, to the end of `to`; they leave `from`, whose other items are
 // then unmarked.

@@ -1,17 +1,13 @@
 #include "app/filetools/new_directory_layout.h"
 
 #include "app/filetools/tool_controls.h"
+#include "app/forms/arial_font.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 
 namespace zy {
 
 namespace {
-
-xpp::PresParams WithFont(xpp::PresParams pp) {
-    pp.emplace_back(xpp::PP_COMPOUNDNAME, xpp::Value("8.Arial"));
-    return pp;
-}
 
 // A button whose activation does nothing yet.
 auto Button(const char* text) {
@@ -27,7 +23,8 @@ auto Button(const char* text) {
 
 NewDirectory_Layout::NewDirectory_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
                                          xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
-    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithFont(std::move(aPP)), lVisible) {
+    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithArialFont(std::move(aPP)),
+                 lVisible) {
     taskList = true;
     title = "NewDirectory";
 }

@@ -24,6 +24,20 @@ struct ToolPickerTarget {
 std::shared_ptr<xpp::XbpDialog> OpenToolPicker(const std::shared_ptr<xpp::XbpDialog>& picker,
                                                ToolPickerTarget target);
 
+// OpenToolPicker for `oField` of the copy or erase window `w`: "Select" lists w's source again while w lives
+// and its source field is not empty.
+template <class W>
+std::shared_ptr<xpp::XbpDialog> OpenSourcePicker(W& w, const std::shared_ptr<xpp::XbpDialog>& picker,
+                                                 const std::shared_ptr<xpp::XbpSle>& oField) {
+    const auto self = std::dynamic_pointer_cast<W>(w.selfRef());
+    const std::weak_ptr<W> weak = self;
+    return OpenToolPicker(picker, {.window = self, .field = oField, .relist = [weak] {
+                                       if (auto s = weak.lock()) {
+                                           if (!s->SourceDir->editBuffer().empty()) s->getdir();
+                                       }
+                                   }});
+}
+
 // The position that centres the picker on the desktop.
 xpp::Point ToolPickerPos();
 

@@ -1,16 +1,12 @@
 #include "app/shell/error_log_layout.h"
 
+#include "app/forms/arial_font.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 
 namespace zy {
 
 namespace {
-
-xpp::PresParams WithFont(xpp::PresParams pp) {
-    pp.emplace_back(xpp::PP_COMPOUNDNAME, xpp::Value("8.Arial"));
-    return pp;
-}
 
 // A button whose activation does nothing yet.
 auto Caption(const char* text) {
@@ -25,7 +21,8 @@ auto Caption(const char* text) {
 
 Error_log_Layout::Error_log_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
                                    xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
-    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithFont(std::move(aPP)), lVisible) {
+    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithArialFont(std::move(aPP)),
+                 lVisible) {
     taskList = true;
     title = "Error_log";
 }

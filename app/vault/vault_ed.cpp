@@ -1,5 +1,6 @@
 #include "app/vault/vault_ed.h"
 
+#include "app/common/focus_owner.h"
 #include "app/forms/caption_collection.h"
 #include "app/vault/vault_wnd.h"
 #include "platform/dbe/db_client.h"
@@ -11,10 +12,7 @@ namespace zy {
 VaultEd::VaultEd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
                  xpp::PresParams aPP, bool lVisible)
     : VaultEd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](VaultEd& w) {
-        w.FocusOwner();
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = xpp::DLG_BORDER_FIXED;
     taskList = false;
@@ -27,13 +25,11 @@ void VaultEd::createLayout() {
     EdControls = editControls;
     xpp::on(*DelButton, &xpp::XbpPushButton::activate, [](VaultEd& w) {
         w.DelRec();
-        w.FocusOwner();
-        w.destroy();
+        CloseToOwner(w);
     });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](VaultEd& w) {
         w.getData();
-        w.FocusOwner();
-        w.destroy();
+        CloseToOwner(w);
     });
 }
 
@@ -53,10 +49,6 @@ void VaultEd::Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) {
         code != xpp::NOTIFY_BEFORE_MOVE)
         PendingSave = false;
     VaultEd_Layout::Notify(nEvent, mp1, mp2);
-}
-
-void VaultEd::FocusOwner() {
-    if (auto owner = std::dynamic_pointer_cast<xpp::XbpWindow>(setOwner())) xpp::setAppFocus(owner);
 }
 
 void VaultEd::destroy() {

@@ -29,8 +29,6 @@ class VaultEd : public VaultEd_Layout {
     void createLayout() override;
 
   private:
-    void FocusOwner();
-
     bool gone_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "app/vault/vault_ed_layout.h"
 
+#include "app/forms/arial_font.h"
 #include "app/vault/vault_link.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
@@ -7,11 +8,6 @@
 namespace zy {
 
 namespace {
-
-xpp::PresParams WithFont(xpp::PresParams pp) {
-    pp.emplace_back(xpp::PP_COMPOUNDNAME, xpp::Value("8.Arial"));
-    return pp;
-}
 
 auto Label(const char* text) {
     return [text](xpp::XbpStatic& s) {
@@ -45,7 +41,8 @@ const xpp::PresParams kField{{xpp::PP_BGCLR, xpp::Value(xpp::SYSCLR_ENTRYFIELD)}
 
 VaultEd_Layout::VaultEd_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
                                xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
-    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithFont(std::move(aPP)), lVisible) {
+    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithArialFont(std::move(aPP)),
+                 lVisible) {
     taskList = true;
     title = "VaultEd";
 }

@@ -1,6 +1,7 @@
 #include "app/vault/vault_wnd.h"
 
 #include "app/common/area_scope.h"
+#include "app/common/focus_owner.h"
 #include "app/forms/caption_collection.h"
 #include "app/forms/suspended_notifications.h"
 #include "app/vault/vault_ed.h"
@@ -37,10 +38,7 @@ xpp::XbpColumnRef FieldColumn(const xpp::XbpPartRef& browse, const std::string& 
 Vault_wnd::Vault_wnd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
                      xpp::PresParams aPP, bool lVisible)
     : Valult_wnd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](Vault_wnd& w) {
-        w.FocusOwner();
-        w.destroy();
-    });
+    SetCloseToOwner(*this);
     moveWithOwner = true;
     border = xpp::DLG_BORDER_FIXED;
     taskList = false;
@@ -50,10 +48,7 @@ Vault_wnd::Vault_wnd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point
 
 void Vault_wnd::createLayout() {
     Valult_wnd_Layout::createLayout();
-    xpp::on(*CloseButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) {
-        w.FocusOwner();
-        w.destroy();
-    });
+    xpp::on(*CloseButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) { CloseToOwner(w); });
     xpp::on(*AddButton, &xpp::XbpPushButton::activate, &Vault_wnd::AddVault);
     xpp::on(*VeiwButton, &xpp::XbpPushButton::activate, &Vault_wnd::ViewVault);
     xpp::on(*NameButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) { w.SetOrder("NAME"); });
@@ -138,10 +133,6 @@ void Vault_wnd::SetOrder(const std::string& tag) {
         xpp::ordSetFocus(tag);
     }
     if (oVaultbrowse) oVaultbrowse->RefreshAll();
-}
-
-void Vault_wnd::FocusOwner() {
-    if (auto owner = std::dynamic_pointer_cast<xpp::XbpWindow>(setOwner())) xpp::setAppFocus(owner);
 }
 
 }  // namespace zy

@@ -50,7 +50,6 @@ class Vault_wnd : public Valult_wnd_Layout {
 
   private:
     void OpenEditor(bool blank);
-    void FocusOwner();
 
     std::weak_ptr<VaultEd> editor_;
 };

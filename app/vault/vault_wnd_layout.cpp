@@ -1,16 +1,12 @@
 #include "app/vault/vault_wnd_layout.h"
 
+#include "app/forms/arial_font.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 
 namespace zy {
 
 namespace {
-
-xpp::PresParams WithFont(xpp::PresParams pp) {
-    pp.emplace_back(xpp::PP_COMPOUNDNAME, xpp::Value("8.Arial"));
-    return pp;
-}
 
 auto Button(const char* text) {
     return [text](xpp::XbpPushButton& b) {
@@ -27,7 +23,8 @@ const xpp::PresParams kButton{{xpp::PP_BGCLR, xpp::Value(xpp::SYSCLR_BUTTONMIDDL
 
 Valult_wnd_Layout::Valult_wnd_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
                                      xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
-    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithFont(std::move(aPP)), lVisible) {
+    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithArialFont(std::move(aPP)),
+                 lVisible) {
     taskList = true;
     title = "Valult_wnd";
 }
