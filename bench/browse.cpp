@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "area_browse.h"
 #include "big_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_browse.h"
@@ -45,17 +46,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    auto dlg = std::make_shared<XbpDialog>(XbpPartRef{}, XbpPartRef{}, Point{0, 0}, Size{800, 600});
-    dlg->border = DLG_BORDER_NONE;
-    dlg->create();
-    auto b = std::make_shared<XbpBrowse>(dlg->drawingArea(), XbpPartRef{}, Point{0, 0}, Size{800, 600});
-    b->skipBlock =
-        makeBlock([](std::span<const Value> a) { return Value(double(dbSkipper(long(a[0].num())))); });
-    b->goTopBlock = makeBlock([](std::span<const Value>) { return dbGoTop(), Value(); });
-    b->goBottomBlock = makeBlock([](std::span<const Value>) { return dbGoBottom(), Value(); });
-    b->phyPosBlock = makeBlock([](std::span<const Value>) { return Value(double(recNo())); });
-    b->posBlock = makeBlock([](std::span<const Value>) { return Value(dbPosition()); });
-    b->goPosBlock = makeBlock([](std::span<const Value> a) { return dbGoPosition(a[0].num()), Value(); });
+    const auto [dlg, b] = bench::MakeAreaBrowse(Size{800, 600});
 
     auto t0 = std::chrono::steady_clock::now();
     b->create();

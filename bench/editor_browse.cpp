@@ -19,6 +19,7 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "area_browse.h"
 #include "big_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -66,17 +67,7 @@ Timings PlatformBrowse(const std::string& file, Size size) {
     auto t0 = std::chrono::steady_clock::now();
     if (!dbUseArea(true, "DBFNTX", file, "BASE", true)) return t;
     ordListAdd(std::filesystem::path(file).replace_extension(".ntx").string());
-    auto dlg = std::make_shared<XbpDialog>(XbpPartRef{}, XbpPartRef{}, Point{0, 0}, size);
-    dlg->border = DLG_BORDER_NONE;
-    dlg->create();
-    auto b = std::make_shared<XbpBrowse>(dlg->drawingArea(), XbpPartRef{}, Point{0, 0}, size);
-    b->skipBlock =
-        makeBlock([](std::span<const Value> a) { return Value(double(dbSkipper(long(a[0].num())))); });
-    b->goTopBlock = makeBlock([](std::span<const Value>) { return dbGoTop(), Value(); });
-    b->goBottomBlock = makeBlock([](std::span<const Value>) { return dbGoBottom(), Value(); });
-    b->phyPosBlock = makeBlock([](std::span<const Value>) { return Value(double(recNo())); });
-    b->posBlock = makeBlock([](std::span<const Value>) { return Value(dbPosition()); });
-    b->goPosBlock = makeBlock([](std::span<const Value> a) { return dbGoPosition(a[0].num()), Value(); });
+    const auto [dlg, b] = bench::MakeAreaBrowse(size);
     b->create();
     auto rec =
         std::make_shared<XbpColumn>(b, XbpPartRef{}, Point{}, Size{}, PresParams{{PP_COL_DA_COLWIDTH, 80}});
