@@ -66,7 +66,14 @@ Timings PlatformBrowse(const std::string& file, Size size) {
     Timings t;
     auto t0 = std::chrono::steady_clock::now();
     if (!dbUseArea(true, "DBFNTX", file, "BASE", true)) return t;
+    // The table window walks the table in its NTX order (NetUse sets the focus): so does the baseline, as
+    // ordListAdd leaves the focus where it was.
     ordListAdd(std::filesystem::path(file).replace_extension(".ntx").string());
+    ordSetFocus(1);
+    if (ordSetFocus() != "NAME") {
+        std::fprintf(stderr, "the baseline has no NAME order\n");
+        std::exit(1);
+    }
     const auto [dlg, b] = bench::MakeAreaBrowse(size);
     b->create();
     auto rec =
@@ -96,6 +103,10 @@ Timings EditorWindow(const std::string& file, const std::shared_ptr<zy::XbpMainD
     auto b = std::dynamic_pointer_cast<XbpBrowse>(zy::editorState()->oFocusBrowse);
     t.open = msSince(t0);
     size = b->currentSize();
+    if (w->statusText().rfind("TAG: NAME,", 0) != 0) {
+        std::fprintf(stderr, "the table window does not walk the NAME order: %s\n", w->statusText().c_str());
+        std::exit(1);
+    }
     // What one notification costs the window: the status line rebuilt (and sent only when changed).
     constexpr int kStatus = 100000;
     const auto ts = std::chrono::steady_clock::now();
