@@ -110,10 +110,7 @@ bool WorkArea::currentLetThrough() {
 
 void WorkArea::notify(int code) {
     if (suspended_ > 0 || clients_.empty()) return;
-    std::vector<ObjectRef> targets = clients_;  // a client may deregister itself while notified
-    Value recno{double(recno_)};
-    for (const auto& c : targets)
-        if (auto* client = dynamic_cast<DbClient*>(c.get())) client->notify(EVENT_DB_NOTIFY, code, recno);
+    clients_.notify(EVENT_DB_NOTIFY, code, Value(double(recno_)));
 }
 
 void WorkArea::moveStarting() {
@@ -578,16 +575,11 @@ void WorkArea::replaceWithOrders(bool zap) {
 }
 
 void WorkArea::registerClient(const ObjectRef& client) {
-    if (!client) return;
-    for (const auto& c : clients_)
-        if (c.get() == client.get()) return;
-    clients_.push_back(client);
+    clients_.add(client);
 }
 
 void WorkArea::deregisterClient(const ObjectRef& client) {
-    clients_.erase(std::remove_if(clients_.begin(), clients_.end(),
-                                  [&](const ObjectRef& c) { return c.get() == client.get(); }),
-                   clients_.end());
+    clients_.remove(client);
 }
 
 void WorkArea::close() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dbe/data_component.h"
+#include "platform/dbe/db_client_list.h"
 #include "platform/dbe/order_hooks.h"
 #include "platform/value/value.h"
 
@@ -135,7 +136,7 @@ class WorkArea {
     // --- Clients and notifications.
     void registerClient(const ObjectRef& client);  // registering twice registers once
     void deregisterClient(const ObjectRef& client);
-    const std::vector<ObjectRef>& clients() const { return clients_; }
+    const std::vector<ObjectRef>& clients() const { return clients_.objects(); }
     void suspendNotifications() { ++suspended_; }
     void resumeNotifications() {
         if (suspended_ > 0) --suspended_;
@@ -182,7 +183,7 @@ class WorkArea {
 
     std::set<std::uint32_t> locks_;
     bool fileLocked_ = false;
-    std::vector<ObjectRef> clients_;
+    DbClientList clients_;
     int suspended_ = 0;
     bool closed_ = false;
 };

@@ -1,6 +1,8 @@
 // Work areas: opening, aliases, navigation with hidden records, fields, the end-of-file record.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "dbe_test_support.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/work_areas.h"
@@ -420,6 +422,34 @@ TEST_F(WorkAreaTest, SuspensionNestsAndNothingIsReplayed) {
     dbCloseArea();
     ASSERT_TRUE(dbUseArea(true, "", dir.file("t.dbf"), "", false));
     EXPECT_TRUE(dbClientList().arr()->empty());  // closing dropped the clients
+}
+
+TEST_F(WorkAreaTest, ANotificationReachesTheClientsRegisteredWhenItBegan) {
+    makeTable("t.dbf", 3);
+    ASSERT_TRUE(dbUseArea(true, "", dir.file("t.dbf"), "", false));
+    auto first = std::make_shared<Recorder>();
+    auto second = std::make_shared<Recorder>();
+    auto late = std::make_shared<Recorder>();
+    dbRegisterClient(Value(first));
+    dbRegisterClient(Value(second));
+    // The first client swaps the second for a new one on the first code it hears; the area holds the only
+    // reference to the second.
+    std::vector<int> secondHeard;
+    second->onNotify = [&secondHeard](int code) { secondHeard.push_back(code); };
+    std::weak_ptr<Recorder> secondRef = second;
+    bool swapped = false;
+    first->onNotify = [&](int) {
+        if (std::exchange(swapped, true)) return;
+        dbDeregisterClient(Value(ObjectRef(secondRef.lock())));
+        dbRegisterClient(Value(late));
+    };
+    second.reset();
+    dbSkip();
+    EXPECT_EQ(first->take(), (std::vector<int>{8, 10}));
+    EXPECT_EQ(secondHeard, (std::vector<int>{8}));    // dropped during the round of 8, which still reached it
+    EXPECT_TRUE(secondRef.expired());                 // and released once that round was over
+    EXPECT_EQ(late->take(), (std::vector<int>{10}));  // registered between the two codes
+    EXPECT_EQ(dbClientList().arr()->size(), 2u);
 }
 
 TEST_F(WorkAreaTest, AppendedBlocksKeepTheirOrderReachTheOrdersAndEndOnTheLastRecord) {
