@@ -148,8 +148,10 @@ int main(int argc, char** argv) {
     auto state = std::make_shared<zy::EditorState>();
     zy::setEditorState(state);
     auto main = zy::DBAppSys({});
-    // Interleaved rounds, medians: the machine's load varies from second to second.
-    constexpr int kRounds = 5;
+    // Interleaved rounds, medians: the machine's load varies from second to second, and a round's 20 jumps
+    // are few enough that one busy second moves their mean by a third; nine rounds keep such a round from
+    // deciding the median.
+    constexpr int kRounds = 9;
     std::vector<Timings> eds, bases;
     for (int r = 0; r < kRounds; ++r) {
         Size size{800, 600};

@@ -13,7 +13,10 @@ void ReadCurrent(StatusFacts& f, bool lReadOnly) {
     f.tag = xpp::ordName();
     f.key = xpp::ordKey();
     f.readOnly = lReadOnly;
-    if (!lReadOnly) f.shared = xpp::dbInfo(5).isLogical() && xpp::dbInfo(5).log();
+    if (!lReadOnly) {
+        const xpp::Value shared = xpp::dbInfo(5);
+        f.shared = shared.isLogical() && shared.log();
+    }
     f.engine = XtoC(xpp::dbInfo(7)).str();
     f.records = xpp::lastRec();
 }
