@@ -1,8 +1,8 @@
 // A table window of the table editor over a shared table of 1,000,000 records with an NTX order (--records N
 // for another size), its status line, colour blocks and field data links live, against the platform browse
 // over the same table and order in the same run: the open to the first page, 1,000 pages down, Ctrl+PgDn
-// (the last page) and a thumb jump to the middle (20 rounds each), in milliseconds. Target: under 3 ms per
-// page and within 1.5 times the platform browse; the open never walks the table (its time does not grow
+// (the last page) and a thumb jump to the middle (the mean of 50 each), in milliseconds. Target: under 3 ms
+// per page and within 1.5 times the platform browse; the open never walks the table (its time does not grow
 // with the records). Usage: bench_editor_browse [--records N]
 #include <algorithm>
 #include <chrono>
@@ -34,7 +34,7 @@ using bench::msSince;
 namespace {
 
 constexpr int kPages = 1000;
-constexpr int kJumps = 20;
+constexpr int kJumps = 50;  // a jump is one GUI repaint of ~2 ms: 20 left one busy moment a third of the mean
 
 std::uint32_t gRecords = 1000000;  // set once from the command line
 
@@ -148,9 +148,8 @@ int main(int argc, char** argv) {
     auto state = std::make_shared<zy::EditorState>();
     zy::setEditorState(state);
     auto main = zy::DBAppSys({});
-    // Interleaved rounds, medians: the machine's load varies from second to second, and a round's 20 jumps
-    // are few enough that one busy second moves their mean by a third; nine rounds keep such a round from
-    // deciding the median.
+    // Interleaved rounds, medians: the machine's load varies from second to second, and nine rounds keep one
+    // busy round from deciding the median.
     constexpr int kRounds = 9;
     std::vector<Timings> eds, bases;
     for (int r = 0; r < kRounds; ++r) {
