@@ -67,6 +67,9 @@ class CdxFile {
     // Whether the view cache is nearly full, or was emptied for lack of room since the last dropCache(): the
     // nodes read outgrow it, so that a leaf a seek reads once had better stay out of it.
     bool viewsCrowded() const;
+    // Whether the leaves of the file had better stay out of the view cache when a walk reads them: the cache
+    // is crowded, or the file is larger than the cache, so that its leaves would crowd it.
+    bool leavesOutgrowViews() const { return viewsCrowded() || size_ > viewLimit_; }
     // The node page at `offset` straight from the map of an exclusive file (fetched towards the processor as
     // a whole), or null when it is not mapped or a batch holds it. Raises as node() for an offset that is no
     // node page. Valid until the file changes.

@@ -282,7 +282,7 @@ const CdxView& CdxTree::leafOf(Pos p) {
 const CdxView& CdxTree::walkLeaf(Pos p, std::vector<std::uint8_t>& buf, bool& own) {
     const CdxView* n = file_.cachedView(p.leaf, keyLen_);
     own = false;
-    if (!n) {
+    if (!n && file_.leavesOutgrowViews()) {
         n = file_.decodeLeaf(p.leaf, keyLen_, pad_, buf);
         own = n != nullptr;
     }
@@ -302,7 +302,7 @@ const CdxView* CdxTree::neighbourLeaf(const CdxView& from, bool forward, std::ve
     const std::uint32_t edgeRec = from.recno(edge);
     const CdxView* n = file_.cachedView(offset, keyLen_);
     own = false;
-    if (!n) {
+    if (!n && file_.leavesOutgrowViews()) {
         n = file_.decodeLeaf(offset, keyLen_, pad_, buf);
         own = n != nullptr;
     }

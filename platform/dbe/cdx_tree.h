@@ -48,11 +48,10 @@ class CdxTree {
         std::uint32_t recno = 0;
         std::uint8_t key[CdxKey::kMaxLen + CdxLeaf::kSlack];
     };
-    // The first entry whose first `len` key bytes and record number are >= (key, recno). With `found`, once
-    // the nodes read outgrow the view cache (CdxFile::viewsCrowded), a leaf it does not hold is searched
-    // straight in the mapped page of an exclusive file, decoded only up to the entry, and the entry is copied
-    // to `found`: seeks then keep the cache (and the interior nodes in it) as it is, however many leaves the
-    // tag has.
+    // The first entry whose first `len` key bytes and record number are >= (key, recno). With `found`, a leaf
+    // the view cache does not hold is searched straight in the mapped page of an exclusive file, decoded only
+    // up to the entry, and the entry is copied to `found`: seeks then keep the cache (and the interior nodes
+    // in it) as it is, however many leaves the tag has.
     Pos seek(const std::uint8_t* key, int len, std::uint32_t recno, Found* found = nullptr);
     // The entry (key, recno) itself, or an invalid position.
     Pos find(const std::uint8_t* key, std::uint32_t recno);
@@ -71,10 +70,10 @@ class CdxTree {
     // REQUIRES: p.valid().
     const CdxView& leafOf(Pos p);
     std::uint64_t viewEpoch() const { return file_.viewEpoch(); }
-    // The leaf of `p` for a walk: the cached view when there is one, else decoded into `buf` from the map
-    // (the cache left alone), else loaded into the cache as leafOf() does. `own` tells which: true when the
-    // view lies in `buf` (valid until `buf` changes), false when in the cache (valid while viewEpoch()
-    // stays). REQUIRES: p.valid().
+    // The leaf of `p` for a walk: the cached view when there is one, else, when the file's leaves outgrow the
+    // cache (CdxFile::leavesOutgrowViews), decoded into `buf` from the map (the cache left alone), else
+    // loaded into the cache as leafOf() does. `own` tells which: true when the view lies in `buf` (valid
+    // until `buf` changes), false when in the cache (valid while viewEpoch() stays). REQUIRES: p.valid().
     const CdxView& walkLeaf(Pos p, std::vector<std::uint8_t>& buf, bool& own);
     // The leaf after (`forward`) or before `from` in the chain, read as walkLeaf() does into `buf`, checked
     // against `from`; null at the end of the chain.
