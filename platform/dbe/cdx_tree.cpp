@@ -279,17 +279,20 @@ const CdxView& CdxTree::leafOf(Pos p) {
     return n;
 }
 
-const CdxView& CdxTree::walkLeaf(Pos p, std::vector<std::uint8_t>& buf, bool& own) {
-    const CdxView* n = file_.cachedView(p.leaf, keyLen_);
+const CdxView& CdxTree::nodeForWalk(std::uint32_t offset, std::vector<std::uint8_t>& buf, bool& own) {
+    const CdxView* n = file_.cachedView(offset, keyLen_);
     own = false;
     if (!n && file_.leavesOutgrowViews()) {
-        n = file_.decodeLeaf(p.leaf, keyLen_, pad_, buf);
+        n = file_.decodeLeaf(offset, keyLen_, pad_, buf);
         own = n != nullptr;
     }
-    if (!n) return leafOf(p);
-    if (!n->leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n->size())
-        corrupt("stale position");
-    return *n;
+    return n ? *n : view(offset);
+}
+
+const CdxView& CdxTree::walkLeaf(Pos p, std::vector<std::uint8_t>& buf, bool& own) {
+    const CdxView& n = nodeForWalk(p.leaf, buf, own);
+    if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
+    return n;
 }
 
 const CdxView* CdxTree::neighbourLeaf(const CdxView& from, bool forward, std::vector<std::uint8_t>& buf,
@@ -300,13 +303,7 @@ const CdxView* CdxTree::neighbourLeaf(const CdxView& from, bool forward, std::ve
     std::uint8_t edgeKey[CdxKey::kMaxLen];
     std::memcpy(edgeKey, from.key(edge), static_cast<std::size_t>(keyLen_));
     const std::uint32_t edgeRec = from.recno(edge);
-    const CdxView* n = file_.cachedView(offset, keyLen_);
-    own = false;
-    if (!n && file_.leavesOutgrowViews()) {
-        n = file_.decodeLeaf(offset, keyLen_, pad_, buf);
-        own = n != nullptr;
-    }
-    if (!n) n = &view(offset);
+    const CdxView* n = &nodeForWalk(offset, buf, own);
     if (!n->leaf() || n->empty()) corrupt("broken leaf chain");
     const std::size_t near = forward ? 0 : n->size() - 1;
     const int c = compare(n->key(near), n->recno(near), edgeKey, keyLen_, edgeRec);

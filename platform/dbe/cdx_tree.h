@@ -115,6 +115,8 @@ class CdxTree {
     void setRoot(std::uint32_t off);
     const CdxNode& node(std::uint32_t off);
     const CdxView& view(std::uint32_t off);
+    // The node at `off` as walkLeaf() reads a leaf.
+    const CdxView& nodeForWalk(std::uint32_t off, std::vector<std::uint8_t>& buf, bool& own);
     std::vector<Step> descend(const std::uint8_t* key, int len, std::uint32_t recno);
     void put(const CdxNode& n);
     void store(std::vector<Step>& path, std::size_t level, CdxNode& n);
