@@ -20,7 +20,7 @@ bool CdxCursor::land(CdxTree::Pos p) {
         recno_ = 0;
         return false;
     }
-    leaf_ = &tree().leafOf(p);
+    leaf_ = &tree().walkLeaf(p, own_, ownLeaf_);
     epoch_ = tree().viewEpoch();
     const auto i = static_cast<std::size_t>(p.index);
     keyLen_ = leaf_->keyLen;
@@ -45,11 +45,15 @@ bool CdxCursor::seekAndLand(const std::uint8_t* key, int len, std::uint32_t recn
     return land(p, found_);
 }
 
+bool CdxCursor::leafCurrent() const {
+    return leaf_ && (ownLeaf_ || epoch_ == tree().viewEpoch());
+}
+
 bool CdxCursor::step(bool forward) {
     if (!pos_.valid()) return false;
     const bool physicalForward = forward != descending_;
     const std::uint64_t version = order_.version();
-    if (leaf_ && version_ == version && epoch_ == tree().viewEpoch()) {
+    if (version_ == version && leafCurrent()) {
         const int i = pos_.index + (physicalForward ? 1 : -1);
         if (i >= 0 && static_cast<std::size_t>(i) < leaf_->size()) {
             pos_.index = i;
@@ -57,6 +61,17 @@ bool CdxCursor::step(bool forward) {
             recno_ = leaf_->recno(std::size_t(i));
             return true;
         }
+        bool own = false;
+        const CdxView* n = tree().neighbourLeaf(*leaf_, physicalForward, own_, own);
+        if (!n) return land({});
+        leaf_ = n;
+        ownLeaf_ = own;
+        epoch_ = tree().viewEpoch();
+        const std::size_t at = physicalForward ? 0 : n->size() - 1;
+        pos_ = {n->offset, static_cast<int>(at)};
+        std::memcpy(key_.data(), n->key(at), keyLen_);
+        recno_ = n->recno(at);
+        return true;
     }
     if (version_ != version) {
         // The order changed since: find the entry again by its value (its node may have been reused).
@@ -126,9 +141,12 @@ double CdxCursor::fraction() const {
 
 std::uint32_t CdxCursor::recnoAhead(int k) const {
     if (!pos_.valid() || version_ != order_.version()) return 0;
-    if (leaf_ && epoch_ == tree().viewEpoch()) {
+    if (leafCurrent()) {
         const long i = long(pos_.index) + (descending_ ? -k : k);
-        return i >= 0 && static_cast<std::size_t>(i) < leaf_->size() ? leaf_->recno(std::size_t(i)) : 0;
+        const long n = long(leaf_->size());
+        if (i >= 0 && i < n) return leaf_->recno(std::size_t(i));
+        // A walk reads ahead across the leaf's end too, so that records are near when it gets there.
+        return tree().recnoInNeighbour(*leaf_, i >= n ? i - n : i);
     }
     return tree().recnoInLeaf(pos_, descending_ ? -k : k);
 }

@@ -46,10 +46,16 @@ class CdxCursor : public OrderCursor {
     std::size_t keyLen_ = 0;
     std::uint32_t recno_ = 0;
     std::uint64_t version_ = 0;
-    // The leaf of pos_ while the tree's view epoch stays epoch_ (null: not looked up yet): steps inside it
-    // need no lookup.
+    // Whether leaf_ may still be read: it lies in own_, or in the cache whose epoch is still epoch_.
+    bool leafCurrent() const;
+
+    // The leaf of pos_ (null: not looked up yet): steps inside it need no lookup. A walk decodes leaves into
+    // own_ (ownLeaf_) when the file is mapped, so that reading a large order once does not fill the cache;
+    // else leaf_ lies in the cache and is good while the tree's view epoch stays epoch_.
     const CdxView* leaf_ = nullptr;
+    bool ownLeaf_ = false;
     std::uint64_t epoch_ = 0;
+    std::vector<std::uint8_t> own_;
     CdxTree::Found found_;
 };
 

@@ -19,6 +19,8 @@ namespace xpp {
 
 namespace {
 
+constexpr std::size_t kFirstViewBytes = std::size_t(8) << 20;  // the view cache's first size
+
 constexpr off_t kSemaphore = 0x7FFFFFFE;
 constexpr std::size_t kCacheLimit = 1 << 16;
 constexpr std::size_t kAheadLimit = 128;                  // pages read ahead at most (64 KB)
@@ -275,6 +277,30 @@ const CdxView& CdxFile::child(const CdxView& parent, std::size_t i, int keyLen, 
     return v;
 }
 
+const CdxView* CdxFile::cachedView(std::uint32_t offset, int keyLen) {
+    const std::size_t index = offset / CdxNode::kPageSize;
+    if (offset % CdxNode::kPageSize != 0 || index >= viewAt_.size()) return nullptr;
+    return heldView(viewAt_[index].at, viewAt_[index].bytes, offset, keyLen);
+}
+
+const CdxView* CdxFile::decodeLeaf(std::uint32_t offset, int keyLen, std::uint8_t pad,
+                                   std::vector<std::uint8_t>& out) {
+    const std::uint8_t* p = mappedPage(offset);
+    if (!p) return nullptr;
+    const std::uint16_t attr = le16(p);
+    if (!(attr & CdxNode::kLeaf)) return nullptr;
+    const std::size_t count = le16(p + 2);
+    if (attr > 3 || count > std::size_t(CdxLeaf::kSpace))
+        cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
+    const std::size_t bytes = CdxView::bytesFor(count, static_cast<std::size_t>(keyLen), true);
+    if (out.size() < bytes) out.resize(bytes);
+    auto* v = reinterpret_cast<CdxView*>(out.data());
+    v->init(offset, attr, le32(p + 4), le32(p + 8), static_cast<std::uint16_t>(count), keyLen);
+    if (!CdxLeaf::decodeEntries(p, keyLen, pad, v->keysOut(), v->recnosOut(), true))
+        cdxCorrupt(path_, "node at offset " + std::to_string(offset) + " is not valid");
+    return v;
+}
+
 const CdxView* CdxFile::heldChild(const CdxView& parent, std::size_t i, int keyLen) {
     const std::uint32_t offset = parent.child(i);
     auto& link = const_cast<CdxView&>(parent).linksOut()[i];  // bookkeeping of this cache in its own block
@@ -290,6 +316,14 @@ bool CdxFile::viewsCrowded() const {
     // Room for the largest leaf view there is (one-byte entries of the longest keys) counts as full.
     constexpr std::size_t kLargestView = std::size_t(CdxLeaf::kSpace) * (CdxKey::kMaxLen + 8);
     return overflowed_ || viewUsed_ + kLargestView > viewLimit_;
+}
+
+const std::uint8_t* CdxFile::peekPage(std::uint32_t offset) const {
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    if (offset % kPage != 0 || offset < CdxTagHeader::kSize || std::uint64_t(offset) + kPage > size_)
+        return nullptr;
+    if (!exclusive_ || (!held_.empty() && holds(offset, kPage))) return nullptr;
+    return reinterpret_cast<const std::uint8_t*>(map_.at(offset, kPage));
 }
 
 const std::uint8_t* CdxFile::mappedPage(std::uint32_t offset) {
@@ -319,7 +353,10 @@ const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t 
     const std::size_t bytes = CdxView::bytesFor(count, static_cast<std::size_t>(keyLen), leaf);
     if (viewUsed_ + bytes > std::min(viewArena_.capacity(), viewLimit_)) {
         if (viewArena_.capacity() < viewLimit_) {
-            viewArena_.reserveAtMost(viewLimit_, viewLimit_);
+            // Grown step by step, so that memory given back meanwhile (by index builds) can serve.
+            const std::size_t want =
+                std::max({viewArena_.capacity() * 2, kFirstViewBytes, viewUsed_ + bytes});
+            viewArena_.reserveAtMost(std::min(want, viewLimit_), viewLimit_);
             ++viewEpoch_;
         }
         if (viewUsed_ + bytes > std::min(viewArena_.capacity(), viewLimit_)) {

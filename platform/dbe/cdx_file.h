@@ -50,6 +50,13 @@ class CdxFile {
     // found it in the parent, so that the next descent along the same way needs no lookup by page number.
     // Raises as node().
     const CdxView& child(const CdxView& parent, std::size_t i, int keyLen, std::uint8_t pad);
+    // The view of the node at `offset` when the cache holds it, else null; reads nothing.
+    const CdxView* cachedView(std::uint32_t offset, int keyLen);
+    // The leaf at `offset` decoded from the map of an exclusive file into `out` (grown as needed), leaving
+    // the cache alone: for walks, which read each leaf once. Null when the file is not mapped there or the
+    // node is no leaf. Raises as node() for an offset that is no node page or a leaf that does not decode.
+    const CdxView* decodeLeaf(std::uint32_t offset, int keyLen, std::uint8_t pad,
+                              std::vector<std::uint8_t>& out);
     // The view of child `i` of interior view `parent` when the cache holds it, else null; reads nothing.
     const CdxView* heldChild(const CdxView& parent, std::size_t i, int keyLen);
     // Bounds the view cache to `bytes` (64 MB unless set; tests set less). Drops the views held.
@@ -60,10 +67,16 @@ class CdxFile {
     // Whether the view cache is nearly full, or was emptied for lack of room since the last dropCache(): the
     // nodes read outgrow it, so that a leaf a seek reads once had better stay out of it.
     bool viewsCrowded() const;
+    // Whether the leaves of the file had better stay out of the view cache when a walk reads them: the cache
+    // is crowded, or the file is larger than the cache, so that its leaves would crowd it.
+    bool leavesOutgrowViews() const { return viewsCrowded() || size_ > viewLimit_; }
     // The node page at `offset` straight from the map of an exclusive file (fetched towards the processor as
     // a whole), or null when it is not mapped or a batch holds it. Raises as node() for an offset that is no
     // node page. Valid until the file changes.
     const std::uint8_t* mappedPage(std::uint32_t offset);
+    // As mappedPage(), but fetches nothing and answers null for an offset that is no node page: for reading
+    // ahead, where a bad link is left for the walk itself to report.
+    const std::uint8_t* peekPage(std::uint32_t offset) const;
     // Changes whenever a view handed out before may have gone; while it stays, views keep their addresses.
     std::uint64_t viewEpoch() const { return viewEpoch_; }
     // Encodes and writes `n` at n.offset and caches it (unless `keep` is false). Returns false (nothing

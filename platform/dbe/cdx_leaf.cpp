@@ -153,6 +153,16 @@ int decodeUntil(const std::uint8_t* p, int keyLen, std::uint8_t pad, bool slack,
 
 }  // namespace
 
+std::uint32_t CdxLeaf::recnoAt(const std::uint8_t* p, int i) {
+    const int n = le16(p + 2);
+    const int recBits = p[20], kb = p[23];
+    if (i < 0 || i >= n || kb < 1 || kb > 8 || recBits < 1 || recBits > 32 || n * kb > kSpace) return 0;
+    std::uint64_t v = 0;
+    const int at = kHeader + i * kb;
+    for (int j = kb - 1; j >= 0; --j) v = (v << 8) | p[at + j];
+    return static_cast<std::uint32_t>(v & ((std::uint64_t(1) << recBits) - 1));
+}
+
 bool CdxLeaf::decodeEntries(const std::uint8_t* p, int keyLen, std::uint8_t pad, std::uint8_t* keys,
                             std::uint32_t* recnos, bool slack) {
     const auto width = static_cast<std::size_t>(keyLen);

@@ -43,6 +43,9 @@ class CdxLeaf {
     // bytes to spare after its end (`slack`), short keys are put together with fixed-size copies that write
     // into them. Returns false as decode().
     static constexpr int kSlack = 32;
+    // The record number of entry `i` of leaf page `p`, the keys left undecoded; 0 when the page has no such
+    // entry or its widths are not valid.
+    static std::uint32_t recnoAt(const std::uint8_t* p, int i);
     static bool decodeEntries(const std::uint8_t* page, int keyLen, std::uint8_t pad, std::uint8_t* keys,
                               std::uint32_t* recnos, bool slack = false);
     // The first entry of leaf page `p` not before (key over its first `len` bytes, recno), decoded only up to

@@ -279,11 +279,50 @@ const CdxView& CdxTree::leafOf(Pos p) {
     return n;
 }
 
+const CdxView& CdxTree::nodeForWalk(std::uint32_t offset, std::vector<std::uint8_t>& buf, bool& own) {
+    const CdxView* n = file_.cachedView(offset, keyLen_);
+    own = false;
+    if (!n && file_.leavesOutgrowViews()) {
+        n = file_.decodeLeaf(offset, keyLen_, pad_, buf);
+        own = n != nullptr;
+    }
+    return n ? *n : view(offset);
+}
+
+const CdxView& CdxTree::walkLeaf(Pos p, std::vector<std::uint8_t>& buf, bool& own) {
+    const CdxView& n = nodeForWalk(p.leaf, buf, own);
+    if (!n.leaf() || p.index < 0 || static_cast<std::size_t>(p.index) >= n.size()) corrupt("stale position");
+    return n;
+}
+
+const CdxView* CdxTree::neighbourLeaf(const CdxView& from, bool forward, std::vector<std::uint8_t>& buf,
+                                      bool& own) {
+    const std::uint32_t offset = forward ? from.right : from.left;
+    if (offset == kNone) return nullptr;
+    const std::size_t edge = forward ? from.size() - 1 : 0;
+    std::uint8_t edgeKey[CdxKey::kMaxLen];
+    std::memcpy(edgeKey, from.key(edge), static_cast<std::size_t>(keyLen_));
+    const std::uint32_t edgeRec = from.recno(edge);
+    const CdxView* n = &nodeForWalk(offset, buf, own);
+    if (!n->leaf() || n->empty()) corrupt("broken leaf chain");
+    const std::size_t near = forward ? 0 : n->size() - 1;
+    const int c = compare(n->key(near), n->recno(near), edgeKey, keyLen_, edgeRec);
+    if (forward ? c <= 0 : c >= 0) corrupt("broken leaf chain");
+    return n;
+}
+
 std::uint32_t CdxTree::recnoInLeaf(Pos p, int k) {
     const CdxView& n = view(p.leaf);
     const long i = long(p.index) + k;
     if (!n.leaf() || i < 0 || static_cast<std::size_t>(i) >= n.size()) return 0;
     return n.recno(static_cast<std::size_t>(i));
+}
+
+std::uint32_t CdxTree::recnoInNeighbour(const CdxView& leaf, long k) {
+    const std::uint8_t* p = file_.peekPage(k >= 0 ? leaf.right : leaf.left);
+    if (!p || !(le16(p) & CdxNode::kLeaf)) return 0;
+    const long i = k >= 0 ? k : long(le16(p + 2)) + k;
+    return i >= 0 && i <= 0xFFFF ? CdxLeaf::recnoAt(p, int(i)) : 0;
 }
 
 void CdxTree::insert(const std::uint8_t* key, std::uint32_t recno) {

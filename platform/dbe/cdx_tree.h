@@ -48,11 +48,10 @@ class CdxTree {
         std::uint32_t recno = 0;
         std::uint8_t key[CdxKey::kMaxLen + CdxLeaf::kSlack];
     };
-    // The first entry whose first `len` key bytes and record number are >= (key, recno). With `found`, once
-    // the nodes read outgrow the view cache (CdxFile::viewsCrowded), a leaf it does not hold is searched
-    // straight in the mapped page of an exclusive file, decoded only up to the entry, and the entry is copied
-    // to `found`: seeks then keep the cache (and the interior nodes in it) as it is, however many leaves the
-    // tag has.
+    // The first entry whose first `len` key bytes and record number are >= (key, recno). With `found`, a leaf
+    // the view cache does not hold is searched straight in the mapped page of an exclusive file, decoded only
+    // up to the entry, and the entry is copied to `found`: seeks then keep the cache (and the interior nodes
+    // in it) as it is, however many leaves the tag has.
     Pos seek(const std::uint8_t* key, int len, std::uint32_t recno, Found* found = nullptr);
     // The entry (key, recno) itself, or an invalid position.
     Pos find(const std::uint8_t* key, std::uint32_t recno);
@@ -62,10 +61,24 @@ class CdxTree {
     // The record number of the entry `k` places from `p` in p's leaf; 0 when that is outside the leaf.
     // REQUIRES: p.valid().
     std::uint32_t recnoInLeaf(Pos p, int k);
+    // The record number of the entry `k` places past the right end of `leaf` (k >= 0: entry k of its right
+    // neighbour), or -k places before its left end (k < 0), read from the neighbour's page when the file is
+    // mapped; 0 when it is not, or that is outside the neighbour. Loads no view: only a hint for reading
+    // ahead.
+    std::uint32_t recnoInNeighbour(const CdxView& leaf, long k);
     // The leaf of `p` as the file's view cache holds it (valid while file().viewEpoch() stays the same).
     // REQUIRES: p.valid().
     const CdxView& leafOf(Pos p);
     std::uint64_t viewEpoch() const { return file_.viewEpoch(); }
+    // The leaf of `p` for a walk: the cached view when there is one, else, when the file's leaves outgrow the
+    // cache (CdxFile::leavesOutgrowViews), decoded into `buf` from the map (the cache left alone), else
+    // loaded into the cache as leafOf() does. `own` tells which: true when the view lies in `buf` (valid
+    // until `buf` changes), false when in the cache (valid while viewEpoch() stays). REQUIRES: p.valid().
+    const CdxView& walkLeaf(Pos p, std::vector<std::uint8_t>& buf, bool& own);
+    // The leaf after (`forward`) or before `from` in the chain, read as walkLeaf() does into `buf`, checked
+    // against `from`; null at the end of the chain.
+    const CdxView* neighbourLeaf(const CdxView& from, bool forward, std::vector<std::uint8_t>& buf,
+                                 bool& own);
 
     // Adds an entry (splitting nodes as needed). REQUIRES: key holds keyLen() bytes.
     void insert(const std::uint8_t* key, std::uint32_t recno);
@@ -102,6 +115,8 @@ class CdxTree {
     void setRoot(std::uint32_t off);
     const CdxNode& node(std::uint32_t off);
     const CdxView& view(std::uint32_t off);
+    // The node at `off` as walkLeaf() reads a leaf.
+    const CdxView& nodeForWalk(std::uint32_t off, std::vector<std::uint8_t>& buf, bool& own);
     std::vector<Step> descend(const std::uint8_t* key, int len, std::uint32_t recno);
     void put(const CdxNode& n);
     void store(std::vector<Step>& path, std::size_t level, CdxNode& n);

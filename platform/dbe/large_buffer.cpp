@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -100,11 +101,27 @@ void LargeBuffer::reserve(std::size_t bytes) {
 void LargeBuffer::reserveAtMost(std::size_t bytes, std::size_t most) {
     if (bytes <= capacity_) return;
     std::size_t size = roundUp(bytes);
-    Pool::Block kept;
-    if (!data_ && pool().take(size, kept, std::max(most, size))) {
-        data_ = static_cast<std::uint8_t*>(kept.data);
-        capacity_ = kept.size;
-        if (capacity_ >= size) return;
+    const std::size_t limit = most == SIZE_MAX ? SIZE_MAX : std::max(roundUp(most), size);
+    Pool::Block kept{nullptr, 0};
+    // A kept block is taken before fresh memory: its pages were touched already, and the first touch of
+    // fresh memory costs far more than copying what this buffer holds. A larger one is cut down to the
+    // bound; a growing buffer moves only into one big enough.
+    if (pool().take(size, kept)) {
+        if (data_ && kept.size < size) {
+            pool().give(kept);
+        } else {
+            if (kept.size > limit) {
+                ::munmap(static_cast<std::uint8_t*>(kept.data) + limit, kept.size - limit);
+                kept.size = limit;
+            }
+            if (data_) {
+                std::memcpy(kept.data, data_, capacity_);
+                pool().give({data_, capacity_});
+            }
+            data_ = static_cast<std::uint8_t*>(kept.data);
+            capacity_ = kept.size;
+            if (capacity_ >= size) return;
+        }
     }
     void* p = data_ ? ::mremap(data_, capacity_, size, MREMAP_MAYMOVE)
                     : ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

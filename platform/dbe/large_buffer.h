@@ -21,8 +21,8 @@ class LargeBuffer {
     // At least `bytes` usable bytes; the first capacity() bytes keep their content. Throws std::bad_alloc
     // when the memory cannot be had.
     void reserve(std::size_t bytes);
-    // As reserve() on an empty buffer, but takes no kept block larger than `most` bytes, so that the capacity
-    // stays within `most` (rounded up to whole huge pages) when `bytes` is.
+    // As reserve() on an empty buffer, but a kept block larger than `most` bytes is cut down to it, so that
+    // the capacity stays within `most` (rounded up to whole huge pages) when `bytes` is.
     void reserveAtMost(std::size_t bytes, std::size_t most);
     // On an empty buffer: takes the largest kept block of at most `most` bytes as it is, and answers whether
     // there was one.

@@ -116,7 +116,9 @@ class OrderList : public OrderHooks {
         BlockRef key, cond;
         std::unique_ptr<OrderCursor> cursor;
         std::uint64_t cursorVersion = 0;
-        bool aheadGap = true;  // the records just ahead of the cursor were not asked for yet
+        // Entries ahead of the cursor whose records were asked for, in the direction of `aheadForward`.
+        int ahead = 0;
+        bool aheadForward = true;
         std::optional<std::string> top, bottom;  // scope prefixes
         Value topValue, bottomValue;
         bool haveOld = false;

@@ -12,22 +12,28 @@ namespace xpp {
 
 namespace {
 
-// How many entries ahead of a walk the table is asked to bring records closer.
+// How many entries ahead of a walk the table is asked at least to bring records closer, and how many more are
+// asked for at a time. Asking in batches lets the processor look up several far pages of a large table at
+// once instead of one after the other.
 constexpr int kReadAhead = 16;
+constexpr int kReadBatch = 8;
 
-// Asks the table for the record kReadAhead entries ahead of the cursor on each step, and for every one up to
-// there when the entries just ahead were not asked for yet (the walk entered a new page).
-void readAhead(OrderCursor& c, DataComponent& data, bool& gap, bool forward) {
+// Called after each step of a walk (`stepped`: the cursor moved one entry in that direction from where the
+// last call left it): keeps the records of the next kReadAhead entries or more asked for.
+void readAhead(OrderCursor& c, DataComponent& data, int& ahead, bool& aheadForward, bool forward,
+               bool stepped) {
+    if (!stepped || aheadForward != forward) ahead = 0;
+    aheadForward = forward;
+    if (ahead > 0) --ahead;
+    if (ahead >= kReadAhead) return;
     const int dir = forward ? 1 : -1;
-    const std::uint32_t far = c.recnoAhead(dir * kReadAhead);
-    if (!far) {
-        gap = true;
-        return;
+    const int upto = std::max(ahead, kReadAhead - kReadBatch) + kReadBatch;
+    for (int k = ahead + 1; k <= upto; ++k) {
+        const std::uint32_t r = c.recnoAhead(dir * k);
+        if (!r) return;
+        data.prefetchRecord(r);
+        ahead = k;
     }
-    if (gap)
-        for (int k = 1; k < kReadAhead; ++k) data.prefetchRecord(c.recnoAhead(dir * k));
-    gap = false;
-    data.prefetchRecord(far);
 }
 
 [[noreturn]] void raiseSeek(int genCode, const std::string& description, const std::string& operation) {
@@ -141,7 +147,7 @@ std::uint32_t OrderList::next(std::uint32_t recno) {
     OrderCursor& c = cursorOf(e);
     bool on = place(e, recno);
     std::uint32_t r = accept(e, on ? c.next() : c.valid(), true);
-    if (r) readAhead(c, area_.data(), e.aheadGap, true);
+    if (r) readAhead(c, area_.data(), e.ahead, e.aheadForward, true, on);
     return r;
 }
 
@@ -152,7 +158,7 @@ std::uint32_t OrderList::prev(std::uint32_t recno) {
     bool on = place(e, recno);
     bool ok = on || c.valid() ? c.prev() : c.last();
     std::uint32_t r = accept(e, ok, false);
-    if (r) readAhead(c, area_.data(), e.aheadGap, false);
+    if (r) readAhead(c, area_.data(), e.ahead, e.aheadForward, false, on);
     return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/dbe/cdx_bag.h"
 #include "platform/dbe/cdx_bytes.h"
+#include "platform/dbe/cdx_order_bag.h"
 #include "platform/dbe/cdx_tree.h"
 #include "platform/sys/error.h"
 #include "tests/platform/dbe/cdx_test_support.h"
@@ -26,8 +27,20 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& b) {
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-// Opens the file and walks every tag both ways, seeks and verifies.
+// Walks every order of the file both ways with cursors, as the file of an exclusive table (read through its
+// map); then opens it again, walks every tag both ways, seeks and verifies.
 void readAll(const std::string& path) {
+    {
+        auto orders = CdxOrderBag::open(path, BagOpen{false, true});
+        for (int i = 0; i < orders->count(); ++i) {
+            OrderFile& o = orders->order(i);
+            o.beginAccess(false);
+            auto c = o.cursor();
+            for (bool ok = c->first(); ok; ok = c->next()) c->recnoAhead(20);
+            for (bool ok = c->last(); ok; ok = c->prev()) c->recnoAhead(-20);
+            o.endAccess();
+        }
+    }
     auto bag = CdxBag::open(path, true);
     for (const auto& tag : bag->tags()) {
         CdxTree t(bag->file(), tag.header, ' ');

@@ -47,26 +47,58 @@ TagSequence BuildTag(OrderFile& o, std::vector<std::pair<std::string, std::uint3
 }
 
 // At every entry of a walk over several leaves, in either direction of the tag, each hint of a record ahead
-// (or back) is the record that many entries away in the tag's sequence, or no answer; most positions answer.
+// (or back) is the record that many entries away in the tag's sequence, or no answer; most positions answer,
+// and in the mapped file of an exclusive table every one does, across the ends of leaves too.
 TEST(CdxCursorTest, RecordsAheadAreThoseTheWalkReaches) {
-    cdxtest::TempDir dir;
-    auto bag = CdxOrderBag::create(dir.file("t.cdx"), BagOpen{});
-    for (bool desc : {false, true}) {
-        SCOPED_TRACE(desc);
-        OrderFile& o = bag->create(NameTag(desc));
-        std::mt19937 rng(7);
-        std::vector<std::pair<std::string, std::uint32_t>> entries;
-        for (std::uint32_t r = 1; r <= 3000; ++r) {
-            std::string k = "K" + std::to_string(rng() % 100000);
-            entries.emplace_back(k + std::string(10 - k.size(), ' '), r);
-        }
-        const auto [keys, recnos] = BuildTag(o, std::move(entries), desc);
+    for (bool desc : {false, true})
+        for (bool shared : {true, false}) {
+            SCOPED_TRACE(desc);
+            SCOPED_TRACE(shared);
+            cdxtest::TempDir dir;
+            auto bag = CdxOrderBag::create(dir.file("t.cdx"), BagOpen{shared, false});
+            OrderFile& o = bag->create(NameTag(desc));
+            std::mt19937 rng(7);
+            std::vector<std::pair<std::string, std::uint32_t>> entries;
+            for (std::uint32_t r = 1; r <= 3000; ++r) {
+                std::string k = "K" + std::to_string(rng() % 100000);
+                entries.emplace_back(k + std::string(10 - k.size(), ' '), r);
+            }
+            const auto [keys, recnos] = BuildTag(o, std::move(entries), desc);
 
-        o.beginAccess(false);
-        auto c = o.cursor();
-        dbetest::expectRecnosAhead(*c, recnos);
-        o.endAccess();
+            o.beginAccess(false);
+            auto c = o.cursor();
+            dbetest::expectRecnosAhead(*c, recnos, !shared);
+            o.endAccess();
+        }
+}
+
+// A walk over the mapped file of an exclusive table reads each leaf once without keeping it: a view cache far
+// smaller than the leaves stays uncrowded, and the walk gives the tag's sequence both ways.
+TEST(CdxCursorTest, WalksOverAMappedFileLeaveTheViewCacheAlone) {
+    cdxtest::TempDir dir;
+    auto bag = CdxOrderBag::create(dir.file("w.cdx"), BagOpen{false, false});
+    // Room for the largest leaf there is and a little more: a tenth of the leaves' views.
+    bag->file().setViewLimit(std::size_t(CdxLeaf::kSpace) * (CdxKey::kMaxLen + 8) + (std::size_t(64) << 10));
+    OrderFile& o = bag->create(NameTag(false));
+    std::vector<std::pair<std::string, std::uint32_t>> entries;
+    for (std::uint32_t r = 1; r <= 50000; ++r) {
+        std::string k = "K" + std::to_string(r * 7919 % 50000);
+        entries.emplace_back(k + std::string(10 - k.size(), ' '), r);
     }
+    const auto [keys, recnos] = BuildTag(o, std::move(entries), false);
+    bag->file().dropCache();
+    o.beginAccess(false);
+    auto c = o.cursor();
+    std::size_t i = 0;
+    for (bool ok = c->first(); ok; ok = c->next(), ++i) {
+        ASSERT_LT(i, recnos.size());
+        ASSERT_EQ(c->recno(), recnos[i]);
+    }
+    EXPECT_EQ(i, recnos.size());
+    for (bool ok = c->last(); ok; ok = c->prev()) ASSERT_EQ(c->recno(), recnos[--i]);
+    EXPECT_EQ(i, 0u);
+    EXPECT_FALSE(bag->file().viewsCrowded());
+    o.endAccess();
 }
 
 // A cursor keeps the leaf it stands on between steps; when the node cache is dropped and its memory filled

@@ -50,31 +50,47 @@ TEST(LargeBufferTest, KeepsContentWhileGrowingAndMoving) {
     }
 }
 
-// A caller with a bound takes no kept block beyond it, while a plain reserve may take any.
-TEST(LargeBufferTest, ReserveAtMostTakesNoKeptBlockBeyondTheBound) {
+// A caller with a bound takes a larger kept block cut down to the bound (its pages touched already), and a
+// growing buffer moves into a kept block big enough with its content.
+TEST(LargeBufferTest, KeptBlocksServeBoundedAndGrowingBuffers) {
     const std::size_t mb = std::size_t(1) << 20;
     std::vector<LargeBuffer> drained;  // what earlier tests left in the pool, held until the end
     for (LargeBuffer b; b.reuseKept(SIZE_MAX); b = LargeBuffer()) drained.push_back(std::move(b));
+    const std::uint8_t* bigData = nullptr;
     {
         LargeBuffer big;
         big.reserve(16 * mb);
         fill(big, 16 * mb, 1);
+        bigData = big.data();
     }  // given back to the pool
     LargeBuffer bounded;
     bounded.reserveAtMost(2 * mb, 4 * mb);
+    EXPECT_EQ(bounded.data(), bigData);
     EXPECT_GE(bounded.capacity(), 2 * mb);
     EXPECT_LE(bounded.capacity(), 4 * mb);
-    fill(bounded, 2 * mb, 2);
-    EXPECT_TRUE(holds(bounded, 2 * mb, 2));
-
+    fill(bounded, bounded.capacity(), 2);
+    EXPECT_TRUE(holds(bounded, bounded.capacity(), 2));
     LargeBuffer none;
-    EXPECT_FALSE(none.reuseKept(8 * mb));  // the 16 MB block is too large
+    EXPECT_FALSE(none.reuseKept(SIZE_MAX));  // the rest of the 16 MB block went back to the system
     EXPECT_EQ(none.data(), nullptr);
-    LargeBuffer whole;
-    ASSERT_TRUE(whole.reuseKept(16 * mb));
-    EXPECT_EQ(whole.capacity(), 16 * mb);
-    fill(whole, 16 * mb, 3);
-    EXPECT_TRUE(holds(whole, 16 * mb, 3));
+
+    LargeBuffer growing;
+    growing.reserve(2 * mb);
+    fill(growing, 2 * mb, 3);
+    const std::uint8_t* keptData = nullptr;
+    {
+        LargeBuffer kept;
+        kept.reserve(32 * mb);
+        fill(kept, 32 * mb, 7);
+        keptData = kept.data();
+    }  // given back to the pool
+    growing.reserveAtMost(8 * mb, 8 * mb);
+    EXPECT_EQ(growing.data(), keptData);
+    EXPECT_GE(growing.capacity(), 8 * mb);
+    EXPECT_LE(growing.capacity(), 8 * mb);
+    EXPECT_TRUE(holds(growing, 2 * mb, 3));
+    fill(growing, 8 * mb, 4);
+    EXPECT_TRUE(holds(growing, 8 * mb, 4));
 }
 
 }  // namespace
