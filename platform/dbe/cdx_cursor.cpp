@@ -20,13 +20,20 @@ bool CdxCursor::land(CdxTree::Pos p) {
         recno_ = 0;
         return false;
     }
-    leaf_ = &tree().walkLeaf(p, own_, ownLeaf_);
-    epoch_ = tree().viewEpoch();
-    const auto i = static_cast<std::size_t>(p.index);
-    keyLen_ = leaf_->keyLen;
-    std::memcpy(key_.data(), leaf_->key(i), keyLen_);
-    recno_ = leaf_->recno(i);
+    bool own = false;
+    const CdxView& n = tree().walkLeaf(p, own_, own);
+    standOn(n, own, static_cast<std::size_t>(p.index));
     return true;
+}
+
+void CdxCursor::standOn(const CdxView& leaf, bool own, std::size_t i) {
+    leaf_ = &leaf;
+    ownLeaf_ = own;
+    epoch_ = tree().viewEpoch();
+    pos_ = {leaf.offset, static_cast<int>(i)};
+    keyLen_ = leaf.keyLen;
+    std::memcpy(key_.data(), leaf.key(i), keyLen_);
+    recno_ = leaf.recno(i);
 }
 
 bool CdxCursor::land(CdxTree::Pos p, const CdxTree::Found& found) {
@@ -64,13 +71,7 @@ bool CdxCursor::step(bool forward) {
         bool own = false;
         const CdxView* n = tree().neighbourLeaf(*leaf_, physicalForward, own_, own);
         if (!n) return land({});
-        leaf_ = n;
-        ownLeaf_ = own;
-        epoch_ = tree().viewEpoch();
-        const std::size_t at = physicalForward ? 0 : n->size() - 1;
-        pos_ = {n->offset, static_cast<int>(at)};
-        std::memcpy(key_.data(), n->key(at), keyLen_);
-        recno_ = n->recno(at);
+        standOn(*n, own, physicalForward ? 0 : n->size() - 1);
         return true;
     }
     if (version_ != version) {

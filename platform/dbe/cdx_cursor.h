@@ -48,6 +48,8 @@ class CdxCursor : public OrderCursor {
     std::uint64_t version_ = 0;
     // Whether leaf_ may still be read: it lies in own_, or in the cache whose epoch is still epoch_.
     bool leafCurrent() const;
+    // Stands on entry `i` of `leaf` (in own_ when `own`, else in the cache), copying its key and number.
+    void standOn(const CdxView& leaf, bool own, std::size_t i);
 
     // The leaf of pos_ (null: not looked up yet): steps inside it need no lookup. A walk decodes leaves into
     // own_ (ownLeaf_) when the file is mapped, so that reading a large order once does not fill the cache;

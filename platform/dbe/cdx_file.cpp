@@ -249,9 +249,7 @@ void CdxFile::clearViews() {
 const CdxView& CdxFile::view(std::uint32_t offset, int keyLen, std::uint8_t pad) {
     if (lastView_ && lastView_->offset == offset && lastView_->keyLen == static_cast<std::uint32_t>(keyLen))
         return *lastView_;
-    const std::size_t index = offset / CdxNode::kPageSize;
-    if (index < viewAt_.size())
-        if (const CdxView* v = heldView(viewAt_[index].at, viewAt_[index].bytes, offset, keyLen)) return *v;
+    if (const CdxView* v = cachedView(offset, keyLen)) return *v;
     return loadView(offset, keyLen, pad);
 }
 
@@ -305,10 +303,8 @@ const CdxView* CdxFile::heldChild(const CdxView& parent, std::size_t i, int keyL
     const std::uint32_t offset = parent.child(i);
     auto& link = const_cast<CdxView&>(parent).linksOut()[i];  // bookkeeping of this cache in its own block
     if (const CdxView* v = heldView(link.at, link.bytes, offset, keyLen)) return v;
-    const std::size_t index = offset / CdxNode::kPageSize;
-    if (index >= viewAt_.size() || viewAt_[index].at == 0) return nullptr;
-    const CdxView* v = heldView(viewAt_[index].at, viewAt_[index].bytes, offset, keyLen);
-    if (v) link = viewAt_[index];
+    const CdxView* v = cachedView(offset, keyLen);
+    if (v) link = viewAt_[offset / CdxNode::kPageSize];
     return v;
 }
 
@@ -328,12 +324,10 @@ const std::uint8_t* CdxFile::peekPage(std::uint32_t offset) const {
 
 const std::uint8_t* CdxFile::mappedPage(std::uint32_t offset) {
     checkNodeOffset(offset);
-    constexpr std::size_t kPage = CdxNode::kPageSize;
-    if (!exclusive_ || (!held_.empty() && holds(offset, kPage))) return nullptr;
-    const char* p = map_.at(offset, kPage);
-    if (!p) return nullptr;
-    for (std::size_t i = 0; i < kPage; i += 64) __builtin_prefetch(p + i);
-    return reinterpret_cast<const std::uint8_t*>(p);
+    const std::uint8_t* p = peekPage(offset);
+    if (p)
+        for (std::size_t i = 0; i < CdxNode::kPageSize; i += 64) __builtin_prefetch(p + i);
+    return p;
 }
 
 const CdxView& CdxFile::loadView(std::uint32_t offset, int keyLen, std::uint8_t pad) {
