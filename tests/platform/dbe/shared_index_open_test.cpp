@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +33,10 @@ struct Kind {
     const char* engine;
     bool cdx;
 };
+
+void PrintTo(const Kind& k, std::ostream* os) {
+    *os << k.engine;
+}
 
 // An open file descriptor, closed with the object (which drops its locks).
 struct Fd {
