@@ -11,8 +11,8 @@ namespace zy {
 
 using namespace slepic;
 
-SLEPic::SLEPic(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size, xpp::PresParams pp,
-               bool visible)
+SLEPic::SLEPic(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size,
+               xpp::PresParams pp, bool visible)
     : xpp::XbpSle(std::move(parent), std::move(owner), pos, size, std::move(pp), visible) {
     cDecimalPoint = xpp::setLocale(xpp::NLS_SDECIMAL);
     cThousand = xpp::setLocale(xpp::NLS_STHOUSAND);
@@ -123,7 +123,8 @@ xpp::Value SLEPic::valueOf(const std::string& text) const {
         t = WithFillAsZeros(text, cLMask, bufferLength);
         if (isAtR)
             for (char m : cMask)
-                if (std::string("-,.#9").find(m) == std::string::npos) t = xpp::strtran(t, std::string(1, m), "");
+                if (std::string("-,.#9").find(m) == std::string::npos)
+                    t = xpp::strtran(t, std::string(1, m), "");
         if (!Picture_.empty()) {
             t = xpp::strtran(t, cThousand, "");
             t = xpp::strtran(t, cDecimalPoint, ".");

@@ -38,16 +38,16 @@ class SLEPic : public xpp::XbpSle {
     int Pindex2 = 2;             // element that is the cursor
     bool isAtR = false;          // the function code is "@R"
     std::string cDecimalPoint, cThousand, cDateSeperator, cCurrency;
-    std::string cMask;   // the template
-    std::string cLMask;  // the leading fill character, or empty
-    std::string cFunc;   // the function code, or empty
+    std::string cMask;              // the template
+    std::string cLMask;             // the leading fill character, or empty
+    std::string cFunc;              // the function code, or empty
     std::string orgValue;           // the reference text: the last setData, or the last unchanged mark
     std::string orgDataType = "C";  // the type of the value last given to setData; getData answers it
-    xpp::Value RangeBlock;      // {|NIL, text, NIL, field| lOk}: checked when the field is left
-    xpp::Value DateValidBlock;  // {|text, NIL, field| date or text}: a date field's own check on leaving
-    bool SetonKillFocus = false;  // leaving the field marks it unchanged
-    bool Holdformat = true;       // Delete and Backspace blank a character instead of closing the gap
-    xpp::Value validate;          // {|field| lOk}: the field's own validation, run when it is left
+    xpp::Value RangeBlock;          // {|NIL, text, NIL, field| lOk}: checked when the field is left
+    xpp::Value DateValidBlock;      // {|text, NIL, field| date or text}: a date field's own check on leaving
+    bool SetonKillFocus = false;    // leaving the field marks it unchanged
+    bool Holdformat = true;         // Delete and Backspace blank a character instead of closing the gap
+    xpp::Value validate;            // {|field| lOk}: the field's own validation, run when it is left
 
     void create() override;
 

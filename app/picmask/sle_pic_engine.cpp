@@ -210,10 +210,13 @@ std::string SLEPic::decimalPointStep(int nKey, int nPos) {
 }
 
 std::string SLEPic::thousandsRules(int nKey, int nPos, const std::string& t) {
-    auto write = [&](const std::string& c, int key, bool resend) { return ProcessKey(nPos, c, key, resend, 1); };
+    auto write = [&](const std::string& c, int key, bool resend) {
+        return ProcessKey(nPos, c, key, resend, 1);
+    };
     if (DataType == "N" && t == cDecimalPoint) {
         std::string c = text();
-        if (xpp::contains(cDecimalPoint, c) || cMask.find('.', std::size_t(nPos)) == std::string::npos) return "";
+        if (xpp::contains(cDecimalPoint, c) || cMask.find('.', std::size_t(nPos)) == std::string::npos)
+            return "";
         nPos = int(cMask.find('.', std::size_t(nPos - 1))) + 1;
         nPos += CountChr(c, cThousand);
         c = xpp::strtran(c, cThousand, "");

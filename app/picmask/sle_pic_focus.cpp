@@ -121,7 +121,8 @@ void SLEPic::onKillInputFocus() {
         putText(t);
     }
     if (RangeBlock.isBlock()) {
-        const xpp::Value ok = RangeBlock(xpp::Value(), text(), xpp::Value(), xpp::Value(self<xpp::XbpWindow>()));
+        const xpp::Value ok =
+            RangeBlock(xpp::Value(), text(), xpp::Value(), xpp::Value(self<xpp::XbpWindow>()));
         if (ok.isLogical() && !ok.log()) {
             giveBack();
             return;

@@ -29,7 +29,8 @@ std::string WithFillAsZeros(const std::string& t, const std::string& fill, int l
 std::string ReplaceAt(const std::string& t, int p, int count, const std::string& with) {
     if (p < 1) p = 1;
     if (p > int(t.size())) return t + with;
-    return t.substr(0, p - 1) + with + (p - 1 + count < int(t.size()) ? t.substr(p - 1 + count) : std::string());
+    return t.substr(0, p - 1) + with +
+           (p - 1 + count < int(t.size()) ? t.substr(p - 1 + count) : std::string());
 }
 
 }  // namespace zy::slepic

@@ -63,8 +63,7 @@ TEST(SLEPicEngine, TemplatesAcceptTheirKeysAndDropTheRestSilently) {
         {"number: slash and plus refused, minus written", "9999", "N", "", 1, Codes("/+-1"), "-1", 3},
         {"a key past the template is refused", "99", "C", "12", 0, Codes("3"), "12", 3},
         {"a literal typed as itself", "99-99", "C", "12", 0, Codes("-3"), "12-3", 5},
-        {"point template writes the decimal point and goes on", "99.99", "C", "12", 0, Codes("5"), "12.5",
-         5},
+        {"point template writes the decimal point and goes on", "99.99", "C", "12", 0, Codes("5"), "12.5", 5},
         {"first key replaces the whole text", "XXXXX", "C", "hello", 1, Codes("Jo"), "Jo", 3},
         {"@! with no template: the platform inserts, then upper case", "@!", "C", "ab", 0, Codes("c"), "ABC",
          4},
@@ -89,8 +88,14 @@ TEST(SLEPicEngine, DeleteAndBackspace) {
         {"number: Delete on the point keeps the number", "9999.99", "N", " 123.45", 5, {del}, " 123.45", 6},
         {"number: Backspace right-aligned", "9999.99", "N", " 123.45", 4, {bs}, "  13.45", 4},
         {"number with thousands: Backspace", "9,999.99", "N", "1,234.00", 4, {bs}, "  134.00", 4},
-        {"number with thousands: Backspace after the separator", "9,999.99", "N", "1,234.00", 3, {bs},
-         "  234.00", 2},
+        {"number with thousands: Backspace after the separator",
+         "9,999.99",
+         "N",
+         "1,234.00",
+         3,
+         {bs},
+         "  234.00",
+         2},
         {"Delete on a literal moves right", "99-99", "C", "12-34", 3, {del}, "12-34", 4},
         {"Backspace after a literal moves left", "99-99", "C", "12-34", 4, {bs}, "12-34", 3},
         {"Holdformat: Delete blanks", "99-99", "C", "12-34", 1, {del}, " 2-34", 2},
@@ -133,8 +138,8 @@ TEST(SLEPicEngine, TextAndCursorAfterEachKeyOfAPhoneNumber) {
         int key;
         const char* text;
         int cursor;
-    } steps[] = {{'5', "(5", 3}, {'5', "(55", 4}, {'5', "(555", 5}, {'1', "(555) 1", 8}, {'x', "(555) 1", 8},
-                 {xpp::KEY_BS, "(555)  ", 7}};
+    } steps[] = {{'5', "(5", 3},      {'5', "(55", 4},     {'5', "(555", 5},
+                 {'1', "(555) 1", 8}, {'x', "(555) 1", 8}, {xpp::KEY_BS, "(555)  ", 7}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.text);
         p.keys({s.key});
