@@ -146,13 +146,15 @@ TEST(Translate, ANewLanguageRecordsEachTextOnceUnderEitherEngine) {
 TEST(Translate, FoundTranslationsAreShownTrimmedAndEmptyingTheLanguagePutsTheTextsBack) {
     LanguageFolder folder("FOXCDX");
     CreateXlateTable("FRENCH");
-    folder.addRows("FRENCH", {{"Copy Files", "Copier   "},
-                              {"~File", "~Fichier"},
-                              {"~Save", "~Sauver"},
-                              {"Cancel", ""},
-                              {"Name", "Nom"},
-                              {"Total", "Somme"},
-                              {"Details", "Detail"}});
+    folder.addRows("FRENCH",
+                   {{"Copy Files", "Copier   "},
+                    {"~File", "~Fichier"},
+                    {"~Save", "~Sauver"},
+                    {"Cancel", ""},
+                    {"Name", "Nom"},
+                    {"Total", "Somme"},
+                    {"Details", "Detail"},
+                    {"~Edit", "~Editer"}});  // a menu whose first item is a separator keeps its title
     FormScope s;
     s.f->TranslationDB = "FRENCH";
     s.f->Translate();
@@ -161,14 +163,14 @@ TEST(Translate, FoundTranslationsAreShownTrimmedAndEmptyingTheLanguagePutsTheTex
     EXPECT_TRUE(GuiDriver::pickMenu(*s.f, "~Fichier/~Sauver"));
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return s.f->saves == 1; }));
     // Only the texts the table did not know were recorded; the blank translation recorded nothing.
-    EXPECT_EQ(folder.rows("FRENCH").size(), 7u + 3u);
+    EXPECT_EQ(folder.rows("FRENCH").size(), 8u + 3u);
 
     s.f->TranslationDB.clear();
     s.f->Translate();
     EXPECT_EQ(s.f->texts(), kBaseTexts);
     EXPECT_FALSE(s.f->isTranslated());
     EXPECT_EQ(LanguageDB(), "");
-    EXPECT_EQ(folder.rows("FRENCH").size(), 10u);
+    EXPECT_EQ(folder.rows("FRENCH").size(), 11u);
 }
 
 TEST(Translate, AWindowWithoutATitleKeepsItsMenuButTranslatesItsControls) {
