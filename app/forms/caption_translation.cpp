@@ -21,7 +21,11 @@ std::string Field(const char* name) {
 }
 
 void Record(const std::string& text) {
-    if (!xpp::dbAppend()) return;
+    if (!xpp::dbAppend()) {
+        xpp::msgBox("Text not recorded in the language table " + xpp::alias() +
+                    " (locked by another user): " + text);
+        return;
+    }
     xpp::fieldPut(xpp::fieldPos("BASE"), xpp::Value(xpp::left(text, 75)));
     xpp::dbCommit();
     xpp::dbUnlock();

@@ -29,7 +29,7 @@ bool Lookup(const std::string& text);
 // The trimmed content of the row's field ("BASE" or "TRANSLATE").
 std::string Field(const char* name);
 // Appends a row whose BASE is `text` (kept to the field's width), commits and unlocks. A refused append
-// records nothing.
+// records nothing and tells the user.
 void Record(const std::string& text);
 
 // One pass over the language table: selects it with the wanted order, and on leaving closes it when it was

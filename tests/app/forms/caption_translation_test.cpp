@@ -4,6 +4,7 @@
 
 #include "app/forms/caption_collection.h"
 #include "app/forms/veks_dialog.h"
+#include "form_fixture.h"
 #include "language_fixture.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/xbp_browse.h"
@@ -202,6 +203,34 @@ TEST(XlateStr, LooksUpOneTextAndRecordsItOnceWhenUnknown) {
     EXPECT_EQ(XlateStr("Unknown"), "Unknown");
     EXPECT_EQ(folder.rows("FRENCH"), (Rows{{"Totals", " Sommes"}, {"Blank", ""}, {"Unknown", ""}}));
     EXPECT_EQ(xpp::select("FRENCH"), 0);
+}
+
+TEST(XlateStr, ATextTheLockedTableCannotTakeIsNotRecordedAndTheUserIsTold) {
+    LanguageFolder folder("DBFNTX");
+    SetXlateDB("FRENCH");
+    EXPECT_EQ(XlateStr("First"), "First");
+    std::string table;
+    for (const auto& e : std::filesystem::directory_iterator(folder.dir.path()))
+        if (xpp::upper(e.path().filename().string()) == "FRENCH.DBF") table = e.path().string();
+    ASSERT_FALSE(table.empty());
+    {
+        formtest::LockHolder holder(table, 0, true);
+        ASSERT_TRUE(holder.locked());
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        EXPECT_EQ(XlateStr("Second"), "Second");
+        const auto boxes = GuiDriver::messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text,
+                  "Text not recorded in the language table FRENCH (locked by another user): Second");
+        GuiDriver::clearMessageBoxes();
+    }
+    EXPECT_EQ(folder.rows("FRENCH"), (Rows{{"First", ""}}));
+    EXPECT_EQ(xpp::select("FRENCH"), 0);
+    // Both orders hold the one row.
+    OpenXlateDB("FRENCH");
+    EXPECT_EQ(xpp::ordKeyCount(1), 1u);
+    EXPECT_EQ(xpp::ordKeyCount(2), 1u);
 }
 
 TEST(XlateConfirmBox, ShowsTheTranslationsAndAnswersWhatTheBoxAnswers) {
