@@ -87,7 +87,9 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     bool isTranslated() const { return IsTrans; }
 
     std::string TranslationDB;  // the language for this window; empty: none
-    // Installs the keyboard handling of the control's field type (masks; date check on leaving).
+
+    // Installs the keyboard handling of the control's field type (masks; date check on leaving); a picture
+    // field gets its buffer length and picture instead.
     virtual void Set_SLEPic(const xpp::XbpWindowRef& control);
     // Deregisters from the area, leaves Siblings, clears the binding, destroys the dialog. Repeating does
     // nothing.
