@@ -1,7 +1,7 @@
 #include "app/filetools/new_directory.h"
 
-#include "app/shell/directory_functions.h"
-#include "app/shell/set_dir.h"
+#include "app/filetools/folder_functions.h"
+#include "app/filetools/set_dir.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"

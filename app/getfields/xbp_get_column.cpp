@@ -1,6 +1,5 @@
 #include "app/getfields/xbp_get_column.h"
 
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
@@ -100,8 +99,8 @@ bool XbpGetColumn::readOnlyWindow() const {
     auto b = browser();
     auto parent = b ? b->setParent() : nullptr;
     auto window = parent ? parent->setParent() : nullptr;
-    auto dialog = std::dynamic_pointer_cast<XbpBrowseDialog>(window);
-    return dialog && !dialog->CellsEditable();
+    const auto* cells = dynamic_cast<const CellEditWindow*>(window.get());
+    return cells && !cells->CellsEditable();
 }
 
 XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {

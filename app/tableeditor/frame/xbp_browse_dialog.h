@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/getfields/cell_edit_window.h"
 #include "app/tableeditor/frame/status_line.h"
 #include "platform/dbe/db_client.h"
 #include "platform/gui/xbp_class.h"
@@ -16,7 +17,7 @@
 
 namespace zy {
 
-class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient {
+class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public CellEditWindow {
   public:
     XbpBrowseDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
                     xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = true);
@@ -47,7 +48,7 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient {
     void Resize();
 
     // False in a read-only window and over a fixed-width or delimited text table: no cell is edited there.
-    bool CellsEditable() const;
+    bool CellsEditable() const override;
 
     // Sets the status-line caption from the window's own area, sending it only when the text changed.
     void UpdateStatus();

@@ -1,4 +1,4 @@
-#include "app/shell/set_dir.h"
+#include "app/filetools/set_dir.h"
 
 #include "app/common/utilities.h"
 #include "platform/gui/app_focus.h"
