@@ -7,7 +7,9 @@
 
 #include "app/common/area_scope.h"
 #include "app/common/field_link.h"
+#include "app/common/focus_owner.h"
 #include "app/common/message_boxes.h"
+#include "app/forms/arial_font.h"
 #include "app/forms/bound_control.h"
 #include "app/forms/field_input_setup.h"
 #include "platform/dbe/dbe.h"
@@ -63,6 +65,18 @@ VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point
     SiblingList().push_back(this);
 }
 
+VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optional<xpp::Point> pos)
+    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), spec.size, WithArialFont({}), false) {
+    title = std::string(spec.title);
+    taskList = spec.style == WindowStyle::Listed;
+    if (spec.style != WindowStyle::Listed) {
+        moveWithOwner = true;
+        border = xpp::DLG_BORDER_FIXED;
+        maxButton = false;
+    }
+    if (spec.style == WindowStyle::ToolToOwner) SetCloseToOwner(*this);
+}
+
 VeksDialog::~VeksDialog() {
     RemoveSibling(this);
 }
@@ -80,7 +94,7 @@ void VeksDialog::create() {
         CurrentRec = xpp::recNo();
         if (EdControls)
             for (const xpp::XbpWindowRef& c : *EdControls) Set_SLEPic(c);
-        if (Use_Notify) xpp::dbRegisterClient(xpp::Value(self<VeksDialog>()));
+        if (Use_Notify) registration_ = ClientRegistration(self<VeksDialog>());
     }
     if (EdControls && !EdControls->empty()) xpp::setAppFocus(EdControls->front());
     if (lCenter) SetCenter();
@@ -300,17 +314,11 @@ void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
 
 void VeksDialog::destroy() {
     if (status() != xpp::XBP_STAT_CREATE) return;
-    if (!DbArea.empty() && Use_Notify && xpp::select(DbArea) != 0) {
-        AreaScope area(DbArea);
-        xpp::dbDeregisterClient(xpp::Value(self<VeksDialog>()));
-    }
+    registration_.release();
     if (!RemoveSibling(this)) xpp::msgBox("Error Self not found in siblings");
     DbArea.clear();
-    OKExit = nullptr;
-    GetHook = nullptr;
-    SetHook = nullptr;
+    static_cast<VeksHooks&>(*this) = VeksHooks{};
     EdControls.reset();
-    ConfirmDelete = nullptr;
     CurrentRec = 0;
     xpp::XbpDialog::destroy();
 }

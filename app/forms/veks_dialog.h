@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/forms/client_registration.h"
+#include "app/forms/window_spec.h"
 #include "platform/dbe/db_client.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/data_bound.h"
@@ -23,8 +25,23 @@
 
 namespace zy {
 
-class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
+// The form's hooks, released together when the form is destroyed.
+struct VeksHooks {
+    using Hook = std::function<void(class VeksDialog&)>;
+    using Veto = std::function<bool(class VeksDialog&)>;  // false cancels
+    Veto OKExit;                                          // save veto
+    Hook GetHook;        // after a record was written, committed and unlocked
+    Hook SetHook;        // after setData loaded the controls
+    Hook AddHook;        // after AddRec loaded the blank record
+    Veto ConfirmDelete;  // delete veto
+};
+
+class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks {
   public:
+    // A window of the kit: titled, placed and styled by `spec` (at `pos` instead of spec.pos when given),
+    // with the font "8.Arial", hidden until shown, owned by `owner`, a child of the desktop.
+    explicit VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner = {},
+                        std::optional<xpp::Point> pos = std::nullopt);
     // init: the dialog's configuration; the close box destroys the window (the most derived destroy); the
     // window joins Siblings. REQUIRES: made with std::make_shared.
     VeksDialog(xpp::XbpPartRef parent = {}, xpp::XbpPartRef owner = {}, xpp::Point pos = {},
@@ -32,19 +49,11 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     ~VeksDialog() override;
     XBP_CLASS(VeksDialog, xpp::XbpDialog);
 
-    using Hook = std::function<void(VeksDialog&)>;
-    using Veto = std::function<bool(VeksDialog&)>;  // false cancels
-
     bool PendingSave = false;  // AddRec showed a blank record; the next getData appends it
     std::string DbArea;        // alias of the bound work area; empty: unbound (record operations do nothing)
     bool Use_Notify = false;   // register with the area in create and follow its notifications
-    Veto OKExit;               // save veto
-    Hook GetHook;              // after a record was written, committed and unlocked
-    Hook SetHook;              // after setData loaded the controls
-    Hook AddHook;              // after AddRec loaded the blank record
     // The data-bound controls, the first one first in focus; nullopt: not set.
     std::optional<std::vector<xpp::XbpWindowRef>> EdControls;
-    Veto ConfirmDelete;                        // delete veto
     std::uint32_t CurrentRec = 1;              // the record the form shows and saves
     std::vector<xpp::ObjectRef> aCaptionObjs;  // captioned controls, collected by the form (GetCaptionObj)
     bool lCenter = true;                       // create centres the window on its parent
@@ -79,8 +88,8 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     virtual void Translate();
     // Installs the keyboard handling of the control's field type (masks; date check on leaving).
     virtual void Set_SLEPic(const xpp::XbpWindowRef& control);
-    // Deregisters from the area, leaves Siblings, clears the binding, destroys the dialog. Repeating does
-    // nothing.
+    // Deregisters from the area, leaves Siblings, clears the binding and every hook, destroys the dialog.
+    // Repeating does nothing.
     void destroy() override;
 
     void notify(int nEvent, int code, const xpp::Value& mp2) override;
@@ -111,6 +120,7 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     virtual void SetCenter();
 
   private:
+    ClientRegistration registration_;  // with DbArea while Use_Notify
     // Before a move by another window: writes the changed controls into CurrentRec under its lock (one
     // attempt) without moving the pointer as the other windows see it; a refused lock is told to the user.
     void WriteBack();

@@ -28,7 +28,7 @@ LastFolder& lastFolder() {
 }  // namespace
 
 bool MakeADir(const xpp::XbpWindowRef& o, const std::string& cDir) {
-    auto window = std::make_shared<NewDirectory>(xpp::XbpPartRef{}, o);
+    auto window = std::make_shared<NewDirectory>(o);
     window->create();
     window->DirName->setData(cDir);
     return true;

@@ -131,7 +131,7 @@ namespace {
 template <class W>
 ToolOpener::Steps FileToolSteps(const char* title) {
     return {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
-                return std::make_shared<W>(xpp::XbpPartRef{}, main);
+                return std::make_shared<W>(main);
             },
             .prepare = [title](VeksDialog& dlg, const ToolOpener::CloseAction&) { dlg.title = title; },
             .focus = [](VeksDialog& dlg) { xpp::setAppFocus(static_cast<W&>(dlg).SourceDir); }};

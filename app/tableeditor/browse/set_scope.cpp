@@ -10,7 +10,7 @@
 #include "app/tableeditor/browse/dialog_controls.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/modal_frame.h"
+#include "app/forms/modal_frame.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"

@@ -5,7 +5,7 @@
 
 #include "app/common/string_length.h"
 #include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/frame/modal_frame.h"
+#include "app/forms/modal_frame.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/xbp_check_box.h"

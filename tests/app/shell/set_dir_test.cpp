@@ -1,4 +1,4 @@
-#include "app/filetools/set_dir.h"
+#include "app/filetools/dir_picker.h"
 
 #include <gtest/gtest.h>
 
