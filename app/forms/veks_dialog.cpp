@@ -65,15 +65,18 @@ VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point
     SiblingList().push_back(this);
 }
 
-VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optional<xpp::Point> pos)
-    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), spec.size, WithArialFont({}), false) {
+VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optional<xpp::Point> pos,
+                       std::optional<xpp::Size> size)
+    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), size.value_or(spec.size), WithArialFont({}), false) {
     title = std::string(spec.title);
-    taskList = spec.style == WindowStyle::Listed;
+    const bool listed = spec.style == WindowStyle::Listed || spec.style == WindowStyle::Main;
+    taskList = listed;
     if (spec.style != WindowStyle::Listed) {
-        moveWithOwner = true;
+        moveWithOwner = !listed;
         border = xpp::DLG_BORDER_FIXED;
         maxButton = false;
     }
+    if (spec.style == WindowStyle::Main) lCenter = false;
     if (spec.style == WindowStyle::ToolToOwner) SetCloseToOwner(*this);
 }
 

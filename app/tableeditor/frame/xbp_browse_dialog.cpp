@@ -9,6 +9,7 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/sys/events.h"
 
@@ -62,7 +63,7 @@ void XbpBrowseDialog::create() {
     da->clipSiblings = true;
     area = xpp::select();
     read_only = false;
-    if (xpp::used()) xpp::dbRegisterClient(xpp::Value(self<XbpBrowseDialog>()));
+    if (xpp::used()) registration_ = ClientRegistration(self<XbpBrowseDialog>());
     const int W = da->currentSize().width;
     oStatusBar = xpp::createControl<xpp::XbpStatic>(
         da, {0, 0}, {W, kStatusHeight}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
@@ -78,20 +79,12 @@ void XbpBrowseDialog::create() {
         [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER; });
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
     UpdateStatus();
-    std::weak_ptr<XbpBrowseDialog> ref = self<XbpBrowseDialog>();
-    da->resize = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto w = ref.lock()) w->Resize();
-    };
+    xpp::on(da, &xpp::XbpWindow::resize, &XbpBrowseDialog::Resize);
 }
 
 void XbpBrowseDialog::destroy() {
     // A window torn down with its area still open (the editor ending) stops listening to it.
-    if (area > 0 && !xpp::alias(area).empty()) {
-        const int previous = xpp::select();
-        xpp::dbSelectArea(area);
-        xpp::dbDeregisterClient(xpp::Value(self<XbpBrowseDialog>()));
-        xpp::dbSelectArea(previous);
-    }
+    registration_.release();
     XbpMdiChild::destroy();
 }
 
@@ -165,10 +158,7 @@ std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDl
     const xpp::Size size{int(areaSize.width * 0.9), int(areaSize.height * 0.9)};
     const xpp::Point pos = menu ? menu->nextWinPos(size) : xpp::Point{0, 0};
     auto w = DialogWindow(main->tableArea(), main->tableArea(), pos, size, XtoC(xpp::dbInfo(1)).str());
-    std::weak_ptr<XbpBrowseDialog> ref = w;
-    w->close = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto win = ref.lock()) CloseBrowseWindow(win);
-    };
+    xpp::on(w, &xpp::XbpMdiChild::close, [](XbpBrowseDialog& win) { CloseBrowseWindow(win.self<XbpBrowseDialog>()); });
     w->drawingArea()->setColorBG(kSysClrAppWorkspace);
     w->Resize();
     if (!lNoShow) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/forms/client_registration.h"
 #include "app/getfields/cell_edit_window.h"
 #include "app/tableeditor/frame/status_line.h"
 #include "platform/dbe/db_client.h"
@@ -58,6 +59,7 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     std::string statusText_;
     StatusFacts statusFacts_;  // what statusText_ was formatted from
     bool statusShown_ = false;
+    ClientRegistration registration_;  // with the window's area
 };
 
 // The table window of the calling editor for the current work area, titled with its file name, at the window

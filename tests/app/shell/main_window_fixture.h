@@ -15,9 +15,7 @@ namespace zy::shelltest {
 struct MainWindow {
     std::shared_ptr<IDEmain> main;
     explicit MainWindow(const std::string& workPath) {
-        main =
-            std::make_shared<IDEmain>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, MainWindowPos(xpp::desktopSize()),
-                                      xpp::Size{300, 80}, xpp::PresParams{}, false);
+        main = std::make_shared<IDEmain>(MainWindowPos(xpp::desktopSize()), xpp::Size{300, 80});
         main->WorkPath = workPath;
         main->CurrProj = "DEMO.XPJ";
         main->title = "ZYUtility Ver 1.0B    Project: DEMO.XPJ";
