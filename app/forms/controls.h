@@ -65,6 +65,12 @@ inline auto Link(xpp::Value link) {
     return [link = std::move(link)](xpp::DataBound& c) { c.dataLink = link; };
 }
 
+// The control named `name` among the descendants of `window`, as a T; null when there is none.
+template <class T>
+std::shared_ptr<T> Find(const xpp::XbpPartHandler& window, const std::string& name) {
+    return std::dynamic_pointer_cast<T>(window.childFromName(xpp::Value(name)));
+}
+
 inline constexpr int kRightText = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER;
 inline constexpr int kLeftText = xpp::STATIC_TEXT_VCENTER;
 

@@ -22,6 +22,10 @@ struct ModalSpec {
 
 // Posts EVENT_DIALOG_QUIT to the calling thread: the innermost dialog loop that takes it ends.
 void PostDialogQuit();
+// PostDialogQuit as a control's action (a "Close" or "Cancel" button).
+inline void QuitDialog(xpp::XbpWindow&) {
+    PostDialogQuit();
+}
 
 class ModalFrame {
   public:
@@ -57,6 +61,12 @@ class ModalFrame {
     // lHiliteGets is on); push buttons get none. Focus callbacks set on the control before still run. (Keys a
     // control does not use reach the dialog, whose keyboard callback takes Esc.)
     void adopt(const xpp::XbpWindowRef& control);
+    // The same, returning the control, so that a control is made and adopted in one line.
+    template <class T>
+    std::shared_ptr<T> adopted(std::shared_ptr<T> control) {
+        adopt(control);
+        return control;
+    }
 
     // Shows the dialog, focuses `first`, and handles the thread's events until EVENT_DIALOG_QUIT has been
     // handled; then destroys the dialog and gives the focus to `focusBack` (null: the object that had it

@@ -54,6 +54,10 @@ requires std::is_member_function_pointer_v<F>
 struct CallbackTarget<F> {
     using type = typename MemberClass<F>::type;
 };
+template <class R, class A, class... Rest>
+struct CallbackTarget<R (*)(A, Rest...)> {
+    using type = std::remove_cvref_t<A>;
+};
 
 // `self` as a T, or its nearest parent that is a T; null when there is none. The reference keeps it alive.
 template <class T>
