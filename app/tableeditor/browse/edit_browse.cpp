@@ -14,6 +14,7 @@
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/dbe/dbe.h"
 
 namespace zy {
@@ -166,10 +167,8 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     });
     browse->firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(0.0); });
     browse->lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100.0); });
-    std::weak_ptr<xpp::XbpBrowse> self = browse;
-    browse->stableBlock = [self](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto b = self.lock()) RefreshBrowses(b);
-    };
+    xpp::on(browse, &xpp::XbpBrowse::stableBlock,
+            [](xpp::XbpBrowse& b) { RefreshBrowses(b.self<xpp::XbpBrowse>()); });
     browse->softTrack = false;
     browse->create();
 
@@ -201,9 +200,11 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
 
     for (int x = 1; x <= xpp::fCount(); ++x) AddFieldColumn(x, browse);
 
-    browse->keyboard = [self](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto b = self.lock(); b && mp1.isNumber()) BrowseKeys(int(mp1.num()), b, b);
-    };
+    xpp::on(browse, &xpp::XbpWindow::keyboard, [](xpp::XbpBrowse& b, const xpp::Value& mp1) {
+        if (!mp1.isNumber()) return;
+        const auto browse = b.self<xpp::XbpBrowse>();
+        BrowseKeys(int(mp1.num()), browse, browse);
+    });
     browse->cargo = xpp::Value::array();
     browse->show();
     oDlg->show();

@@ -55,10 +55,7 @@ void XbpMainDialog::create() {
         });
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
     // The client area changes with the window's size and with the menu bar's height.
-    std::weak_ptr<XbpMainDialog> ref = std::static_pointer_cast<XbpMainDialog>(selfRef());
-    da->resize = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto w = ref.lock()) w->Resize({}, {});
-    };
+    xpp::on(da, &xpp::XbpWindow::resize, [](XbpMainDialog& w) { w.Resize({}, {}); });
     if (visible) show();
 }
 
