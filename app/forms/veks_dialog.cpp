@@ -84,9 +84,15 @@ VeksDialog::~VeksDialog() {
     RemoveSibling(this);
 }
 
-std::vector<VeksDialog*> VeksDialog::Siblings() {
+std::vector<std::weak_ptr<VeksDialog>> VeksDialog::Siblings() {
     std::lock_guard lock(gSiblingsMu);
-    return SiblingList();
+    std::vector<std::weak_ptr<VeksDialog>> siblings;
+    // A window whose last reference has gone is still listed while it is being torn down: its weak
+    // reference is expired then.
+    for (VeksDialog* w : SiblingList())
+        if (auto ref = std::dynamic_pointer_cast<VeksDialog>(w->weak_from_this().lock())) siblings.push_back(ref);
+        else siblings.emplace_back();
+    return siblings;
 }
 
 void VeksDialog::create() {

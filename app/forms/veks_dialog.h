@@ -58,8 +58,9 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks
     std::vector<xpp::ObjectRef> aCaptionObjs;  // captioned controls, collected by the form (GetCaptionObj)
     bool lCenter = true;                       // create centres the window on its parent
 
-    // Every live VeksDialog of any class, in the order they were made.
-    static std::vector<VeksDialog*> Siblings();
+    // Every live VeksDialog of any class, in the order they were made, held weakly: a window of another
+    // thread may go while the caller looks at the list.
+    static std::vector<std::weak_ptr<VeksDialog>> Siblings();
 
     // The dialog and its layout (createLayout); then, when bound: CurrentRec from the area, Set_SLEPic for
     // each control, registration as a client when Use_Notify; focus on the first control; centring when

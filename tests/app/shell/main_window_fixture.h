@@ -24,8 +24,8 @@ struct MainWindow {
     }
     ~MainWindow() {
         // Tool windows first, then the main window (its close box would end the program).
-        for (VeksDialog* d : VeksDialog::Siblings())
-            if (d != main.get()) d->destroy();
+        for (const auto& sibling : VeksDialog::Siblings())
+            if (auto d = sibling.lock(); d && d != main) d->destroy();
         main->destroy();
         xpp::clearAppEvents();
     }
