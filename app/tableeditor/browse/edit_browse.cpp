@@ -14,6 +14,7 @@
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/dbe/dbe.h"
 
@@ -22,7 +23,6 @@ namespace zy {
 namespace {
 
 constexpr int kClr0 = 0, kClrBlue = 1, kClrPink = 3, kClrDarkGrey = 8, kClrDarkBlue = 9;
-constexpr int kSysClrDialogBG = -34;
 constexpr std::size_t kMemoWidthChars = 40;  // a memo cell shows its first 40 characters
 
 // The table window that holds `browse` (its parent's parent); null for any other browse.
@@ -134,11 +134,11 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
                              {114, 34},
                              {115, 402},
                              {xpp::PP_COL_HA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_HA_BGCLR, kSysClrDialogBG},
+                             {xpp::PP_COL_HA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
                              {xpp::PP_COL_HA_FRAMELAYOUT, 146},
                              {xpp::PP_COL_HA_STYLE, -1},
                              {xpp::PP_COL_FA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_FA_BGCLR, kSysClrDialogBG},
+                             {xpp::PP_COL_FA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
                              {xpp::PP_COL_FA_FRAMELAYOUT, 146}};
     auto da = oDlg->drawingArea();
     const xpp::Size ds = da->currentSize();

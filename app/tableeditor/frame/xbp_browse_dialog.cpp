@@ -4,6 +4,7 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/window_menu.h"
 #include "app/tableeditor/frame/xbp_main_dialog.h"
+#include "platform/gui/pres_params.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -17,10 +18,6 @@ namespace zy {
 
 namespace {
 
-constexpr int kSysClrAppWorkspace = -13;
-constexpr int kSysClrDialogBG = -34;
-constexpr int kSysClrShadow = -36;
-constexpr int kClrDarkBlue = 9;
 constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
 constexpr int kStatusHeight = 20;
 constexpr int kIcon = 100;
@@ -58,7 +55,7 @@ void XbpBrowseDialog::create() {
     XbpMdiChild::create();
     visible = wasVisible;
     auto da = drawingArea();
-    da->setColorBG(kSysClrAppWorkspace);
+    da->setColorBG(xpp::SYSCLR_APPWORKSPACE);
     da->clipChildren = true;
     da->clipSiblings = true;
     area = xpp::select();
@@ -69,13 +66,13 @@ void XbpBrowseDialog::create() {
         da, {0, 0}, {W, kStatusHeight}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
     oInfoLine = xpp::createControl<xpp::XbpStatic>(
         oStatusBar, {5, 2}, {W - 16, 16},
-        xpp::PresParams{{xpp::PP_BGCLR, kSysClrDialogBG}, {xpp::PP_FGCLR, kClrDarkBlue}},
+        xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}, {xpp::PP_FGCLR, xpp::CLR_DARKBLUE}},
         [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_VCENTER; });
     oResizeIcon = xpp::createControl<xpp::XbpStatic>(
         oStatusBar, {W - 16, 2}, {16, 16},
         xpp::PresParams{{xpp::PP_COMPOUNDNAME, "10.Marlett"},
-                        {xpp::PP_FGCLR, kSysClrShadow},
-                        {xpp::PP_BGCLR, kSysClrDialogBG}},
+                        {xpp::PP_FGCLR, xpp::SYSCLR_SHADOW},
+                        {xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}},
         [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER; });
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
     UpdateStatus();
@@ -159,7 +156,7 @@ std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDl
     const xpp::Point pos = menu ? menu->nextWinPos(size) : xpp::Point{0, 0};
     auto w = DialogWindow(main->tableArea(), main->tableArea(), pos, size, XtoC(xpp::dbInfo(1)).str());
     xpp::on(w, &xpp::XbpMdiChild::close, [](XbpBrowseDialog& win) { CloseBrowseWindow(win.self<XbpBrowseDialog>()); });
-    w->drawingArea()->setColorBG(kSysClrAppWorkspace);
+    w->drawingArea()->setColorBG(xpp::SYSCLR_APPWORKSPACE);
     w->Resize();
     if (!lNoShow) {
         w->show();
