@@ -1,8 +1,8 @@
 #include "app/filetools/copy_wnd.h"
 
+#include "app/filetools/dir_picker.h"
 #include "app/filetools/file_list.h"
 #include "app/filetools/safe_copy.h"
-#include "app/filetools/dir_picker.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"

@@ -27,8 +27,8 @@ xpp::Point DirPickerPos() {
     return {int(at[0]), int(at[1])};
 }
 
-std::shared_ptr<xpp::XbpDialog> OpenDirPicker(const std::shared_ptr<xpp::XbpDialog>& picker, xpp::Point treePos,
-                                              DirPickerChoice choice) {
+std::shared_ptr<xpp::XbpDialog> OpenDirPicker(const std::shared_ptr<xpp::XbpDialog>& picker,
+                                              xpp::Point treePos, DirPickerChoice choice) {
     picker->taskList = true;
     picker->maxButton = false;
     picker->border = xpp::DLG_BORDER_DIALOG;
@@ -52,8 +52,8 @@ std::shared_ptr<xpp::XbpDialog> OpenDirPicker(const std::shared_ptr<xpp::XbpDial
 }
 
 std::shared_ptr<xpp::XbpDialog> Set_Dir(const std::shared_ptr<xpp::XbpSle>& oSelField) {
-    auto dlg = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, DirPickerPos(), kPickerSize,
-                                                xpp::PresParams{}, true);
+    auto dlg = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, DirPickerPos(),
+                                                kPickerSize, xpp::PresParams{}, true);
     const std::weak_ptr<xpp::XbpSle> weakField = oSelField;
     return OpenDirPicker(dlg, {5, 64}, [weakField](xpp::XbpDialog& d, const std::string& chosen) {
         const auto field = weakField.lock();

@@ -18,8 +18,8 @@ using DirPickerChoice = std::function<void(xpp::XbpDialog& picker, const std::st
 
 // Sets up and creates `picker` (made by the caller, not created) as a picker whose tree lies at `treePos`;
 // returns it.
-std::shared_ptr<xpp::XbpDialog> OpenDirPicker(const std::shared_ptr<xpp::XbpDialog>& picker, xpp::Point treePos,
-                                              DirPickerChoice choice);
+std::shared_ptr<xpp::XbpDialog> OpenDirPicker(const std::shared_ptr<xpp::XbpDialog>& picker,
+                                              xpp::Point treePos, DirPickerChoice choice);
 
 // The position that centres a picker on the desktop.
 xpp::Point DirPickerPos();

@@ -30,7 +30,8 @@ void FileToolWindow::movetodir() {
 }
 
 void FileToolWindow::getdir() {
-    if (std::string dir = ListFolder(*SourceDir, filterField().editBuffer(), *ListBox1, *ListBox2); !dir.empty())
+    if (std::string dir = ListFolder(*SourceDir, filterField().editBuffer(), *ListBox1, *ListBox2);
+        !dir.empty())
         listedDir_ = std::move(dir);
 }
 

@@ -1,7 +1,7 @@
 #include "app/filetools/new_directory.h"
 
-#include "app/filetools/folder_functions.h"
 #include "app/filetools/dir_picker.h"
+#include "app/filetools/folder_functions.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"

@@ -119,7 +119,8 @@ std::shared_ptr<xpp::XbpStatic> Box(const xpp::XbpPartRef& parent, xpp::Point po
 // A control of class T on the entry-field background (an entry field, a list, a combo box, a multi-line
 // edit).
 template <class T, class... Options>
-std::shared_ptr<T> Entry(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size, Options&&... options) {
+std::shared_ptr<T> Entry(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                         Options&&... options) {
     return xpp::createControl<T>(parent, pos, size, EntryColours(), std::forward<Options>(options)...);
 }
 
@@ -140,8 +141,9 @@ std::shared_ptr<xpp::XbpPushButton> Button(const xpp::XbpPartRef& parent, xpp::P
 // A push button as above whose press runs `action` (see xpp::on: the action takes the window it works on,
 // or the button itself).
 template <class Action, class... Options>
-std::shared_ptr<xpp::XbpPushButton> ActionButton(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
-                                                 std::string caption, Action action, Options&&... options) {
+std::shared_ptr<xpp::XbpPushButton> ActionButton(const xpp::XbpPartRef& parent, xpp::Point pos,
+                                                 xpp::Size size, std::string caption, Action action,
+                                                 Options&&... options) {
     auto b = Button(parent, pos, size, std::move(caption), std::forward<Options>(options)...);
     xpp::on(b, &xpp::XbpPushButton::activate, std::move(action));
     return b;

@@ -52,7 +52,8 @@ void ModalFrame::adopt(const xpp::XbpWindowRef& control) {
     if (std::dynamic_pointer_cast<xpp::XbpPushButton>(control)) return;
     const auto framed = [&control](xpp::Callback xpp::XbpWindow::*slot, int color) {
         xpp::on(control, slot,
-                [previous = (*control).*slot, color](xpp::XbpWindow& w, const xpp::Value& mp1, const xpp::Value& mp2) {
+                [previous = (*control).*slot, color](xpp::XbpWindow& w, const xpp::Value& mp1,
+                                                     const xpp::Value& mp2) {
                     XbpBorder(w.self<xpp::XbpWindow>(), xpp::Value(color));
                     if (previous) previous(mp1, mp2, w);
                 });

@@ -37,12 +37,14 @@ class ModalFrame {
     template <class D>
     static DialogMaker Of() {
         return [](xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size) -> std::shared_ptr<xpp::XbpDialog> {
-            return std::make_shared<D>(xpp::XbpPartRef{}, std::move(owner), pos, size, xpp::PresParams{}, false);
+            return std::make_shared<D>(xpp::XbpPartRef{}, std::move(owner), pos, size, xpp::PresParams{},
+                                       false);
         };
     }
 
-    // Creates the dialog (a plain XbpDialog, or what `make` makes) hidden, centred on the desktop, with icon 100 and a fixed frame; modal; its close
-    // box and Esc post EVENT_DIALOG_QUIT; the drawing area takes the font. The input focus of now is kept.
+    // Creates the dialog (a plain XbpDialog, or what `make` makes) hidden, centred on the desktop, with icon
+    // 100 and a fixed frame; modal; its close box and Esc post EVENT_DIALOG_QUIT; the drawing area takes the
+    // font. The input focus of now is kept.
     explicit ModalFrame(const ModalSpec& spec, const DialogMaker& make = {});
     // Destroys the dialog if run() did not end yet (a break on the way).
     ~ModalFrame();

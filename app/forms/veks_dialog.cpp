@@ -67,7 +67,8 @@ VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point
 
 VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optional<xpp::Point> pos,
                        std::optional<xpp::Size> size)
-    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), size.value_or(spec.size), WithArialFont({}), false) {
+    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), size.value_or(spec.size), WithArialFont({}),
+                 false) {
     title = std::string(spec.title);
     const bool listed = spec.style == WindowStyle::Listed || spec.style == WindowStyle::Main;
     taskList = listed;
@@ -90,8 +91,10 @@ std::vector<std::weak_ptr<VeksDialog>> VeksDialog::Siblings() {
     // A window whose last reference has gone is still listed while it is being torn down: its weak
     // reference is expired then.
     for (VeksDialog* w : SiblingList())
-        if (auto ref = std::dynamic_pointer_cast<VeksDialog>(w->weak_from_this().lock())) siblings.push_back(ref);
-        else siblings.emplace_back();
+        if (auto ref = std::dynamic_pointer_cast<VeksDialog>(w->weak_from_this().lock()))
+            siblings.push_back(ref);
+        else
+            siblings.emplace_back();
     return siblings;
 }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "app/getfields/xbp_get_column.h"
-#include "platform/gui/typed_callback.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/typed_callback.h"
 
 namespace zy {
 

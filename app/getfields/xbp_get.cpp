@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "app/getfields/get_popup_menu.h"
-#include "platform/gui/typed_callback.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_clipboard.h"
 #include "platform/gui/xbp_menu.h"
 #include "platform/sys/settings.h"

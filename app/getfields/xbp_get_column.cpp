@@ -1,9 +1,9 @@
 #include "app/getfields/xbp_get_column.h"
 
-#include "platform/gui/typed_callback.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
 

@@ -1,6 +1,6 @@
 // Directory functions of the shell: testing and making folders (folder_functions.h), the make-directory
-// window, choosing a file into an entry field, moving a file. They run in the thread that calls them (the main
-// thread).
+// window, choosing a file into an entry field, moving a file. They run in the thread that calls them (the
+// main thread).
 #pragma once
 
 #include <memory>

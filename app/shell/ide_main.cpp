@@ -48,24 +48,19 @@ void IDEmain::BuildMenus() {
         bar->addItem(MenuItem(menu));
         aMenu[entry - 1] = menu;
     };
-    makeMenu(
-        1, "~File",
-        {MenuItem("Error Logs", OnMain([](IDEmain& m) { m.View_ERROR(m.WorkPath); })),
-         MenuItem(
-             "~Copy Files",
-             OnMain(
-                    [](IDEmain& m) { m.OpenCopy(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef())); })),
-         MenuItem(
-             "~Erase Files",
-             OnMain(
-                    [](IDEmain& m) { m.OpenDel(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef())); })),
-         MenuItem("~Make Directory",
-                  OnMain(
-                         [](IDEmain& m) {
-                             MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
-                         })),
-         MenuItem("~Make Setup", OnMain([](IDEmain& m) { m.PackItUp(); })),
-         MenuItem("E~xit", OnMain([](IDEmain&) { APPQuit(); }))});
+    makeMenu(1, "~File",
+             {MenuItem("Error Logs", OnMain([](IDEmain& m) { m.View_ERROR(m.WorkPath); })),
+              MenuItem("~Copy Files", OnMain([](IDEmain& m) {
+                           m.OpenCopy(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+                       })),
+              MenuItem("~Erase Files", OnMain([](IDEmain& m) {
+                           m.OpenDel(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+                       })),
+              MenuItem("~Make Directory", OnMain([](IDEmain& m) {
+                           MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
+                       })),
+              MenuItem("~Make Setup", OnMain([](IDEmain& m) { m.PackItUp(); })),
+              MenuItem("E~xit", OnMain([](IDEmain&) { APPQuit(); }))});
     makeMenu(10, "~Data",
              {MenuItem("~Kestrix", OnMain([](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
               MenuItem::separator()});

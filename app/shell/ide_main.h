@@ -17,7 +17,8 @@ namespace zy {
 class IDEmain : public IDEmain_Layout {
   public:
     // The layout's window; its close box runs APPQuit.
-    explicit IDEmain(std::optional<xpp::Point> pos = std::nullopt, std::optional<xpp::Size> size = std::nullopt);
+    explicit IDEmain(std::optional<xpp::Point> pos = std::nullopt,
+                     std::optional<xpp::Size> size = std::nullopt);
     XBP_CLASS(IDEmain, IDEmain_Layout);
 
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others

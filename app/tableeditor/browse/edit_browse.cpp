@@ -14,9 +14,9 @@
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/dbe/dbe.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
-#include "platform/dbe/dbe.h"
 
 namespace zy {
 

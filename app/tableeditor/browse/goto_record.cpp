@@ -32,7 +32,8 @@ void GotoRecord() {
     const auto da = frame.drawingArea();
     const auto group = GroupBox(da, {12, 48}, {216, 60}, "Goto Record");
     Label(group, {12, 12}, {100, 24}, "Record Number", kLeftText);
-    auto number = frame.adopted(Entry<XbpSpinbutton>(group, {124, 12}, {80, 24}, Name("Number"), TabStop, FastSpin));
+    auto number =
+        frame.adopted(Entry<XbpSpinbutton>(group, {124, 12}, {80, 24}, Name("Number"), TabStop, FastSpin));
     number->setNumLimits(1, lastRec());
     number->setData(recNo());
     ActionButton(da, {24, 12}, {96, 24}, "Goto", GoToNumber, ButtonColours(), Name("Goto"));

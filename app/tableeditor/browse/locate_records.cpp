@@ -2,9 +2,9 @@
 #include "app/tableeditor/browse/locate_records.h"
 
 #include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
-#include "app/forms/modal_frame.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
 #include "platform/gui/xbp_check_box.h"
@@ -99,14 +99,16 @@ void LocateRecords() {
     auto forText = frame.adopted(Entry<XbpSle>(group, {120, 120}, {264, 24}, Name("For"), TabStop));
     Label(group, {12, 84}, {96, 24}, "While");
     frame.adopt(Entry<XbpSle>(group, {120, 84}, {264, 24}, Name("While"), TabStop));
-    auto count = frame.adopted(Entry<XbpSpinbutton>(group, {120, 48}, {72, 24}, Name("Count"), TabStop, FastSpin));
+    auto count =
+        frame.adopted(Entry<XbpSpinbutton>(group, {120, 48}, {72, 24}, Name("Count"), TabStop, FastSpin));
     count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
     count->setData(1);
     Label(group, {12, 48}, {96, 24}, "Count");
-    auto rest = frame.adopted(createControl<XbpCheckBox>(group, {120, 12}, {108, 24}, Name("Rest"), [](XbpCheckBox& c) {
-        c.caption = Value(std::string("Rest"));
-        c.tabStop = true;
-    }));
+    auto rest = frame.adopted(
+        createControl<XbpCheckBox>(group, {120, 12}, {108, 24}, Name("Rest"), [](XbpCheckBox& c) {
+            c.caption = Value(std::string("Rest"));
+            c.tabStop = true;
+        }));
     on(rest, &XbpCheckBox::selected, [](LocateDialog& d) { d.lRest = !d.lRest; });
     ActionButton(da, {96, 12}, {96, 24}, "Locate", LocateTyped, ButtonColours(), Name("Locate"));
     ActionButton(da, {204, 12}, {96, 24}, "Continue", ContinueTyped, ButtonColours(), Name("Continue"));

@@ -178,17 +178,21 @@ void SetScope() {
     v.cFilter = filter.empty() ? blanks(kFilterWidth) : xpp::Value(filter);
     const auto da = frame.drawingArea();
     const auto group1 = GroupBox(da, {12, 120}, {216, 84}, "Starting Scope");
-    auto oBTRB = frame.adopted(Radio(group1, {12, 36}, {120, 24}, "Beginning of Table", top.isNil(),
-                                     [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, true); }));
-    auto oSVRB = frame.adopted(Radio(group1, {12, 12}, {84, 24}, "Start Value:", !top.isNil(),
-                                     [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, false); }));
-    auto oBegScope =
-        frame.adopted(scopeField(group1, {96, 12}, {108, 24}, values, &V::cTopScope, !top.isNil(), "TopScope"));
+    auto oBTRB = frame.adopted(Radio(
+        group1, {12, 36}, {120, 24}, "Beginning of Table", top.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, true); }, Name("TopOfTable")));
+    auto oSVRB = frame.adopted(Radio(
+        group1, {12, 12}, {84, 24}, "Start Value:", !top.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, false); }, Name("TopValue")));
+    auto oBegScope = frame.adopted(
+        scopeField(group1, {96, 12}, {108, 24}, values, &V::cTopScope, !top.isNil(), "TopScope"));
     const auto group2 = GroupBox(da, {240, 120}, {216, 84}, "Ending Scope");
-    frame.adopt(Radio(group2, {12, 36}, {120, 24}, "End of Table", bottom.isNil(),
-                      [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, true); }));
-    auto oEVRB = frame.adopted(Radio(group2, {12, 12}, {84, 24}, "End Value:", !bottom.isNil(),
-                                     [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, false); }));
+    frame.adopt(Radio(
+        group2, {12, 36}, {120, 24}, "End of Table", bottom.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, true); }, Name("EndOfTable")));
+    auto oEVRB = frame.adopted(Radio(
+        group2, {12, 12}, {84, 24}, "End Value:", !bottom.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, false); }, Name("EndValue")));
     auto oEndScope = frame.adopted(
         scopeField(group2, {96, 12}, {108, 24}, values, &V::cBottomScope, !bottom.isNil(), "BottomScope"));
     if (!ordered)
@@ -196,11 +200,12 @@ void SetScope() {
                                            xpp::XbpWindowRef(oEVRB), xpp::XbpWindowRef(oEndScope)})
             w->disable();
     const auto group3 = GroupBox(da, {12, 48}, {444, 60}, "Filter");
-    auto oSFCB = frame.adopted(xpp::createControl<xpp::XbpCheckBox>(group3, {12, 12}, {84, 24}, [&](xpp::XbpCheckBox& c) {
-        c.caption = xpp::Value(std::string("Filter:"));
-        c.selection = !filter.empty();
-        c.tabStop = true;
-    }));
+    auto oSFCB = frame.adopted(xpp::createControl<xpp::XbpCheckBox>(
+        group3, {12, 12}, {84, 24}, Name("UseFilter"), [&](xpp::XbpCheckBox& c) {
+            c.caption = xpp::Value(std::string("Filter:"));
+            c.selection = !filter.empty();
+            c.tabStop = true;
+        }));
     xpp::on(oSFCB, &xpp::XbpCheckBox::selected, &ScopeDialog::filterSet);
     frame.adopt(scopeField(group3, {72, 12}, {360, 24}, values, &V::cFilter, !filter.empty(), "Filter"));
     ActionButton(da, {240, 12}, {96, 24}, "Set", &ScopeDialog::set, ButtonColours(), Name("Set"));

@@ -2,9 +2,9 @@
 
 #include "app/common/utilities.h"
 #include "app/tableeditor/frame/menu_create.h"
-#include "platform/gui/pres_params.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/pres_params.h"
 #include "platform/sys/app_info.h"
 #include "platform/sys/error.h"
 

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "app/common/string_length.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
+#include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/xbp_check_box.h"
@@ -57,27 +57,37 @@ void RunOpenDialog(const XbpWindowRef& oDlg, const std::string& cFileName, OpenC
     const auto da = frame.drawingArea();
     const auto engineGroup = GroupBox(da, {12, 48}, {132, 128}, "Select DBE");
     auto engine = frame.adopted(createControl<XbpComboBox>(engineGroup, {12, 12}, {108, 96}, EntryColours(),
-                                                          PresParams{{PP_COMBO_LOOK, 0}}, Name("Engine"), DropDownList));
+                                                           PresParams{{PP_COMBO_LOOK, 0}}, Name("Engine"),
+                                                           DropDownList));
     for (const auto& name : VisibleEngines()) engine->addItem(name);
     engine->sle()->setData(choice.cEngine);
     on(engine, &XbpComboBox::itemSelected, TakeEngine);
 
     const auto modeGroup = GroupBox(da, {150, 48}, {132, 128}, "Options");
-    frame.adopt(Radio(modeGroup, {12, 83}, {108, 24}, "Shared", !choice.lExclusive, [](OpenDialog& d) {
-        d.choice.lExclusive = false;
-        d.choice.lReadOnly = false;
-    }, Name("Shared")));
-    frame.adopt(Radio(modeGroup, {12, 53}, {108, 24}, "Exclusive", choice.lExclusive, [](OpenDialog& d) {
-        d.choice.lExclusive = true;
-        d.choice.lReadOnly = false;
-    }, Name("Exclusive")));
-    frame.adopt(Radio(modeGroup, {12, 23}, {108, 24}, "Read Only", choice.lReadOnly,
-                      [](OpenDialog& d) { d.choice.lReadOnly = true; }, Name("Read Only")));
+    frame.adopt(Radio(
+        modeGroup, {12, 83}, {108, 24}, "Shared", !choice.lExclusive,
+        [](OpenDialog& d) {
+            d.choice.lExclusive = false;
+            d.choice.lReadOnly = false;
+        },
+        Name("Shared")));
+    frame.adopt(Radio(
+        modeGroup, {12, 53}, {108, 24}, "Exclusive", choice.lExclusive,
+        [](OpenDialog& d) {
+            d.choice.lExclusive = true;
+            d.choice.lReadOnly = false;
+        },
+        Name("Exclusive")));
+    frame.adopt(Radio(
+        modeGroup, {12, 23}, {108, 24}, "Read Only", choice.lReadOnly,
+        [](OpenDialog& d) { d.choice.lReadOnly = true; }, Name("Read Only")));
 
-    ActionButton(da, {12, 12}, {60, 24}, "Open", [](OpenDialog& d) { Finish(d.cFileName); }, ButtonColours(),
-                 Name("Open"));
-    ActionButton(da, {84, 12}, {60, 24}, "Cancel", [](XbpPushButton&) { Finish(""); }, ButtonColours(),
-                 Name("Cancel"));
+    ActionButton(
+        da, {12, 12}, {60, 24}, "Open", [](OpenDialog& d) { Finish(d.cFileName); }, ButtonColours(),
+        Name("Open"));
+    ActionButton(
+        da, {84, 12}, {60, 24}, "Cancel", [](XbpPushButton&) { Finish(""); }, ButtonColours(),
+        Name("Cancel"));
     frame.run(engine);
     choice = dlg.choice;
 }

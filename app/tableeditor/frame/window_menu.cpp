@@ -4,8 +4,8 @@
 
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/xbp_main_dialog.h"
-#include "platform/gui/typed_callback.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_mdi.h"
 #include "platform/sys/events.h"

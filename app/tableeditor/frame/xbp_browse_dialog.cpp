@@ -4,12 +4,12 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/window_menu.h"
 #include "app/tableeditor/frame/xbp_main_dialog.h"
-#include "platform/gui/pres_params.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/sys/events.h"
@@ -155,7 +155,8 @@ std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDl
     const xpp::Size size{int(areaSize.width * 0.9), int(areaSize.height * 0.9)};
     const xpp::Point pos = menu ? menu->nextWinPos(size) : xpp::Point{0, 0};
     auto w = DialogWindow(main->tableArea(), main->tableArea(), pos, size, XtoC(xpp::dbInfo(1)).str());
-    xpp::on(w, &xpp::XbpMdiChild::close, [](XbpBrowseDialog& win) { CloseBrowseWindow(win.self<XbpBrowseDialog>()); });
+    xpp::on(w, &xpp::XbpMdiChild::close,
+            [](XbpBrowseDialog& win) { CloseBrowseWindow(win.self<XbpBrowseDialog>()); });
     w->drawingArea()->setColorBG(xpp::SYSCLR_APPWORKSPACE);
     w->Resize();
     if (!lNoShow) {

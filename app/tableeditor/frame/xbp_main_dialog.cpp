@@ -1,7 +1,7 @@
 #include "app/tableeditor/frame/xbp_main_dialog.h"
 
-#include "platform/gui/pres_params.h"
 #include "platform/gui/create_control.h"
+#include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 
 namespace zy {
@@ -30,8 +30,8 @@ void XbpMainDialog::create() {
     auto da = drawingArea();
     const xpp::Size ds = da->currentSize();
     const int W = ds.width, H = ds.height;
-    tableArea_ = xpp::createControl<xpp::XbpMdiArea>(da, {0, 20}, {W, H - 59},
-                                                     xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_APPWORKSPACE}});
+    tableArea_ = xpp::createControl<xpp::XbpMdiArea>(
+        da, {0, 20}, {W, H - 59}, xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_APPWORKSPACE}});
     oToolBarLine = xpp::createControl<xpp::XbpStatic>(
         da, {0, H - 4}, {W, 2}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
     oToolBar = xpp::createControl<xpp::XbpStatic>(

@@ -191,7 +191,8 @@ TEST(CopyWnd, PickersWriteOneClosingSlashAndListTheSourceAgain) {
         std::shared_ptr<xpp::XbpDialog> opened;
         ASSERT_TRUE(GuiDriver::pumpUntil([&] {
             for (const auto& sibling : VeksDialog::Siblings())
-                if (auto d = sibling.lock(); d && d->getTitle() == "Select Directory" && d->status() == xpp::XBP_STAT_CREATE)
+                if (auto d = sibling.lock();
+                    d && d->getTitle() == "Select Directory" && d->status() == xpp::XBP_STAT_CREATE)
                     opened = d;
             return opened != nullptr;
         }));
