@@ -12,10 +12,10 @@
 namespace zy {
 
 struct ModalSpec {
-    xpp::Size size;  // outer size
-    std::string title;
+    xpp::Size size{};  // outer size
+    std::string title{};
     bool taskList = true;
-    xpp::XbpPartRef owner;         // null: the thread's application window
+    xpp::XbpPartRef owner{};       // null: the thread's application window
     std::string font = "8.Arial";  // the drawing area's font, taken over by the controls
     bool escQuits = true;          // Esc ends the dialog
 };
