@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/forms/controls.h"
 #include "app/getfields/xbp_get_column.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
@@ -51,14 +52,12 @@ void MemoEditDialog::create() {
         m.ignoreTab = true;
         m.dataLink = pendingLink_;
     });
-    btnOk = xpp::createControl<xpp::XbpPushButton>(
-        area, {8, 8}, {88, 24}, [](xpp::XbpPushButton& b) { b.caption = xpp::Value("~Ok"); });
+    btnOk = kit::Button(area, {8, 8}, {88, 24}, "~Ok", kit::Name("Ok"));
     xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
         d.getData();
         d.endEdit();
     });
-    bntUndo = xpp::createControl<xpp::XbpPushButton>(
-        area, {112, 8}, {88, 24}, [](xpp::XbpPushButton& b) { b.caption = xpp::Value("~Undo"); });
+    bntUndo = kit::Button(area, {112, 8}, {88, 24}, "~Undo", kit::Name("Undo"));
     xpp::on(bntUndo, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
         d.undo();
         d.endEdit();
