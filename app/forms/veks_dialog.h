@@ -25,15 +25,17 @@
 
 namespace zy {
 
+class VeksDialog;
+
 // The form's hooks, released together when the form is destroyed.
 struct VeksHooks {
-    using Hook = std::function<void(class VeksDialog&)>;
-    using Veto = std::function<bool(class VeksDialog&)>;  // false cancels
-    Veto OKExit;                                          // save veto
-    Hook GetHook;        // after a record was written, committed and unlocked
-    Hook SetHook;        // after setData loaded the controls
-    Hook AddHook;        // after AddRec loaded the blank record
-    Veto ConfirmDelete;  // delete veto
+    using Hook = std::function<void(VeksDialog&)>;
+    using Veto = std::function<bool(VeksDialog&)>;  // false cancels
+    Veto OKExit;                                    // save veto
+    Hook GetHook;                                   // after a record was written, committed and unlocked
+    Hook SetHook;                                   // after setData loaded the controls
+    Hook AddHook;                                   // after AddRec loaded the blank record
+    Veto ConfirmDelete;                             // delete veto
 };
 
 class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks {
