@@ -37,8 +37,13 @@ std::string SelectDirectory(const std::string& cDirectory) {
     const xpp::XbpWindowRef focus = xpp::setAppFocus();
     try {
         if (result.empty()) result = xpp::dirOf(xpp::appName(true));
-        ModalFrame frame({.size = {247, 403}, .title = "Select Directory", .taskList = false, .owner = focus},
-                         ModalFrame::Of<DirectoryDialog>());
+        // Owned by the focused window, or by none when nothing has the focus.
+        ModalFrame frame(
+            {.size = {247, 403}, .title = "Select Directory", .taskList = false},
+            [focus](xpp::XbpPartRef, xpp::Point pos, xpp::Size size) -> std::shared_ptr<xpp::XbpDialog> {
+                return std::make_shared<DirectoryDialog>(xpp::XbpPartRef{}, focus, pos, size,
+                                                         xpp::PresParams{}, false);
+            });
         auto& dlg = frame.dialogAs<DirectoryDialog>();
         dlg.result = result;
         const auto area = frame.drawingArea();
