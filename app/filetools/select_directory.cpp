@@ -53,12 +53,8 @@ std::string SelectDirectory(const std::string& cDirectory) {
                                                         s.tabStop = true;
                                                         s.startDir = result;
                                                     });
-        ActionButton(
-            area, {72, 12}, {72, 24}, "Ok", [](DirectoryDialog& d) { TakeSelected(d); }, ButtonColours(),
-            Name("Ok"));
-        ActionButton(
-            area, {156, 12}, {72, 24}, "Cancel", [](xpp::XbpPushButton&) { PostDialogQuit(); },
-            ButtonColours(), Name("Cancel"));
+        ActionButton(area, {72, 12}, {72, 24}, "Ok", TakeSelected, ButtonColours(), Name("Ok"));
+        ActionButton(area, {156, 12}, {72, 24}, "Cancel", QuitDialog, ButtonColours(), Name("Cancel"));
         frame.run(dirs->dirTree);
         result = dlg.result;
     } catch (const xpp::BreakException&) {

@@ -52,7 +52,7 @@ class ModalFrame {
     ModalFrame& operator=(const ModalFrame&) = delete;
 
     const std::shared_ptr<xpp::XbpDialog>& dialog() const { return dialog_; }
-    // The dialog as the class its maker made. REQUIRES: made by Of<D>().
+    // The dialog as the class its maker made. REQUIRES: the maker made a D (as Of<D>() does).
     template <class D>
     D& dialogAs() const {
         return static_cast<D&>(*dialog_);
