@@ -1,0 +1,12 @@
+#include "app/tableeditor/tools/data_tools.h"
+
+#include "app/tableeditor/frame/tool_hooks.h"
+#include "app/tableeditor/tools/math_func.h"
+
+namespace zy {
+
+void InstallDataTools() {
+    SetEditorTool(EditorTool::MathFunc, MathFunctions);
+}
+
+}  // namespace zy
