@@ -78,7 +78,7 @@ TEST(PackItUp, WritesTheScriptAndTheBatchFileAndOpensTheScriptOnce) {
         "1\r\n";
     EXPECT_EQ(xpp::memoRead(d + "DEMO.iss"), script);
     EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"),
-              d.substr(0, 2) + "\r\nCD " + d.substr(2) + "\r\nStart DEMO.iss\r\n");
+              "CD " + d + "\r\nStart DEMO.iss\r\n");
     EXPECT_EQ(runner.starts, (std::vector<std::vector<std::string>>{{"xdg-open", d + "DEMO.iss"}}));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
 
@@ -88,7 +88,7 @@ TEST(PackItUp, WritesTheScriptAndTheBatchFileAndOpensTheScriptOnce) {
     MakeSetup(w);
     EXPECT_EQ(xpp::memoRead(d + "DEMO.iss"), "edited");
     EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"),
-              d.substr(0, 2) + "\r\nCD " + d.substr(2) + "\r\nStart DEMO.iss\r\n");
+              "CD " + d + "\r\nStart DEMO.iss\r\n");
     EXPECT_EQ(runner.starts.size(), 2u);
     EXPECT_EQ(runner.starts.back(), (std::vector<std::string>{"xdg-open", d + "DEMO.iss"}));
 }
