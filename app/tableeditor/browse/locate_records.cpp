@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "app/common/expression_test.h"
 #include "app/tableeditor/browse/dialog_controls.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
@@ -36,6 +37,9 @@ void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::
             xpp::dbGoto(nRecord);
             return;
         }
+        // A typed text that does not evaluate is told here and the dialog stays; a condition that fails
+        // only on some later record still goes to the error handler.
+        if (!TestCondition(cFor) || (!blank(cWhile) && !TestCondition(cWhile))) return;
         const xpp::Value bFor = condition(cFor);
         const xpp::Value bWhile = blank(cWhile) ? xpp::Value() : condition(cWhile);
         xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));

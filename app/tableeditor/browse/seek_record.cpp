@@ -1,5 +1,6 @@
 // "Seek Record": looks the typed text up in the controlling order of the focused table; a find beeps and
 // stays, a miss goes back to the record that was current at the press.
+#include "app/common/message_boxes.h"
 #include "app/tableeditor/browse/dialog_controls.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
@@ -22,6 +23,11 @@ void SeekRecord() {
     auto seek = dialog::button(da, {192, 12}, "Seek");
     auto close = dialog::button(da, {300, 12}, "Close");
     seek->activate = [text](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
+        if (xpp::ordNumber() == 0) {
+            // Nothing to seek in: said here, the dialog stays open.
+            Errm("No order open: Seek needs a controlling order");
+            return;
+        }
         const std::uint32_t nRecord = xpp::recNo();
         xpp::dbSeek(xpp::Value(text->getData()));
         if (xpp::found())

@@ -157,6 +157,29 @@ TEST_F(TableBrowseTest, LeftInTheFirstFieldColumnKeepsTheCursorThere) {
     EXPECT_EQ(b->colPos(), 2);
 }
 
+TEST_F(TableBrowseTest, HomeAndAClickOnARecordNumberGoToTheFirstFieldColumn) {
+    const std::string file = makeFile("T.DBF");
+    auto w = open(file);
+    auto b = browseOf(*w);
+    ASSERT_TRUE(GuiDriver::focus(*b));
+    for (const std::vector<int>& before : {std::vector<int>{xpp::KEY_RIGHT, xpp::KEY_RIGHT},
+                                           std::vector<int>{xpp::KEY_END}, std::vector<int>{}}) {
+        SCOPED_TRACE(before.size());
+        keys(before);
+        keys({xpp::KEY_HOME});
+        EXPECT_EQ(b->colPos(), 2);
+        EXPECT_EQ(b->firstCol(), 2);
+    }
+    keys({xpp::KEY_DOWN, xpp::KEY_END});
+    ASSERT_TRUE(Gui2Driver::clickCell(*b, 1, 1));
+    GuiDriver::settle();
+    EXPECT_EQ(b->rowPos(), 1);
+    EXPECT_EQ(b->colPos(), 2);
+    // Typing there edits the first field.
+    keys({'Z', 'e', 'd', xpp::KEY_DOWN});
+    EXPECT_EQ(onDisk(file, 1, "NAME").str(), "Zed       ");
+}
+
 TEST_F(TableBrowseTest, AClosedAreaShowsEofAndRaisesNothing) {
     auto w = open(makeFile("T.DBF"));
     auto b = browseOf(*w);
