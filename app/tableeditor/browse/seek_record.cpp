@@ -1,5 +1,6 @@
 // "Seek Record": looks the typed text up in the controlling order of the focused table; a find beeps and
 // stays, a miss goes back to the record that was current at the press.
+#include "app/common/break_scope.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/browse/dialog_controls.h"
 #include "app/tableeditor/browse/focus_browse.h"
@@ -8,9 +9,25 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/xbp_sle.h"
+#include "platform/macro/compile.h"
 #include "platform/sys/tone.h"
 
 namespace zy {
+
+namespace {
+
+// The type of the controlling order's key on the current record; ' ' when it cannot be evaluated here (the
+// seek then takes its usual road).
+char KeyType() {
+    BreakScope breakOnError;
+    try {
+        return xpp::evalMacro(xpp::ordKey()).valtype();
+    } catch (const xpp::BreakException&) {
+        return ' ';
+    }
+}
+
+}  // namespace
 
 void SeekRecord() {
     ModalFrame frame(ModalSpec{{419, 143}, "Seek Record", true, {}, "8.Arial", true});
@@ -28,8 +45,14 @@ void SeekRecord() {
             Errm("No order open: Seek needs a controlling order");
             return;
         }
+        const std::string cSeek = text->getData();
+        if (const char type = KeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
+            // The typed text is sought as text; a key of another type would refuse it with a run-time error.
+            Errm("Seek looks up text: the key of order " + xpp::ordName() + " is not text");
+            return;
+        }
         const std::uint32_t nRecord = xpp::recNo();
-        xpp::dbSeek(xpp::Value(text->getData()));
+        xpp::dbSeek(xpp::Value(cSeek));
         if (xpp::found())
             xpp::tone(100, 3);
         else

@@ -199,8 +199,8 @@ TEST(SelectDirectory, TheStartFolderIsSelectedAndScrolledIntoView) {
                  },
                  [parts, seen] {
                      seen->chosen = parts->dirs->curDir();
-                     GuiDriver::screenshot(*parts->dlg,
-                                           Gui2Driver::screenshotPath("filetools_select_directory_start.png"));
+                     GuiDriver::screenshot(
+                         *parts->dlg, Gui2Driver::screenshotPath("filetools_select_directory_start.png"));
                      return GuiDriver::click(*parts->ok);
                  }});
     EXPECT_EQ(zy::SelectDirectory(start), start);

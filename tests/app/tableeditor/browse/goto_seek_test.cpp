@@ -58,7 +58,8 @@ TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
 
 using SeekWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
 
-TEST_F(SeekWithProgramHandlerTest, WithoutAControllingOrderSeekSaysSoTheDialogStaysAndBothEditorsRunOn) {
+TEST_F(SeekWithProgramHandlerTest,
+       WithoutAControllingOrderOrATextKeySeekSaysSoTheDialogStaysAndBothEditorsRunOn) {
     start(makeNames("T.DBF", {"DAN", "ANN", "CARL"}));
     startSecond();
     ASSERT_TRUE(GuiDriver::focus(*browse));
@@ -78,7 +79,17 @@ TEST_F(SeekWithProgramHandlerTest, WithoutAControllingOrderSeekSaysSoTheDialogSt
     EXPECT_TRUE(zytest::DialogTitled("Seek Record"));
     expectEverythingRuns();
 
-    // With an order chosen the same dialog seeks.
+    // A key of another type cannot take the text: said the same way.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(inEditor([this] { xpp::ordCreate(data.file("L.NTX"), "L", "LEN(TRIM(NAME))"); }));
+    ASSERT_TRUE(click(*d, "Seek"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text, "Seek looks up text: the key of order L is not text");
+    EXPECT_TRUE(zytest::DialogTitled("Seek Record"));
+    expectEverythingRuns();
+
+    // With a text order chosen the same dialog seeks.
     ASSERT_TRUE(inEditor([this] { xpp::ordCreate(data.file("T.NTX"), "T", "NAME"); }));
     ASSERT_TRUE(click(*d, "Seek"));
     EXPECT_EQ(recNo(), 3u);

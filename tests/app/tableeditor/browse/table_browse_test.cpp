@@ -96,21 +96,18 @@ TEST_F(TableBrowseTest, TypingIntoASharedCellWritesCommitsAndLeavesNoLock) {
 
 TEST_F(TableBrowseTest, EveryStoredCellShowsWhatTheFileHoldsAtOnce) {
     const std::string file = data.file("S.DBF");
-    zytest::makeTable(file,
-                      {{"NAME", "C", 10, 0},
-                       {"AMT", "N", 8, 2},
-                       {"QTY", "N", 5, 0},
-                       {"DAT", "D", 8, 0},
-                       {"OK", "L", 1, 0}},
-                      {{Value("Old"), Value(1.5), Value(3), xpp::ctod("01/02/2020"), Value(false)},
-                       {Value("Other"), Value(2.5), Value(4), xpp::ctod("01/03/2020"), Value(true)}});
+    zytest::makeTable(
+        file,
+        {{"NAME", "C", 10, 0}, {"AMT", "N", 8, 2}, {"QTY", "N", 5, 0}, {"DAT", "D", 8, 0}, {"OK", "L", 1, 0}},
+        {{Value("Old"), Value(1.5), Value(3), xpp::ctod("01/02/2020"), Value(false)},
+         {Value("Other"), Value(2.5), Value(4), xpp::ctod("01/03/2020"), Value(true)}});
     auto w = open(file);
     auto b = browseOf(*w);
     ASSERT_TRUE(GuiDriver::focus(*b));
     struct Case {
         const char* field;
         std::vector<int> keys;  // typed into the cell, Enter stores it and moves on
-        std::string stored;  // the field as text: C as is, N by STR, D by DTOS, L as T or F
+        std::string stored;     // the field as text: C as is, N by STR, D by DTOS, L as T or F
     };
     const Case cases[] = {
         {"NAME", {'Z', 'e', 'd'}, "Zed       "},
@@ -121,10 +118,14 @@ TEST_F(TableBrowseTest, EveryStoredCellShowsWhatTheFileHoldsAtOnce) {
     };
     const auto asText = [](const Value& v) -> std::string {
         switch (v.valtype()) {
-            case 'N': return xpp::alltrim(xpp::str(v));
-            case 'D': return xpp::dtos(v.date());
-            case 'L': return v.log() ? "T" : "F";
-            default: return v.isString() ? v.str() : "?";
+            case 'N':
+                return xpp::alltrim(xpp::str(v));
+            case 'D':
+                return xpp::dtos(v.date());
+            case 'L':
+                return v.log() ? "T" : "F";
+            default:
+                return v.isString() ? v.str() : "?";
         }
     };
     for (const Case& c : cases) {

@@ -188,7 +188,8 @@ TEST_F(OpenFileTest, ATableWindowStartsAtTheTopOfItsControllingOrderOrOnRecordOn
                     for (const auto& c : t->drawingArea()->childList())
                         if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) {
                             xpp::dbSelectArea(t->area);
-                            starts.push_back({xpp::ordName(), b->rowTexts(1).at(0), xpp::recNo(), b->rowPos()});
+                            starts.push_back(
+                                {xpp::ordName(), b->rowTexts(1).at(0), xpp::recNo(), b->rowPos()});
                         }
     }));
     ASSERT_EQ(starts.size(), 2u);

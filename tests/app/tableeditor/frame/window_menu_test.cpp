@@ -249,8 +249,8 @@ TEST_F(WindowMenuTest, AfterAShrinkAndAGrowEveryTableWindowLiesInsideTheAreaTitl
             inEditor([&] {
                 const xpp::Size client = editor->main->drawingArea()->currentSize();
                 area = editor->main->tableArea()->currentSize();
-                laidOut = area == xpp::Size{client.width, client.height - 59} &&
-                          tables[0]->currentSize() == area;
+                laidOut =
+                    area == xpp::Size{client.width, client.height - 59} && tables[0]->currentSize() == area;
             });
             return laidOut;
         }));
