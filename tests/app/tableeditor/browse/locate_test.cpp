@@ -94,7 +94,7 @@ std::shared_ptr<xpp::XbpSle> Entry(const xpp::XbpDialog& d, int n) {
 
 using LocateWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
 
-TEST_F(LocateWithProgramHandlerTest, ATypoInForOrWhileIsToldTheDialogStaysAndBothEditorsRunOn) {
+TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogStaysAndBothEditorsRunOn) {
     start(makeNames("T.DBF", {"A1", "B1", "A2", "B2"}));
     startSecond();
     ASSERT_TRUE(GuiDriver::focus(*browse));
@@ -110,8 +110,12 @@ TEST_F(LocateWithProgramHandlerTest, ATypoInForOrWhileIsToldTheDialogStaysAndBot
     struct Case {
         const char* forText;
         const char* whileText;
+        const char* message;
     };
-    for (const Case& c : {Case{"NAME = = 'B2'", ""}, Case{"NAME = 'B2'", "NAME > > 'A'"}}) {
+    for (const Case& c : {Case{"NAME = = 'B2'", "", "Can't evaluate expression"},
+                          Case{"NAME = 'B2'", "NAME > > 'A'", "Can't evaluate expression"},
+                          Case{"NAME", "", "Condition does not give a logical value: NAME"},
+                          Case{"NAME = 'B2'", "RECNO()", "Condition does not give a logical value: RECNO()"}}) {
         SCOPED_TRACE(std::string(c.forText) + " / " + c.whileText);
         GuiDriver::clearMessageBoxes();
         setText(*forText, "");
@@ -123,7 +127,7 @@ TEST_F(LocateWithProgramHandlerTest, ATypoInForOrWhileIsToldTheDialogStaysAndBot
         GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(click(*d, "Locate"));
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
-        EXPECT_EQ(GuiDriver::messageBoxes().front().text, "Can't evaluate expression");
+        EXPECT_EQ(GuiDriver::messageBoxes().front().text, c.message);
         EXPECT_EQ(recNo(), 1u);
         EXPECT_TRUE(zytest::DialogTitled("Locate Records"));
         expectEverythingRuns();
