@@ -112,10 +112,11 @@ TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogS
         const char* whileText;
         const char* message;
     };
-    for (const Case& c : {Case{"NAME = = 'B2'", "", "Can't evaluate expression"},
-                          Case{"NAME = 'B2'", "NAME > > 'A'", "Can't evaluate expression"},
-                          Case{"NAME", "", "Condition does not give a logical value: NAME"},
-                          Case{"NAME = 'B2'", "RECNO()", "Condition does not give a logical value: RECNO()"}}) {
+    for (const Case& c :
+         {Case{"NAME = = 'B2'", "", "Can't evaluate expression"},
+          Case{"NAME = 'B2'", "NAME > > 'A'", "Can't evaluate expression"},
+          Case{"NAME", "", "Condition does not give a logical value: NAME"},
+          Case{"NAME = 'B2'", "RECNO()", "Condition does not give a logical value: RECNO()"}}) {
         SCOPED_TRACE(std::string(c.forText) + " / " + c.whileText);
         GuiDriver::clearMessageBoxes();
         setText(*forText, "");
