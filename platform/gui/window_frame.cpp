@@ -187,8 +187,9 @@ class FrameKeeper : public QObject {
 };
 
 FrameKeeper* keeperOf(QWidget* top) {
-    auto* k = top->findChild<FrameKeeper*>(QString(), Qt::FindDirectChildrenOnly);
-    return k ? k : new FrameKeeper(top);  // owned by the window
+    for (QObject* c : top->children())
+        if (auto* k = dynamic_cast<FrameKeeper*>(c)) return k;
+    return new FrameKeeper(top);  // owned by the window
 }
 
 }  // namespace
