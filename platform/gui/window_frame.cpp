@@ -3,15 +3,15 @@
 #include <poll.h>
 #include <xcb/xcb.h>
 
+#include <QtGui/qguiapplication_platform.h>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -39,8 +39,8 @@ xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
 }
 
 std::vector<uint32_t> property32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
-    Reply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
     if (!r || r->format != 32) return {};
     const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
     return {v, v + xcb_get_property_value_length(r.get()) / 4};
@@ -52,8 +52,8 @@ QMargins marginsOf(const std::vector<uint32_t>& extents) {  // left, right, top,
 }
 
 // Asks an X window manager for the frame it will draw around `window` (_NET_REQUEST_FRAME_EXTENTS) and waits
-// for its answer in the window's _NET_FRAME_EXTENTS. Zero margins when no manager that supports the request runs
-// or none answers within the bound.
+// for its answer in the window's _NET_FRAME_EXTENTS. Zero margins when no manager that supports the request
+// runs or none answers within the bound.
 QMargins askWindowManager(xcb_window_t window) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return {};
@@ -61,7 +61,8 @@ QMargins askWindowManager(xcb_window_t window) {
     xcb_connection_t* qt = x11->connection();
     free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
 
-    // A connection of our own, whose events are ours to wait for (Qt's connection is read by Qt's own thread).
+    // A connection of our own, whose events are ours to wait for (Qt's connection is read by Qt's own
+    // thread).
     std::unique_ptr<xcb_connection_t, XcbClose> own(xcb_connect(qgetenv("DISPLAY").constData(), nullptr));
     xcb_connection_t* c = own.get();
     if (xcb_connection_has_error(c)) return {};
@@ -92,7 +93,8 @@ QMargins askWindowManager(xcb_window_t window) {
             if (pn->window == window && pn->atom == extents) return marginsOf(property32(c, window, extents));
         }
         if (xcb_connection_has_error(c)) return {};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return {};
         pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&p, 1, int(left));
@@ -110,10 +112,11 @@ bool fixedSize(const QWidget* top) {
     return top->minimumSize() == top->maximumSize();
 }
 
-// The frame an X window manager draws around windows like `top`: asked for a hidden stand-in window of the same
-// kind, since the manager's look at a window makes Qt take that window's first X geometry again, over the one
-// it is about to get. Answers are kept by the kind of window (GUI thread only; program-wide by nature, as the
-// window manager is). A window whose frame turns out otherwise is fitted again (keepOuterGeometry).
+// The frame an X window manager draws around windows like `top`: asked for a hidden stand-in window of the
+// same kind, since the manager's look at a window makes Qt take that window's first X geometry again, over
+// the one it is about to get. Answers are kept by the kind of window (GUI thread only; program-wide by
+// nature, as the window manager is). A window whose frame turns out otherwise is fitted again
+// (keepOuterGeometry).
 QMargins x11Frame(const QWidget* top) {
     static std::map<std::pair<int, bool>, QMargins> known;
     const std::pair<int, bool> kind{int(top->windowFlags()), fixedSize(top)};
@@ -169,7 +172,8 @@ class FrameKeeper : public QObject {
         if (refitting_ || !known_ || !h || !top_->isVisible()) return;
         if (top_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
         const QMargins now = h->frameMargins();
-        // Before the window manager has framed the window Qt sees no frame; a frame that vanishes is left as is.
+        // Before the window manager has framed the window Qt sees no frame; a frame that vanishes is left as
+        // is.
         if (now.isNull()) return;
         if (now == margins_) return;
         // The outer rectangle stays: the window's own part takes what the new frame leaves.

@@ -1,8 +1,8 @@
 #include "platform/gui/xbp_combo_box.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/keys.h"

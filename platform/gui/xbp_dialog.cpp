@@ -97,8 +97,8 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
     if (icon) frame->setWindowIcon(guiimpl::pictureIcon(icon));
     frame->setFocusPolicy(Qt::NoFocus);
     if (!qtParent) {
-        // Sizes are outer ones: the window's own part is what the desktop's frame leaves. The frame of a window
-        // of fixed size is asked for one (a window manager draws no sizing handles there).
+        // Sizes are outer ones: the window's own part is what the desktop's frame leaves. The frame of a
+        // window of fixed size is asked for one (a window manager draws no sizing handles there).
         if (!sizable(border)) frame->setFixedSize(size.width, size.height);
         const QMargins m = guiimpl::frameMargins(frame);
         const QSize extra(m.left() + m.right(), m.top() + m.bottom());

@@ -15,10 +15,10 @@ constexpr const char* kChangedProp = "xbpChanged";
 
 // A typed whole number: an optional sign, then digits (leading zeros and blanks around allowed).
 struct Typed {
-    bool number = false;    // sign and digits
-    bool partial = false;   // nothing yet, or a sign alone: more is to come
+    bool number = false;   // sign and digits
+    bool partial = false;  // nothing yet, or a sign alone: more is to come
     bool negative = false;
-    QString digits;         // without leading zeros
+    QString digits;  // without leading zeros
 };
 
 Typed readTyped(const QString& text) {

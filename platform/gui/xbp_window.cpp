@@ -296,8 +296,8 @@ void XbpWindow::create() {
             // menus and menu bars: placed by the GUI layer
         } else if (top) {
             // Size and position are the whole window's, frame included.
-            guiimpl::setOuterGeometry(w, QRect(pos.x, desktopSize().height - pos.y - size.height, size.width,
-                                               size.height));
+            guiimpl::setOuterGeometry(
+                w, QRect(pos.x, desktopSize().height - pos.y - size.height, size.width, size.height));
             guiimpl::keepOuterGeometry(w);
         } else {
             w->resize(size.width, size.height);
@@ -341,7 +341,8 @@ bool XbpWindow::setSize(Size s, bool) {
         if (w->isWindow()) {
             // The lower-left corner stays where it is.
             const Point at = specPos(w);
-            guiimpl::setOuterGeometry(w, QRect(at.x, desktopSize().height - at.y - s.height, s.width, s.height));
+            guiimpl::setOuterGeometry(w,
+                                      QRect(at.x, desktopSize().height - at.y - s.height, s.width, s.height));
         } else {
             w->resize(s.width, s.height);
             guiimpl::placeChild(w);

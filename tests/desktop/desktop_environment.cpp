@@ -1,5 +1,5 @@
-// Every test of this program runs on a desktop of its process's own (Xvfb with openbox), started before the GUI
-// thread and ended at exit.
+// Every test of this program runs on a desktop of its process's own (Xvfb with openbox), started before the
+// GUI thread and ended at exit.
 #include <gtest/gtest.h>
 
 #include "support/desktop_session.h"

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kStartBoundMs = 20000;  // the server and the window manager each start well within this
 
-constexpr int kAskAgainMs = 20;       // how often the starting window manager is asked whether it runs
+constexpr int kAskAgainMs = 20;  // how often the starting window manager is asked whether it runs
 
 using Clock = std::chrono::steady_clock;
 
@@ -32,8 +32,8 @@ int msLeft(Clock::time_point deadline) {
     return left > 0 ? int(left) : 0;
 }
 
-// Starts `argv` with the environment `env`, its output dropped and `keepFd` (when >= 0) left open; the child is
-// killed when this process ends, also when it ends abnormally.
+// Starts `argv` with the environment `env`, its output dropped and `keepFd` (when >= 0) left open; the child
+// is killed when this process ends, also when it ends abnormally.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd) {
     std::vector<char*> argv, envp;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -101,18 +101,12 @@ xcb_atom_t atom(xcb_connection_t* c, const std::string& name) {
 
 std::vector<uint32_t> read32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr),
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                               nullptr),
         &std::free);
     if (!r || r->format != 32) return {};
     const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
     return {v, v + xcb_get_property_value_length(r.get()) / 4};
-}
-
-bool exists(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr),
-        &std::free);
-    return r && r->type != XCB_ATOM_NONE;
 }
 
 xcb_window_t rootOf(xcb_connection_t* c) {
@@ -189,7 +183,8 @@ void DesktopSession::startWindowManager() {
     xcb_connection_t* x = c.get();
     const xcb_window_t root = rootOf(x);
     const xcb_atom_t check = atom(x, "_NET_SUPPORTING_WM_CHECK");
-    // Told of every change of the root's properties, so the wait below ends when the manager announces itself.
+    // Told of every change of the root's properties, so the wait below ends when the manager announces
+    // itself.
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
@@ -202,9 +197,10 @@ void DesktopSession::startWindowManager() {
     windowManager_ = spawn({"openbox", "--sm-disable"}, env, -1);
 
     // The manager is up once it answers what frame it would draw around a window of ours (its answer is the
-    // window's _NET_FRAME_EXTENTS), as the GUI layer asks it for every new kind of window. It announces itself
-    // (_NET_SUPPORTING_WM_CHECK) early in its start but answers only once started, and tells nothing then: so the
-    // question is asked again at short intervals until the answer comes.
+    // window's _NET_FRAME_EXTENTS), as the GUI layer asks it for every new kind of window. It announces
+    // itself
+    // (_NET_SUPPORTING_WM_CHECK) early in its start but answers only once started, and tells nothing then: so
+    // the question is asked again at short intervals until the answer comes.
     const xcb_atom_t extents = atom(x, "_NET_FRAME_EXTENTS");
     const xcb_atom_t request = atom(x, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_window_t probe = xcb_generate_id(x);
@@ -227,7 +223,8 @@ void DesktopSession::startWindowManager() {
             ask.format = 32;
             ask.window = probe;
             ask.type = request;
-            xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            xcb_send_event(x, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                            reinterpret_cast<const char*>(&ask));
         }
         if (::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {

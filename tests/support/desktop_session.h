@@ -1,6 +1,7 @@
 // A desktop of the test process's own: an X server (Xvfb, on a display it picks itself) with a window manager
-// (openbox) that frames the windows as a user's desktop does. Tests of window geometry and screenshots run there
-// instead of the offscreen platform. Each process has its own display, so test processes run in parallel.
+// (openbox) that frames the windows as a user's desktop does. Tests of window geometry and screenshots run
+// there instead of the offscreen platform. Each process has its own display, so test processes run in
+// parallel.
 #pragma once
 
 #include <sys/types.h>
@@ -13,9 +14,10 @@ namespace zytest {
 
 class DesktopSession {
   public:
-    // Starts the server and the window manager on first call and waits (bounded) until the window manager runs;
-    // sets DISPLAY and the xcb platform for the GUI thread, so call it before anything starts the GUI thread.
-    // Throws std::runtime_error when the desktop cannot be started. Both programs end when the process exits.
+    // Starts the server and the window manager on first call and waits (bounded) until the window manager
+    // runs; sets DISPLAY and the xcb platform for the GUI thread, so call it before anything starts the GUI
+    // thread. Throws std::runtime_error when the desktop cannot be started. Both programs end when the
+    // process exits.
     static DesktopSession& start();
 
     DesktopSession(const DesktopSession&) = delete;
@@ -30,7 +32,9 @@ class DesktopSession {
     std::vector<std::string> atomNames(std::uint32_t window, const std::string& name) const;
     // The window manager's frame around a client window: left, right, top, bottom (_NET_FRAME_EXTENTS); empty
     // while the window manager has not set it.
-    std::vector<std::uint32_t> frameExtents(std::uint32_t window) const { return property32(window, "_NET_FRAME_EXTENTS"); }
+    std::vector<std::uint32_t> frameExtents(std::uint32_t window) const {
+        return property32(window, "_NET_FRAME_EXTENTS");
+    }
 
   private:
     DesktopSession();

@@ -68,12 +68,12 @@ TEST(XbpComboBox, EditableEntryPartAndListMaintenance) {
 TEST(XbpComboBox, TheClosedBoxIsOneLineAtTheTopOfItsRectangleAndTheListOpensBelow) {
     clearAppEvents();
     DialogScope d({300, 200}, {100, 100}, "Combo", {}, DLG_BORDER_NONE);
-    auto c = make<XbpComboBox>(d.area(), {10, 20}, {150, 96}, [](XbpComboBox& cb) { cb.type = COMBO_DROPDOWNLIST; });
+    auto c = make<XbpComboBox>(d.area(), {10, 20}, {150, 96},
+                               [](XbpComboBox& cb) { cb.type = COMBO_DROPDOWNLIST; });
     for (const char* e : {"DBFNTX", "DBFCDX", "FOXCDX"}) c->addItem(e);
     auto above = make<XbpComboBox>(d.area(), {10, 150}, {150, 24});
-    const auto [g, line] = guiCall([&] {
-        return std::make_pair(c->widget()->geometry(), c->widget()->sizeHint().height());
-    });
+    const auto [g, line] =
+        guiCall([&] { return std::make_pair(c->widget()->geometry(), c->widget()->sizeHint().height()); });
     EXPECT_EQ(g.height(), line) << "one line high";
     EXPECT_LT(g.height(), 96);
     EXPECT_EQ(g.y(), 200 - (20 + 96)) << "at the top of the rectangle";
