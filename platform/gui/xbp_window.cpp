@@ -352,6 +352,15 @@ bool XbpWindow::setSize(Size s, bool) {
 }
 
 bool XbpWindow::setPosAndSize(Point p, Size s, bool repaint) {
+    // A top-level window is placed in one step: the window manager applies each step in its own time.
+    bool top = false;
+    const bool done = withWidget([&](QWidget* w) {
+        top = w->isWindow();
+        if (top)
+            guiimpl::setOuterGeometry(w,
+                                      QRect(p.x, desktopSize().height - p.y - s.height, s.width, s.height));
+    });
+    if (done && top) return true;
     return setSize(s, repaint) && setPos(p, repaint);
 }
 

@@ -66,21 +66,31 @@ TEST(DesktopDialog, TheFrameAndTheDrawingAreaMakeTheOuterSizeAndTheTopControlSho
 
 TEST(DesktopDialog, AWindowMovedReadAndSetBackFiveTimesKeepsItsOuterPosition) {
     Dialog d({120, 140}, {360, 240}, DLG_BORDER_SIZING_MAIN);
-    zytest::framedWindow(*d.dlg);
+    const zytest::Framed f = zytest::framedWindow(*d.dlg);
+    // The window manager applies a change in steps of its own: wait (bounded) until the X server has the
+    // window where it was asked to go; the program then reads that place back, once it has seen the last
+    // step.
+    const auto placed = [&](Point p, Size s) {
+        const int H = desktopSize().height;
+        const zytest::DesktopSession::Rect want{p.x + f.left, H - p.y - s.height + f.top,
+                                                s.width - f.left - f.right, s.height - f.top - f.bottom};
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+            return zytest::DesktopSession::start().windowRect(f.window) == want;
+        })) << "on the screen";
+        return GuiDriver::pumpUntil([&] { return d.dlg->currentPos() == p && d.dlg->currentSize() == s; });
+    };
     ASSERT_TRUE(d.dlg->setPos({200, 180}));
+    ASSERT_TRUE(placed({200, 180}, {360, 240}));
     for (int i = 0; i < 5; ++i) {
         const Point read = d.dlg->currentPos();
         EXPECT_EQ(read, (Point{200, 180})) << "round " << i;
         ASSERT_TRUE(d.dlg->setPos(read));
-        GuiDriver::settle();
+        EXPECT_TRUE(placed({200, 180}, {360, 240})) << "round " << i;
     }
-    const zytest::Framed f = zytest::framedWindow(*d.dlg);
-    EXPECT_EQ(f.outer().topLeft(), QPoint(200, desktopSize().height - 180 - 240)) << "on the screen too";
-    EXPECT_EQ(d.dlg->currentSize(), (Size{360, 240}));
     ASSERT_TRUE(d.dlg->setSize({300, 200}));  // the lower-left corner stays
-    GuiDriver::settle();
-    EXPECT_EQ(d.dlg->currentPos(), (Point{200, 180}));
-    EXPECT_EQ(d.dlg->currentSize(), (Size{300, 200}));
+    EXPECT_TRUE(placed({200, 180}, {300, 200}));
+    ASSERT_TRUE(d.dlg->setPosAndSize({150, 160}, {320, 220}));
+    EXPECT_TRUE(placed({150, 160}, {320, 220}));
 }
 
 TEST(DesktopDialog, NoMaximiseButtonWhereMaxButtonIsFalse) {

@@ -45,10 +45,18 @@ inline Framed framedWindow(const xpp::XbpWindow& d) {
         f.top = int(e[2]);
         f.bottom = int(e[3]);
     }
-    f.client = xpp::guiCall([&] {
-        QWidget* w = d.widget();
-        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-    });
+    // The program has seen where the window manager put the window: its view and the X server's agree.
+    const auto seen = [&] {
+        return xpp::guiCall([&] {
+            QWidget* w = d.widget();
+            return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        });
+    };
+    EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
+        const auto x = DesktopSession::start().windowRect(f.window);
+        f.client = seen();
+        return QRect(x.x, x.y, x.width, x.height) == f.client;
+    })) << "the program sees the window where the X server has it";
     return f;
 }
 

@@ -257,6 +257,18 @@ std::vector<std::uint32_t> DesktopSession::property32(std::uint32_t window, cons
     return read32(c.get(), window, atom(c.get(), name));
 }
 
+DesktopSession::Rect DesktopSession::windowRect(std::uint32_t window) const {
+    Connection c = connect(display_);
+    xcb_connection_t* x = c.get();
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, window, rootOf(x), 0, 0), nullptr),
+        &std::free);
+    if (!g || !at) return {};
+    return {at->dst_x, at->dst_y, g->width, g->height};
+}
+
 std::vector<std::string> DesktopSession::atomNames(std::uint32_t window, const std::string& name) const {
     Connection c = connect(display_);
     xcb_connection_t* x = c.get();

@@ -36,6 +36,15 @@ class DesktopSession {
         return property32(window, "_NET_FRAME_EXTENTS");
     }
 
+    // Where the X server has a window now: its position on the screen and its size ({x, y, width, height};
+    // all zero when there is no such window). What the window manager has done, however far the program has
+    // seen it.
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+    Rect windowRect(std::uint32_t window) const;
+
   private:
     DesktopSession();
     void startServer();
