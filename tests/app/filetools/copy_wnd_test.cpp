@@ -190,9 +190,10 @@ TEST(CopyWnd, PickersWriteOneClosingSlashAndListTheSourceAgain) {
         ASSERT_TRUE(GuiDriver::click(*w->DestinationFind));
         std::shared_ptr<xpp::XbpDialog> opened;
         ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            for (VeksDialog* d : VeksDialog::Siblings())
-                if (d->getTitle() == "Select Directory" && d->status() == xpp::XBP_STAT_CREATE)
-                    opened = std::dynamic_pointer_cast<xpp::XbpDialog>(d->selfRef());
+            for (const auto& sibling : VeksDialog::Siblings())
+                if (auto d = sibling.lock();
+                    d && d->getTitle() == "Select Directory" && d->status() == xpp::XBP_STAT_CREATE)
+                    opened = d;
             return opened != nullptr;
         }));
         Picker p(opened);
