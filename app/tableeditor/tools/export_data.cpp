@@ -160,7 +160,7 @@ void RunExportData() {
     dlg.aFields = tools::FieldEntries();
     const auto da = frame.drawingArea();
 
-    const auto fields = GroupBox(da, {12, 228}, {492, 240}, "Select Fields");
+    const auto fields = GroupBox(da, {12, 228}, {492, 240}, "Select Fields", Name("Select Fields"));
     auto fieldList =
         frame.adopted(Entry<XbpListBox>(fields, {12, 12}, {200, 208}, Name("FieldList"), TabStop));
     auto selected =

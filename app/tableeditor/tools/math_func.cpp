@@ -125,7 +125,7 @@ void MathFunctions() {
     dlg.cField = cField;
     const bool numeric = cType == "N";
     const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {12, 44}, {372, 236}, "Options");
+    const auto group = GroupBox(da, {12, 44}, {372, 236}, "Options", Name("Options"));
     auto count = frame.adopted(tools::CheckBox(group, {12, 196}, {68, 24}, "Count", !numeric));
     auto sum = tools::CheckBox(group, {92, 196}, {68, 24}, "Sum", false);
     frame.adopt(tools::CheckBox(group, {172, 196}, {68, 24}, "Average", false));

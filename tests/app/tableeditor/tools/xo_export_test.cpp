@@ -6,9 +6,11 @@
 #include <filesystem>
 #include "app/common/dbe_sys.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/import_export.h"
 
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
+#include "platform/value/convert.h"
 #include "platform/value/date.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
@@ -201,6 +203,36 @@ TEST_F(XoExportTest, EngineSettingsAndPointerComeBackAlsoAfterAFailure) {
     EXPECT_EQ(xpp::recNo(), 4u);
     EXPECT_FALSE(zy::TableFileOpen(dir.file("HALF.DBF")));
     EXPECT_EQ(read(dir.file("HALF.DBF"), "DBFNTX").rows.size(), 1u);
+}
+
+TEST_F(XoExportTest, ExportThenImportThroughTextEnginesGivesTheSameValues) {
+    std::vector<std::vector<std::string>> original;
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip()) {
+        std::vector<std::string> row;
+        for (int i = 1; i <= 4; ++i) row.push_back(xpp::var2char(xpp::fieldGet(i)));
+        original.push_back(row);
+    }
+    xpp::dbGoto(3);
+    for (const std::string engine : {"DELDBE", "SDFDBE"}) {
+        SCOPED_TRACE(engine);
+        const std::string text = dir.file(engine + ".TXT"), back = dir.file(engine + ".DBF");
+        EXPECT_TRUE(zy::XoExport(text, {}, {}, {}, {}, {}, {}, engine).empty());
+        xpp::dbCreate(back,
+                      Value::array({xpp::dbStruct().arr()->at(0), xpp::dbStruct().arr()->at(1),
+                                    xpp::dbStruct().arr()->at(2), xpp::dbStruct().arr()->at(3)}),
+                      "DBFNTX");
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", back, "BACK", false, false));
+        xpp::dbImport(text, {}, {}, {}, {}, {}, {}, engine);
+        std::vector<std::vector<std::string>> copied;
+        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip()) {
+            std::vector<std::string> row;
+            for (int i = 1; i <= 4; ++i) row.push_back(xpp::var2char(xpp::fieldGet(i)));
+            copied.push_back(row);
+        }
+        xpp::dbCloseArea();
+        xpp::dbSelectArea("SOURCE");
+        EXPECT_EQ(copied, original);
+    }
 }
 
 TEST_F(XoExportTest, TargetNamedLikeAnOpenAliasOpensUnderAnAliasOfItsOwn) {
