@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "app/common/area_scope.h"
-#include "app/common/break_scope.h"
 #include "app/common/net_use.h"
 #include "platform/dbe/db_eval.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/field_codec.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/share_lock.h"
@@ -103,27 +103,75 @@ std::string TargetAlias(const std::string& cFile) {
     return UniqueAlias(alias);
 }
 
+// Installs an error block for the life of the object and puts the previous one back.
+class ErrorBlockScope {
+  public:
+    explicit ErrorBlockScope(const xpp::Value& block) : previous_(xpp::errorBlock(block)) {}
+    ~ErrorBlockScope() { xpp::errorBlock(previous_); }
+    ErrorBlockScope(const ErrorBlockScope&) = delete;
+    ErrorBlockScope& operator=(const ErrorBlockScope&) = delete;
+
+  private:
+    xpp::Value previous_;
+};
+
 // The copy of one source record: its values are read first, then appended to the target at once.
 struct CopyStep {
+    CopyStep(std::vector<int> pos, std::vector<std::uint32_t>* bad, bool stop, int source, int target)
+        : aFieldPos(std::move(pos)), aBadRecords(bad), lStopOnError(stop), nSource(source), nTarget(target) {}
+
     std::vector<int> aFieldPos;
     std::vector<std::uint32_t>* aBadRecords;
     bool lStopOnError;
     int nSource, nTarget;
     std::vector<xpp::Value> aBuildRecord;
+    // {|e| Break(e)}, made once for the whole copy.
+    xpp::Value breakBlock = xpp::makeBlock(
+        [](std::span<const xpp::Value> a) -> xpp::Value { xpp::breakWith(a.empty() ? xpp::Value() : a[0]); },
+        "{|e| Break(e)}");
+
+    // Fields stored alike on both sides (type, length, decimals; no memo) are copied as their stored bytes,
+    // which is what reading and writing the value would store.
+    std::vector<bool> raw;
+    std::vector<char> bytes;
+
+    void findRaw() {
+        const xpp::WorkAreas& areas = xpp::WorkAreas::forThisThread();
+        const xpp::WorkArea* src = areas.area(nSource);
+        const xpp::WorkArea* dst = areas.area(nTarget);
+        raw.assign(aFieldPos.size(), false);
+        if (!src || !dst) return;
+        for (std::size_t i = 0; i < aFieldPos.size(); ++i) {
+            const xpp::FieldDesc& a = src->field(aFieldPos[i]);
+            const xpp::FieldDesc& b = dst->field(int(i) + 1);
+            raw[i] = a.type == b.type && a.len == b.len && a.dec == b.dec && !xpp::isMemoField(a) &&
+                     !xpp::isMemoField(b) && std::string_view("CNDLF").find(a.type) != std::string_view::npos;
+        }
+    }
 
     void operator()() {
         const bool lDeleted = xpp::deleted();
         const bool lSupportDel = Text(xpp::dbeInfo(xpp::COMPONENT_DATA, xpp::DBE_NAME)) != "SDFDBE";
         aBuildRecord.clear();
         try {
-            BreakScope breaks;
-            for (int pos : aFieldPos) aBuildRecord.push_back(xpp::fieldGet(pos));
+            ErrorBlockScope breaks(breakBlock);
+            xpp::WorkAreas& areas = xpp::WorkAreas::forThisThread();
+            const xpp::WorkArea* src = areas.area(nSource);
+            for (std::size_t i = 0; i < aFieldPos.size(); ++i)
+                aBuildRecord.push_back(raw[i] ? xpp::Value() : xpp::fieldGet(aFieldPos[i]));
+            if (src) bytes.assign(src->recordBytes(), src->recordBytes() + src->layout().recordLength);
             xpp::dbSelectArea(nTarget);
             if (!xpp::dbAppend()) {
                 xpp::ErrorRef e = xpp::makeError(78, 0, "Append refused", "XoExport");
                 raiseFatal(e);
             }
-            for (std::size_t i = 0; i < aBuildRecord.size(); ++i) xpp::fieldPut(int(i) + 1, aBuildRecord[i]);
+            xpp::WorkArea* dst = areas.area(nTarget);
+            for (std::size_t i = 0; i < aBuildRecord.size(); ++i) {
+                if (raw[i] && src && dst)
+                    dst->fieldPutBytes(int(i) + 1, bytes.data() + src->field(aFieldPos[i]).offset);
+                else
+                    xpp::fieldPut(int(i) + 1, aBuildRecord[i]);
+            }
             if (lDeleted && lSupportDel) xpp::dbDelete();
         } catch (const xpp::BreakException&) {
             xpp::dbSelectArea(nSource);
@@ -204,7 +252,8 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
     restore.setTarget(nTargetArea);
 
     xpp::dbSelectArea(restore.sourceArea());
-    CopyStep step{aFieldPos, &aBadRecords, lStopOnError, restore.sourceArea(), nTargetArea, {}};
+    CopyStep step(aFieldPos, &aBadRecords, lStopOnError, restore.sourceArea(), nTargetArea);
+    step.findRaw();
     xpp::dbEval(xpp::makeBlock([&step](std::span<const xpp::Value>) -> xpp::Value {
                     step();
                     return xpp::Value(true);
