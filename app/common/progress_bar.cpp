@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/common/app_clock.h"
 #include "platform/sys/thread_id.h"
 
 namespace zy {
@@ -31,7 +32,7 @@ class ProgressBar::Painter : public xpp::Thread {
     void execute() override {
         int wait = 100;
         if (auto bar = bar_.lock()) wait = std::max(1, bar->maxWait.load());
-        wakeUp_->wait(wait);
+        appClock()->wait(*wakeUp_, wait);
         if (auto bar = bar_.lock())
             bar->display();
         else

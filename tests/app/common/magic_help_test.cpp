@@ -9,7 +9,6 @@
 #include "platform/gui/gra_pres_space.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/sys/events.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 #include "support/gui_motion_driver.h"
@@ -102,7 +101,7 @@ TEST(MagicHelp, ShowsTheTipAfterASecondOfRestAndTheNextButtonsAtOnce) {
     EXPECT_EQ(tip->currentSize(), (xpp::Size{textWidth + 8, textHeight + 4}));
     EXPECT_TRUE(tip->isVisible());
     EXPECT_FALSE(xpp::guiCall([&] { return tip->widget()->isActiveWindow(); }));
-    tip->saveScreenshot(xpp::test::Gui2Driver::screenshotPath("magic_help_tip.png"));
+    tip->saveScreenshot(xpp::test::GuiDriver::screenshotPath("magic_help_tip.png"));
 
     moveTo(*tb.open, {30, 12});  // moving within the button keeps the tip
     EXPECT_FALSE(GuiDriver::pumpUntil([&] { return ed.tip() != tip; }, 300));

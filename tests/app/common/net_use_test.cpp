@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
-#include "lock_holder.h"
+#include "support/child_process.h"
+#include "support/lock_holder.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
@@ -114,7 +114,7 @@ TEST_F(NetUseTest, FileHeldExclusivelyElsewhereIsRefusedAfterTwoAttempts) {
 
 ZY_CHILD_SCENARIO(HoldTableExclusively) {
     if (!dbUseArea(true, "DBFNTX", "CUSTOMER.DBF", "HELD", false, false)) return 2;
-    zytest::writeFile("held", "");
+    zytest::writeBytes("held", "");
     return zytest::waitForFile("release") ? 0 : 3;
 }
 
@@ -126,7 +126,7 @@ TEST_F(NetUseTest, FileHeldExclusivelyByAnotherProcessIsRefusedAfterTwoAttempts)
         EXPECT_FALSE(NetUse(file, Value(), Value(), Value(), "DBFNTX"));
         EXPECT_EQ(counter.waits(), 2);
     }
-    zytest::writeFile(dir.file("release"), "");
+    zytest::writeBytes(dir.file("release"), "");
     EXPECT_EQ(child.wait(), 0);
     RetryCounter counter;
     EXPECT_TRUE(NetUse(file, Value(true), Value(), Value(), "DBFNTX"));

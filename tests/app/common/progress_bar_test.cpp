@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -12,7 +11,6 @@ namespace {
 
 using xpp::Value;
 using xpp::test::DialogScope;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 constexpr int kBlue = 0x000080, kWhite = 0xFFFFFF;
@@ -124,14 +122,14 @@ TEST(ProgressBar, PaintsTheReachedAndTheRemainingPart) {
         const bool painted = GuiDriver::pumpUntil(
             [&] {
                 for (const auto& p : c.blue)
-                    if (Gui2Driver::pixelAt(*bar, p) != kBlue) return false;
+                    if (GuiDriver::pixelAt(*bar, p) != kBlue) return false;
                 for (const auto& p : c.white)
-                    if (Gui2Driver::pixelAt(*bar, p) != kWhite) return false;
+                    if (GuiDriver::pixelAt(*bar, p) != kWhite) return false;
                 return true;
             },
             2000);
         EXPECT_TRUE(painted) << c.counter;
-        if (c.counter == 50) bar->saveScreenshot(Gui2Driver::screenshotPath("progress_bar_50.png"));
+        if (c.counter == 50) bar->saveScreenshot(GuiDriver::screenshotPath("progress_bar_50.png"));
     }
     bar->destroy();
 }
@@ -139,14 +137,14 @@ TEST(ProgressBar, PaintsTheReachedAndTheRemainingPart) {
 TEST(ProgressBar, RepaintsWithinASecondWithoutIncrements) {
     DialogScope d({300, 100}, {50, 50}, "Bar", {}, xpp::DLG_BORDER_NONE);
     auto bar = makeBar(d.area(), true, 5);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gui2Driver::pixelAt(*bar, {150, 10}) == kWhite; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::pixelAt(*bar, {150, 10}) == kWhite; }));
     bar->maxWait = 100;
     xpp::sleep(10);    // the painter is in a wait of the default length now
     bar->current(80);  // sets the counter without waking the painter
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(GuiDriver::pumpUntil(
         [&] {
-            return Gui2Driver::pixelAt(*bar, {150, 10}) == kBlue;
+            return GuiDriver::pixelAt(*bar, {150, 10}) == kBlue;
         },
         1100))
         << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lock_holder.h"
+#include "support/lock_holder.h"
 #include "platform/value/date.h"
 #include "platform/value/text.h"
 #include "retry_counter.h"

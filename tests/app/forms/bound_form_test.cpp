@@ -11,10 +11,10 @@
 namespace zy {
 namespace {
 
-using formtest::Closing;
+using xpp::test::Closing;
 using formtest::OpenForm;
 using formtest::Table;
-using formtest::TypeInto;
+using xpp::test::typeInto;
 using xpp::test::GuiDriver;
 
 class ItemForm : public VeksDialog {
@@ -54,7 +54,7 @@ TEST(BoundForm, EveryControlLoadsAndSavesItsFieldThroughEditBlock) {
     EXPECT_EQ(f->Qty->getData(), 2);
     EXPECT_FALSE(f->Ok->getData());
 
-    TypeInto(*f->Name, "Bea");
+    typeInto(*f->Name, "Bea");
     ASSERT_TRUE(GuiDriver::pressKey(*f->Qty, xpp::KEY_UP));
     ASSERT_TRUE(GuiDriver::click(*f->Ok));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f->Qty->changed() && f->Ok->changed(); }));

@@ -12,7 +12,7 @@
 namespace zy {
 namespace {
 
-using formtest::Closing;
+using xpp::test::Closing;
 using formtest::OpenForm;
 using formtest::Table;
 using xpp::test::GuiDriver;

@@ -7,13 +7,12 @@
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "support/dir_tree.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
+#include "support/gui_kit.h"
 #include "support/gui_fixtures.h"
 #include "support/temp_dir.h"
 
 using xpp::test::DialogScope;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -25,10 +24,8 @@ struct Picker {
     std::shared_ptr<xpp::XbpPushButton> select;
 
     explicit Picker(const std::shared_ptr<xpp::XbpSle>& field) : dlg(zy::Set_Dir(field)) {
-        for (const auto& c : dlg->drawingArea()->childList()) {
-            if (auto d = std::dynamic_pointer_cast<zy::DirSelector>(c)) dirs = d;
-            if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c)) select = b;
-        }
+        dirs = xpp::test::findControl<zy::DirSelector>(dlg->drawingArea());
+        select = xpp::test::findControl<xpp::XbpPushButton>(dlg->drawingArea());
         GuiDriver::settle();
     }
     ~Picker() {
@@ -39,7 +36,7 @@ struct Picker {
     // Selects the item with a click and presses "Select".
     void choose(const xpp::XbpTreeItemRef& item) const {
         ASSERT_TRUE(item);
-        ASSERT_TRUE(Gui2Driver::clickItem(*dirs->dirTree, *item));
+        ASSERT_TRUE(GuiDriver::clickItem(*dirs->dirTree, *item));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
         ASSERT_TRUE(GuiDriver::click(*select));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !open(); }));
@@ -67,7 +64,7 @@ TEST(SetDir, SelectWithNothingSelectedStaysOpenAndTheRootItemWritesTheRoot) {
     EXPECT_EQ(p.dirs->dirTree->focusItem(), p.drive());
     EXPECT_EQ(xpp::addSeparator(p.dirs->startDir), xpp::currentDirectory())
         << "starts at the current directory";
-    EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, Gui2Driver::screenshotPath("shell_set_dir.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, GuiDriver::screenshotPath("shell_set_dir.png")));
 
     ASSERT_TRUE(GuiDriver::click(*p.select));
     GuiDriver::settle();

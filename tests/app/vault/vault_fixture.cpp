@@ -1,17 +1,13 @@
 #include "vault_fixture.h"
 
+#include "support/file_bytes.h"
+
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace zy::vaulttest {
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int EnvNumber(const char* name) {
     const char* v = std::getenv(name);
@@ -60,7 +56,7 @@ ZY_CHILD_SCENARIO(vault_append) {
 }
 
 std::vector<std::string> VaultTable::files() const {
-    return {ReadBytes(path), ReadBytes(dir.file("VAULT.fpt")), ReadBytes(dir.file("VAULT.cdx"))};
+    return {zytest::readBytes(path), zytest::readBytes(dir.file("VAULT.fpt")), zytest::readBytes(dir.file("VAULT.cdx"))};
 }
 
 SecondProcessLock::SecondProcessLock(const std::string& dir, std::uint32_t recno) : dir_(dir) {

@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -52,7 +51,7 @@ TEST(XbpTreeViewTest, TreeFilledLazilyWhenItemsAreChosen) {
     EXPECT_EQ(tree->focusItem(), root);
     EXPECT_EQ(tree->selectedItem(), nullptr);
 
-    ASSERT_TRUE(Gui2Driver::clickItem(*tree, *root, true));
+    ASSERT_TRUE(GuiDriver::clickItem(*tree, *root, true));
     ASSERT_TRUE(D::pumpUntil([&] { return expanded.size() == 1; }));
     EXPECT_EQ(filled, std::vector<std::string>{"/"});
     EXPECT_EQ(root->numItems(), 2);
@@ -64,10 +63,10 @@ TEST(XbpTreeViewTest, TreeFilledLazilyWhenItemsAreChosen) {
     EXPECT_EQ(home->getData().str(), "/home");
     EXPECT_EQ(home->parentItem(), root);
     // A childless item has no button: a click where the button would be opens nothing.
-    ASSERT_TRUE(Gui2Driver::expandItem(*tree, *home));
+    ASSERT_TRUE(GuiDriver::expandItem(*tree, *home));
     D::settle();
     EXPECT_FALSE(home->isExpanded());
-    ASSERT_TRUE(Gui2Driver::clickItem(*tree, *home, true));
+    ASSERT_TRUE(GuiDriver::clickItem(*tree, *home, true));
     ASSERT_TRUE(D::pumpUntil([&] { return expanded.size() == 2; }));
     EXPECT_EQ(expanded.back(), "home");
     EXPECT_EQ(home->numItems(), 2);
@@ -77,13 +76,13 @@ TEST(XbpTreeViewTest, TreeFilledLazilyWhenItemsAreChosen) {
     tree->itemCollapsed = [&](const Value& mp1, const Value&, XbpPartHandler&) {
         collapsed.push_back(itemOf(mp1)->caption());
     };
-    ASSERT_TRUE(Gui2Driver::expandItem(*tree, *home));
+    ASSERT_TRUE(GuiDriver::expandItem(*tree, *home));
     ASSERT_TRUE(D::pumpUntil([&] { return collapsed.size() == 1; }));
     EXPECT_FALSE(home->isExpanded());
-    ASSERT_TRUE(Gui2Driver::expandItem(*tree, *home));
+    ASSERT_TRUE(GuiDriver::expandItem(*tree, *home));
     ASSERT_TRUE(D::pumpUntil([&] { return expanded.size() == 3; }));
 
-    const std::string png = Gui2Driver::screenshotPath("tree_view.png");
+    const std::string png = GuiDriver::screenshotPath("tree_view.png");
     EXPECT_TRUE(D::screenshot(*dlg.dlg, png));
 
     // Deleting a branch forgets its items.

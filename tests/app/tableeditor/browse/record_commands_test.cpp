@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/app/common/lock_holder.h"
+#include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/browse_fixture.h"
 
 namespace {

@@ -35,7 +35,7 @@ TEST_F(TableBrowseTest, ColumnsFollowTheFields) {
     // The memo of record 1 is 100,000 characters: the column is as wide as the 40 its cell shows.
     EXPECT_LE(memo->currentSize().width, *zy::StringLength(std::string(40, 'X')) + 16);
     EXPECT_EQ(b->rowTexts(1)[0], "1");
-    GuiDriver::screenshot(*w, Gui2Driver::screenshotPath("table_browse.png"));
+    GuiDriver::screenshot(*w, GuiDriver::screenshotPath("table_browse.png"));
 }
 
 TEST_F(TableBrowseTest, StatusLineCountsEveryRecordAndShowsReadOnlyAfterTheFirstMove) {
@@ -166,7 +166,7 @@ TEST_F(TableBrowseTest, AClosedAreaShowsEofAndRaisesNothing) {
     EXPECT_EQ(b->rowTexts(1)[0], "<EOF>");
     w->UpdateStatus();
     EXPECT_EQ(w->statusText(), "<EOF>");
-    GuiDriver::pumpUntil([&] { return w->status() != xpp::XBP_STAT_CREATE; });
+    xpp::test::waitGone(*w);
     EXPECT_FALSE(state->oFocusBrowse);
 }
 

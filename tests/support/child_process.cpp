@@ -1,12 +1,18 @@
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -25,6 +31,19 @@ std::map<std::string, std::function<int()>>& scenarios() {
     return all;
 }
 
+constexpr unsigned kNobody = 65534;
+
+// Becomes the user nobody (group nobody, no other groups) for good. The process stays dumpable, so that the
+// sanitizers' leak check may still look at it.
+void becomeNobody() {
+    if (::geteuid() != 0) return;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        std::perror("dropping to nobody");
+        std::_Exit(97);
+    }
+    ::prctl(PR_SET_DUMPABLE, 1);
+}
+
 // Runs the scenario named in the environment, if any, before the tests, and ends the process with its
 // result.
 class ChildEnvironment : public ::testing::Environment {
@@ -32,6 +51,7 @@ class ChildEnvironment : public ::testing::Environment {
     void SetUp() override {
         const char* name = std::getenv("ZY_CHILD_SCENARIO");
         if (!name) return;
+        if (std::getenv("ZY_CHILD_AS_NOBODY")) becomeNobody();
         auto it = scenarios().find(name);
         const int code = it == scenarios().end() ? 99 : it->second();
         xpp::errorLevel(code);
@@ -48,10 +68,43 @@ bool registerChildScenario(const std::string& name, std::function<int()> body) {
     return true;
 }
 
-int Child::wait() {
+bool registerChildCheck(const std::string& name, std::function<void()> body) {
+    return registerChildScenario(name, [body = std::move(body)] {
+        ::testing::TestPartResultArray failures;
+        {
+            ::testing::ScopedFakeTestPartResultReporter intercept(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &failures);
+            body();
+        }
+        int failed = 0;
+        for (int i = 0; i < failures.size(); ++i) {
+            const auto& r = failures.GetTestPartResult(i);
+            if (!r.failed()) continue;
+            ++failed;
+            std::fprintf(stderr, "%s:%d: %s\n", r.file_name() ? r.file_name() : "?", r.line_number(),
+                         r.message());
+        }
+        std::fflush(stderr);
+        return std::min(failed, 100);
+    });
+}
+
+int Child::wait(int limitSeconds) {
+    if (pid <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     int status = 0;
-    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     pid = -1;
+    if (ended < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
@@ -85,8 +138,23 @@ Child startChild(const std::string& name, const std::string& dir, const std::vec
     return child;
 }
 
-int runChild(const std::string& name, const std::string& dir, const std::vector<std::string>& env) {
-    return startChild(name, dir, env).wait();
+int runChild(const std::string& name, const std::string& dir, const std::vector<std::string>& env,
+             int limitSeconds) {
+    return startChild(name, dir, env).wait(limitSeconds);
+}
+
+int runChildAsNobody(const std::string& name, const std::string& dir, const std::vector<std::string>& env,
+                     int limitSeconds) {
+    if (::geteuid() == 0) {
+        if (::chown(dir.c_str(), kNobody, kNobody) != 0) return -1;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
+            if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return -1;
+        if (ec) return -1;
+    }
+    std::vector<std::string> all = env;
+    all.push_back("ZY_CHILD_AS_NOBODY=1");
+    return runChild(name, dir, all, limitSeconds);
 }
 
 bool waitForFile(const std::string& path, int limitSeconds) {
