@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "app/common/app_clock.h"
 #include "platform/sys/thread.h"
+#include "platform/sys/thread_id.h"
 
 namespace zytest {
 
@@ -20,11 +22,12 @@ class ManualClock : public zy::AppClock {
         std::lock_guard lock(mutex_);
         return seconds_;
     }
-    // A pass of a polling loop: counted, and a short real pause so the loop does not spin.
+    // A pass of a polling loop: counted for the calling thread, and a short real pause so the loop does not
+    // spin.
     void pause(int) override {
         xpp::sleep(1);
         std::lock_guard lock(mutex_);
-        ++pauses_;
+        ++passes_[xpp::threadId()];
         changed_.notify_all();
     }
     bool wait(xpp::Signal& signal, int hundredths) override {
@@ -47,32 +50,34 @@ class ManualClock : public zy::AppClock {
         std::lock_guard lock(mutex_);
         seconds_ += seconds;
     }
-    // Passes of polling loops so far.
-    long pauses() {
+    // Passes of the polling loop of thread `thread` (xpp::threadId) so far.
+    long passes(int thread) {
         std::lock_guard lock(mutex_);
-        return pauses_;
+        return passes_[thread];
     }
     // The lengths (hundredths) of the waits begun so far, in order.
     std::vector<int> waits() {
         std::lock_guard lock(mutex_);
         return waits_;
     }
-    // Waits (at most 20 s) until `done` holds for the clock's counts; false when it does not.
-    template <class Cond>
-    bool waitUntil(Cond done) {
+    // Waits (at most 20 s) until the polling loop of `thread` has made `n` more passes than now; false when
+    // it has not.
+    bool waitForPasses(int thread, long n) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return done(pauses_, waits_); });
+        const long until = passes_[thread] + n;
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return passes_[thread] >= until; });
     }
-    // Waits until polling loops have made `n` more passes than `since`.
-    bool waitForPasses(long since, long n) {
-        return waitUntil([&](long pauses, const std::vector<int>&) { return pauses >= since + n; });
+    // Waits (at most 20 s) until `count` waits have begun; false when they have not.
+    bool waitForWaits(std::size_t count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return waits_.size() >= count; });
     }
 
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
     double seconds_ = 1000;  // far from 0, which the program may read as "never"
-    long pauses_ = 0;
+    std::map<int, long> passes_;  // by thread
     std::vector<int> waits_;
 };
 

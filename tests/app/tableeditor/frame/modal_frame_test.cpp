@@ -159,8 +159,10 @@ TEST_F(ModalFrameTest, FocusFramesShowOnlyWithHiliteGetsBeginningOn) {
         if (framed) {
             EXPECT_TRUE(GuiDriver::pumpUntil(onFrame)) << value;
         } else {
+            // The dialog's thread has handled the focus change and the GUI has drawn what it asked for.
+            ASSERT_TRUE(zytest::RunInOwner(run->second, [] {})) << value;
             GuiDriver::settle();
-            EXPECT_FALSE(GuiDriver::pumpUntil(onFrame, 300)) << value;
+            EXPECT_FALSE(onFrame()) << value;
         }
         ASSERT_TRUE(GuiDriver::pressKey(*run->second, xpp::KEY_ESC));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return run->ended.load(); }));
