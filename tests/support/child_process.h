@@ -37,8 +37,8 @@ int runChild(const std::string& name, const std::string& dir, const std::vector<
 
 // As runChild, with the child running as the user nobody when this process runs as root (an unprivileged
 // user runs it as itself: permissions bind it already). `dir` and what is in it are handed to nobody first.
-int runChildAsNobody(const std::string& name, const std::string& dir, const std::vector<std::string>& env = {},
-                     int limitSeconds = kChildLimitSeconds);
+int runChildAsNobody(const std::string& name, const std::string& dir,
+                     const std::vector<std::string>& env = {}, int limitSeconds = kChildLimitSeconds);
 
 // Waits until `path` exists, at most `limitSeconds`; true when it does.
 bool waitForFile(const std::string& path, int limitSeconds = 30);
@@ -52,8 +52,8 @@ bool waitForFile(const std::string& path, int limitSeconds = 30);
     static int childScenario_##name()
 
 // A scenario written as a test body: EXPECT_... and ASSERT_... count as the child's failures.
-#define ZY_CHILD_CHECK(name)                                       \
-    static void childCheck_##name();                               \
+#define ZY_CHILD_CHECK(name)                                         \
+    static void childCheck_##name();                                 \
     [[maybe_unused]] static const bool childCheckRegistered_##name = \
-        zytest::registerChildCheck(#name, childCheck_##name);      \
+        zytest::registerChildCheck(#name, childCheck_##name);        \
     static void childCheck_##name()

@@ -103,15 +103,18 @@ inline void enterInto(XbpSle& field, const std::string& text) {
 inline std::shared_ptr<XbpDialog> openByKey(XbpWindow& target, int key, const std::string& title) {
     std::shared_ptr<XbpDialog> d;
     EXPECT_TRUE(GuiDriver::pressKey(target, key));
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(title)) != nullptr; })) << title;
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(title)) != nullptr; }))
+        << title;
     return d;
 }
 
 // Picks the menu item `path` ("File/Open") of `owner` and waits for the dialog titled `title`.
-inline std::shared_ptr<XbpDialog> openByMenu(XbpDialog& owner, const std::string& path, const std::string& title) {
+inline std::shared_ptr<XbpDialog> openByMenu(XbpDialog& owner, const std::string& path,
+                                             const std::string& title) {
     std::shared_ptr<XbpDialog> d;
     EXPECT_TRUE(GuiDriver::pickMenu(owner, path)) << path;
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(title)) != nullptr; })) << title;
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(title)) != nullptr; }))
+        << title;
     return d;
 }
 

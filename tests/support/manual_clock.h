@@ -76,7 +76,7 @@ class ManualClock : public zy::AppClock {
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    double seconds_ = 1000;  // far from 0, which the program may read as "never"
+    double seconds_ = 1000;       // far from 0, which the program may read as "never"
     std::map<int, long> passes_;  // by thread
     std::vector<int> waits_;
 };

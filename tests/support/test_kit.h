@@ -15,8 +15,8 @@
 //   sleep); `waitGone(weakRef)` until a window is gone. Time-bound behaviour runs on a `ManualClockScope`
 //   (manual_clock.h): the test moves the clock and counts passes and waits, it never measures wall time.
 // - Tables: `zytest::readQuietly(alias, recno, read)` reads a record without telling the program;
-//   `zytest::LockHolder` holds a lock from another thread; a second process runs a `ZY_CHILD_SCENARIO` through
-//   `zytest::startChild` / `runChild` (each wait has a time limit).
+//   `zytest::LockHolder` holds a lock from another thread; a second process runs a `ZY_CHILD_SCENARIO`
+//   through `zytest::startChild` / `runChild` (each wait has a time limit).
 // - A refused write as root: the test body runs as the user nobody in a child (`ZY_CHILD_CHECK` and
 //   `runChildAsNobody`), so a folder of mode 0555 refuses it whoever runs the tests.
 // - Screenshots: `expectScreenshotShows(window, "name.png")` saves one for review and checks it is not blank

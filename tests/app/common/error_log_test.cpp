@@ -5,10 +5,10 @@
 #include <regex>
 
 #include "app/common/app_type.h"
-#include "support/child_process.h"
 #include "child_records.h"
 #include "platform/sys/app_info.h"
 #include "platform/sys/settings.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "test_dirs.h"
 

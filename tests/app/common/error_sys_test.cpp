@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "app/common/app_type.h"
-#include "support/child_process.h"
 #include "child_records.h"
 #include "platform/gui/app_focus.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/os_error.h"
 #include "platform/value/text.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 #include "test_dirs.h"

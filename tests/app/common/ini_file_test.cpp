@@ -89,7 +89,8 @@ TEST(IniFile, FailedSaveReturnsFalseAndKeepsTheOldFile) {
     }
     // A read-only folder, tried by the user nobody (permissions do not bind the superuser).
     zytest::TempDir run;
-    EXPECT_EQ(zytest::runChildAsNobody("ini_save_in_read_only_folder", run.str()), 0) << run.read("child.err");
+    EXPECT_EQ(zytest::runChildAsNobody("ini_save_in_read_only_folder", run.str()), 0)
+        << run.read("child.err");
 }
 
 ZY_CHILD_CHECK(ini_save_in_read_only_folder) {
@@ -98,7 +99,8 @@ ZY_CHILD_CHECK(ini_save_in_read_only_folder) {
     zytest::TempDir ro;
     zytest::HomeScope home(ro.str());
     writeBytes(ro.file("Old.ini"), "[S]\r\nK=old\r\n");
-    std::filesystem::permissions(ro.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(ro.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_FALSE(IniSave(ini, "Old.ini"));
     EXPECT_EQ(readBytes(ro.file("Old.ini")), "[S]\r\nK=old\r\n");
 }

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/child_process.h"
-#include "support/lock_holder.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
 #include "retry_counter.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
+#include "support/lock_holder.h"
 #include "table_fixture.h"
 #include "test_dirs.h"
 

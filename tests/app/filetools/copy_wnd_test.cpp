@@ -193,7 +193,8 @@ TEST(CopyWnd, PickersWriteOneClosingSlashAndListTheSourceAgain) {
         // "..." beside the destination opens a picker, as every press does.
         ASSERT_TRUE(GuiDriver::click(*w->DestinationFind));
         std::shared_ptr<xpp::XbpDialog> opened;
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (opened = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return (opened = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
         Picker p(opened);
         EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, GuiDriver::screenshotPath("copy_files_picker.png")));
         p.choose(f.src + "/SUB");

@@ -9,8 +9,8 @@
 #include "app/filetools/dir_selector.h"
 #include "platform/gui/desktop.h"
 #include "support/dir_listing.h"
-#include "support/test_kit.h"
 #include "support/temp_dir.h"
+#include "support/test_kit.h"
 
 using xpp::test::GuiDriver;
 
@@ -81,7 +81,8 @@ TEST(NewDirectory, TheBrowseButtonOpensAPickerForTheNameField) {
     EXPECT_EQ(win.w->currentSize(), (xpp::Size{356, 145}));
     ASSERT_TRUE(GuiDriver::click(*win.w->BrowseDir));
     std::shared_ptr<xpp::XbpDialog> picker;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (picker = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (picker = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
     const auto dirs = xpp::test::findControl<zy::DirSelector>(picker->drawingArea());
     const auto select = xpp::test::findControl<xpp::XbpPushButton>(picker->drawingArea());
     ASSERT_TRUE(dirs && select);

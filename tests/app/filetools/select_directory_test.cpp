@@ -17,8 +17,8 @@
 #include "platform/sys/thread_id.h"
 #include "support/dir_tree.h"
 #include "support/gui_driver.h"
-#include "support/gui_kit.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 
 using xpp::test::GuiDriver;
@@ -61,8 +61,8 @@ struct Parts {
         if (!dlg) return false;
         dirs = xpp::test::findControl<zy::DirSelector>(dlg->drawingArea());
         ok = xpp::test::controlNamed<xpp::XbpPushButton>(dlg->drawingArea(), "Ok");
-        cancel = xpp::test::findControl<xpp::XbpPushButton>(dlg->drawingArea(),
-                                                            [&](const xpp::XbpPushButton& b) { return &b != ok.get(); });
+        cancel = xpp::test::findControl<xpp::XbpPushButton>(
+            dlg->drawingArea(), [&](const xpp::XbpPushButton& b) { return &b != ok.get(); });
         return dirs && ok && cancel;
     }
 };

@@ -11,11 +11,11 @@
 namespace zy {
 namespace {
 
-using xpp::test::Closing;
 using formtest::OpenForm;
 using formtest::Table;
-using xpp::test::typeInto;
+using xpp::test::Closing;
 using xpp::test::GuiDriver;
+using xpp::test::typeInto;
 
 class ItemForm : public VeksDialog {
   public:

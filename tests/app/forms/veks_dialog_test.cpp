@@ -6,21 +6,21 @@
 #include <memory>
 
 #include "form_fixture.h"
-#include "support/lock_holder.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "support/lock_holder.h"
 
 namespace zy {
 namespace {
 
-using xpp::test::Closing;
 using formtest::Form;
 using formtest::Listener;
-using zytest::LockHolder;
 using formtest::OpenForm;
 using formtest::Table;
-using xpp::test::typeInto;
+using xpp::test::Closing;
 using xpp::test::GuiDriver;
+using xpp::test::typeInto;
+using zytest::LockHolder;
 
 constexpr const char* kLocked = "Record is currently locked! Not updated.";
 

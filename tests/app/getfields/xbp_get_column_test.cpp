@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/gui_fixtures.h"
 #include "support/raised_error.h"
-#include "support/child_process.h"
 #include "tests/app/getfields/browse_columns_fixture.h"
 
 namespace zy::coltest {
@@ -294,7 +294,7 @@ TEST(XbpGetColumn, AReadOnlyTableWindowOpensNoEditorAndKeepsTheCursorDrawn) {
         const Value r = w.col(2)->dataArea()->cellRect(row);
         const auto& a = *r.arr();
         return xpp::test::GuiDriver::pixelAt(*w.col(2)->dataArea(),
-                                              {int(a[2].num()) - 3, int(a[1].num() + a[3].num()) / 2});
+                                             {int(a[2].num()) - 3, int(a[1].num() + a[3].num()) / 2});
     };
     const int cursor = pixel(1), plain = pixel(2);
     ASSERT_NE(cursor, plain);

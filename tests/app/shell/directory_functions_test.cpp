@@ -103,8 +103,7 @@ TEST(MakeDirectoryMenu, TwiceOpensTwoWindowsPresetWithTheWorkDirectory) {
         EXPECT_EQ(n->currentPos(), (xpp::Point{(desk.width - 356) / 2, (desk.height - 145) / 2}));
         EXPECT_EQ(n->setOwner().get(), w.main.get());
     }
-    EXPECT_TRUE(
-        GuiDriver::screenshot(*windows[0], GuiDriver::screenshotPath("filetools_new_directory.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*windows[0], GuiDriver::screenshotPath("filetools_new_directory.png")));
 }
 
 TEST(FindFile, TheSecondDialogStartsInTheFolderChosenFirstAndTheCurrentDirectoryStays) {

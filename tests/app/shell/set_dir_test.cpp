@@ -8,8 +8,8 @@
 #include "platform/sys/path.h"
 #include "support/dir_tree.h"
 #include "support/gui_driver.h"
-#include "support/gui_kit.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 
 using xpp::test::DialogScope;

@@ -11,8 +11,6 @@
 #include "app/common/dbe_sys.h"
 #include "app/main/startup.h"
 #include "app/shell/main_procedure.h"
-#include "support/child_process.h"
-#include "tests/app/common/child_records.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
@@ -24,8 +22,10 @@
 #include "platform/sys/thread.h"
 #include "platform/value/text.h"
 #include "shell_test_support.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
+#include "tests/app/common/child_records.h"
 
 using xpp::test::GuiDriver;
 using zy::shelltest::Env;
@@ -203,8 +203,8 @@ TEST_F(ShellStart, ExitAndTheCloseBoxEndWithCodeZeroAndWriteAnotherThreadsAppend
                       "DBFNTX");
         const int code =
             zytest::runChild("shell_start", folder.path().string(),
-                                    {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ", "ZY_HOLD=1",
-                                     "ZY_END=" + end, "ZYUTILITY_HOME=" + folder.path().string()});
+                             {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ", "ZY_HOLD=1",
+                              "ZY_END=" + end, "ZYUTILITY_HOME=" + folder.path().string()});
         EXPECT_EQ(code, 0) << end;
         EXPECT_TRUE(std::filesystem::exists(folder.file("report.txt"))) << end;
         EXPECT_TRUE(zytest::readBoxes(folder.path().string()).empty()) << end;

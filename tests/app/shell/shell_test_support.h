@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/child_process.h"
 #include "platform/value/value.h"
+#include "support/child_process.h"
 
 namespace zy::shelltest {
 

@@ -10,15 +10,15 @@
 
 #include "app/common/dbe_sys.h"
 #include "app/main/startup.h"
-#include "support/child_process.h"
-#include "tests/app/common/child_records.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/text.h"
 #include "shell_test_support.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
+#include "tests/app/common/child_records.h"
 
 using zy::shelltest::ReadLines;
 using zy::shelltest::WriteLines;

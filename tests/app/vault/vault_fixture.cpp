@@ -56,7 +56,8 @@ ZY_CHILD_SCENARIO(vault_append) {
 }
 
 std::vector<std::string> VaultTable::files() const {
-    return {zytest::readBytes(path), zytest::readBytes(dir.file("VAULT.fpt")), zytest::readBytes(dir.file("VAULT.cdx"))};
+    return {zytest::readBytes(path), zytest::readBytes(dir.file("VAULT.fpt")),
+            zytest::readBytes(dir.file("VAULT.cdx"))};
 }
 
 SecondProcessLock::SecondProcessLock(const std::string& dir, std::uint32_t recno) : dir_(dir) {

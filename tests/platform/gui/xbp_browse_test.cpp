@@ -11,8 +11,8 @@
 #include "platform/gui/xbp_sle.h"
 #include "platform/sys/settings.h"
 #include "support/gui_driver.h"
-#include "support/temp_dir.h"
 #include "support/gui_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace xpp::test {
 namespace {

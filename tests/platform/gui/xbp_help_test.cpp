@@ -9,8 +9,8 @@
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_push_button.h"
 #include "support/gui_driver.h"
-#include "support/temp_dir.h"
 #include "support/gui_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace xpp::test {
 namespace {

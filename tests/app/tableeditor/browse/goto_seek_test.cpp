@@ -28,7 +28,8 @@ TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
     EXPECT_EQ(recNo(), 3u);
     EXPECT_EQ(browse->rowPos(), 3);
     ASSERT_TRUE(GuiDriver::pressKey(*d, 27));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Goto Record Number"); }));
+    ASSERT_TRUE(
+        GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Goto Record Number"); }));
     EXPECT_EQ(recNo(), 3u);
 }
 

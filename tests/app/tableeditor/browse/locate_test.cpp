@@ -29,7 +29,7 @@ class LocateTest : public zytest::EditorDialogTest {
     std::shared_ptr<xpp::XbpSle> entry(const xpp::XbpDialog& d, int n) {
         int seen = 0;
         return xpp::test::findControl<xpp::XbpSle>(d.drawingArea(),
-                                                [&](const xpp::XbpSle&) { return ++seen == n; });
+                                                   [&](const xpp::XbpSle&) { return ++seen == n; });
     }
     void setText(xpp::XbpSle& sle, const std::string& text) {
         ASSERT_TRUE(inEditor([&] { sle.setData(text); }));

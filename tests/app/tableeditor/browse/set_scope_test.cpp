@@ -21,7 +21,7 @@ class SetScopeTest : public zytest::EditorDialogTest {
     std::shared_ptr<zy::XbpGet> field(const xpp::XbpDialog& d, int n) {
         int seen = 0;
         return xpp::test::findControl<zy::XbpGet>(d.drawingArea(),
-                                               [&](const zy::XbpGet&) { return ++seen == n; });
+                                                  [&](const zy::XbpGet&) { return ++seen == n; });
     }
     bool pick(const xpp::XbpDialog& d, const std::string& caption) {
         auto c = control<xpp::XbpCheckBox>(d, caption);
@@ -33,7 +33,8 @@ class SetScopeTest : public zytest::EditorDialogTest {
     }
     bool set(const xpp::XbpDialog& d) {
         if (!click(d, "Set")) return false;
-        return GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled(kTitle); }) && inEditor([] {});
+        return GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled(kTitle); }) &&
+               inEditor([] {});
     }
     // The names the browse shows, top to bottom.
     std::vector<std::string> shown() {

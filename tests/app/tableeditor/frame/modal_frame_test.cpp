@@ -137,8 +137,7 @@ TEST_F(ModalFrameTest, ADialogOrBoxOpenedInsideEndsOnlyItself) {
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::messageBoxes().empty(); }));
     ASSERT_TRUE(GuiDriver::click(*outer->inner));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inner->shown(); }));
-    EXPECT_TRUE(
-        GuiDriver::screenshot(*inner->dialog, GuiDriver::screenshotPath("kestrix_modal_dialog.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*inner->dialog, GuiDriver::screenshotPath("kestrix_modal_dialog.png")));
     ASSERT_TRUE(GuiDriver::pressKey(*inner->first, xpp::KEY_ESC));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inner->ended.load(); }));
     EXPECT_FALSE(outer->ended);

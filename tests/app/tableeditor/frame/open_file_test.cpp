@@ -57,8 +57,9 @@ class OpenFileTest : public ::testing::Test {
         ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
         for (std::size_t i = 0; i < answers.size(); ++i) {
             std::shared_ptr<xpp::XbpDialog> d;
-            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = xpp::test::GuiDriver::dialogTitled(chosen[i])) != nullptr; }))
-                << chosen[i];
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+                return (d = xpp::test::GuiDriver::dialogTitled(chosen[i])) != nullptr;
+            })) << chosen[i];
             if (i == 0) GuiDriver::screenshot(*d, GuiDriver::screenshotPath("open_dialog.png"));
             auto b = Button(*d, answers[i]);
             ASSERT_TRUE(b);

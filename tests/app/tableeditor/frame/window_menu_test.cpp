@@ -179,8 +179,7 @@ TEST_F(WindowMenuTest, PlacementCascadeAndTileFollowTheirArithmetic) {
         }
         EXPECT_EQ(tiled, expected) << n;
     }
-    EXPECT_TRUE(
-        GuiDriver::screenshot(*editor->main, GuiDriver::screenshotPath("kestrix_tiled_windows.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*editor->main, GuiDriver::screenshotPath("kestrix_tiled_windows.png")));
 }
 
 TEST_F(WindowMenuTest, NextPlaceBesideTheRightmostOrLowestWhenTheCurrentIsMinimised) {
