@@ -10,11 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -164,6 +165,36 @@ bool waitForFile(const std::string& path, int limitSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+ChildHolding::ChildHolding(const std::string& name, const std::string& dir,
+                           const std::vector<std::string>& env)
+    : dir_(dir) {
+    child_ = startChild(name, dir, env);
+    held_ = child_.pid > 0 && waitForFile(dir + "/held", kChildLimitSeconds);
+}
+
+ChildHolding::~ChildHolding() {
+    release();
+}
+
+int ChildHolding::release() {
+    if (released_) return code_;
+    released_ = true;
+    std::ofstream(dir_ + "/release") << "release";
+    if (child_.pid > 0) code_ = child_.wait();
+    std::error_code ec;
+    std::filesystem::remove(dir_ + "/held", ec);
+    std::filesystem::remove(dir_ + "/release", ec);
+    return code_;
+}
+
+void childHolds() {
+    std::ofstream("held") << "held";
+}
+
+bool childMayLetGo(int limitSeconds) {
+    return waitForFile("release", limitSeconds);
 }
 
 }  // namespace zytest

@@ -43,6 +43,32 @@ int runChildAsNobody(const std::string& name, const std::string& dir,
 // Waits until `path` exists, at most `limitSeconds`; true when it does.
 bool waitForFile(const std::string& path, int limitSeconds = 30);
 
+// A second process that holds something (a lock, an open table) until the object goes: scenario `name` runs
+// in `dir`, calls childHolds() once it holds, and childMayLetGo() before it lets go.
+class ChildHolding {
+  public:
+    ChildHolding(const std::string& name, const std::string& dir, const std::vector<std::string>& env = {});
+    ~ChildHolding();
+    ChildHolding(const ChildHolding&) = delete;
+    ChildHolding& operator=(const ChildHolding&) = delete;
+    // Whether the child said it holds.
+    bool held() const { return held_; }
+    // Tells the child to let go and waits for its end; answers its exit code (again: the same).
+    int release();
+
+  private:
+    std::string dir_;
+    Child child_;
+    bool held_ = false;
+    bool released_ = false;
+    int code_ = -1;
+};
+
+// In a holding scenario: says that it holds now.
+void childHolds();
+// In a holding scenario: waits until the test lets go (at most `limitSeconds`); false when it did not.
+bool childMayLetGo(int limitSeconds = kChildLimitSeconds);
+
 }  // namespace zytest
 
 #define ZY_CHILD_SCENARIO(name)                                         \

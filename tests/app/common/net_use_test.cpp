@@ -114,20 +114,19 @@ TEST_F(NetUseTest, FileHeldExclusivelyElsewhereIsRefusedAfterTwoAttempts) {
 
 ZY_CHILD_SCENARIO(HoldTableExclusively) {
     if (!dbUseArea(true, "DBFNTX", "CUSTOMER.DBF", "HELD", false, false)) return 2;
-    zytest::writeBytes("held", "");
-    return zytest::waitForFile("release") ? 0 : 3;
+    zytest::childHolds();
+    return zytest::childMayLetGo() ? 0 : 3;
 }
 
 TEST_F(NetUseTest, FileHeldExclusivelyByAnotherProcessIsRefusedAfterTwoAttempts) {
-    auto child = zytest::startChild("HoldTableExclusively", dir.path().string());
-    ASSERT_TRUE(zytest::waitForFile(dir.file("held")));
+    zytest::ChildHolding child("HoldTableExclusively", dir.path().string());
+    ASSERT_TRUE(child.held());
     {
         RetryCounter counter;
         EXPECT_FALSE(NetUse(file, Value(), Value(), Value(), "DBFNTX"));
         EXPECT_EQ(counter.waits(), 2);
     }
-    zytest::writeBytes(dir.file("release"), "");
-    EXPECT_EQ(child.wait(), 0);
+    EXPECT_EQ(child.release(), 0);
     RetryCounter counter;
     EXPECT_TRUE(NetUse(file, Value(true), Value(), Value(), "DBFNTX"));
     EXPECT_EQ(counter.waits(), 0);

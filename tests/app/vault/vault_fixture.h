@@ -123,18 +123,10 @@ inline int RegisteredBrowses() {
 
 // A second process that holds the lock of record `recno` of VAULT.dbf in `dir` (0: the table's lock) until
 // the object goes.
-class SecondProcessLock {
+class SecondProcessLock : public zytest::ChildHolding {
   public:
-    SecondProcessLock(const std::string& dir, std::uint32_t recno);
-    ~SecondProcessLock();
-    SecondProcessLock(const SecondProcessLock&) = delete;
-    SecondProcessLock& operator=(const SecondProcessLock&) = delete;
-    bool held() const { return held_; }
-
-  private:
-    std::string dir_;
-    zytest::Child child_;
-    bool held_ = false;
+    SecondProcessLock(const std::string& dir, std::uint32_t recno)
+        : ChildHolding("vault_hold", dir, {"VAULT_REC=" + std::to_string(recno)}) {}
 };
 
 // Whether a second process can lock record `recno` of VAULT.dbf in `dir`.

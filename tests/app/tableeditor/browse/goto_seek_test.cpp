@@ -28,8 +28,7 @@ TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
     EXPECT_EQ(recNo(), 3u);
     EXPECT_EQ(browse->rowPos(), 3);
     ASSERT_TRUE(GuiDriver::pressKey(*d, 27));
-    ASSERT_TRUE(
-        GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Goto Record Number"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Goto Record Number"); }));
     EXPECT_EQ(recNo(), 3u);
 }
 
@@ -53,7 +52,7 @@ TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
     EXPECT_EQ(recNo(), 3u);
     EXPECT_EQ(xpp::toneRecord().size(), 1u);
     ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Seek Record"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Seek Record"); }));
 }
 
 }  // namespace

@@ -73,13 +73,13 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     setText(*forText, "NAME = ");
     ASSERT_TRUE(click(*d, "Locate"));
     EXPECT_EQ(errors.load(), 1);
-    ASSERT_TRUE(xpp::test::GuiDriver::dialogTitled("Locate Records"));
+    ASSERT_TRUE(GuiDriver::dialogTitled("Locate Records"));
     setText(*forText, "NAME = 'B1'");
     ASSERT_TRUE(inEditor([] { xpp::dbGoTop(); }));
     ASSERT_TRUE(click(*d, "Locate"));
     EXPECT_EQ(recNo(), 2u);
     ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Locate Records"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Locate Records"); }));
     EXPECT_EQ(recNo(), 2u);
 }
 

@@ -33,8 +33,7 @@ class SetScopeTest : public zytest::EditorDialogTest {
     }
     bool set(const xpp::XbpDialog& d) {
         if (!click(d, "Set")) return false;
-        return GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled(kTitle); }) &&
-               inEditor([] {});
+        return GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }) && inEditor([] {});
     }
     // The names the browse shows, top to bottom.
     std::vector<std::string> shown() {

@@ -58,7 +58,7 @@ class OpenFileTest : public ::testing::Test {
         for (std::size_t i = 0; i < answers.size(); ++i) {
             std::shared_ptr<xpp::XbpDialog> d;
             ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-                return (d = xpp::test::GuiDriver::dialogTitled(chosen[i])) != nullptr;
+                return (d = GuiDriver::dialogTitled(chosen[i])) != nullptr;
             })) << chosen[i];
             if (i == 0) GuiDriver::screenshot(*d, GuiDriver::screenshotPath("open_dialog.png"));
             auto b = Button(*d, answers[i]);
@@ -114,7 +114,7 @@ TEST_F(OpenFileTest, ASecondFileHeldExclusivelyElsewhereEndsTheSelection) {
     zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
     ASSERT_TRUE(e.main);
     open(e, files, {"Open", "Open"});
-    EXPECT_FALSE(xpp::test::GuiDriver::dialogTitled(files[2]));  // the third file is never offered
+    EXPECT_FALSE(GuiDriver::dialogTitled(files[2]));  // the third file is never offered
     const auto w = windows(e);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].first, files[0]);
