@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_sle.h"
@@ -45,6 +46,18 @@ struct Closing {
     ~Closing() {
         if (window && window->status() == XBP_STAT_CREATE) window->destroy();
     }
+};
+
+// Makes a window the calling thread's application window for the scope, and puts the previous one back.
+class AppWindowScope {
+  public:
+    explicit AppWindowScope(const XbpWindowRef& window) : previous_(setAppWindow(window)) {}
+    ~AppWindowScope() { setAppWindow(previous_); }
+    AppWindowScope(const AppWindowScope&) = delete;
+    AppWindowScope& operator=(const AppWindowScope&) = delete;
+
+  private:
+    XbpWindowRef previous_;
 };
 
 // The first control of class T below `part` (depth first, in creation order) that `pick` accepts.

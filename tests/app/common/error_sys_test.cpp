@@ -13,6 +13,7 @@
 #include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 #include "test_dirs.h"
 
 using namespace xpp;
@@ -222,7 +223,7 @@ TEST(StandardEH, RetryIgnoreAndCancelReachTheFailingOperation) {
 
 TEST(StandardEH, TextModeAlertAnswersRetryIgnoreAndCancel) {
     xpp::test::DialogScope window;
-    const auto previousWindow = setAppWindow(window.dlg);
+    xpp::test::AppWindowScope app(window.dlg);
     const int previousType = zy::SetAppType(0);
     struct Case {
         bool canRetry, canDefault;
@@ -253,7 +254,6 @@ TEST(StandardEH, TextModeAlertAnswersRetryIgnoreAndCancel) {
         EXPECT_EQ(boxes[0].text.find("Called from"), std::string::npos);
     }
     zy::SetAppType(previousType);
-    setAppWindow(previousWindow);
 }
 
 // --- Paths that end the program.
