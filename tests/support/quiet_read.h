@@ -1,5 +1,6 @@
 // Reading a record of a table as a test checks it, without the program noticing: no work-area client is
-// told, deleted records are read too, and the record pointer and SET DELETED are put back.
+// told, deleted records are read too, and the record pointer and SET DELETED are put back; and moving the
+// record pointer without telling anyone.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,13 @@ auto readQuietly(const std::string& alias, std::uint32_t recno, F&& read) {
     xpp::dbGoto(keep);
     xpp::dbResumeNotifications();
     return result;
+}
+
+// Moves the current area's record pointer to `recno` without telling anyone, as a browse moves it.
+inline void gotoQuietly(std::uint32_t recno) {
+    xpp::dbSuspendNotifications();
+    xpp::dbGoto(recno);
+    xpp::dbResumeNotifications();
 }
 
 }  // namespace zytest

@@ -34,13 +34,7 @@ class ItemForm : public VeksDialog {
 };
 
 xpp::Value FieldOf(std::uint32_t recno, int index) {
-    xpp::dbSuspendNotifications();
-    const std::uint32_t keep = xpp::recNo();
-    xpp::dbGoto(recno);
-    const xpp::Value v = xpp::fieldGet(index);
-    xpp::dbGoto(keep);
-    xpp::dbResumeNotifications();
-    return v;
+    return zytest::readQuietly("T", recno, [index] { return xpp::fieldGet(index); });
 }
 
 TEST(BoundForm, EveryControlLoadsAndSavesItsFieldThroughEditBlock) {

@@ -57,9 +57,7 @@ TEST(VeksBrowse, SkipperStopsAtTheEndsQuietlyAndCountsTheRowsMoved) {
         {1, 2, 2, 3},
     };
     for (const auto& c : cases) {
-        dbSuspendNotifications();
-        dbGoto(c.from);
-        dbResumeNotifications();
+        zytest::gotoQuietly(c.from);
         EXPECT_EQ(b.browse->Skipper(c.n), c.moved) << c.from << " " << c.n;
         EXPECT_EQ(recNo(), c.at);
         EXPECT_TRUE(b.browse->NotifyToggal);

@@ -179,9 +179,7 @@ TEST(VeksDialog, DeleteRemovesTheShownRecordAndLetsGoOfIt) {
     auto f = OpenForm();
     Closing c{f};
     f->setData();
-    xpp::dbSuspendNotifications();
-    xpp::dbGoto(3);  // the pointer moved without the form following
-    xpp::dbResumeNotifications();
+    zytest::gotoQuietly(3);  // the pointer moved without the form following
     EXPECT_TRUE(f->DelRec());
     EXPECT_TRUE(t.deleted(2));
     EXPECT_FALSE(t.deleted(3));
@@ -284,9 +282,7 @@ TEST(VeksDialog, BeforeAMoveChangedValuesAreWrittenIntoTheFormsRecordOnly) {
     EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
 
     typeInto(*f->name, "Bil");
-    xpp::dbSuspendNotifications();
-    xpp::dbGoto(3);  // moved the way a browse moves, the form not told
-    xpp::dbResumeNotifications();
+    zytest::gotoQuietly(3);  // moved the way a browse moves, the form not told
     xpp::dbSkip(1);
     EXPECT_EQ(t.name(3), "Cid");  // never the form's values over another record
     EXPECT_EQ(t.name(2), "Bil");  // but into its own
@@ -369,9 +365,7 @@ TEST(VeksDialog, BeforeAMoveTheEditGoesIntoTheFormsRecordWhereverThePointerIs) {
         if (c.pendingNew) f->AddRec();
         typeInto(*f->name, "Bil");
         if (c.quietlyAt) {
-            xpp::dbSuspendNotifications();
-            xpp::dbGoto(c.quietlyAt);
-            xpp::dbResumeNotifications();
+            zytest::gotoQuietly(c.quietlyAt);
         }
         std::unique_ptr<LockHolder> other;
         if (c.lockedElsewhere) {
@@ -405,9 +399,7 @@ TEST(VeksDialog, WithItsOwnOperationRunningOnlySavesAndChangesOfItsRecordReload)
     EXPECT_EQ(f->name->editBuffer(), "xxx");
     f->Notify(xpp::EVENT_DB_NOTIFY, xpp::Value(xpp::NOTIFY_RECORD_SAVED));
     EXPECT_EQ(xpp::rtrim(f->name->editBuffer()), "Ann");
-    xpp::dbSuspendNotifications();
-    xpp::dbGoto(2);
-    xpp::dbResumeNotifications();
+    zytest::gotoQuietly(2);
     f->name->setData(std::string("xxx"));
     f->Notify(xpp::EVENT_DB_NOTIFY, xpp::Value(xpp::NOTIFY_RECORD_SAVED));
     EXPECT_EQ(f->name->editBuffer(), "xxx");  // another record: nothing
