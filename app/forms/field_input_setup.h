@@ -16,8 +16,10 @@ std::string FieldNameOfLink(const std::string& linkText);
 // block by FieldNameOfLink of its text): entry fields of character fields and controls whose field
 // is not found get SLEatK, numbers SLENumeric with the field's length and decimals, logicals SLELogical
 // (entry fields) or SLEMove (check boxes), dates SLEDate and the date check when the field is left; memo
-// fields get nothing. Controls without a cursor (check boxes, edits) only get the focus moves where an
-// entry-field mask applies.
+// fields get nothing. A picture field (SLEPic) gets instead its buffer length and picture by the field's
+// type: "X" per character, nines with the decimals' point, "Y", or the date template of the locale's order
+// (dates also keep their layout on Delete); memo fields nothing, other types the text mask. Controls without
+// a cursor (check boxes, edits) only get the focus moves where an entry-field mask applies.
 void InstallFieldInput(xpp::XbpWindow& control, const xpp::Value& structure);
 
 }  // namespace zy

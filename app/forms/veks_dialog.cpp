@@ -285,10 +285,6 @@ void VeksDialog::WriteBack() {
     if (xpp::recNo() != at) xpp::dbGoto(at);
 }
 
-void VeksDialog::Translate() {
-    invalidateRect();
-}
-
 void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
     if (DbArea.empty() || !control) return;
     // A binding to another open area is set up by that area's fields.

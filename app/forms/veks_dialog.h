@@ -75,9 +75,21 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     virtual void DBGoBottom();
     // The work area's client callback: mp1 is the notification code; mp2 is not used.
     virtual void Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2 = {});
-    // Caption translation: no language table is set in this system, so it repaints the window.
+    // Caption translation. With TranslationDB set on an untranslated window: names it the current language
+    // (creating its table when missing), collects the captions of the drawing area anew and translates the
+    // title, the menu bar, child dialog titles, browse headings and footings and captions, recording the
+    // texts the table does not know. With TranslationDB empty on a translated window: puts the base texts
+    // back and clears the current language. Always repaints.
     virtual void Translate();
-    // Installs the keyboard handling of the control's field type (masks; date check on leaving).
+    // Puts the base texts of the current language back (nothing without one).
+    void UnTranslate();
+    // True while the window shows translated texts.
+    bool isTranslated() const { return IsTrans; }
+
+    std::string TranslationDB;  // the language for this window; empty: none
+
+    // Installs the keyboard handling of the control's field type (masks; date check on leaving); a picture
+    // field gets its buffer length and picture instead.
     virtual void Set_SLEPic(const xpp::XbpWindowRef& control);
     // Deregisters from the area, leaves Siblings, clears the binding, destroys the dialog. Repeating does
     // nothing.
@@ -111,6 +123,9 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     virtual void SetCenter();
 
   private:
+    void Translator();
+    bool IsTrans = false;
+
     // Before a move by another window: writes the changed controls into CurrentRec under its lock (one
     // attempt) without moving the pointer as the other windows see it; a refused lock is told to the user.
     void WriteBack();

@@ -89,6 +89,22 @@ std::string XbpCellGroup::getCell(int nRow) const {
     return nRow >= 1 && nRow <= int(cells_.texts.size()) ? cells_.texts[nRow - 1] : std::string();
 }
 
+bool XbpCellGroup::setCell(int nRow, const std::string& text) {
+    if (nRow < 1) return false;
+    if (auto col = std::dynamic_pointer_cast<XbpColumn>(setParent())) {
+        if (col->heading().get() == this || col->footing().get() == this) {
+            if (nRow != 1) return false;
+            col->heading().get() == this ? col->setHeading(text) : col->setFooting(text);
+            return true;
+        }
+    }
+    if (nRow > int(cells_.texts.size())) return false;
+    Cells c = cells_;
+    c.texts[std::size_t(nRow - 1)] = text;
+    setCells(std::move(c));
+    return true;
+}
+
 // ---- XbpColumn
 
 XbpColumn::~XbpColumn() = default;

@@ -44,12 +44,17 @@ enum ColumnPresParam : int {
     PP_COL_FA_CAPTION = 130,       // footing text
 };
 
+// Cell types of a cell group: every group of this platform shows texts.
+enum CellType : int { XBPCOL_TYPE_TEXT = 4 };
+
 // One cell group of a column: a strip of cells drawn one under the other (lower-left origin, y up).
 class XbpCellGroup : public XbpWindow {
   public:
     using XbpWindow::XbpWindow;
     std::string className() const override { return "XbpCellGroup"; }
     bool isDerivedFrom(std::string_view name) const override;
+
+    int type = XBPCOL_TYPE_TEXT;  // what the cells show
 
     // The rectangle of the cell in row `nRow` (from 1 at the top) as {left, bottom, right, top} in this
     // group's pixels; an empty array when the row does not exist.
@@ -60,6 +65,10 @@ class XbpCellGroup : public XbpWindow {
     int numRows() const;
     // The text of cell `nRow` as it is shown ("" when none).
     std::string getCell(int nRow) const;
+    // Shows `text` in cell `nRow`; false when the row does not exist. A column's heading or footing keeps
+    // the text as its caption (it stays when the column is laid out again); a data cell shows it until the
+    // browse refreshes its rows.
+    bool setCell(int nRow, const std::string& text);
 
     // GUI side (internal): the group's cells.
     struct Cells {

@@ -52,6 +52,8 @@ class XbpDialog : public XbpWindow {
     std::shared_ptr<XbpIWindow> drawingArea() const { return drawingArea_; }
     // The menu bar, made on first call (after create()).
     std::shared_ptr<XbpMenuBar> menuBar();
+    // The menu bar when the dialog has one; nullptr otherwise (none is made).
+    std::shared_ptr<XbpMenuBar> queryMenuBar() const { return menuBar_; }
 
     std::string getTitle() const;
     bool setTitle(const std::string& t);
