@@ -4,8 +4,9 @@
 // - Files: a fresh `zytest::TempDir` per test (removed with the scope); `zytest::copyFixture` for the shared
 //   fixtures; `zytest::readBytes` / `writeBytes` for a file's bytes.
 // - A window: `xpp::test::Opened<Copy_WND> w;` makes, creates and (at the scope's end) destroys it; a window
-//   the program opens is reached through its key or menu, as the user does: `openByKey(browse, KEY_ALT_L,
-//   "Locate Records")`, `openByMenu(main, "File/Open", "Open")`, which wait for the dialog by its title.
+//   the program opens is reached through its key or menu, as the user does: `openByKey(browse,
+//   xpp::keyAlt('L'), "Locate Records")`, `openByMenu(main, "~Data/~Kestrix", title)`; both wait for the
+//   dialog by its title.
 // - A control: by its member (`w->SourceDir`) where the window has one, else `controlNamed<XbpPushButton>(
 //   d->drawingArea(), "OK")` by its name or caption; never by counting children.
 // - Driving: `typeInto(field, text)` types over what a field holds and stays; `enterInto(field, text)` also
@@ -15,8 +16,9 @@
 //   sleep); `waitGone(weakRef)` until a window is gone. Time-bound behaviour runs on a `ManualClockScope`
 //   (manual_clock.h): the test moves the clock and counts passes and waits, it never measures wall time.
 // - Tables: `zytest::readQuietly(alias, recno, read)` reads a record without telling the program;
-//   `zytest::LockHolder` holds a lock from another thread; a second process runs a `ZY_CHILD_SCENARIO`
-//   through `zytest::startChild` / `runChild` (each wait has a time limit).
+//   `zytest::gotoQuietly(recno)` moves as a browse does; `zytest::LockHolder` holds a lock from another
+//   thread; a second process runs a `ZY_CHILD_SCENARIO` through `zytest::runChild`, or holds a lock until
+//   released as a `zytest::ChildHolding` (every wait for a child has a time limit).
 // - A refused write as root: the test body runs as the user nobody in a child (`ZY_CHILD_CHECK` and
 //   `runChildAsNobody`), so a folder of mode 0555 refuses it whoever runs the tests.
 // - Screenshots: `expectScreenshotShows(window, "name.png")` saves one for review and checks it is not blank
