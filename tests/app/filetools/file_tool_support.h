@@ -47,7 +47,8 @@ inline std::string RunAndReadCount(xpp::XbpPushButton& run, std::size_t boxesBef
     return boxes.empty() ? std::string() : boxes.back().text;
 }
 
-// The picker's tree and its "Select" button.
+// A "Select Directory" picker that a window or Set_Dir opened: its tree and its "Select" button; destroyed
+// with the scope unless it is gone.
 struct Picker {
     std::shared_ptr<xpp::XbpDialog> dlg;
     std::shared_ptr<DirSelector> dirs;
@@ -60,15 +61,24 @@ struct Picker {
     ~Picker() {
         if (open()) dlg->destroy();
     }
+    Picker(const Picker&) = delete;
+    Picker& operator=(const Picker&) = delete;
     bool open() const { return dlg->status() == xpp::XBP_STAT_CREATE; }
-    void choose(const std::string& path) const {
-        const xpp::XbpTreeItemRef item = path == "/" ? dirs->dirTree->rootItem()->childList().front()
-                                                     : zytest::WalkTo(*dirs->dirTree, path);
-        ASSERT_TRUE(item) << path;
+    // The tree's first drive item.
+    xpp::XbpTreeItemRef drive() const { return dirs->dirTree->rootItem()->childList().front(); }
+    // Selects the item with a click and presses "Select".
+    void choose(const xpp::XbpTreeItemRef& item) const {
+        ASSERT_TRUE(item);
         ASSERT_TRUE(GuiDriver::clickItem(*dirs->dirTree, *item));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
         ASSERT_TRUE(GuiDriver::click(*select));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !open(); }));
+    }
+    // The same for the item of folder `path` ("/": the drive).
+    void choose(const std::string& path) const {
+        const xpp::XbpTreeItemRef item = path == "/" ? drive() : zytest::WalkTo(*dirs->dirTree, path);
+        ASSERT_TRUE(item) << path;
+        choose(item);
     }
 };
 

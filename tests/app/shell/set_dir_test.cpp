@@ -11,37 +11,14 @@
 #include "support/gui_fixtures.h"
 #include "support/gui_kit.h"
 #include "support/temp_dir.h"
+#include "tests/app/filetools/file_tool_support.h"
 
 using xpp::test::DialogScope;
 using xpp::test::GuiDriver;
 
 namespace {
 
-// A picker and the two controls of its drawing area.
-struct Picker {
-    std::shared_ptr<xpp::XbpDialog> dlg;
-    std::shared_ptr<zy::DirSelector> dirs;
-    std::shared_ptr<xpp::XbpPushButton> select;
-
-    explicit Picker(const std::shared_ptr<xpp::XbpSle>& field) : dlg(zy::Set_Dir(field)) {
-        dirs = xpp::test::findControl<zy::DirSelector>(dlg->drawingArea());
-        select = xpp::test::findControl<xpp::XbpPushButton>(dlg->drawingArea());
-        GuiDriver::settle();
-    }
-    ~Picker() {
-        if (dlg->status() == xpp::XBP_STAT_CREATE) dlg->destroy();
-    }
-    bool open() const { return dlg->status() == xpp::XBP_STAT_CREATE; }
-    xpp::XbpTreeItemRef drive() const { return dirs->dirTree->rootItem()->childList().front(); }
-    // Selects the item with a click and presses "Select".
-    void choose(const xpp::XbpTreeItemRef& item) const {
-        ASSERT_TRUE(item);
-        ASSERT_TRUE(GuiDriver::clickItem(*dirs->dirTree, *item));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
-        ASSERT_TRUE(GuiDriver::click(*select));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !open(); }));
-    }
-};
+using zy::filetest::Picker;
 
 struct Form {
     DialogScope window{{300, 120}, {50, 50}, "Form"};
@@ -58,7 +35,7 @@ struct Form {
 
 TEST(SetDir, SelectWithNothingSelectedStaysOpenAndTheRootItemWritesTheRoot) {
     Form form;
-    Picker p(form.a);
+    Picker p(zy::Set_Dir(form.a));
     EXPECT_EQ(p.dlg->getTitle(), "Select Directory");
     EXPECT_EQ(p.dlg->currentSize(), (xpp::Size{300, 360}));
     EXPECT_EQ(p.dirs->dirTree->focusItem(), p.drive());
@@ -81,8 +58,8 @@ TEST(SetDir, TwoPickersEachFillTheirOwnFieldWithoutAClosingSeparator) {
     zytest::MakeTree(tmp.path(), {"DATA", "DATA2/SUB"});
     const std::string target = tmp.path().string() + "/DATA2";
     Form form;
-    Picker first(form.a);
-    Picker second(form.b);
+    Picker first(zy::Set_Dir(form.a));
+    Picker second(zy::Set_Dir(form.b));
 
     second.choose(zytest::WalkTo(*second.dirs->dirTree, target));
     EXPECT_EQ(form.b->editBuffer(), target);
@@ -96,8 +73,8 @@ TEST(SetDir, TwoPickersEachFillTheirOwnFieldWithoutAClosingSeparator) {
 
 TEST(SetDir, SelectAfterTheFieldsWindowWentOnlyClosesThePicker) {
     Form form;
-    Picker p(form.a);
-    Picker q(form.b);
+    Picker p(zy::Set_Dir(form.a));
+    Picker q(zy::Set_Dir(form.b));
     form.window.dlg->destroy();
     GuiDriver::settle();
     p.choose(p.drive());

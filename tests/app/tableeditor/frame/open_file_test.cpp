@@ -29,11 +29,6 @@ using xpp::test::GuiDriver;
 
 namespace {
 
-// The push button captioned `caption` in the dialog's drawing area.
-std::shared_ptr<xpp::XbpPushButton> Button(const xpp::XbpDialog& d, const std::string& caption) {
-    return xpp::test::controlNamed<xpp::XbpPushButton>(d.drawingArea(), caption);
-}
-
 class OpenFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,7 +56,7 @@ class OpenFileTest : public ::testing::Test {
                 return (d = GuiDriver::dialogTitled(chosen[i])) != nullptr;
             })) << chosen[i];
             if (i == 0) GuiDriver::screenshot(*d, GuiDriver::screenshotPath("open_dialog.png"));
-            auto b = Button(*d, answers[i]);
+            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), answers[i]);
             ASSERT_TRUE(b);
             ASSERT_TRUE(GuiDriver::click(*b));
         }
