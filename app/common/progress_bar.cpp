@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/common/app_clock.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/thread_id.h"
 
 namespace zy {
@@ -48,9 +49,7 @@ ProgressBar::ProgressBar(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Poi
                          xpp::PresParams pp, bool visible)
     : XbpStatic(std::move(parent), std::move(owner), pos, size, std::move(pp), visible) {
     type = xpp::STATIC_TYPE_RECESSEDBOX;
-    paint = [](const Value&, const Value&, xpp::XbpPartHandler& self) {
-        static_cast<ProgressBar&>(self).display();
-    };
+    xpp::on(*this, &xpp::XbpWindow::paint, &ProgressBar::display);
     color = xpp::CLR_DARKBLUE;
     current(0);
     every = 1;

@@ -1,9 +1,8 @@
 #include "app/filetools/copy_wnd.h"
 
-#include "app/common/focus_owner.h"
+#include "app/filetools/dir_picker.h"
 #include "app/filetools/file_list.h"
 #include "app/filetools/safe_copy.h"
-#include "app/filetools/tool_dir_picker.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -14,32 +13,13 @@ namespace zy {
 
 using namespace xpp;
 
-Copy_WND::Copy_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
-                   bool lVisible)
-    : Copy_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    SetCloseToOwner(*this);
-    moveWithOwner = true;
-    border = DLG_BORDER_FIXED;
-    taskList = false;
-    maxButton = false;
-}
-
 void Copy_WND::createLayout() {
     Copy_WND_Layout::createLayout();
+    FileToolWindow::createLayout();
     on(StarCopy, &XbpPushButton::activate, &Copy_WND::DoCopy);
-    on(CopyButton, &XbpPushButton::activate, &Copy_WND::movetosel);
-    on(UnCopyButton, &XbpPushButton::activate, &Copy_WND::movetodir);
-    on(SourceFind, &XbpPushButton::activate, [](Copy_WND& w) { w.dirsel(w.SourceDir); });
     on(DestinationFind, &XbpPushButton::activate, [](Copy_WND& w) { w.dirsel(w.DestinationDir); });
-    on(SourceDir, &XbpWindow::killInputFocus, [](Copy_WND& w) {
-        if (!w.SourceDir->editBuffer().empty()) w.getdir();
-    });
     on(DestinationDir, &XbpWindow::killInputFocus, [](Copy_WND& w) {
         if (!w.DestinationDir->editBuffer().empty()) w.ChkDest();
-    });
-    on(Filefilter, &XbpWindow::killInputFocus, [](Copy_WND& w) {
-        if (w.Filefilter->editBuffer().empty()) w.Filefilter->setData(std::string("*.*"));
-        if (!w.SourceDir->editBuffer().empty()) w.getdir();
     });
 }
 
@@ -51,29 +31,14 @@ void Copy_WND::create() {
     show();
 }
 
-void Copy_WND::movetosel() {
-    MoveMarked(*ListBox1, *ListBox2);
-}
-void Copy_WND::movetodir() {
-    MoveMarked(*ListBox2, *ListBox1);
-}
-
-void Copy_WND::getdir() {
-    if (std::string dir = ListFolder(*SourceDir, Filefilter->editBuffer(), *ListBox1, *ListBox2);
-        !dir.empty())
-        listedDir_ = std::move(dir);
-}
-
 void Copy_WND::ChkDest() {
     const std::string dir = WithClosingSlash(DestinationDir->editBuffer());
     if (!dir.empty() && alltrim(DestinationDir->editBuffer()) != dir) DestinationDir->setData(dir);
 }
 
-std::shared_ptr<XbpDialog> Copy_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
-    return OpenSourcePicker(*this,
-                            std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(),
-                                                         Size{300, 360}, PresParams{}, true),
-                            oField);
+std::shared_ptr<XbpDialog> Copy_WND::newPicker() {
+    return std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), DirPickerPos(), Size{300, 360}, PresParams{},
+                                        true);
 }
 
 std::vector<std::string> Copy_WND::GetArray() const {
@@ -81,7 +46,7 @@ std::vector<std::string> Copy_WND::GetArray() const {
 }
 
 bool Copy_WND::CopyOne(const std::string& name) {
-    const std::string source = resolvePath(listedDir_ + name);
+    const std::string source = resolvePath(ListedDir() + name);
     if (!file(source)) return false;
     const std::string destText = DestinationDir->editBuffer();
     const std::string target = resolvePath(destText + name);

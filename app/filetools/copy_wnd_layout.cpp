@@ -1,38 +1,28 @@
 #include "app/filetools/copy_wnd_layout.h"
 
-#include "app/filetools/tool_controls.h"
-#include "app/forms/arial_font.h"
-#include "platform/gui/create_control.h"
+#include "app/forms/controls.h"
 
 namespace zy {
 
 using namespace xpp;
-
-Copy_WND_Layout::Copy_WND_Layout(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize,
-                                 PresParams aPP, bool lVisible)
-    : VeksDialog(std::move(oParent), std::move(oOwner), aPos, aSize, WithArialFont(std::move(aPP)),
-                 lVisible) {
-    taskList = true;
-    title = "Copy_WND";
-    EdControls.emplace();
-}
+using namespace kit;
 
 void Copy_WND_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
-    using namespace tool_controls;
-    Static1 = createControl<XbpStatic>(area, {56, 280}, {96, 24}, label("Source Dir", 5));
-    SourceDir = createControl<XbpSle>(area, {8, 256}, {192, 24}, field(), pathLength);
-    Filefilter = createControl<XbpSle>(area, {88, 232}, {80, 24}, field(), noTabStop);
-    ListBox1 = createControl<XbpListBox>(area, {8, 48}, {192, 176}, field(), extended);
-    DestinationDir = createControl<XbpSle>(area, {240, 256}, {192, 24}, field(), pathLength);
-    ListBox2 = createControl<XbpListBox>(area, {240, 48}, {192, 176}, field(), extended);
-    Static2 = createControl<XbpStatic>(area, {280, 280}, {96, 24}, label("Destination Dir", 5));
-    SourceFind = createControl<XbpPushButton>(area, {200, 256}, {24, 24}, button(), caption("..."));
-    DestinationFind = createControl<XbpPushButton>(area, {432, 256}, {24, 24}, button(), caption("..."));
-    CopyButton = createControl<XbpPushButton>(area, {208, 176}, {24, 24}, button(), big(), caption(">"));
-    UnCopyButton = createControl<XbpPushButton>(area, {208, 136}, {24, 24}, button(), big(), caption("<"));
-    StarCopy = createControl<XbpPushButton>(area, {168, 8}, {104, 32}, button(), caption("Copy"));
-    Static3 = createControl<XbpStatic>(area, {8, 232}, {80, 24}, label("File Filter", 6));
+    const int centred = STATIC_TEXT_CENTER | STATIC_TEXT_VCENTER, right = kRightText;
+    Static1 = Label(area, {56, 280}, {96, 24}, "Source Dir", centred);
+    SourceDir = Entry<XbpSle>(area, {8, 256}, {192, 24}, PathLength);
+    Filefilter = Entry<XbpSle>(area, {88, 232}, {80, 24}, NoTabStop);
+    ListBox1 = Entry<XbpListBox>(area, {8, 48}, {192, 176}, Extended);
+    DestinationDir = Entry<XbpSle>(area, {240, 256}, {192, 24}, PathLength);
+    ListBox2 = Entry<XbpListBox>(area, {240, 48}, {192, 176}, Extended);
+    Static2 = Label(area, {280, 280}, {96, 24}, "Destination Dir", centred);
+    SourceFind = Button(area, {200, 256}, {24, 24}, "...", ButtonColours());
+    DestinationFind = Button(area, {432, 256}, {24, 24}, "...", ButtonColours());
+    CopyButton = Button(area, {208, 176}, {24, 24}, ">", ButtonColours(), BigFont());
+    UnCopyButton = Button(area, {208, 136}, {24, 24}, "<", ButtonColours(), BigFont());
+    StarCopy = Button(area, {168, 8}, {104, 32}, "Copy", ButtonColours());
+    Static3 = Label(area, {8, 232}, {80, 24}, "File Filter", right);
 }
 
 }  // namespace zy

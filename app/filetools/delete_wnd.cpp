@@ -1,8 +1,7 @@
 #include "app/filetools/delete_wnd.h"
 
-#include "app/common/focus_owner.h"
+#include "app/filetools/dir_picker.h"
 #include "app/filetools/file_list.h"
-#include "app/filetools/tool_dir_picker.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -12,29 +11,10 @@ namespace zy {
 
 using namespace xpp;
 
-Delete_WND::Delete_WND(XbpPartRef oParent, XbpPartRef oOwner, Point aPos, Size aSize, PresParams aPP,
-                       bool lVisible)
-    : Delete_WND_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    SetCloseToOwner(*this);
-    moveWithOwner = true;
-    border = DLG_BORDER_FIXED;
-    taskList = false;
-    maxButton = false;
-}
-
 void Delete_WND::createLayout() {
     Delete_WND_Layout::createLayout();
-    on(CopyButton, &XbpPushButton::activate, &Delete_WND::movetosel);
+    FileToolWindow::createLayout();
     on(StarDel, &XbpPushButton::activate, &Delete_WND::DoDel);
-    on(UnCopyButton, &XbpPushButton::activate, &Delete_WND::movetodir);
-    on(SourceFind, &XbpPushButton::activate, [](Delete_WND& w) { w.dirsel(w.SourceDir); });
-    on(SourceDir, &XbpWindow::killInputFocus, [](Delete_WND& w) {
-        if (!w.SourceDir->editBuffer().empty()) w.getdir();
-    });
-    on(FileFilter, &XbpWindow::killInputFocus, [](Delete_WND& w) {
-        if (w.FileFilter->editBuffer().empty()) w.FileFilter->setData(std::string("*.*"));
-        if (!w.SourceDir->editBuffer().empty()) w.getdir();
-    });
 }
 
 void Delete_WND::create() {
@@ -46,31 +26,16 @@ void Delete_WND::create() {
     show();
 }
 
-void Delete_WND::movetosel() {
-    MoveMarked(*ListBox1, *ListBox2);
-}
-void Delete_WND::movetodir() {
-    MoveMarked(*ListBox2, *ListBox1);
-}
-
-void Delete_WND::getdir() {
-    if (std::string dir = ListFolder(*SourceDir, FileFilter->editBuffer(), *ListBox1, *ListBox2);
-        !dir.empty())
-        listedDir_ = std::move(dir);
-}
-
-std::shared_ptr<XbpDialog> Delete_WND::dirsel(const std::shared_ptr<XbpSle>& oField) {
-    return OpenSourcePicker(*this,
-                            std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), ToolPickerPos(),
-                                                        Size{300, 360}, PresParams{}, true),
-                            oField);
+std::shared_ptr<XbpDialog> Delete_WND::newPicker() {
+    return std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), DirPickerPos(), Size{300, 360}, PresParams{},
+                                       true);
 }
 
 std::vector<std::string> Delete_WND::GetArray() const {
     std::vector<std::string> paths;
-    if (listedDir_.empty()) return paths;
+    if (ListedDir().empty()) return paths;
     for (const std::string& name : TrimmedItems(*ListBox2))
-        if (!name.empty()) paths.push_back(listedDir_ + name);
+        if (!name.empty()) paths.push_back(ListedDir() + name);
     return paths;
 }
 

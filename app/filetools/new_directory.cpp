@@ -1,7 +1,7 @@
 #include "app/filetools/new_directory.h"
 
-#include "app/shell/directory_functions.h"
-#include "app/shell/set_dir.h"
+#include "app/filetools/dir_picker.h"
+#include "app/filetools/folder_functions.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
@@ -9,15 +9,6 @@
 #include "platform/value/text.h"
 
 namespace zy {
-
-NewDirectory::NewDirectory(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
-                           xpp::PresParams aPP, bool lVisible)
-    : NewDirectory_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    moveWithOwner = true;
-    border = xpp::DLG_BORDER_FIXED;
-    taskList = false;
-    maxButton = false;
-}
 
 void NewDirectory::createLayout() {
     NewDirectory_Layout::createLayout();

@@ -8,9 +8,7 @@ namespace zy {
 
 class NewDirectory : public NewDirectory_Layout {
   public:
-    // The layout's window, moving with its owner, border style 11, not in the task bar, no maximise button.
-    NewDirectory(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {299, 400},
-                 xpp::Size aSize = {356, 145}, xpp::PresParams aPP = {}, bool lVisible = false);
+    using NewDirectory_Layout::NewDirectory_Layout;
     XBP_CLASS(NewDirectory, NewDirectory_Layout);
 
     // The layout's window (centred on its parent), then shown with the focus.

@@ -14,11 +14,8 @@ namespace zy {
 
 class NewDirectory_Layout : public VeksDialog {
   public:
-    // Defaults: the desktop as parent, {299, 400}, {356, 145}, hidden; "8.Arial" is added to `aPP`. Title
-    // "NewDirectory"; listed in the task bar.
-    NewDirectory_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {},
-                        xpp::Point aPos = {299, 400}, xpp::Size aSize = {356, 145}, xpp::PresParams aPP = {},
-                        bool lVisible = false);
+    static constexpr WindowSpec kSpec{"NewDirectory", {299, 400}, {356, 145}, WindowStyle::Tool};
+    explicit NewDirectory_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_NewDirectory, VeksDialog);
 
     std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls

@@ -7,7 +7,9 @@
 
 #include "app/common/area_scope.h"
 #include "app/common/field_link.h"
+#include "app/common/focus_owner.h"
 #include "app/common/message_boxes.h"
+#include "app/forms/arial_font.h"
 #include "app/forms/bound_control.h"
 #include "app/forms/field_input_setup.h"
 #include "platform/dbe/dbe.h"
@@ -63,13 +65,37 @@ VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point
     SiblingList().push_back(this);
 }
 
+VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optional<xpp::Point> pos,
+                       std::optional<xpp::Size> size)
+    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), size.value_or(spec.size), WithArialFont({}),
+                 false) {
+    title = std::string(spec.title);
+    const bool listed = spec.style == WindowStyle::Listed || spec.style == WindowStyle::Main;
+    taskList = listed;
+    if (spec.style != WindowStyle::Listed) {
+        moveWithOwner = !listed;
+        border = xpp::DLG_BORDER_FIXED;
+        maxButton = false;
+    }
+    if (spec.style == WindowStyle::Main) lCenter = false;
+    if (spec.style == WindowStyle::ToolToOwner) SetCloseToOwner(*this);
+}
+
 VeksDialog::~VeksDialog() {
     RemoveSibling(this);
 }
 
-std::vector<VeksDialog*> VeksDialog::Siblings() {
+std::vector<std::weak_ptr<VeksDialog>> VeksDialog::Siblings() {
     std::lock_guard lock(gSiblingsMu);
-    return SiblingList();
+    std::vector<std::weak_ptr<VeksDialog>> siblings;
+    // A window whose last reference has gone is still listed while it is being torn down: its weak
+    // reference is expired then.
+    for (VeksDialog* w : SiblingList())
+        if (auto ref = std::dynamic_pointer_cast<VeksDialog>(w->weak_from_this().lock()))
+            siblings.push_back(ref);
+        else
+            siblings.emplace_back();
+    return siblings;
 }
 
 void VeksDialog::create() {
@@ -80,7 +106,7 @@ void VeksDialog::create() {
         CurrentRec = xpp::recNo();
         if (EdControls)
             for (const xpp::XbpWindowRef& c : *EdControls) Set_SLEPic(c);
-        if (Use_Notify) xpp::dbRegisterClient(xpp::Value(self<VeksDialog>()));
+        if (Use_Notify) registration_ = ClientRegistration(self<VeksDialog>());
     }
     if (EdControls && !EdControls->empty()) xpp::setAppFocus(EdControls->front());
     if (lCenter) SetCenter();
@@ -296,17 +322,11 @@ void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
 
 void VeksDialog::destroy() {
     if (status() != xpp::XBP_STAT_CREATE) return;
-    if (!DbArea.empty() && Use_Notify && xpp::select(DbArea) != 0) {
-        AreaScope area(DbArea);
-        xpp::dbDeregisterClient(xpp::Value(self<VeksDialog>()));
-    }
+    registration_.release();
     if (!RemoveSibling(this)) xpp::msgBox("Error Self not found in siblings");
     DbArea.clear();
-    OKExit = nullptr;
-    GetHook = nullptr;
-    SetHook = nullptr;
+    static_cast<VeksHooks&>(*this) = VeksHooks{};
     EdControls.reset();
-    ConfirmDelete = nullptr;
     CurrentRec = 0;
     xpp::XbpDialog::destroy();
 }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/forms/client_registration.h"
+#include "app/forms/window_spec.h"
 #include "platform/dbe/db_client.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/data_bound.h"
@@ -23,8 +25,26 @@
 
 namespace zy {
 
-class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
+class VeksDialog;
+
+// The form's hooks, released together when the form is destroyed.
+struct VeksHooks {
+    using Hook = std::function<void(VeksDialog&)>;
+    using Veto = std::function<bool(VeksDialog&)>;  // false cancels
+    Veto OKExit;                                    // save veto
+    Hook GetHook;                                   // after a record was written, committed and unlocked
+    Hook SetHook;                                   // after setData loaded the controls
+    Hook AddHook;                                   // after AddRec loaded the blank record
+    Veto ConfirmDelete;                             // delete veto
+};
+
+class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks {
   public:
+    // A window of the kit: titled, placed and styled by `spec` (at `pos` and of `size` instead of the spec's
+    // when given), with the font "8.Arial", hidden until shown, owned by `owner`, a child of the desktop.
+    explicit VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner = {},
+                        std::optional<xpp::Point> pos = std::nullopt,
+                        std::optional<xpp::Size> size = std::nullopt);
     // init: the dialog's configuration; the close box destroys the window (the most derived destroy); the
     // window joins Siblings. REQUIRES: made with std::make_shared.
     VeksDialog(xpp::XbpPartRef parent = {}, xpp::XbpPartRef owner = {}, xpp::Point pos = {},
@@ -32,25 +52,18 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     ~VeksDialog() override;
     XBP_CLASS(VeksDialog, xpp::XbpDialog);
 
-    using Hook = std::function<void(VeksDialog&)>;
-    using Veto = std::function<bool(VeksDialog&)>;  // false cancels
-
     bool PendingSave = false;  // AddRec showed a blank record; the next getData appends it
     std::string DbArea;        // alias of the bound work area; empty: unbound (record operations do nothing)
     bool Use_Notify = false;   // register with the area in create and follow its notifications
-    Veto OKExit;               // save veto
-    Hook GetHook;              // after a record was written, committed and unlocked
-    Hook SetHook;              // after setData loaded the controls
-    Hook AddHook;              // after AddRec loaded the blank record
     // The data-bound controls, the first one first in focus; nullopt: not set.
     std::optional<std::vector<xpp::XbpWindowRef>> EdControls;
-    Veto ConfirmDelete;                        // delete veto
     std::uint32_t CurrentRec = 1;              // the record the form shows and saves
     std::vector<xpp::ObjectRef> aCaptionObjs;  // captioned controls, collected by the form (GetCaptionObj)
     bool lCenter = true;                       // create centres the window on its parent
 
-    // Every live VeksDialog of any class, in the order they were made.
-    static std::vector<VeksDialog*> Siblings();
+    // Every live VeksDialog of any class, in the order they were made, held weakly: a window of another
+    // thread may go while the caller looks at the list.
+    static std::vector<std::weak_ptr<VeksDialog>> Siblings();
 
     // The dialog and its layout (createLayout); then, when bound: CurrentRec from the area, Set_SLEPic for
     // each control, registration as a client when Use_Notify; focus on the first control; centring when
@@ -91,8 +104,8 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     // Installs the keyboard handling of the control's field type (masks; date check on leaving); a picture
     // field gets its buffer length and picture instead.
     virtual void Set_SLEPic(const xpp::XbpWindowRef& control);
-    // Deregisters from the area, leaves Siblings, clears the binding, destroys the dialog. Repeating does
-    // nothing.
+    // Deregisters from the area, leaves Siblings, clears the binding and every hook, destroys the dialog.
+    // Repeating does nothing.
     void destroy() override;
 
     void notify(int nEvent, int code, const xpp::Value& mp2) override;
@@ -123,6 +136,7 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient {
     virtual void SetCenter();
 
   private:
+    ClientRegistration registration_;  // with DbArea while Use_Notify
     void Translator();
     bool IsTrans = false;
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/forms/controls.h"
 #include "app/getfields/xbp_get_column.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/typed_callback.h"
 
 namespace zy {
 
@@ -29,14 +31,16 @@ MemoEditDialog::MemoEditDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, 
     minSize = kMinSize;
     taskList = false;
     title = "Memo";
-    close = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { endEdit(); };
-    setInputFocus = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (isVisible() && MLE) {
-            xpp::setAppFocus(MLE);
-        } else if (auto c = controller.lock()) {
-            if (auto b = c->browser()) xpp::setAppFocus(b);
-        }
-    };
+    xpp::on(*this, &xpp::XbpDialog::close, &MemoEditDialog::endEdit);
+    xpp::on(*this, &xpp::XbpWindow::setInputFocus, &MemoEditDialog::passFocus);
+}
+
+void MemoEditDialog::passFocus() {
+    if (isVisible() && MLE) {
+        xpp::setAppFocus(MLE);
+    } else if (auto c = controller.lock()) {
+        if (auto b = c->browser()) xpp::setAppFocus(b);
+    }
 }
 
 void MemoEditDialog::create() {
@@ -48,23 +52,21 @@ void MemoEditDialog::create() {
         m.ignoreTab = true;
         m.dataLink = pendingLink_;
     });
-    btnOk = xpp::createControl<xpp::XbpPushButton>(
-        area, {8, 8}, {88, 24}, [](xpp::XbpPushButton& b) { b.caption = xpp::Value("~Ok"); });
-    btnOk->activate = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        getData();
-        endEdit();
-    };
-    bntUndo = xpp::createControl<xpp::XbpPushButton>(
-        area, {112, 8}, {88, 24}, [](xpp::XbpPushButton& b) { b.caption = xpp::Value("~Undo"); });
-    bntUndo->activate = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        undo();
-        endEdit();
-    };
-    area->resize = [this](const xpp::Value&, const xpp::Value& mp2, xpp::XbpPartHandler&) {
-        if (!MLE || !mp2.isArray() || mp2.arr()->size() < 2) return;
+    btnOk = kit::Button(area, {8, 8}, {88, 24}, "~Ok", kit::Name("Ok"));
+    xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
+        d.getData();
+        d.endEdit();
+    });
+    bntUndo = kit::Button(area, {112, 8}, {88, 24}, "~Undo", kit::Name("Undo"));
+    xpp::on(bntUndo, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
+        d.undo();
+        d.endEdit();
+    });
+    xpp::on(area, &xpp::XbpWindow::resize, [](MemoEditDialog& d, const xpp::Value&, const xpp::Value& mp2) {
+        if (!d.MLE || !mp2.isArray() || mp2.arr()->size() < 2) return;
         const auto& a = *mp2.arr();
-        MLE->setSize({int(a[0].num()) - 16, int(a[1].num()) - 56});
-    };
+        d.MLE->setSize({int(a[0].num()) - 16, int(a[1].num()) - 56});
+    });
 }
 
 xpp::Value MemoEditDialog::dataLink() const {

@@ -62,6 +62,8 @@ class MemoEditDialog : public xpp::XbpDialog {
 
   private:
     void endEdit();
+    // The window's focus goes on to the text area while shown, else to the column's browse.
+    void passFocus();
     xpp::Value pendingLink_;  // the data link assigned before the text area exists
 };
 

@@ -7,6 +7,7 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_clipboard.h"
 #include "platform/gui/xbp_menu.h"
 #include "platform/sys/settings.h"
@@ -408,9 +409,9 @@ void XbpGet::RbUp(xpp::Point p) {
     enableMenuItems(*this);
     auto menu = contextMenu();
     std::weak_ptr<XbpGet> weak = self<XbpGet>();
-    menu->itemSelected = [weak](const Value& mp1, const Value&, xpp::XbpPartHandler&) {
+    xpp::on(menu, &xpp::XbpMenu::itemSelected, [weak](xpp::XbpMenu&, const Value& mp1) {
         if (auto field = weak.lock(); field && mp1.isNumber()) field->itemSelected(int(mp1.num()));
-    };
+    });
     menu->popup(self<XbpGet>(), p);
 }
 

@@ -1,9 +1,9 @@
 #include "app/getfields/xbp_get_column.h"
 
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
 
@@ -32,13 +32,13 @@ XbpGetColumn::~XbpGetColumn() = default;
 
 void XbpGetColumn::create() {
     XbpColumn::create();
-    dataArea()->lbDblClick = [this](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler&) {
+    xpp::on(dataArea(), &xpp::XbpWindow::lbDblClick, [](XbpGetColumn& c, const xpp::Value& mp1) {
         if (mp1.isArray() && mp1.arr()->size() >= 2)
-            _lbDblClick({int((*mp1.arr())[0].num()), int((*mp1.arr())[1].num())});
-    };
-    setInputFocus = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto b = browser()) xpp::setAppFocus(b);
-    };
+            c._lbDblClick({int((*mp1.arr())[0].num()), int((*mp1.arr())[1].num())});
+    });
+    xpp::on(*this, &xpp::XbpWindow::setInputFocus, [](XbpGetColumn& c) {
+        if (auto b = c.browser()) xpp::setAppFocus(b);
+    });
     if (!browser()) {
         for (auto p = setParent(); p; p = p->setParent()) {
             if (p == xpp::appDesktop()) break;
@@ -100,8 +100,8 @@ bool XbpGetColumn::readOnlyWindow() const {
     auto b = browser();
     auto parent = b ? b->setParent() : nullptr;
     auto window = parent ? parent->setParent() : nullptr;
-    auto dialog = std::dynamic_pointer_cast<XbpBrowseDialog>(window);
-    return dialog && !dialog->CellsEditable();
+    const auto* cells = dynamic_cast<const CellEditWindow*>(window.get());
+    return cells && !cells->CellsEditable();
 }
 
 XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {

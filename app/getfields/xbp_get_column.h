@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/getfields/cell_edit_window.h"
 #include "app/getfields/field_controller.h"
 #include "app/getfields/xbp_get.h"
 #include "platform/gui/xbp_browse.h"

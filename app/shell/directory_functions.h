@@ -1,27 +1,17 @@
-// Directory functions of the shell: testing and making folders, the make-directory window, choosing a file
-// into an entry field, moving a file. They run in the thread that calls them (the main thread).
+// Directory functions of the shell: testing and making folders (folder_functions.h), the make-directory
+// window, choosing a file into an entry field, moving a file. They run in the thread that calls them (the
+// main thread).
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "app/filetools/folder_functions.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_window.h"
 
 namespace zy {
 
-// The name of the file that tests whether a folder takes new files. An existing file of this name is never
-// opened, changed or erased (xpp::probeNewFile).
-inline constexpr const char* kProbeFileName = "XYXYXY.TXT";
-
-// The trimmed path with a closing separator ("/" appended when it ends in neither "/" nor "\"; "" gives "/").
-std::string WithClosingSeparator(const std::string& cPath);
-
-// True when the folder takes new files. Otherwise, with lCreate, asks "Dir <path/> does not exist. Create?"
-// ("New Dir?", Yes/No) and makes it on Yes; a failure says "ERROR- Directory not created!". False else.
-bool IsADir(const std::string& cPath, bool lCreate);
-// Makes the path's last component (its parent must exist; a closing separator is ignored). True when made.
-bool tdMakeDir(const std::string& cPathDir);
 // Opens another make-directory window owned by `o`, with cDir in its name field. Always true.
 bool MakeADir(const xpp::XbpWindowRef& o, const std::string& cDir);
 // A file-open dialog titled cTitle with cFilter as the default name, starting in the folder chosen last

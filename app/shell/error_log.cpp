@@ -6,21 +6,10 @@
 
 namespace zy {
 
-Error_log::Error_log(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
-                     xpp::PresParams aPP, bool lVisible)
-    : Error_log_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    moveWithOwner = true;
-    border = xpp::DLG_BORDER_FIXED;
-    taskList = false;
-    maxButton = false;
-}
-
 void Error_log::createLayout() {
     Error_log_Layout::createLayout();
-    XPPERROR->activate = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { LoadXppErr(); };
-    XppFatal->activate = [this](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        LoadXppFatal();
-    };
+    xpp::on(XPPERROR, &xpp::XbpPushButton::activate, &Error_log::LoadXppErr);
+    xpp::on(XppFatal, &xpp::XbpPushButton::activate, &Error_log::LoadXppFatal);
     ErrDisplay->setEditable(false);
 }
 

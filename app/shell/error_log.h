@@ -11,9 +11,7 @@ namespace zy {
 
 class Error_log : public Error_log_Layout {
   public:
-    // The layout's window, moving with its owner, border style 11, not in the task bar, no maximise button.
-    Error_log(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {227, 257},
-              xpp::Size aSize = {600, 400}, xpp::PresParams aPP = {}, bool lVisible = false);
+    using Error_log_Layout::Error_log_Layout;
     XBP_CLASS(Error_log, Error_log_Layout);
 
     // The folder of the two logs; empty: the current directory. A separator is put between it and the log's

@@ -13,10 +13,8 @@ namespace zy {
 
 class Error_log_Layout : public VeksDialog {
   public:
-    // Defaults: the desktop as parent, {227, 257}, {600, 400}, hidden; the font "8.Arial" is added to `pp`.
-    // Title "Error_log"; listed in the task bar.
-    Error_log_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {227, 257},
-                     xpp::Size aSize = {600, 400}, xpp::PresParams aPP = {}, bool lVisible = false);
+    static constexpr WindowSpec kSpec{"Error_log", {227, 257}, {600, 400}, WindowStyle::Tool};
+    explicit Error_log_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_Error_log, VeksDialog);
 
     std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls

@@ -19,24 +19,16 @@ namespace {
 
 using xpp::MenuItem;
 
-// A menu action that runs `fn` on the main window, as long as it lives.
-xpp::Callback OnMain(IDEmain& main, std::function<void(IDEmain&)> fn) {
-    std::weak_ptr<xpp::XbpPartHandler> ref = main.selfRef();
-    return [ref, fn = std::move(fn)](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto m = std::dynamic_pointer_cast<IDEmain>(ref.lock())) fn(*m);
-    };
+// A menu action that runs `fn` on the main window (the menu's window), as long as it lives.
+template <class F>
+xpp::Callback OnMain(F fn) {
+    return xpp::typed([fn](IDEmain& m) { fn(m); });
 }
 
 }  // namespace
 
-IDEmain::IDEmain(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
-                 xpp::PresParams aPP, bool lVisible)
-    : IDEmain_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+IDEmain::IDEmain(std::optional<xpp::Point> pos, std::optional<xpp::Size> size) : IDEmain_Layout(pos, size) {
     xpp::on(*this, &xpp::XbpDialog::close, [](IDEmain&) { APPQuit(); });
-    border = xpp::DLG_BORDER_FIXED;
-    taskList = true;
-    maxButton = false;
-    lCenter = false;
 }
 
 void IDEmain::create() {
@@ -56,28 +48,23 @@ void IDEmain::BuildMenus() {
         bar->addItem(MenuItem(menu));
         aMenu[entry - 1] = menu;
     };
-    makeMenu(
-        1, "~File",
-        {MenuItem("Error Logs", OnMain(*this, [](IDEmain& m) { m.View_ERROR(m.WorkPath); })),
-         MenuItem(
-             "~Copy Files",
-             OnMain(*this,
-                    [](IDEmain& m) { m.OpenCopy(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef())); })),
-         MenuItem(
-             "~Erase Files",
-             OnMain(*this,
-                    [](IDEmain& m) { m.OpenDel(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef())); })),
-         MenuItem("~Make Directory",
-                  OnMain(*this,
-                         [](IDEmain& m) {
-                             MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
-                         })),
-         MenuItem("~Make Setup", OnMain(*this, [](IDEmain& m) { m.PackItUp(); })),
-         MenuItem("E~xit", [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { APPQuit(); })});
+    makeMenu(1, "~File",
+             {MenuItem("Error Logs", OnMain([](IDEmain& m) { m.View_ERROR(m.WorkPath); })),
+              MenuItem("~Copy Files", OnMain([](IDEmain& m) {
+                           m.OpenCopy(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+                       })),
+              MenuItem("~Erase Files", OnMain([](IDEmain& m) {
+                           m.OpenDel(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+                       })),
+              MenuItem("~Make Directory", OnMain([](IDEmain& m) {
+                           MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
+                       })),
+              MenuItem("~Make Setup", OnMain([](IDEmain& m) { m.PackItUp(); })),
+              MenuItem("E~xit", OnMain([](IDEmain&) { APPQuit(); }))});
     makeMenu(10, "~Data",
-             {MenuItem("~Kestrix", OnMain(*this, [](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
+             {MenuItem("~Kestrix", OnMain([](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
               MenuItem::separator()});
-    makeMenu(15, "~Vault", {MenuItem("~Vault", OnMain(*this, [](IDEmain& m) {
+    makeMenu(15, "~Vault", {MenuItem("~Vault", OnMain([](IDEmain& m) {
                                          m.OpenVault(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
                                      }))});
 }
@@ -91,7 +78,7 @@ void IDEmain::StartKestrix(const std::string& workPath) {
 void IDEmain::View_ERROR(const std::string& cPath) {
     errorLogOpener_.Open(std::dynamic_pointer_cast<xpp::XbpWindow>(selfRef()),
                          {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
-                              return std::make_shared<Error_log>(xpp::XbpPartRef{}, main);
+                              return std::make_shared<Error_log>(main);
                           },
                           .prepare =
                               [cPath](VeksDialog& dlg, const ToolOpener::CloseAction&) {
@@ -109,15 +96,15 @@ void IDEmain::OpenVault(const xpp::XbpWindowRef& o) {
     auto closeAction = std::make_shared<ToolOpener::CloseAction>();
     vaultOpener_.Open(
         o, {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
-                return std::make_shared<Vault_wnd>(xpp::XbpPartRef{}, main);
+                return std::make_shared<Vault_wnd>(main);
             },
             .prepare = [closeAction](VeksDialog&,
                                      const ToolOpener::CloseAction& close) { *closeAction = close; },
             .focus =
                 [closeAction](VeksDialog& dlg) {
                     auto& w = static_cast<Vault_wnd&>(dlg);
-                    w.CloseButton->activate = [close = *closeAction](const xpp::Value&, const xpp::Value&,
-                                                                     xpp::XbpPartHandler&) { close(); };
+                    xpp::on(w.CloseButton, &xpp::XbpPushButton::activate,
+                            [close = *closeAction](xpp::XbpPushButton&) { close(); });
                 }});
 }
 
@@ -131,7 +118,7 @@ namespace {
 template <class W>
 ToolOpener::Steps FileToolSteps(const char* title) {
     return {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
-                return std::make_shared<W>(xpp::XbpPartRef{}, main);
+                return std::make_shared<W>(main);
             },
             .prepare = [title](VeksDialog& dlg, const ToolOpener::CloseAction&) { dlg.title = title; },
             .focus = [](VeksDialog& dlg) { xpp::setAppFocus(static_cast<W&>(dlg).SourceDir); }};

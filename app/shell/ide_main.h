@@ -16,10 +16,9 @@ namespace zy {
 
 class IDEmain : public IDEmain_Layout {
   public:
-    // The layout's window with border style 11, no maximise button, not centred by create; its close box
-    // runs APPQuit.
-    IDEmain(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {235, 582},
-            xpp::Size aSize = {529, 52}, xpp::PresParams aPP = {}, bool lVisible = false);
+    // The layout's window; its close box runs APPQuit.
+    explicit IDEmain(std::optional<xpp::Point> pos = std::nullopt,
+                     std::optional<xpp::Size> size = std::nullopt);
     XBP_CLASS(IDEmain, IDEmain_Layout);
 
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others

@@ -9,10 +9,11 @@ namespace zy {
 
 class IDEmain_Layout : public VeksDialog {
   public:
-    // Defaults: the desktop as parent, {235, 582}, {529, 52}, hidden; the font "8.Arial" is added to `pp`.
-    // Title "IDEmain"; listed in the task bar.
-    IDEmain_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {235, 582},
-                   xpp::Size aSize = {529, 52}, xpp::PresParams aPP = {}, bool lVisible = false);
+    static constexpr WindowSpec kSpec{"IDEmain", {235, 582}, {529, 52}, WindowStyle::Main};
+    // At `pos` with `size` instead of the spec's when given.
+    explicit IDEmain_Layout(std::optional<xpp::Point> pos = std::nullopt,
+                            std::optional<xpp::Size> size = std::nullopt)
+        : VeksDialog(kSpec, {}, pos, size) {}
     XBP_CLASS(_IDEmain, VeksDialog);
 
     std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls

@@ -44,9 +44,7 @@ std::shared_ptr<IDEmain> MainStart(const std::string& Peram1, const std::string&
         xpp::msgBox("Could not open VAULT.DBF");
         APPQuit();
     }
-    auto main =
-        std::make_shared<IDEmain>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, MainWindowPos(xpp::desktopSize()),
-                                  xpp::Size{300, 80}, xpp::PresParams{}, false);
+    auto main = std::make_shared<IDEmain>(MainWindowPos(xpp::desktopSize()), xpp::Size{300, 80});
     main->WorkPath = Peram1;
     main->CurrProj = ProjectName(Peram2);
     main->title = "ZYUtility Ver 1.0B    Project: " + main->CurrProj;

@@ -19,10 +19,6 @@ constexpr const char* kFontF = "20.Arial Bold";
 
 }  // namespace
 
-Splash::Splash(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
-               std::optional<xpp::Size> aSze, xpp::PresParams aPP, bool lVisable)
-    : Splash_Layout(std::move(oParent), std::move(oOwner), aPos, aSze, std::move(aPP), lVisable) {}
-
 Splash& Splash::AddLabel(const std::string& cText, xpp::Point aStart, xpp::Point aEnd,
                          const xpp::Value& nColor, int nStart, std::optional<int> nStop, int nSpeed,
                          const xpp::Value& cFont) {

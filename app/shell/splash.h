@@ -15,8 +15,7 @@ namespace zy {
 class Splash : public Splash_Layout {
   public:
     // The engine's window; Delay 5.
-    Splash(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {0, 0},
-           std::optional<xpp::Size> aSze = std::nullopt, xpp::PresParams aPP = {}, bool lVisable = false);
+    using Splash_Layout::Splash_Layout;
     XBP_CLASS(Splash, Splash_Layout);
 
     int Delay = 5;  // event-queue polls (at most a hundredth of a second each) after every step

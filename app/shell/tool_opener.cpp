@@ -1,6 +1,7 @@
 #include "app/shell/tool_opener.h"
 
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 
 namespace zy {
 
@@ -20,7 +21,7 @@ void ToolOpener::Open(const xpp::XbpWindowRef& main, const Steps& steps) {
         if (auto m = mainRef.lock()) xpp::setAppFocus(m);
         if (auto d = dlgRef.lock()) d->destroy();
     };
-    dlg->close = [close](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { close(); };
+    xpp::on(dlg, &xpp::XbpDialog::close, [close](VeksDialog&) { close(); });
     if (steps.prepare) steps.prepare(*dlg, close);
     dlg->create();
     if (steps.focus) steps.focus(*dlg);

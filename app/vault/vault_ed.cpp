@@ -9,17 +9,6 @@
 
 namespace zy {
 
-VaultEd::VaultEd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
-                 xpp::PresParams aPP, bool lVisible)
-    : VaultEd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    SetCloseToOwner(*this);
-    moveWithOwner = true;
-    border = xpp::DLG_BORDER_FIXED;
-    taskList = false;
-    maxButton = false;
-    DbArea = VAULT;
-}
-
 void VaultEd::createLayout() {
     VaultEd_Layout::createLayout();
     EdControls = editControls;

@@ -10,10 +10,8 @@ namespace zy {
 
 class VaultEd : public VaultEd_Layout {
   public:
-    // The layout's window, moving with its owner, border style 11, not in the task bar, no maximise button,
-    // bound to the area VAULT.
-    VaultEd(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {243, 257},
-            xpp::Size aSize = {433, 377}, xpp::PresParams aPP = {}, bool lVisible = false);
+    // The layout's window, bound to the area VAULT.
+    explicit VaultEd(xpp::XbpPartRef owner = {}) : VaultEd_Layout(std::move(owner)) { DbArea = VAULT; }
     XBP_CLASS(VaultEd, VaultEd_Layout);
 
     // Registers with VAULT, loads the record the area stands on, shows the window with the focus in

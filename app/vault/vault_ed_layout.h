@@ -17,10 +17,9 @@ namespace zy {
 
 class VaultEd_Layout : public VeksDialog {
   public:
-    // Defaults: the desktop as parent, {243, 257}, {433, 377}, hidden; the font "8.Arial" is added to `aPP`.
-    // Title "VaultEd"; listed in the task bar.
-    VaultEd_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {243, 257},
-                   xpp::Size aSize = {433, 377}, xpp::PresParams aPP = {}, bool lVisible = false);
+    // Owned by `owner`, whose focus comes back when the close box ends the window.
+    static constexpr WindowSpec kSpec{"VaultEd", {243, 257}, {433, 377}, WindowStyle::ToolToOwner};
+    explicit VaultEd_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_VaultEd, VeksDialog);
 
     std::vector<xpp::XbpWindowRef> editControls;  // Codename, Codetype, Comment, Code

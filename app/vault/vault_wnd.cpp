@@ -35,17 +35,6 @@ xpp::XbpColumnRef FieldColumn(const xpp::XbpPartRef& browse, const std::string& 
 
 }  // namespace
 
-Vault_wnd::Vault_wnd(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize,
-                     xpp::PresParams aPP, bool lVisible)
-    : Valult_wnd_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
-    SetCloseToOwner(*this);
-    moveWithOwner = true;
-    border = xpp::DLG_BORDER_FIXED;
-    taskList = false;
-    maxButton = false;
-    DbArea = Vault;
-}
-
 void Vault_wnd::createLayout() {
     Valult_wnd_Layout::createLayout();
     xpp::on(*CloseButton, &xpp::XbpPushButton::activate, [](Vault_wnd& w) { CloseToOwner(w); });
@@ -73,15 +62,12 @@ void Vault_wnd::create() {
     xpp::on(*oVaultbrowse, &xpp::XbpBrowse::itemSelected, &Vault_wnd::ViewVault);
     oVaultbrowse->create();
     oVaultbrowse->RefreshAll();
-    xpp::dbRegisterClient(xpp::Value(xpp::ObjectRef(oVaultbrowse)));
+    browseRegistration_ = ClientRegistration(oVaultbrowse);
     xpp::setAppFocus(oVaultbrowse);
 }
 
 void Vault_wnd::destroy() {
-    if (oVaultbrowse && xpp::select(Vault) != 0) {
-        AreaScope in(Vault);
-        xpp::dbDeregisterClient(xpp::Value(xpp::ObjectRef(oVaultbrowse)));
-    }
+    browseRegistration_.release();
     Valult_wnd_Layout::destroy();
 }
 
@@ -112,7 +98,7 @@ void Vault_wnd::Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2)
 
 void Vault_wnd::OpenEditor(bool blank) {
     if (HasOwned) return;
-    auto ed = std::make_shared<VaultEd>(xpp::XbpPartRef{}, selfRef());
+    auto ed = std::make_shared<VaultEd>(selfRef());
     ed->create();
     if (blank) ed->AddRec();
     editor_ = ed;

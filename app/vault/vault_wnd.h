@@ -15,10 +15,9 @@ class VaultEd;
 
 class Vault_wnd : public Valult_wnd_Layout {
   public:
-    // The layout's window, moving with its owner, border style 11, not in the task bar, no maximise button,
-    // bound to the area VAULT. The close box and "Close" give the focus to the owner and destroy the window.
-    Vault_wnd(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {249, 321},
-              xpp::Size aSize = {411, 303}, xpp::PresParams aPP = {}, bool lVisible = false);
+    // The layout's window, bound to the area VAULT. The close box and "Close" give the focus to the owner and
+    // destroy the window.
+    explicit Vault_wnd(xpp::XbpPartRef owner = {}) : Valult_wnd_Layout(std::move(owner)) { DbArea = Vault; }
     XBP_CLASS(Vault_wnd, Valult_wnd_Layout);
 
     std::string Vault = "VAULT";               // alias of the vault table
@@ -52,6 +51,7 @@ class Vault_wnd : public Valult_wnd_Layout {
     void OpenEditor(bool blank);
 
     std::weak_ptr<VaultEd> editor_;
+    ClientRegistration browseRegistration_;  // the browse's, with VAULT
 };
 
 }  // namespace zy

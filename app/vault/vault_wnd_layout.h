@@ -13,10 +13,9 @@ namespace zy {
 
 class Valult_wnd_Layout : public VeksDialog {
   public:
-    // Defaults: the desktop as parent, {249, 321}, {411, 303}, hidden; the font "8.Arial" is added to `aPP`.
-    // Title "Valult_wnd"; listed in the task bar.
-    Valult_wnd_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {249, 321},
-                      xpp::Size aSize = {411, 303}, xpp::PresParams aPP = {}, bool lVisible = false);
+    // Owned by `owner`, whose focus comes back when the close box ends the window.
+    static constexpr WindowSpec kSpec{"Valult_wnd", {249, 321}, {411, 303}, WindowStyle::ToolToOwner};
+    explicit Valult_wnd_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_Valult_wnd, VeksDialog);
 
     std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls

@@ -9,8 +9,9 @@
 
 namespace xpp {
 
-std::unique_ptr<CdxBag> CdxBag::open(const std::string& path, bool readOnly) {
-    std::unique_ptr<CdxBag> bag(new CdxBag(CdxFile::open(path, readOnly)));
+std::unique_ptr<CdxBag> CdxBag::open(const std::string& path, bool readOnly, bool shared) {
+    std::unique_ptr<CdxBag> bag(new CdxBag(CdxFile::open(path, readOnly, shared)));
+    CdxFile::Hold semaphore(*bag->file_, shared);
     bag->reload();
     return bag;
 }

@@ -22,8 +22,9 @@ class CdxBag {
         std::uint32_t header = 0;  // offset of the tag header
     };
 
-    // Opens an existing file and reads its directory. Raises XPP_ERR_OPEN / XPP_ERR_CORRUPT.
-    static std::unique_ptr<CdxBag> open(const std::string& path, bool readOnly);
+    // Opens an existing file and reads its directory (under the index semaphore when `shared`). Raises
+    // XPP_ERR_OPEN / XPP_ERR_CORRUPT.
+    static std::unique_ptr<CdxBag> open(const std::string& path, bool readOnly, bool shared = true);
     // Creates an empty file (replacing one of that name).
     static std::unique_ptr<CdxBag> create(const std::string& path);
 

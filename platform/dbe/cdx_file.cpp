@@ -13,6 +13,7 @@
 #include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_used_pages.h"
+#include "platform/dbe/order_write_pause.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -29,10 +30,7 @@ constexpr std::size_t kHeldLimit = std::size_t(2) << 20;  // held page bytes tha
 }  // namespace
 
 CdxFile::CdxFile(std::string path, int fd, bool readOnly)
-    : path_(std::move(path)), fd_(fd), readOnly_(readOnly) {
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
-    size_ = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-}
+    : path_(std::move(path)), fd_(fd), readOnly_(readOnly) {}
 
 CdxFile::~CdxFile() {
     try {
@@ -56,10 +54,20 @@ CdxFile::Batch::~Batch() {
     }
 }
 
-std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly) {
+CdxFile::Hold::Hold(CdxFile& file, bool take) : file_(take ? &file : nullptr) {
+    if (file_) file_->lock();
+}
+
+CdxFile::Hold::~Hold() {
+    if (file_) file_->release();
+}
+
+std::unique_ptr<CdxFile> CdxFile::open(const std::string& path, bool readOnly, bool shared) {
     const int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
     if (fd < 0) cdxOsError(XPP_ERR_OPEN, path, errno, "open");
     std::unique_ptr<CdxFile> f(new CdxFile(path, fd, readOnly));
+    // Another open may be changing a shared file: its length and header are read as one state.
+    Hold semaphore(*f, shared);
     f->readHeader();
     return f;
 }
@@ -86,6 +94,9 @@ std::unique_ptr<CdxFile> CdxFile::create(const std::string& path) {
 }
 
 void CdxFile::readHeader() {
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    if (end < 0) cdxOsError(XPP_ERR_READ, path_, errno, "open");
+    size_ = static_cast<std::uint64_t>(end);
     std::uint8_t buf[CdxTagHeader::kSize];
     if (size_ < CdxTagHeader::kSize + CdxNode::kPageSize) cdxCorrupt(path_, "file too short");
     read(0, buf, sizeof buf);
@@ -181,6 +192,7 @@ void CdxFile::writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::s
     }
     if (offset + len > size_) size_ = offset + len;
     dirty_ = true;
+    pauseAfterOrderWrite();
 }
 
 void CdxFile::setDirectoryRoot(std::uint32_t root) {
@@ -636,6 +648,15 @@ void CdxFile::lock() {
 void CdxFile::unlock() {
     if (lockDepth_ == 0 || --lockDepth_ > 0) return;
     commit();
+    releaseSemaphore();
+}
+
+void CdxFile::release() {
+    if (lockDepth_ == 0 || --lockDepth_ > 0) return;
+    releaseSemaphore();
+}
+
+void CdxFile::releaseSemaphore() {
     struct flock fl {};
     fl.l_type = F_UNLCK;
     fl.l_whence = SEEK_SET;

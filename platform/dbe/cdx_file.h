@@ -18,8 +18,9 @@ namespace xpp {
 class CdxFile {
   public:
     // Opens an existing file; raises XPP_ERR_OPEN (with the OS code) when it cannot, XPP_ERR_CORRUPT when its
-    // header is not that of a compound index.
-    static std::unique_ptr<CdxFile> open(const std::string& path, bool readOnly);
+    // header is not that of a compound index. A `shared` file (other opens may write it) has its length and
+    // header read under the index semaphore.
+    static std::unique_ptr<CdxFile> open(const std::string& path, bool readOnly, bool shared = true);
     // Creates (or truncates) a file holding an empty tag directory.
     static std::unique_ptr<CdxFile> create(const std::string& path);
     ~CdxFile();
@@ -127,8 +128,22 @@ class CdxFile {
     void dropCache();
 
     // The index semaphore (byte 0x7FFFFFFE), held while reading a consistent view or updating. Waits.
+    // unlock() commits the update first.
     void lock();
     void unlock();
+
+    // The semaphore held for reading while it lives (nothing when `take` is false); its end writes
+    // nothing. REQUIRES: nothing is written while it is held by it alone.
+    class Hold {
+      public:
+        Hold(CdxFile& file, bool take);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+      private:
+        CdxFile* file_;
+    };
 
     // Whether the file is this process's alone (its table is open exclusively): no other process can change
     // or shorten it, so node pages are read through a read-only map of the file instead of system calls.
@@ -136,7 +151,11 @@ class CdxFile {
 
   private:
     CdxFile(std::string path, int fd, bool readOnly);
+    // Reads the file's length and header.
     void readHeader();
+    // Ends a hold of the semaphore without committing (see Hold).
+    void release();
+    void releaseSemaphore();
     void clearCache();
     void forget(std::uint32_t offset);
     CdxNode& remember(CdxNode n);  // caches `n` at n.offset

@@ -13,7 +13,7 @@ CdxOrderBag::CdxOrderBag(std::unique_ptr<CdxBag> bag, const BagOpen& how) : bag_
 }
 
 std::unique_ptr<CdxOrderBag> CdxOrderBag::open(const std::string& path, const BagOpen& how) {
-    std::unique_ptr<CdxOrderBag> b(new CdxOrderBag(CdxBag::open(path, how.readOnly), how));
+    std::unique_ptr<CdxOrderBag> b(new CdxOrderBag(CdxBag::open(path, how.readOnly, how.shared), how));
     b->beginAccess(false);
     try {
         b->bag_->reload();

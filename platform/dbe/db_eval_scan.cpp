@@ -97,6 +97,7 @@ long scanArea(WorkArea& start, const ScanScope& scope, std::string_view operatio
         if (open() && !area->eof() && area->recordVisible()) visit();
         return visited;
     }
+    if (scope.next == 0) return 0;  // no record to visit: the pointer stays wherever it stands
     if (scope.fromTop()) {
         start.goTop();
     } else if (!start.eof() && !start.currentLetThrough()) {

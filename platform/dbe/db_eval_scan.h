@@ -41,9 +41,9 @@ enum class ScanStep { Next, Stop };
 // Runs the scan on `area`: `onMatch` runs for every visited record whose FOR holds, with `area` current and
 // positioned on it; answering Stop ends the scan with the pointer on that record. Otherwise the scan skips
 // forward after each visited record and ends at the end of file, at a false WHILE (pointer on that record)
-// or after NEXT records (pointer on the record after the last visited). Ends quietly when a block closes
-// the area. Errors raised in the blocks propagate; the pointer is then on the record being visited.
-// Answers the number of visited records.
+// or after NEXT records (pointer on the record after the last visited); NEXT 0 does not move the pointer.
+// Ends quietly when a block closes the area. Errors raised in the blocks propagate; the pointer is then on
+// the record being visited. Answers the number of visited records.
 long scanArea(WorkArea& area, const ScanScope& scope, std::string_view operation,
               const std::function<ScanStep()>& onMatch);
 

@@ -23,6 +23,9 @@ constexpr std::size_t kDenseChunkLimit = 32;  // dense chunks kept between acces
 }  // namespace
 
 NtxPageStore::NtxPageStore(OrderDiskFile file, bool shared) : file_(std::move(file)), shared_(shared) {
+    // Another handle may be changing a shared file: its length and header are read as one state, under the
+    // semaphore its writers hold.
+    OrderFileLock semaphore(file_, kLockOffset, shared_);
     fileSize_ = file_.size();
     std::uint8_t bytes[kPage];
     if (file_.readAt(0, bytes, kPage) < std::size_t(kPage)) corrupt("the header page is truncated");

@@ -22,7 +22,8 @@ class NtxPageStore {
     static constexpr std::uint64_t kLockOffset = 1000000000;  // the index semaphore byte
     static constexpr int kMaxDepth = 64;                      // deeper descents mean a loop of pages
 
-    // Opens a file whose header was checked by NtxHeader::parse. Raises genCode 41 when it was not.
+    // Opens a file, reading and checking its header (NtxHeader::parse) under the semaphore when it is
+    // shared. Raises genCode 41 when the header does not pass.
     NtxPageStore(OrderDiskFile file, bool shared);
     // A new file: writes `header` (root and free list are set here) with one empty root page.
     NtxPageStore(OrderDiskFile file, const NtxHeader& header, bool shared);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/dbe/order_error.h"
+#include "platform/dbe/order_write_pause.h"
 #include "platform/sys/error.h"
 #include "platform/sys/os_error.h"
 
@@ -98,6 +99,7 @@ void OrderDiskFile::writeAt(std::uint64_t offset, const void* buf, std::size_t n
         }
         done += std::size_t(r);
     }
+    pauseAfterOrderWrite();
 }
 
 std::uint64_t OrderDiskFile::size() const {
@@ -108,6 +110,7 @@ std::uint64_t OrderDiskFile::size() const {
 
 void OrderDiskFile::truncate(std::uint64_t size) {
     if (::ftruncate(fd_, off_t(size)) != 0) fail(XPP_ERR_WRITE, "Index file cannot be truncated", errno);
+    pauseAfterOrderWrite();
 }
 
 void OrderDiskFile::lock(std::uint64_t offset) {
@@ -120,6 +123,15 @@ void OrderDiskFile::lock(std::uint64_t offset) {
         if (errno == EINTR) continue;
         fail(XPP_ERR_OS, "Index file cannot be locked", errno);
     }
+}
+
+OrderFileLock::OrderFileLock(OrderDiskFile& file, std::uint64_t offset, bool take)
+    : file_(take ? &file : nullptr), offset_(offset) {
+    if (file_) file_->lock(offset_);
+}
+
+OrderFileLock::~OrderFileLock() {
+    if (file_) file_->unlock(offset_);
 }
 
 void OrderDiskFile::unlock(std::uint64_t offset) {

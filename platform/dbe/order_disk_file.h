@@ -48,4 +48,17 @@ class OrderDiskFile {
     std::string subSystem_;
 };
 
+// Holds the lock of OrderDiskFile::lock on one byte while it lives; takes nothing when `take` is false.
+class OrderFileLock {
+  public:
+    OrderFileLock(OrderDiskFile& file, std::uint64_t offset, bool take);
+    ~OrderFileLock();
+    OrderFileLock(const OrderFileLock&) = delete;
+    OrderFileLock& operator=(const OrderFileLock&) = delete;
+
+  private:
+    OrderDiskFile* file_;
+    std::uint64_t offset_;
+};
+
 }  // namespace xpp

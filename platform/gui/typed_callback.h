@@ -54,6 +54,10 @@ requires std::is_member_function_pointer_v<F>
 struct CallbackTarget<F> {
     using type = typename MemberClass<F>::type;
 };
+template <class R, class A, class... Rest>
+struct CallbackTarget<R (*)(A, Rest...)> {
+    using type = std::remove_cvref_t<A>;
+};
 
 // `self` as a T, or its nearest parent that is a T; null when there is none. The reference keeps it alive.
 template <class T>
@@ -66,15 +70,15 @@ std::shared_ptr<T> callbackTargetOf(XbpPartHandler& self) {
 
 }  // namespace detail
 
-// Sets `slot` of `object` to run `fn` (see above). REQUIRES: fn's first parameter is a reference to a class
-// derived from XbpPartHandler, the rest (if any) `const Value&` for mp1 and mp2.
-template <class W, class Base, class F>
-requires std::derived_from<W, Base>
-void on(W& object, Callback Base::*slot, F fn) {
+// The callback `on` sets, for a slot that is no member of an object (a menu item's action). REQUIRES: fn's
+// first parameter is a reference to a class derived from XbpPartHandler, the rest (if any) `const Value&` for
+// mp1 and mp2.
+template <class F>
+Callback typed(F fn) {
     using T = typename detail::CallbackTarget<F>::type;
     static_assert(std::derived_from<T, XbpPartHandler>,
                   "the first parameter is the window the callback is for");
-    object.*slot = [fn = std::move(fn)](const Value& mp1, const Value& mp2, XbpPartHandler& self) {
+    return [fn = std::move(fn)](const Value& mp1, const Value& mp2, XbpPartHandler& self) {
         const std::shared_ptr<T> target = detail::callbackTargetOf<T>(self);
         if (!target) return;
         if constexpr (std::invocable<const F&, T&, const Value&, const Value&>)
@@ -84,6 +88,13 @@ void on(W& object, Callback Base::*slot, F fn) {
         else
             std::invoke(fn, *target);
     };
+}
+
+// Sets `slot` of `object` to run `fn` (see above and typed()).
+template <class W, class Base, class F>
+requires std::derived_from<W, Base>
+void on(W& object, Callback Base::*slot, F fn) {
+    object.*slot = typed(std::move(fn));
 }
 
 template <class W, class Base, class F>

@@ -181,7 +181,8 @@ std::string dtos(Date d) {
 }
 
 Date stod(std::string_view s) {
-    if (s.size() != 8) return Date{};
+    if (s.size() < 8) return Date{};
+    s = s.substr(0, 8);  // a padded field or a longer text: its first eight characters
     for (char c : s)
         if (c < '0' || c > '9') return Date{};
     const std::string t(s);

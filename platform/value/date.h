@@ -28,7 +28,7 @@ std::string dtos(Date d);  // "YYYYMMDD"; eight blanks for the empty date
 // Writes dtos(d) into `out` (8 bytes) without allocating; false (out unspecified) for a year outside 0..9999,
 // which dtos() writes with another width.
 bool writeDtos(Date d, char* out);
-Date stod(std::string_view s);  // the empty date for text that is no date
+Date stod(std::string_view s);  // reads the first 8 characters; the empty date when they are no date
 std::string dtoc(Date d);       // under SET(4) (century per SET(40)); blanks with separators when empty
 // CTOD: the numbers of the text in the order of SET(4), separated by any characters other than digits and
 // letters (a format without separator also reads the digits by its field widths). A year written with one or

@@ -144,30 +144,25 @@ std::string numberTemplate(const Value& n) {
     return std::string(point, '9') + "." + std::string(s.size() - point - 1, '9');
 }
 
-std::string formatNumber(double v, const Picture& p, const std::string& tmpl) {
+// A number that does not fit: every digit place an asterisk, every other character of the template kept. A
+// negative number shown in parentheses gives its first place to "(" (the ")" follows the template).
+std::string overflowText(const std::string& tmpl, bool parenthesized) {
+    std::string out;
+    for (char t : tmpl) out += isDigitPosition(t) ? '*' : t;
+    if (parenthesized) {
+        const std::size_t first = out.find('*');
+        out = first == std::string::npos ? "(" + out : out.replace(first, 1, "(");
+        out += ')';
+    }
+    return out;
+}
+
+// The digits of a number that fits laid out by the template: right-aligned in the integer places, the sign
+// next to them (or first with zero fill), separators only with digits on their left, then the decimals.
+std::string digitsByTemplate(const std::string& tmpl, const std::string& intDigits,
+                             const std::string& decDigits, bool signInDigits, bool zeroFill) {
     const std::size_t point = tmpl.find('.');
     const std::size_t intEnd = point == std::string::npos ? tmpl.size() : point;
-    int intPositions = 0;
-    int decPositions = 0;
-    for (std::size_t i = 0; i < tmpl.size(); ++i)
-        if (isDigitPosition(tmpl[i])) (i < intEnd ? intPositions : decPositions)++;
-
-    const double rounded = round(v, decPositions);
-    const bool negative = rounded < 0;
-    const bool signInDigits = negative && !p.has('(') && !p.has('X');
-    const std::string digits = fixedText(std::fabs(rounded), decPositions);
-    std::string intDigits = digits.substr(0, digits.find('.'));
-    const std::string decDigits = decPositions > 0 ? digits.substr(digits.find('.') + 1) : std::string();
-    if (intDigits == "0" && (intPositions == 0 || (signInDigits && intPositions < 2))) intDigits.clear();
-    if (p.has('Z') && rounded == 0) return std::string(tmpl.size(), ' ');
-
-    const bool zeroFill = p.has('L');
-    if (int(intDigits.size()) + (signInDigits ? 1 : 0) > intPositions) {
-        std::string stars;
-        for (char t : tmpl) stars += t == '.' ? '.' : '*';
-        return stars;
-    }
-
     std::string out(tmpl.size(), ' ');
     // Leading fill: "*" and "$" positions (and a separator next to them) show their own character.
     auto fillAt = [&](std::size_t j) {
@@ -209,13 +204,37 @@ std::string formatNumber(double v, const Picture& p, const std::string& tmpl) {
         for (std::size_t j = point + 1; j < tmpl.size(); ++j)
             out[j] = isDigitPosition(tmpl[j]) ? decDigits[k++] : tmpl[j];
     }
+    return out;
+}
+
+std::string formatNumber(double v, const Picture& p, const std::string& tmpl) {
+    const std::size_t point = tmpl.find('.');
+    const std::size_t intEnd = point == std::string::npos ? tmpl.size() : point;
+    int intPositions = 0;
+    int decPositions = 0;
+    for (std::size_t i = 0; i < tmpl.size(); ++i)
+        if (isDigitPosition(tmpl[i])) (i < intEnd ? intPositions : decPositions)++;
+
+    const double rounded = round(v, decPositions);
+    const bool negative = rounded < 0;
+    const bool signInDigits = negative && !p.has('(') && !p.has('X');
+    const std::string digits = fixedText(std::fabs(rounded), decPositions);
+    std::string intDigits = digits.substr(0, digits.find('.'));
+    const std::string decDigits = decPositions > 0 ? digits.substr(digits.find('.') + 1) : std::string();
+    if (intDigits == "0" && (intPositions == 0 || (signInDigits && intPositions < 2))) intDigits.clear();
+    if (p.has('Z') && rounded == 0) return std::string(tmpl.size(), ' ');
+
+    const bool fits = int(intDigits.size()) + (signInDigits ? 1 : 0) <= intPositions;
+    const bool parenthesized = negative && p.has('(');
+    std::string out = fits ? digitsByTemplate(tmpl, intDigits, decDigits, signInDigits, p.has('L'))
+                           : overflowText(tmpl, parenthesized);
     if (p.has('E'))
         for (char& c : out) c = c == '.' ? ',' : (c == ',' ? '.' : c);
     if (p.has('B')) {
         const std::string trimmed = ltrim(out);
         out = padr(trimmed, long(out.size()));
     }
-    if (negative && p.has('(')) out = "(" + out + ")";
+    if (parenthesized && fits) out = "(" + out + ")";
     if (negative && p.has('X')) out += " DB";
     if (rounded > 0 && p.has('C')) out += " CR";
     return out;

@@ -15,13 +15,14 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/pres_params.h"
+#include "platform/gui/typed_callback.h"
 
 namespace zy {
 
 namespace {
 
 constexpr int kClr0 = 0, kClrBlue = 1, kClrPink = 3, kClrDarkGrey = 8, kClrDarkBlue = 9;
-constexpr int kSysClrDialogBG = -34;
 constexpr std::size_t kMemoWidthChars = 40;  // a memo cell shows its first 40 characters
 
 // The table window that holds `browse` (its parent's parent); null for any other browse.
@@ -133,11 +134,11 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
                              {114, 34},
                              {115, 402},
                              {xpp::PP_COL_HA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_HA_BGCLR, kSysClrDialogBG},
+                             {xpp::PP_COL_HA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
                              {xpp::PP_COL_HA_FRAMELAYOUT, 146},
                              {xpp::PP_COL_HA_STYLE, -1},
                              {xpp::PP_COL_FA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_FA_BGCLR, kSysClrDialogBG},
+                             {xpp::PP_COL_FA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
                              {xpp::PP_COL_FA_FRAMELAYOUT, 146}};
     auto da = oDlg->drawingArea();
     const xpp::Size ds = da->currentSize();
@@ -166,10 +167,8 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     });
     browse->firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(0.0); });
     browse->lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100.0); });
-    std::weak_ptr<xpp::XbpBrowse> self = browse;
-    browse->stableBlock = [self](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto b = self.lock()) RefreshBrowses(b);
-    };
+    xpp::on(browse, &xpp::XbpBrowse::stableBlock,
+            [](xpp::XbpBrowse& b) { RefreshBrowses(b.self<xpp::XbpBrowse>()); });
     browse->softTrack = false;
     browse->create();
 
@@ -201,9 +200,11 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
 
     for (int x = 1; x <= xpp::fCount(); ++x) AddFieldColumn(x, browse);
 
-    browse->keyboard = [self](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto b = self.lock(); b && mp1.isNumber()) BrowseKeys(int(mp1.num()), b, b);
-    };
+    xpp::on(browse, &xpp::XbpWindow::keyboard, [](xpp::XbpBrowse& b, const xpp::Value& mp1) {
+        if (!mp1.isNumber()) return;
+        const auto browse = b.self<xpp::XbpBrowse>();
+        BrowseKeys(int(mp1.num()), browse, browse);
+    });
     browse->cargo = xpp::Value::array();
     browse->show();
     oDlg->show();

@@ -1,12 +1,10 @@
 // "Locate Records": the dialog and the two searches behind its "Locate" and "Continue" buttons.
 #include "app/tableeditor/browse/locate_records.h"
 
-#include <memory>
-
-#include "app/tableeditor/browse/dialog_controls.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/modal_frame.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
 #include "platform/gui/xbp_check_box.h"
@@ -64,49 +62,57 @@ void LocateNextRecord(const std::string& cFor) {
     }
 }
 
+namespace {
+
+using namespace xpp;
+using namespace kit;
+
+// The locate dialog: it keeps the state of "Rest", which its box toggles.
+class LocateDialog : public XbpDialog {
+  public:
+    using XbpDialog::XbpDialog;
+    bool lRest = false;
+};
+
+void LocateTyped(LocateDialog& d) {
+    const auto forText = Find<XbpSle>(d, "For"), whileText = Find<XbpSle>(d, "While");
+    const auto count = Find<XbpSpinbutton>(d, "Count");
+    if (forText && whileText && count)
+        LocateFirstRecord(forText->getData(), whileText->getData(), count->getData(), d.lRest);
+}
+
+void ContinueTyped(XbpDialog& d) {
+    if (const auto forText = Find<XbpSle>(d, "For")) LocateNextRecord(forText->getData());
+}
+
+void FastSpin(XbpSpinbutton& s) {
+    s.fastSpin = true;
+}
+
+}  // namespace
+
 void LocateRecords() {
-    ModalFrame frame(ModalSpec{{426, 251}, "Locate Records", true, {}, "8.Arial", true});
-    auto da = frame.drawingArea();
-    auto group = dialog::groupBox(da, {12, 48}, {396, 168}, "Locate Settings");
-    const auto entry = [&](xpp::Point pos) {
-        auto sle = xpp::createControl<xpp::XbpSle>(group, pos, {264, 24}, dialog::entryPP(),
-                                                   [](xpp::XbpSle& s) { s.tabStop = true; });
-        frame.adopt(sle);
-        return sle;
-    };
-    dialog::label(group, {12, 120}, {96, 24}, "For");
-    auto forText = entry({120, 120});
-    dialog::label(group, {12, 84}, {96, 24}, "While");
-    auto whileText = entry({120, 84});
-    auto count = xpp::createControl<xpp::XbpSpinbutton>(group, {120, 48}, {72, 24}, dialog::entryPP(),
-                                                        [](xpp::XbpSpinbutton& s) {
-                                                            s.tabStop = true;
-                                                            s.fastSpin = true;
-                                                        });
-    count->setNumLimits(1, std::int64_t(xpp::lastRec()) - std::int64_t(xpp::recNo()));
+    ModalFrame frame({.size = {426, 251}, .title = "Locate Records"}, ModalFrame::Of<LocateDialog>());
+    const auto da = frame.drawingArea();
+    const auto group = GroupBox(da, {12, 48}, {396, 168}, "Locate Settings");
+    Label(group, {12, 120}, {96, 24}, "For");
+    auto forText = frame.adopted(Entry<XbpSle>(group, {120, 120}, {264, 24}, Name("For"), TabStop));
+    Label(group, {12, 84}, {96, 24}, "While");
+    frame.adopt(Entry<XbpSle>(group, {120, 84}, {264, 24}, Name("While"), TabStop));
+    auto count =
+        frame.adopted(Entry<XbpSpinbutton>(group, {120, 48}, {72, 24}, Name("Count"), TabStop, FastSpin));
+    count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
     count->setData(1);
-    frame.adopt(count);
-    dialog::label(group, {12, 48}, {96, 24}, "Count");
-    auto lRest = std::make_shared<bool>(false);
-    auto rest = xpp::createControl<xpp::XbpCheckBox>(group, {120, 12}, {108, 24}, [](xpp::XbpCheckBox& c) {
-        c.caption = xpp::Value(std::string("Rest"));
-        c.tabStop = true;
-    });
-    rest->selected = [lRest](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        *lRest = !*lRest;
-    };
-    frame.adopt(rest);
-    auto locate = dialog::button(da, {96, 12}, "Locate");
-    auto next = dialog::button(da, {204, 12}, "Continue");
-    auto close = dialog::button(da, {312, 12}, "Close");
-    locate->activate = [forText, whileText, count, lRest](const xpp::Value&, const xpp::Value&,
-                                                          xpp::XbpPartHandler&) {
-        LocateFirstRecord(forText->getData(), whileText->getData(), count->getData(), *lRest);
-    };
-    next->activate = [forText](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        LocateNextRecord(forText->getData());
-    };
-    close->activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { PostDialogQuit(); };
+    Label(group, {12, 48}, {96, 24}, "Count");
+    auto rest = frame.adopted(
+        createControl<XbpCheckBox>(group, {120, 12}, {108, 24}, Name("Rest"), [](XbpCheckBox& c) {
+            c.caption = Value(std::string("Rest"));
+            c.tabStop = true;
+        }));
+    on(rest, &XbpCheckBox::selected, [](LocateDialog& d) { d.lRest = !d.lRest; });
+    ActionButton(da, {96, 12}, {96, 24}, "Locate", LocateTyped, ButtonColours(), Name("Locate"));
+    ActionButton(da, {204, 12}, {96, 24}, "Continue", ContinueTyped, ButtonColours(), Name("Continue"));
+    ActionButton(da, {312, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
     frame.run(forText, FocusBrowse());
 }
 

@@ -1,9 +1,9 @@
 // "Seek Record": looks the typed text up in the controlling order of the focused table; a find beeps and
 // stays, a miss goes back to the record that was current at the press.
-#include "app/tableeditor/browse/dialog_controls.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/modal_frame.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/xbp_sle.h"
@@ -11,26 +11,33 @@
 
 namespace zy {
 
+namespace {
+
+using namespace xpp;
+using namespace kit;
+
+void SeekTyped(XbpDialog& d) {
+    const auto text = Find<XbpSle>(d, "Seek");
+    if (!text) return;
+    const std::uint32_t nRecord = recNo();
+    dbSeek(Value(text->getData()));
+    if (found())
+        tone(100, 3);
+    else
+        dbGoto(nRecord);
+    RefreshFocusBrowse();
+}
+
+}  // namespace
+
 void SeekRecord() {
-    ModalFrame frame(ModalSpec{{419, 143}, "Seek Record", true, {}, "8.Arial", true});
-    auto da = frame.drawingArea();
-    auto group = dialog::groupBox(da, {12, 48}, {384, 60}, "Seek Details");
-    dialog::label(group, {12, 12}, {84, 24}, "Seek");
-    auto text = xpp::createControl<xpp::XbpSle>(group, {108, 12}, {264, 24}, dialog::entryPP(),
-                                                [](xpp::XbpSle& s) { s.tabStop = true; });
-    frame.adopt(text);
-    auto seek = dialog::button(da, {192, 12}, "Seek");
-    auto close = dialog::button(da, {300, 12}, "Close");
-    seek->activate = [text](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        const std::uint32_t nRecord = xpp::recNo();
-        xpp::dbSeek(xpp::Value(text->getData()));
-        if (xpp::found())
-            xpp::tone(100, 3);
-        else
-            xpp::dbGoto(nRecord);
-        RefreshFocusBrowse();
-    };
-    close->activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { PostDialogQuit(); };
+    ModalFrame frame({.size = {419, 143}, .title = "Seek Record"});
+    const auto da = frame.drawingArea();
+    const auto group = GroupBox(da, {12, 48}, {384, 60}, "Seek Details");
+    Label(group, {12, 12}, {84, 24}, "Seek");
+    auto text = frame.adopted(Entry<XbpSle>(group, {108, 12}, {264, 24}, Name("Seek"), TabStop));
+    ActionButton(da, {192, 12}, {96, 24}, "Seek", SeekTyped, ButtonColours(), Name("SeekButton"));
+    ActionButton(da, {300, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
     frame.run(text, FocusBrowse());
 }
 

@@ -5,12 +5,12 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
-#include "app/tableeditor/browse/dialog_controls.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/modal_frame.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"
@@ -47,12 +47,13 @@ xpp::Value link(const ScopeValuesRef& values, xpp::Value ScopeValues::*member) {
 
 std::shared_ptr<XbpGet> scopeField(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
                                    const ScopeValuesRef& values, xpp::Value ScopeValues::*member,
-                                   bool editable) {
-    return xpp::createControl<XbpGet>(parent, pos, size, dialog::entryPP(), [&](XbpGet& g) {
+                                   bool editable, const char* name) {
+    return xpp::createControl<XbpGet>(parent, pos, size, kit::EntryColours(), [&](XbpGet& g) {
         g.dataLink = link(values, member);
         g.picture(xpp::Value(std::string("@!")));
         g.editable = editable;
         g.tabStop = true;
+        g.setName(xpp::Value(std::string(name)));
     });
 }
 
@@ -80,6 +81,32 @@ void FilterSet(XbpGet& field, xpp::Value& value) {
         xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(field.shared_from_this()));
     }
 }
+
+// The dialog: it holds the values its fields are bound to and the controller of its fields.
+class ScopeDialog : public xpp::XbpDialog {
+  public:
+    using xpp::XbpDialog::XbpDialog;
+    ScopeValuesRef values = std::make_shared<ScopeValues>();
+    std::weak_ptr<XbpGetController> controller;
+
+    // A scope radio button's action on the field `name` bound to `member`.
+    void scopeSet(const char* name, xpp::Value ScopeValues::*member, bool lTableEnd) {
+        if (const auto field = kit::Find<XbpGet>(*this, name)) ScopeSet(*field, (*values).*member, lTableEnd);
+    }
+    void filterSet() {
+        if (const auto field = kit::Find<XbpGet>(*this, "Filter")) FilterSet(*field, values->cFilter);
+    }
+    // "Set" stores every field's text first: the field being edited may not have seen its focus loss yet.
+    void set() {
+        if (const auto c = controller.lock()) c->getData();
+        values->lSet = true;
+        PostDialogQuit();
+    }
+    void cancel() {
+        values->lSet = false;
+        PostDialogQuit();
+    }
+};
 
 std::string text(const xpp::Value& v) {
     return v.isString() ? v.str() : std::string();
@@ -133,87 +160,59 @@ bool Apply(const ScopeValues& v) {
 }  // namespace
 
 void SetScope() {
+    using namespace kit;
+    using V = ScopeValues;
     auto browse = FocusBrowse();
     if (!browse) return;
-    auto values = std::make_shared<ScopeValues>();
-    ScopeValues& v = *values;
     const xpp::Value top = xpp::dbScope(1), bottom = xpp::dbScope(2);
     const std::string filter = xpp::dbFilter();
+    const bool ordered = xpp::ordNumber() > 0;
+
+    ModalFrame frame({.size = {477, 251}, .title = "Set Scope/Filter", .taskList = false, .font = "8.Helv"},
+                     ModalFrame::Of<ScopeDialog>());
+    auto& dlg = frame.dialogAs<ScopeDialog>();
+    const ScopeValuesRef values = dlg.values;
+    ScopeValues& v = *values;
     v.cTopScope = top.isNil() ? blanks(kScopeWidth) : top;
     v.cBottomScope = bottom.isNil() ? blanks(kScopeWidth) : bottom;
     v.cFilter = filter.empty() ? blanks(kFilterWidth) : xpp::Value(filter);
-    const bool ordered = xpp::ordNumber() > 0;
-
-    ModalFrame frame(ModalSpec{{477, 251}, "Set Scope/Filter", false, {}, "8.Helv", true});
-    auto da = frame.drawingArea();
-    const auto radio = [&](const xpp::XbpPartRef& parent, xpp::Point pos, int width, const char* caption,
-                           bool selected) {
-        auto r =
-            xpp::createControl<xpp::XbpRadioButton>(parent, pos, {width, 24}, [&](xpp::XbpRadioButton& b) {
-                b.caption = xpp::Value(std::string(caption));
-                b.selection = selected;
-                b.tabStop = true;
-            });
-        frame.adopt(r);
-        return r;
-    };
-    auto group1 = dialog::groupBox(da, {12, 120}, {216, 84}, "Starting Scope");
-    auto oBTRB = radio(group1, {12, 36}, 120, "Beginning of Table", top.isNil());
-    auto oSVRB = radio(group1, {12, 12}, 84, "Start Value:", !top.isNil());
-    auto oBegScope = scopeField(group1, {96, 12}, {108, 24}, values, &ScopeValues::cTopScope, !top.isNil());
-    frame.adopt(oBegScope);
-    auto group2 = dialog::groupBox(da, {240, 120}, {216, 84}, "Ending Scope");
-    auto oETRB = radio(group2, {12, 36}, 120, "End of Table", bottom.isNil());
-    auto oEVRB = radio(group2, {12, 12}, 84, "End Value:", !bottom.isNil());
-    auto oEndScope =
-        scopeField(group2, {96, 12}, {108, 24}, values, &ScopeValues::cBottomScope, !bottom.isNil());
-    frame.adopt(oEndScope);
+    const auto da = frame.drawingArea();
+    const auto group1 = GroupBox(da, {12, 120}, {216, 84}, "Starting Scope");
+    auto oBTRB = frame.adopted(Radio(
+        group1, {12, 36}, {120, 24}, "Beginning of Table", top.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, true); }, Name("TopOfTable")));
+    auto oSVRB = frame.adopted(Radio(
+        group1, {12, 12}, {84, 24}, "Start Value:", !top.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, false); }, Name("TopValue")));
+    auto oBegScope = frame.adopted(
+        scopeField(group1, {96, 12}, {108, 24}, values, &V::cTopScope, !top.isNil(), "TopScope"));
+    const auto group2 = GroupBox(da, {240, 120}, {216, 84}, "Ending Scope");
+    frame.adopt(Radio(
+        group2, {12, 36}, {120, 24}, "End of Table", bottom.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, true); }, Name("EndOfTable")));
+    auto oEVRB = frame.adopted(Radio(
+        group2, {12, 12}, {84, 24}, "End Value:", !bottom.isNil(),
+        [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, false); }, Name("EndValue")));
+    auto oEndScope = frame.adopted(
+        scopeField(group2, {96, 12}, {108, 24}, values, &V::cBottomScope, !bottom.isNil(), "BottomScope"));
     if (!ordered)
         for (const xpp::XbpWindowRef& w : {xpp::XbpWindowRef(oSVRB), xpp::XbpWindowRef(oBegScope),
                                            xpp::XbpWindowRef(oEVRB), xpp::XbpWindowRef(oEndScope)})
             w->disable();
-    auto group3 = dialog::groupBox(da, {12, 48}, {444, 60}, "Filter");
-    auto oSFCB = xpp::createControl<xpp::XbpCheckBox>(group3, {12, 12}, {84, 24}, [&](xpp::XbpCheckBox& c) {
-        c.caption = xpp::Value(std::string("Filter:"));
-        c.selection = !filter.empty();
-        c.tabStop = true;
-    });
-    frame.adopt(oSFCB);
-    auto oFilter = scopeField(group3, {72, 12}, {360, 24}, values, &ScopeValues::cFilter, !filter.empty());
-    frame.adopt(oFilter);
-    auto set = dialog::button(da, {240, 12}, "Set");
-    auto close = dialog::button(da, {360, 12}, "Close");
-
-    // The callbacks hold the fields weakly: each field holds its parent's callbacks' owner chain.
-    const auto scopeSet = [values](const std::shared_ptr<XbpGet>& field, xpp::Value ScopeValues::*member,
-                                   bool lTableEnd) {
-        return [values, member, lTableEnd, weak = std::weak_ptr<XbpGet>(field)](
-                   const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-            if (auto f = weak.lock()) ScopeSet(*f, (*values).*member, lTableEnd);
-        };
-    };
-    oBTRB->selected = scopeSet(oBegScope, &ScopeValues::cTopScope, true);
-    oSVRB->selected = scopeSet(oBegScope, &ScopeValues::cTopScope, false);
-    oETRB->selected = scopeSet(oEndScope, &ScopeValues::cBottomScope, true);
-    oEVRB->selected = scopeSet(oEndScope, &ScopeValues::cBottomScope, false);
-    oSFCB->selected = [values, weak = std::weak_ptr<XbpGet>(oFilter)](const xpp::Value&, const xpp::Value&,
-                                                                      xpp::XbpPartHandler&) {
-        if (auto f = weak.lock()) FilterSet(*f, values->cFilter);
-    };
-
-    close->activate = [values](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        values->lSet = false;
-        PostDialogQuit();
-    };
+    const auto group3 = GroupBox(da, {12, 48}, {444, 60}, "Filter");
+    auto oSFCB = frame.adopted(xpp::createControl<xpp::XbpCheckBox>(
+        group3, {12, 12}, {84, 24}, Name("UseFilter"), [&](xpp::XbpCheckBox& c) {
+            c.caption = xpp::Value(std::string("Filter:"));
+            c.selection = !filter.empty();
+            c.tabStop = true;
+        }));
+    xpp::on(oSFCB, &xpp::XbpCheckBox::selected, &ScopeDialog::filterSet);
+    frame.adopt(scopeField(group3, {72, 12}, {360, 24}, values, &V::cFilter, !filter.empty(), "Filter"));
+    ActionButton(da, {240, 12}, {96, 24}, "Set", &ScopeDialog::set, ButtonColours(), Name("Set"));
+    ActionButton(da, {360, 12}, {96, 24}, "Close", &ScopeDialog::cancel, ButtonColours(), Name("Close"));
 
     auto controller = std::make_shared<XbpGetController>(frame.dialog());
-    // "Set" stores every field's text first: the field being edited may not have seen its focus loss yet.
-    set->activate = [values, weak = std::weak_ptr<XbpGetController>(controller)](
-                        const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto c = weak.lock()) c->getData();
-        values->lSet = true;
-        PostDialogQuit();
-    };
+    dlg.controller = controller;
     controller->create();
     controller->read(1, false);
     frame.run(oBTRB, browse);

@@ -4,6 +4,7 @@
 #include "app/tableeditor/frame/menu_create.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/pres_params.h"
 #include "platform/sys/app_info.h"
 #include "platform/sys/error.h"
 
@@ -12,7 +13,6 @@ namespace zy {
 namespace {
 
 constexpr int kEditorIcon = 100;
-constexpr int kSysClrAppWorkspace = -13;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ std::shared_ptr<XbpMainDialog> DBAppSys(const xpp::XbpPartRef& oOwner) {
         oDlg->moveWithOwner = true;
         oDlg->create();
         oDlg->drawingArea()->setFontCompoundName("8.Helv");
-        oDlg->drawingArea()->setColorBG(kSysClrAppWorkspace);
+        oDlg->drawingArea()->setColorBG(xpp::SYSCLR_APPWORKSPACE);
         MenuCreate(oDlg, oDlg->menuBar());
         AddToolBar(oDlg);
         auto label = std::make_shared<xpp::XbpHelpLabel>();

@@ -7,6 +7,7 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/menu_create.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
 #include "platform/sys/settings.h"
@@ -69,10 +70,10 @@ void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value&
         if (cDbe.isString()) state->cDBE = cDbe.str();
         if (cDir.isString()) state->cDirectory = cDir.str();
         std::weak_ptr<EditorFlags> flags = state->flags;
-        main->close = [flags](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
+        xpp::on(main, &xpp::XbpDialog::close, [flags](xpp::XbpDialog& self) {
             self.destroy();
             if (auto f = flags.lock()) f->Ok2loop = false;
-        };
+        });
         xpp::postAppEvent(kStartEvent, {}, {}, main);
         auto tips = std::make_shared<MagicHelp>();
         tips->start();

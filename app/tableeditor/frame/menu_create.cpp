@@ -11,6 +11,7 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/gra_screen.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
@@ -24,7 +25,7 @@ using xpp::MenuItem;
 constexpr int kToolPointer = 300;
 
 xpp::Callback Run(std::function<void()> fn) {
-    return [fn = std::move(fn)](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { fn(); };
+    return xpp::typed([fn = std::move(fn)](xpp::XbpPartHandler&) { fn(); });
 }
 
 // Posts EVENT_CLOSE to the main window, as its close box would.
@@ -51,9 +52,8 @@ std::shared_ptr<xpp::XbpMenu> SubMenuNew(const xpp::XbpPartRef& oMenu, const std
 void MenuCreate(const std::shared_ptr<XbpMainDialog>& oDlg,
                 const std::shared_ptr<xpp::XbpMenuBar>& oMenuBar) {
     try {
-        oDlg->setDisplayFocus = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
-            xpp::setAppWindow(std::dynamic_pointer_cast<xpp::XbpWindow>(self.selfRef()));
-        };
+        xpp::on(oDlg, &xpp::XbpWindow::setDisplayFocus,
+                [](xpp::XbpWindow& w) { xpp::setAppWindow(w.self<xpp::XbpWindow>()); });
         std::weak_ptr<XbpMainDialog> dlg = oDlg;
 
         auto file = SubMenuNew(oMenuBar, "~File");

@@ -5,6 +5,7 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/xbp_main_dialog.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_mdi.h"
 #include "platform/sys/events.h"
@@ -53,13 +54,8 @@ bool WindowMenu::isDerivedFrom(std::string_view name) const {
 
 void WindowMenu::create() {
     XbpMenu::create();
-    auto self = [this] {
-        return std::weak_ptr<WindowMenu>(std::static_pointer_cast<WindowMenu>(shared_from_this()));
-    };
-    auto command = [&](void (WindowMenu::*fn)()) -> xpp::Callback {
-        return [ref = self(), fn](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-            if (auto m = ref.lock()) ((*m).*fn)();
-        };
+    auto command = [](void (WindowMenu::*fn)()) -> xpp::Callback {
+        return xpp::typed([fn](WindowMenu& m) { (m.*fn)(); });
     };
     XbpMenu::addItem(xpp::MenuItem("~Cascade", command(&WindowMenu::cascade)));
     XbpMenu::addItem(xpp::MenuItem("~Tile", command(&WindowMenu::tile)));
@@ -291,11 +287,9 @@ void WinMenuAdd(const xpp::XbpWindowRef& oDlg) {
     auto menu = WinMenu();
     if (!menu || !oDlg) return;
     std::weak_ptr<WindowMenu> ref = menu;
-    oDlg->setDisplayFocus = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler& self) {
-        auto m = ref.lock();
-        auto w = std::dynamic_pointer_cast<xpp::XbpWindow>(self.selfRef());
-        if (m && w) m->checkItem(w);
-    };
+    xpp::on(oDlg, &xpp::XbpWindow::setDisplayFocus, [ref](xpp::XbpWindow& w) {
+        if (auto m = ref.lock()) m->checkItem(w.self<xpp::XbpWindow>());
+    });
     menu->addItem(oDlg);
 }
 

@@ -9,6 +9,8 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/pres_params.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/sys/events.h"
 
@@ -16,10 +18,6 @@ namespace zy {
 
 namespace {
 
-constexpr int kSysClrAppWorkspace = -13;
-constexpr int kSysClrDialogBG = -34;
-constexpr int kSysClrShadow = -36;
-constexpr int kClrDarkBlue = 9;
 constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
 constexpr int kStatusHeight = 20;
 constexpr int kIcon = 100;
@@ -57,41 +55,33 @@ void XbpBrowseDialog::create() {
     XbpMdiChild::create();
     visible = wasVisible;
     auto da = drawingArea();
-    da->setColorBG(kSysClrAppWorkspace);
+    da->setColorBG(xpp::SYSCLR_APPWORKSPACE);
     da->clipChildren = true;
     da->clipSiblings = true;
     area = xpp::select();
     read_only = false;
-    if (xpp::used()) xpp::dbRegisterClient(xpp::Value(self<XbpBrowseDialog>()));
+    if (xpp::used()) registration_ = ClientRegistration(self<XbpBrowseDialog>());
     const int W = da->currentSize().width;
     oStatusBar = xpp::createControl<xpp::XbpStatic>(
         da, {0, 0}, {W, kStatusHeight}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
     oInfoLine = xpp::createControl<xpp::XbpStatic>(
         oStatusBar, {5, 2}, {W - 16, 16},
-        xpp::PresParams{{xpp::PP_BGCLR, kSysClrDialogBG}, {xpp::PP_FGCLR, kClrDarkBlue}},
+        xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}, {xpp::PP_FGCLR, xpp::CLR_DARKBLUE}},
         [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_VCENTER; });
     oResizeIcon = xpp::createControl<xpp::XbpStatic>(
         oStatusBar, {W - 16, 2}, {16, 16},
         xpp::PresParams{{xpp::PP_COMPOUNDNAME, "10.Marlett"},
-                        {xpp::PP_FGCLR, kSysClrShadow},
-                        {xpp::PP_BGCLR, kSysClrDialogBG}},
+                        {xpp::PP_FGCLR, xpp::SYSCLR_SHADOW},
+                        {xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}},
         [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER; });
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
     UpdateStatus();
-    std::weak_ptr<XbpBrowseDialog> ref = self<XbpBrowseDialog>();
-    da->resize = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto w = ref.lock()) w->Resize();
-    };
+    xpp::on(da, &xpp::XbpWindow::resize, &XbpBrowseDialog::Resize);
 }
 
 void XbpBrowseDialog::destroy() {
     // A window torn down with its area still open (the editor ending) stops listening to it.
-    if (area > 0 && !xpp::alias(area).empty()) {
-        const int previous = xpp::select();
-        xpp::dbSelectArea(area);
-        xpp::dbDeregisterClient(xpp::Value(self<XbpBrowseDialog>()));
-        xpp::dbSelectArea(previous);
-    }
+    registration_.release();
     XbpMdiChild::destroy();
 }
 
@@ -165,11 +155,9 @@ std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDl
     const xpp::Size size{int(areaSize.width * 0.9), int(areaSize.height * 0.9)};
     const xpp::Point pos = menu ? menu->nextWinPos(size) : xpp::Point{0, 0};
     auto w = DialogWindow(main->tableArea(), main->tableArea(), pos, size, XtoC(xpp::dbInfo(1)).str());
-    std::weak_ptr<XbpBrowseDialog> ref = w;
-    w->close = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto win = ref.lock()) CloseBrowseWindow(win);
-    };
-    w->drawingArea()->setColorBG(kSysClrAppWorkspace);
+    xpp::on(w, &xpp::XbpMdiChild::close,
+            [](XbpBrowseDialog& win) { CloseBrowseWindow(win.self<XbpBrowseDialog>()); });
+    w->drawingArea()->setColorBG(xpp::SYSCLR_APPWORKSPACE);
     w->Resize();
     if (!lNoShow) {
         w->show();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/forms/client_registration.h"
+#include "app/getfields/cell_edit_window.h"
 #include "app/tableeditor/frame/status_line.h"
 #include "platform/dbe/db_client.h"
 #include "platform/gui/xbp_class.h"
@@ -16,7 +18,7 @@
 
 namespace zy {
 
-class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient {
+class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public CellEditWindow {
   public:
     XbpBrowseDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
                     xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = true);
@@ -47,7 +49,7 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient {
     void Resize();
 
     // False in a read-only window and over a fixed-width or delimited text table: no cell is edited there.
-    bool CellsEditable() const;
+    bool CellsEditable() const override;
 
     // Sets the status-line caption from the window's own area, sending it only when the text changed.
     void UpdateStatus();
@@ -57,6 +59,7 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient {
     std::string statusText_;
     StatusFacts statusFacts_;  // what statusText_ was formatted from
     bool statusShown_ = false;
+    ClientRegistration registration_;  // with the window's area
 };
 
 // The table window of the calling editor for the current work area, titled with its file name, at the window

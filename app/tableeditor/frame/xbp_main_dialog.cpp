@@ -1,15 +1,13 @@
 #include "app/tableeditor/frame/xbp_main_dialog.h"
 
 #include "platform/gui/create_control.h"
+#include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 
 namespace zy {
 
 namespace {
 
-constexpr int kSysClrAppWorkspace = -13;
-constexpr int kSysClrShadow = -36;
-constexpr int kClrDarkBlue = 9;
 constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
 
 }  // namespace
@@ -26,14 +24,14 @@ void XbpMainDialog::create() {
     XbpDialog::create();
     visible = wasVisible;
     menuBar();  // the bar takes its height off the client area before the elements are laid out
-    drawingArea()->setColorBG(kSysClrAppWorkspace);
+    drawingArea()->setColorBG(xpp::SYSCLR_APPWORKSPACE);
     drawingArea()->clipChildren = true;
     drawingArea()->clipSiblings = true;
     auto da = drawingArea();
     const xpp::Size ds = da->currentSize();
     const int W = ds.width, H = ds.height;
-    tableArea_ = xpp::createControl<xpp::XbpMdiArea>(da, {0, 20}, {W, H - 59},
-                                                     xpp::PresParams{{xpp::PP_BGCLR, kSysClrAppWorkspace}});
+    tableArea_ = xpp::createControl<xpp::XbpMdiArea>(
+        da, {0, 20}, {W, H - 59}, xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_APPWORKSPACE}});
     oToolBarLine = xpp::createControl<xpp::XbpStatic>(
         da, {0, H - 4}, {W, 2}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
     oToolBar = xpp::createControl<xpp::XbpStatic>(
@@ -41,24 +39,21 @@ void XbpMainDialog::create() {
     oStatusBar = xpp::createControl<xpp::XbpStatic>(
         da, {0, 0}, {W, 20}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
     oInfoLine = xpp::createControl<xpp::XbpStatic>(oStatusBar, {5, 2}, {W - 16, 16},
-                                                   xpp::PresParams{{xpp::PP_FGCLR, kClrDarkBlue}},
+                                                   xpp::PresParams{{xpp::PP_FGCLR, xpp::CLR_DARKBLUE}},
                                                    [](xpp::XbpStatic& s) {
                                                        s.type = xpp::STATIC_TYPE_TEXT;
                                                        s.options = xpp::STATIC_TEXT_VCENTER;
                                                    });
     oResizeIcon = xpp::createControl<xpp::XbpStatic>(
         oStatusBar, {W - 16, 2}, {16, 16},
-        xpp::PresParams{{xpp::PP_FGCLR, kSysClrShadow}, {xpp::PP_COMPOUNDNAME, "10.Marlett"}},
+        xpp::PresParams{{xpp::PP_FGCLR, xpp::SYSCLR_SHADOW}, {xpp::PP_COMPOUNDNAME, "10.Marlett"}},
         [](xpp::XbpStatic& s) {
             s.type = xpp::STATIC_TYPE_TEXT;
             s.options = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER;
         });
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
     // The client area changes with the window's size and with the menu bar's height.
-    std::weak_ptr<XbpMainDialog> ref = std::static_pointer_cast<XbpMainDialog>(selfRef());
-    da->resize = [ref](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (auto w = ref.lock()) w->Resize({}, {});
-    };
+    xpp::on(da, &xpp::XbpWindow::resize, [](XbpMainDialog& w) { w.Resize({}, {}); });
     if (visible) show();
 }
 

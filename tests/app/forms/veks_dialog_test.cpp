@@ -409,8 +409,8 @@ TEST(VeksDialog, DestroyDeregistersAndLeavesSiblings) {
     Table t({"Ann"});
     auto f = OpenForm([](Form& x) { x.Use_Notify = true; });
     const auto has = [&] {
-        for (VeksDialog* s : VeksDialog::Siblings())
-            if (s == f.get()) return true;
+        for (const auto& s : VeksDialog::Siblings())
+            if (s.lock() == f) return true;
         return false;
     };
     EXPECT_TRUE(has());

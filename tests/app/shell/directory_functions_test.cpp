@@ -91,8 +91,9 @@ TEST(MakeDirectoryMenu, TwiceOpensTwoWindowsPresetWithTheWorkDirectory) {
     std::vector<zy::NewDirectory*> windows;
     ASSERT_TRUE(GuiDriver::pumpUntil([&] {
         windows.clear();
-        for (auto* d : zy::VeksDialog::Siblings())
-            if (auto* n = dynamic_cast<zy::NewDirectory*>(d); n && n->status() == xpp::XBP_STAT_CREATE)
+        for (const auto& sibling : zy::VeksDialog::Siblings())
+            if (auto* n = dynamic_cast<zy::NewDirectory*>(sibling.lock().get());
+                n && n->status() == xpp::XBP_STAT_CREATE)
                 windows.push_back(n);
         return windows.size() == 2;
     }));

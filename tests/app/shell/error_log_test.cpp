@@ -16,8 +16,9 @@ namespace {
 
 std::vector<zy::Error_log*> Viewers() {
     std::vector<zy::Error_log*> found;
-    for (auto* d : zy::VeksDialog::Siblings())
-        if (auto* v = dynamic_cast<zy::Error_log*>(d); v && v->status() == xpp::XBP_STAT_CREATE)
+    for (const auto& sibling : zy::VeksDialog::Siblings())
+        if (auto* v = dynamic_cast<zy::Error_log*>(sibling.lock().get());
+            v && v->status() == xpp::XBP_STAT_CREATE)
             found.push_back(v);
     return found;
 }

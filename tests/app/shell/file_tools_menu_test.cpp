@@ -16,8 +16,9 @@ namespace {
 template <class W>
 std::vector<W*> Open() {
     std::vector<W*> found;
-    for (zy::VeksDialog* d : zy::VeksDialog::Siblings())
-        if (auto* w = dynamic_cast<W*>(d); w && w->status() == xpp::XBP_STAT_CREATE) found.push_back(w);
+    for (const auto& sibling : zy::VeksDialog::Siblings())
+        if (auto* w = dynamic_cast<W*>(sibling.lock().get()); w && w->status() == xpp::XBP_STAT_CREATE)
+            found.push_back(w);
     return found;
 }
 

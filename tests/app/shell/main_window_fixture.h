@@ -15,9 +15,7 @@ namespace zy::shelltest {
 struct MainWindow {
     std::shared_ptr<IDEmain> main;
     explicit MainWindow(const std::string& workPath) {
-        main =
-            std::make_shared<IDEmain>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, MainWindowPos(xpp::desktopSize()),
-                                      xpp::Size{300, 80}, xpp::PresParams{}, false);
+        main = std::make_shared<IDEmain>(MainWindowPos(xpp::desktopSize()), xpp::Size{300, 80});
         main->WorkPath = workPath;
         main->CurrProj = "DEMO.XPJ";
         main->title = "ZYUtility Ver 1.0B    Project: DEMO.XPJ";
@@ -26,8 +24,8 @@ struct MainWindow {
     }
     ~MainWindow() {
         // Tool windows first, then the main window (its close box would end the program).
-        for (VeksDialog* d : VeksDialog::Siblings())
-            if (d != main.get()) d->destroy();
+        for (const auto& sibling : VeksDialog::Siblings())
+            if (auto d = sibling.lock(); d && d != main) d->destroy();
         main->destroy();
         xpp::clearAppEvents();
     }

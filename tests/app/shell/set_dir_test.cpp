@@ -1,4 +1,4 @@
-#include "app/shell/set_dir.h"
+#include "app/filetools/dir_picker.h"
 
 #include <gtest/gtest.h>
 

@@ -69,8 +69,8 @@ struct VaultTable {
     ~VaultTable() {
         // Held while destroyed: a window that only its parent's child list holds would go mid-destroy.
         std::vector<std::shared_ptr<VeksDialog>> live;
-        for (VeksDialog* d : VeksDialog::Siblings())
-            live.push_back(std::dynamic_pointer_cast<VeksDialog>(d->selfRef()));
+        for (const auto& sibling : VeksDialog::Siblings())
+            if (auto d = sibling.lock()) live.push_back(d);
         for (const auto& d : live) d->destroy();
         xpp::dbCloseAll();
         xpp::clearAppEvents();

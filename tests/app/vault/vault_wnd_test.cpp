@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/ide_main.h"
-#include "tests/app/shell/main_window_fixture.h"
 #include "app/vault/vault_ed.h"
 #include "platform/gui/keys.h"
 #include "support/test_kit.h"
+#include "tests/app/shell/main_window_fixture.h"
 #include "vault_fixture.h"
 
 namespace zy::vaulttest {
@@ -177,7 +177,8 @@ TEST(VaultBrowser, ViewTwiceGivesOneEditorThatFollowsTheList) {
     EXPECT_EQ(w->Editor(), ed);
     EXPECT_FALSE(ed->PendingSave);
     int editors = 0;
-    for (VeksDialog* d : VeksDialog::Siblings()) editors += dynamic_cast<VaultEd*>(d) != nullptr;
+    for (const auto& sibling : VeksDialog::Siblings())
+        editors += dynamic_cast<VaultEd*>(sibling.lock().get()) != nullptr;
     EXPECT_EQ(editors, 1);
 
     typeInto(*ed->Comment, "typed, not saved");
@@ -292,8 +293,9 @@ TEST(VaultMenu, TheMenuItemOpensOneBrowserAndAfterItsCloseANewOne) {
     zy::shelltest::MainWindow main(t.dir.path().string());
     auto browsers = [] {
         int n = 0;
-        for (VeksDialog* d : VeksDialog::Siblings())
-            n += dynamic_cast<Vault_wnd*>(d) != nullptr && d->status() == xpp::XBP_STAT_CREATE;
+        for (const auto& sibling : VeksDialog::Siblings())
+            if (auto d = sibling.lock())
+                n += dynamic_cast<Vault_wnd*>(d.get()) != nullptr && d->status() == xpp::XBP_STAT_CREATE;
         return n;
     };
     ASSERT_TRUE(GuiDriver::pickMenu(*main.main, "~Vault/~Vault"));

@@ -224,6 +224,7 @@ struct Model {
     long scan(int forC, int whileC, long next, bool rest, bool stopAtMatch, bool& hit) {
         long visited = 0;
         hit = false;
+        if (next == 0) return 0;  // visits nothing and stays, wherever the pointer stands
         if (whileC < 0 && next < 0 && !rest)
             goTop();
         else if (!eof && !letThrough(pos))

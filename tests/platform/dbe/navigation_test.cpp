@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/dbe/db_eval.h"
+#include "platform/dbe/filter_functions.h"
 #include "platform/dbe/locate.h"
 #include "platform/dbe/order_functions.h"
 #include "tests/platform/dbe/navigation_test_support.h"
@@ -274,33 +275,60 @@ TEST_P(NextZeroTest, NextZeroOrLessVisitsNoRecordAndLeavesThePointerAndRecordZer
     std::vector<Row> rows = numberedRows(30);
     create(rows);
     addOrder({"TNUM", "NUM"});
-    auto want = navtest::recnos(entries("TNUM", rows));
+    auto want = navtest::recnos(entries("TNUM", rows));  // want[k] holds NUM k
+    // Every scan starts on want[10]: visible, hidden by the filter, or below the scope's top.
+    enum class Start { Visible, Filtered, OutOfScope };
     struct Case {
+        Start start;
         long next;
         bool rest;
         long visits;
     };
-    const Case cases[] = {{0, false, 0}, {0, true, 0}, {-1, false, 0}, {1, false, 1}, {3, true, 3}};
+    const Case cases[] = {
+        {Start::Visible, 0, false, 0},    {Start::Visible, 0, true, 0},     {Start::Visible, -1, false, 0},
+        {Start::Visible, 1, false, 1},    {Start::Visible, 3, true, 3},     {Start::Filtered, 0, false, 0},
+        {Start::Filtered, 0, true, 0},    {Start::Filtered, -1, false, 0},  {Start::Filtered, 1, false, 1},
+        {Start::Filtered, 3, true, 3},    {Start::OutOfScope, 0, false, 0}, {Start::OutOfScope, 0, true, 0},
+        {Start::OutOfScope, -1, true, 0}, {Start::OutOfScope, 1, false, 1}, {Start::OutOfScope, 3, true, 3},
+    };
+    const char* const startNames[] = {"visible", "filtered", "out of scope"};
     for (const auto& c : cases) {
-        SCOPED_TRACE("NEXT " + std::to_string(c.next) + (c.rest ? " REST" : ""));
+        SCOPED_TRACE(std::string("from a record ") + startNames[int(c.start)] + ", NEXT " +
+                     std::to_string(c.next) + (c.rest ? " REST" : ""));
+        dbClearFilter();
+        dbClearScope();
+        std::size_t first = 10;  // the first record the scan may visit
+        if (c.start == Start::Filtered) {
+            dbSetFilter(makeBlock([](std::span<const Value>) { return Value(fieldGet(2).num() != 10); }),
+                        "NUM != 10");
+            first = 11;
+        } else if (c.start == Start::OutOfScope) {
+            dbSetScope(1, Value(12.0));
+            first = 12;
+        }
         Value rest = c.rest ? Value(true) : Value();
         dbGoto(want[10]);
-        long actions = 0;
+        std::vector<std::uint32_t> seen;
         long visited = dbEval(makeBlock([&](std::span<const Value>) {
-                                  ++actions;
+                                  seen.push_back(recNo());
                                   return Value();
                               }),
                               {}, {}, Value(double(c.next)), {}, rest);
         EXPECT_EQ(visited, c.visits);
-        EXPECT_EQ(actions, c.visits);
-        EXPECT_EQ(recNo(), want[std::size_t(10 + c.visits)]);
+        EXPECT_EQ(seen, std::vector<std::uint32_t>(want.begin() + long(first),
+                                                   want.begin() + long(first) + c.visits));
+        EXPECT_EQ(recNo(), c.visits > 0 ? want[first + std::size_t(c.visits)] : want[10]);
+        EXPECT_FALSE(eof());
         dbGoto(want[10]);
         bool hit = dbLocate(makeBlock([](std::span<const Value>) { return Value(true); }), {},
                             Value(double(c.next)), {}, rest);
         EXPECT_EQ(hit, c.visits > 0);
         EXPECT_EQ(found(), c.visits > 0);
-        EXPECT_EQ(recNo(), want[10]);
+        EXPECT_EQ(recNo(), c.visits > 0 ? want[first] : want[10]);
+        EXPECT_FALSE(eof());
     }
+    dbClearFilter();
+    dbClearScope();
     // RECORD 0 names no record either.
     long actions = 0;
     EXPECT_EQ(dbEval(makeBlock([&](std::span<const Value>) {

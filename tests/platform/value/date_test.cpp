@@ -62,9 +62,24 @@ TEST_F(Dates, DaysThatDoNotExistGiveTheEmptyDate) {
 TEST_F(Dates, DtosAndStod) {
     EXPECT_EQ(dtos(makeDate(2024, 3, 5)), "20240305");
     EXPECT_EQ(dtos(Date{}), "        ");
-    EXPECT_EQ(stod("20240305"), makeDate(2024, 3, 5));
-    for (const char* bad : {"        ", "", "2024030", "20240230", "2024O305", "202403051"})
-        EXPECT_TRUE(stod(bad).empty()) << bad;
+    struct Case {
+        const char* text;
+        Date date;  // empty: no date
+    };
+    const Case cases[] = {
+        {"20240305", makeDate(2024, 3, 5)},
+        {"20240229 ", makeDate(2024, 2, 29)},  // the first eight characters of a longer text
+        {"202402291", makeDate(2024, 2, 29)},
+        {"20240305  trailing", makeDate(2024, 3, 5)},
+        {"        ", Date{}},
+        {"", Date{}},
+        {"2024030", Date{}},
+        {"20240230", Date{}},
+        {"2024O305", Date{}},
+        {"20240230 ", Date{}},  // a bad date in the first eight stays empty
+        {" 20240305", Date{}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(stod(c.text), c.date) << '"' << c.text << '"';
 }
 
 TEST_F(Dates, DtocFollowsFormatAndCentury) {

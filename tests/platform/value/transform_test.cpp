@@ -55,6 +55,10 @@ TEST_F(Transform, NumbersPlaceSeparatorsPointAndAlignRight) {
         {Value(42), "$$$$9", "$$$42"},
         {Value(5), "No 999", "No   5"},  // the first "." of a template is the decimal point
         {Value(1234.5), "999,999.99 EUR", "  1,234.50 EUR"},
+        // A number that does not fit: only the digit places become asterisks, the literals stay.
+        {Value(12345), "99-99", "**-**"},
+        {Value(12345), "999 kg", "*** kg"},
+        {Value(123456), "99,999", "**,***"},
     };
     check(std::begin(cases), std::end(cases));
 }
@@ -82,6 +86,13 @@ TEST_F(Transform, NumberFunctions) {
         {Value::number(1.5, 8, 2), "", "    1.50"},
         {Value::number(1.5, 8, 2), "@B", "1.50    "},
         {Value(-5), "@(X 999", "(  5) DB"},
+        // Too large: the decimal mark as @E shows it and the decorations stay.
+        {Value(12345), "@E 999.99", "***,**"},
+        {Value(12345), "@C 999", "*** CR"},
+        {Value(-12345), "@X 999", "*** DB"},
+        {Value(-12345), "@( 999", "(**)"},
+        {Value(-12345), "@(X 99-99", "(*-**) DB"},
+        {Value(-12345), "@C 999", "***"},
     };
     check(std::begin(cases), std::end(cases));
 }

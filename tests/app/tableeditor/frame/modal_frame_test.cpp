@@ -1,4 +1,4 @@
-#include "app/tableeditor/frame/modal_frame.h"
+#include "app/forms/modal_frame.h"
 
 #include <gtest/gtest.h>
 

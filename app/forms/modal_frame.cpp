@@ -1,10 +1,11 @@
-#include "app/tableeditor/frame/modal_frame.h"
+#include "app/forms/modal_frame.h"
 
 #include "app/common/utilities.h"
 #include "app/common/xbp_border.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/sys/events.h"
 
@@ -22,23 +23,23 @@ void PostDialogQuit() {
     xpp::postAppEvent(xpp::EVENT_DIALOG_QUIT);
 }
 
-ModalFrame::ModalFrame(const ModalSpec& spec) : focusBefore_(xpp::setAppFocus()) {
+ModalFrame::ModalFrame(const ModalSpec& spec, const DialogMaker& make) : focusBefore_(xpp::setAppFocus()) {
     const xpp::Size desk = xpp::desktopSize();
     const auto pos = CenterPos({spec.size.width, spec.size.height}, {desk.width, desk.height});
     xpp::XbpPartRef owner = spec.owner ? spec.owner : xpp::XbpPartRef(xpp::setAppWindow());
-    dialog_ = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, owner, xpp::Point{int(pos[0]), int(pos[1])},
-                                               spec.size, xpp::PresParams{}, false);
+    const xpp::Point at{int(pos[0]), int(pos[1])};
+    dialog_ = make ? make(owner, at, spec.size) : Of<xpp::XbpDialog>()(owner, at, spec.size);
     dialog_->icon = kDialogIcon;
     dialog_->taskList = spec.taskList;
     dialog_->border = xpp::DLG_BORDER_FIXED_DIALOG;
-    dialog_->close = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { PostDialogQuit(); };
+    xpp::on(dialog_, &xpp::XbpDialog::close, [](xpp::XbpDialog&) { PostDialogQuit(); });
     dialog_->title = spec.title;
     dialog_->create();
     dialog_->setModalState(xpp::DISP_APPMODAL);
     const bool esc = spec.escQuits;
-    dialog_->keyboard = [esc](const xpp::Value& mp1, const xpp::Value&, xpp::XbpPartHandler&) {
-        if (esc && mp1.isNumber() && int(mp1.num()) == xpp::KEY_ESC) PostDialogQuit();
-    };
+    xpp::on(dialog_, &xpp::XbpWindow::keyboard, [esc](xpp::XbpDialog&, const xpp::Value& key) {
+        if (esc && key.isNumber() && int(key.num()) == xpp::KEY_ESC) PostDialogQuit();
+    });
     dialog_->drawingArea()->setFontCompoundName(spec.font);
 }
 
@@ -49,15 +50,16 @@ ModalFrame::~ModalFrame() {
 void ModalFrame::adopt(const xpp::XbpWindowRef& control) {
     if (!control) return;
     if (std::dynamic_pointer_cast<xpp::XbpPushButton>(control)) return;
-    auto framed = [](xpp::Callback previous, int color) -> xpp::Callback {
-        return [previous = std::move(previous), color](const xpp::Value& mp1, const xpp::Value& mp2,
-                                                       xpp::XbpPartHandler& self) {
-            XbpBorder(std::dynamic_pointer_cast<xpp::XbpWindow>(self.selfRef()), xpp::Value(color));
-            if (previous) previous(mp1, mp2, self);
-        };
+    const auto framed = [&control](xpp::Callback xpp::XbpWindow::*slot, int color) {
+        xpp::on(control, slot,
+                [previous = (*control).*slot, color](xpp::XbpWindow& w, const xpp::Value& mp1,
+                                                     const xpp::Value& mp2) {
+                    XbpBorder(w.self<xpp::XbpWindow>(), xpp::Value(color));
+                    if (previous) previous(mp1, mp2, w);
+                });
     };
-    control->setInputFocus = framed(control->setInputFocus, kFrameColor);
-    control->killInputFocus = framed(control->killInputFocus, kFrameOffColor);
+    framed(&xpp::XbpWindow::setInputFocus, kFrameColor);
+    framed(&xpp::XbpWindow::killInputFocus, kFrameOffColor);
 }
 
 void ModalFrame::run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& focusBack) {

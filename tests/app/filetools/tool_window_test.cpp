@@ -15,7 +15,7 @@
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
 #include "support/test_kit.h"
-#include "tests/app/filetools/file_tool_support.h"
+#include "file_tool_support.h"
 
 namespace zy {
 namespace {

@@ -1,0 +1,45 @@
+#include "app/filetools/file_tool_window.h"
+
+#include "app/filetools/dir_picker.h"
+#include "app/filetools/file_list.h"
+#include "platform/gui/typed_callback.h"
+
+namespace zy {
+
+using namespace xpp;
+
+void FileToolWindow::createLayout() {
+    on(CopyButton, &XbpPushButton::activate, &FileToolWindow::movetosel);
+    on(UnCopyButton, &XbpPushButton::activate, &FileToolWindow::movetodir);
+    on(SourceFind, &XbpPushButton::activate, [](FileToolWindow& w) { w.dirsel(w.SourceDir); });
+    on(SourceDir, &XbpWindow::killInputFocus, [](FileToolWindow& w) {
+        if (!w.SourceDir->editBuffer().empty()) w.getdir();
+    });
+    on(filterField(), &XbpWindow::killInputFocus, [](FileToolWindow& w) {
+        if (w.filterField().editBuffer().empty()) w.filterField().setData(std::string("*.*"));
+        if (!w.SourceDir->editBuffer().empty()) w.getdir();
+    });
+}
+
+void FileToolWindow::movetosel() {
+    MoveMarked(*ListBox1, *ListBox2);
+}
+
+void FileToolWindow::movetodir() {
+    MoveMarked(*ListBox2, *ListBox1);
+}
+
+void FileToolWindow::getdir() {
+    if (std::string dir = ListFolder(*SourceDir, filterField().editBuffer(), *ListBox1, *ListBox2);
+        !dir.empty())
+        listedDir_ = std::move(dir);
+}
+
+std::shared_ptr<XbpDialog> FileToolWindow::dirsel(const std::shared_ptr<XbpSle>& oField) {
+    const std::weak_ptr<FileToolWindow> weak = self<FileToolWindow>();
+    return OpenToolPicker(newPicker(), self<XbpWindow>(), oField, [weak] {
+        if (auto w = weak.lock(); w && !w->SourceDir->editBuffer().empty()) w->getdir();
+    });
+}
+
+}  // namespace zy

@@ -1,0 +1,22 @@
+// Folder functions of the file tools and the shell: testing whether a folder takes new files and making
+// folders. They run in the thread that calls them.
+#pragma once
+
+#include <string>
+
+namespace zy {
+
+// The name of the file that tests whether a folder takes new files. An existing file of this name is never
+// opened, changed or erased (xpp::probeNewFile).
+inline constexpr const char* kProbeFileName = "XYXYXY.TXT";
+
+// The trimmed path with a closing separator ("/" appended when it ends in neither "/" nor "\"; "" gives "/").
+std::string WithClosingSeparator(const std::string& cPath);
+
+// True when the folder takes new files. Otherwise, with lCreate, asks "Dir <path/> does not exist. Create?"
+// ("New Dir?", Yes/No) and makes it on Yes; a failure says "ERROR- Directory not created!". False else.
+bool IsADir(const std::string& cPath, bool lCreate);
+// Makes the path's last component (its parent must exist; a closing separator is ignored). True when made.
+bool tdMakeDir(const std::string& cPathDir);
+
+}  // namespace zy

@@ -1,0 +1,169 @@
+// The window kit's controls: each builder makes, dresses and creates one control in `parent` at `pos` with
+// `size`, so that a layout is one line per control. Colours are the system colours by name; further options
+// (PresParams or a callable taking the control, as xpp::createControl takes them) follow in order.
+// A builder given an action wires it through the typed xpp::on(): the action takes the window it works on
+// (the control's nearest parent of that class), never a captured reference.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "platform/gui/create_control.h"
+#include "platform/gui/pres_params.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_combo_box.h"
+#include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_mle.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_static.h"
+
+namespace zy::kit {
+
+// Colours and fonts.
+inline xpp::PresParams EntryColours() {
+    return {{xpp::PP_BGCLR, xpp::SYSCLR_ENTRYFIELD}};
+}
+inline xpp::PresParams ButtonColours() {
+    return {{xpp::PP_BGCLR, xpp::SYSCLR_BUTTONMIDDLE}, {xpp::PP_FGCLR, xpp::SYSCLR_BUTTONTEXT}};
+}
+// The ">" and "<" buttons' font.
+inline xpp::PresParams BigFont() {
+    return {{xpp::PP_COMPOUNDNAME, "16.Times New Roman"}};
+}
+
+// Options.
+// The control's name, by which its window (and a test) finds it: childFromName.
+inline auto Name(std::string name) {
+    return [name = std::move(name)](xpp::XbpPartHandler& c) { c.setName(xpp::Value(name)); };
+}
+inline void TabStop(xpp::XbpWindow& w) {
+    w.tabStop = true;
+}
+inline void NoTabStop(xpp::XbpWindow& w) {
+    w.tabStop = false;
+}
+inline void Clip(xpp::XbpWindow& w) {
+    w.clipSiblings = true;
+}
+// Folder fields hold a whole path: a path cut at the entry field's default 32 characters would name another
+// folder.
+inline constexpr int kPathChars = 4096;
+inline void PathLength(xpp::XbpSle& s) {
+    s.bufferLength = kPathChars;
+}
+inline auto Length(int chars) {
+    return [chars](xpp::XbpSle& s) { s.bufferLength = chars; };
+}
+inline void Extended(xpp::XbpListBox& l) {
+    l.markMode = xpp::LIST_MARK_EXTENDED;
+}
+// The data link of a bound control (a block, e.g. EditBlock("ALIAS->FIELD")).
+inline auto Link(xpp::Value link) {
+    return [link = std::move(link)](xpp::DataBound& c) { c.dataLink = link; };
+}
+
+// The control named `name` among the descendants of `window`, as a T; null when there is none.
+template <class T>
+std::shared_ptr<T> Find(const xpp::XbpPartHandler& window, const std::string& name) {
+    return std::dynamic_pointer_cast<T>(window.childFromName(xpp::Value(name)));
+}
+
+inline constexpr int kRightText = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER;
+inline constexpr int kLeftText = xpp::STATIC_TEXT_VCENTER;
+
+// A text label, clipped by its siblings; `align` is the STATIC_TEXT_* options.
+template <class... Options>
+std::shared_ptr<xpp::XbpStatic> Label(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                      std::string text, int align = kRightText, Options&&... options) {
+    return xpp::createControl<xpp::XbpStatic>(
+        parent, pos, size,
+        [&](xpp::XbpStatic& s) {
+            s.caption = xpp::Value(std::move(text));
+            s.options = align;
+            s.clipSiblings = true;
+        },
+        std::forward<Options>(options)...);
+}
+
+// A group box; its controls are made with it as their parent.
+template <class... Options>
+std::shared_ptr<xpp::XbpStatic> GroupBox(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                         std::string caption, Options&&... options) {
+    return xpp::createControl<xpp::XbpStatic>(
+        parent, pos, size,
+        [&](xpp::XbpStatic& g) {
+            g.type = xpp::STATIC_TYPE_GROUPBOX;
+            g.caption = xpp::Value(std::move(caption));
+            g.clipSiblings = true;
+        },
+        std::forward<Options>(options)...);
+}
+
+// An empty background box (a host for a control made later, such as a browse).
+template <class... Options>
+std::shared_ptr<xpp::XbpStatic> Box(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                    Options&&... options) {
+    return xpp::createControl<xpp::XbpStatic>(
+        parent, pos, size,
+        [](xpp::XbpStatic& s) {
+            s.type = xpp::STATIC_TYPE_BGNDRECT;
+            s.caption = xpp::Value(std::string());
+            s.clipSiblings = true;
+        },
+        std::forward<Options>(options)...);
+}
+
+// A control of class T on the entry-field background (an entry field, a list, a combo box, a multi-line
+// edit).
+template <class T, class... Options>
+std::shared_ptr<T> Entry(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                         Options&&... options) {
+    return xpp::createControl<T>(parent, pos, size, EntryColours(), std::forward<Options>(options)...);
+}
+
+// A push button in the tab order (dressed by options, e.g. ButtonColours()); it does nothing when pressed
+// until its window wires it.
+template <class... Options>
+std::shared_ptr<xpp::XbpPushButton> Button(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                           std::string caption, Options&&... options) {
+    return xpp::createControl<xpp::XbpPushButton>(
+        parent, pos, size,
+        [&](xpp::XbpPushButton& b) {
+            b.caption = xpp::Value(std::move(caption));
+            b.tabStop = true;
+        },
+        std::forward<Options>(options)...);
+}
+
+// A push button as above whose press runs `action` (see xpp::on: the action takes the window it works on,
+// or the button itself).
+template <class Action, class... Options>
+std::shared_ptr<xpp::XbpPushButton> ActionButton(const xpp::XbpPartRef& parent, xpp::Point pos,
+                                                 xpp::Size size, std::string caption, Action action,
+                                                 Options&&... options) {
+    auto b = Button(parent, pos, size, std::move(caption), std::forward<Options>(options)...);
+    xpp::on(b, &xpp::XbpPushButton::activate, std::move(action));
+    return b;
+}
+
+// A radio button in the tab order, selected or not; its selection runs `action` (as ActionButton's).
+template <class Action, class... Options>
+std::shared_ptr<xpp::XbpRadioButton> Radio(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                           std::string caption, bool selected, Action action,
+                                           Options&&... options) {
+    auto r = xpp::createControl<xpp::XbpRadioButton>(
+        parent, pos, size,
+        [&](xpp::XbpRadioButton& b) {
+            b.caption = xpp::Value(std::move(caption));
+            b.selection = selected;
+            b.tabStop = true;
+        },
+        std::forward<Options>(options)...);
+    xpp::on(r, &xpp::XbpRadioButton::selected, std::move(action));
+    return r;
+}
+
+}  // namespace zy::kit

@@ -1,0 +1,46 @@
+// The window kit: every window and dialog of the program is written with it.
+//
+// Rules
+// - A window class states its title, default place and size, and style once, in a WindowSpec of its layout
+//   class; the behaviour class inherits the layout's constructor (`using Layout::Layout;`).
+// - A layout makes one control per line with the builders of controls.h (Label, GroupBox, Box, Entry<T>,
+//   Button, ActionButton, Radio) in its createLayout(); colours are the system colours by name
+//   (EntryColours(), ButtonColours()), never numbers.
+// - The behaviour class wires one slot per line with the typed xpp::on(): the function takes the window it
+//   works on (or the control), never a captured reference or `this`, so nothing runs once the window is gone.
+// - What a window holds of the platform ends with it: its work-area client registration
+//   (ClientRegistration) and its hooks (VeksHooks) are released by destroy().
+// - A modal dialog runs in a ModalFrame; its controls carry names (kit::Name) so that the dialog and its
+//   tests find them by name (childFromName); what its actions gather lives in the dialog object
+//   (ModalFrame::Of<D>()), not in the caller's variables.
+//
+// The copy-files window, the model:
+//
+//     class Copy_WND_Layout : public FileToolWindow {
+//       public:
+//         static constexpr WindowSpec kSpec{"Copy_WND", {392, 275}, {473, 334}, WindowStyle::ToolToOwner};
+//         explicit Copy_WND_Layout(xpp::XbpPartRef owner = {}) : FileToolWindow(kSpec, std::move(owner)) {}
+//         ...
+//     };
+//     void Copy_WND_Layout::createLayout() {
+//         SourceDir = Entry<XbpSle>(area, {8, 256}, {192, 24}, PathLength);
+//         ListBox1 = Entry<XbpListBox>(area, {8, 48}, {192, 176}, Extended);
+//         CopyButton = Button(area, {208, 176}, {24, 24}, ">", ButtonColours(), BigFont());
+//         StarCopy = Button(area, {168, 8}, {104, 32}, "Copy", ButtonColours());
+//     }
+//     class Copy_WND : public Copy_WND_Layout {
+//       public:
+//         using Copy_WND_Layout::Copy_WND_Layout;
+//     };
+//     void Copy_WND::createLayout() {
+//         Copy_WND_Layout::createLayout();
+//         on(StarCopy, &XbpPushButton::activate, &Copy_WND::DoCopy);
+//         on(DestinationFind, &XbpPushButton::activate, [](Copy_WND& w) { w.dirsel(w.DestinationDir); });
+//     }
+#pragma once
+
+#include "app/forms/client_registration.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
+#include "app/forms/veks_dialog.h"
+#include "app/forms/window_spec.h"

@@ -1,1 +1,0 @@
-// The application library: every subsystem of ZYUtility lives in app/<subsystem>/.
