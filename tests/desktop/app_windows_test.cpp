@@ -54,8 +54,7 @@ class DesktopEditorTest : public zytest::EditorDialogTest {
 
 // The radio button captioned `caption` in the dialog, and whether it shows selected.
 bool ShowsSelected(const xpp::XbpDialog& d, const std::string& caption) {
-    auto r = xpp::test::findControl<xpp::XbpRadioButton>(
-        d.drawingArea(), [&](const xpp::XbpRadioButton& b) { return b.caption.str() == caption; });
+    auto r = xpp::test::controlNamed<xpp::XbpRadioButton>(d.drawingArea(), caption);
     EXPECT_TRUE(r) << caption;
     return r && xpp::guiCall([&] { return static_cast<QAbstractButton*>(r->widget())->isChecked(); });
 }
@@ -70,8 +69,7 @@ TEST_F(DesktopEditorTest, TheOpenDialogOfTheSecondFileShowsExclusiveAndReadOnlyB
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[0])) != nullptr; }));
     ExpectShownAsLaidOut(*d, {300, 203}, "desktop_open_dialog.png");
     for (const char* mode : {"Exclusive", "Read Only"}) {
-        auto r = xpp::test::findControl<xpp::XbpRadioButton>(
-            d->drawingArea(), [&](const xpp::XbpRadioButton& b) { return b.caption.str() == mode; });
+        auto r = xpp::test::controlNamed<xpp::XbpRadioButton>(d->drawingArea(), mode);
         ASSERT_TRUE(r && GuiDriver::click(*r)) << mode;
         ASSERT_TRUE(inEditor([] {}));
     }
