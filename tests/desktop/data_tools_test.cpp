@@ -7,7 +7,6 @@
 #include "support/desktop_session.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -24,7 +23,8 @@ class DesktopDataToolsTest : public zytest::EditorDialogTest {
         // The editor's loop enables "~Utilities" once a table window has the focus.
         EXPECT_TRUE(
             GuiDriver::pumpUntil([&] { return GuiDriver::pickMenu(*editor->main, "~Utilities/" + item); }));
-        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled(title)) != nullptr; }));
+        EXPECT_TRUE(
+            GuiDriver::pumpUntil([&] { return (d = xpp::test::GuiDriver::dialogTitled(title)) != nullptr; }));
         return d;
     }
     // Checks the dialog as shown, its top control named `top`, and saves the screenshot.
@@ -36,7 +36,7 @@ class DesktopDataToolsTest : public zytest::EditorDialogTest {
     }
     void close(const xpp::XbpDialog& d, const std::string& title) {
         ASSERT_TRUE(click(d, "Close"));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !zytest::DialogTitled(title); }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !xpp::test::GuiDriver::dialogTitled(title); }));
     }
 };
 
@@ -57,13 +57,14 @@ TEST_F(DesktopDataToolsTest, MathFunctionsExportAndImportShowAsLaidOut) {
     close(*exportDialog, "Export Data");
 
     GuiDriver::answerNextMessageBox("Yes");
-    Gui2Driver::answerNextFileDialog({file});
+    GuiDriver::answerNextFileDialog({file});
     auto engines = pick("Import", file);
     ASSERT_TRUE(engines);
     ASSERT_TRUE(click(*engines, "Open"));
     std::shared_ptr<xpp::XbpDialog> importDialog;
-    ASSERT_TRUE(GuiDriver::pumpUntil(
-        [&] { return (importDialog = zytest::DialogTitled("Import Data From " + file)) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        return (importDialog = xpp::test::GuiDriver::dialogTitled("Import Data From " + file)) != nullptr;
+    }));
     expectLaidOut(*importDialog, {523, 508}, "Select Fields", "desktop_import_data.png");
     close(*importDialog, "Import Data From " + file);
 }

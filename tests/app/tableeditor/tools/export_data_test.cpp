@@ -4,7 +4,6 @@
 #include "platform/value/convert.h"
 #include "tests/app/tableeditor/tools/tool_dialog_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -21,7 +20,7 @@ class ExportDataTest : public zytest::ToolDialogTest {
     void exportTo(const xpp::XbpDialog& d, const std::string& target) {
         GuiDriver::clearMessageBoxes();
         GuiDriver::answerNextMessageBox("Yes");
-        Gui2Driver::answerNextFileDialog({target});
+        GuiDriver::answerNextFileDialog({target});
         GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(click(d, "Export"));
     }
@@ -73,15 +72,15 @@ TEST_F(ExportDataTest, ChosenFieldsInTheirOrderOverAForScopeAndTheTableBackWhere
     const auto bar = get<zy::ProgressBar>(*d, "Progress");
     EXPECT_EQ(bar->counter(), 1 + 5);  // once per record the FOR looked at
     EXPECT_FALSE(bar->isVisible());
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("export_data.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("export_data.png"));
 
     // The same name again: No to overwriting asks for another name; cancelling then writes nothing.
     GuiDriver::clearMessageBoxes();
     setText(*d, "For", "");
     GuiDriver::answerNextMessageBox("Yes");
-    Gui2Driver::answerNextFileDialog({out});
+    GuiDriver::answerNextFileDialog({out});
     GuiDriver::answerNextMessageBox("No");
-    Gui2Driver::answerNextFileDialog({});
+    GuiDriver::answerNextFileDialog({});
     ASSERT_TRUE(click(*d, "Export"));
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Export data for selected fields?",
                                                     "File already exists, overwrite?"}));
@@ -90,7 +89,7 @@ TEST_F(ExportDataTest, ChosenFieldsInTheirOrderOverAForScopeAndTheTableBackWhere
     // Yes replaces it.
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("Yes");
-    Gui2Driver::answerNextFileDialog({out});
+    GuiDriver::answerNextFileDialog({out});
     GuiDriver::answerNextMessageBox("Yes");
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(click(*d, "Export"));
@@ -108,7 +107,7 @@ TEST_F(ExportDataTest, AnOpenTableIsNeverTheTarget) {
     ASSERT_TRUE(click(*d, ">>"));
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("Yes");
-    Gui2Driver::answerNextFileDialog({file});
+    GuiDriver::answerNextFileDialog({file});
     GuiDriver::answerNextMessageBox("Yes");  // overwrite
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(click(*d, "Export"));
@@ -167,7 +166,7 @@ TEST_F(ExportDataTest, NoToTheFirstQuestionOpensNothing) {
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Copy records to a new file?"}));
     EXPECT_EQ(GuiDriver::messageBoxes()[0].title, "Copy");
-    EXPECT_FALSE(zytest::DialogTitled("Export Data"));
+    EXPECT_FALSE(xpp::test::GuiDriver::dialogTitled("Export Data"));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "platform/value/convert.h"
 #include "tests/app/tableeditor/tools/tool_dialog_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -44,15 +43,16 @@ class ImportDataTest : public zytest::ToolDialogTest {
     // Alt+A: Yes, the file, the engine (`downs` presses of Down from the editor's engine), "Open".
     std::shared_ptr<xpp::XbpDialog> openImport(const std::string& source, int downs) {
         GuiDriver::answerNextMessageBox("Yes");
-        Gui2Driver::answerNextFileDialog({source});
+        GuiDriver::answerNextFileDialog({source});
         auto engines = openDialog(xpp::keyAlt('A'), source);
         if (!engines) return nullptr;
         const auto combo = get<xpp::XbpComboBox>(*engines, "Engine");
         for (int i = 0; i < downs; ++i) EXPECT_TRUE(GuiDriver::pressKey(*combo->sle(), xpp::KEY_DOWN));
         EXPECT_TRUE(click(*engines, "Open"));
         std::shared_ptr<xpp::XbpDialog> d;
-        EXPECT_TRUE(GuiDriver::pumpUntil(
-            [&] { return (d = zytest::DialogTitled("Import Data From " + source)) != nullptr; }));
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+            return (d = xpp::test::GuiDriver::dialogTitled("Import Data From " + source)) != nullptr;
+        }));
         return d;
     }
     void runImport(const xpp::XbpDialog& d) {
@@ -113,7 +113,7 @@ TEST_F(ImportDataTest, ChosenFieldsOverAForScopeTwiceWithoutTheDeletedRecords) {
     const auto bar = get<zy::ProgressBar>(*d, "Progress");
     EXPECT_EQ(bar->counter(), 1 + 3);  // the FOR looked at the three records not deleted
     EXPECT_FALSE(bar->isVisible());
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("import_data.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("import_data.png"));
 
     // A FOR that names a field only the source has cannot be tested on the table: refused, nothing appended.
     setText(*d, "For", "CODE = 'c'");
@@ -153,13 +153,13 @@ TEST_F(ImportDataTest, CancelInTheEngineDialogEndsTheImport) {
     startTarget();
     const std::string source = makeSource();
     GuiDriver::answerNextMessageBox("Yes");
-    Gui2Driver::answerNextFileDialog({source});
+    GuiDriver::answerNextFileDialog({source});
     auto engines = openDialog(xpp::keyAlt('A'), source);
     ASSERT_TRUE(engines);
     ASSERT_TRUE(click(*engines, "Cancel"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !zytest::DialogTitled(source); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !xpp::test::GuiDriver::dialogTitled(source); }));
     ASSERT_TRUE(inEditor([] {}));
-    EXPECT_FALSE(zytest::DialogTitled("Import Data From " + source));
+    EXPECT_FALSE(xpp::test::GuiDriver::dialogTitled("Import Data From " + source));
     EXPECT_EQ(targetRows().size(), 1u);
 }
 

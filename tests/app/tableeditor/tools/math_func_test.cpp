@@ -7,7 +7,6 @@
 #include "platform/gui/xbp_static.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -87,7 +86,7 @@ TEST_F(MathFuncTest, NumericColumnCountsSumsAndAveragesTheScopeAndPutsThePointer
     EXPECT_EQ(bar->maximum().num(), 5);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(recNo(), 2u);
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("math_functions.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("math_functions.png"));
 
     // A scope with nothing in it gives zeros; a cleared box clears its result.
     ASSERT_TRUE(GuiDriver::click(*get<xpp::XbpCheckBox>(*d, "Sum")));
@@ -122,7 +121,7 @@ TEST_F(MathFuncTest, NumericColumnCountsSumsAndAveragesTheScopeAndPutsThePointer
     EXPECT_EQ(recNo(), 2u);
 
     ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Math Functions"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Math Functions"); }));
 }
 
 TEST_F(MathFuncTest, TextColumnsAndTheRecordNumberColumnOnlyCount) {
@@ -140,7 +139,8 @@ TEST_F(MathFuncTest, TextColumnsAndTheRecordNumberColumnOnlyCount) {
         EXPECT_EQ(result(*d, "CountResult"), "4");  // from the current record B
         EXPECT_EQ(result(*d, "SumResult"), "");
         ASSERT_TRUE(click(*d, "Close"));
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Math Functions"); }));
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Math Functions"); }));
     }
 }
 

@@ -60,7 +60,8 @@ class ToolDialogTest : public EditorDialogTest {
         return out;
     }
     bool closeDialog(const xpp::XbpDialog& d, const std::string& title) {
-        return click(d, "Close") && xpp::test::GuiDriver::pumpUntil([&] { return !DialogTitled(title); });
+        return click(d, "Close") &&
+               xpp::test::GuiDriver::pumpUntil([&] { return !xpp::test::GuiDriver::dialogTitled(title); });
     }
     std::vector<std::string> boxTexts() {
         std::vector<std::string> out;
