@@ -210,7 +210,9 @@ void XbpBrowse::measure() {
     int rh = 0;
     for (const auto& [k, v] : presParams)
         if (k == PP_COL_DA_ROWHEIGHT && v.isNumber()) rh = int(v.num());
-    rowHeight_ = rh > 0 ? rh : guiCall([&] { return guiimpl::fontRowHeight(f); }) + 4;
+    rowHeight_ = rh > 0 ? rh : queryWidget(0, [&](QWidget* w) {
+                                   return guiimpl::fontRowHeight(frameOf(w)->host(), f);
+                               }) + 4;
     bool anyHeading = false, anyFooting = false;
     for (auto& c : columns_) {
         anyHeading = anyHeading || !c->headingText().empty();

@@ -192,7 +192,8 @@ void XbpColumn::create() {
         }
         const Value font = columnPP(PP_COL_DA_COMPOUNDNAME);
         const std::string f = font.isString() ? font.str() : setFontCompoundName();
-        width_ = guiCall([&] { return guiimpl::fontTextWidth(f, sample + "XX"); });
+        // In the font the cells are drawn in: the column's own, else its window's.
+        width_ = queryWidget(0, [&](QWidget* w) { return guiimpl::fontTextWidth(w, f, sample + "XX"); });
         width_ = std::clamp(width_, 16, 4000);
     }
 }
