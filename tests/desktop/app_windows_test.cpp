@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/set_dir.h"
+#include "app/filetools/dir_picker.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "framed_window.h"
 #include "platform/gui/xbp_check_box.h"
