@@ -1,5 +1,7 @@
 // Pack and zap of the focused table: a table its window holds shared is reopened exclusively for the
 // work, and then shared again in the same area, under the same alias, with every index file it had open.
+#include "app/tableeditor/browse/pack_zap.h"
+
 #include <string>
 #include <vector>
 
@@ -58,7 +60,58 @@ void restoreWindow(const OpenState& s, XbpBrowseDialog& window) {
     RefreshFocusBrowse();
 }
 
+// The table browse in the window's drawing area.
+std::shared_ptr<xpp::XbpBrowse> windowBrowse(const XbpBrowseDialog& window) {
+    for (const auto& c : window.drawingArea()->childList())
+        if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) return b;
+    return nullptr;
+}
+
 }  // namespace
+
+bool PackZapWork(XbpBrowseDialog& window, bool lPack) {
+    xpp::dbSelectArea(window.area);
+    const xpp::Value shared = xpp::dbInfo(5);
+    const bool lShared = shared.isLogical() && shared.log();
+    const OpenState s = rememberOpen(window);
+    if (lShared) {
+        xpp::dbCloseArea();
+        if (!reopen(s, true)) {
+            Errm("Couldn't open table exclusively");
+            if (!reopen(s, false)) {
+                Errm("Couldn't open table shared");
+                return false;
+            }
+            restoreWindow(s, window);
+            return false;
+        }
+    }
+    try {
+        if (lPack)
+            xpp::dbPack();
+        else
+            xpp::dbZap();
+    } catch (const xpp::BreakException&) {
+        // The error handler has reported the failure; the table goes back to its window all the same.
+        if (lShared) {
+            xpp::dbCloseArea();
+            if (!reopen(s, false)) Errm("Couldn't open table shared");
+        }
+        if (xpp::used()) restoreWindow(s, window);
+        return false;
+    }
+    if (const auto browse = windowBrowse(window))
+        browse->cargo = xpp::Value::array();  // the deleted records it named are gone or renumbered
+    if (lShared) {
+        xpp::dbCloseArea();
+        if (!reopen(s, false)) {
+            Errm("Couldn't open table shared");
+            return false;
+        }
+    }
+    restoreWindow(s, window);
+    return true;
+}
 
 void PackZapTable(bool lPack) {
     const auto browse = FocusBrowse();
@@ -71,46 +124,8 @@ void PackZapTable(bool lPack) {
     const std::string word = lPack ? "Pack" : "Zap";
     try {
         xpp::dbSelectArea(window->area);
-        const xpp::Value shared = xpp::dbInfo(5);
-        const bool lShared = shared.isLogical() && shared.log();
         if (!YesNo(word + " this table", word) || !YesNo("Are you sure", word)) return;
-        const OpenState s = rememberOpen(*window);
-        if (lShared) {
-            xpp::dbCloseArea();
-            if (!reopen(s, true)) {
-                Errm("Couldn't open table exclusively");
-                if (!reopen(s, false)) {
-                    Errm("Couldn't open table shared");
-                    return;
-                }
-                restoreWindow(s, *window);
-                return;
-            }
-        }
-        try {
-            if (lPack)
-                xpp::dbPack();
-            else
-                xpp::dbZap();
-        } catch (const xpp::BreakException&) {
-            // The error handler has reported the failure; the table goes back to its window all the same.
-            if (lShared) {
-                xpp::dbCloseArea();
-                if (!reopen(s, false)) Errm("Couldn't open table shared");
-            }
-            if (xpp::used()) restoreWindow(s, *window);
-            return;
-        }
-        browse->cargo = xpp::Value::array();  // the deleted records it named are gone or renumbered
-        if (lShared) {
-            xpp::dbCloseArea();
-            if (!reopen(s, false)) {
-                Errm("Couldn't open table shared");
-                return;
-            }
-        }
-        restoreWindow(s, *window);
-        Errm("Finished " + xpp::lower(word) + " on this table", word);
+        if (PackZapWork(*window, lPack)) Errm("Finished " + xpp::lower(word) + " on this table", word);
     } catch (const xpp::BreakException&) {
         // The error handler broke the command off.
     }

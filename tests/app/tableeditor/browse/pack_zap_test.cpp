@@ -183,6 +183,37 @@ TEST_F(PackZapTest, NoToEitherQuestionLeavesTheFilesAsTheyWere) {
     EXPECT_EQ(facts().lastRec, 10u);
 }
 
+TEST_F(PackZapTest, AnExclusiveTableIsPackedInPlace) {
+    file = makeNames("E.DBF", {"A", "B", "C", "D"});
+    editor =
+        std::make_unique<zytest::EditorThread>(Value(data.path().string() + "/"), Value(), Value("DBFNTX"));
+    ASSERT_TRUE(inEditor([&] {
+        window = zy::OpenTableWindow(editor->main, file, "DBFNTX", true, false);
+        ASSERT_TRUE(window);
+        xpp::dbSelectArea(window->area);
+        for (std::uint32_t r : {1u, 3u}) {
+            xpp::dbGoto(r);
+            xpp::dbDelete();
+        }
+        for (const auto& c : window->drawingArea()->childList())
+            if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) browse = b;
+        alias = xpp::alias(window->area);
+    }));
+    ASSERT_TRUE(browse);
+    const int area = window->area;
+    press(xpp::keyAlt('K'), {"Yes", "Yes", "OK"});
+    EXPECT_EQ(boxTexts().back(), "Pack: Finished pack on this table");
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(window->area, area);
+        EXPECT_EQ(xpp::select(), area);
+        EXPECT_EQ(xpp::alias(area), alias);
+        EXPECT_FALSE(xpp::dbInfo(5).log());
+        EXPECT_EQ(xpp::lastRec(), 2u);
+        xpp::dbGoto(1);
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet(1).str()), "B");
+    }));
+}
+
 TEST_F(PackZapTest, ZapEmptiesTheTableAndBothIndexes) {
     startPeople();
     press(xpp::keyAlt('Z'), {"Yes", "Yes", "OK"});
