@@ -116,8 +116,12 @@ bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::
             bar->current(Value(1));
             bar->show();
         }
+        // In natural order the next record is a skip away; a skip spares the shared table's header reread
+        // of a goto. It is checked: a record the area hides is passed over by the skip.
+        const bool natural = xpp::ordNumber() == 0;
         for (const std::uint32_t recno : chosen) {
-            xpp::dbGoto(recno);
+            if (!natural || recno != xpp::recNo() + 1 || (xpp::dbSkip(1), xpp::recNo() != recno))
+                xpp::dbGoto(recno);
             if (bar) bar->increment();
             if (RecLock()) work();
         }

@@ -4,9 +4,11 @@
 #include <iterator>
 
 #include "app/forms/controls.h"
+#include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
+#include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "support/area_walk.h"
 #include "support/child_locks.h"
@@ -285,6 +287,25 @@ TEST_F(BulkCommandsTest, BulkDeleteMarksTheChosenRecordsAndRecallTakesTheMarksOf
     press(*d, "Delete", "Bulk Delete Records", {"OK"});
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error!: Can't evaluate expression"});
     for (std::uint32_t r = 1; r <= 4; ++r) EXPECT_EQ(recordBytes(file, r)[0], ' ') << r;
+}
+
+TEST_F(BulkCommandsTest, AFilterIsWarnedOfAndTheRecordsItHidesKeepTheirValues) {
+    const std::string file = makePeople("P.DBF", 8);
+    start(file, [] {
+        xpp::dbSetFilter(Value(xpp::compile("{|| AGE > 20 .AND. AGE <> 50 }")), "AGE > 20 .AND. AGE <> 50");
+        xpp::dbGoTop();
+    });
+    cursorTo(3, 3);
+    const std::string hidden1 = recordBytes(file, 1), hidden5 = recordBytes(file, 5);
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    type(*d, "With", "1");
+    press(*d, "Replace", "Bulk Replace Data", {"OK", "Yes", "OK"});
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Error!: Warning!  Scope or filter set.",
+                                                    "Replace: AGE with 1?", "Bulk Replace: Finished"}));
+    EXPECT_EQ(recordBytes(file, 1), hidden1);
+    EXPECT_EQ(recordBytes(file, 5), hidden5);
+    for (std::uint32_t r : {3u, 4u, 6u, 7u, 8u}) EXPECT_EQ(recordBytes(file, r).substr(11, 3), "  1") << r;
 }
 
 TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndNoChangesNothing) {
