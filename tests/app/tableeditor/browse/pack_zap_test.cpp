@@ -214,6 +214,38 @@ TEST_F(PackZapTest, AnExclusiveTableIsPackedInPlace) {
     }));
 }
 
+TEST_F(PackZapTest, ZapOfACdxTableOpensItsStructuralIndexOnceWithTheOrderItHad) {
+    file = makeNames("C.DBF", {"B", "A", "C"});
+    {  // The structural index with two tags, made before the editor opens the table.
+        zytest::AreasClosed closeAll;
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFCDX", file, "MAKE", false));
+        xpp::ordCreate(data.file("C.CDX"), "NAME", "NAME");
+        xpp::ordCreate(data.file("C.CDX"), "BACK", "DESCEND(NAME)");
+        xpp::dbCloseArea();
+    }
+    editor =
+        std::make_unique<zytest::EditorThread>(Value(data.path().string() + "/"), Value(), Value("DBFCDX"));
+    ASSERT_TRUE(inEditor([&] {
+        window = zy::OpenTableWindow(editor->main, file, "DBFCDX", false, false);
+        ASSERT_TRUE(window);
+        xpp::dbSelectArea(window->area);
+        ASSERT_EQ(xpp::ordCount(), 2);
+        xpp::ordSetFocus(2);
+        for (const auto& c : window->drawingArea()->childList())
+            if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) browse = b;
+    }));
+    ASSERT_TRUE(browse);
+    press(xpp::keyAlt('Z'), {"Yes", "Yes", "OK"});
+    EXPECT_EQ(boxTexts().back(), "Zap: Finished zap on this table");
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        EXPECT_EQ(xpp::lastRec(), 0u);
+        EXPECT_EQ(xpp::ordCount(), 2);
+        EXPECT_EQ(xpp::ordSetFocus(), "BACK");
+        EXPECT_TRUE(xpp::dbInfo(5).log());
+    }));
+}
+
 TEST_F(PackZapTest, ZapEmptiesTheTableAndBothIndexes) {
     startPeople();
     press(xpp::keyAlt('Z'), {"Yes", "Yes", "OK"});
