@@ -6,6 +6,7 @@
 #include "platform/value/text.h"
 #include "support/area_walk.h"
 #include "support/child_locks.h"
+#include "tests/app/common/lock_holder.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 using xpp::Value;
@@ -156,6 +157,13 @@ TEST_F(PackZapTest, ATableOpenInAnotherProcessIsLeftAsItWasAndBackInItsWindow) {
     }
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Pack: Pack this table?", "Pack: Are you sure?",
                                                     "Error!: Couldn't open table exclusively"}));
+    EXPECT_EQ(allFiles(), files);
+    {
+        zytest::LockHolder other(file, zytest::LockHolder::Record, 1);  // another editor thread has it open
+        ASSERT_TRUE(other.locked());
+        press(xpp::keyAlt('Z'), {"Yes", "Yes", "OK"});
+    }
+    EXPECT_EQ(boxTexts().back(), "Error!: Couldn't open table exclusively");
     EXPECT_EQ(allFiles(), files);
     const AreaFacts now = facts();
     EXPECT_EQ(now.area, was.area);
