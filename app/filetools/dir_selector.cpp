@@ -119,12 +119,16 @@ void DirSelector::fillTree(const xpp::XbpTreeItemRef& oItem) {
     dirTree->setFocusItem(driveItem);
     if (First_Time) {
         const std::string start = xpp::alltrim(startDir);
-        if (!start.empty() && Upper(start) != Upper(xpp::alltrim(Root))) openStartDir(driveItem);
+        xpp::XbpTreeItemRef reached = driveItem;
+        if (!start.empty() && Upper(start) != Upper(xpp::alltrim(Root))) reached = openStartDir(driveItem);
         First_Time = false;
+        // The picker shows where it starts: that folder (or the last one found on its way) is selected
+        // and scrolled into view.
+        if (!start.empty()) dirTree->setSelectedItem(reached);
     }
 }
 
-void DirSelector::openStartDir(const xpp::XbpTreeItemRef& drive) {
+xpp::XbpTreeItemRef DirSelector::openStartDir(const xpp::XbpTreeItemRef& drive) {
     xpp::XbpTreeItemRef current = drive;
     for (const std::string& component : ParsePath(xpp::nativePath(xpp::alltrim(startDir)))) {
         for (const auto& child : current->childList()) {
@@ -136,6 +140,7 @@ void DirSelector::openStartDir(const xpp::XbpTreeItemRef& drive) {
             }
         }
     }
+    return current;
 }
 
 xpp::Value DirSelector::curDir() const {

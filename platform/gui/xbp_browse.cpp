@@ -184,6 +184,13 @@ const XbpColumn::CellData* XbpBrowse::cellData(int nRow, int nCol) const {
     return nCol >= 1 && nCol <= int(r.size()) ? &r[nCol - 1] : nullptr;
 }
 
+void XbpBrowse::rereadCursorCell(const XbpColumn& column, int nFrom, int nTo) {
+    if (rowPos_ < nFrom || rowPos_ > nTo || rowPos_ < 1 || rowPos_ > int(rows_.size())) return;
+    auto& row = rows_[std::size_t(rowPos_ - 1)];
+    for (std::size_t c = 0; c < columns_.size() && c < row.size(); ++c)
+        if (columns_[c].get() == &column) row[c] = column.evalCell();
+}
+
 std::vector<std::string> XbpBrowse::rowTexts(int nRow) const {
     std::vector<std::string> out;
     for (int c = 1; c <= colCount(); ++c) {

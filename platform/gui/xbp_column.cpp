@@ -277,7 +277,9 @@ void XbpColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint)
     if (lRepaint) sendCells(false);
 }
 
-void XbpColumn::refreshRows(int, int) {
+void XbpColumn::refreshRows(int nFrom, int nTo) {
+    // A value just stored through the data link shows at once in the cursor's row.
+    if (auto b = browser()) b->rereadCursorCell(*this, nFrom, nTo);
     sendCells(false);
 }
 

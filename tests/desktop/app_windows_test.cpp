@@ -9,6 +9,8 @@
 
 #include "app/filetools/dir_picker.h"
 #include "app/tableeditor/frame/open_file.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/frame/xbp_main_dialog.h"
 #include "framed_window.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_push_button.h"
@@ -18,7 +20,6 @@
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 #include "tests/app/vault/vault_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -55,8 +56,7 @@ class DesktopEditorTest : public zytest::EditorDialogTest {
 
 // The radio button captioned `caption` in the dialog, and whether it shows selected.
 bool ShowsSelected(const xpp::XbpDialog& d, const std::string& caption) {
-    auto r = zytest::FindControl<xpp::XbpRadioButton>(
-        d.drawingArea(), [&](const xpp::XbpRadioButton& b) { return b.caption.str() == caption; });
+    auto r = xpp::test::controlNamed<xpp::XbpRadioButton>(d.drawingArea(), caption);
     EXPECT_TRUE(r) << caption;
     return r && xpp::guiCall([&] { return static_cast<QAbstractButton*>(r->widget())->isChecked(); });
 }
@@ -64,22 +64,21 @@ bool ShowsSelected(const xpp::XbpDialog& d, const std::string& caption) {
 TEST_F(DesktopEditorTest, TheOpenDialogOfTheSecondFileShowsExclusiveAndReadOnlyBothSelected) {
     start(makeNames("FIRST.DBF", {"ADAMS", "BROWN"}));
     const std::vector<std::string> files = {makeNames("ONE.DBF", {"A"}), makeNames("TWO.DBF", {"B"})};
-    Gui2Driver::answerNextFileDialog(files);
+    GuiDriver::answerNextFileDialog(files);
     ASSERT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Open"));
 
     std::shared_ptr<xpp::XbpDialog> d;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled(files[0])) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[0])) != nullptr; }));
     ExpectShownAsLaidOut(*d, {300, 203}, "desktop_open_dialog.png");
     for (const char* mode : {"Exclusive", "Read Only"}) {
-        auto r = zytest::FindControl<xpp::XbpRadioButton>(
-            d->drawingArea(), [&](const xpp::XbpRadioButton& b) { return b.caption.str() == mode; });
+        auto r = xpp::test::controlNamed<xpp::XbpRadioButton>(d->drawingArea(), mode);
         ASSERT_TRUE(r && GuiDriver::click(*r)) << mode;
         ASSERT_TRUE(inEditor([] {}));
     }
     EXPECT_FALSE(ShowsSelected(*d, "Exclusive")) << "a click clears the other buttons";
     ASSERT_TRUE(click(*d, "Open"));
 
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled(files[1])) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[1])) != nullptr; }));
     GuiDriver::settle();
     EXPECT_FALSE(ShowsSelected(*d, "Shared"));
     EXPECT_TRUE(ShowsSelected(*d, "Exclusive")) << "carried over from the first file";
@@ -94,6 +93,53 @@ TEST_F(DesktopEditorTest, TheScopeDialogShowsItsFirstLineAtTheTopOfItsDrawingAre
     ASSERT_TRUE(d);
     ExpectShownAsLaidOut(*d, {477, 251}, "desktop_scope_dialog.png");
     ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(DesktopEditorTest, AfterAShrinkAndAGrowOfTheEditorEveryTableWindowShowsItsTitleBarInTheArea) {
+    start(makeNames("FIRST.DBF", {"ADAMS", "BROWN"}));
+    std::shared_ptr<zy::XbpBrowseDialog> second;
+    ASSERT_TRUE(inEditor([&] {
+        second =
+            zy::OpenTableWindow(editor->main, makeNames("SECOND.DBF", {"CLARK"}), "DBFNTX", false, false);
+    }));
+    ASSERT_TRUE(second);
+    const std::vector<std::shared_ptr<zy::XbpBrowseDialog>> tables = {window, second};
+    auto main = editor->main;
+    zytest::framedWindow(*main);
+    const xpp::Size before = main->currentSize();
+    for (const xpp::Size size : {xpp::Size{before.width - 220, before.height - 160}, before}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        ASSERT_TRUE(main->setSize(size));
+        // The window manager has sized the window and the editor has laid its table area out again.
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            bool laidOut = false;
+            inEditor([&] {
+                const xpp::Size client = main->drawingArea()->currentSize();
+                const xpp::Size area = main->tableArea()->currentSize();
+                laidOut = main->currentSize() == size &&
+                          area == xpp::Size{client.width, client.height - 59} &&
+                          window->currentSize() == area;
+            });
+            return laidOut;
+        }));
+        ASSERT_TRUE(inEditor([] {}));
+        GuiDriver::settle();
+        const QRect area = zytest::screenRect(*main->tableArea());
+        for (const auto& t : tables)
+            EXPECT_TRUE(area.contains(zytest::screenRect(*t)))
+                << t->getTitle() << ": frame and title bar inside";
+    }
+    const zytest::Framed f = zytest::framedWindow(*main);
+    QImage shot;
+    // The second table window's title bar, in the picture: pump until it is drawn.
+    const QRect title = zytest::screenRect(*second).translated(-f.outer().topLeft());
+    const QRect titleBar(title.left(), title.top(), title.width(), 16);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+        shot = zytest::grabScreen(f.outer());
+        return zytest::colourCount(shot, titleBar) > 2;
+    })) << "the title bar is drawn";
+    const std::string path = GuiDriver::screenshotPath("desktop_table_windows_after_resize.png");
+    EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
 }
 
 TEST(DesktopVault, TheVaultBrowserShowsItsButtonsAndItsListWhole) {

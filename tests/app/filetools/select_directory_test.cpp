@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "app/filetools/dir_selector.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/gui_thread.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
@@ -16,12 +20,11 @@
 #include "platform/sys/path.h"
 #include "platform/sys/thread_id.h"
 #include "support/dir_tree.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -58,16 +61,12 @@ struct Parts {
     std::shared_ptr<zy::DirSelector> dirs;
     std::shared_ptr<xpp::XbpPushButton> ok, cancel;
     bool find() {
-        for (const auto& c : xpp::appDesktop()->childList())
-            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(c);
-                d && d->status() == xpp::XBP_STAT_CREATE && d->getTitle() == "Select Directory")
-                dlg = d;
+        dlg = GuiDriver::dialogTitled("Select Directory");
         if (!dlg) return false;
-        for (const auto& c : dlg->drawingArea()->childList()) {
-            if (auto d = std::dynamic_pointer_cast<zy::DirSelector>(c)) dirs = d;
-            if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c))
-                (b->caption.isString() && b->caption.str() == "Ok" ? ok : cancel) = b;
-        }
+        dirs = xpp::test::findControl<zy::DirSelector>(dlg->drawingArea());
+        ok = xpp::test::controlNamed<xpp::XbpPushButton>(dlg->drawingArea(), "Ok");
+        cancel = xpp::test::findControl<xpp::XbpPushButton>(
+            dlg->drawingArea(), [&](const xpp::XbpPushButton& b) { return &b != ok.get(); });
         return dirs && ok && cancel;
     }
 };
@@ -121,7 +120,7 @@ TEST(SelectDirectory, OkReturnsTheSelectedFolderOrTheStartPathWhileOtherWindowsT
         Script::run({[parts] { return parts->find(); },
                      [parts, &caller] {
                          EXPECT_TRUE(GuiDriver::screenshot(
-                             *parts->dlg, Gui2Driver::screenshotPath("filetools_select_directory.png")));
+                             *parts->dlg, GuiDriver::screenshotPath("filetools_select_directory.png")));
                          EXPECT_EQ(parts->dlg->currentSize(), (xpp::Size{247, 403}));
                          EXPECT_EQ(parts->dlg->getModalState(), xpp::DISP_APPMODAL);
                          GuiDriver::click(*caller.button);
@@ -137,7 +136,7 @@ TEST(SelectDirectory, OkReturnsTheSelectedFolderOrTheStartPathWhileOtherWindowsT
         Script::run({[parts] { return parts->find(); },
                      [parts, start] {
                          const auto item = zytest::WalkTo(*parts->dirs->dirTree, start + "/SUB");
-                         return item && Gui2Driver::clickItem(*parts->dirs->dirTree, *item);
+                         return item && GuiDriver::clickItem(*parts->dirs->dirTree, *item);
                      },
                      [parts] { return parts->dirs->curDir().isString(); },
                      [parts] { return GuiDriver::click(*parts->ok); }});
@@ -149,11 +148,61 @@ TEST(SelectDirectory, OkReturnsTheSelectedFolderOrTheStartPathWhileOtherWindowsT
         Script::run({[parts] { return parts->find(); },
                      [parts] {
                          const auto drive = parts->dirs->dirTree->rootItem()->childList().front();
-                         return Gui2Driver::clickItem(*parts->dirs->dirTree, *drive);
+                         return GuiDriver::clickItem(*parts->dirs->dirTree, *drive);
                      },
                      [parts] { return parts->dirs->curDir().isString(); },
                      [parts] { return GuiDriver::click(*parts->ok); }});
         EXPECT_EQ(zy::SelectDirectory(start + "/"), "/");
     }
+    caller.button->activate = {};
+}
+
+TEST(SelectDirectory, TheStartFolderIsSelectedAndScrolledIntoView) {
+    zytest::TempDir tmp;
+    // Forty folders above the start folder's branch push it below the tree's first screen.
+    std::vector<std::string> folders;
+    for (int i = 0; i < 40; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "A%02d", i);
+        folders.push_back(name);
+    }
+    folders.push_back("ZZ/DEEP");
+    zytest::MakeTree(tmp.path(), folders);
+    const std::string start = tmp.path().string() + "/ZZ/DEEP";
+    Caller caller;
+    auto parts = std::make_shared<Parts>();
+    struct Seen {
+        std::string current;
+        bool selected = false, inView = false;
+        xpp::Value chosen;
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Script::run({[parts] { return parts->find(); },
+                 [parts, seen, deadline] {
+                     // What the user sees: the tree's current item, its selection and where it is drawn.
+                     xpp::runInGui([&] {
+                         auto* tree = static_cast<QTreeWidget*>(parts->dirs->dirTree->widget());
+                         const QTreeWidgetItem* it = tree ? tree->currentItem() : nullptr;
+                         if (!it) return;
+                         seen->current = it->text(0).toStdString();
+                         seen->selected = it->isSelected();
+                         const QRect r = tree->visualItemRect(it);
+                         seen->inView = !r.isEmpty() && tree->viewport()->rect().contains(r);
+                     });
+                     return seen->inView || std::chrono::steady_clock::now() > deadline;
+                 },
+                 [parts, seen] {
+                     seen->chosen = parts->dirs->curDir();
+                     GuiDriver::screenshot(*parts->dlg,
+                                           GuiDriver::screenshotPath("filetools_select_directory_start.png"));
+                     return GuiDriver::click(*parts->ok);
+                 }});
+    EXPECT_EQ(zy::SelectDirectory(start), start);
+    EXPECT_EQ(seen->current, "DEEP");
+    EXPECT_TRUE(seen->selected);
+    EXPECT_TRUE(seen->inView);
+    ASSERT_TRUE(seen->chosen.isString());
+    EXPECT_EQ(seen->chosen.str(), start);
     caller.button->activate = {};
 }

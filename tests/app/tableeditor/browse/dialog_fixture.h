@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/common/dbe_sys.h"
+#include "app/common/error_sys.h"
 #include "app/common/retry_wait.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
@@ -16,32 +17,17 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/sys/error.h"
 #include "platform/sys/tone.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/tableeditor/frame/editor_fixture.h"
 
 namespace zytest {
-
-// The first control of class T below `part` (depth first, in creation order) that `pick` accepts.
-template <class T>
-std::shared_ptr<T> FindControl(const xpp::XbpPartRef& part, const std::function<bool(const T&)>& pick = {}) {
-    for (const auto& c : part->childList()) {
-        if (auto t = std::dynamic_pointer_cast<T>(c))
-            if (!pick || pick(*t)) return t;
-        if (auto deeper = FindControl<T>(c, pick)) return deeper;
-    }
-    return nullptr;
-}
-
-inline std::shared_ptr<xpp::XbpPushButton> ButtonOf(const xpp::XbpDialog& d, const std::string& caption) {
-    return FindControl<xpp::XbpPushButton>(d.drawingArea(), [&](const xpp::XbpPushButton& b) {
-        return b.caption.isString() && b.caption.str() == caption;
-    });
-}
 
 class EditorDialogTest : public ::testing::Test {
   protected:
@@ -81,13 +67,10 @@ class EditorDialogTest : public ::testing::Test {
     }
     // Presses `key` in the browse and waits for the dialog titled `title`.
     std::shared_ptr<xpp::XbpDialog> openDialog(int key, const std::string& title) {
-        std::shared_ptr<xpp::XbpDialog> d;
-        EXPECT_TRUE(xpp::test::GuiDriver::pressKey(*browse, key));
-        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] { return (d = DialogTitled(title)) != nullptr; }));
-        return d;
+        return xpp::test::openByKey(*browse, key, title);
     }
     bool click(const xpp::XbpDialog& d, const std::string& caption) {
-        auto b = ButtonOf(d, caption);
+        auto b = xpp::test::controlNamed<xpp::XbpPushButton>(d.drawingArea(), caption);
         if (!b || !xpp::test::GuiDriver::click(*b)) return false;
         return inEditor([] {});  // the action has run
     }
@@ -106,6 +89,44 @@ class EditorDialogTest : public ::testing::Test {
     std::shared_ptr<zy::XbpBrowseDialog> window;
     std::shared_ptr<xpp::XbpBrowse> browse;
     zy::RetryWaiter previousWait;
+};
+
+// The same with the program's own error handler in every thread, as the program runs: a run-time error it
+// shows ends the whole program. A second editor runs beside the first.
+class EditorWithProgramHandlerTest : public EditorDialogTest {
+  protected:
+    void SetUp() override {
+        EditorDialogTest::SetUp();
+        xpp::test::GuiDriver::clearMessageBoxes();
+        zy::ErrorSys();
+    }
+    void TearDown() override {
+        second.reset();
+        EditorDialogTest::TearDown();
+        xpp::errorBlock(previous);
+        xpp::setDefaultErrorBlock(xpp::Value());
+    }
+    void startSecond() {
+        second = std::make_unique<EditorThread>(xpp::Value(data.path().string() + "/"), xpp::Value(),
+                                                xpp::Value("DBFNTX"));
+        ASSERT_TRUE(second->main);
+    }
+    void setText(xpp::XbpSle& sle, const std::string& text) {
+        ASSERT_TRUE(inEditor([&] { sle.setData(text); }));
+    }
+    // Both editors still take events and the program's error box never showed.
+    void expectEverythingRuns() {
+        EXPECT_TRUE(editor->running());
+        EXPECT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(second->running());
+        EXPECT_TRUE(RunInOwner(second->main, [] {}));
+        for (const auto& box : xpp::test::GuiDriver::messageBoxes())
+            EXPECT_NE(box.title, "Xbase++ Error Message") << box.text;
+    }
+
+    xpp::Value previous = xpp::errorBlock();
+    std::unique_ptr<EditorThread> second;
 };
 
 }  // namespace zytest
