@@ -21,7 +21,7 @@ class DesktopBulkTest : public zytest::EditorDialogTest {
     }
     // The "Options" group box: the highest control of the drawing area, or "Replace Details" above it.
     std::shared_ptr<xpp::XbpWindow> group(const xpp::XbpDialog& d, const std::string& caption) {
-        return zytest::FindControl<xpp::XbpStatic>(d.drawingArea(), [&](const xpp::XbpStatic& s) {
+        return xpp::test::findControl<xpp::XbpStatic>(d.drawingArea(), [&](const xpp::XbpStatic& s) {
             return s.caption.isString() && s.caption.str() == caption;
         });
     }
@@ -48,9 +48,7 @@ TEST_F(DesktopBulkTest, BothFormsOfTheBulkDeleteDialogShowWhole) {
     zytest::expectShownAsLaidOut(*d, {415, 291}, *top, "desktop_bulk_delete_dialog.png");
     ASSERT_TRUE(click(*d, "Close"));
 
-    ASSERT_TRUE(GuiDriver::pickMenu(*editor->main, "~Utilities/Bulk Recall"));
-    ASSERT_TRUE(
-        GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled("Bulk Recall Records")) != nullptr; }));
+    d = xpp::test::openByMenu(*editor->main, "~Utilities/Bulk Recall", "Bulk Recall Records");
     top = group(*d, "Options");
     ASSERT_TRUE(top);
     zytest::expectShownAsLaidOut(*d, {415, 291}, *top, "desktop_bulk_recall_dialog.png");

@@ -1,7 +1,5 @@
 // Bulk replace, bulk delete and recall in a running editor, opened by their keys in the browse.
 #include <atomic>
-#include <fstream>
-#include <iterator>
 
 #include "app/forms/controls.h"
 #include "platform/dbe/filter_functions.h"
@@ -12,23 +10,18 @@
 #include "platform/sys/error.h"
 #include "support/area_walk.h"
 #include "support/child_locks.h"
-#include "tests/app/common/lock_holder.h"
+#include "support/file_bytes.h"
+#include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 using xpp::Value;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
 
-std::string fileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The bytes of record `recno` (deletion flag first) as the table file holds them.
 std::string recordBytes(const std::string& file, std::uint32_t recno) {
-    const std::string b = fileBytes(file);
+    const std::string b = zytest::readBytes(file);
     const auto u16 = [&](std::size_t at) {
         return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
     };
@@ -71,7 +64,10 @@ class BulkCommandsTest : public zytest::EditorDialogTest {
     void type(const xpp::XbpDialog& d, const std::string& name, const std::string& text) {
         auto e = entry(d, name);
         ASSERT_TRUE(e) << name;
-        ASSERT_TRUE(GuiDriver::typeText(*e, text));
+        if (text.find_first_not_of(' ') == std::string::npos)  // blanks: nothing for typeInto to wait on
+            ASSERT_TRUE(GuiDriver::typeText(*e, text) && inEditor([] {}));
+        else
+            xpp::test::typeInto(*e, text);
     }
     // Moves the browse's cursor to record `recno` (rows from the top) and column `col`.
     void cursorTo(std::uint32_t recno, int col) {
@@ -88,7 +84,7 @@ class BulkCommandsTest : public zytest::EditorDialogTest {
                const std::vector<std::string>& answers) {
         for (const auto& a : answers) GuiDriver::answerNextMessageBox(a);
         ASSERT_TRUE(click(d, button));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !zytest::DialogTitled(title); }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled(title); }));
     }
     std::vector<std::string> boxTexts() {
         std::vector<std::string> out;
@@ -118,7 +114,7 @@ TEST_F(BulkCommandsTest, ReplaceWithForWritesExactlyTheMatchingRecordsAndLeavesN
     EXPECT_EQ(next->numLimits(), (std::pair<std::int64_t, std::int64_t>{0, 5}));
     type(*d, "With", "7");
     type(*d, "For", "AGE > 40");
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("bulk_replace_dialog.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("bulk_replace_dialog.png"));
     press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
 
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Replace: AGE with 7?", "Bulk Replace: Finished"}));
@@ -230,11 +226,11 @@ TEST_F(BulkCommandsTest, TheRecordNumberColumnAndReadOnlyWindowsOpenNoDialog) {
     ASSERT_TRUE(inEditor([&] { browse->setColPos(1); }));
     ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('R')));
     ASSERT_TRUE(inEditor([] {}));
-    EXPECT_FALSE(zytest::DialogTitled("Bulk Replace Data"));
+    EXPECT_FALSE(GuiDriver::dialogTitled("Bulk Replace Data"));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
 
     ASSERT_TRUE(inEditor([&] { window->read_only = true; }));
-    const std::string bytes = fileBytes(file);
+    const std::string bytes = zytest::readBytes(file);
     for (int key : {'R', 'D', 'K', 'Z'}) {
         SCOPED_TRACE(char(key));
         GuiDriver::clearMessageBoxes();
@@ -248,7 +244,7 @@ TEST_F(BulkCommandsTest, TheRecordNumberColumnAndReadOnlyWindowsOpenNoDialog) {
     ASSERT_TRUE(GuiDriver::pickMenu(*editor->main, "~Utilities/Bulk Recall"));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error!: Table opened read only"});
-    EXPECT_EQ(fileBytes(file), bytes);
+    EXPECT_EQ(zytest::readBytes(file), bytes);
 }
 
 TEST_F(BulkCommandsTest, BulkDeleteMarksTheChosenRecordsAndRecallTakesTheMarksOff) {
@@ -259,7 +255,7 @@ TEST_F(BulkCommandsTest, BulkDeleteMarksTheChosenRecordsAndRecallTakesTheMarksOf
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{415, 291}));
     type(*d, "For", "AGE >= 30");
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("bulk_delete_dialog.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("bulk_delete_dialog.png"));
     press(*d, "Delete", "Bulk Delete Records", {"Yes", "OK"});
     EXPECT_EQ(boxTexts(),
               (std::vector<std::string>{"ZYUtility: Bulk delete records?", "Bulk Delete: Finished"}));
@@ -270,9 +266,7 @@ TEST_F(BulkCommandsTest, BulkDeleteMarksTheChosenRecordsAndRecallTakesTheMarksOf
     // Recall with While: from the current record while AGE < 50, so records 2 to 4.
     cursorTo(2, 2);
     GuiDriver::clearMessageBoxes();
-    ASSERT_TRUE(GuiDriver::pickMenu(*editor->main, "~Utilities/Bulk Recall"));
-    ASSERT_TRUE(
-        GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled("Bulk Recall Records")) != nullptr; }));
+    d = xpp::test::openByMenu(*editor->main, "~Utilities/Bulk Recall", "Bulk Recall Records");
     ASSERT_TRUE(d);
     type(*d, "While", "AGE < 50");
     press(*d, "Recall", "Bulk Recall Records", {"Yes", "OK"});
@@ -312,7 +306,7 @@ TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndNoChangesNothing) {
     const std::string file = makePeople("P.DBF", 3);
     start(file);
     cursorTo(1, 3);
-    const std::string bytes = fileBytes(file);
+    const std::string bytes = zytest::readBytes(file);
     const struct {
         std::string with;
         std::vector<std::string> answers, boxes;
@@ -329,7 +323,7 @@ TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndNoChangesNothing) {
         type(*d, "With", c.with);
         press(*d, "Replace", "Bulk Replace Data", c.answers);
         EXPECT_EQ(boxTexts(), c.boxes);
-        EXPECT_EQ(fileBytes(file), bytes);
+        EXPECT_EQ(zytest::readBytes(file), bytes);
     }
 }
 

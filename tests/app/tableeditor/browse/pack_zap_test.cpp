@@ -1,23 +1,17 @@
 // Pack and zap of the focused table in a running editor, by Alt+K and Alt+Z in the browse.
-#include <fstream>
-#include <iterator>
 
 #include "platform/sys/error.h"
 #include "platform/value/text.h"
 #include "support/area_walk.h"
 #include "support/child_locks.h"
-#include "tests/app/common/lock_holder.h"
+#include "support/file_bytes.h"
+#include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 using xpp::Value;
 using xpp::test::GuiDriver;
 
 namespace {
-
-std::string fileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // What the window's area holds after a command: where, under what name, how.
 struct AreaFacts {
@@ -89,8 +83,8 @@ class PackZapTest : public zytest::EditorDialogTest {
         return out;
     }
     std::string allFiles() {
-        return fileBytes(file) + "|" + fileBytes(data.file("NAME.NTX")) + "|" +
-               fileBytes(data.file("AGE.NTX"));
+        return zytest::readBytes(file) + "|" + zytest::readBytes(data.file("NAME.NTX")) + "|" +
+               zytest::readBytes(data.file("AGE.NTX"));
     }
     void press(int key, const std::vector<std::string>& answers) {
         GuiDriver::clearMessageBoxes();
