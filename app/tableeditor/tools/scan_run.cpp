@@ -8,10 +8,6 @@
 
 namespace zy {
 
-bool Blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
 bool ConditionsEvaluate(const std::string& cFor, const std::string& cWhile) {
     if (!Blank(cFor) && !TestCondition(cFor)) return false;
     return Blank(cWhile) || TestCondition(cWhile);

@@ -7,12 +7,10 @@
 #include <string>
 
 #include "app/common/progress_bar.h"
+#include "app/tableeditor/browse/bulk_pass.h"
 #include "platform/value/value.h"
 
 namespace zy {
-
-// True when the text holds nothing but blanks.
-bool Blank(const std::string& text);
 
 // Tests the FOR text, then the WHILE text, each only when not blank, with TestCondition (which tells the
 // user "Can't evaluate expression"); false at the first that fails.
