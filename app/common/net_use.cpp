@@ -114,7 +114,7 @@ std::vector<std::string> AliasNames() {
 }
 
 bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*/, const Value& lNoIndex,
-            std::string_view cDBE, const Value& lReadOnly) {
+            std::string_view cDBE, const Value& lReadOnly, int nArea) {
     BreakScope breakOnError;
     Value exclusive = lExcUse;
     Value noIndex = lNoIndex;
@@ -137,7 +137,8 @@ bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*
             for (int mwait = 2; mwait > 0;) {
                 {
                     ExclusiveOpen exclusiveSetting(lExc);
-                    xpp::dbUseArea(true, cDBE, cFile, alias, std::nullopt,
+                    if (nArea > 0) xpp::dbSelectArea(nArea);
+                    xpp::dbUseArea(nArea <= 0, cDBE, cFile, alias, std::nullopt,
                                    lReadOnly.isLogical() && lReadOnly.log());
                 }
                 if (!xpp::netErr() && xpp::select(alias) != 0) {

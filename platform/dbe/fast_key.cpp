@@ -24,8 +24,9 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Whether the `len` bytes of a numeric field with `dec` decimals are exactly what STR(value, len, dec) writes:
-// right-aligned, a minus only before a number that is not zero, no leading zeros, the point in its place.
+// Whether the `len` bytes of a numeric field with `dec` decimals are exactly what STR(value, len, dec)
+// writes: right-aligned, a minus only before a number that is not zero, no leading zeros, the point in its
+// place.
 bool canonicalNumber(const char* b, int len, int dec) {
     const int point = dec > 0 ? len - dec - 1 : len;  // where the integer digits end
     if (point < 1) return false;
@@ -75,8 +76,8 @@ std::unique_ptr<FastKey> FastKey::make(const Block& key, const WorkArea& area) {
             if (f.type != 'D') return nullptr;
             len = 8;
         } else if (p.kind == KeyPart::Kind::Str) {
-            // STR writes a number in exactly `len` characters when its decimals leave room for a digit and the
-            // point; other decimals are the evaluator's.
+            // STR writes a number in exactly `len` characters when its decimals leave room for a digit and
+            // the point; other decimals are the evaluator's.
             if ((f.type != 'N' && f.type != 'F') || (p.dec > 0 && p.dec > p.len - 2)) return nullptr;
             len = std::size_t(p.len);
         } else if (!text) {

@@ -27,7 +27,7 @@ class FastKey {
     struct Part {
         KeyPart::Kind kind;
         FieldDesc field;
-        std::size_t at;  // offset of the part's text in the key
+        std::size_t at;        // offset of the part's text in the key
         int len = 0, dec = 0;  // Str: the width and decimals written
     };
     std::vector<Part> parts_;

@@ -12,7 +12,7 @@ namespace xpp {
 struct KeyPart {
     enum class Kind { Field, Upper, Dtos, Str };  // NAME, UPPER(NAME), DTOS(NAME), STR(NAME,len[,dec])
     Kind kind = Kind::Field;
-    std::string field;  // a bare name as written: a field of the current area, else a public variable
+    std::string field;     // a bare name as written: a field of the current area, else a public variable
     int len = 0, dec = 0;  // Str: the width and decimals written (whole-number literals)
 };
 

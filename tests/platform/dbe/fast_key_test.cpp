@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dbe/work_areas.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/work_areas.h"
 #include "platform/macro/compile.h"
 #include "platform/value/counting_block.h"
 #include "tests/platform/dbe/dbe_test_support.h"
@@ -47,7 +47,8 @@ class FastKeyTest : public dbetest::DbeTest {
             fieldPut(4, Value::number(r.amt, 8, 2));
         }
         // Numbers as other programs leave them: blank, left-aligned, leading zeros, a minus zero, no point.
-        for (const char* amt : {"        ", "12.5    ", "00012.50", "   -0.00", "  -0    ", " 1234567", "abc"}) {
+        for (const char* amt :
+             {"        ", "12.5    ", "00012.50", "   -0.00", "  -0    ", " 1234567", "abc"}) {
             ASSERT_TRUE(dbAppend());
             fieldPut(1, Value(amt));
             a.fieldPutBytes(4, (std::string(amt) + "        ").substr(0, 8).c_str());
@@ -56,10 +57,19 @@ class FastKeyTest : public dbetest::DbeTest {
 };
 
 TEST_F(FastKeyTest, WritesTheSameTextAsTheEvaluatorForEveryRecord) {
-    const char* keys[] = {
-        "NAME",          "UPPER(NAME)", "DTOS(DAT)", "DTOS(DAT)+NAME", "upper( name )+Dtos(dat)+CODE",
-        "CODE+NAME+CODE", "STR(AMT,8,2)", "str(amt,12,2)+NAME", "STR(AMT,5,1)", "STR(AMT,10)",
-        "STR(AMT,3,0)", "NAME+STR(AMT,8,2)+DTOS(DAT)", "STR(AMT,8,4)"};
+    const char* keys[] = {"NAME",
+                          "UPPER(NAME)",
+                          "DTOS(DAT)",
+                          "DTOS(DAT)+NAME",
+                          "upper( name )+Dtos(dat)+CODE",
+                          "CODE+NAME+CODE",
+                          "STR(AMT,8,2)",
+                          "str(amt,12,2)+NAME",
+                          "STR(AMT,5,1)",
+                          "STR(AMT,10)",
+                          "STR(AMT,3,0)",
+                          "NAME+STR(AMT,8,2)+DTOS(DAT)",
+                          "STR(AMT,8,4)"};
     WorkArea& a = *WorkAreas::forThisThread().current();
     for (const char* text : keys) {
         SCOPED_TRACE(text);
@@ -84,10 +94,10 @@ TEST_F(FastKeyTest, WritesTheSameTextAsTheEvaluatorForEveryRecord) {
 
 TEST_F(FastKeyTest, LeavesOtherShapesAndTypesToTheEvaluator) {
     const char* keys[] = {
-        "AMT",         "STR(NAME,8,2)", "DTOS(NAME)",       "UPPER(DAT)",   "UPPER(NOTE)",
-        "NOTE",        "NAME+AMT",     "NAME-CODE",        "LOWER(NAME)",  "UPPER(NAME+CODE)",
-        "FIELD->NAME", "NOSUCH",       "DTOS(DAT)+NOSUCH", "{|NAME| NAME}", "STR(AMT,8,7)",
-        "STR(AMT,-8,2)", "STR(AMT,8.5,2)", "STR(AMT)", "STR(DAT,8,0)"};
+        "AMT",           "STR(NAME,8,2)",  "DTOS(NAME)",       "UPPER(DAT)",    "UPPER(NOTE)",
+        "NOTE",          "NAME+AMT",       "NAME-CODE",        "LOWER(NAME)",   "UPPER(NAME+CODE)",
+        "FIELD->NAME",   "NOSUCH",         "DTOS(DAT)+NOSUCH", "{|NAME| NAME}", "STR(AMT,8,7)",
+        "STR(AMT,-8,2)", "STR(AMT,8.5,2)", "STR(AMT)",         "STR(DAT,8,0)"};
     WorkArea& a = *WorkAreas::forThisThread().current();
     for (const char* text : keys) {
         SCOPED_TRACE(text);
