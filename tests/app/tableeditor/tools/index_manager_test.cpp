@@ -24,10 +24,11 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         std::string comboEntry;
         bool comboEnabled;
     };
-    for (const Case& c : {Case{"DBFNTX", "T1.DBF", "T1", "T1.NTX", "Close", {"OTHER.NTX", "T1.NTX"}, "T1.NTX", true},
-                          Case{"DBFCDX", "T2.DBF", "BYNAME", "T2.CDX", "Destroy", {"T2.CDX"}, "", false},
-                          Case{"FOXCDX", "T3.DBF", "BYNAME", "T3.CDX", "Destroy", {"T3.CDX"}, "", false},
-                          Case{"SDFNTX", "T4.SDF", "T4", "T4.NTX", "Close", {"T4.NTX"}, "T4.NTX", true}}) {
+    for (const Case& c :
+         {Case{"DBFNTX", "T1.DBF", "T1", "T1.NTX", "Close", {"OTHER.NTX", "T1.NTX"}, "T1.NTX", true},
+          Case{"DBFCDX", "T2.DBF", "BYNAME", "T2.CDX", "Destroy", {"T2.CDX"}, "", false},
+          Case{"FOXCDX", "T3.DBF", "BYNAME", "T3.CDX", "Destroy", {"T3.CDX"}, "", false},
+          Case{"SDFNTX", "T4.SDF", "T4", "T4.NTX", "Close", {"T4.NTX"}, "T4.NTX", true}}) {
         SCOPED_TRACE(c.engine);
         // Each engine's table in a folder of its own, which the file list shows.
         std::filesystem::create_directories(data.path() / c.engine);
@@ -36,7 +37,8 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         if (c.engine == "SDFNTX") {
             file = data.file(table);
             xpp::dbCreate(file, xpp::Value::array({xpp::Value::array({"NAME", "C", 10, 0})}), "SDFNTX");
-            std::ofstream(file, std::ios::binary) << "Delta     \r\nalpha     \r\nCharlie   \r\nbravo     \r\n";
+            std::ofstream(file, std::ios::binary)
+                << "Delta     \r\nalpha     \r\nCharlie   \r\nbravo     \r\n";
         } else {
             file = makeTable(table, kNames);
         }
@@ -70,8 +72,9 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         if (cdx) rows.push_back("BYID");
         EXPECT_EQ(items(*m->oOrdList), rows);
         EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{2});
-        EXPECT_EQ(items(*m->oTagInfo), (std::vector<std::string>{"INDEX FILE: " + c.indexFile, "", "KEY: NAME",
-                                                                 "FOR: ", "UNIQUE: NO", "DESCENDING: NO"}));
+        EXPECT_EQ(items(*m->oTagInfo),
+                  (std::vector<std::string>{"INDEX FILE: " + c.indexFile, "", "KEY: NAME",
+                                            "FOR: ", "UNIQUE: NO", "DESCENDING: NO"}));
         EXPECT_EQ(m->oPBClose->caption.str(), c.closeCaption);
         EXPECT_TRUE(m->oPBClose->isEnabled() && m->oPBSelect->isEnabled() && m->oPBReIndex->isEnabled());
 
@@ -134,8 +137,8 @@ TEST_F(IndexToolsTest, NtxFilesAreOpenedOnceWhateverTheirCaseAndClosedAllAtOnce)
     ASSERT_TRUE(click(*m, "Open Index File"));
     EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "A", "B"}));
     EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{3});
-    EXPECT_EQ(items(*m->oTagInfo), (std::vector<std::string>{"INDEX FILE: B.NTX", "", "KEY: STR(AMOUNT,12,2)", "FOR: ",
-                                                             "UNIQUE: YES", "DESCENDING: NO"}));
+    EXPECT_EQ(items(*m->oTagInfo), (std::vector<std::string>{"INDEX FILE: B.NTX", "", "KEY: STR(AMOUNT,12,2)",
+                                                             "FOR: ", "UNIQUE: YES", "DESCENDING: NO"}));
     ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordNumber(), 2); }));
     // The browse keeps its display until it is refreshed.
     EXPECT_EQ(browse->rowTexts(1)[1], "Charlie   ");

@@ -41,8 +41,9 @@ class IndexToolsTest : public EditorDialogTest {
             recs.push_back({xpp::Value(n), xpp::Value(xpp::Date{2460000 + (i * 7) % 5}),
                             xpp::Value::number(100.0 - i * 12.25, 12, 2), xpp::Value::number(i, 8, 0)});
         }
-        zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"DAT", "D", 8, 0}, {"AMOUNT", "N", 12, 2}, {"ID", "N", 8, 0}},
-                          recs);
+        zytest::makeTable(
+            file, {{"NAME", "C", 10, 0}, {"DAT", "D", 8, 0}, {"AMOUNT", "N", 12, 2}, {"ID", "N", 8, 0}},
+            recs);
         return file;
     }
 
@@ -50,7 +51,8 @@ class IndexToolsTest : public EditorDialogTest {
     std::shared_ptr<xpp::XbpPushButton> toolButton(const std::string& tip) {
         for (const auto& c : editor->main->oToolBar->childList())
             if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c))
-                if (auto label = b->helpLink.as<zy::MagicHelpLabel>(); label && label->getID() == tip) return b;
+                if (auto label = b->helpLink.as<zy::MagicHelpLabel>(); label && label->getID() == tip)
+                    return b;
         return nullptr;
     }
     // Presses "Index options" and waits for the manager; null when none opens.
@@ -59,8 +61,8 @@ class IndexToolsTest : public EditorDialogTest {
         EXPECT_TRUE(button);
         if (!button || !xpp::test::GuiDriver::click(*button)) return nullptr;
         std::shared_ptr<xpp::XbpDialog> d;
-        if (!xpp::test::GuiDriver::pumpUntil([&] { return (d = DialogTitled("Table Index Options")) != nullptr; },
-                                             5000))
+        if (!xpp::test::GuiDriver::pumpUntil(
+                [&] { return (d = DialogTitled("Table Index Options")) != nullptr; }, 5000))
             return nullptr;
         return std::dynamic_pointer_cast<zy::tools::IndexManager>(d);
     }
@@ -104,7 +106,8 @@ class IndexToolsTest : public EditorDialogTest {
         EXPECT_TRUE(inEditor([&] {
             const std::uint32_t at = xpp::recNo();
             for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip())
-                names.push_back(xpp::fieldGet(1).str().substr(0, xpp::fieldGet(1).str().find_last_not_of(' ') + 1));
+                names.push_back(
+                    xpp::fieldGet(1).str().substr(0, xpp::fieldGet(1).str().find_last_not_of(' ') + 1));
             xpp::dbGoto(at);
         }));
         return names;
