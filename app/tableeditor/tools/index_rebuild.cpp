@@ -80,8 +80,10 @@ bool OpenAgain(const FocusedTable& t, bool exclusive) {
 
 void CloseTable(const FocusedTable& t) {
     dbSelectArea(TableArea(t));
-    ordListClear();
-    dbCloseArea();
+    if (used()) {
+        ordListClear();
+        dbCloseArea();
+    }
     dbSelectArea(TableArea(t));
 }
 
