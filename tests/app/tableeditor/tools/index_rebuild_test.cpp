@@ -1,6 +1,7 @@
 // "Reindex" and "Destroy" of the index manager: the exclusive reopen, the rebuilt files, the table as it
 // was afterwards, and nothing changed when another program holds the table.
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/dbe/order_functions.h"
@@ -94,6 +95,26 @@ TEST_F(IndexRebuildTest, ASharedNtxTableWithTwoIndexFilesIsRebuiltAndLeftAsItWas
     EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{3});
     EXPECT_TRUE(windowListens());
     EXPECT_EQ(browse->rowTexts(1)[1], "Aardvark  ");
+    ASSERT_TRUE(click(*m, "Exit"));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(IndexRebuildTest, AnNtxFileOfAnotherFolderIsRebuiltThereAndASameNamedFileBesideTheTableIsLeftAlone) {
+    const std::string file = makeTable("T.DBF", kNames);
+    std::filesystem::create_directories(data.path() / "idx");
+    { std::ofstream(data.file("B.NTX"), std::ios::binary) << "another table's index"; }
+    start(file, [&] { xpp::ordCreate(data.file("idx/B.NTX"), "", "NAME"); });
+    appendUnindexed(file, "Aardvark");
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    pressAndAnswer(*m, "Reindex", {"Yes", "OK"});
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Recreate index for this table?", "Finished indexing"}));
+    EXPECT_EQ(bytes(data.file("B.NTX")), "another table's index");
+    ASSERT_TRUE(inEditor([&] {
+        ASSERT_EQ(xpp::ordCount(), 1);
+        EXPECT_EQ(std::filesystem::path(xpp::ordBagPath(1)), std::filesystem::path(data.file("idx/B.NTX")));
+        EXPECT_TRUE(xpp::dbSeek(xpp::Value("Aardvark")));
+    }));
     ASSERT_TRUE(click(*m, "Exit"));
     EXPECT_EQ(errors.load(), 0);
 }
