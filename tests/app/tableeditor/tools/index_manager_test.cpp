@@ -169,3 +169,76 @@ TEST_F(IndexToolsTest, ATableWithoutOrdersListsOnlyTheNaturalOrderAndKeepsReinde
 }
 
 }  // namespace
+
+namespace {
+
+// The index manager open in the editor running in thread `thread`; null when there is none.
+std::shared_ptr<zy::tools::IndexManager> ManagerOf(int thread) {
+    std::shared_ptr<zy::tools::IndexManager> found;
+    xpp::runInGui([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto m = std::dynamic_pointer_cast<zy::tools::IndexManager>(xpp::guiimpl::xbpOf(w)))
+                if (m->status() == xpp::XBP_STAT_CREATE && w->isVisible() && m->ownerThread() == thread)
+                    found = m;
+    });
+    return found;
+}
+
+TEST_F(IndexToolsTest, TwoEditorsEachReachOnlyTheirOwnManager) {
+    // Editor 1: T1 with the tags A, B, C; editor 2: T2 with the tags X, Y.
+    std::filesystem::create_directories(data.path() / "two");
+    const std::string t1 = makeTable("T1.DBF", kNames), t2 = makeTable("two/T2.DBF", kNames);
+    start(
+        t1,
+        [] {
+            for (const char* tag : {"A", "B", "C"}) xpp::ordCreate("", tag, "NAME");
+            xpp::ordSetFocus(1);
+        },
+        "DBFCDX");
+    zytest::EditorThread second(xpp::Value(data.path().string() + "/"), xpp::Value(), xpp::Value("DBFCDX"));
+    ASSERT_TRUE(second.main);
+    std::shared_ptr<zy::XbpBrowseDialog> window2;
+    ASSERT_TRUE(zytest::RunInOwner(second.main, [&] {
+        window2 = zy::OpenTableWindow(second.main, t2, "DBFCDX", false, false);
+        ASSERT_TRUE(window2);
+        xpp::dbSelectArea(window2->area);
+        for (const char* tag : {"X", "Y"}) xpp::ordCreate("", tag, "NAME");
+        xpp::ordSetFocus(1);
+    }));
+    GuiDriver::settle();
+
+    auto m1 = openManager();
+    ASSERT_TRUE(m1);
+    std::shared_ptr<xpp::XbpPushButton> button2;
+    for (const auto& c : second.main->oToolBar->childList())
+        if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c))
+            if (auto label = b->helpLink.as<zy::MagicHelpLabel>(); label && label->getID() == "Index options")
+                button2 = b;
+    ASSERT_TRUE(button2 && GuiDriver::click(*button2));
+    std::shared_ptr<zy::tools::IndexManager> m2;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (m2 = ManagerOf(second.threadId())) != nullptr; }));
+    ASSERT_NE(m1, m2);
+    EXPECT_EQ(items(*m2->oOrdList), (std::vector<std::string>{"<Natural Order>", "X", "Y"}));
+
+    // Row 3 marked in the second, row 2 in the first: the first's Destroy takes its own marked tag A.
+    ASSERT_TRUE(GuiDriver::markListItems(*m2->oOrdList, {3}));
+    ASSERT_TRUE(GuiDriver::markListItems(*m1->oOrdList, {2}));
+    ASSERT_TRUE(zytest::RunInOwner(second.main, [] {}));
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*m1, "Destroy"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 1; }));
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Are you sure you want to destroy tag A?"});
+    EXPECT_EQ(items(*m1->oOrdList), (std::vector<std::string>{"<Natural Order>", "B", "C"}));
+    EXPECT_EQ(items(*m2->oOrdList), (std::vector<std::string>{"<Natural Order>", "X", "Y"}));
+    EXPECT_EQ(m2->oOrdList->getData(), std::vector<int>{3});
+    ASSERT_TRUE(zytest::RunInOwner(second.main, [] { EXPECT_EQ(xpp::ordCount(), 2); }));
+
+    ASSERT_TRUE(click(*m1, "Exit"));
+    ASSERT_TRUE(GuiDriver::click(*zytest::ButtonOf(*m2, "Exit")));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ManagerOf(second.threadId()) == nullptr; }));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+}  // namespace
