@@ -63,12 +63,26 @@ class IndexRebuildTest : public IndexToolsTest {
 
 TEST_F(IndexRebuildTest, ASharedNtxTableWithTwoIndexFilesIsRebuiltAndLeftAsItWas) {
     const std::string file = makeTable("T.DBF", kNames);
-    start(file, [&] {
+    // The table's window addresses area 2 while area 1 is free: a reopen must not land in the lowest free
+    // area.
+    start(makeTable("FIRST.DBF", {"x"}));
+    ASSERT_TRUE(inEditor([&] {
+        const auto first = window;
+        window = zy::OpenTableWindow(editor->main, file, "DBFNTX", false, false);
+        ASSERT_TRUE(window);
+        xpp::dbSelectArea(window->area);
         xpp::ordCreate(data.file("a.ntx"), "", "NAME");
         xpp::ordCreate(data.file("B.NTX"), "", "STR(AMOUNT,12,2)");
         xpp::ordSetFocus(2);
-    });
+        zy::CloseBrowseWindow(first);
+        browse = zytest::FindControl<xpp::XbpBrowse>(window->drawingArea());
+    }));
+    GuiDriver::settle();
+    ASSERT_TRUE(browse && GuiDriver::focus(*browse));
+    ASSERT_TRUE(inEditor([&] { browse->refreshAll().forceStable(); }));
     const int area = window->area;
+    ASSERT_EQ(area, 2);
+    ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::alias(1), ""); }));
     appendUnindexed(file, "Aardvark");
     auto m = openManager();
     ASSERT_TRUE(m);
