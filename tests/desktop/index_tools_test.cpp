@@ -60,7 +60,7 @@ TEST_F(DesktopIndexToolsTest, TheManagerAndTheCreationDialogShowWholeInTheirFram
     ASSERT_TRUE(top);
     zytest::expectShownAsLaidOut(*d, {584, 429}, *top, "desktop_create_index.png");
     ASSERT_TRUE(click(*d, "Cancel"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Create Index"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
     ASSERT_TRUE(click(*m, "Exit"));
 }
 

@@ -6,7 +6,6 @@
 #include "platform/dbe/order_functions.h"
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -42,11 +41,11 @@ TEST_F(IndexToolsTest, AnNtxOrderFromPickedFieldsWithForAndDescendingWalksAndReo
     EXPECT_EQ(d->oIndexkey->getData(), "STR(AMOUNT,12,2)+DTOS(DAT)");
     ASSERT_TRUE(GuiDriver::typeText(*d->oForCond, "AMOUNT > 60"));
     ASSERT_TRUE(GuiDriver::click(*d->oDescend));
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("create_index.png"));
-    Gui2Driver::answerNextFileDialog({data.file("NEW.NTX")});
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("create_index.png"));
+    GuiDriver::answerNextFileDialog({data.file("NEW.NTX")});
     ASSERT_TRUE(click(*d, "Create"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Create Index"); }));
-    const auto dialogs = Gui2Driver::fileDialogs();
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    const auto dialogs = GuiDriver::fileDialogs();
     ASSERT_FALSE(dialogs.empty());
     EXPECT_TRUE(dialogs.back().save);
     EXPECT_EQ(std::filesystem::path(dialogs.back().folder), std::filesystem::path(data.path()));
@@ -85,7 +84,7 @@ TEST_F(IndexToolsTest, ACdxTagNeedsATagNameAndAUniqueTypedKeyReopensWithItsFlags
     EXPECT_TRUE(d->oPBCreate->isEnabled());
     ASSERT_TRUE(GuiDriver::click(*d->oUnique));
     ASSERT_TRUE(click(*d, "Create"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Create Index"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
     EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "UP"}));
     EXPECT_EQ(walk(), (std::vector<std::string>{"Alpha", "bravo", "Charlie"}));
     ASSERT_TRUE(inEditor([&] {
@@ -122,26 +121,26 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
             d->oIndexkey->setData(c.key);
             d->oForCond->setData(c.forText);
         }));
-        Gui2Driver::answerNextFileDialog(c.answer);
+        GuiDriver::answerNextFileDialog(c.answer);
         for (std::size_t i = 0; i < c.boxes.size(); ++i) GuiDriver::answerNextMessageBox("OK");
-        const std::size_t asked = Gui2Driver::fileDialogs().size();
+        const std::size_t asked = GuiDriver::fileDialogs().size();
         ASSERT_TRUE(inEditor([] {}));
         ASSERT_TRUE(click(*d, "Create"));
         // The editor waits in the save dialog and the message box: wait for both to have been answered.
         ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            return Gui2Driver::fileDialogs().size() > asked &&
+            return GuiDriver::fileDialogs().size() > asked &&
                    GuiDriver::messageBoxes().size() >= c.boxes.size();
         }));
         ASSERT_TRUE(inEditor([] {}));
         EXPECT_EQ(boxTexts(), c.boxes);
-        EXPECT_TRUE(zytest::DialogTitled("Create Index"));
+        EXPECT_TRUE(GuiDriver::dialogTitled("Create Index"));
         EXPECT_FALSE(std::filesystem::exists(data.file("X.NTX")));
         ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordCount(), 0); }));
         EXPECT_EQ(items(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
     }
     ASSERT_TRUE(GuiDriver::pressKey(*d->oFieldList, xpp::KEY_ESC));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Create Index"); }));
-    EXPECT_TRUE(zytest::DialogTitled("Table Index Options"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Table Index Options"));
     ASSERT_TRUE(click(*m, "Exit"));
     EXPECT_EQ(errors.load(), 0);
 }

@@ -8,7 +8,6 @@
 #include "platform/gui/xbp_list_box.h"
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -63,7 +62,7 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         auto m = openManager();
         ASSERT_TRUE(m);
         EXPECT_EQ(m->currentSize(), (xpp::Size{474, 453}));
-        if (c.engine == "DBFCDX") GuiDriver::screenshot(*m, Gui2Driver::screenshotPath("index_manager.png"));
+        if (c.engine == "DBFCDX") GuiDriver::screenshot(*m, GuiDriver::screenshotPath("index_manager.png"));
         EXPECT_EQ(items(*m->oFileList), c.comboItems);
         EXPECT_EQ(m->oFileList->sle()->getData(), c.comboEntry);
         EXPECT_EQ(m->oFileList->isEnabled(), c.comboEnabled);
@@ -92,7 +91,7 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         EXPECT_EQ(browse->rowTexts(1)[1], "Charlie   ");
         EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{2});
         ASSERT_TRUE(click(*m, "Exit"));
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Table Index Options"); }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Table Index Options"); }));
         EXPECT_EQ(errors.load(), 0);
         editor.reset();
     }
@@ -110,7 +109,7 @@ TEST_F(IndexToolsTest, TablesOfEnginesWithoutOrdersOpenNoManager) {
         ASSERT_TRUE(GuiDriver::click(*button));
         ASSERT_TRUE(inEditor([] {}));
         GuiDriver::settle();
-        EXPECT_FALSE(zytest::DialogTitled("Table Index Options"));
+        EXPECT_FALSE(GuiDriver::dialogTitled("Table Index Options"));
         editor.reset();
     }
 }
@@ -149,7 +148,7 @@ TEST_F(IndexToolsTest, NtxFilesAreOpenedOnceWhateverTheirCaseAndClosedAllAtOnce)
     EXPECT_FALSE(m->oPBClose->isEnabled() || m->oPBSelect->isEnabled() || m->oPBReIndex->isEnabled());
     ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordCount(), 0); }));
     ASSERT_TRUE(GuiDriver::pressKey(*m->oOrdList, xpp::KEY_ESC));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Table Index Options"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Table Index Options"); }));
     EXPECT_EQ(errors.load(), 0);
 }
 
@@ -236,7 +235,7 @@ TEST_F(IndexToolsTest, TwoEditorsEachReachOnlyTheirOwnManager) {
     ASSERT_TRUE(zytest::RunInOwner(second.main, [] { EXPECT_EQ(xpp::ordCount(), 2); }));
 
     ASSERT_TRUE(click(*m1, "Exit"));
-    ASSERT_TRUE(GuiDriver::click(*zytest::ButtonOf(*m2, "Exit")));
+    ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(m2->drawingArea(), "Exit")));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ManagerOf(second.threadId()) == nullptr; }));
     EXPECT_EQ(errors.load(), 0);
 }

@@ -56,7 +56,7 @@ class IndexRebuildTest : public IndexToolsTest {
     }
     std::map<std::string, std::string> hashes(const std::vector<std::string>& files) {
         std::map<std::string, std::string> out;
-        for (const auto& f : files) out[f] = bytes(data.file(f));
+        for (const auto& f : files) out[f] = zytest::readBytes(data.file(f));
         return out;
     }
 };
@@ -75,7 +75,7 @@ TEST_F(IndexRebuildTest, ASharedNtxTableWithTwoIndexFilesIsRebuiltAndLeftAsItWas
         xpp::ordCreate(data.file("B.NTX"), "", "STR(AMOUNT,12,2)");
         xpp::ordSetFocus(2);
         zy::CloseBrowseWindow(first);
-        browse = zytest::FindControl<xpp::XbpBrowse>(window->drawingArea());
+        browse = xpp::test::findControl<xpp::XbpBrowse>(window->drawingArea());
     }));
     GuiDriver::settle();
     ASSERT_TRUE(browse && GuiDriver::focus(*browse));
@@ -123,7 +123,7 @@ TEST_F(IndexRebuildTest, AnNtxFileOfAnotherFolderIsRebuiltThereAndASameNamedFile
     ASSERT_TRUE(m);
     pressAndAnswer(*m, "Reindex", {"Yes", "OK"});
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Recreate index for this table?", "Finished indexing"}));
-    EXPECT_EQ(bytes(data.file("B.NTX")), "another table's index");
+    EXPECT_EQ(zytest::readBytes(data.file("B.NTX")), "another table's index");
     ASSERT_TRUE(inEditor([&] {
         ASSERT_EQ(xpp::ordCount(), 1);
         EXPECT_EQ(std::filesystem::path(xpp::ordBagPath(1)), std::filesystem::path(data.file("idx/B.NTX")));

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "app/tableeditor/tools/index_create.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/sys/error.h"
+#include "support/file_bytes.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 namespace zytest {
@@ -62,17 +61,19 @@ class IndexToolsTest : public EditorDialogTest {
         if (!button || !xpp::test::GuiDriver::click(*button)) return nullptr;
         std::shared_ptr<xpp::XbpDialog> d;
         if (!xpp::test::GuiDriver::pumpUntil(
-                [&] { return (d = DialogTitled("Table Index Options")) != nullptr; }, 5000))
+                [&] { return (d = xpp::test::GuiDriver::dialogTitled("Table Index Options")) != nullptr; },
+                5000))
             return nullptr;
         return std::dynamic_pointer_cast<zy::tools::IndexManager>(d);
     }
     // Presses "New" and waits for the creation dialog.
     std::shared_ptr<zy::tools::CreateIndexDialog> openCreate(zy::tools::IndexManager& m) {
-        auto button = ButtonOf(m, "New");
+        auto button = xpp::test::controlNamed<xpp::XbpPushButton>(m.drawingArea(), "New");
         EXPECT_TRUE(button);
         if (!button || !xpp::test::GuiDriver::click(*button)) return nullptr;
         std::shared_ptr<xpp::XbpDialog> d;
-        if (!xpp::test::GuiDriver::pumpUntil([&] { return (d = DialogTitled("Create Index")) != nullptr; }))
+        if (!xpp::test::GuiDriver::pumpUntil(
+                [&] { return (d = xpp::test::GuiDriver::dialogTitled("Create Index")) != nullptr; }))
             return nullptr;
         return std::dynamic_pointer_cast<zy::tools::CreateIndexDialog>(d);
     }
@@ -89,10 +90,6 @@ class IndexToolsTest : public EditorDialogTest {
         std::vector<std::string> out;
         for (int i = 1; i <= l.numItems(); ++i) out.push_back(l.getItem(i));
         return out;
-    }
-    static std::string bytes(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The texts of the message boxes shown since the test began.
     static std::vector<std::string> boxTexts() {
