@@ -4,8 +4,5 @@ namespace zy {
 
 void Structure(bool) {}
 void SetOptions() {}
-void BulkReplace() {}
-void BulkDeleteRecall(bool) {}
-void PackZapTable(bool) {}
 
 }  // namespace zy

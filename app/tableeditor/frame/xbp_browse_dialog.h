@@ -51,6 +51,10 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     // False in a read-only window and over a fixed-width or delimited text table: no cell is edited there.
     bool CellsEditable() const override;
 
+    // Registers the window again with its area, whose table was closed and opened anew there (a closed
+    // table drops its clients), and updates the status line. REQUIRES: the window's area is current.
+    void RegisterAgain();
+
     // Sets the status-line caption from the window's own area, sending it only when the text changed.
     void UpdateStatus();
     const std::string& statusText() const { return statusText_; }

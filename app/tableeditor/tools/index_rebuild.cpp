@@ -41,6 +41,7 @@ std::string upperName(const std::string& path) {
 struct FocusedTable {
     std::shared_ptr<XbpBrowseDialog> window;
     std::string cFile;
+    std::string alias;  // the area's alias, which the window's browse names
     std::string engine;
     bool shared = false;
     std::vector<std::string> bags;
@@ -51,6 +52,7 @@ FocusedTable ReadFocusedTable() {
     FocusedTable t;
     if (const auto browse = FocusBrowse()) t.window = BrowseWindow(*browse);
     if (const auto s = editorState()) t.cFile = s->cFile;
+    t.alias = alias();
     const Value engine = dbInfo(7);
     t.engine = engine.isString() ? engine.str() : std::string();
     const Value shared = dbInfo(5);
@@ -71,7 +73,8 @@ int TableArea(const FocusedTable& t) {
 // controlling order as it was. The area must be free.
 bool OpenAgain(const FocusedTable& t, bool exclusive) {
     const bool firstCdx = !t.bags.empty() && has(".CDX", upperAscii(t.bags.front()));
-    if (!NetUse(t.cFile, Value(exclusive), Value(), Value(!firstCdx), t.engine, Value(), TableArea(t)))
+    if (!NetUse(t.cFile, Value(exclusive), Value(), Value(!firstCdx), t.engine, Value(),
+                NetUseArea{TableArea(t), t.alias}))
         return false;
     for (const std::string& bag : t.bags) ordListAdd(bag);
     ordSetFocus(t.nOrder);
