@@ -71,6 +71,7 @@ void ModalFrame::run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& fo
         xpp::EventTargetRef target;
         nEvent = xpp::appEvent(mp1, mp2, target, 0);
         if (target) target->handleEvent(nEvent, mp1, mp2);
+        if (afterEvent_ && nEvent != xpp::EVENT_DIALOG_QUIT) afterEvent_(*dialog_);
     }
     dialog_->destroy();
     xpp::setAppFocus(focusBack ? focusBack : focusBefore_);

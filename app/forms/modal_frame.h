@@ -75,9 +75,14 @@ class ModalFrame {
     // when the dialog was made).
     void run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& focusBack = nullptr);
 
+    // A step run() takes with the dialog after each event it handled (a button state that follows the
+    // entries), until the dialog ends.
+    void afterEachEvent(void (*step)(xpp::XbpDialog&)) { afterEvent_ = step; }
+
   private:
     std::shared_ptr<xpp::XbpDialog> dialog_;
     xpp::XbpWindowRef focusBefore_;
+    void (*afterEvent_)(xpp::XbpDialog&) = nullptr;
 };
 
 }  // namespace zy

@@ -4,6 +4,7 @@
 
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/work_area.h"
+#include "platform/value/convert.h"
 #include "platform/value/date.h"
 #include "platform/value/text.h"
 
@@ -19,6 +20,46 @@ bool writeDateField(const FieldDesc& f, const char* record, char* out) {
     return writeDtos(decodeField(f, record + f.offset).date(), out);
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether the `len` bytes of a numeric field with `dec` decimals are exactly what STR(value, len, dec)
+// writes: right-aligned, a minus only before a number that is not zero, no leading zeros, the point in its
+// place.
+bool canonicalNumber(const char* b, int len, int dec) {
+    const int point = dec > 0 ? len - dec - 1 : len;  // where the integer digits end
+    if (point < 1) return false;
+    int i = 0;
+    while (i < point && b[i] == ' ') ++i;
+    const bool negative = i < point && b[i] == '-';
+    if (negative) ++i;
+    const int first = i;
+    for (; i < point; ++i)
+        if (!isDigit(b[i])) return false;
+    if (i == first || (b[first] == '0' && point - first > 1)) return false;
+    bool nonZero = b[first] != '0';
+    if (dec > 0) {
+        if (b[point] != '.') return false;
+        for (int k = point + 1; k < len; ++k) {
+            if (!isDigit(b[k])) return false;
+            nonZero = nonZero || b[k] != '0';
+        }
+    }
+    return !negative || nonZero;
+}
+
+// STR(field, len, dec) of a numeric field into `out`.
+void writeStr(const FieldDesc& f, const char* record, int len, int dec, char* out) {
+    const char* bytes = record + f.offset;
+    if (len == int(f.len) && dec == int(f.dec) && canonicalNumber(bytes, len, dec)) {
+        std::memcpy(out, bytes, std::size_t(len));
+        return;
+    }
+    const std::string text = str(decodeField(f, bytes).num(), len, dec);
+    std::memcpy(out, text.data(), std::size_t(len));
+}
+
 }  // namespace
 
 std::unique_ptr<FastKey> FastKey::make(const Block& key, const WorkArea& area) {
@@ -30,9 +71,19 @@ std::unique_ptr<FastKey> FastKey::make(const Block& key, const WorkArea& area) {
         if (index == 0) return nullptr;
         const FieldDesc& f = area.field(index);
         const bool text = f.type == 'C' && !isMemoField(f);
-        if (p.kind == KeyPart::Kind::Dtos ? f.type != 'D' : !text) return nullptr;
-        const std::size_t len = p.kind == KeyPart::Kind::Dtos ? 8 : f.len;
-        fast->parts_.push_back({p.kind, f, fast->length_});
+        std::size_t len = f.len;
+        if (p.kind == KeyPart::Kind::Dtos) {
+            if (f.type != 'D') return nullptr;
+            len = 8;
+        } else if (p.kind == KeyPart::Kind::Str) {
+            // STR writes a number in exactly `len` characters when its decimals leave room for a digit and
+            // the point; other decimals are the evaluator's.
+            if ((f.type != 'N' && f.type != 'F') || (p.dec > 0 && p.dec > p.len - 2)) return nullptr;
+            len = std::size_t(p.len);
+        } else if (!text) {
+            return nullptr;
+        }
+        fast->parts_.push_back({p.kind, f, fast->length_, p.len, p.dec});
         fast->length_ += len;
         if (fast->length_ > kMaxFastKey) return nullptr;
     }
@@ -56,6 +107,9 @@ bool FastKey::eval(const WorkArea& area, Value& out) const {
                 break;
             case KeyPart::Kind::Dtos:
                 if (!writeDateField(p.field, record, at)) return false;
+                break;
+            case KeyPart::Kind::Str:
+                writeStr(p.field, record, p.len, p.dec, at);
                 break;
         }
     }

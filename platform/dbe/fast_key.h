@@ -1,5 +1,5 @@
-// Index keys of simple shape written straight from the record buffer: fields, UPPER(field) and
-// DTOS(field) joined with + (see keyShape), with the text the compiled key block gives for them.
+// Index keys of simple shape written straight from the record buffer: fields, UPPER(field), DTOS(field) and
+// STR(field, len, dec) joined with + (see keyShape), with the text the compiled key block gives for them.
 #pragma once
 
 #include <memory>
@@ -27,7 +27,8 @@ class FastKey {
     struct Part {
         KeyPart::Kind kind;
         FieldDesc field;
-        std::size_t at;  // offset of the part's text in the key
+        std::size_t at;        // offset of the part's text in the key
+        int len = 0, dec = 0;  // Str: the width and decimals written
     };
     std::vector<Part> parts_;
     std::size_t length_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/dbe/work_area.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
+#include "platform/value/counting_block.h"
 
 namespace xpp {
 
@@ -194,15 +195,20 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
             area_.loadRecord(0);
             raw.start(keyBlock.eval({}));
         }
-        // A block the caller gave is evaluated for every record, as the caller may count the calls.
-        const std::unique_ptr<FastKey> fast =
-            keyBlockArg.isBlock() ? nullptr : FastKey::make(*keyBlock.block(), area_);
+        // A block the caller gave is evaluated for every record, as the caller may count the calls; a
+        // counting block is seen through: it counts each record, and its inner key may be written directly.
+        const auto* counting =
+            keyBlockArg.isBlock() ? dynamic_cast<const CountingBlock*>(keyBlockArg.block().get()) : nullptr;
+        const Block* seen = counting ? counting->inner().get() : nullptr;
+        if (!keyBlockArg.isBlock()) seen = keyBlock.block().get();
+        const std::unique_ptr<FastKey> fast = seen ? FastKey::make(*seen, area_) : nullptr;
         Value fastValue;
         Value general;
         for (std::uint32_t r = 1; r <= count; ++r) {
             area_.loadRecord(r);
+            if (counting) counting->count();
             const bool isFast = fast && fast->eval(area_, fastValue);
-            if (!isFast) general = keyBlock.eval({});
+            if (!isFast) general = counting ? counting->inner()->eval({}) : keyBlock.eval({});
             const Value& k = isFast ? fastValue : general;
             if (!raw.started()) {
                 raw.start(k);

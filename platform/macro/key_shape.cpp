@@ -12,8 +12,28 @@ namespace {
 using macro::BinaryNode;
 using macro::BinOp;
 using macro::CallNode;
+using macro::ConstNode;
 using macro::IdentNode;
 using macro::Node;
+
+// A whole-number literal from 0 to 255 (widths and decimals of STR), else -1.
+int smallWhole(const Node* n) {
+    const auto* k = dynamic_cast<const ConstNode*>(n);
+    if (!k || !k->value().isNumber()) return -1;
+    const double v = k->value().num();
+    return v >= 0 && v <= 255 && v == double(int(v)) ? int(v) : -1;
+}
+
+// STR(name, len) or STR(name, len, dec).
+bool collectStr(const CallNode& c, const std::string& field, std::vector<KeyPart>& parts) {
+    const auto& args = c.args();
+    if (args.size() != 2 && args.size() != 3) return false;
+    const int len = smallWhole(args[1]);
+    const int dec = args.size() == 3 ? smallWhole(args[2]) : 0;
+    if (len < 1 || dec < 0) return false;
+    parts.push_back({KeyPart::Kind::Str, field, len, dec});
+    return true;
+}
 
 bool collect(const Node* n, std::vector<KeyPart>& parts) {
     if (const auto* b = dynamic_cast<const BinaryNode*>(n))
@@ -23,10 +43,12 @@ bool collect(const Node* n, std::vector<KeyPart>& parts) {
         return true;
     }
     if (const auto* c = dynamic_cast<const CallNode*>(n)) {
-        if (c->args().size() != 1) return false;
+        if (c->args().empty()) return false;
         const auto* arg = dynamic_cast<const IdentNode*>(c->args()[0]);
         if (!arg) return false;
         const char* name = c->function()->name;
+        if (std::strcmp(name, "STR") == 0) return collectStr(*c, arg->name(), parts);
+        if (c->args().size() != 1) return false;
         if (std::strcmp(name, "UPPER") == 0)
             parts.push_back({KeyPart::Kind::Upper, arg->name()});
         else if (std::strcmp(name, "DTOS") == 0)

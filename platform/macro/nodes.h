@@ -15,6 +15,7 @@ class ConstNode final : public Node {
   public:
     explicit ConstNode(Value v) : v_(std::move(v)) {}
     Value eval(Frame&) override { return v_; }
+    const Value& value() const { return v_; }
 
   private:
     Value v_;

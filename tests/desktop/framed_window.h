@@ -104,12 +104,14 @@ inline void expectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const
         << png
         << ": the top control sits where the layout puts it, counted from the area's lower-left corner";
 
-    // The picture shows the window once it is drawn: pump until the control's pixels are there.
+    // The picture shows the window once it is drawn: pump until the control's pixels are there, and the rest
+    // of the window's part (a busy machine draws the controls one after another).
     const QRect inShot = control.translated(-f.outer().topLeft());
     QImage shot;
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
         shot = grabScreen(f.outer());
-        return colourCount(shot, inShot) > 2;
+        return colourCount(shot, inShot) > 2 &&
+               colourCount(shot, QRect(0, f.top, shot.width(), shot.height() - f.top)) > 8;
     })) << png
         << ": the top control is drawn";
     const std::string path = xpp::test::GuiDriver::screenshotPath(png);

@@ -7,6 +7,7 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/menu_create.h"
 #include "app/tableeditor/tools/data_tools.h"
+#include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/error.h"
@@ -56,6 +57,7 @@ void MenuCheck(EditorState& s, const std::shared_ptr<XbpMainDialog>& main) {
 }  // namespace
 
 void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value& cDbe) {
+    tools::InstallIndexTools();
     auto state = std::make_shared<EditorState>();
     if (cDir.isString()) state->cDirectory = cDir.str();
     EditorRun run(state);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dbe/order_functions.h"
 #include "platform/dbe/work_areas.h"
 #include "platform/macro/compile.h"
+#include "platform/value/counting_block.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
 namespace xpp {
@@ -44,13 +46,30 @@ class FastKeyTest : public dbetest::DbeTest {
             fieldPut(3, Value(r.code));
             fieldPut(4, Value::number(r.amt, 8, 2));
         }
+        // Numbers as other programs leave them: blank, left-aligned, leading zeros, a minus zero, no point.
+        for (const char* amt :
+             {"        ", "12.5    ", "00012.50", "   -0.00", "  -0    ", " 1234567", "abc"}) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut(1, Value(amt));
+            a.fieldPutBytes(4, (std::string(amt) + "        ").substr(0, 8).c_str());
+        }
     }
 };
 
 TEST_F(FastKeyTest, WritesTheSameTextAsTheEvaluatorForEveryRecord) {
-    const char* keys[] = {
-        "NAME",          "UPPER(NAME)", "DTOS(DAT)", "DTOS(DAT)+NAME", "upper( name )+Dtos(dat)+CODE",
-        "CODE+NAME+CODE"};
+    const char* keys[] = {"NAME",
+                          "UPPER(NAME)",
+                          "DTOS(DAT)",
+                          "DTOS(DAT)+NAME",
+                          "upper( name )+Dtos(dat)+CODE",
+                          "CODE+NAME+CODE",
+                          "STR(AMT,8,2)",
+                          "str(amt,12,2)+NAME",
+                          "STR(AMT,5,1)",
+                          "STR(AMT,10)",
+                          "STR(AMT,3,0)",
+                          "NAME+STR(AMT,8,2)+DTOS(DAT)",
+                          "STR(AMT,8,4)"};
     WorkArea& a = *WorkAreas::forThisThread().current();
     for (const char* text : keys) {
         SCOPED_TRACE(text);
@@ -75,9 +94,10 @@ TEST_F(FastKeyTest, WritesTheSameTextAsTheEvaluatorForEveryRecord) {
 
 TEST_F(FastKeyTest, LeavesOtherShapesAndTypesToTheEvaluator) {
     const char* keys[] = {
-        "AMT",         "STR(AMT,8,2)", "DTOS(NAME)",       "UPPER(DAT)",   "UPPER(NOTE)",
-        "NOTE",        "NAME+AMT",     "NAME-CODE",        "LOWER(NAME)",  "UPPER(NAME+CODE)",
-        "FIELD->NAME", "NOSUCH",       "DTOS(DAT)+NOSUCH", "{|NAME| NAME}"};
+        "AMT",           "STR(NAME,8,2)",  "DTOS(NAME)",       "UPPER(DAT)",    "UPPER(NOTE)",
+        "NOTE",          "NAME+AMT",       "NAME-CODE",        "LOWER(NAME)",   "UPPER(NAME+CODE)",
+        "FIELD->NAME",   "NOSUCH",         "DTOS(DAT)+NOSUCH", "{|NAME| NAME}", "STR(AMT,8,7)",
+        "STR(AMT,-8,2)", "STR(AMT,8.5,2)", "STR(AMT)",         "STR(DAT,8,0)"};
     WorkArea& a = *WorkAreas::forThisThread().current();
     for (const char* text : keys) {
         SCOPED_TRACE(text);
@@ -86,6 +106,29 @@ TEST_F(FastKeyTest, LeavesOtherShapesAndTypesToTheEvaluator) {
     EXPECT_EQ(
         FastKey::make(*makeBlock([](std::span<const Value>) { return Value("NAME"); }, "NAME").block(), a),
         nullptr);
+}
+
+// The record numbers in the walk of the controlling order.
+std::vector<std::uint32_t> walk() {
+    std::vector<std::uint32_t> recs;
+    for (dbGoTop(); !eof(); dbSkip()) recs.push_back(recNo());
+    return recs;
+}
+
+TEST_F(FastKeyTest, AnOrderBuiltThroughACountingBlockCountsEachRecordOnceAndMatchesTheEvaluator) {
+    for (const char* text : {"STR(AMT,8,2)+NAME", "DTOS(DAT)+NAME", "UPPER(NAME)", "STR(AMT,5,1)"}) {
+        SCOPED_TRACE(text);
+        // The evaluator's order: the key through a block the engine cannot see into.
+        const BlockRef compiled = compile(text);
+        ordCreate(dir.file("plain.ntx"), "", text,
+                  makeBlock([compiled](std::span<const Value> a) { return compiled->eval(a); }));
+        const std::vector<std::uint32_t> expected = walk();
+        int counted = 0;
+        ordCreate(dir.file("counted.ntx"), "", text, countingBlock(compile(text), [&counted] { ++counted; }));
+        EXPECT_EQ(counted, int(lastRec()));
+        EXPECT_EQ(walk(), expected);
+        ordListClear();
+    }
 }
 
 }  // namespace

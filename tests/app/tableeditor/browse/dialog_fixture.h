@@ -42,14 +42,15 @@ class EditorDialogTest : public ::testing::Test {
         zy::SetRetryWait(previousWait);
     }
 
-    // Starts the editor and opens `file` shared in a table window; `setup` then runs in the editor's thread
-    // with the window's area current (orders, settings).
-    void start(const std::string& file, const std::function<void()>& setup = {}) {
+    // Starts the editor and opens `file` shared in a table window through `engine`; `setup` then runs in the
+    // editor's thread with the window's area current (orders, settings).
+    void start(const std::string& file, const std::function<void()>& setup = {},
+               const std::string& engine = "DBFNTX") {
         editor = std::make_unique<EditorThread>(xpp::Value(data.path().string() + "/"), xpp::Value(),
                                                 xpp::Value("DBFNTX"));
         ASSERT_TRUE(editor->main);
         ASSERT_TRUE(inEditor([&] {
-            window = zy::OpenTableWindow(editor->main, file, "DBFNTX", false, false);
+            window = zy::OpenTableWindow(editor->main, file, engine, false, false);
             if (window) xpp::dbSelectArea(window->area);
             if (setup) setup();
             for (const auto& c : window->drawingArea()->childList())

@@ -1,0 +1,52 @@
+// "Table Index Options": the index manager of the focused table (its index files, its orders and the
+// details of one), from which orders are selected, index files opened and closed, orders created, rebuilt
+// and tags destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/common/progress_bar.h"
+#include "platform/gui/xbp_combo_box.h"
+#include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_push_button.h"
+
+namespace zy::tools {
+
+// The manager's window holds its own controls, so that the creation dialog and the rebuild it runs reach
+// this window's lists and buttons only, whatever other editor has a manager open.
+class IndexManager : public xpp::XbpDialog {
+  public:
+    using XbpDialog::XbpDialog;
+    std::shared_ptr<xpp::XbpComboBox> oFileList;     // index files of the table's folder
+    std::shared_ptr<xpp::XbpListBox> oOrdList;       // "<Natural Order>", then one row per order
+    std::shared_ptr<xpp::XbpListBox> oTagInfo;       // details of the marked order
+    std::shared_ptr<xpp::XbpPushButton> oPBIndex;    // "Open Index File"
+    std::shared_ptr<xpp::XbpPushButton> oPBClose;    // "Destroy" (CDX engines) or "Close"
+    std::shared_ptr<xpp::XbpPushButton> oPBReIndex;  // "Reindex"
+    std::shared_ptr<xpp::XbpPushButton> oPBSelect;   // "Select"
+    std::shared_ptr<ProgressBar> oReindex;           // the rebuild's bar
+    std::string cEngine;                             // the table's engine name (work-area item 7)
+};
+
+// Opens the manager for the focused table and runs it until it is closed; nothing without a focused table
+// or for an engine whose name holds neither "NTX" nor "CDX".
+void SetIndex();
+// Installs SetIndex as the toolbar's "Index options" entry (program-wide, for every editor).
+void InstallIndexTools();
+
+// The operations of the window's controls, on the current work area.
+void SelectOrder(IndexManager& m);
+void ShowIndexInfo(IndexManager& m, int nOrder);
+void OpenIndexFile(IndexManager& m);
+void CloseIndexFile(IndexManager& m);
+
+// The order list's text for order n: its name, or n when it has none.
+std::string OrderRowText(int nOrder);
+// Marks row `row` of the order list (from 1).
+void MarkOrderRow(IndexManager& m, int row);
+// Enables "Destroy"/"Close", "Select" and "Reindex" when the table has an order.
+void EnableOrderButtons(IndexManager& m);
+
+}  // namespace zy::tools

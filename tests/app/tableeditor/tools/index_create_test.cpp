@@ -1,0 +1,171 @@
+// "Create Index", opened by the manager's "New": keys by field picks or typed, FOR, flags, tags, and the
+// checks that keep the dialog open.
+#include <filesystem>
+
+#include "app/common/progress_bar.h"
+#include "platform/dbe/order_functions.h"
+#include "tests/app/tableeditor/tools/index_tools_fixture.h"
+
+using xpp::test::GuiDriver;
+
+namespace {
+
+using zytest::IndexToolsTest;
+
+const std::vector<std::string> kNames{"Delta", "alpha", "Charlie", "bravo"};
+
+// Picks field row `row` as the user does: marks it, then Enter (the list's selection), and waits until the
+// dialog has taken it.
+bool pickField(zy::tools::CreateIndexDialog& d, int row) {
+    return GuiDriver::markListItems(*d.oFieldList, {row}) &&
+           GuiDriver::pressKey(*d.oFieldList, xpp::KEY_ENTER) &&
+           zytest::RunInOwner(d.self<xpp::XbpDialog>(), [] {});
+}
+
+TEST_F(IndexToolsTest, AnNtxOrderFromPickedFieldsWithForAndDescendingWalksAndReopensAsMade) {
+    start(makeTable("T.DBF", kNames));
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{584, 429}));
+    EXPECT_EQ(items(*d->oFieldList),
+              (std::vector<std::string>{"NAME [C,10,0]", "DTOS(DAT) [D,8,0]", "STR(AMOUNT,12,2) [N,12,2]",
+                                        "STR(ID,8,0) [N,8,0]"}));
+    EXPECT_EQ(d->oFieldList->getData(), std::vector<int>{1});
+    EXPECT_FALSE(d->oTagName->isEnabled());
+    ASSERT_TRUE(pickField(*d, 3));
+    ASSERT_TRUE(pickField(*d, 2));
+    ASSERT_TRUE(pickField(*d, 2));  // there already: added once
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(d->oIndexkey->getData(), "STR(AMOUNT,12,2)+DTOS(DAT)");
+    ASSERT_TRUE(GuiDriver::typeText(*d->oForCond, "AMOUNT > 60"));
+    ASSERT_TRUE(GuiDriver::click(*d->oDescend));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("create_index.png"));
+    GuiDriver::answerNextFileDialog({data.file("NEW.NTX")});
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    const auto dialogs = GuiDriver::fileDialogs();
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_TRUE(dialogs.back().save);
+    EXPECT_EQ(std::filesystem::path(dialogs.back().folder), std::filesystem::path(data.path()));
+
+    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "NEW"}));
+    EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{2});
+    EXPECT_TRUE(m->oPBClose->isEnabled() && m->oPBSelect->isEnabled() && m->oPBReIndex->isEnabled());
+    // Amounts 87.75, 75.50, 63.25 pass the condition; descending puts the largest first.
+    EXPECT_EQ(walk(), (std::vector<std::string>{"Delta", "alpha", "Charlie"}));
+    ASSERT_TRUE(inEditor([&] {
+        xpp::ordListClear();
+        xpp::ordListAdd(data.file("NEW.NTX"));
+        xpp::ordSetFocus(1);
+        EXPECT_EQ(xpp::ordKey(1), "STR(AMOUNT,12,2)+DTOS(DAT)");
+        EXPECT_EQ(xpp::ordFor(1), "AMOUNT > 60");
+        EXPECT_TRUE(xpp::ordIsDescend(1));
+        EXPECT_FALSE(xpp::ordIsUnique(1));
+    }));
+    EXPECT_EQ(walk(), (std::vector<std::string>{"Delta", "alpha", "Charlie"}));
+    ASSERT_TRUE(click(*m, "Exit"));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(IndexToolsTest, ACdxTagNeedsATagNameAndAUniqueTypedKeyReopensWithItsFlags) {
+    const std::string file = makeTable("T.DBF", {"bravo", "Alpha", "BRAVO", "alpha", "Charlie"});
+    start(file, {}, "DBFCDX");
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexkey, "UPPER(NAME)"));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_FALSE(d->oPBCreate->isEnabled());
+    ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "UP"));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_TRUE(d->oPBCreate->isEnabled());
+    ASSERT_TRUE(GuiDriver::click(*d->oUnique));
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "UP"}));
+    EXPECT_EQ(walk(), (std::vector<std::string>{"Alpha", "bravo", "Charlie"}));
+    ASSERT_TRUE(inEditor([&] {
+        xpp::ordListClear();
+        xpp::ordListAdd(data.file("T.CDX"));
+        xpp::ordSetFocus(1);
+        EXPECT_EQ(xpp::ordName(1), "UP");
+        EXPECT_EQ(xpp::ordKey(1), "UPPER(NAME)");
+        EXPECT_EQ(xpp::ordFor(1), "");
+        EXPECT_TRUE(xpp::ordIsUnique(1));
+        EXPECT_FALSE(xpp::ordIsDescend(1));
+    }));
+    EXPECT_EQ(walk(), (std::vector<std::string>{"Alpha", "bravo", "Charlie"}));
+    ASSERT_TRUE(click(*m, "Exit"));
+}
+
+TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsTheDialog) {
+    start(makeTable("T.DBF", kNames));
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    struct Case {
+        std::string key, forText;
+        std::vector<std::string> answer;  // the save dialog's; empty: cancelled
+        std::vector<std::string> boxes;
+    };
+    for (const Case& c : {Case{"NAME + 1", "", {data.file("X.NTX")}, {"Can't evaluate expression"}},
+                          Case{"NAME", "NOSUCH > 1", {data.file("X.NTX")}, {"Can't evaluate expression"}},
+                          Case{"NAME", "", {}, {}}}) {
+        SCOPED_TRACE(c.key + " FOR " + c.forText);
+        GuiDriver::clearMessageBoxes();
+        ASSERT_TRUE(inEditor([&] {
+            d->oIndexkey->setData(c.key);
+            d->oForCond->setData(c.forText);
+        }));
+        GuiDriver::answerNextFileDialog(c.answer);
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) GuiDriver::answerNextMessageBox("OK");
+        const std::size_t asked = GuiDriver::fileDialogs().size();
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(click(*d, "Create"));
+        // The editor waits in the save dialog and the message box: wait for both to have been answered.
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return GuiDriver::fileDialogs().size() > asked &&
+                   GuiDriver::messageBoxes().size() >= c.boxes.size();
+        }));
+        ASSERT_TRUE(inEditor([] {}));
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_TRUE(GuiDriver::dialogTitled("Create Index"));
+        EXPECT_FALSE(std::filesystem::exists(data.file("X.NTX")));
+        ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordCount(), 0); }));
+        EXPECT_EQ(items(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
+    }
+    ASSERT_TRUE(GuiDriver::pressKey(*d->oFieldList, xpp::KEY_ESC));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Table Index Options"));
+    ASSERT_TRUE(click(*m, "Exit"));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+// The bar the counting key block advances, with its counter in view.
+class CountedBar : public zy::ProgressBar {
+  public:
+    using ProgressBar::ProgressBar;
+    double counted() const { return _current.load(); }
+};
+
+TEST_F(IndexToolsTest, TheCountingKeyBlockAdvancesTheBarOncePerKeyEvaluation) {
+    start(makeTable("T.DBF", kNames));
+    ASSERT_TRUE(inEditor([&] {
+        for (const std::string key : {"NAME", "STR(AMOUNT,12,2)", "DTOS(DAT)+NAME", "LOWER(NAME)"}) {
+            SCOPED_TRACE(key);
+            auto bar = std::make_shared<CountedBar>();
+            bar->minimum(xpp::Value(1));
+            bar->maximum(xpp::Value(4));
+            bar->current(xpp::Value(1));
+            xpp::ordCreate(data.file("K.NTX"), "", key, zy::tools::CountingKeyBlock(key, bar));
+            EXPECT_EQ(bar->counted(), 1.0 + xpp::lastRec());
+            xpp::ordListClear();
+        }
+    }));
+}
+
+}  // namespace

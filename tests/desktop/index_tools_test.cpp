@@ -1,0 +1,67 @@
+// The index manager and the index creation dialog under a window manager: framed at their sizes, their upper
+// groups inside the drawing area; screenshots of both for review.
+#include <gtest/gtest.h>
+
+#include "support/desktop_session.h"
+#include "tests/app/tableeditor/tools/index_tools_fixture.h"
+#include "tests/desktop/framed_window.h"
+
+using xpp::test::GuiDriver;
+
+namespace {
+
+class DesktopIndexToolsTest : public zytest::IndexToolsTest {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        IndexToolsTest::SetUp();
+    }
+};
+
+// The group box the layout puts highest.
+std::shared_ptr<xpp::XbpWindow> TopGroup(const xpp::XbpDialog& d) {
+    std::shared_ptr<xpp::XbpWindow> best;
+    int bestTop = -1;
+    for (const auto& c : d.drawingArea()->childList()) {
+        auto w = std::dynamic_pointer_cast<xpp::XbpWindow>(c);
+        if (!w || !w->isVisible()) continue;
+        const int top = w->currentPos().y + w->currentSize().height;
+        if (top > bestTop) {
+            bestTop = top;
+            best = w;
+        }
+    }
+    return best;
+}
+
+TEST_F(DesktopIndexToolsTest, TheManagerAndTheCreationDialogShowWholeInTheirFrames) {
+    start(
+        makeTable("T.DBF", {"Delta", "alpha", "Charlie", "bravo"}),
+        [] {
+            xpp::ordCreate("", "BYNAME", "NAME");
+            xpp::ordCreate("", "BYAMOUNT", "STR(AMOUNT,12,2)");
+            xpp::ordSetFocus(1);
+        },
+        "DBFCDX");
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    GuiDriver::settle();
+    auto top = TopGroup(*m);
+    ASSERT_TRUE(top);
+    zytest::expectShownAsLaidOut(*m, {474, 453}, *top, "desktop_index_manager.png");
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexkey, "UPPER(NAME)"));
+    ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "UPNAME"));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(d->oTagName->getData(), "UPNAME");
+    GuiDriver::settle();
+    top = TopGroup(*d);
+    ASSERT_TRUE(top);
+    zytest::expectShownAsLaidOut(*d, {584, 429}, *top, "desktop_create_index.png");
+    ASSERT_TRUE(click(*d, "Cancel"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(click(*m, "Exit"));
+}
+
+}  // namespace
