@@ -2,8 +2,6 @@
 
 namespace zy {
 
-void Structure(bool) {}
-void SetOptions() {}
 void BulkReplace() {}
 void BulkDeleteRecall(bool) {}
 void PackZapTable(bool) {}

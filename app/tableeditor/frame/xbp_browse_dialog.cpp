@@ -85,6 +85,12 @@ void XbpBrowseDialog::destroy() {
     XbpMdiChild::destroy();
 }
 
+void XbpBrowseDialog::RegisterAgain() {
+    registration_.release();
+    if (xpp::used()) registration_ = ClientRegistration(self<XbpBrowseDialog>());
+    UpdateStatus();
+}
+
 void XbpBrowseDialog::UpdateStatus() {
     if (!oInfoLine) return;
     // Paging notifies twice per row: the text is formatted only when what it says changed, and the

@@ -40,6 +40,9 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     void create() override;
     void destroy() override;
 
+    // Registers the window again with its area (current now), after its table was closed and reopened there.
+    void RegisterAgain();
+
     // Rebuilds the status line on every EVENT_DB_NOTIFY; other events change nothing.
     void notify(int nEvent, int code, const xpp::Value& mp2) override;
     // Publishes oFocusBrowse, cPath, cFile, aRelations and selects the window's area; then the slot runs.
