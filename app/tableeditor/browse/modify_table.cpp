@@ -4,6 +4,7 @@
 // backups and the new ones put in their place; only when the table has reopened in its window's area and
 // its orders are rebuilt are the backups erased. Any failure on the way puts the old files back, so the
 // table is never left half replaced.
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -147,7 +148,12 @@ void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
 // Steps after the table's area was closed; the originals are in place again when it throws, unless
 // `renames` could not put them back.
 void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& renames) {
-    if (!NetUse(t.temp, xpp::Value(false), {}, xpp::Value(true), t.engine)) throw Shown{};
+    // The temporary name ("CUST~") makes no alias: the table is opened under one of its own, exclusively.
+    xpp::dbSelectArea(0);
+    if (!xpp::dbUseArea(false, t.engine, t.temp, UniqueAlias("NEWSTRU"), false, false) || !xpp::used()) {
+        Errm("Error opening file: (" + t.temp + ")");
+        throw Shown{};
+    }
     const int tempArea = xpp::select();
     try {
         Import(t, bar);
@@ -246,6 +252,15 @@ void ModifyTable() {
             return;
         }
         Errm(kUntouched + text + ")");
+    } catch (const std::exception& e) {
+        // A fault below the run-time error system (an index key the engine cannot build from the new
+        // fields, for one): the same way back.
+        if (!renames.undo()) {
+            Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
+                 ". Error: (" + e.what() + ")");
+            return;
+        }
+        Errm(kUntouched + e.what() + ")");
     }
     // The originals are in place: the temporary table goes, the table comes back into its window.
     try {
