@@ -23,15 +23,17 @@ struct ColumnSpec {
     int element;
     int bufferLength;
     const char* picture;
+    int width;  // pixels: the four columns share the browse's width, so none is cut
 };
-constexpr ColumnSpec kColumns[] = {{"FIELD NAME     ", 1, 10, "@!"},
-                                   {"FIELD TYPE", 2, 1, "@!"},
-                                   {"LENGTH", 3, 4, "9999"},
-                                   {"DECIMAL", 4, 4, "9999"}};
+constexpr ColumnSpec kColumns[] = {{"FIELD NAME     ", 1, 10, "@!", 90},
+                                   {"FIELD TYPE", 2, 1, "@!", 80},
+                                   {"LENGTH", 3, 4, "9999", 56},
+                                   {"DECIMAL", 4, 4, "9999", 64}};
 
 void AddStructureColumn(const ColumnSpec& spec, const std::shared_ptr<xpp::XbpBrowse>& browse) {
-    auto col = std::make_shared<XbpGetColumn>(browse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{},
-                                              FieldColumnPresParams(spec.heading));
+    xpp::PresParams pp = FieldColumnPresParams(spec.heading);
+    pp.push_back({xpp::PP_COL_DA_COLWIDTH, spec.width});
+    auto col = std::make_shared<XbpGetColumn>(browse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{}, pp);
     col->dataLink = ArrayBlock(structureEditor().aStructure, spec.element);
     col->bufferLength = spec.bufferLength;
     col->picture = std::string(spec.picture);

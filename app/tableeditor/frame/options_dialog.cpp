@@ -143,9 +143,10 @@ void SetOptions() {
     dlg.state = state;
     const auto da = frame.drawingArea();
     const auto group1 = GroupBox(da, {12, 120}, {120, 132}, "Default DBE");
-    auto oDbe = frame.adopted(Entry<xpp::XbpComboBox>(group1, {12, 2}, {96, 108}, Name("Dbe"), TabStop,
-                                                      [](xpp::XbpComboBox& c) { c.type = xpp::COMBO_DROPDOWN; }));
-    oDbe->sle()->setEditable(false);
+    // A drop-down list: its entry part shows the choice and takes no typing.
+    auto oDbe = frame.adopted(Entry<xpp::XbpComboBox>(group1, {12, 2}, {96, 108},
+                                                      xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}}, Name("Dbe"), TabStop,
+                                                      [](xpp::XbpComboBox& c) { c.type = xpp::COMBO_DROPDOWNLIST; }));
     for (const auto& name : VisibleEngines()) oDbe->addItem(name);
     oDbe->sle()->setData(state->cDBE);
     xpp::on(oDbe, &xpp::XbpComboBox::itemSelected, &OptionsDialog::engineChosen);
