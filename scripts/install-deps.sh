@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-stacktrace-dev
-  xvfb
+  xvfb openbox libxcb1-dev qt6-qpa-plugins
   fonts-liberation
 )
 need=()

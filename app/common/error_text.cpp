@@ -147,4 +147,14 @@ std::string ErrorText(const xpp::Value& nError) {
     return result;
 }
 
+std::string ErrorText(const xpp::Error& oError) {
+    std::string text = ErrorText(xpp::Value(oError.genCode));
+    if (oError.osCode == 0) {
+        // No operating-system error came with it: the code's text must not claim one.
+        constexpr std::string_view kOsClaim = " (an unexpected OS error occured)";
+        if (const auto at = text.find(kOsClaim); at != std::string::npos) text.erase(at, kOsClaim.size());
+    }
+    return text;
+}
+
 }  // namespace zy

@@ -153,8 +153,7 @@ bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*
         oError = b.value();
     }
     if (!lRetVal) {
-        if (auto e = oError.as<xpp::Error>())
-            Errm("Error opening file: (" + ErrorText(Value(e->genCode)) + ")");
+        if (auto e = oError.as<xpp::Error>()) Errm("Error opening file: (" + ErrorText(*e) + ")");
     }
     return lRetVal;
 }

@@ -16,7 +16,7 @@ namespace zy {
 // plus the engine's index extension is added when it exists, its first order controlling. At most two
 // attempts, each refused one followed by RetryWait. True when the table is open; the new area is then
 // current. False at once when the file is open in the thread already; false after two refusals; false after
-// any run-time error of the open, shown as "Error opening file: (" + ErrorText(genCode) + ")". The caller's
+// any run-time error of the open, shown as "Error opening file: (" + ErrorText(error) + ")". The caller's
 // error handler is in force again on return; the exclusive setting is off after an exclusive open.
 bool NetUse(std::string_view cFile, const xpp::Value& lExcUse, const xpp::Value& cAlias,
             const xpp::Value& lNoIndex, std::string_view cDBE, const xpp::Value& lReadOnly = {});

@@ -79,8 +79,8 @@ void DirSelector::create() {
     });
     First_Time = true;
     if (ShowDrive) {
-        // The entry part fills the strip below the tree; its list opens over whatever lies beneath.
-        driveList = xpp::createControl<xpp::XbpComboBox>(selfRef(), {4, 4}, {s.width - 8, 24},
+        // The entry part lies in the strip below the tree; its list opens downwards past the frame's bottom edge.
+        driveList = xpp::createControl<xpp::XbpComboBox>(selfRef(), {4, -94}, {s.width - 8, 120},
                                                          [](xpp::XbpComboBox& c) {
                                                              c.tabStop = true;
                                                              c.type = xpp::COMBO_DROPDOWNLIST;
@@ -119,12 +119,16 @@ void DirSelector::fillTree(const xpp::XbpTreeItemRef& oItem) {
     dirTree->setFocusItem(driveItem);
     if (First_Time) {
         const std::string start = xpp::alltrim(startDir);
-        if (!start.empty() && Upper(start) != Upper(xpp::alltrim(Root))) openStartDir(driveItem);
+        xpp::XbpTreeItemRef reached = driveItem;
+        if (!start.empty() && Upper(start) != Upper(xpp::alltrim(Root))) reached = openStartDir(driveItem);
         First_Time = false;
+        // The picker shows where it starts: that folder (or the last one found on its way) is selected
+        // and scrolled into view.
+        if (!start.empty()) dirTree->setSelectedItem(reached);
     }
 }
 
-void DirSelector::openStartDir(const xpp::XbpTreeItemRef& drive) {
+xpp::XbpTreeItemRef DirSelector::openStartDir(const xpp::XbpTreeItemRef& drive) {
     xpp::XbpTreeItemRef current = drive;
     for (const std::string& component : ParsePath(xpp::nativePath(xpp::alltrim(startDir)))) {
         for (const auto& child : current->childList()) {
@@ -136,6 +140,7 @@ void DirSelector::openStartDir(const xpp::XbpTreeItemRef& drive) {
             }
         }
     }
+    return current;
 }
 
 xpp::Value DirSelector::curDir() const {

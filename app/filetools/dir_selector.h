@@ -1,7 +1,8 @@
 // DirSelector: a frame holding a directory tree and, in the strip below it, the drive list. The tree has one
 // top-level item, the drive ("/" here: every mount point lies below the one root). A folder's sub-folders
 // are read when its item is chosen (double click or Enter), one level at a time; the first filling opens
-// the tree down to startDir without selecting anything. An item's data is its full path.
+// the tree down to startDir and selects that folder (the last one found on the way when part of the path is
+// gone), scrolled into view. An item's data is its full path.
 #pragma once
 
 #include <functional>
@@ -57,7 +58,8 @@ class DirSelector : public xpp::XbpStatic {
     std::vector<std::string> aDrives;
 
   private:
-    void openStartDir(const xpp::XbpTreeItemRef& drive);
+    // Reads and expands the folders on the way to startDir; returns the last one found (the drive when none).
+    xpp::XbpTreeItemRef openStartDir(const xpp::XbpTreeItemRef& drive);
     std::string withSep(const std::string& dir) const;
 };
 

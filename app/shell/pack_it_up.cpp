@@ -45,8 +45,8 @@ std::vector<std::string> SetupScriptLines(const std::string& dir, const std::str
 }
 
 std::vector<std::string> SetupBatchLines(const std::string& dir, const std::string& name) {
-    return {dir.substr(0, 2), "CD " + (dir.size() > 2 ? dir.substr(2) : std::string()),
-            "Start " + name + ".iss"};
+    // A Linux folder has no drive to switch to: CD takes the whole path.
+    return {"CD " + dir, "Start " + name + ".iss"};
 }
 
 namespace {

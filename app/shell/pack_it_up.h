@@ -20,7 +20,8 @@ struct SetupJob {
 // The project's base name: CurrProj trimmed, without its last four characters when ".XPJ" stands in it
 // (letter-case-blind), and only what follows its last separator.
 std::string SetupBaseName(const std::string& cCurrProj);
-// The script's seventeen lines and the batch file's three (no line ends).
+// The script's seventeen lines and the batch file's two (no line ends): "CD" with the whole folder, then
+// "Start" with the script; no drive line, as a Linux path has no drive.
 std::vector<std::string> SetupScriptLines(const std::string& dir, const std::string& name, int year);
 std::vector<std::string> SetupBatchLines(const std::string& dir, const std::string& name);
 

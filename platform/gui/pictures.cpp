@@ -1,8 +1,10 @@
 #include "platform/gui/pictures.h"
 
+#include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStyle>
 
 namespace xpp::guiimpl {
 
@@ -147,6 +149,27 @@ QPixmap picturePixmap(int id, int size) {
     p.setFont(f);
     p.drawText(pm.rect(), Qt::AlignCenter, QString::number(id % 100));
     return pm;
+}
+
+QPixmap treePicture(int id, int size) {
+    struct Desktop {
+        const char* themeName;
+        QStyle::StandardPixmap fallback;
+    };
+    // The bitmaps of the directory trees: drive, open folder, folder, then the file kinds (.BMP, .JPG, .GIF,
+    // .HTM and any other), as the desktop's icon theme draws them, else the style.
+    static constexpr Desktop kTree[] = {
+        {"drive-harddisk", QStyle::SP_DriveHDIcon}, {"folder-open", QStyle::SP_DirOpenIcon},
+        {"folder", QStyle::SP_DirClosedIcon},       {"image-x-generic", QStyle::SP_FileIcon},
+        {"image-x-generic", QStyle::SP_FileIcon},   {"image-x-generic", QStyle::SP_FileIcon},
+        {"text-html", QStyle::SP_FileIcon},         {"text-x-generic", QStyle::SP_FileIcon},
+    };
+    if (id < 100 || id > 107) return picturePixmap(id, size);
+    const Desktop& d = kTree[id - 100];
+    QIcon icon = QIcon::fromTheme(QString::fromLatin1(d.themeName));
+    if (icon.isNull()) icon = QApplication::style()->standardIcon(d.fallback);
+    const QPixmap pm = icon.pixmap(size, size);
+    return pm.isNull() ? picturePixmap(id, size) : pm;
 }
 
 QIcon pictureIcon(int id) {

@@ -184,6 +184,13 @@ const XbpColumn::CellData* XbpBrowse::cellData(int nRow, int nCol) const {
     return nCol >= 1 && nCol <= int(r.size()) ? &r[nCol - 1] : nullptr;
 }
 
+void XbpBrowse::rereadCursorCell(const XbpColumn& column, int nFrom, int nTo) {
+    if (rowPos_ < nFrom || rowPos_ > nTo || rowPos_ < 1 || rowPos_ > int(rows_.size())) return;
+    auto& row = rows_[std::size_t(rowPos_ - 1)];
+    for (std::size_t c = 0; c < columns_.size() && c < row.size(); ++c)
+        if (columns_[c].get() == &column) row[c] = column.evalCell();
+}
+
 std::vector<std::string> XbpBrowse::rowTexts(int nRow) const {
     std::vector<std::string> out;
     for (int c = 1; c <= colCount(); ++c) {
@@ -210,7 +217,9 @@ void XbpBrowse::measure() {
     int rh = 0;
     for (const auto& [k, v] : presParams)
         if (k == PP_COL_DA_ROWHEIGHT && v.isNumber()) rh = int(v.num());
-    rowHeight_ = rh > 0 ? rh : guiCall([&] { return guiimpl::fontRowHeight(f); }) + 4;
+    rowHeight_ = rh > 0 ? rh : queryWidget(0, [&](QWidget* w) {
+                                   return guiimpl::fontRowHeight(frameOf(w)->host(), f);
+                               }) + 4;
     bool anyHeading = false, anyFooting = false;
     for (auto& c : columns_) {
         anyHeading = anyHeading || !c->headingText().empty();

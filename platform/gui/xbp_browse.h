@@ -125,6 +125,9 @@ class XbpBrowse : public XbpWindow {
 
     // Internal: the row data of column `col` (from 1) for XbpColumn::refreshRows.
     const XbpColumn::CellData* cellData(int nRow, int nCol) const;
+    // Internal: reads `column`'s cell of the cursor's row again from the data source, which stands on that
+    // row, when the cursor's row lies in nFrom..nTo (for XbpColumn::refreshRows). Other rows keep their data.
+    void rereadCursorCell(const XbpColumn& column, int nFrom, int nTo);
     int rowHeight() const { return rowHeight_; }
     int headingHeight() const { return headH_; }
     int footingHeight() const { return footH_; }

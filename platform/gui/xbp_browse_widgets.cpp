@@ -13,14 +13,32 @@ CellStrip::CellStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+QFont cellFont(const QWidget* w, const std::string& name) {
+    return name.empty() ? w->font() : qtFont(name);
+}
+
 void CellStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setFont(qtFont(cells.font));
+    p.setFont(cellFont(this, cells.font));
     const int rh = cells.rowHeight > 0 ? cells.rowHeight : 16;
     p.fillRect(rect(), qtColor(cells.colors.empty() ? 0 : cells.colors.front().second).value_or(Qt::white));
     const int n = int(cells.texts.size());
+    // A caption is centred in the part of the strip that shows (a column cut at the browse's right edge shows
+    // its caption there); when it does not fit that part it starts at the left, as cells do, and is cut.
+    QRect captionRect = rect();
+    bool centre = cells.centred;
+    if (cells.centred && n == 1) {
+        const QRect shown = visibleRegion().boundingRect();
+        if (!shown.isEmpty() && shown.right() < captionRect.right()) {
+            captionRect.setRight(shown.right());
+            if (p.fontMetrics().horizontalAdvance(toQt(cells.texts[0])) > captionRect.width() - 4) {
+                captionRect = rect();
+                centre = false;
+            }
+        }
+    }
     for (int i = 0; i < n; ++i) {
-        const QRect r = cells.centred && n == 1 ? rect() : QRect(0, i * rh, width(), rh);
+        const QRect r = cells.centred && n == 1 ? captionRect : QRect(0, i * rh, width(), rh);
         auto [fg, bg] = i < int(cells.colors.size()) ? cells.colors[i] : std::pair<int, int>{-1, -2};
         const bool cursor = cells.hiliteRow == i + 1;
         if (cursor && !cells.frameOnly) {
@@ -29,7 +47,7 @@ void CellStrip::paintEvent(QPaintEvent*) {
         }
         if (auto c = qtColor(bg)) p.fillRect(r, *c);
         p.setPen(qtColor(fg).value_or(Qt::black));
-        const Qt::Alignment a = (cells.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+        const Qt::Alignment a = (centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
         p.drawText(r.adjusted(2, 0, -2, 0), a, toQt(cells.texts[i]));
         if (cursor && cells.frameOnly) {
             p.setPen(QPen(qtColor(cells.hiliteBg).value_or(Qt::darkBlue), 1, Qt::DotLine));
@@ -62,6 +80,8 @@ void BrowseFrame::setBars(bool v, bool h) {
 
 void BrowseFrame::resizeEvent(QResizeEvent*) {
     arrange();
+    // Captions centre in the part of their column that shows, which the new size may change.
+    for (QWidget* w : host_->findChildren<QWidget*>()) w->update();
 }
 
 void BrowseFrame::arrange() {
@@ -74,12 +94,12 @@ void BrowseFrame::arrange() {
     host_->setGeometry(0, 0, width() - vw, height() - hh);
 }
 
-int fontRowHeight(const std::string& name) {
-    return QFontMetrics(qtFont(name)).height();
+int fontRowHeight(const QWidget* w, const std::string& name) {
+    return QFontMetrics(cellFont(w, name)).height();
 }
 
-int fontTextWidth(const std::string& name, const std::string& text) {
-    return QFontMetrics(qtFont(name)).horizontalAdvance(toQt(text));
+int fontTextWidth(const QWidget* w, const std::string& name, const std::string& text) {
+    return QFontMetrics(cellFont(w, name)).horizontalAdvance(toQt(text));
 }
 
 }  // namespace xpp::guiimpl

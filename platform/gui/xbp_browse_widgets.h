@@ -40,9 +40,11 @@ class BrowseFrame : public QWidget {
     bool showV_ = true, showH_ = false;
 };
 
-// Height of a text row in the font (compound name; "" the application's font).
-int fontRowHeight(const std::string& compoundName);
-// Pixel width of `text` in the font.
-int fontTextWidth(const std::string& compoundName, const std::string& text);
+// The font cells are drawn in: the compound name's, or the font of their window `w` when the name is "".
+QFont cellFont(const QWidget* w, const std::string& compoundName);
+// Height of a text row in that font.
+int fontRowHeight(const QWidget* w, const std::string& compoundName);
+// Pixel width of `text` in that font.
+int fontTextWidth(const QWidget* w, const std::string& compoundName, const std::string& text);
 
 }  // namespace xpp::guiimpl

@@ -13,6 +13,21 @@ QAbstractButton* button(QWidget* w) {
     return static_cast<QAbstractButton*>(w);
 }
 
+// A radio button that the program may select beside its siblings: only the user's click (or Space) selects it
+// and clears the other radio buttons of its parent.
+class RadioButton : public QRadioButton {
+  public:
+    explicit RadioButton(QWidget* parent) : QRadioButton(parent) { setAutoExclusive(false); }
+
+  protected:
+    void nextCheckState() override {
+        setChecked(true);
+        if (!parentWidget()) return;
+        for (auto* other : parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (other != this) other->setChecked(false);
+    }
+};
+
 }  // namespace
 
 QWidget* XbpCheckBox::createWidget(QWidget* qtParent) {
@@ -70,7 +85,7 @@ bool XbpRadioButton::isDerivedFrom(std::string_view name) const {
 }
 
 QWidget* XbpRadioButton::createWidget(QWidget* qtParent) {
-    auto* b = new QRadioButton(qtParent);
+    auto* b = new RadioButton(qtParent);
     b->setText(caption.isString() ? guiimpl::mnemonicToQt(caption.str()) : QString());
     b->setChecked(selection);
     QObject::connect(b, &QRadioButton::clicked, b, [post = poster()](bool on) { post(EVENT_SELECTED, on); });

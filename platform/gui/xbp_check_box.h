@@ -1,5 +1,6 @@
 // XbpCheckBox and XbpRadioButton: a caption and a selection state. Every click runs onSelected() and so the
-// `selected` slot with the new state; radio buttons with the same parent exclude each other.
+// `selected` slot with the new state; a click on a radio button clears the other radio buttons of its parent,
+// while the program may select several (selection, setData).
 #pragma once
 
 #include "platform/gui/data_bound.h"

@@ -192,7 +192,8 @@ void XbpColumn::create() {
         }
         const Value font = columnPP(PP_COL_DA_COMPOUNDNAME);
         const std::string f = font.isString() ? font.str() : setFontCompoundName();
-        width_ = guiCall([&] { return guiimpl::fontTextWidth(f, sample + "XX"); });
+        // In the font the cells are drawn in: the column's own, else its window's.
+        width_ = queryWidget(0, [&](QWidget* w) { return guiimpl::fontTextWidth(w, f, sample + "XX"); });
         width_ = std::clamp(width_, 16, 4000);
     }
 }
@@ -276,7 +277,9 @@ void XbpColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint)
     if (lRepaint) sendCells(false);
 }
 
-void XbpColumn::refreshRows(int, int) {
+void XbpColumn::refreshRows(int nFrom, int nTo) {
+    // A value just stored through the data link shows at once in the cursor's row.
+    if (auto b = browser()) b->rereadCursorCell(*this, nFrom, nTo);
     sendCells(false);
 }
 

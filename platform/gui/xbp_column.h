@@ -127,7 +127,8 @@ class XbpColumn : public XbpWindow {
     // Called by the browse when the cursor enters (lHilite) or leaves the column's cell in visible row
     // `nRowPos`. The default draws or removes the cursor; lFrame draws it as a frame.
     virtual void hiliteRow(int nRowPos, bool lHilite, bool lFrame = false, bool lRepaint = true);
-    // Redraws the visible rows from `nFrom` to `nTo` with the browse's current row data.
+    // Redraws the visible rows from `nFrom` to `nTo` with the browse's current row data, the cursor's row
+    // (where the data source stands) read again through the data link first.
     virtual void refreshRows(int nFrom, int nTo);
     // Called by the browse when the column's size changes.
     virtual void resize(Size oldSize, Size newSize);

@@ -2,7 +2,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 
+#include "platform/gui/gui_internal.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qt_text.h"
 
@@ -77,9 +79,48 @@ QWidget* XbpComboBox::createWidget(QWidget* qtParent) {
 void XbpComboBox::create() {
     if (status() == XBP_STAT_CREATE) return;
     XbpWindow::create();
+    fullHeight_ = size.height;
+    withWidget([&](QWidget* w) { fitClosed(w, pos); });
     sle_ = std::make_shared<ComboEntry>(selfRef(), selfRef());
     sle_->editable = type != COMBO_DROPDOWNLIST;
     sle_->create();
+}
+
+void XbpComboBox::fitClosed(QWidget* w, Point bottomLeft) {
+    auto* c = combo(w);
+    const int closed = std::min(fullHeight_, c->sizeHint().height());
+    w->resize(w->width(), closed);
+    if (w->isWindow()) return;
+    guiimpl::setChildBottom(w, bottomLeft.y + fullHeight_ - closed);
+    const int line = std::max(1, c->fontMetrics().height() + 2);
+    c->setMaxVisibleItems(std::max(1, (fullHeight_ - closed) / line));
+}
+
+bool XbpComboBox::setPos(Point p, bool) {
+    return withWidget([&](QWidget* w) {
+        w->move(p.x, w->y());
+        fitClosed(w, p);
+    });
+}
+
+bool XbpComboBox::setSize(Size s, bool) {
+    const Point at = currentPos();
+    return withWidget([&](QWidget* w) {
+        fullHeight_ = s.height;
+        w->resize(s.width, w->height());
+        fitClosed(w, at);
+    });
+}
+
+Point XbpComboBox::currentPos() const {
+    const Point shown = XbpWindow::currentPos();
+    const int closed = queryWidget(fullHeight_, [](QWidget* w) { return w->height(); });
+    return {shown.x, shown.y - (fullHeight_ - closed)};
+}
+
+Size XbpComboBox::currentSize() const {
+    const Size shown = XbpWindow::currentSize();
+    return {shown.width, status() == XBP_STAT_CREATE ? fullHeight_ : shown.height};
 }
 
 void XbpComboBox::destroy() {

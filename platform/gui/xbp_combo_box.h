@@ -1,7 +1,8 @@
 // XbpComboBox: an entry part (an XbpSle, see sle()) over a list. Type 2 lets the user type into the entry
 // part; type 3 is a drop-down list whose entry part only shows the chosen item. Choosing an item puts its
 // text into the entry part and runs onItemSelected() and the `itemSelected` slot with the item number. Up and
-// Down in the entry part choose the previous and next item, Alt+Down and F4 open the list.
+// Down in the entry part choose the previous and next item, Alt+Down and F4 open the list. The size includes
+// the list: the closed box is one line high at the top of it, and the list opens below into the rest.
 #pragma once
 
 #include <memory>
@@ -24,6 +25,12 @@ class XbpComboBox : public XbpWindow {
 
     void create() override;
     void destroy() override;
+
+    // The whole rectangle, list included.
+    bool setPos(Point p, bool repaint = true) override;
+    bool setSize(Size s, bool repaint = true) override;
+    Point currentPos() const override;
+    Size currentSize() const override;
 
     // The entry part (after create()): editBuffer, setData/getData, dataLink, editable, keyboard, focus
     // slots.
@@ -55,7 +62,12 @@ class XbpComboBox : public XbpWindow {
     QWidget* createWidget(QWidget* qtParent) override;
 
   private:
+    // GUI thread: draws the closed box at its natural height at the top of the rectangle whose lower-left
+    // corner is `bottomLeft`, and lets the list take the rest.
+    void fitClosed(QWidget* w, Point bottomLeft);
+
     std::shared_ptr<XbpSle> sle_;
+    int fullHeight_ = 0;  // the height of the whole rectangle, list included
 };
 
 }  // namespace xpp

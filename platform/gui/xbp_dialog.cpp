@@ -10,6 +10,7 @@
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/pictures.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/window_frame.h"
 #include "platform/gui/xbp_menu.h"
 
 namespace xpp {
@@ -96,11 +97,16 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
     if (icon) frame->setWindowIcon(guiimpl::pictureIcon(icon));
     frame->setFocusPolicy(Qt::NoFocus);
     if (!qtParent) {
+        // Sizes are outer ones: the window's own part is what the desktop's frame leaves. The frame of a
+        // window of fixed size is asked for one (a window manager draws no sizing handles there).
+        if (!sizable(border)) frame->setFixedSize(size.width, size.height);
+        const QMargins m = guiimpl::frameMargins(frame);
+        const QSize extra(m.left() + m.right(), m.top() + m.bottom());
         if (sizable(border)) {
-            if (minSize.width > 0 || minSize.height > 0) frame->setMinimumSize(minSize.width, minSize.height);
+            if (minSize.width > 0 || minSize.height > 0)
+                frame->setMinimumSize(std::max(0, minSize.width - extra.width()),
+                                      std::max(0, minSize.height - extra.height()));
         } else {
-            frame->winId();
-            const QSize extra = frame->frameGeometry().size() - frame->size();
             frame->setFixedSize(size.width - extra.width(), size.height - extra.height());
         }
         if (auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner())) {
@@ -166,12 +172,7 @@ bool XbpDialog::setTitle(const std::string& t) {
 }
 
 bool XbpDialog::setSize(Size s, bool repaint) {
-    if (!sizable(border))
-        withWidget([&](QWidget* w) {
-            if (!w->isWindow()) return;
-            const QSize extra = w->frameGeometry().size() - w->size();
-            w->setFixedSize(s.width - extra.width(), s.height - extra.height());
-        });
+    // A fixed window keeps its size fixed, at the new size.
     return XbpWindow::setSize(s, repaint);
 }
 

@@ -13,12 +13,69 @@ namespace {
 
 constexpr const char* kChangedProp = "xbpChanged";
 
-// Whole numbers in a double spin box: exact up to 2^53, more than the 64-bit limits the program uses.
+// A typed whole number: an optional sign, then digits (leading zeros and blanks around allowed).
+struct Typed {
+    bool number = false;   // sign and digits
+    bool partial = false;  // nothing yet, or a sign alone: more is to come
+    bool negative = false;
+    QString digits;  // without leading zeros
+};
+
+Typed readTyped(const QString& text) {
+    Typed t;
+    QString s = text.trimmed();
+    if (!s.isEmpty() && (s[0] == u'-' || s[0] == u'+')) {
+        t.negative = s[0] == u'-';
+        s.remove(0, 1);
+    }
+    if (s.isEmpty()) {
+        t.partial = true;
+        return t;
+    }
+    for (QChar c : s)
+        if (!c.isDigit() || c.unicode() > '9') return t;
+    int first = 0;
+    while (first < s.size() - 1 && s[first] == u'0') ++first;
+    t.digits = s.mid(first);
+    t.number = true;
+    return t;
+}
+
+// The typed number held within [lo, hi]: a number past a limit is that limit, however many digits it has.
+double heldWithin(const Typed& t, double lo, double hi) {
+    if (t.digits.size() > 18) return t.negative ? lo : hi;  // beyond every 64-bit limit
+    const double v = double(t.digits.toLongLong()) * (t.negative ? -1 : 1);
+    return std::clamp(v, lo, hi);
+}
+
+// Whole numbers in a double spin box: exact up to 2^53, more than the 64-bit limits the program uses. Typing
+// takes any number, also one past a limit (which Qt would refuse digit by digit, so that 9999 under a limit
+// of 3000 became 999): the number is held to the limit when it is taken (the field is left or read).
 class SpinBox : public QDoubleSpinBox {
   public:
     using QDoubleSpinBox::QDoubleSpinBox;
     // The widget's own handling of a key press, past the event filters.
     void press(QKeyEvent* e) { keyPressEvent(e); }
+
+    QValidator::State validate(QString& text, int&) const override {
+        const Typed t = readTyped(text);
+        if (t.partial) return QValidator::Intermediate;
+        if (!t.number) return QValidator::Invalid;
+        const double v = heldWithin(t, minimum(), maximum());
+        return t.digits.size() <= 18 && v == double(t.digits.toLongLong()) * (t.negative ? -1 : 1)
+                   ? QValidator::Acceptable
+                   : QValidator::Intermediate;
+    }
+
+    void fixup(QString& text) const override {
+        const Typed t = readTyped(text);
+        if (t.number) text = textFromValue(heldWithin(t, minimum(), maximum()));
+    }
+
+    double valueFromText(const QString& text) const override {
+        const Typed t = readTyped(text);
+        return t.number ? heldWithin(t, minimum(), maximum()) : value();
+    }
 };
 
 SpinBox* spin(QWidget* w) {

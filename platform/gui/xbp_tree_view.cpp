@@ -17,8 +17,8 @@ constexpr int kIdRole = Qt::UserRole + 1;
 QIcon iconFor(int image, int marked, int expanded, bool isOpen) {
     const int normal = isOpen && expanded ? expanded : image;
     QIcon icon;
-    if (normal) icon.addPixmap(guiimpl::picturePixmap(normal, 16), QIcon::Normal);
-    if (marked) icon.addPixmap(guiimpl::picturePixmap(marked, 16), QIcon::Selected);
+    if (normal) icon.addPixmap(guiimpl::treePicture(normal, 16), QIcon::Normal);
+    if (marked) icon.addPixmap(guiimpl::treePicture(marked, 16), QIcon::Selected);
     return icon;
 }
 

@@ -77,7 +77,8 @@ class XbpTreeView : public XbpWindow {
     XbpTreeItemRef selectedItem() const;
     // Gives an item the focus without selecting it.
     bool setFocusItem(const XbpTreeItemRef& item);
-    // Selects an item (and gives it the focus); nullptr clears the selection.
+    // Selects an item (and gives it the focus) and scrolls it into view, at once or, while the tree is
+    // hidden, when it shows; nullptr clears the selection.
     bool setSelectedItem(const XbpTreeItemRef& item);
 
     // Callbacks, mp1 = the item (an object value):

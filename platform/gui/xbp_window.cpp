@@ -21,6 +21,7 @@
 #include "platform/gui/key_translate.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qt_colors.h"
+#include "platform/gui/window_frame.h"
 
 namespace xpp {
 
@@ -41,10 +42,10 @@ int parentHeight(const QWidget* w) {
     return w->parentWidget() && !w->isWindow() ? w->parentWidget()->height() : desktopSize().height;
 }
 
-Point specPos(const QWidget* w) {
+Point specPos(QWidget* w) {
     if (w->isWindow()) {
-        const QRect fg = w->frameGeometry();
-        return {fg.x(), desktopSize().height - fg.y() - fg.height()};
+        const QRect outer = guiimpl::outerGeometry(w);
+        return {outer.x(), desktopSize().height - outer.y() - outer.height()};
     }
     return {w->x(), parentHeight(w) - w->y() - w->height()};
 }
@@ -295,10 +296,9 @@ void XbpWindow::create() {
             // menus and menu bars: placed by the GUI layer
         } else if (top) {
             // Size and position are the whole window's, frame included.
-            w->winId();
-            const QSize extra = w->frameGeometry().size() - w->size();
-            w->resize(size.width - extra.width(), size.height - extra.height());
-            w->move(pos.x, desktopSize().height - pos.y - size.height);
+            guiimpl::setOuterGeometry(
+                w, QRect(pos.x, desktopSize().height - pos.y - size.height, size.width, size.height));
+            guiimpl::keepOuterGeometry(w);
         } else {
             w->resize(size.width, size.height);
             w->move(pos.x, 0);
@@ -326,8 +326,9 @@ void XbpWindow::destroy() {
 bool XbpWindow::setPos(Point p, bool) {
     return withWidget([&](QWidget* w) {
         if (w->isWindow()) {
-            const QRect fg = w->frameGeometry();
-            w->move(p.x, desktopSize().height - p.y - fg.height());
+            const QRect outer = guiimpl::outerGeometry(w);
+            guiimpl::setOuterGeometry(
+                w, QRect(p.x, desktopSize().height - p.y - outer.height(), outer.width(), outer.height()));
         } else {
             guiimpl::setChildBottom(w, p.y);
             w->move(p.x, w->y());
@@ -340,9 +341,8 @@ bool XbpWindow::setSize(Size s, bool) {
         if (w->isWindow()) {
             // The lower-left corner stays where it is.
             const Point at = specPos(w);
-            const QSize frameExtra = w->frameGeometry().size() - w->size();
-            w->resize(s.width - frameExtra.width(), s.height - frameExtra.height());
-            w->move(at.x, desktopSize().height - at.y - s.height);
+            guiimpl::setOuterGeometry(w,
+                                      QRect(at.x, desktopSize().height - at.y - s.height, s.width, s.height));
         } else {
             w->resize(s.width, s.height);
             guiimpl::placeChild(w);
@@ -352,6 +352,15 @@ bool XbpWindow::setSize(Size s, bool) {
 }
 
 bool XbpWindow::setPosAndSize(Point p, Size s, bool repaint) {
+    // A top-level window is placed in one step: the window manager applies each step in its own time.
+    bool top = false;
+    const bool done = withWidget([&](QWidget* w) {
+        top = w->isWindow();
+        if (top)
+            guiimpl::setOuterGeometry(w,
+                                      QRect(p.x, desktopSize().height - p.y - s.height, s.width, s.height));
+    });
+    if (done && top) return true;
     return setSize(s, repaint) && setPos(p, repaint);
 }
 
@@ -361,7 +370,7 @@ Point XbpWindow::currentPos() const {
 
 Size XbpWindow::currentSize() const {
     return queryWidget(Size{}, [](QWidget* w) {
-        const QSize s = w->isWindow() ? w->frameGeometry().size() : w->size();
+        const QSize s = w->isWindow() ? guiimpl::outerGeometry(w).size() : w->size();
         return Size{s.width(), s.height()};
     });
 }

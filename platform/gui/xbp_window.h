@@ -44,7 +44,7 @@ class XbpWindow : public XbpPartHandler {
     void destroy() override;
 
     // Geometry (see geometry.h). Return false before create().
-    bool setPos(Point p, bool repaint = true);
+    virtual bool setPos(Point p, bool repaint = true);
     virtual bool setSize(Size s, bool repaint = true);
     bool setPosAndSize(Point p, Size s, bool repaint = true);
     virtual Point currentPos() const;

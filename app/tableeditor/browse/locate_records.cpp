@@ -1,6 +1,9 @@
 // "Locate Records": the dialog and the two searches behind its "Locate" and "Continue" buttons.
 #include "app/tableeditor/browse/locate_records.h"
 
+#include "app/common/break_scope.h"
+#include "app/common/expression_test.h"
+#include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
 #include "app/tableeditor/browse/focus_browse.h"
@@ -12,6 +15,7 @@
 #include "platform/gui/xbp_spinbutton.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -25,6 +29,22 @@ xpp::Value condition(const std::string& text) {
     return xpp::evalMacro("{|| " + text + " }");
 }
 
+// True when the typed condition evaluates on the current record and gives a logical value; otherwise the
+// user is told ("Can't evaluate expression", or that it gives no logical value) and the search does not run.
+bool conditionUsable(const std::string& text) {
+    if (!TestCondition(text)) return false;
+    bool logical = false;
+    {
+        BreakScope breakOnError;
+        try {
+            logical = xpp::evalMacro(text).isLogical();
+        } catch (const xpp::BreakException&) {
+        }
+    }
+    if (!logical) Errm("Condition does not give a logical value: " + xpp::alltrim(text));
+    return logical;
+}
+
 }  // namespace
 
 void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::int64_t nCount, bool lRest) {
@@ -34,6 +54,9 @@ void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::
             xpp::dbGoto(nRecord);
             return;
         }
+        // A typed text that does not evaluate is told here and the dialog stays; a condition that fails
+        // only on some later record still goes to the error handler.
+        if (!conditionUsable(cFor) || (!blank(cWhile) && !conditionUsable(cWhile))) return;
         const xpp::Value bFor = condition(cFor);
         const xpp::Value bWhile = blank(cWhile) ? xpp::Value() : condition(cWhile);
         xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));

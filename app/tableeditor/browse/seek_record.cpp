@@ -1,5 +1,7 @@
 // "Seek Record": looks the typed text up in the controlling order of the focused table; a find beeps and
 // stays, a miss goes back to the record that was current at the press.
+#include "app/common/break_scope.h"
+#include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
 #include "app/tableeditor/browse/focus_browse.h"
@@ -7,6 +9,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/xbp_sle.h"
+#include "platform/macro/compile.h"
 #include "platform/sys/tone.h"
 
 namespace zy {
@@ -16,11 +19,33 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
+// The type of the controlling order's key on the current record; ' ' when it cannot be evaluated here (the
+// seek then takes its usual road).
+char KeyType() {
+    zy::BreakScope breakOnError;
+    try {
+        return evalMacro(ordKey()).valtype();
+    } catch (const BreakException&) {
+        return ' ';
+    }
+}
+
 void SeekTyped(XbpDialog& d) {
     const auto text = Find<XbpSle>(d, "Seek");
     if (!text) return;
+    if (ordNumber() == 0) {
+        // Nothing to seek in: said here, the dialog stays open.
+        Errm("No order open: Seek needs a controlling order");
+        return;
+    }
+    const std::string cSeek = text->getData();
+    if (const char type = KeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
+        // The typed text is sought as text; a key of another type would refuse it with a run-time error.
+        Errm("Seek looks up text: the key of order " + ordName() + " is not text");
+        return;
+    }
     const std::uint32_t nRecord = recNo();
-    dbSeek(Value(text->getData()));
+    dbSeek(Value(cSeek));
     if (found())
         tone(100, 3);
     else

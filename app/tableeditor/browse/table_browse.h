@@ -1,5 +1,6 @@
-// TableBrowse: the browse of a table window. It takes Left in the first field column before the browse's
-// own key handling would move the cursor onto the record-number column; every other key goes the usual way.
+// TableBrowse: the browse of a table window. The cursor never stands on the record-number column: Left in
+// the first field column, Home and a click on a record number are taken before the browse's own handling
+// would move it there; every other key and event goes the usual way.
 #pragma once
 
 #include "platform/gui/xbp_browse.h"
@@ -13,6 +14,7 @@ class TableBrowse : public xpp::XbpBrowse {
     XBP_CLASS(TableBrowse, xpp::XbpBrowse);
 
     void onKeyboard(int nKey) override;
+    void handleEvent(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) override;
 };
 
 }  // namespace zy

@@ -64,6 +64,9 @@ std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, 
                                                  const std::string& cEngine, bool lExclusive,
                                                  bool lReadOnly) {
     if (!NetUse(cFile, xpp::Value(lExclusive), {}, {}, cEngine, xpp::Value(lReadOnly))) return nullptr;
+    // The window starts on the first record of the controlling order (of the file without one); an open
+    // that set the order from the structural index leaves the pointer on record 1.
+    xpp::dbGoTop();
     auto win = CreateBrowseWindow(oDlg, true);
     if (!win) {
         xpp::dbCloseArea();  // no main window to show it in

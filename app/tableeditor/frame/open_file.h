@@ -25,7 +25,8 @@ std::vector<std::string> VisibleEngines();
 class XbpBrowseDialog;
 
 // Opens `cFile` through NetUse (engine, exclusive and read-only as given) and shows it in a new table
-// window of the editor's main window `oDlg`, its browse focused. Null when NetUse refused the file.
+// window of the editor's main window `oDlg`, its browse focused on the first record of the controlling
+// order (natural order: record 1). Null when NetUse refused the file.
 std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, const std::string& cFile,
                                                  const std::string& cEngine, bool lExclusive, bool lReadOnly);
 

@@ -1,5 +1,8 @@
 #include "app/tableeditor/frame/xbp_main_dialog.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
@@ -9,6 +12,7 @@ namespace zy {
 namespace {
 
 constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
+constexpr int kFrameNormal = 3;
 
 }  // namespace
 
@@ -61,6 +65,34 @@ void XbpMainDialog::Resize(xpp::Size, xpp::Size) {
     LayOut(41);
 }
 
+void XbpMainDialog::FitTableWindows(xpp::Size newArea) {
+    if (newArea.width <= 0 || newArea.height <= 0) return;
+    bool first = true;
+    for (const auto& child : tableArea_->childList()) {
+        auto win = std::dynamic_pointer_cast<xpp::XbpMdiChild>(child);
+        if (!win) continue;
+        if (std::exchange(first, false)) {
+            // The earliest table window fills the area, its corner on the area's corner.
+            if (win->getFrameState() == kFrameNormal)
+                win->setPosAndSize({0, 0}, newArea);
+            else
+                win->setSize(newArea);
+            continue;
+        }
+        if (win->getFrameState() != kFrameNormal) continue;
+        // The others keep their size and their top-left corner where the area lets them; one larger than the
+        // area is cut to it, so that its title bar stays in view.
+        const xpp::Point pos = win->currentPos();
+        const xpp::Size size = win->currentSize();
+        const xpp::Size fit{std::min(size.width, newArea.width), std::min(size.height, newArea.height)};
+        const int x = std::clamp(pos.x, 0, newArea.width - fit.width);
+        const int top = std::clamp(pos.y + size.height, fit.height, newArea.height);
+        const xpp::Point fitPos{x, top - fit.height};
+        if (fitPos.x != pos.x || fitPos.y != pos.y || fit.width != size.width || fit.height != size.height)
+            win->setPosAndSize(fitPos, fit);
+    }
+}
+
 void XbpMainDialog::LayOut(int toolBarOffset) {
     auto da = drawingArea();
     if (!da || !tableArea_) return;
@@ -69,14 +101,7 @@ void XbpMainDialog::LayOut(int toolBarOffset) {
     const xpp::Size oldArea = tableArea_->currentSize();
     tableArea_->setPosAndSize({0, 20}, {W, H - 59});
     const xpp::Size newArea = tableArea_->currentSize();
-    if (newArea.width != oldArea.width || newArea.height != oldArea.height) {
-        for (const auto& child : tableArea_->childList()) {
-            if (auto win = std::dynamic_pointer_cast<xpp::XbpMdiChild>(child)) {
-                win->setSize(newArea);
-                break;
-            }
-        }
-    }
+    if (newArea.width != oldArea.width || newArea.height != oldArea.height) FitTableWindows(newArea);
     oToolBarLine->setPosAndSize({0, H - 4}, {W, 2});
     oToolBar->setPosAndSize({0, H - toolBarOffset}, {W, 39});
     oStatusBar->setPosAndSize({0, 0}, {W, 20});

@@ -34,6 +34,9 @@ class XbpMainDialog : public xpp::XbpDialog {
 
   private:
     void LayOut(int toolBarOffset);
+    // After the table area changed to newArea: the earliest table window fills it, every other one in normal
+    // state is moved (and cut when larger) so that its whole frame lies inside it.
+    void FitTableWindows(xpp::Size newArea);
 
     std::shared_ptr<xpp::XbpMdiArea> tableArea_;
 };

@@ -53,3 +53,22 @@ TEST(ErrorText, ValueThatIsNoNumberGivesEmptyTextWhenTheHandlerBreaks) {
     errorBlock(old);
     EXPECT_EQ(calls, 1);
 }
+
+TEST(ErrorText, OfAnErrorClaimsAnOsErrorOnlyWhenItCarriesAnOsCode) {
+    struct Case {
+        int genCode, osCode;
+        std::string text;
+    } cases[] = {
+        {41, 0, "41, Internal data structures corrupted"},
+        {41, 5, "41, Internal data structures corrupted (an unexpected OS error occured)"},
+        {71, 0, "71, File cannot be opened"},
+        {71, 2, "71, File cannot be opened"},
+        {81, 0, "81"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.genCode * 1000 + c.osCode);
+        auto e = makeError(c.genCode, 0, "description", "op");
+        e->osCode = c.osCode;
+        EXPECT_EQ(ErrorText(*e), c.text);
+    }
+}

@@ -46,7 +46,7 @@ xpp::XbpTreeItemRef Held(const Selector& s, const std::string& path) {
 
 }  // namespace
 
-TEST(DirSelector, OpensDownToTheStartFolderWithNothingSelectedAndListsFoldersCaseBlind) {
+TEST(DirSelector, OpensDownToTheStartFolderSelectsItAndListsFoldersCaseBlind) {
     zytest::TempDir tmp;
     zytest::MakeTree(tmp.path(),
                      {"DATA/inner", "DATA2/SUB1", "DATA2/SUB2", "beta", "Alpha", "ALPHA2", "pic.bmp"});
@@ -68,9 +68,9 @@ TEST(DirSelector, OpensDownToTheStartFolderWithNothingSelectedAndListsFoldersCas
     EXPECT_TRUE(ChildAt(top, root + "/DATA2")->isExpanded());
     EXPECT_EQ(ChildAt(top, root + "/DATA")->numItems(), 0) << "DATA is not on the way to DATA2";
 
-    EXPECT_EQ(s.dirs->dirTree->focusItem(), s.drive());
-    EXPECT_EQ(s.dirs->dirTree->selectedItem(), nullptr);
-    EXPECT_TRUE(s.dirs->curDir().isNil());
+    EXPECT_EQ(s.dirs->dirTree->focusItem(), ChildAt(top, root + "/DATA2"));
+    EXPECT_EQ(s.dirs->dirTree->selectedItem(), ChildAt(top, root + "/DATA2"));
+    EXPECT_EQ(s.dirs->curDir().str(), root + "/DATA2");
     EXPECT_TRUE(
         GuiDriver::screenshot(*s.window.dlg, Gui2Driver::screenshotPath("filetools_dir_selector.png")));
 }

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QTreeWidget>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "app/filetools/dir_selector.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
+#include "platform/gui/gui_thread.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
@@ -155,5 +159,55 @@ TEST(SelectDirectory, OkReturnsTheSelectedFolderOrTheStartPathWhileOtherWindowsT
                      [parts] { return GuiDriver::click(*parts->ok); }});
         EXPECT_EQ(zy::SelectDirectory(start + "/"), "/");
     }
+    caller.button->activate = {};
+}
+
+TEST(SelectDirectory, TheStartFolderIsSelectedAndScrolledIntoView) {
+    zytest::TempDir tmp;
+    // Forty folders above the start folder's branch push it below the tree's first screen.
+    std::vector<std::string> folders;
+    for (int i = 0; i < 40; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "A%02d", i);
+        folders.push_back(name);
+    }
+    folders.push_back("ZZ/DEEP");
+    zytest::MakeTree(tmp.path(), folders);
+    const std::string start = tmp.path().string() + "/ZZ/DEEP";
+    Caller caller;
+    auto parts = std::make_shared<Parts>();
+    struct Seen {
+        std::string current;
+        bool selected = false, inView = false;
+        xpp::Value chosen;
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    Script::run({[parts] { return parts->find(); },
+                 [parts, seen, deadline] {
+                     // What the user sees: the tree's current item, its selection and where it is drawn.
+                     xpp::runInGui([&] {
+                         auto* tree = static_cast<QTreeWidget*>(parts->dirs->dirTree->widget());
+                         const QTreeWidgetItem* it = tree ? tree->currentItem() : nullptr;
+                         if (!it) return;
+                         seen->current = it->text(0).toStdString();
+                         seen->selected = it->isSelected();
+                         const QRect r = tree->visualItemRect(it);
+                         seen->inView = !r.isEmpty() && tree->viewport()->rect().contains(r);
+                     });
+                     return seen->inView || std::chrono::steady_clock::now() > deadline;
+                 },
+                 [parts, seen] {
+                     seen->chosen = parts->dirs->curDir();
+                     GuiDriver::screenshot(
+                         *parts->dlg, Gui2Driver::screenshotPath("filetools_select_directory_start.png"));
+                     return GuiDriver::click(*parts->ok);
+                 }});
+    EXPECT_EQ(zy::SelectDirectory(start), start);
+    EXPECT_EQ(seen->current, "DEEP");
+    EXPECT_TRUE(seen->selected);
+    EXPECT_TRUE(seen->inView);
+    ASSERT_TRUE(seen->chosen.isString());
+    EXPECT_EQ(seen->chosen.str(), start);
     caller.button->activate = {};
 }

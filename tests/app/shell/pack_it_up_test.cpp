@@ -77,8 +77,7 @@ TEST(PackItUp, WritesTheScriptAndTheBatchFileAndOpensTheScriptOnce) {
         "Name: \"{userdesktop}\\DEMO\"; Filename: \"{app}\\DEMO.exe\"; WorkingDir: \"{app}\"; IconIndex: "
         "1\r\n";
     EXPECT_EQ(xpp::memoRead(d + "DEMO.iss"), script);
-    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"),
-              d.substr(0, 2) + "\r\nCD " + d.substr(2) + "\r\nStart DEMO.iss\r\n");
+    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"), "CD " + d + "\r\nStart DEMO.iss\r\n");
     EXPECT_EQ(runner.starts, (std::vector<std::vector<std::string>>{{"xdg-open", d + "DEMO.iss"}}));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
 
@@ -87,8 +86,7 @@ TEST(PackItUp, WritesTheScriptAndTheBatchFileAndOpensTheScriptOnce) {
     xpp::memoWrit(d + "IDESetup.BAT", "old");
     MakeSetup(w);
     EXPECT_EQ(xpp::memoRead(d + "DEMO.iss"), "edited");
-    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"),
-              d.substr(0, 2) + "\r\nCD " + d.substr(2) + "\r\nStart DEMO.iss\r\n");
+    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"), "CD " + d + "\r\nStart DEMO.iss\r\n");
     EXPECT_EQ(runner.starts.size(), 2u);
     EXPECT_EQ(runner.starts.back(), (std::vector<std::string>{"xdg-open", d + "DEMO.iss"}));
 }

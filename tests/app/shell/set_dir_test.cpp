@@ -59,21 +59,23 @@ struct Form {
 
 }  // namespace
 
-TEST(SetDir, SelectWithNothingSelectedStaysOpenAndTheRootItemWritesTheRoot) {
+TEST(SetDir, SelectAtOnceWritesTheFolderItStartsInAndTheRootItemWritesTheRoot) {
     Form form;
+    std::string cwd = xpp::currentDirectory();
+    if (cwd.size() > 1) cwd.pop_back();
+    {
+        Picker p(form.a);
+        EXPECT_EQ(p.dlg->getTitle(), "Select Directory");
+        EXPECT_EQ(p.dlg->currentSize(), (xpp::Size{300, 360}));
+        EXPECT_EQ(xpp::addSeparator(p.dirs->startDir), xpp::currentDirectory())
+            << "starts at the current directory";
+        EXPECT_EQ(p.dirs->curDir().str(), cwd) << "and shows it selected";
+        EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, Gui2Driver::screenshotPath("shell_set_dir.png")));
+        ASSERT_TRUE(GuiDriver::click(*p.select));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !p.open(); }));
+        EXPECT_EQ(form.a->editBuffer(), cwd);
+    }
     Picker p(form.a);
-    EXPECT_EQ(p.dlg->getTitle(), "Select Directory");
-    EXPECT_EQ(p.dlg->currentSize(), (xpp::Size{300, 360}));
-    EXPECT_EQ(p.dirs->dirTree->focusItem(), p.drive());
-    EXPECT_EQ(xpp::addSeparator(p.dirs->startDir), xpp::currentDirectory())
-        << "starts at the current directory";
-    EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, Gui2Driver::screenshotPath("shell_set_dir.png")));
-
-    ASSERT_TRUE(GuiDriver::click(*p.select));
-    GuiDriver::settle();
-    EXPECT_TRUE(p.open());
-    EXPECT_EQ(form.a->editBuffer(), "keep a");
-
     p.choose(p.drive());
     EXPECT_EQ(form.a->editBuffer(), "/");
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return form.a->hasInputFocus(); }));

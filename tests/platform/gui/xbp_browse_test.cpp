@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QWidget>
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/dbe/dbe.h"
@@ -161,6 +165,76 @@ TEST(XbpBrowseTest, ClickMovesTheCursorAndDoubleClickSelectsTheRow) {
     const std::string png = Gui2Driver::screenshotPath("browse_array.png");
     EXPECT_TRUE(D::screenshot(*t.dlg.dlg, png));
     EXPECT_TRUE(std::filesystem::file_size(png) > 0);
+}
+
+// Dark pixels (text) of what the widget shows in `r` (its own pixels, top-left origin).
+int inkIn(const XbpWindow& w, const QRect& r) {
+    const QImage img = guiCall([&] { return w.widget()->grab().toImage(); });
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (img.rect().contains(x, y) && qGray(img.pixel(x, y)) < 100) ++ink;
+    return ink;
+}
+
+TEST(XbpBrowseTest, AColumnCutAtTheRightEdgeShowsItsHeadingAndFootingClippedLikeItsCells) {
+    ArrayBrowse t(5);
+    auto comment = textColumn(
+        t.browse, "Comment", [] { return Value("a comment"); }, 600);
+    comment->presParams.emplace_back(PP_COL_FA_CAPTION, Value("Comment"));
+    t.browse->addColumn(comment);
+    t.browse->refreshAll().forceStable();
+    D::settle();
+    // No. (60) and Text (200) leave the comment column about 140 of its 600 pixels.
+    const QRect shown = guiCall([&] {
+        QWidget* h = comment->heading()->widget();
+        return QRect(h->mapTo(t.browse->widget(), QPoint(0, 0)), h->size())
+            .intersected(t.browse->widget()->rect().adjusted(0, 0, -20, 0));
+    });
+    ASSERT_GT(shown.width(), 40);
+    ASSERT_LT(shown.width(), 300);  // its middle lies far past the edge
+    EXPECT_GT(inkIn(*t.browse, shown), 20) << "the heading is drawn in the part that shows";
+    const QRect foot = guiCall([&] {
+        QWidget* f = comment->footing()->widget();
+        return QRect(f->mapTo(t.browse->widget(), QPoint(0, 0)), f->size())
+            .intersected(t.browse->widget()->rect().adjusted(0, 0, -20, 0));
+    });
+    EXPECT_GT(inkIn(*t.browse, foot), 20) << "the footing too";
+    EXPECT_EQ(t.browse->lastCol(), 3);
+    EXPECT_TRUE(D::screenshot(*t.dlg.dlg, Gui2Driver::screenshotPath("browse_cut_column.png")));
+}
+
+TEST(XbpBrowseTest, CellsAreDrawnAndMeasuredInTheirWindowsFontUnlessGivenOne) {
+    DialogScope dlg{{420, 320}, {50, 50}, "Browse", {}, DLG_BORDER_NONE};
+    ASSERT_TRUE(dlg->drawingArea()->setFontCompoundName("20.Arial"));
+    ArraySource src;
+    src.rows = {"10/21/2011", "01/02/2003"};
+    auto b = std::make_shared<XbpBrowse>(dlg.area(), XbpPartRef{}, Point{0, 0}, Size{420, 320});
+    src.bind(*b);
+    b->create();
+    b->addColumn(textColumn(b, "Date", [&] { return src.cell(); }));  // measured: no width given
+    auto own = textColumn(b, "Own", [&] { return src.cell(); });
+    own->presParams.emplace_back(PP_COL_DA_COMPOUNDNAME, Value("8.Arial"));
+    b->addColumn(own);
+    b->refreshAll().forceStable();
+    const auto [big, small, rowHeight] = guiCall([&] {
+        const QFontMetrics window(dlg->drawingArea()->widget()->font());
+        QFont f = dlg->drawingArea()->widget()->font();
+        f.setPointSize(8);
+        return std::make_tuple(window.horizontalAdvance(QStringLiteral("10/21/2011XX")),
+                               QFontMetrics(f).horizontalAdvance(QStringLiteral("10/21/2011XX")),
+                               window.height() + 4);
+    });
+    EXPECT_EQ(b->getColumn(1)->width(), big) << "measured in the window's font, which the cells are drawn in";
+    EXPECT_EQ(b->getColumn(2)->width(), small) << "a column's own font";
+    EXPECT_EQ(b->rowHeight(), rowHeight);
+    // Every value the width was measured for shows whole: the last digit's ink lies inside the column.
+    const QRect cells = guiCall([&] {
+        QWidget* a = b->getColumn(1)->dataArea()->widget();
+        return QRect(a->mapTo(b->widget(), QPoint(0, 0)), a->size());
+    });
+    const int rightQuarter = cells.width() / 4;
+    EXPECT_GT(inkIn(*b, QRect(cells.right() - rightQuarter, cells.top(), rightQuarter - 2, rowHeight)), 5);
 }
 
 TEST(XbpBrowseTest, EmptySourceShowsOnePhantomRow) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -62,6 +64,45 @@ TEST(XbpRadioButton, ButtonsOfOneParentExcludeEachOther) {
     EXPECT_FALSE(a->getData());
     EXPECT_TRUE(b->isDerivedFrom("XbpRadioButton"));
     EXPECT_FALSE(b->isDerivedFrom("XbpCheckBox"));
+}
+
+TEST(XbpRadioButton, TheProgramSelectsSiblingsTogetherAndAClickClearsTheOthers) {
+    DialogScope d;
+    clearAppEvents();
+    auto radio = [&](const char* name, int y, bool on) {
+        return make<XbpRadioButton>(d.area(), {10, y}, {120, 20}, [&, name, on](XbpRadioButton& r) {
+            r.caption = name;
+            r.selection = on;
+        });
+    };
+    auto shared = radio("Shared", 70, false);
+    auto exclusive = radio("Exclusive", 40, true);
+    auto readOnly = radio("Read Only", 10, true);  // made selected beside "Exclusive"
+    const auto shown = [&] {
+        return guiCall([&] {
+            std::vector<bool> on;
+            for (auto* r : {shared.get(), exclusive.get(), readOnly.get()})
+                on.push_back(static_cast<QAbstractButton*>(r->widget())->isChecked());
+            return on;
+        });
+    };
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, true}));
+    EXPECT_TRUE(exclusive->getData());
+    EXPECT_TRUE(readOnly->getData());
+
+    ASSERT_TRUE(shared->setData(true));  // setData selects without clearing either
+    EXPECT_EQ(shown(), (std::vector<bool>{true, true, true}));
+    ASSERT_TRUE(shared->setData(false));
+
+    bool clicked = false;
+    exclusive->selected = [&](const Value&, const Value&, XbpPartHandler&) { clicked = true; };
+    ASSERT_TRUE(GuiDriver::click(*exclusive));  // a click on a selected button keeps it and clears the others
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return clicked; }));
+    EXPECT_EQ(shown(), (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(readOnly->getData());
+    ASSERT_TRUE(GuiDriver::click(*shared));
+    GuiDriver::settle();
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <tuple>
+
 #include "platform/gui/keys.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
@@ -59,6 +63,47 @@ TEST(XbpComboBox, EditableEntryPartAndListMaintenance) {
     EXPECT_EQ(c->sle()->editBuffer(), "DBFNTX");
     EXPECT_EQ(c->childList().size(), 1u);
     EXPECT_TRUE(c->sle()->isDerivedFrom("XbpSle"));
+}
+
+TEST(XbpComboBox, TheClosedBoxIsOneLineAtTheTopOfItsRectangleAndTheListOpensBelow) {
+    clearAppEvents();
+    DialogScope d({300, 200}, {100, 100}, "Combo", {}, DLG_BORDER_NONE);
+    auto c = make<XbpComboBox>(d.area(), {10, 20}, {150, 96},
+                               [](XbpComboBox& cb) { cb.type = COMBO_DROPDOWNLIST; });
+    for (const char* e : {"DBFNTX", "DBFCDX", "FOXCDX"}) c->addItem(e);
+    auto above = make<XbpComboBox>(d.area(), {10, 150}, {150, 24});
+    const auto [g, line] =
+        guiCall([&] { return std::make_pair(c->widget()->geometry(), c->widget()->sizeHint().height()); });
+    EXPECT_EQ(g.height(), line) << "one line high";
+    EXPECT_LT(g.height(), 96);
+    EXPECT_EQ(g.y(), 200 - (20 + 96)) << "at the top of the rectangle";
+    EXPECT_EQ(c->currentPos(), (Point{10, 20}));
+    EXPECT_EQ(c->currentSize(), (Size{150, 96}));
+
+    ASSERT_TRUE(c->setPos({30, 40}));
+    EXPECT_EQ(c->currentPos(), (Point{30, 40}));
+    EXPECT_EQ(guiCall([&] { return c->widget()->y(); }), 200 - (40 + 96));
+    ASSERT_TRUE(c->setSize({120, 60}));
+    EXPECT_EQ(c->currentSize(), (Size{120, 60}));
+    EXPECT_EQ(c->currentPos(), (Point{30, 40}));
+    EXPECT_EQ(guiCall([&] { return c->widget()->y(); }), 200 - (40 + 60));
+    EXPECT_EQ(above->currentSize(), (Size{150, 24}));
+
+    ASSERT_TRUE(c->setSize({150, 96}));
+    ASSERT_TRUE(GuiDriver::focus(*c->sle()));
+    ASSERT_TRUE(GuiDriver::pressKey(KEY_ALT + KEY_DOWN));
+    GuiDriver::settle();
+    const auto [open, listTop, boxBottom] = guiCall([&] {
+        auto* box = static_cast<QComboBox*>(c->widget());
+        QWidget* popup = box->view()->window();
+        const int bottom = box->mapToGlobal(QPoint(0, box->height())).y();
+        const bool shown = popup->isVisible();
+        const int top = popup->geometry().top();
+        box->hidePopup();
+        return std::make_tuple(shown, top, bottom);
+    });
+    EXPECT_TRUE(open);
+    EXPECT_GE(listTop, boxBottom - 2) << "the list opens below the box (its frame may overlap the edge)";
 }
 
 }  // namespace

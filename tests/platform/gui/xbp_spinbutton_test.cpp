@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QAbstractSpinBox>
+
 #include <gtest/gtest.h>
 
 #include "platform/gui/keys.h"
@@ -83,6 +85,49 @@ TEST(XbpSpinbutton, KeysInOwnerAreAppliedOnlyInTheOwnerThreadAndTypedTextCounts)
     ASSERT_TRUE(s->applyKey('3'));  // typed, not yet taken by the widget
     EXPECT_TRUE(s->changed());
     EXPECT_EQ(s->getData(), 63);
+}
+
+TEST(XbpSpinbutton, ATypedNumberPastALimitIsHeldToThatLimitNeverCutToFewerDigits) {
+    DialogScope d;
+    clearAppEvents();
+    auto s = make<XbpSpinbutton>(d.area(), {10, 40}, {100, 22});
+    auto other = make<XbpSpinbutton>(d.area(), {10, 10}, {100, 22});
+    struct Case {
+        std::int64_t lo, hi;
+        const char* typed;
+        std::int64_t read;
+    };
+    const Case cases[] = {
+        {1, 3000, "9999", 3000},  // past the upper limit
+        {1, 3000, "5000", 3000},
+        {1, 3000, "2999", 2999},
+        {1, 3000, "99999999999999999999999", 3000},  // past every 64-bit number
+        {10, 100, "5", 10},                          // below the lower limit
+        {1, 3000, "0042", 42},                       // leading zeros
+        {-50, 50, "-7", -7},                         // a sign
+        {0, 100, "-7", 0},
+        {0, 100, "+12", 12},
+        {-100, 100, "-99999", -100},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(s->setNumLimits(c.lo, c.hi));
+        ASSERT_TRUE(s->setData(c.lo));
+        ASSERT_TRUE(GuiDriver::focus(*s));
+        ASSERT_TRUE(GuiDriver::pressKey(1));  // Ctrl+A: the typed text replaces the number
+        ASSERT_TRUE(GuiDriver::typeText(c.typed));
+        EXPECT_EQ(s->getData(), c.read) << c.typed << " in " << c.lo << ".." << c.hi << ", read";
+        EXPECT_EQ(s->getData(), c.read) << c.typed << ", read again";
+    }
+    // Leaving the field takes the number as held, as reading does.
+    ASSERT_TRUE(s->setNumLimits(1, 3000));
+    ASSERT_TRUE(s->setData(1));
+    ASSERT_TRUE(GuiDriver::focus(*s));
+    ASSERT_TRUE(GuiDriver::pressKey(1));
+    ASSERT_TRUE(GuiDriver::typeText("9999"));
+    ASSERT_TRUE(GuiDriver::focus(*other));
+    const QString shown = guiCall([&] { return static_cast<QAbstractSpinBox*>(s->widget())->text(); });
+    EXPECT_EQ(shown.toStdString(), "3000");
+    EXPECT_EQ(s->getData(), 3000);
 }
 
 }  // namespace

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QStyle>
+#include <QTreeWidget>
 #include <map>
 
 #include "support/gui2_driver.h"
@@ -93,6 +98,37 @@ TEST(XbpTreeViewTest, TreeFilledLazilyWhenItemsAreChosen) {
     EXPECT_EQ(root->numItems(), 1);
     EXPECT_EQ(anna->parentItem()->parentItem(), nullptr);
     EXPECT_NE(tree->selectedItem(), home) << "a deleted item is never the selected one";
+}
+
+TEST(XbpTreeViewTest, DrivesAndFoldersShowTheDesktopsOwnIcons) {
+    DialogScope d({300, 300}, {50, 50}, "Tree", {}, DLG_BORDER_NONE);
+    auto tree = make<XbpTreeView>(d.area(), {0, 0}, {300, 300});
+    auto drive = tree->rootItem()->addItem("C:", 100, 100, 100, Value("C:"));
+    auto folder = drive->addItem("work", 102, 102, 101, Value("C:/work"));
+    folder->addItem("sub", 102, 102, 101, Value("C:/work/sub"));
+    const auto desktop = [](const char* theme, QStyle::StandardPixmap fallback) {
+        QIcon icon = QIcon::fromTheme(QString::fromLatin1(theme));
+        if (icon.isNull()) icon = QApplication::style()->standardIcon(fallback);
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto shown = [&](int row, bool open) {
+        return guiCall([&] {
+            auto* t = static_cast<QTreeWidget*>(tree->widget());
+            QTreeWidgetItem* item = t->topLevelItem(0);
+            if (row == 1) item = item->child(0);
+            return item->icon(0)
+                .pixmap(16, 16, QIcon::Normal, open ? QIcon::On : QIcon::Off)
+                .toImage()
+                .convertToFormat(QImage::Format_ARGB32);
+        });
+    };
+    EXPECT_EQ(shown(0, false), guiCall([&] { return desktop("drive-harddisk", QStyle::SP_DriveHDIcon); }));
+    EXPECT_EQ(shown(1, false), guiCall([&] { return desktop("folder", QStyle::SP_DirClosedIcon); }));
+    ASSERT_TRUE(folder->expand(true));
+    D::settle();
+    EXPECT_EQ(shown(1, false), guiCall([&] { return desktop("folder-open", QStyle::SP_DirOpenIcon); }))
+        << "an open folder";
+    EXPECT_TRUE(D::screenshot(*d.dlg, Gui2Driver::screenshotPath("tree_view_icons.png")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/common/dbe_sys.h"
+#include "app/common/error_sys.h"
 #include "app/common/retry_wait.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
@@ -16,6 +17,8 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/sys/error.h"
 #include "platform/sys/tone.h"
 #include "support/gui2_driver.h"
 #include "support/gui_driver.h"
@@ -106,6 +109,44 @@ class EditorDialogTest : public ::testing::Test {
     std::shared_ptr<zy::XbpBrowseDialog> window;
     std::shared_ptr<xpp::XbpBrowse> browse;
     zy::RetryWaiter previousWait;
+};
+
+// The same with the program's own error handler in every thread, as the program runs: a run-time error it
+// shows ends the whole program. A second editor runs beside the first.
+class EditorWithProgramHandlerTest : public EditorDialogTest {
+  protected:
+    void SetUp() override {
+        EditorDialogTest::SetUp();
+        xpp::test::GuiDriver::clearMessageBoxes();
+        zy::ErrorSys();
+    }
+    void TearDown() override {
+        second.reset();
+        EditorDialogTest::TearDown();
+        xpp::errorBlock(previous);
+        xpp::setDefaultErrorBlock(xpp::Value());
+    }
+    void startSecond() {
+        second = std::make_unique<EditorThread>(xpp::Value(data.path().string() + "/"), xpp::Value(),
+                                                xpp::Value("DBFNTX"));
+        ASSERT_TRUE(second->main);
+    }
+    void setText(xpp::XbpSle& sle, const std::string& text) {
+        ASSERT_TRUE(inEditor([&] { sle.setData(text); }));
+    }
+    // Both editors still take events and the program's error box never showed.
+    void expectEverythingRuns() {
+        EXPECT_TRUE(editor->running());
+        EXPECT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(second);
+        EXPECT_TRUE(second->running());
+        EXPECT_TRUE(RunInOwner(second->main, [] {}));
+        for (const auto& box : xpp::test::GuiDriver::messageBoxes())
+            EXPECT_NE(box.title, "Xbase++ Error Message") << box.text;
+    }
+
+    xpp::Value previous = xpp::errorBlock();
+    std::unique_ptr<EditorThread> second;
 };
 
 }  // namespace zytest

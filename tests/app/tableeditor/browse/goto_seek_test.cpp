@@ -56,4 +56,46 @@ TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Seek Record"); }));
 }
 
+using SeekWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
+
+TEST_F(SeekWithProgramHandlerTest,
+       WithoutAControllingOrderOrATextKeySeekSaysSoTheDialogStaysAndBothEditorsRunOn) {
+    start(makeNames("T.DBF", {"DAN", "ANN", "CARL"}));
+    startSecond();
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
+    auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
+    ASSERT_TRUE(d);
+    auto text = zytest::FindControl<xpp::XbpSle>(d->drawingArea());
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(GuiDriver::typeText(*text, "CARL"));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Seek"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text, "No order open: Seek needs a controlling order");
+    EXPECT_EQ(GuiDriver::messageBoxes().front().title, "Error!");
+    EXPECT_EQ(recNo(), 2u);
+    EXPECT_TRUE(xpp::toneRecord().empty());
+    EXPECT_TRUE(zytest::DialogTitled("Seek Record"));
+    expectEverythingRuns();
+
+    // A key of another type cannot take the text: said the same way.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(inEditor([this] { xpp::ordCreate(data.file("L.NTX"), "L", "LEN(TRIM(NAME))"); }));
+    ASSERT_TRUE(click(*d, "Seek"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text, "Seek looks up text: the key of order L is not text");
+    EXPECT_TRUE(zytest::DialogTitled("Seek Record"));
+    expectEverythingRuns();
+
+    // With a text order chosen the same dialog seeks.
+    ASSERT_TRUE(inEditor([this] { xpp::ordCreate(data.file("T.NTX"), "T", "NAME"); }));
+    ASSERT_TRUE(click(*d, "Seek"));
+    EXPECT_EQ(recNo(), 3u);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Seek Record"); }));
+    expectEverythingRuns();
+}
+
 }  // namespace

@@ -71,7 +71,9 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     ASSERT_TRUE(click(*d, "Continue"));  // nothing after A3: back to it
     EXPECT_EQ(recNo(), 5u);
 
-    setText(*forText, "NAME = ");
+    // A condition that evaluates on the current record but fails on a later one goes to the error handler.
+    setText(*forText, "IIF(NAME = 'B2', NAME + 1, .F.)");
+    ASSERT_TRUE(inEditor([] { xpp::dbGoTop(); }));
     ASSERT_TRUE(click(*d, "Locate"));
     EXPECT_EQ(errors.load(), 1);
     ASSERT_TRUE(zytest::DialogTitled("Locate Records"));
@@ -82,6 +84,64 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     ASSERT_TRUE(click(*d, "Close"));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Locate Records"); }));
     EXPECT_EQ(recNo(), 2u);
+}
+
+// Each entry field of the dialog, by its place among them.
+std::shared_ptr<xpp::XbpSle> Entry(const xpp::XbpDialog& d, int n) {
+    int seen = 0;
+    return zytest::FindControl<xpp::XbpSle>(d.drawingArea(), [&](const xpp::XbpSle&) { return ++seen == n; });
+}
+
+using LocateWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
+
+TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogStaysAndBothEditorsRunOn) {
+    start(makeNames("T.DBF", {"A1", "B1", "A2", "B2"}));
+    startSecond();
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    auto d = openDialog(xpp::keyAlt('L'), "Locate Records");
+    ASSERT_TRUE(d);
+    auto forText = Entry(*d, 1);
+    auto whileText = Entry(*d, 2);
+    auto count = zytest::FindControl<xpp::XbpSpinbutton>(d->drawingArea());
+    ASSERT_TRUE(forText && whileText && count);
+    ASSERT_TRUE(GuiDriver::focus(*count));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(GuiDriver::pressKey(*count, xpp::KEY_UP));  // NEXT 3
+
+    struct Case {
+        const char* forText;
+        const char* whileText;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"NAME = = 'B2'", "", "Can't evaluate expression"},
+          Case{"NAME = 'B2'", "NAME > > 'A'", "Can't evaluate expression"},
+          Case{"NAME", "", "Condition does not give a logical value: NAME"},
+          Case{"NAME = 'B2'", "RECNO()", "Condition does not give a logical value: RECNO()"}}) {
+        SCOPED_TRACE(std::string(c.forText) + " / " + c.whileText);
+        GuiDriver::clearMessageBoxes();
+        setText(*forText, "");
+        setText(*whileText, "");
+        ASSERT_TRUE(GuiDriver::typeText(*forText, c.forText));
+        if (*c.whileText) {
+            ASSERT_TRUE(GuiDriver::typeText(*whileText, c.whileText));
+        }
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Locate"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        EXPECT_EQ(GuiDriver::messageBoxes().front().text, c.message);
+        EXPECT_EQ(recNo(), 1u);
+        EXPECT_TRUE(zytest::DialogTitled("Locate Records"));
+        expectEverythingRuns();
+    }
+
+    // The dialog goes on working with the typo mended.
+    setText(*whileText, "");
+    setText(*forText, "NAME = 'A2'");
+    ASSERT_TRUE(click(*d, "Locate"));
+    EXPECT_EQ(recNo(), 3u);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Locate Records"); }));
+    expectEverythingRuns();
 }
 
 }  // namespace

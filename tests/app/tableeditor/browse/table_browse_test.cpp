@@ -2,6 +2,10 @@
 // edits under a record lock, the key table, closed areas and related browses.
 #include "tests/app/tableeditor/browse/browse_fixture.h"
 
+#include "platform/value/convert.h"
+#include "platform/value/date.h"
+#include "platform/value/text.h"
+
 namespace {
 
 TEST_F(TableBrowseTest, ColumnsFollowTheFields) {
@@ -90,6 +94,55 @@ TEST_F(TableBrowseTest, TypingIntoASharedCellWritesCommitsAndLeavesNoLock) {
     EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
 }
 
+TEST_F(TableBrowseTest, EveryStoredCellShowsWhatTheFileHoldsAtOnce) {
+    const std::string file = data.file("S.DBF");
+    zytest::makeTable(
+        file,
+        {{"NAME", "C", 10, 0}, {"AMT", "N", 8, 2}, {"QTY", "N", 5, 0}, {"DAT", "D", 8, 0}, {"OK", "L", 1, 0}},
+        {{Value("Old"), Value(1.5), Value(3), xpp::ctod("01/02/2020"), Value(false)},
+         {Value("Other"), Value(2.5), Value(4), xpp::ctod("01/03/2020"), Value(true)}});
+    auto w = open(file);
+    auto b = browseOf(*w);
+    ASSERT_TRUE(GuiDriver::focus(*b));
+    struct Case {
+        const char* field;
+        std::vector<int> keys;  // typed into the cell, Enter stores it and moves on
+        std::string stored;     // the field as text: C as is, N by STR, D by DTOS, L as T or F
+    };
+    const Case cases[] = {
+        {"NAME", {'Z', 'e', 'd'}, "Zed       "},
+        {"AMT", {'4', '2', '.', '5'}, "42.50"},
+        {"QTY", {xpp::KEY_ESC, '7'}, "7"},  // a first key on an idle spin cell replaces its number
+        {"DAT", {'0', '3', '1', '5', '2', '0', '2', '4'}, "20240315"},
+        {"OK", {'T'}, "T"},
+    };
+    const auto asText = [](const Value& v) -> std::string {
+        switch (v.valtype()) {
+            case 'N':
+                return xpp::alltrim(xpp::str(v));
+            case 'D':
+                return xpp::dtos(v.date());
+            case 'L':
+                return v.log() ? "T" : "F";
+            default:
+                return v.isString() ? v.str() : "?";
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const int col = b->colPos();
+        std::vector<int> typed = c.keys;
+        typed.push_back(xpp::KEY_ENTER);
+        keys(typed);
+        EXPECT_EQ(asText(onDisk(file, 1, c.field)), c.stored);
+        const std::string shown = b->rowTexts(1).at(std::size_t(col - 1));
+        // What a fresh read of the record shows.
+        xpp::dbSelectArea(w->area);
+        b->refreshAll().forceStable();
+        EXPECT_EQ(shown, b->rowTexts(1).at(std::size_t(col - 1)));
+    }
+}
+
 TEST_F(TableBrowseTest, ACellLockedElsewhereStaysAsItWas) {
     const std::string file = makeFile("T.DBF");
     auto w = open(file);
@@ -155,6 +208,29 @@ TEST_F(TableBrowseTest, LeftInTheFirstFieldColumnKeepsTheCursorThere) {
     EXPECT_EQ(b->colPos(), 2);
     keys({xpp::KEY_LEFT});
     EXPECT_EQ(b->colPos(), 2);
+}
+
+TEST_F(TableBrowseTest, HomeAndAClickOnARecordNumberGoToTheFirstFieldColumn) {
+    const std::string file = makeFile("T.DBF");
+    auto w = open(file);
+    auto b = browseOf(*w);
+    ASSERT_TRUE(GuiDriver::focus(*b));
+    for (const std::vector<int>& before : {std::vector<int>{xpp::KEY_RIGHT, xpp::KEY_RIGHT},
+                                           std::vector<int>{xpp::KEY_END}, std::vector<int>{}}) {
+        SCOPED_TRACE(before.size());
+        keys(before);
+        keys({xpp::KEY_HOME});
+        EXPECT_EQ(b->colPos(), 2);
+        EXPECT_EQ(b->firstCol(), 2);
+    }
+    keys({xpp::KEY_DOWN, xpp::KEY_END});
+    ASSERT_TRUE(Gui2Driver::clickCell(*b, 1, 1));
+    GuiDriver::settle();
+    EXPECT_EQ(b->rowPos(), 1);
+    EXPECT_EQ(b->colPos(), 2);
+    // Typing there edits the first field.
+    keys({'Z', 'e', 'd', xpp::KEY_DOWN});
+    EXPECT_EQ(onDisk(file, 1, "NAME").str(), "Zed       ");
 }
 
 TEST_F(TableBrowseTest, AClosedAreaShowsEofAndRaisesNothing) {

@@ -17,8 +17,12 @@
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "editor_fixture.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/xbp_browse.h"
+#include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_static.h"
+#include "support/fixture_files.h"
 #include "support/gui2_driver.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
@@ -35,6 +39,15 @@ std::shared_ptr<xpp::XbpPushButton> Button(const xpp::XbpDialog& d, const std::s
     for (const auto& c : d.drawingArea()->childList())
         if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c))
             if (b->caption.isString() && b->caption.str() == caption) return b;
+    return nullptr;
+}
+
+// The first combo box below `part`.
+std::shared_ptr<xpp::XbpComboBox> ComboIn(const xpp::XbpPartRef& part) {
+    for (const auto& c : part->childList()) {
+        if (auto combo = std::dynamic_pointer_cast<xpp::XbpComboBox>(c)) return combo;
+        if (auto deeper = ComboIn(c)) return deeper;
+    }
     return nullptr;
 }
 
@@ -121,6 +134,73 @@ TEST_F(OpenFileTest, ASecondFileHeldExclusivelyElsewhereEndsTheSelection) {
     const auto w = windows(e);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].first, files[0]);
+}
+
+TEST_F(OpenFileTest, AFileThatIsNoTableIsToldWithoutAnOsErrorAndOpensNoWindow) {
+    const std::string text = data.file("NOTES.DBF");
+    zytest::writeFile(text, "Shopping list\r\nmilk, bread, eggs\r\n");
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    open(e, {text}, {"Open"});
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    const auto box = GuiDriver::messageBoxes().front();
+    EXPECT_EQ(box.text, "Error opening file: (41, Internal data structures corrupted)");
+    EXPECT_EQ(box.text.find("OS error"), std::string::npos);
+    EXPECT_TRUE(windows(e).empty());
+    EXPECT_EQ(zytest::readFile(text), "Shopping list\r\nmilk, bread, eggs\r\n");
+}
+
+TEST_F(OpenFileTest, ATableWindowStartsAtTheTopOfItsControllingOrderOrOnRecordOne) {
+    // cdxpeople: structural CDX whose first tag NAME controls; record 32 holds the first NAME.
+    zytest::copyFixture(data, "cdxpeople.fpt");
+    zytest::copyFixture(data, "cdxpeople.cdx");
+    const std::string people = zytest::copyFixture(data, "cdxpeople.dbf");
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    // DBFCDX is chosen in the first file's dialog and carried to the second.
+    Gui2Driver::answerNextFileDialog({people, files[0]});
+    ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
+    std::shared_ptr<xpp::XbpDialog> d;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = DialogTitled(people)) != nullptr; }));
+    const auto engines = zy::VisibleEngines();
+    const auto cdx = std::find(engines.begin(), engines.end(), "DBFCDX");
+    ASSERT_NE(cdx, engines.end());
+    auto engine = ComboIn(d->drawingArea());
+    ASSERT_TRUE(engine);
+    ASSERT_TRUE(GuiDriver::markListItems(*engine, {int(cdx - engines.begin()) + 1}));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+    ASSERT_TRUE(GuiDriver::click(*Button(*d, "Open")));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = DialogTitled(files[0])) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::click(*Button(*d, "Open")));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).size() == 2; }));
+    struct Start {
+        std::string tag, firstRow;
+        std::uint32_t recNo = 0;
+        int rowPos = 0;
+    };
+    std::vector<Start> starts;
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+        if (auto m = zy::WinMenu())
+            for (const auto& w : m->windowStack())
+                if (auto t = std::dynamic_pointer_cast<zy::XbpBrowseDialog>(w))
+                    for (const auto& c : t->drawingArea()->childList())
+                        if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) {
+                            xpp::dbSelectArea(t->area);
+                            starts.push_back(
+                                {xpp::ordName(), b->rowTexts(1).at(0), xpp::recNo(), b->rowPos()});
+                        }
+    }));
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].tag, "NAME");
+    EXPECT_EQ(starts[0].firstRow, "32");
+    EXPECT_EQ(starts[0].recNo, 32u);
+    EXPECT_EQ(starts[0].rowPos, 1);
+    EXPECT_EQ(starts[1].tag, "");
+    EXPECT_EQ(starts[1].firstRow, "1");
+    EXPECT_EQ(starts[1].recNo, 1u);
+    EXPECT_EQ(starts[1].rowPos, 1);
 }
 
 TEST_F(OpenFileTest, CloseFileClosesTheFocusedWindowsOwnArea) {

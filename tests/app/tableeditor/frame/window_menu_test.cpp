@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/common/dbe_sys.h"
+#include "app/tableeditor/frame/open_file.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "editor_fixture.h"
 #include "platform/gui/xbp_mdi.h"
 #include "support/gui2_driver.h"
+#include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
 
 using xpp::test::Gui2Driver;
@@ -226,6 +229,51 @@ TEST_F(WindowMenuTest, ResizingTheMainWindowStretchesTheEarliestTableWindowOnly)
     EXPECT_EQ(area, (xpp::Size{client.width, client.height - 59}));
     EXPECT_EQ(editor->main->oStatusBar->currentSize(), (xpp::Size{client.width, 20}));
     EXPECT_EQ(editor->main->oToolBar->currentPos(), (xpp::Point{0, client.height - 41}));
+}
+
+TEST_F(WindowMenuTest, AfterAShrinkAndAGrowEveryTableWindowLiesInsideTheAreaTitleBarInView) {
+    std::vector<std::shared_ptr<zy::XbpBrowseDialog>> tables;
+    for (const char* name : {"ONE.DBF", "TWO.DBF", "THREE.DBF"}) {
+        const std::string file = dir.file(name);
+        zytest::makeTable(file, {{"NAME", "C", 10, 0}}, {{xpp::Value("A")}, {xpp::Value("B")}});
+        inEditor([&] { tables.push_back(zy::OpenTableWindow(editor->main, file, "DBFNTX", false, false)); });
+        ASSERT_TRUE(tables.back());
+    }
+    const xpp::Size before = editor->main->currentSize();
+    for (const xpp::Size size : {xpp::Size{before.width - 220, before.height - 160}, before}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        ASSERT_TRUE(editor->main->setSize(size));
+        xpp::Size area;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            bool laidOut = false;
+            inEditor([&] {
+                const xpp::Size client = editor->main->drawingArea()->currentSize();
+                area = editor->main->tableArea()->currentSize();
+                laidOut =
+                    area == xpp::Size{client.width, client.height - 59} && tables[0]->currentSize() == area;
+            });
+            return laidOut;
+        }));
+        for (const auto& t : tables) {
+            SCOPED_TRACE(t->getTitle());
+            const Rect r = rectOf(t);
+            EXPECT_GE(r.pos.x, 0) << r;
+            EXPECT_GE(r.pos.y, 0) << r;
+            EXPECT_LE(r.pos.x + r.size.width, area.width) << r;
+            EXPECT_LE(r.pos.y + r.size.height, area.height) << r;
+            // What the screen shows: the frame, title bar included, inside the area's visible part.
+            bool inView = false;
+            xpp::runInGui([&] {
+                const QWidget* w = t->widget();
+                inView = w && w->parentWidget() && w->parentWidget()->rect().contains(w->geometry());
+            });
+            EXPECT_TRUE(inView);
+        }
+    }
+    EXPECT_EQ(rectOf(tables[0]), (Rect{{0, 0}, editor->main->tableArea()->currentSize()}));
+    inEditor([] {});  // the windows' own layouts after the last resize
+    GuiDriver::settle();
+    GuiDriver::screenshot(*editor->main, Gui2Driver::screenshotPath("table_windows_after_resize.png"));
 }
 
 }  // namespace

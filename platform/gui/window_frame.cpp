@@ -1,0 +1,220 @@
+#include "platform/gui/window_frame.h"
+
+#include <poll.h>
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace xpp::guiimpl {
+
+namespace {
+
+// How long a window waits for the window manager to tell the frame it will draw (it answers in milliseconds).
+constexpr int kFrameAnswerBoundMs = 1000;
+
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+template <class T>
+using Reply = std::unique_ptr<T, FreeReply>;
+
+struct XcbClose {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<uint32_t> property32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr));
+    if (!r || r->format != 32) return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return {v, v + xcb_get_property_value_length(r.get()) / 4};
+}
+
+QMargins marginsOf(const std::vector<uint32_t>& extents) {  // left, right, top, bottom
+    if (extents.size() != 4) return {};
+    return QMargins(int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3]));
+}
+
+// Asks an X window manager for the frame it will draw around `window` (_NET_REQUEST_FRAME_EXTENTS) and waits
+// for its answer in the window's _NET_FRAME_EXTENTS. Zero margins when no manager that supports the request
+// runs or none answers within the bound.
+QMargins askWindowManager(xcb_window_t window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return {};
+    // Qt's requests for the window (its decoration hints) reach the server before the window manager looks.
+    xcb_connection_t* qt = x11->connection();
+    free(xcb_get_input_focus_reply(qt, xcb_get_input_focus(qt), nullptr));
+
+    // A connection of our own, whose events are ours to wait for (Qt's connection is read by Qt's own
+    // thread).
+    std::unique_ptr<xcb_connection_t, XcbClose> own(xcb_connect(qgetenv("DISPLAY").constData(), nullptr));
+    xcb_connection_t* c = own.get();
+    if (xcb_connection_has_error(c)) return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_atom_t supported = atomOf(c, "_NET_SUPPORTED");
+    const xcb_atom_t request = atomOf(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atomOf(c, "_NET_FRAME_EXTENTS");
+    const auto atoms = property32(c, root, supported);
+    if (std::find(atoms.begin(), atoms.end(), request) == atoms.end()) return {};
+
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &mask);
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = request;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(c);
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kFrameAnswerBoundMs);
+    for (;;) {
+        while (Reply<xcb_generic_event_t> e{xcb_poll_for_event(c)}) {
+            if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) continue;
+            const auto* pn = reinterpret_cast<const xcb_property_notify_event_t*>(e.get());
+            if (pn->window == window && pn->atom == extents) return marginsOf(property32(c, window, extents));
+        }
+        if (xcb_connection_has_error(c)) return {};
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return {};
+        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&p, 1, int(left));
+    }
+}
+
+bool hasFrame(const QWidget* top) {
+    const Qt::WindowFlags f = top->windowFlags();
+    if (f & Qt::FramelessWindowHint) return false;
+    const Qt::WindowType type = top->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
+bool fixedSize(const QWidget* top) {
+    return top->minimumSize() == top->maximumSize();
+}
+
+// The frame an X window manager draws around windows like `top`: asked for a hidden stand-in window of the
+// same kind, since the manager's look at a window makes Qt take that window's first X geometry again, over
+// the one it is about to get. Answers are kept by the kind of window (GUI thread only; program-wide by
+// nature, as the window manager is). A window whose frame turns out otherwise is fitted again
+// (keepOuterGeometry).
+QMargins x11Frame(const QWidget* top) {
+    static std::map<std::pair<int, bool>, QMargins> known;
+    const std::pair<int, bool> kind{int(top->windowFlags()), fixedSize(top)};
+    if (auto it = known.find(kind); it != known.end()) return it->second;
+    QWidget standIn(nullptr, top->windowFlags());
+    if (kind.second) standIn.setFixedSize(100, 100);
+    const QMargins m = askWindowManager(xcb_window_t(standIn.winId()));
+    if (!m.isNull()) known[kind] = m;
+    return m;
+}
+
+void placeInner(QWidget* top, const QRect& inner) {
+    if (fixedSize(top)) top->setFixedSize(inner.size());
+    top->setGeometry(inner);
+}
+
+// The frame a window was laid out for, kept with the window; fits the window again when its frame changes.
+class FrameKeeper : public QObject {
+  public:
+    explicit FrameKeeper(QWidget* top) : QObject(top), top_(top) {}
+
+    QMargins margins() {
+        if (!known_) {
+            known_ = true;
+            if (hasFrame(top_)) {
+                if (QGuiApplication::platformName() == QLatin1String("xcb"))
+                    margins_ = x11Frame(top_);
+                else if (QWindow* h = top_->windowHandle())
+                    margins_ = h->frameMargins();
+            }
+        }
+        return margins_;
+    }
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::Show:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Paint:
+            case QEvent::WindowActivate:
+                refit();
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+  private:
+    void refit() {
+        QWindow* h = top_->windowHandle();
+        if (refitting_ || !known_ || !h || !top_->isVisible()) return;
+        if (top_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+        const QMargins now = h->frameMargins();
+        // Before the window manager has framed the window Qt sees no frame; a frame that vanishes is left as
+        // is.
+        if (now.isNull()) return;
+        if (now == margins_) return;
+        // The outer rectangle stays: the window's own part takes what the new frame leaves.
+        const QRect outer = top_->geometry().marginsAdded(margins_);
+        margins_ = now;
+        refitting_ = true;
+        placeInner(top_, outer.marginsRemoved(now));
+        refitting_ = false;
+    }
+
+    QWidget* top_;
+    QMargins margins_;
+    bool known_ = false;
+    bool refitting_ = false;
+};
+
+FrameKeeper* keeperOf(QWidget* top) {
+    for (QObject* c : top->children())
+        if (auto* k = dynamic_cast<FrameKeeper*>(c)) return k;
+    return new FrameKeeper(top);  // owned by the window
+}
+
+}  // namespace
+
+QMargins frameMargins(QWidget* top) {
+    top->winId();
+    return keeperOf(top)->margins();
+}
+
+void setOuterGeometry(QWidget* top, const QRect& outer) {
+    placeInner(top, outer.marginsRemoved(frameMargins(top)));
+}
+
+QRect outerGeometry(QWidget* top) {
+    return top->geometry().marginsAdded(frameMargins(top));
+}
+
+void keepOuterGeometry(QWidget* top) {
+    FrameKeeper* k = keeperOf(top);
+    top->removeEventFilter(k);
+    top->installEventFilter(k);
+}
+
+}  // namespace xpp::guiimpl

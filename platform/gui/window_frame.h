@@ -1,0 +1,29 @@
+// The frame the desktop's window manager draws around a top-level window (border and title bar). A window's
+// position and size are its outer ones, frame included: its own part is what the frame leaves. Internal: GUI
+// thread only.
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QWidget>
+
+namespace xpp::guiimpl {
+
+// The frame around a created top-level window, as margins of its own part. Before the window manager has
+// framed the window, the frame it will draw: asked of it once (bounded wait) and kept with the window; zero
+// where no window manager draws frames (the offscreen platform) or for a frameless window.
+QMargins frameMargins(QWidget* top);
+
+// Places a created top-level window so that its outer rectangle (frame included; top-left origin, the
+// desktop's pixels) is `outer`: its own part is `outer` less the frame. A window whose size is fixed keeps it
+// fixed.
+void setOuterGeometry(QWidget* top, const QRect& outer);
+// The outer rectangle of a top-level window, read the same way as setOuterGeometry writes it.
+QRect outerGeometry(QWidget* top);
+
+// Keeps a top-level window's outer rectangle when its frame turns out other than expected (a window manager
+// that cannot tell it in advance, or a new frame): the window's own part is fitted again. Installed once per
+// window.
+void keepOuterGeometry(QWidget* top);
+
+}  // namespace xpp::guiimpl

@@ -1,0 +1,124 @@
+// What the desktop shows of a top-level window: the frame the window manager drew around it, its outer
+// rectangle, and a screenshot of the screen there (frame included), for the desktop tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/xbp_dialog.h"
+#include "support/desktop_session.h"
+#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+
+namespace zytest {
+
+struct Framed {
+    std::uint32_t window = 0;                      // the X window of the dialog's own part
+    int left = 0, right = 0, top = 0, bottom = 0;  // the frame, as the window manager reports it
+    QRect client;                                  // the dialog's own part, in screen pixels
+    QRect outer() const { return client.adjusted(-left, -top, right, bottom); }
+};
+
+// Waits (bounded) until the window manager has framed the dialog, then answers the frame and the dialog's
+// part.
+inline Framed framedWindow(const xpp::XbpWindow& d) {
+    Framed f;
+    f.window = xpp::guiCall([&] { return std::uint32_t(d.widget()->winId()); });
+    std::vector<std::uint32_t> e;
+    EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
+        e = DesktopSession::start().frameExtents(f.window);
+        return e.size() == 4 && xpp::guiCall([&] { return d.widget()->isVisible(); });
+    })) << "the window manager framed the window";
+    xpp::test::GuiDriver::settle();
+    if (e.size() == 4) {
+        f.left = int(e[0]);
+        f.right = int(e[1]);
+        f.top = int(e[2]);
+        f.bottom = int(e[3]);
+    }
+    // The program has seen where the window manager put the window: its view and the X server's agree.
+    const auto seen = [&] {
+        return xpp::guiCall([&] {
+            QWidget* w = d.widget();
+            return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        });
+    };
+    EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
+        const auto x = DesktopSession::start().windowRect(f.window);
+        f.client = seen();
+        return QRect(x.x, x.y, x.width, x.height) == f.client;
+    })) << "the program sees the window where the X server has it";
+    return f;
+}
+
+// The rectangle of a control on the screen.
+inline QRect screenRect(const xpp::XbpWindow& control) {
+    return xpp::guiCall([&] {
+        QWidget* w = control.widget();
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    });
+}
+
+// The screen's pixels in `r` (what the desktop shows there now, frames included).
+inline QImage grabScreen(const QRect& r) {
+    return xpp::guiCall([&] {
+        QScreen* s = QGuiApplication::primaryScreen();
+        return s->grabWindow(0, r.x(), r.y(), r.width(), r.height()).toImage();
+    });
+}
+
+inline int colourCount(const QImage& img, const QRect& part) {
+    std::set<QRgb> seen;
+    const QRect r = part.intersected(img.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) seen.insert(img.pixel(x, y) & 0xffffff);
+    return int(seen.size());
+}
+
+// Checks what a user sees of a dialog under the window manager: the frame plus the dialog's part make the
+// outer size the program asked for, and `topControl`, the control the layout puts highest, lies whole inside
+// the drawing area and is drawn there. Saves the screen's picture of the whole window as `png` (in the
+// screenshot folder) and checks its pixels: the frame and the controls are drawn, nothing is blank.
+inline void expectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const xpp::XbpWindow& topControl,
+                                 const std::string& png) {
+    const Framed f = framedWindow(d);
+    EXPECT_NEAR(f.left + f.right + f.client.width(), outer.width, 1) << png;
+    EXPECT_NEAR(f.top + f.bottom + f.client.height(), outer.height, 1) << png;
+    EXPECT_GT(f.top, f.bottom) << "a title bar is drawn: " << png;
+    EXPECT_EQ(d.currentSize(), outer) << png;
+
+    const QRect area = screenRect(*d.drawingArea());
+    const QRect control = screenRect(topControl);
+    EXPECT_TRUE(area.contains(control)) << png << ": the top control lies inside the drawing area";
+    const int gapAbove = control.top() - area.top();
+    const int top = topControl.currentPos().y + topControl.currentSize().height;
+    EXPECT_EQ(gapAbove, d.drawingArea()->currentSize().height - top)
+        << png
+        << ": the top control sits where the layout puts it, counted from the area's lower-left corner";
+
+    // The picture shows the window once it is drawn: pump until the control's pixels are there.
+    const QRect inShot = control.translated(-f.outer().topLeft());
+    QImage shot;
+    EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
+        shot = grabScreen(f.outer());
+        return colourCount(shot, inShot) > 2;
+    })) << png
+        << ": the top control is drawn";
+    const std::string path = xpp::test::Gui2Driver::screenshotPath(png);
+    EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
+    EXPECT_EQ(shot.size(), f.outer().size()) << png;
+    EXPECT_GT(colourCount(shot, QRect(0, 0, shot.width(), f.top)), 1) << png << ": the title bar is drawn";
+    EXPECT_GT(colourCount(shot, QRect(0, f.top, shot.width(), shot.height() - f.top)), 8)
+        << png << ": the window's part is not blank";
+}
+
+}  // namespace zytest

@@ -1,0 +1,286 @@
+#include "support/desktop_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace zytest {
+
+namespace {
+
+constexpr int kStartBoundMs = 20000;  // the server and the window manager each start well within this
+
+constexpr int kAskAgainMs = 20;  // how often the starting window manager is asked whether it runs
+
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? int(left) : 0;
+}
+
+// Starts `argv` with the environment `env`, its output dropped and `keepFd` (when >= 0) left open; the child
+// is killed when this process ends, also when it ends abnormally.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd) {
+    std::vector<char*> argv, envp;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed: " + std::string(std::strerror(errno)));
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        for (int fd = 3; fd < 1024; ++fd)
+            if (fd != keepFd) ::close(fd);
+        ::execvpe(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// A descriptor that becomes readable when the child ends (-1 when the kernel has none).
+int pidFd(pid_t pid) {
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+// Ends a child: SIGTERM, then SIGKILL when it has not ended within the bound.
+void stop(pid_t pid) {
+    if (pid <= 0) return;
+    const int fd = pidFd(pid);
+    ::kill(pid, SIGTERM);
+    if (fd >= 0) {
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, 5000);
+        ::close(fd);
+    }
+    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+struct XcbClose {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+using Connection = std::unique_ptr<xcb_connection_t, XcbClose>;
+
+Connection connect(int display) {
+    const std::string name = ":" + std::to_string(display);
+    Connection c(xcb_connect(name.c_str(), nullptr));
+    if (xcb_connection_has_error(c.get())) throw std::runtime_error("cannot connect to X display " + name);
+    return c;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const std::string& name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.c_str()), nullptr),
+        &std::free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::vector<uint32_t> read32(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop) {
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                               nullptr),
+        &std::free);
+    if (!r || r->format != 32) return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return {v, v + xcb_get_property_value_length(r.get()) / 4};
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+}  // namespace
+
+DesktopSession& DesktopSession::start() {
+    static DesktopSession session;
+    return session;
+}
+
+DesktopSession::DesktopSession() {
+    startServer();
+    try {
+        startWindowManager();
+    } catch (...) {
+        stop(server_);
+        throw;
+    }
+    const std::string display = ":" + std::to_string(display_);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+DesktopSession::~DesktopSession() {
+    stop(windowManager_);
+    stop(server_);
+}
+
+void DesktopSession::startServer() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    // The server writes its display number to the pipe once it accepts connections.
+    const int writeEnd = ::fcntl(fds[1], F_DUPFD, 3);  // a duplicate without close-on-exec, for the server
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    try {
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", "1280x1024x24",
+                         "-nolisten", "tcp", "-noreset"},
+                        env, writeEnd);
+    } catch (...) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        ::close(writeEnd);
+        throw;
+    }
+    ::close(fds[1]);
+    ::close(writeEnd);
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStartBoundMs);
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int left = msLeft(deadline);
+        if (left == 0 || ::poll(&p, 1, left) <= 0) break;
+        char buf[32];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, std::size_t(n));
+        if (number.find('\n') != std::string::npos) break;
+    }
+    ::close(fds[0]);
+    if (number.empty() || number.find('\n') == std::string::npos) {
+        stop(server_);
+        server_ = -1;
+        throw std::runtime_error("Xvfb did not start (is it installed?)");
+    }
+    display_ = std::stoi(number);
+}
+
+void DesktopSession::startWindowManager() {
+    Connection c = connect(display_);
+    xcb_connection_t* x = c.get();
+    const xcb_window_t root = rootOf(x);
+    const xcb_atom_t check = atom(x, "_NET_SUPPORTING_WM_CHECK");
+    // Told of every change of the root's properties, so the wait below ends when the manager announces
+    // itself.
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(x);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
+    env.push_back(":" + std::to_string(display_));
+    env.back().insert(0, "DISPLAY=");
+    windowManager_ = spawn({"openbox", "--sm-disable"}, env, -1);
+
+    // The manager is up once it answers what frame it would draw around a window of ours (its answer is the
+    // window's _NET_FRAME_EXTENTS), as the GUI layer asks it for every new kind of window. It announces
+    // itself
+    // (_NET_SUPPORTING_WM_CHECK) early in its start but answers only once started, and tells nothing then: so
+    // the question is asked again at short intervals until the answer comes.
+    const xcb_atom_t extents = atom(x, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t request = atom(x, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_window_t probe = xcb_generate_id(x);
+    const uint32_t probeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask);
+    const int ended = pidFd(windowManager_);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStartBoundMs);
+    for (;;) {
+        if (read32(x, probe, extents).size() == 4) {
+            xcb_destroy_window(x, probe);
+            xcb_flush(x);
+            if (ended >= 0) ::close(ended);
+            return;
+        }
+        const auto wm = read32(x, root, check);
+        if (!wm.empty() && !read32(x, wm[0], check).empty()) {
+            xcb_client_message_event_t ask{};
+            ask.response_type = XCB_CLIENT_MESSAGE;
+            ask.format = 32;
+            ask.window = probe;
+            ask.type = request;
+            xcb_send_event(x, 0, root,
+                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                           reinterpret_cast<const char*>(&ask));
+        }
+        if (::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
+            windowManager_ = -1;
+            if (ended >= 0) ::close(ended);
+            throw std::runtime_error("openbox ended at start (is it installed?)");
+        }
+        const int left = msLeft(deadline);
+        if (left == 0) break;
+        // Events that came with the replies above: look again. Otherwise wait for a change of a watched
+        // window's properties or for the manager's end.
+        bool seen = false;
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(x)) {
+            std::free(ev);
+            seen = true;
+        }
+        if (seen) continue;
+        xcb_flush(x);
+        pollfd p[2] = {{xcb_get_file_descriptor(x), POLLIN, 0}, {ended, POLLIN, 0}};
+        ::poll(p, ended >= 0 ? 2 : 1, std::min(left, kAskAgainMs));
+    }
+    if (ended >= 0) ::close(ended);
+    stop(windowManager_);
+    windowManager_ = -1;
+    throw std::runtime_error("openbox did not take over the display in time");
+}
+
+std::vector<std::uint32_t> DesktopSession::property32(std::uint32_t window, const std::string& name) const {
+    Connection c = connect(display_);
+    return read32(c.get(), window, atom(c.get(), name));
+}
+
+DesktopSession::Rect DesktopSession::windowRect(std::uint32_t window) const {
+    Connection c = connect(display_);
+    xcb_connection_t* x = c.get();
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> at(
+        xcb_translate_coordinates_reply(x, xcb_translate_coordinates(x, window, rootOf(x), 0, 0), nullptr),
+        &std::free);
+    if (!g || !at) return {};
+    return {at->dst_x, at->dst_y, g->width, g->height};
+}
+
+std::vector<std::string> DesktopSession::atomNames(std::uint32_t window, const std::string& name) const {
+    Connection c = connect(display_);
+    xcb_connection_t* x = c.get();
+    std::vector<std::string> names;
+    for (const uint32_t a : read32(x, window, atom(x, name))) {
+        std::unique_ptr<xcb_get_atom_name_reply_t, decltype(&std::free)> r(
+            xcb_get_atom_name_reply(x, xcb_get_atom_name(x, a), nullptr), &std::free);
+        if (r)
+            names.emplace_back(xcb_get_atom_name_name(r.get()),
+                               std::size_t(xcb_get_atom_name_name_length(r.get())));
+    }
+    return names;
+}
+
+}  // namespace zytest

@@ -1,0 +1,58 @@
+// A desktop of the test process's own: an X server (Xvfb, on a display it picks itself) with a window manager
+// (openbox) that frames the windows as a user's desktop does. Tests of window geometry and screenshots run
+// there instead of the offscreen platform. Each process has its own display, so test processes run in
+// parallel.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zytest {
+
+class DesktopSession {
+  public:
+    // Starts the server and the window manager on first call and waits (bounded) until the window manager
+    // runs; sets DISPLAY and the xcb platform for the GUI thread, so call it before anything starts the GUI
+    // thread. Throws std::runtime_error when the desktop cannot be started. Both programs end when the
+    // process exits.
+    static DesktopSession& start();
+
+    DesktopSession(const DesktopSession&) = delete;
+    DesktopSession& operator=(const DesktopSession&) = delete;
+    ~DesktopSession();
+
+    int display() const { return display_; }
+
+    // A 32-bit property (CARDINAL, WINDOW, ATOM) of an X window; empty when the window does not have it.
+    std::vector<std::uint32_t> property32(std::uint32_t window, const std::string& name) const;
+    // An ATOM list property as the atoms' names (e.g. _NET_WM_ALLOWED_ACTIONS).
+    std::vector<std::string> atomNames(std::uint32_t window, const std::string& name) const;
+    // The window manager's frame around a client window: left, right, top, bottom (_NET_FRAME_EXTENTS); empty
+    // while the window manager has not set it.
+    std::vector<std::uint32_t> frameExtents(std::uint32_t window) const {
+        return property32(window, "_NET_FRAME_EXTENTS");
+    }
+
+    // Where the X server has a window now: its position on the screen and its size ({x, y, width, height};
+    // all zero when there is no such window). What the window manager has done, however far the program has
+    // seen it.
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const Rect&) const = default;
+    };
+    Rect windowRect(std::uint32_t window) const;
+
+  private:
+    DesktopSession();
+    void startServer();
+    void startWindowManager();
+
+    pid_t server_ = -1;
+    pid_t windowManager_ = -1;
+    int display_ = -1;
+};
+
+}  // namespace zytest
