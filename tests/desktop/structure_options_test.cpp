@@ -43,7 +43,8 @@ TEST(DesktopOptions, TheOptionsDialogShowsItsGroupsAndButtonsWhole) {
     ASSERT_TRUE(editor.main);
     ASSERT_TRUE(GuiDriver::pickMenu(*editor.main, "~File/~Options"));
     std::shared_ptr<xpp::XbpDialog> d;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled("Set Default Options")) != nullptr; }));
+    ASSERT_TRUE(
+        GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled("Set Default Options")) != nullptr; }));
     auto group = FirstGroup(*d);
     ASSERT_TRUE(group);
     zytest::expectShownAsLaidOut(*d, {473, 284}, *group, "desktop_options_dialog.png");

@@ -123,21 +123,21 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
 
 xpp::PresParams BrowsePresParams() {
     return xpp::PresParams{{xpp::PP_COL_DA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_DA_BGCLR, kClr0},
-                             {xpp::PP_COL_DA_HILITE_FGCLR, kClr0},
-                             {xpp::PP_COL_DA_HILITE_BGCLR, kClrDarkBlue},
-                             {111, 2},
-                             {112, 2},
-                             {113, 162},
-                             {114, 34},
-                             {115, 402},
-                             {xpp::PP_COL_HA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_HA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
-                             {xpp::PP_COL_HA_FRAMELAYOUT, 146},
-                             {xpp::PP_COL_HA_STYLE, -1},
-                             {xpp::PP_COL_FA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_FA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
-                             {xpp::PP_COL_FA_FRAMELAYOUT, 146}};
+                           {xpp::PP_COL_DA_BGCLR, kClr0},
+                           {xpp::PP_COL_DA_HILITE_FGCLR, kClr0},
+                           {xpp::PP_COL_DA_HILITE_BGCLR, kClrDarkBlue},
+                           {111, 2},
+                           {112, 2},
+                           {113, 162},
+                           {114, 34},
+                           {115, 402},
+                           {xpp::PP_COL_HA_FGCLR, kClrBlue},
+                           {xpp::PP_COL_HA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
+                           {xpp::PP_COL_HA_FRAMELAYOUT, 146},
+                           {xpp::PP_COL_HA_STYLE, -1},
+                           {xpp::PP_COL_FA_FGCLR, kClrBlue},
+                           {xpp::PP_COL_FA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
+                           {xpp::PP_COL_FA_FRAMELAYOUT, 146}};
 }
 
 xpp::PresParams FieldColumnPresParams(const std::string& caption) {

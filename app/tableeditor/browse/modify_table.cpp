@@ -51,7 +51,8 @@ std::string stemOf(const std::string& file) {
 std::vector<std::string> companionsOf(const std::string& file) {
     std::vector<std::string> found;
     for (const char* ext : kCompanionExts)
-        if (const std::string name = stemOf(file) + ext; xpp::file(name)) found.push_back(xpp::resolvePath(name));
+        if (const std::string name = stemOf(file) + ext; xpp::file(name))
+            found.push_back(xpp::resolvePath(name));
     return found;
 }
 

@@ -78,7 +78,8 @@ void Structure(bool lNew) {
         f.type = xpp::STATIC_TYPE_RECESSEDBOX;
         f.caption = xpp::Value(std::string());
     });
-    s.oAppend = std::make_shared<ProgressBar>(group, xpp::XbpPartRef{}, xpp::Point{12, 42}, xpp::Size{312, 20});
+    s.oAppend =
+        std::make_shared<ProgressBar>(group, xpp::XbpPartRef{}, xpp::Point{12, 42}, xpp::Size{312, 20});
     s.oAppend->create();
     s.oAppend->hide();
     ActionButton(group, {12, 12}, {96, 24}, "Insert", Insert, ButtonColours(), Name("Insert"));

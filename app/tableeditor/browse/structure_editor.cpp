@@ -104,7 +104,8 @@ void StruSkipBlock() {
     const auto current = [a](std::span<const xpp::Value>) { return xpp::Value(currentOf(a)); };
     b.posBlock = xpp::makeBlock(current);
     b.phyPosBlock = xpp::makeBlock(current);
-    b.lastPosBlock = xpp::makeBlock([a](std::span<const xpp::Value>) { return xpp::Value(int(rowsOf(a).size())); });
+    b.lastPosBlock =
+        xpp::makeBlock([a](std::span<const xpp::Value>) { return xpp::Value(int(rowsOf(a).size())); });
     b.firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(1); });
     b.goPosBlock = xpp::makeBlock([a](std::span<const xpp::Value> args) {
         if (!args.empty() && args[0].isNumber())
@@ -117,7 +118,8 @@ void AddStruItem() {
     const xpp::Value a = structureEditor().aStructure;
     if (!a.isArray()) return;
     auto& rows = rowsOf(a);
-    const bool loneUnnamed = rows.size() == 1 && (*rows[0].arr())[0].isString() && (*rows[0].arr())[0].str() == kNew;
+    const bool loneUnnamed =
+        rows.size() == 1 && (*rows[0].arr())[0].isString() && (*rows[0].arr())[0].str() == kNew;
     if (loneUnnamed || rows.size() >= kMostRows) return;
     const int c = std::clamp(currentOf(a), 1, int(rows.size()) + 1);
     rows.insert(rows.begin() + (c - 1), newRow(kNew));
@@ -147,7 +149,8 @@ void DelStruItem() {
 
 void StruBrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj) {
     if (!obj) return;
-    if (auto col = std::dynamic_pointer_cast<XbpGetColumn>(obj->getColumn(obj->colPos()))) col->keyboard(nKey);
+    if (auto col = std::dynamic_pointer_cast<XbpGetColumn>(obj->getColumn(obj->colPos())))
+        col->keyboard(nKey);
 }
 
 }  // namespace zy

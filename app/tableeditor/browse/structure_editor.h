@@ -1,6 +1,6 @@
-// The structure editor: the modal dialog in which the fields of a new table, or of the focused table, are laid
-// out as rows {name, type, length, decimals}, and the parts of it that the validation, the create and the
-// modify operations and the data dictionary's field browse use.
+// The structure editor: the modal dialog in which the fields of a new table, or of the focused table, are
+// laid out as rows {name, type, length, decimals}, and the parts of it that the validation, the create and
+// the modify operations and the data dictionary's field browse use.
 #pragma once
 
 #include <memory>

@@ -22,8 +22,8 @@ bool sameAsOriginal(const xpp::Array& rows, const xpp::Value& orig) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& r = *rows[i].arr();
         const auto& f = *(*orig.arr())[i].arr();
-        if (xpp::rtrim(text(r[0])) != text(f[0]) || text(r[1]) != text(f[1]) || number(r[2]) != number(f[2]) ||
-            number(r[3]) != number(f[3]))
+        if (xpp::rtrim(text(r[0])) != text(f[0]) || text(r[1]) != text(f[1]) ||
+            number(r[2]) != number(f[2]) || number(r[3]) != number(f[3]))
             return false;
     }
     return true;
@@ -46,7 +46,8 @@ std::string attributeFault(const std::string& type, double len, double dec) {
 
 std::string trimBlanks(const std::string& name) {
     const auto first = name.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 bool legalName(const std::string& name) {
@@ -68,7 +69,8 @@ bool StructureOK() {
     }
     for (auto& row : rows) {
         auto& r = *row.arr();
-        if (const std::string fault = attributeFault(text(r[1]), number(r[2]), number(r[3])); !fault.empty()) {
+        if (const std::string fault = attributeFault(text(r[1]), number(r[2]), number(r[3]));
+            !fault.empty()) {
             Errm(fault + text(r[0]));
             return false;
         }

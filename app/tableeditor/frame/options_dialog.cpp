@@ -44,7 +44,8 @@ class OptionsDialog : public xpp::XbpDialog {
     void engineChosen(const xpp::Value& item) {
         const auto combo = Find<xpp::XbpComboBox>(*this, "Dbe");
         const auto ext = Find<XbpGet>(*this, "FileExt"), desc = Find<XbpGet>(*this, "ExtDesc");
-        if (combo && ext && desc && item.isNumber()) SetFileType(combo->getItem(int(item.num())), *ext, *desc);
+        if (combo && ext && desc && item.isNumber())
+            SetFileType(combo->getItem(int(item.num())), *ext, *desc);
     }
 };
 
@@ -68,11 +69,12 @@ std::shared_ptr<XbpGet> field(const xpp::XbpPartRef& parent, xpp::Point pos, xpp
 
 std::shared_ptr<xpp::XbpCheckBox> checkBox(const xpp::XbpPartRef& parent, xpp::Point pos, const char* caption,
                                            bool ticked, void (OptionsDialog::*toggle)(), const char* name) {
-    auto c = xpp::createControl<xpp::XbpCheckBox>(parent, pos, {96, 24}, Name(name), [&](xpp::XbpCheckBox& b) {
-        b.caption = xpp::Value(std::string(caption));
-        b.selection = ticked;
-        b.tabStop = true;
-    });
+    auto c =
+        xpp::createControl<xpp::XbpCheckBox>(parent, pos, {96, 24}, Name(name), [&](xpp::XbpCheckBox& b) {
+            b.caption = xpp::Value(std::string(caption));
+            b.selection = ticked;
+            b.tabStop = true;
+        });
     xpp::on(c, &xpp::XbpCheckBox::selected, toggle);
     return c;
 }
@@ -144,9 +146,9 @@ void SetOptions() {
     const auto da = frame.drawingArea();
     const auto group1 = GroupBox(da, {12, 120}, {120, 132}, "Default DBE");
     // A drop-down list: its entry part shows the choice and takes no typing.
-    auto oDbe = frame.adopted(Entry<xpp::XbpComboBox>(group1, {12, 2}, {96, 108},
-                                                      xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}}, Name("Dbe"), TabStop,
-                                                      [](xpp::XbpComboBox& c) { c.type = xpp::COMBO_DROPDOWNLIST; }));
+    auto oDbe = frame.adopted(Entry<xpp::XbpComboBox>(
+        group1, {12, 2}, {96, 108}, xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}}, Name("Dbe"), TabStop,
+        [](xpp::XbpComboBox& c) { c.type = xpp::COMBO_DROPDOWNLIST; }));
     for (const auto& name : VisibleEngines()) oDbe->addItem(name);
     oDbe->sle()->setData(state->cDBE);
     xpp::on(oDbe, &xpp::XbpComboBox::itemSelected, &OptionsDialog::engineChosen);

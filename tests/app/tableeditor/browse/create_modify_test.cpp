@@ -39,11 +39,12 @@ class CreateModifyTest : public zytest::StructureTest {
     // `key` in CUST.NTX.
     std::string makeCust(const std::string& dir, const std::string& key = "NAME") {
         const std::string file = dir + "/CUST.DBF";
-        zytest::makeTable(file, {{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "N", 8, 2}, {"NOTE", "M", 10, 0}},
-                          {{Value("1"), Value("Smith"), Value(12.5), Value(std::string(3000, 'a'))},
-                           {Value("2"), Value("Adams"), Value(99999.99), Value("second\r\nline")},
-                           {Value("3"), Value("Jones"), Value(0.01), Value("")},
-                           {Value("4"), Value("Brown"), Value(-5.25), Value("fourth")}});
+        zytest::makeTable(
+            file, {{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "N", 8, 2}, {"NOTE", "M", 10, 0}},
+            {{Value("1"), Value("Smith"), Value(12.5), Value(std::string(3000, 'a'))},
+             {Value("2"), Value("Adams"), Value(99999.99), Value("second\r\nline")},
+             {Value("3"), Value("Jones"), Value(0.01), Value("")},
+             {Value("4"), Value("Brown"), Value(-5.25), Value("fourth")}});
         xpp::dbUseArea(true, "DBFNTX", file, "MKCUST", false, false);
         xpp::dbGoto(2);
         xpp::dbDelete();
@@ -58,7 +59,11 @@ class CreateModifyTest : public zytest::StructureTest {
     }
     // The rows of the new CUST: PRICE widened to N 10 2, QTY N 5 added.
     static std::vector<StruRow> newCustRows() {
-        return {{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "N", 10, 2}, {"NOTE", "M", 10, 0}, {"QTY", "N", 5, 0}};
+        return {{"ID", "C", 5, 0},
+                {"NAME", "C", 10, 0},
+                {"PRICE", "N", 10, 2},
+                {"NOTE", "M", 10, 0},
+                {"QTY", "N", 5, 0}};
     }
     std::atomic<int> errors{0};
     std::atomic<int> lastError{0};
@@ -68,7 +73,11 @@ TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
     start(makeNames("T.DBF", {"A"}));
     auto d = openStructure(true);
     ASSERT_TRUE(d);
-    setRows({{"CODE", "C", 4, 0}, {"AMT", "N", 10, 2}, {"WHEN", "D", 8, 0}, {"OK", "L", 1, 0}, {"NOTE", "M", 10, 0}});
+    setRows({{"CODE", "C", 4, 0},
+             {"AMT", "N", 10, 2},
+             {"WHEN", "D", 8, 0},
+             {"OK", "L", 1, 0},
+             {"NOTE", "M", 10, 0}});
     makeNames("OLD.DBF", {"x"});
     // Onto OLD.DBF: No brings the save dialog back, and NEW.DBF is taken at once.
     GuiDriver::answerNextMessageBox("Yes");
@@ -98,9 +107,13 @@ TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
     const Value s = xpp::dbStruct();
     std::vector<StruRow> fields;
     for (const auto& r : *s.arr())
-        fields.push_back({(*r.arr())[0].str(), (*r.arr())[1].str(), int((*r.arr())[2].num()), int((*r.arr())[3].num())});
-    EXPECT_EQ(fields, (std::vector<StruRow>{{"CODE", "C", 4, 0}, {"AMT", "N", 10, 2}, {"WHEN", "D", 8, 0},
-                                           {"OK", "L", 1, 0}, {"NOTE", "M", 10, 0}}));
+        fields.push_back(
+            {(*r.arr())[0].str(), (*r.arr())[1].str(), int((*r.arr())[2].num()), int((*r.arr())[3].num())});
+    EXPECT_EQ(fields, (std::vector<StruRow>{{"CODE", "C", 4, 0},
+                                            {"AMT", "N", 10, 2},
+                                            {"WHEN", "D", 8, 0},
+                                            {"OK", "L", 1, 0},
+                                            {"NOTE", "M", 10, 0}}));
     EXPECT_TRUE(zytest::DialogTitled("Create New Table"));  // the dialog stays
     ASSERT_TRUE(click(*d, "Close"));
 }
@@ -149,7 +162,11 @@ TEST_F(CreateModifyTest, ModifyKeepsEveryRecordMemoAndDeletionAndRebuildsTheInde
     }));
     auto d = openStructure(false);
     ASSERT_TRUE(d);
-    setRows({{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "N", 10, 2}, {"NOTE", "M", 10, 0}, {"QTY", "N", 5, 0}});
+    setRows({{"ID", "C", 5, 0},
+             {"NAME", "C", 10, 0},
+             {"PRICE", "N", 10, 2},
+             {"NOTE", "M", 10, 0},
+             {"QTY", "N", 5, 0}});
     GuiDriver::answerNextMessageBox("Yes");
     ASSERT_TRUE(click(*d, "Modify"));
     EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
@@ -210,7 +227,8 @@ TEST_F(CreateModifyTest, ACustOpenInAnotherProgramShowsTheDeletionMessageAndStay
         GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(click(*d, "Modify"));
     }
-    EXPECT_EQ(boxes(), (std::vector<std::string>{"Modify structure?", xpp::resolvePath(cust) + " deletion error 32 occured"}));
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Modify structure?",
+                                                 xpp::resolvePath(cust) + " deletion error 32 occured"}));
     EXPECT_EQ(snapshot(data.path().string()), before);
     ASSERT_TRUE(inEditor([&] {
         EXPECT_EQ(xpp::alias(window->area), "CUST");
@@ -249,7 +267,8 @@ TEST_F(CreateModifyTest, AKeyThatNoLongerFitsPutsTheOriginalsBack) {
     ASSERT_TRUE(click(*d, "Modify"));
     const auto seen = boxes();
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_TRUE(seen[1].starts_with("Couldn't alter structure, original file untouched. Error: (")) << seen[1];
+    EXPECT_TRUE(seen[1].starts_with("Couldn't alter structure, original file untouched. Error: ("))
+        << seen[1];
     EXPECT_EQ(snapshot(data.path().string()), before);
     ASSERT_TRUE(inEditor([&] {
         EXPECT_EQ(xpp::select(), window->area);

@@ -28,8 +28,8 @@ TEST_F(StructureEditorTest, ModifyShowsTheTablesRowsInsertAndDeleteKeepTheCursor
     auto d = openStructure(false);
     ASSERT_TRUE(d && struBrowse);
     EXPECT_EQ(d->currentSize(), (xpp::Size{369, 456}));
-    EXPECT_EQ(rows(), (std::vector<StruRow>{{"ID        ", "C", 5, 0}, {"PRICE     ", "N", 8, 2},
-                                            {"NAME      ", "C", 10, 0}}));
+    EXPECT_EQ(rows(), (std::vector<StruRow>{
+                          {"ID        ", "C", 5, 0}, {"PRICE     ", "N", 8, 2}, {"NAME      ", "C", 10, 0}}));
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(struBrowse->rowTexts(1), (std::vector<std::string>{"ID        ", "C", "   5", "   0"}));
     ASSERT_TRUE(GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("structure_dialog.png")));
@@ -39,8 +39,10 @@ TEST_F(StructureEditorTest, ModifyShowsTheTablesRowsInsertAndDeleteKeepTheCursor
     ASSERT_TRUE(GuiDriver::pressKey(*struBrowse, xpp::KEY_DOWN));
     ASSERT_TRUE(inEditor([] {}));
     ASSERT_TRUE(click(*d, "Insert"));
-    EXPECT_EQ(rows(), (std::vector<StruRow>{{"ID        ", "C", 5, 0}, {"<NEW>", " ", 0, 0},
-                                            {"PRICE     ", "N", 8, 2}, {"NAME      ", "C", 10, 0}}));
+    EXPECT_EQ(rows(), (std::vector<StruRow>{{"ID        ", "C", 5, 0},
+                                            {"<NEW>", " ", 0, 0},
+                                            {"PRICE     ", "N", 8, 2},
+                                            {"NAME      ", "C", 10, 0}}));
     EXPECT_EQ(current(), 2);
 
     // NAME is in the key UPPER(NAME): refused with the message, the row stays.
@@ -152,7 +154,8 @@ TEST_F(StructureEditorTest, ValidationNamesTheFirstFaultyRow) {
     }
     // What passes: N 17,2, D 8, L 1, a leading digit, two rows of one name, M and unknown letters unchecked.
     // The question comes, No ends it; the names are trimmed.
-    setRows({{"  1A  ", "N", 17, 2}, {"1A", "D", 8, 0}, {"B_", "L", 1, 0}, {"M", "M", 0, 3}, {"Q", "Q", 99, 99}});
+    setRows(
+        {{"  1A  ", "N", 17, 2}, {"1A", "D", 8, 0}, {"B_", "L", 1, 0}, {"M", "M", 0, 3}, {"Q", "Q", 99, 99}});
     boxes();
     GuiDriver::answerNextMessageBox("No");
     ASSERT_TRUE(click(*d, "Modify"));

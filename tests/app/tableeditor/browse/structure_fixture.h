@@ -30,9 +30,9 @@ class StructureTest : public EditorDialogTest {
         if (lNew) {
             EXPECT_TRUE(xpp::test::GuiDriver::pickMenu(*editor->main, "~File/~New"));
         } else {
-            auto button = FindControl<xpp::XbpPushButton>(editor->main->oToolBar, [](const xpp::XbpPushButton& b) {
-                return b.caption.isNumber() && b.caption.num() == 208;
-            });
+            auto button = FindControl<xpp::XbpPushButton>(
+                editor->main->oToolBar,
+                [](const xpp::XbpPushButton& b) { return b.caption.isNumber() && b.caption.num() == 208; });
             EXPECT_TRUE(button && xpp::test::GuiDriver::click(*button));
         }
         std::shared_ptr<xpp::XbpDialog> d;

@@ -38,17 +38,21 @@ class OptionsDialogTest : public ::testing::Test {
         zytest::writeFile(home.file("Kestrix.ini"),
                           "[DEFAULTS]\r\n; the editor's defaults\r\nDBE=DBFNTX\r\nDATA_DIR=" + data.str() +
                               "\r\n\r\n[OTHER]\r\nKEY=kept\r\n");
-        editor = std::make_unique<zytest::EditorThread>(xpp::Value(data.str()), xpp::Value(), xpp::Value("DBFNTX"));
+        editor = std::make_unique<zytest::EditorThread>(xpp::Value(data.str()), xpp::Value(),
+                                                        xpp::Value("DBFNTX"));
         ASSERT_TRUE(editor->main);
     }
     bool inEditor(std::function<void()> fn) { return zytest::RunInOwner(editor->main, std::move(fn)); }
     std::shared_ptr<xpp::XbpDialog> open() {
         EXPECT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Options"));
         std::shared_ptr<xpp::XbpDialog> d;
-        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled("Set Default Options")) != nullptr; }));
+        EXPECT_TRUE(GuiDriver::pumpUntil(
+            [&] { return (d = zytest::DialogTitled("Set Default Options")) != nullptr; }));
         return d;
     }
-    bool click(xpp::XbpWindow& w) { return GuiDriver::click(w) && inEditor([] {}); }
+    bool click(xpp::XbpWindow& w) {
+        return GuiDriver::click(w) && inEditor([] {});
+    }
     zy::EditorState state() {
         zy::EditorState s;
         EXPECT_TRUE(inEditor([&] { s = *zy::editorState(); }));
@@ -68,7 +72,8 @@ TEST_F(OptionsDialogTest, ChoosingSdfntxProposesSdfAndSaveWritesAndAppliesIt) {
     auto combo = Named<xpp::XbpComboBox>(*d, "Dbe");
     auto ext = Named<zy::XbpGet>(*d, "FileExt"), desc = Named<zy::XbpGet>(*d, "ExtDesc");
     auto dir = Named<zy::XbpGet>(*d, "DefDir");
-    auto multi = Named<xpp::XbpCheckBox>(*d, "MultiUser"), deleted = Named<xpp::XbpCheckBox>(*d, "ShowDeleted");
+    auto multi = Named<xpp::XbpCheckBox>(*d, "MultiUser"),
+         deleted = Named<xpp::XbpCheckBox>(*d, "ShowDeleted");
     ASSERT_TRUE(combo && ext && desc && dir && multi && deleted);
     EXPECT_EQ(combo->sle()->editBuffer(), "DBFNTX");
     // The user goes down the list to SDFNTX; each item chosen proposes its extension.
@@ -108,10 +113,11 @@ TEST_F(OptionsDialogTest, ChoosingSdfntxProposesSdfAndSaveWritesAndAppliesIt) {
     EXPECT_EQ(hidden.log(), !s.lShowDeleted);
     EXPECT_EQ(editor->main->oInfoLine->caption.str(), zy::InfoLineText(s.lMultiUser, s.lShowDeleted));
     // New keys go after the section's last line, blank lines and comments kept in place.
-    EXPECT_EQ(ini(), std::string("[DEFAULTS]\r\n; the editor's defaults\r\nDBE=SDFNTX\r\nDATA_DIR=/srv/tables/\r\n"
-                                 "\r\nTABLE_EXT=SDF\r\nEXT_DESC=SDF Files\r\nSET_DELETED=") +
-                         (s.lShowDeleted ? "Off" : "On") + "\r\nMULTI_USER=" + (s.lMultiUser ? "True" : "False") +
-                         "\r\n[OTHER]\r\nKEY=kept\r\n");
+    EXPECT_EQ(ini(),
+              std::string("[DEFAULTS]\r\n; the editor's defaults\r\nDBE=SDFNTX\r\nDATA_DIR=/srv/tables/\r\n"
+                          "\r\nTABLE_EXT=SDF\r\nEXT_DESC=SDF Files\r\nSET_DELETED=") +
+                  (s.lShowDeleted ? "Off" : "On") + "\r\nMULTI_USER=" + (s.lMultiUser ? "True" : "False") +
+                  "\r\n[OTHER]\r\nKEY=kept\r\n");
 }
 
 TEST_F(OptionsDialogTest, CloseWritesNothingButKeepsTheToggledFlags) {
@@ -119,7 +125,8 @@ TEST_F(OptionsDialogTest, CloseWritesNothingButKeepsTheToggledFlags) {
     const auto s0 = state();
     auto d = open();
     ASSERT_TRUE(d);
-    auto multi = Named<xpp::XbpCheckBox>(*d, "MultiUser"), deleted = Named<xpp::XbpCheckBox>(*d, "ShowDeleted");
+    auto multi = Named<xpp::XbpCheckBox>(*d, "MultiUser"),
+         deleted = Named<xpp::XbpCheckBox>(*d, "ShowDeleted");
     ASSERT_TRUE(multi && deleted);
     ASSERT_TRUE(click(*multi));
     ASSERT_TRUE(click(*deleted));
