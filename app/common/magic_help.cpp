@@ -1,7 +1,6 @@
 #include "app/common/magic_help.h"
 
-#include <chrono>
-
+#include "app/common/app_clock.h"
 #include "app/common/magic_help_label.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/gra_pres_space.h"
@@ -20,7 +19,7 @@ constexpr double kRepeatWithin = 0.5;  // seconds: the next button's tip shows a
 
 // Seconds on a clock that never jumps (no midnight, no clock setting).
 double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return appClock()->now();
 }
 
 XbpWindowRef parentOf(const XbpWindowRef& w) {
@@ -78,7 +77,7 @@ void MagicHelp::atStart() {
 void MagicHelp::execute() {
     double lastMove = 0;  // when the last movement was taken into account
     while (flags_ && flags_->Ok2loop.load()) {
-        xpp::sleep(10);
+        appClock()->pause(10);
         dropOwnEvents();
         Value mp1, mp2;
         xpp::EventTargetRef target;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/common/app_clock.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/thread_id.h"
 
@@ -32,7 +33,7 @@ class ProgressBar::Painter : public xpp::Thread {
     void execute() override {
         int wait = 100;
         if (auto bar = bar_.lock()) wait = std::max(1, bar->maxWait.load());
-        wakeUp_->wait(wait);
+        appClock()->wait(*wakeUp_, wait);
         if (auto bar = bar_.lock())
             bar->display();
         else

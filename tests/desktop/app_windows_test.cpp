@@ -20,7 +20,6 @@
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 #include "tests/app/vault/vault_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -57,8 +56,7 @@ class DesktopEditorTest : public zytest::EditorDialogTest {
 
 // The radio button captioned `caption` in the dialog, and whether it shows selected.
 bool ShowsSelected(const xpp::XbpDialog& d, const std::string& caption) {
-    auto r = zytest::FindControl<xpp::XbpRadioButton>(
-        d.drawingArea(), [&](const xpp::XbpRadioButton& b) { return b.caption.str() == caption; });
+    auto r = xpp::test::controlNamed<xpp::XbpRadioButton>(d.drawingArea(), caption);
     EXPECT_TRUE(r) << caption;
     return r && xpp::guiCall([&] { return static_cast<QAbstractButton*>(r->widget())->isChecked(); });
 }
@@ -66,22 +64,21 @@ bool ShowsSelected(const xpp::XbpDialog& d, const std::string& caption) {
 TEST_F(DesktopEditorTest, TheOpenDialogOfTheSecondFileShowsExclusiveAndReadOnlyBothSelected) {
     start(makeNames("FIRST.DBF", {"ADAMS", "BROWN"}));
     const std::vector<std::string> files = {makeNames("ONE.DBF", {"A"}), makeNames("TWO.DBF", {"B"})};
-    Gui2Driver::answerNextFileDialog(files);
+    GuiDriver::answerNextFileDialog(files);
     ASSERT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Open"));
 
     std::shared_ptr<xpp::XbpDialog> d;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled(files[0])) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[0])) != nullptr; }));
     ExpectShownAsLaidOut(*d, {300, 203}, "desktop_open_dialog.png");
     for (const char* mode : {"Exclusive", "Read Only"}) {
-        auto r = zytest::FindControl<xpp::XbpRadioButton>(
-            d->drawingArea(), [&](const xpp::XbpRadioButton& b) { return b.caption.str() == mode; });
+        auto r = xpp::test::controlNamed<xpp::XbpRadioButton>(d->drawingArea(), mode);
         ASSERT_TRUE(r && GuiDriver::click(*r)) << mode;
         ASSERT_TRUE(inEditor([] {}));
     }
     EXPECT_FALSE(ShowsSelected(*d, "Exclusive")) << "a click clears the other buttons";
     ASSERT_TRUE(click(*d, "Open"));
 
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled(files[1])) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[1])) != nullptr; }));
     GuiDriver::settle();
     EXPECT_FALSE(ShowsSelected(*d, "Shared"));
     EXPECT_TRUE(ShowsSelected(*d, "Exclusive")) << "carried over from the first file";
@@ -141,7 +138,7 @@ TEST_F(DesktopEditorTest, AfterAShrinkAndAGrowOfTheEditorEveryTableWindowShowsIt
         shot = zytest::grabScreen(f.outer());
         return zytest::colourCount(shot, titleBar) > 2;
     })) << "the title bar is drawn";
-    const std::string path = Gui2Driver::screenshotPath("desktop_table_windows_after_resize.png");
+    const std::string path = GuiDriver::screenshotPath("desktop_table_windows_after_resize.png");
     EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
 }
 

@@ -16,7 +16,6 @@
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_dialog.h"
 #include "support/desktop_session.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 
 namespace zytest {
@@ -113,7 +112,7 @@ inline void expectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const
         return colourCount(shot, inShot) > 2;
     })) << png
         << ": the top control is drawn";
-    const std::string path = xpp::test::Gui2Driver::screenshotPath(png);
+    const std::string path = xpp::test::GuiDriver::screenshotPath(png);
     EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
     EXPECT_EQ(shot.size(), f.outer().size()) << png;
     EXPECT_GT(colourCount(shot, QRect(0, 0, shot.width(), f.top)), 1) << png << ": the title bar is drawn";

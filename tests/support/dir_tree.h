@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "platform/gui/xbp_tree_view.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 
 namespace zytest {
@@ -48,7 +47,7 @@ inline xpp::XbpTreeItemRef WalkTo(xpp::XbpTreeView& tree, const std::string& pat
         at += "/" + part.string();
         item = ChildAt(item, at);
         if (item && item->numItems() == 0 && at != path) {
-            if (!xpp::test::Gui2Driver::clickItem(tree, *item, true)) return nullptr;
+            if (!xpp::test::GuiDriver::clickItem(tree, *item, true)) return nullptr;
             const auto read = item;
             xpp::test::GuiDriver::pumpUntil([&] { return read->numItems() > 0; }, 2000);
         }

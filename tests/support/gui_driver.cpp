@@ -284,6 +284,16 @@ bool GuiDriver::markListItems(XbpWindow& list, const std::vector<int>& items, bo
     });
 }
 
+std::shared_ptr<XbpDialog> GuiDriver::dialogTitled(const std::string& title) {
+    std::shared_ptr<XbpDialog> found;
+    runInGui([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto d = std::dynamic_pointer_cast<XbpDialog>(guiimpl::xbpOf(w)))
+                if (d->status() == XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
+    });
+    return found;
+}
+
 bool GuiDriver::closeWindow(XbpWindow& window) {
     return guiCall([&] {
         QWidget* w = window.widget();

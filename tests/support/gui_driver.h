@@ -5,14 +5,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gui/xbp_window.h"
 
 namespace xpp {
+class XbpBrowse;
 class XbpDialog;
 class XbpMenu;
+class XbpTreeView;
+class XbpTreeViewItem;
 }  // namespace xpp
 
 namespace xpp::test {
@@ -51,6 +55,9 @@ class GuiDriver {
     // Uses the window's close box (the window system's close request).
     static bool closeWindow(XbpWindow& window);
 
+    // The visible top-level dialog titled `title` (of any thread); null when there is none.
+    static std::shared_ptr<XbpDialog> dialogTitled(const std::string& title);
+
     // Message boxes. The next box that opens is answered by clicking the button with this caption ("Yes",
     // "OK"; "~"/"&" markers ignored). Several answers are used in order.
     static void answerNextMessageBox(const std::string& buttonCaption);
@@ -79,6 +86,49 @@ class GuiDriver {
     static bool screenshot(const XbpWindow& w, const std::string& pngPath) {
         return w.saveScreenshot(pngPath);
     }
+
+    // The browse, the tree view, child windows, drawing, file dialogs and the clipboard
+    // (gui_driver_widgets.cpp).
+    // Drags the browse's vertical scroll thumb to `value` and releases it.
+    static bool dragThumb(XbpBrowse& b, int value);
+    // Clicks the vertical scroll bar's arrow (down: forward) or the bar beside the thumb (page).
+    static bool scrollStep(XbpBrowse& b, bool forward, bool page);
+    // Clicks the cell of visible row `row` in column `col` (from 1); `dbl` for a double click.
+    static bool clickCell(XbpBrowse& b, int row, int col, bool dbl = false);
+
+    // Clicks the expand button of a tree item (as the user opens a branch) or the item itself, scrolled into
+    // view first; the item is found by the captions from the top level down to it.
+    static bool expandItem(XbpTreeView& tree, XbpTreeViewItem& item);
+    static bool clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl = false);
+
+    // The next file dialog that opens is answered: with these paths (Open or Save), or cancelled when empty.
+    static void answerNextFileDialog(const std::vector<std::string>& paths);
+    // Titles and start folders of the file dialogs answered so far.
+    struct FileDialogRecord {
+        std::string title, folder;
+        std::vector<std::string> filters;
+        bool save = false;
+        bool multiple = false;
+    };
+    static std::vector<FileDialogRecord> fileDialogs();
+
+    // Uses the close box of a child window inside a main window's drawing area.
+    static bool closeChildWindow(XbpWindow& child);
+
+    // The colour at {x, y} (lower-left origin) of what the window shows now, as 0xRRGGBB; -1 outside.
+    static int pixelAt(const XbpWindow& w, Point p);
+
+    // What a screenshot of `w` saved at `pngPath` shows: whether it could be read, its size, how many colours
+    // it has (1: blank, counted up to 4096), and how many of the window's visible controls lie wholly inside
+    // it, of how many.
+    struct ScreenshotSeen {
+        bool read = false;
+        int width = 0, height = 0, colours = 0, controls = 0, controlsInside = 0;
+    };
+    static ScreenshotSeen lookAtScreenshot(const XbpWindow& w, const std::string& pngPath);
+
+    // The folder where tests leave screenshots for review (ZY_SCREENSHOTS, else "screenshots" here).
+    static std::string screenshotPath(const std::string& name);
 };
 
 }  // namespace xpp::test

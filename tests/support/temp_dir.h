@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+#include "support/file_bytes.h"
+
 namespace zytest {
 
 class TempDir {
@@ -28,6 +30,17 @@ class TempDir {
     // The folder, ending in "/".
     std::string str() const { return path_.string() + "/"; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string operator/(const std::string& name) const { return file(name); }
+
+    // Writes a file below the folder (creating its folders) and returns its path.
+    std::string write(const std::string& name, const std::string& bytes = "") const {
+        const std::filesystem::path p = path_ / name;
+        std::filesystem::create_directories(p.parent_path());
+        writeBytes(p.string(), bytes);
+        return p.string();
+    }
+    std::string read(const std::string& name) const { return readBytes(file(name)); }
+    bool exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
   private:
     std::filesystem::path path_;

@@ -5,10 +5,10 @@
 #include <regex>
 
 #include "app/common/app_type.h"
-#include "child_process.h"
 #include "child_records.h"
 #include "platform/sys/app_info.h"
 #include "platform/sys/settings.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "test_dirs.h"
 
@@ -74,8 +74,8 @@ ZY_CHILD_SCENARIO(WriteErrorLogTextMode) {
 TEST(ErrorLog, WritesTheLayoutLineByLine) {
     zytest::TempDir dir;
     ASSERT_EQ(zytest::runChild("WriteErrorLog", dir.path().string()), 0)
-        << zytest::readFile(dir.file("child.err"));
-    const auto lines = zytest::crlfLines(zytest::readFile(dir.file("XPPERROR.LOG")));
+        << zytest::readBytes(dir.file("child.err"));
+    const auto lines = zytest::crlfLines(zytest::readBytes(dir.file("XPPERROR.LOG")));
     const std::string dashes(78, '-');
     ASSERT_GE(lines.size(), 33u);
     EXPECT_EQ(lines[0], "");
@@ -133,8 +133,8 @@ TEST(ErrorLog, WritesTheLayoutLineByLine) {
     const auto boxes = zytest::readBoxes(dir.path().string());
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Error log was written to the file XPPERROR.LOG");
-    EXPECT_EQ(zytest::readFile(dir.file("mine.txt")), "\r\nafter");
-    EXPECT_EQ(zytest::readFile(dir.file("child.out")).find("ERROR LOG"), std::string::npos);  // console off
+    EXPECT_EQ(zytest::readBytes(dir.file("mine.txt")), "\r\nafter");
+    EXPECT_EQ(zytest::readBytes(dir.file("child.out")).find("ERROR LOG"), std::string::npos);  // console off
 }
 
 TEST(ErrorLog, ArgumentsNilOrEmpty) {
@@ -148,7 +148,7 @@ TEST(ErrorLog, ArgumentsNilOrEmpty) {
     for (const auto& c : cases) {
         zytest::TempDir dir;
         ASSERT_EQ(zytest::runChild("WriteErrorLog", dir.path().string(), {c.env}), 0);
-        const auto lines = zytest::crlfLines(zytest::readFile(dir.file("XPPERROR.LOG")));
+        const auto lines = zytest::crlfLines(zytest::readBytes(dir.file("XPPERROR.LOG")));
         ASSERT_GE(lines.size(), 9u + c.argLines.size());
         EXPECT_EQ(lines[7], "oError:args         :");
         for (std::size_t i = 0; i < c.argLines.size(); ++i) EXPECT_EQ(lines[8 + i], c.argLines[i]);
@@ -167,13 +167,13 @@ TEST(ErrorLog, ExistingLogIsReplacedAndAnUnopenableOneGivesTheNextNumber) {
     };
     for (const auto& c : cases) {
         zytest::TempDir dir;
-        zytest::writeFile(dir.file("XPPERROR.LOG"), "old content that is longer than nothing");
+        zytest::writeBytes(dir.file("XPPERROR.LOG"), "old content that is longer than nothing");
         for (const auto& f : c.folders) {
             std::filesystem::remove(dir.file(f));
             std::filesystem::create_directory(dir.file(f));
         }
         ASSERT_EQ(zytest::runChild("WriteErrorLog", dir.path().string()), 0);
-        const std::string log = zytest::readFile(dir.file(c.expected));
+        const std::string log = zytest::readBytes(dir.file(c.expected));
         EXPECT_EQ(log.rfind("\r\n" + std::string(78, '-') + "\r\nERROR LOG of ", 0), 0u) << c.expected;
         const auto boxes = zytest::readBoxes(dir.path().string());
         ASSERT_EQ(boxes.size(), 1u);
@@ -200,8 +200,8 @@ TEST(ErrorLog, TextModeReportsWithToneConsoleAndStandardError) {
     ASSERT_EQ(zytest::runChild("WriteErrorLogTextMode", dir.path().string()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir.file("XPPERROR.LOG")));
     EXPECT_TRUE(zytest::readBoxes(dir.path().string()).empty());
-    EXPECT_EQ(zytest::readFile(dir.file("tones.txt")), "660/5\n");
+    EXPECT_EQ(zytest::readBytes(dir.file("tones.txt")), "660/5\n");
     EXPECT_NE(
-        zytest::readFile(dir.file("child.err")).find("\n\rError log was written to the file XPPERROR.LOG"),
+        zytest::readBytes(dir.file("child.err")).find("\n\rError log was written to the file XPPERROR.LOG"),
         std::string::npos);
 }

@@ -5,14 +5,15 @@
 #include <algorithm>
 
 #include "app/common/app_type.h"
-#include "child_process.h"
 #include "child_records.h"
 #include "platform/gui/app_focus.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/os_error.h"
 #include "platform/value/text.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 #include "test_dirs.h"
 
 using namespace xpp;
@@ -222,7 +223,7 @@ TEST(StandardEH, RetryIgnoreAndCancelReachTheFailingOperation) {
 
 TEST(StandardEH, TextModeAlertAnswersRetryIgnoreAndCancel) {
     xpp::test::DialogScope window;
-    const auto previousWindow = setAppWindow(window.dlg);
+    xpp::test::AppWindowScope app(window.dlg);
     const int previousType = zy::SetAppType(0);
     struct Case {
         bool canRetry, canDefault;
@@ -253,7 +254,6 @@ TEST(StandardEH, TextModeAlertAnswersRetryIgnoreAndCancel) {
         EXPECT_EQ(boxes[0].text.find("Called from"), std::string::npos);
     }
     zy::SetAppType(previousType);
-    setAppWindow(previousWindow);
 }
 
 // --- Paths that end the program.
@@ -310,7 +310,7 @@ TEST(StandardEH, EveryOtherAnswerWritesTheLogAndEndsWithExitCodeOne) {
         ASSERT_EQ(boxes.size(), 1 + c.boxTexts.size()) << c.env[0];
         EXPECT_EQ(boxes[0].title, "Xbase++ Error Message");
         for (std::size_t i = 0; i < c.boxTexts.size(); ++i) EXPECT_EQ(boxes[1 + i].text, c.boxTexts[i]);
-        const auto lines = zytest::crlfLines(zytest::readFile(dir.file("XPPERROR.LOG")));
+        const auto lines = zytest::crlfLines(zytest::readBytes(dir.file("XPPERROR.LOG")));
         const auto callStack = std::find(lines.begin(), lines.end(), "CALLSTACK:");
         ASSERT_TRUE(callStack != lines.end() && callStack + 2 < lines.end());
         EXPECT_EQ((callStack + 2)->rfind("Called from (anonymous namespace)::failInScenario(", 0), 0u)
@@ -323,6 +323,6 @@ TEST(StandardEH, TextModeWithoutApplicationWindowLogsWithoutAsking) {
     EXPECT_EQ(zytest::runChild("HandlerQuits", dir.path().string(), {"ZY_TEXT_MODE=1", "ZY_RETRY=1"}), 1);
     EXPECT_TRUE(zytest::readBoxes(dir.path().string()).empty());
     EXPECT_TRUE(std::filesystem::exists(dir.file("XPPERROR.LOG")));
-    EXPECT_NE(zytest::readFile(dir.file("child.err")).find("Error log was written to the file XPPERROR.LOG"),
+    EXPECT_NE(zytest::readBytes(dir.file("child.err")).find("Error log was written to the file XPPERROR.LOG"),
               std::string::npos);
 }

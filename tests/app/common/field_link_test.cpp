@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "lock_holder.h"
 #include "platform/value/text.h"
 #include "retry_counter.h"
 #include "support/gui_driver.h"
+#include "support/lock_holder.h"
 #include "table_fixture.h"
 #include "test_dirs.h"
 

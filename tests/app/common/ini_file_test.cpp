@@ -1,15 +1,15 @@
 #include "app/common/ini_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "platform/sys/settings.h"
+#include "support/child_process.h"
 #include "test_dirs.h"
 
 using namespace zy;
 using xpp::Value;
-using zytest::readFile;
-using zytest::writeFile;
+using zytest::readBytes;
+using zytest::writeBytes;
 
 namespace {
 
@@ -25,7 +25,7 @@ TEST(IniFile, LoadChangeSaveChangesOnlyTheChangedValue) {
     const std::string before =
         "; settings\r\n\r\n[DEFAULTS]\r\nHILITE_GETS=ON\r\n  odd = spacing  \r\n;note\r\n\r\n[Paths]\r\n"
         "DATA=/data\r\n[DEFAULTS]\r\nHILITE_GETS=OFF\r\n";
-    writeFile(dir.file("Kestrix.ini"), before);
+    writeBytes(dir.file("Kestrix.ini"), before);
 
     IniArray ini = IniLoad("Kestrix.ini");
     ASSERT_EQ(ini.size(), 4u);
@@ -37,7 +37,7 @@ TEST(IniFile, LoadChangeSaveChangesOnlyTheChangedValue) {
 
     std::string expected = before;
     expected.replace(expected.find("/data"), 5, "/srv/data");
-    EXPECT_EQ(readFile(dir.file("Kestrix.ini")), expected);
+    EXPECT_EQ(readBytes(dir.file("Kestrix.ini")), expected);
     EXPECT_EQ(filesIn(dir.path()), 1u);  // no temporary file left behind
     EXPECT_EQ(xpp::set(xpp::SET_DEFAULT).str(), dir.str());
     xpp::resetSettings();
@@ -49,7 +49,7 @@ TEST(IniFile, NamesWithoutExtensionGetIniAndNilSavesApplic) {
     IniArray ini = IniIni();
     EXPECT_TRUE(IniPut(ini, Value("A"), Value("K"), "v"));
     ASSERT_TRUE(IniSave(ini));
-    EXPECT_EQ(readFile(dir.file("APPLIC.INI")), "[A]\r\nK=v\r\n");
+    EXPECT_EQ(readBytes(dir.file("APPLIC.INI")), "[A]\r\nK=v\r\n");
     ASSERT_TRUE(IniSave(ini, "custom"));
     EXPECT_EQ(IniLoad("custom").back(), (IniSection{"A", {{"K", "v"}}}));
     xpp::resetSettings();
@@ -63,7 +63,7 @@ TEST(IniFile, MissingFileLoadsEmptyAndPutThenSaveCreatesIt) {
     EXPECT_FALSE(IniGet(ini, Value("S"), Value("K")).has_value());
     EXPECT_TRUE(IniPut(ini, Value("S"), Value("K"), "1"));
     ASSERT_TRUE(IniSave(ini, "nothing.ini"));
-    EXPECT_EQ(readFile(dir.file("nothing.ini")), "[S]\r\nK=1\r\n");
+    EXPECT_EQ(readBytes(dir.file("nothing.ini")), "[S]\r\nK=1\r\n");
     xpp::resetSettings();
 }
 
@@ -87,15 +87,22 @@ TEST(IniFile, FailedSaveReturnsFalseAndKeepsTheOldFile) {
         zytest::HomeScope home("/proc/self/");
         EXPECT_FALSE(IniSave(ini, "x.ini"));
     }
-    if (::geteuid() != 0) {  // A read-only folder (permissions do not bind the superuser).
-        zytest::TempDir ro;
-        zytest::HomeScope home(ro.str());
-        writeFile(ro.file("Old.ini"), "[S]\r\nK=old\r\n");
-        std::filesystem::permissions(ro.path(),
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        EXPECT_FALSE(IniSave(ini, "Old.ini"));
-        EXPECT_EQ(readFile(ro.file("Old.ini")), "[S]\r\nK=old\r\n");
-    }
+    // A read-only folder, tried by the user nobody (permissions do not bind the superuser).
+    zytest::TempDir run;
+    EXPECT_EQ(zytest::runChildAsNobody("ini_save_in_read_only_folder", run.str()), 0)
+        << run.read("child.err");
+}
+
+ZY_CHILD_CHECK(ini_save_in_read_only_folder) {
+    IniArray ini = IniIni();
+    IniPut(ini, Value("S"), Value("K"), "new");
+    zytest::TempDir ro;
+    zytest::HomeScope home(ro.str());
+    writeBytes(ro.file("Old.ini"), "[S]\r\nK=old\r\n");
+    std::filesystem::permissions(ro.path(),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(IniSave(ini, "Old.ini"));
+    EXPECT_EQ(readBytes(ro.file("Old.ini")), "[S]\r\nK=old\r\n");
 }
 
 TEST(IniFile, SectionsAndItemsByNumber) {

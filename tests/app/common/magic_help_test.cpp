@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
-#include <chrono>
 
 #include "app/common/magic_help_label.h"
 #include "platform/gui/gra_pres_space.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/sys/events.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 #include "support/gui_motion_driver.h"
+#include "support/manual_clock.h"
 
 namespace {
 
@@ -20,11 +19,7 @@ using xpp::Point;
 using xpp::Value;
 using xpp::test::GuiDriver;
 using xpp::test::GuiMotionDriver;
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+using zytest::ManualClockScope;
 
 // An editor's toolbar: two buttons with tips and one without, in a dialog without frame.
 struct Toolbar {
@@ -47,7 +42,8 @@ struct Toolbar {
     }
 };
 
-// An editor's flags and its tooltip thread watching this thread; the thread ends with the scope.
+// An editor's flags and its tooltip thread watching this thread; the thread ends with the scope. The tooltip
+// thread measures rest on the clock the test moves.
 struct Editor {
     zy::EditorFlagsRef flags = std::make_shared<zy::EditorFlags>();
     std::shared_ptr<zy::MagicHelp> help;
@@ -69,6 +65,13 @@ struct Editor {
     }
 };
 
+// Lets the tooltip threads look at this thread's last event twice more, so that they have taken in what
+// happened before the call.
+template <class... Editors>
+void letTheTipThreadLook(zytest::ManualClock& clock, const Editors&... editors) {
+    for (const Editor* ed : {&editors...}) ASSERT_TRUE(clock.waitForPasses(ed->help->threadID(), 2));
+}
+
 // Moves the pointer over the button and lets this thread take the motion.
 void moveTo(xpp::XbpWindow& w, Point p) {
     ASSERT_TRUE(GuiMotionDriver::moveMouse(w, p));
@@ -81,14 +84,16 @@ void moveTo(xpp::XbpWindow& w, Point p) {
 }
 
 TEST(MagicHelp, ShowsTheTipAfterASecondOfRestAndTheNextButtonsAtOnce) {
+    ManualClockScope clock;
     Toolbar tb;
     Editor ed;
     moveTo(*tb.open, {20, 10});
-    const auto rest = Clock::now();
-    EXPECT_FALSE(GuiDriver::pumpUntil([&] { return ed.tip() != nullptr; }, 900)) << "no tip after 0.9 s";
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() != nullptr; }, 600));
-    EXPECT_GE(since(rest), 1.0);
-    EXPECT_LE(since(rest), 1.5);
+    letTheTipThreadLook(*clock, ed);
+    clock->advance(0.9);
+    letTheTipThreadLook(*clock, ed);
+    EXPECT_EQ(ed.tip(), nullptr) << "no tip after 0.9 s";
+    clock->advance(0.15);  // 1.05 s of rest
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() != nullptr; }));
 
     auto tip = ed.tip();
     EXPECT_EQ(tip->currentPos(), tb.tipPos(10, {20, 10}));
@@ -102,27 +107,32 @@ TEST(MagicHelp, ShowsTheTipAfterASecondOfRestAndTheNextButtonsAtOnce) {
     EXPECT_EQ(tip->currentSize(), (xpp::Size{textWidth + 8, textHeight + 4}));
     EXPECT_TRUE(tip->isVisible());
     EXPECT_FALSE(xpp::guiCall([&] { return tip->widget()->isActiveWindow(); }));
-    tip->saveScreenshot(xpp::test::Gui2Driver::screenshotPath("magic_help_tip.png"));
+    tip->saveScreenshot(xpp::test::GuiDriver::screenshotPath("magic_help_tip.png"));
 
     moveTo(*tb.open, {30, 12});  // moving within the button keeps the tip
-    EXPECT_FALSE(GuiDriver::pumpUntil([&] { return ed.tip() != tip; }, 300));
+    letTheTipThreadLook(*clock, ed);
+    EXPECT_EQ(ed.tip(), tip);
 
-    const auto moved = Clock::now();
+    // The next button right after: its tip at once, with the clock standing still.
     moveTo(*tb.close, {20, 10});
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return ed.tipAt(tb.tipPos(80, {20, 10})); }, 500));
-    EXPECT_LT(since(moved), 0.5);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return ed.tipAt(tb.tipPos(80, {20, 10})); }));
     EXPECT_FALSE(tip->isVisible());
 
     moveTo(*tb.plain, {20, 10});  // no MagicHelpLabel: the tip goes and none comes
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() == nullptr; }, 500));
-    EXPECT_FALSE(GuiDriver::pumpUntil([&] { return ed.tip() != nullptr; }, 400));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() == nullptr; }));
+    clock->advance(2);
+    letTheTipThreadLook(*clock, ed);
+    EXPECT_EQ(ed.tip(), nullptr);
 }
 
 TEST(MagicHelp, AClickBlocksTheTipUntilThePointerVisitsAnotherControl) {
+    ManualClockScope clock;
     Toolbar tb;
     Editor ed(0.3);
     moveTo(*tb.open, {20, 10});
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() != nullptr; }, 1500));
+    letTheTipThreadLook(*clock, ed);
+    clock->advance(0.35);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() != nullptr; }));
     const auto tip = ed.tip();
 
     // The code 1048626 leaves the tip alone.
@@ -132,37 +142,44 @@ TEST(MagicHelp, AClickBlocksTheTipUntilThePointerVisitsAnotherControl) {
         xpp::EventTargetRef t;
         return xpp::lastAppEvent(mp1, mp2, t) == xpp::EVENT_IGNORED_1048626;
     }));
-    EXPECT_FALSE(GuiDriver::pumpUntil([&] { return ed.tip() != tip; }, 300));
+    letTheTipThreadLook(*clock, ed);
+    EXPECT_EQ(ed.tip(), tip);
 
     ASSERT_TRUE(GuiDriver::click(*tb.open));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() == nullptr; }, 500));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tip() == nullptr; }));
     moveTo(*tb.open, {25, 10});  // rests on the clicked button: blocked
-    EXPECT_FALSE(GuiDriver::pumpUntil([&] { return ed.tip() != nullptr; }, 800));
+    letTheTipThreadLook(*clock, ed);
+    clock->advance(0.8);
+    letTheTipThreadLook(*clock, ed);
+    EXPECT_EQ(ed.tip(), nullptr);
 
     moveTo(*tb.close, {20, 10});  // another control lifts the block
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tipAt(tb.tipPos(80, {20, 10})); }, 1500));
+    letTheTipThreadLook(*clock, ed);
+    clock->advance(0.35);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed.tipAt(tb.tipPos(80, {20, 10})); }));
     moveTo(*tb.open, {20, 10});
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return ed.tipAt(tb.tipPos(10, {20, 10})); }, 500));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return ed.tipAt(tb.tipPos(10, {20, 10})); }));
 }
 
 TEST(MagicHelp, ClearingOk2loopEndsOnlyThatEditorsThreadAndHidesItsTip) {
+    ManualClockScope clock;
     Toolbar tb;
     Editor first(0.3), second(0.3);
     moveTo(*tb.open, {20, 10});
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return first.tip() && second.tip(); }, 1500));
+    letTheTipThreadLook(*clock, first, second);
+    clock->advance(0.35);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return first.tip() && second.tip(); }));
     const auto tip = first.tip();
 
-    const auto cleared = Clock::now();
     first.flags->Ok2loop = false;
     EXPECT_TRUE(first.help->synchronize(25));
-    EXPECT_LT(since(cleared), 0.25);
     EXPECT_FALSE(tip->isVisible());
     EXPECT_EQ(first.help->shownTip(), nullptr);
 
     EXPECT_TRUE(second.help->active());
     EXPECT_NE(second.tip(), nullptr);
     moveTo(*tb.plain, {20, 10});  // the second one still watches
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return second.tip() == nullptr; }, 500));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return second.tip() == nullptr; }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/gui/xbp_sle.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 
 using namespace xpp;
 using xpp::test::DialogScope;
@@ -17,12 +18,11 @@ namespace {
 struct FocusedWindow {
     DialogScope dlg;
     std::shared_ptr<XbpSle> sle = xpp::test::make<XbpSle>(dlg.area(), {10, 10}, {100, 22});
-    XbpWindowRef previousWindow = setAppWindow(dlg.dlg);
+    xpp::test::AppWindowScope app{dlg.dlg};
     FocusedWindow() {
         GuiDriver::focus(*sle);
         GuiDriver::settle();
     }
-    ~FocusedWindow() { setAppWindow(previousWindow); }
 };
 
 }  // namespace

@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
-#include "lock_holder.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
 #include "retry_counter.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
+#include "support/lock_holder.h"
 #include "table_fixture.h"
 #include "test_dirs.h"
 
@@ -114,20 +114,19 @@ TEST_F(NetUseTest, FileHeldExclusivelyElsewhereIsRefusedAfterTwoAttempts) {
 
 ZY_CHILD_SCENARIO(HoldTableExclusively) {
     if (!dbUseArea(true, "DBFNTX", "CUSTOMER.DBF", "HELD", false, false)) return 2;
-    zytest::writeFile("held", "");
-    return zytest::waitForFile("release") ? 0 : 3;
+    zytest::childHolds();
+    return zytest::childMayLetGo() ? 0 : 3;
 }
 
 TEST_F(NetUseTest, FileHeldExclusivelyByAnotherProcessIsRefusedAfterTwoAttempts) {
-    auto child = zytest::startChild("HoldTableExclusively", dir.path().string());
-    ASSERT_TRUE(zytest::waitForFile(dir.file("held")));
+    zytest::ChildHolding child("HoldTableExclusively", dir.path().string());
+    ASSERT_TRUE(child.held());
     {
         RetryCounter counter;
         EXPECT_FALSE(NetUse(file, Value(), Value(), Value(), "DBFNTX"));
         EXPECT_EQ(counter.waits(), 2);
     }
-    zytest::writeFile(dir.file("release"), "");
-    EXPECT_EQ(child.wait(), 0);
+    EXPECT_EQ(child.release(), 0);
     RetryCounter counter;
     EXPECT_TRUE(NetUse(file, Value(true), Value(), Value(), "DBFNTX"));
     EXPECT_EQ(counter.waits(), 0);

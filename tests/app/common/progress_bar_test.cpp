@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/manual_clock.h"
 
 namespace {
 
 using xpp::Value;
 using xpp::test::DialogScope;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 constexpr int kBlue = 0x000080, kWhite = 0xFFFFFF;
@@ -95,13 +92,16 @@ TEST(ProgressBar, WakesThePainterAtEachStep) {
 }
 
 TEST(ProgressBar, CreateReturnsWithTheBarShownSoThatHideHolds) {
+    zytest::ManualClockScope clock;
     DialogScope d({300, 100}, {50, 50}, "Bar", {}, xpp::DLG_BORDER_NONE);
     auto bar = makeBar(d.area());
     EXPECT_TRUE(bar->isVisible());
     EXPECT_TRUE(bar->painter()->active());
+    ASSERT_TRUE(clock->waitForWaits(1));  // the painter waits for a wake-up
     bar->hide();
     bar->increment();
-    GuiDriver::pumpUntil([] { return false; }, 150);
+    ASSERT_TRUE(clock->waitForWaits(2));  // woken, it has painted and waits again
+    GuiDriver::settle();
     EXPECT_FALSE(bar->isVisible());
     bar->destroy();
 }
@@ -124,32 +124,36 @@ TEST(ProgressBar, PaintsTheReachedAndTheRemainingPart) {
         const bool painted = GuiDriver::pumpUntil(
             [&] {
                 for (const auto& p : c.blue)
-                    if (Gui2Driver::pixelAt(*bar, p) != kBlue) return false;
+                    if (GuiDriver::pixelAt(*bar, p) != kBlue) return false;
                 for (const auto& p : c.white)
-                    if (Gui2Driver::pixelAt(*bar, p) != kWhite) return false;
+                    if (GuiDriver::pixelAt(*bar, p) != kWhite) return false;
                 return true;
             },
             2000);
         EXPECT_TRUE(painted) << c.counter;
-        if (c.counter == 50) bar->saveScreenshot(Gui2Driver::screenshotPath("progress_bar_50.png"));
+        if (c.counter == 50) bar->saveScreenshot(GuiDriver::screenshotPath("progress_bar_50.png"));
     }
     bar->destroy();
 }
 
 TEST(ProgressBar, RepaintsWithinASecondWithoutIncrements) {
+    zytest::ManualClockScope clock;
     DialogScope d({300, 100}, {50, 50}, "Bar", {}, xpp::DLG_BORDER_NONE);
     auto bar = makeBar(d.area(), true, 5);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gui2Driver::pixelAt(*bar, {150, 10}) == kWhite; }));
+    ASSERT_TRUE(clock->waitForWaits(1));
+    clock->advance(0.05);  // the first wait of 5 hundredths ends: the painter paints
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::pixelAt(*bar, {150, 10}) == kWhite; }));
+    ASSERT_TRUE(clock->waitForWaits(2));
     bar->maxWait = 100;
-    xpp::sleep(10);    // the painter is in a wait of the default length now
+    clock->advance(0.05);  // the second ends; the next one is of the default length
+    ASSERT_TRUE(clock->waitForWaits(3));
+    EXPECT_EQ(clock->waits(), (std::vector<int>{5, 5, 100}));
     bar->current(80);  // sets the counter without waking the painter
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(GuiDriver::pumpUntil(
-        [&] {
-            return Gui2Driver::pixelAt(*bar, {150, 10}) == kBlue;
-        },
-        1100))
-        << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    clock->advance(0.99);
+    GuiDriver::settle();
+    EXPECT_EQ(clock->waits().size(), 3u) << "still waiting before the second is over";
+    clock->advance(0.01);  // a second without a wake-up: the painter paints
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::pixelAt(*bar, {150, 10}) == kBlue; }));
     bar->destroy();
 }
 

@@ -4,17 +4,11 @@
 
 #include "platform/gui/app_focus.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 
 using xpp::test::DialogScope;
 
-namespace {
-// Makes a dialog the thread's application window for the test and puts the previous one back.
-struct AppWindowScope {
-    xpp::XbpWindowRef old;
-    explicit AppWindowScope(const xpp::XbpWindowRef& w) : old(xpp::setAppWindow(w)) {}
-    ~AppWindowScope() { xpp::setAppWindow(old); }
-};
-}  // namespace
+using xpp::test::AppWindowScope;
 
 TEST(StringLength, MeasuresTheLengthNotTheLetters) {
     DialogScope dlg;

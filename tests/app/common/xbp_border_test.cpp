@@ -4,7 +4,6 @@
 
 #include "app/common/editor_flags.h"
 #include "platform/gui/xbp_sle.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -13,7 +12,6 @@ namespace {
 using xpp::Point;
 using xpp::Value;
 using xpp::test::DialogScope;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 constexpr int kRed = 0xFF0000, kWhite = 0xFFFFFF;
@@ -35,13 +33,13 @@ std::vector<Point> outline(int d) {
 // True when every point of the outline at distance d shows `color`.
 bool outlineIs(const xpp::XbpWindow& area, int d, int color) {
     for (const Point& p : outline(d))
-        if (Gui2Driver::pixelAt(area, p) != color) return false;
+        if (GuiDriver::pixelAt(area, p) != color) return false;
     return true;
 }
 
 bool outlineHas(const xpp::XbpWindow& area, int d, int color) {
     for (const Point& p : outline(d))
-        if (Gui2Driver::pixelAt(area, p) == color) return true;
+        if (GuiDriver::pixelAt(area, p) == color) return true;
     return false;
 }
 
@@ -65,11 +63,11 @@ TEST(XbpBorder, FocusDrawsARedOutlineAndLeavingAWhiteOne) {
     }
     ASSERT_TRUE(GuiDriver::focus(*f.first));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return outlineIs(f.area(), 1, kRed); }));
-    EXPECT_EQ(Gui2Driver::pixelAt(f.area(), {19, 29}), kRed);
-    EXPECT_EQ(Gui2Driver::pixelAt(f.area(), {121, 53}), kRed);
+    EXPECT_EQ(GuiDriver::pixelAt(f.area(), {19, 29}), kRed);
+    EXPECT_EQ(GuiDriver::pixelAt(f.area(), {121, 53}), kRed);
     EXPECT_FALSE(outlineHas(f.area(), 2, kRed));
     EXPECT_FALSE(outlineHas(f.area(), 0, kRed));  // the control itself is not drawn on
-    f.area().saveScreenshot(Gui2Driver::screenshotPath("xbp_border_focus.png"));
+    f.area().saveScreenshot(GuiDriver::screenshotPath("xbp_border_focus.png"));
 
     ASSERT_TRUE(GuiDriver::focus(*f.second));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return outlineIs(f.area(), 1, kWhite); }));
@@ -83,7 +81,7 @@ TEST(XbpBorder, DrawsOneOutlinePerPixelOfThickness) {
     for (int d = 1; d <= 3; ++d) EXPECT_TRUE(outlineIs(f.area(), d, kRed)) << d;
     EXPECT_FALSE(outlineHas(f.area(), 4, kRed));
     zy::XbpBorder(f.second, 2, 0);  // no thickness: nothing
-    EXPECT_NE(Gui2Driver::pixelAt(f.area(), {19, 119}), kRed);
+    EXPECT_NE(GuiDriver::pixelAt(f.area(), {19, 119}), kRed);
 }
 
 TEST(XbpBorder, DrawsNothingWithTheFlagOffOrOutsideAnEditor) {

@@ -2,7 +2,6 @@
 #include "app/filetools/safe_copy.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -31,15 +30,15 @@ struct Folders {
 
 // The source typed and left, the destination typed and left.
 void Fill(Copy_WND& w, const std::string& src, const std::string& dst) {
-    TypeInto(*w.DestinationDir, dst);
-    TypeInto(*w.SourceDir, src);
+    enterInto(*w.DestinationDir, dst);
+    enterInto(*w.SourceDir, src);
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w.ListedDir() == src + "/"; }));
 }
 
 TEST(CopyWnd, ListsSortedMovesInOrderAndCopiesAskingBeforeItReplaces) {
     Folders f;
     xpp::memoWrit(f.dst + "/A.TXT", "old A");
-    Window<Copy_WND> w;
+    Opened<Copy_WND> w;
     EXPECT_EQ(xpp::rtrim(w->DestinationDir->editBuffer()), xpp::currentDirectory());
     Fill(*w.w, f.src, f.dst);
     EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), f.src + "/");
@@ -69,7 +68,7 @@ TEST(CopyWnd, ListsSortedMovesInOrderAndCopiesAskingBeforeItReplaces) {
     EXPECT_EQ(Items(*w->ListBox1), (Names{"c.dbf", "D.txt"}));
 
     // Listed again, A.TXT once more: Yes replaces it.
-    TypeInto(*w->SourceDir, f.src);
+    enterInto(*w->SourceDir, f.src);
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 4; }));
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
     GuiDriver::clearMessageBoxes();
@@ -80,16 +79,16 @@ TEST(CopyWnd, ListsSortedMovesInOrderAndCopiesAskingBeforeItReplaces) {
     EXPECT_FALSE(fs::exists(f.dst + "/.hidden"));
     EXPECT_EQ(std::distance(fs::directory_iterator(f.dst), fs::directory_iterator()), 2)
         << "no temporary file is left";
-    EXPECT_TRUE(GuiDriver::screenshot(*w.w, Gui2Driver::screenshotPath("copy_files.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*w.w, GuiDriver::screenshotPath("copy_files.png")));
 }
 
 TEST(CopyWnd, AnEmptyFilterListsAllAndAnEmptyRightListCopiesNothing) {
     Folders f;
-    Window<Copy_WND> w;
+    Opened<Copy_WND> w;
     Fill(*w.w, f.src, f.dst);
-    TypeInto(*w->Filefilter, "*.TXT");
+    enterInto(*w->Filefilter, "*.TXT");
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 3; }));
-    TypeInto(*w->Filefilter, "");
+    enterInto(*w->Filefilter, "");
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 4; }));
     EXPECT_EQ(xpp::rtrim(w->Filefilter->editBuffer()), "*.*");
     GuiDriver::clearMessageBoxes();
@@ -103,7 +102,7 @@ TEST(CopyWnd, AFileIsNeverCopiedOntoItself) {
     Folders f;
     fs::create_directory_symlink(f.src, f.tmp.path() / "LNK");
     for (const std::string& dst : {f.src, f.tmp.path().string() + "/LNK"}) {
-        Window<Copy_WND> w;
+        Opened<Copy_WND> w;
         Fill(*w.w, f.src, dst);
         MoveItems(*w->ListBox1, {1}, *w->CopyButton);
         GuiDriver::clearMessageBoxes();
@@ -116,7 +115,7 @@ TEST(CopyWnd, AFileIsNeverCopiedOntoItself) {
 
 TEST(CopyWnd, AFailedCopyIsToldAndNotCounted) {
     Folders f;
-    Window<Copy_WND> w;
+    Opened<Copy_WND> w;
     Fill(*w.w, f.src, f.tmp.path().string() + "/NONE");
     MoveItems(*w->ListBox1, {1, 2}, *w->CopyButton);
     GuiDriver::clearMessageBoxes();
@@ -132,12 +131,12 @@ TEST(CopyWnd, AFailedCopyIsToldAndNotCounted) {
     EXPECT_EQ(xpp::memoRead(f.src + "/b.txt"), "new b.txt");
 }
 
-TEST(CopyWnd, AFailedReplaceLeavesTheOldTargetWhole) {
-    if (::geteuid() == 0) GTEST_SKIP() << "a folder of mode 0555 does not stop root";
+// Runs as the user nobody, whom a folder of mode 0555 stops.
+ZY_CHILD_CHECK(copy_failed_replace) {
     Folders f;
     xpp::memoWrit(f.dst + "/A.TXT", "old A");
     fs::permissions(f.dst, fs::perms(0555));
-    Window<Copy_WND> w;
+    Opened<Copy_WND> w;
     Fill(*w.w, f.src, f.dst);
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
     GuiDriver::clearMessageBoxes();
@@ -149,13 +148,18 @@ TEST(CopyWnd, AFailedReplaceLeavesTheOldTargetWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(f.dst), fs::directory_iterator()), 1);
 }
 
+TEST(CopyWnd, AFailedReplaceLeavesTheOldTargetWhole) {
+    zytest::TempDir run;
+    EXPECT_EQ(zytest::runChildAsNobody("copy_failed_replace", run.str()), 0) << run.read("child.err");
+}
+
 // The source field emptied after the listing: the copy reads the folder that was listed.
 TEST(CopyWnd, AnEmptiedSourceFieldCopiesFromTheListedFolder) {
     Folders f;
-    Window<Copy_WND> w;
+    Opened<Copy_WND> w;
     Fill(*w.w, f.src, f.dst);
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
-    TypeInto(*w->SourceDir, "");
+    enterInto(*w->SourceDir, "");
     EXPECT_EQ(w->ListBox2->numItems(), 1);
     GuiDriver::clearMessageBoxes();
     EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         1 Files Copied");
@@ -171,7 +175,7 @@ TEST(CopyWnd, FoldersWithLongPathsAreListedAndCopiedToWhole) {
     fs::create_directories(longSrc);
     fs::create_directories(longDst);
     xpp::memoWrit(longSrc + "/deep.txt", "deep");
-    Window<Copy_WND> w;
+    Opened<Copy_WND> w;
     Fill(*w.w, longSrc, longDst);
     EXPECT_EQ(Items(*w->ListBox1), (Names{"deep.txt"}));
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
@@ -182,22 +186,17 @@ TEST(CopyWnd, FoldersWithLongPathsAreListedAndCopiedToWhole) {
 
 TEST(CopyWnd, PickersWriteOneClosingSlashAndListTheSourceAgain) {
     Folders f;
-    Window<Copy_WND> w;
+    Opened<Copy_WND> w;
     Fill(*w.w, f.src, f.dst);
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
     {
         // "..." beside the destination opens a picker, as every press does.
         ASSERT_TRUE(GuiDriver::click(*w->DestinationFind));
         std::shared_ptr<xpp::XbpDialog> opened;
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            for (const auto& sibling : VeksDialog::Siblings())
-                if (auto d = sibling.lock();
-                    d && d->getTitle() == "Select Directory" && d->status() == xpp::XBP_STAT_CREATE)
-                    opened = d;
-            return opened != nullptr;
-        }));
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return (opened = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
         Picker p(opened);
-        EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, Gui2Driver::screenshotPath("copy_files_picker.png")));
+        EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, GuiDriver::screenshotPath("copy_files_picker.png")));
         p.choose(f.src + "/SUB");
     }
     EXPECT_EQ(xpp::rtrim(w->DestinationDir->editBuffer()), f.src + "/SUB/");

@@ -1,7 +1,6 @@
 #include "app/filetools/delete_wnd.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -28,13 +27,13 @@ struct Folder {
 };
 
 void List(Delete_WND& w, const std::string& src) {
-    TypeInto(*w.SourceDir, src);
+    enterInto(*w.SourceDir, src);
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w.ListedDir() == src + "/"; }));
 }
 
 TEST(DeleteWnd, OpensOnTheCurrentDirectoryAndErasesWithoutAskingCountingOnlyErasedFiles) {
     Folder f;
-    Window<Delete_WND> w;
+    Opened<Delete_WND> w;
     std::string cwd = xpp::currentDirectory();
     if (cwd.size() > 1) cwd.pop_back();
     EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), cwd);
@@ -44,7 +43,7 @@ TEST(DeleteWnd, OpensOnTheCurrentDirectoryAndErasesWithoutAskingCountingOnlyEras
     MoveItems(*w->ListBox1, {1, 2, 3}, *w->CopyButton);
     EXPECT_EQ(Items(*w->ListBox2), (Names{"A.TXT", "b.txt", "c.dbf"}));
     EXPECT_EQ(w->GetArray(), (Names{f.src + "/A.TXT", f.src + "/b.txt", f.src + "/c.dbf"}));
-    EXPECT_TRUE(GuiDriver::screenshot(*w.w, Gui2Driver::screenshotPath("delete_files.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*w.w, GuiDriver::screenshotPath("delete_files.png")));
 
     // b.txt went meanwhile; c.dbf is held open, so it cannot be erased.
     fs::remove(f.src + "/b.txt");
@@ -64,10 +63,10 @@ TEST(DeleteWnd, OpensOnTheCurrentDirectoryAndErasesWithoutAskingCountingOnlyEras
     EXPECT_EQ(RunAndReadCount(*w->StarDel), "         0 Files Deleted");
 }
 
-TEST(DeleteWnd, AFileInAReadOnlyFolderStaysAndIsNotCounted) {
-    if (::geteuid() == 0) GTEST_SKIP() << "a folder of mode 0555 does not stop root";
+// Runs as the user nobody, whom a folder of mode 0555 stops.
+ZY_CHILD_CHECK(delete_in_read_only_folder) {
     Folder f;
-    Window<Delete_WND> w;
+    Opened<Delete_WND> w;
     List(*w.w, f.src);
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
     fs::permissions(f.src, fs::perms(0555));
@@ -78,13 +77,18 @@ TEST(DeleteWnd, AFileInAReadOnlyFolderStaysAndIsNotCounted) {
     EXPECT_EQ(w->ListBox2->numItems(), 0);
 }
 
+TEST(DeleteWnd, AFileInAReadOnlyFolderStaysAndIsNotCounted) {
+    zytest::TempDir run;
+    EXPECT_EQ(zytest::runChildAsNobody("delete_in_read_only_folder", run.str()), 0) << run.read("child.err");
+}
+
 // The source field emptied after the listing: the run erases in the folder that was listed, nowhere else.
 TEST(DeleteWnd, AnEmptiedSourceFieldErasesInTheListedFolder) {
     Folder f;
-    Window<Delete_WND> w;
+    Opened<Delete_WND> w;
     List(*w.w, f.src);
     MoveItems(*w->ListBox1, {2}, *w->CopyButton);
-    TypeInto(*w->SourceDir, "");
+    enterInto(*w->SourceDir, "");
     EXPECT_EQ(w->ListBox2->numItems(), 1);
     GuiDriver::clearMessageBoxes();
     EXPECT_EQ(RunAndReadCount(*w->StarDel), "         1 Files Deleted");
@@ -94,7 +98,7 @@ TEST(DeleteWnd, AnEmptiedSourceFieldErasesInTheListedFolder) {
 
 TEST(DeleteWnd, ThePickerWritesOneClosingSlashListsAndAnEmptyFilterBecomesStarDotStar) {
     Folder f;
-    Window<Delete_WND> w;
+    Opened<Delete_WND> w;
     {
         Picker p(w->dirsel(w->SourceDir));
         p.choose(f.src);
@@ -102,9 +106,9 @@ TEST(DeleteWnd, ThePickerWritesOneClosingSlashListsAndAnEmptyFilterBecomesStarDo
     EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), f.src + "/");
     EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf"}));
     EXPECT_TRUE(w->SourceDir->hasInputFocus());
-    TypeInto(*w->FileFilter, "*.dbf");
+    enterInto(*w->FileFilter, "*.dbf");
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 1; }));
-    TypeInto(*w->FileFilter, "");
+    enterInto(*w->FileFilter, "");
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 3; }));
     EXPECT_EQ(xpp::rtrim(w->FileFilter->editBuffer()), "*.*");
 }

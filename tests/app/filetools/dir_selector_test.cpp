@@ -6,13 +6,11 @@
 
 #include "platform/sys/file_ops.h"
 #include "support/dir_tree.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 #include "support/temp_dir.h"
 
 using xpp::test::DialogScope;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zytest::Captions;
 using zytest::ChildAt;
@@ -72,7 +70,7 @@ TEST(DirSelector, OpensDownToTheStartFolderSelectsItAndListsFoldersCaseBlind) {
     EXPECT_EQ(s.dirs->dirTree->selectedItem(), ChildAt(top, root + "/DATA2"));
     EXPECT_EQ(s.dirs->curDir().str(), root + "/DATA2");
     EXPECT_TRUE(
-        GuiDriver::screenshot(*s.window.dlg, Gui2Driver::screenshotPath("filetools_dir_selector.png")));
+        GuiDriver::screenshot(*s.window.dlg, GuiDriver::screenshotPath("filetools_dir_selector.png")));
 }
 
 TEST(DirSelector, ReadsAFolderOnlyWhenItsItemIsChosen) {
@@ -86,14 +84,14 @@ TEST(DirSelector, ReadsAFolderOnlyWhenItsItemIsChosen) {
     zytest::MakeTree(tmp.path(), {"Alpha/later", "beta/later"});
 
     // A click selects without reading.
-    ASSERT_TRUE(Gui2Driver::clickItem(*s.dirs->dirTree, *beta));
+    ASSERT_TRUE(GuiDriver::clickItem(*s.dirs->dirTree, *beta));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return s.dirs->curDir().isString(); }));
     EXPECT_EQ(s.dirs->curDir().str(), root + "/beta");
     GuiDriver::settle();
     EXPECT_EQ(beta->numItems(), 0);
 
     // A double click reads the folder once.
-    ASSERT_TRUE(Gui2Driver::clickItem(*s.dirs->dirTree, *alpha, true));
+    ASSERT_TRUE(GuiDriver::clickItem(*s.dirs->dirTree, *alpha, true));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return alpha->numItems() == 1; }));
     EXPECT_EQ(alpha->childList().front()->getData().str(), root + "/Alpha/later");
     EXPECT_EQ(s.dirs->curDir().str(), root + "/Alpha");
@@ -102,7 +100,7 @@ TEST(DirSelector, ReadsAFolderOnlyWhenItsItemIsChosen) {
     EXPECT_EQ(alpha->numItems(), 1) << "an item with children is not read again";
 
     // The drive item gives the root.
-    ASSERT_TRUE(Gui2Driver::clickItem(*s.dirs->dirTree, *s.drive()));
+    ASSERT_TRUE(GuiDriver::clickItem(*s.dirs->dirTree, *s.drive()));
     ASSERT_TRUE(
         GuiDriver::pumpUntil([&] { return s.dirs->curDir().isString() && s.dirs->curDir().str() == "/"; }));
 }

@@ -1,4 +1,4 @@
-// What the copy-files and erase-files window tests share: a window made and destroyed, list items, the
+// What the copy-files and erase-files window tests share: list items, the
 // "Select Directory" picker a window opened, files in a temporary folder.
 #pragma once
 
@@ -14,46 +14,18 @@
 #include "platform/gui/xbp_sle.h"
 #include "platform/sys/file_ops.h"
 #include "support/dir_tree.h"
-#include "support/gui2_driver.h"
-#include "support/gui_driver.h"
+#include "support/test_kit.h"
 
 namespace zy::filetest {
 
-using xpp::test::Gui2Driver;
+using xpp::test::enterInto;
 using xpp::test::GuiDriver;
-
-// A created window of class W, destroyed at the end.
-template <class W>
-struct Window {
-    std::shared_ptr<W> w = std::make_shared<W>();
-    Window() {
-        w->create();
-        GuiDriver::settle();
-    }
-    ~Window() {
-        if (w->status() == xpp::XBP_STAT_CREATE) w->destroy();
-        GuiDriver::settle();
-    }
-    W* operator->() const { return w.get(); }
-};
+using xpp::test::Opened;
 
 inline std::vector<std::string> Items(const xpp::XbpListBox& list) {
     std::vector<std::string> items;
     for (int i = 1; i <= list.numItems(); ++i) items.push_back(list.getItem(i));
     return items;
-}
-
-// Replaces the field's text as a user would and leaves the field with Tab.
-inline void TypeInto(xpp::XbpSle& field, const std::string& text) {
-    ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_END));
-    ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_SH_HOME));
-    if (text.empty()) {
-        ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_DEL));
-    } else {
-        ASSERT_TRUE(GuiDriver::typeText(field, text));
-    }
-    ASSERT_TRUE(GuiDriver::pressKey(field, xpp::KEY_TAB));
-    GuiDriver::settle();
 }
 
 // Marks the items and presses the button that moves them.
@@ -75,30 +47,38 @@ inline std::string RunAndReadCount(xpp::XbpPushButton& run, std::size_t boxesBef
     return boxes.empty() ? std::string() : boxes.back().text;
 }
 
-// The picker's tree and its "Select" button.
+// A "Select Directory" picker that a window or Set_Dir opened: its tree and its "Select" button; destroyed
+// with the scope unless it is gone.
 struct Picker {
     std::shared_ptr<xpp::XbpDialog> dlg;
     std::shared_ptr<DirSelector> dirs;
     std::shared_ptr<xpp::XbpPushButton> select;
     explicit Picker(std::shared_ptr<xpp::XbpDialog> d) : dlg(std::move(d)) {
-        for (const auto& c : dlg->drawingArea()->childList()) {
-            if (auto s = std::dynamic_pointer_cast<DirSelector>(c)) dirs = s;
-            if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c)) select = b;
-        }
+        dirs = xpp::test::findControl<DirSelector>(dlg->drawingArea());
+        select = xpp::test::findControl<xpp::XbpPushButton>(dlg->drawingArea());
         GuiDriver::settle();
     }
     ~Picker() {
         if (open()) dlg->destroy();
     }
+    Picker(const Picker&) = delete;
+    Picker& operator=(const Picker&) = delete;
     bool open() const { return dlg->status() == xpp::XBP_STAT_CREATE; }
-    void choose(const std::string& path) const {
-        const xpp::XbpTreeItemRef item = path == "/" ? dirs->dirTree->rootItem()->childList().front()
-                                                     : zytest::WalkTo(*dirs->dirTree, path);
-        ASSERT_TRUE(item) << path;
-        ASSERT_TRUE(Gui2Driver::clickItem(*dirs->dirTree, *item));
+    // The tree's first drive item.
+    xpp::XbpTreeItemRef drive() const { return dirs->dirTree->rootItem()->childList().front(); }
+    // Selects the item with a click and presses "Select".
+    void choose(const xpp::XbpTreeItemRef& item) const {
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(GuiDriver::clickItem(*dirs->dirTree, *item));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
         ASSERT_TRUE(GuiDriver::click(*select));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !open(); }));
+    }
+    // The same for the item of folder `path` ("/": the drive).
+    void choose(const std::string& path) const {
+        const xpp::XbpTreeItemRef item = path == "/" ? drive() : zytest::WalkTo(*dirs->dirTree, path);
+        ASSERT_TRUE(item) << path;
+        choose(item);
     }
 };
 

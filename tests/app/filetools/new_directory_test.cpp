@@ -9,27 +9,19 @@
 #include "app/filetools/dir_selector.h"
 #include "platform/gui/desktop.h"
 #include "support/dir_listing.h"
-#include "support/gui2_driver.h"
-#include "support/gui_driver.h"
 #include "support/temp_dir.h"
+#include "support/test_kit.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 using zytest::Entries;
 
 namespace {
 
-struct Window {
-    std::shared_ptr<zy::NewDirectory> w;
+struct Window : xpp::test::Opened<zy::NewDirectory> {
     explicit Window(const std::string& text) {
-        w = std::make_shared<zy::NewDirectory>();
-        w->create();
         w->DirName->setData(text);
         GuiDriver::settle();
-    }
-    ~Window() {
-        if (open()) w->destroy();
     }
     bool open() const { return w->status() == xpp::XBP_STAT_CREATE; }
     // Presses "Create"; answers the message box that is expected to open.
@@ -89,22 +81,13 @@ TEST(NewDirectory, TheBrowseButtonOpensAPickerForTheNameField) {
     EXPECT_EQ(win.w->currentSize(), (xpp::Size{356, 145}));
     ASSERT_TRUE(GuiDriver::click(*win.w->BrowseDir));
     std::shared_ptr<xpp::XbpDialog> picker;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        for (const auto& c : xpp::appDesktop()->childList())
-            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(c);
-                d && d->status() == xpp::XBP_STAT_CREATE && d->getTitle() == "Select Directory")
-                picker = d;
-        return picker != nullptr;
-    }));
-    std::shared_ptr<zy::DirSelector> dirs;
-    std::shared_ptr<xpp::XbpPushButton> select;
-    for (const auto& c : picker->drawingArea()->childList()) {
-        if (auto d = std::dynamic_pointer_cast<zy::DirSelector>(c)) dirs = d;
-        if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c)) select = b;
-    }
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (picker = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
+    const auto dirs = xpp::test::findControl<zy::DirSelector>(picker->drawingArea());
+    const auto select = xpp::test::findControl<xpp::XbpPushButton>(picker->drawingArea());
     ASSERT_TRUE(dirs && select);
     const auto drive = dirs->dirTree->rootItem()->childList().front();
-    ASSERT_TRUE(Gui2Driver::clickItem(*dirs->dirTree, *drive));
+    ASSERT_TRUE(GuiDriver::clickItem(*dirs->dirTree, *drive));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->curDir().isString(); }));
     ASSERT_TRUE(GuiDriver::click(*select));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return win.w->DirName->editBuffer() == "/"; }));

@@ -20,12 +20,11 @@
 #include "platform/sys/path.h"
 #include "platform/sys/thread_id.h"
 #include "support/dir_tree.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -62,16 +61,12 @@ struct Parts {
     std::shared_ptr<zy::DirSelector> dirs;
     std::shared_ptr<xpp::XbpPushButton> ok, cancel;
     bool find() {
-        for (const auto& c : xpp::appDesktop()->childList())
-            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(c);
-                d && d->status() == xpp::XBP_STAT_CREATE && d->getTitle() == "Select Directory")
-                dlg = d;
+        dlg = GuiDriver::dialogTitled("Select Directory");
         if (!dlg) return false;
-        for (const auto& c : dlg->drawingArea()->childList()) {
-            if (auto d = std::dynamic_pointer_cast<zy::DirSelector>(c)) dirs = d;
-            if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c))
-                (b->caption.isString() && b->caption.str() == "Ok" ? ok : cancel) = b;
-        }
+        dirs = xpp::test::findControl<zy::DirSelector>(dlg->drawingArea());
+        ok = xpp::test::controlNamed<xpp::XbpPushButton>(dlg->drawingArea(), "Ok");
+        cancel = xpp::test::findControl<xpp::XbpPushButton>(
+            dlg->drawingArea(), [&](const xpp::XbpPushButton& b) { return &b != ok.get(); });
         return dirs && ok && cancel;
     }
 };
@@ -125,7 +120,7 @@ TEST(SelectDirectory, OkReturnsTheSelectedFolderOrTheStartPathWhileOtherWindowsT
         Script::run({[parts] { return parts->find(); },
                      [parts, &caller] {
                          EXPECT_TRUE(GuiDriver::screenshot(
-                             *parts->dlg, Gui2Driver::screenshotPath("filetools_select_directory.png")));
+                             *parts->dlg, GuiDriver::screenshotPath("filetools_select_directory.png")));
                          EXPECT_EQ(parts->dlg->currentSize(), (xpp::Size{247, 403}));
                          EXPECT_EQ(parts->dlg->getModalState(), xpp::DISP_APPMODAL);
                          GuiDriver::click(*caller.button);
@@ -141,7 +136,7 @@ TEST(SelectDirectory, OkReturnsTheSelectedFolderOrTheStartPathWhileOtherWindowsT
         Script::run({[parts] { return parts->find(); },
                      [parts, start] {
                          const auto item = zytest::WalkTo(*parts->dirs->dirTree, start + "/SUB");
-                         return item && Gui2Driver::clickItem(*parts->dirs->dirTree, *item);
+                         return item && GuiDriver::clickItem(*parts->dirs->dirTree, *item);
                      },
                      [parts] { return parts->dirs->curDir().isString(); },
                      [parts] { return GuiDriver::click(*parts->ok); }});
@@ -153,7 +148,7 @@ TEST(SelectDirectory, OkReturnsTheSelectedFolderOrTheStartPathWhileOtherWindowsT
         Script::run({[parts] { return parts->find(); },
                      [parts] {
                          const auto drive = parts->dirs->dirTree->rootItem()->childList().front();
-                         return Gui2Driver::clickItem(*parts->dirs->dirTree, *drive);
+                         return GuiDriver::clickItem(*parts->dirs->dirTree, *drive);
                      },
                      [parts] { return parts->dirs->curDir().isString(); },
                      [parts] { return GuiDriver::click(*parts->ok); }});
@@ -199,8 +194,8 @@ TEST(SelectDirectory, TheStartFolderIsSelectedAndScrolledIntoView) {
                  },
                  [parts, seen] {
                      seen->chosen = parts->dirs->curDir();
-                     GuiDriver::screenshot(
-                         *parts->dlg, Gui2Driver::screenshotPath("filetools_select_directory_start.png"));
+                     GuiDriver::screenshot(*parts->dlg,
+                                           GuiDriver::screenshotPath("filetools_select_directory_start.png"));
                      return GuiDriver::click(*parts->ok);
                  }});
     EXPECT_EQ(zy::SelectDirectory(start), start);

@@ -11,11 +11,11 @@
 namespace zy {
 namespace {
 
-using formtest::Closing;
 using formtest::OpenForm;
 using formtest::Table;
-using formtest::TypeInto;
+using xpp::test::Closing;
 using xpp::test::GuiDriver;
+using xpp::test::typeInto;
 
 class ItemForm : public VeksDialog {
   public:
@@ -34,13 +34,7 @@ class ItemForm : public VeksDialog {
 };
 
 xpp::Value FieldOf(std::uint32_t recno, int index) {
-    xpp::dbSuspendNotifications();
-    const std::uint32_t keep = xpp::recNo();
-    xpp::dbGoto(recno);
-    const xpp::Value v = xpp::fieldGet(index);
-    xpp::dbGoto(keep);
-    xpp::dbResumeNotifications();
-    return v;
+    return zytest::readQuietly("T", recno, [index] { return xpp::fieldGet(index); });
 }
 
 TEST(BoundForm, EveryControlLoadsAndSavesItsFieldThroughEditBlock) {
@@ -54,7 +48,7 @@ TEST(BoundForm, EveryControlLoadsAndSavesItsFieldThroughEditBlock) {
     EXPECT_EQ(f->Qty->getData(), 2);
     EXPECT_FALSE(f->Ok->getData());
 
-    TypeInto(*f->Name, "Bea");
+    typeInto(*f->Name, "Bea");
     ASSERT_TRUE(GuiDriver::pressKey(*f->Qty, xpp::KEY_UP));
     ASSERT_TRUE(GuiDriver::click(*f->Ok));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f->Qty->changed() && f->Ok->changed(); }));

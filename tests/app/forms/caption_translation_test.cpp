@@ -14,6 +14,7 @@
 #include "platform/gui/xbp_static.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/lock_holder.h"
 
 namespace zy {
 namespace {
@@ -214,7 +215,7 @@ TEST(XlateStr, ATextTheLockedTableCannotTakeIsNotRecordedAndTheUserIsTold) {
         if (xpp::upper(e.path().filename().string()) == "FRENCH.DBF") table = e.path().string();
     ASSERT_FALSE(table.empty());
     {
-        formtest::LockHolder holder(table, 0, true);
+        zytest::LockHolder holder(table, zytest::LockHolder::File);
         ASSERT_TRUE(holder.locked());
         GuiDriver::clearMessageBoxes();
         GuiDriver::answerNextMessageBox("OK");

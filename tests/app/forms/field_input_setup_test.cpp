@@ -12,9 +12,9 @@
 namespace zy {
 namespace {
 
-using formtest::Closing;
 using formtest::OpenForm;
 using formtest::Table;
+using xpp::test::Closing;
 using xpp::test::GuiDriver;
 
 TEST(FieldNameOfLink, TheNameBetweenTheLastArrowAndTheAssignment) {

@@ -21,6 +21,8 @@
 #include "platform/sys/thread.h"
 #include "platform/value/text.h"
 #include "support/gui_driver.h"
+#include "support/gui_kit.h"
+#include "support/quiet_read.h"
 #include "support/temp_dir.h"
 
 namespace zy::formtest {
@@ -53,24 +55,11 @@ struct Table {
     // NAME of record `recno`, read without notifying anyone; the pointer is put back.
     std::string name(std::uint32_t recno) const { return field(recno, 1); }
     std::string field(std::uint32_t recno, int index) const {
-        xpp::dbSelectArea("T");
-        const std::uint32_t keep = xpp::recNo();
-        xpp::dbSuspendNotifications();
-        xpp::dbGoto(recno);
-        const xpp::Value v = xpp::fieldGet(index);
-        xpp::dbGoto(keep);
-        xpp::dbResumeNotifications();
+        const xpp::Value v = zytest::readQuietly("T", recno, [index] { return xpp::fieldGet(index); });
         return v.isString() ? xpp::rtrim(v.str()) : std::string();
     }
     bool deleted(std::uint32_t recno) const {
-        xpp::dbSelectArea("T");
-        const std::uint32_t keep = xpp::recNo();
-        xpp::dbSuspendNotifications();
-        xpp::dbGoto(recno);
-        const bool d = xpp::deleted();
-        xpp::dbGoto(keep);
-        xpp::dbResumeNotifications();
-        return d;
+        return zytest::readQuietly("T", recno, [] { return xpp::deleted(); });
     }
 };
 
@@ -113,63 +102,9 @@ std::shared_ptr<F> OpenForm() {
     return OpenForm<F>([](F&) {});
 }
 
-// Destroys a form when the test ends.
-struct Closing {
-    std::shared_ptr<VeksDialog> form;
-    ~Closing() {
-        if (form) form->destroy();
-    }
-};
+using xpp::test::Closing;
 
-// Another thread of the program holding a record lock (or the file lock) on the table until released.
-class LockHolder {
-  public:
-    LockHolder(const std::string& file, std::uint32_t recno, bool fileLock = false) {
-        thread_ = std::make_shared<xpp::Thread>();
-        thread_->start([this, file, recno, fileLock] {
-            bool ok = xpp::dbUseArea(true, "DBFNTX", file, "HOLDER", true, false);
-            if (ok) ok = fileLock ? xpp::fLock() : xpp::dbRLock(recno);
-            locked_ = ok;
-            holding_.signal();
-            release_.wait(6000);
-            xpp::dbCloseAll();
-        });
-        holding_.wait(6000);
-    }
-    ~LockHolder() {
-        release_.signal();
-        thread_->synchronize(6000);
-    }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-    bool locked() const { return locked_; }
-
-  private:
-    std::shared_ptr<xpp::Thread> thread_;
-    xpp::Signal holding_, release_;
-    std::atomic<bool> locked_{false};
-};
-
-// Whether another thread can lock record `recno` of `file` now (it lets go at once).
-inline bool OthersCanLock(const std::string& file, std::uint32_t recno) {
-    std::atomic<bool> ok{false};
-    auto t = std::make_shared<xpp::Thread>();
-    t->start([&] {
-        if (xpp::dbUseArea(true, "DBFNTX", file, "PROBE", true, false)) ok = xpp::dbRLock(recno);
-        xpp::dbCloseAll();
-    });
-    t->synchronize(6000);
-    return ok;
-}
-
-// Replaces the text of an entry field by typing, as a user would.
-inline void TypeInto(xpp::XbpSle& field, const std::string& text) {
-    using xpp::test::GuiDriver;
-    ASSERT_TRUE(GuiDriver::focus(field));
-    field.setMarked({1, int(field.editBuffer().size()) + 1});
-    ASSERT_TRUE(GuiDriver::typeText(text));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(field.editBuffer()) == text; }));
-}
+using xpp::test::typeInto;
 
 // A work-area client that records the codes it is told.
 class Listener : public xpp::Object, public xpp::DbClient {

@@ -57,9 +57,7 @@ TEST(VeksBrowse, SkipperStopsAtTheEndsQuietlyAndCountsTheRowsMoved) {
         {1, 2, 2, 3},
     };
     for (const auto& c : cases) {
-        dbSuspendNotifications();
-        dbGoto(c.from);
-        dbResumeNotifications();
+        zytest::gotoQuietly(c.from);
         EXPECT_EQ(b.browse->Skipper(c.n), c.moved) << c.from << " " << c.n;
         EXPECT_EQ(recNo(), c.at);
         EXPECT_TRUE(b.browse->NotifyToggal);
@@ -125,10 +123,10 @@ TEST(VeksBrowse, FollowsASaveOfABoundFormOnTheSameTable) {
     Browse b;
     dbGoto(2);
     auto f = zy::formtest::OpenForm([](zy::formtest::Form& x) { x.Use_Notify = true; });
-    zy::formtest::Closing closing{f};
+    xpp::test::Closing closing{f};
     const auto before = b.shown();
     ASSERT_NE(std::find(before.begin(), before.end(), "Bob"), before.end());
-    zy::formtest::TypeInto(*f->name, "Bea");
+    xpp::test::typeInto(*f->name, "Bea");
     EXPECT_TRUE(f->getData());
     const auto after = b.shown();
     EXPECT_NE(std::find(after.begin(), after.end(), "Bea"), after.end());

@@ -8,19 +8,19 @@
 #include "form_fixture.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "support/lock_holder.h"
 
 namespace zy {
 namespace {
 
-using formtest::Closing;
 using formtest::Form;
 using formtest::Listener;
-using formtest::LockHolder;
 using formtest::OpenForm;
-using formtest::OthersCanLock;
 using formtest::Table;
-using formtest::TypeInto;
+using xpp::test::Closing;
 using xpp::test::GuiDriver;
+using xpp::test::typeInto;
+using zytest::LockHolder;
 
 constexpr const char* kLocked = "Record is currently locked! Not updated.";
 
@@ -76,14 +76,14 @@ TEST(VeksDialog, SaveWritesEveryControlUnderALockAndReleasesIt) {
     });
     Closing c{f};
     f->setData();
-    TypeInto(*f->name, "Bea");
+    typeInto(*f->name, "Bea");
     xpp::dbGoto(1);  // the save goes to CurrentRec wherever the pointer is
     EXPECT_TRUE(f->getData());
     EXPECT_EQ(t.name(2), "Bea");
     EXPECT_EQ(t.name(1), "Ann");
     EXPECT_EQ(hooks, 1);
     EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
-    EXPECT_TRUE(OthersCanLock(t.path, 2));
+    EXPECT_TRUE(LockHolder::othersCanLock(t.path, 2));
 }
 
 TEST(VeksDialog, ASaveIsRefusedWhileAnotherThreadHoldsTheLock) {
@@ -95,8 +95,8 @@ TEST(VeksDialog, ASaveIsRefusedWhileAnotherThreadHoldsTheLock) {
     auto listener = std::make_shared<Listener>();
     xpp::dbRegisterClient(xpp::Value(xpp::ObjectRef(listener)));
     f->setData();
-    TypeInto(*f->name, "Bea");
-    LockHolder other(t.path, 2);
+    typeInto(*f->name, "Bea");
+    LockHolder other(t.path, LockHolder::Record, 2);
     ASSERT_TRUE(other.locked());
     Boxes boxes;
     EXPECT_FALSE(f->getData());
@@ -114,7 +114,7 @@ TEST(VeksDialog, AVetoedSaveWritesNothingAndTellsNobody) {
     auto listener = std::make_shared<Listener>();
     xpp::dbRegisterClient(xpp::Value(xpp::ObjectRef(listener)));
     f->AddRec();
-    TypeInto(*f->name, "Zed");
+    typeInto(*f->name, "Zed");
     EXPECT_FALSE(f->getData());
     EXPECT_TRUE(f->PendingSave);
     EXPECT_EQ(xpp::lastRec(), 1u);
@@ -129,13 +129,13 @@ TEST(VeksDialog, AddRecThenSaveAppendsAndWritesTheNewRecord) {
     EXPECT_TRUE(f->PendingSave);
     EXPECT_EQ(xpp::lastRec(), 0u);
     EXPECT_EQ(xpp::rtrim(f->name->editBuffer()), "");
-    TypeInto(*f->name, "Dan");
+    typeInto(*f->name, "Dan");
     EXPECT_TRUE(f->getData());
     EXPECT_FALSE(f->PendingSave);
     EXPECT_EQ(xpp::lastRec(), 1u);
     EXPECT_EQ(f->CurrentRec, 1u);
     EXPECT_EQ(t.name(1), "Dan");
-    EXPECT_TRUE(OthersCanLock(t.path, 1));
+    EXPECT_TRUE(LockHolder::othersCanLock(t.path, 1));
 }
 
 TEST(VeksDialog, AddRecShowsBlanksAndTheSaveAppendsAfterTheLastRecord) {
@@ -144,7 +144,7 @@ TEST(VeksDialog, AddRecShowsBlanksAndTheSaveAppendsAfterTheLastRecord) {
     Closing cg{g};
     g->AddRec();
     EXPECT_EQ(xpp::recNo(), 1u);  // the pointer is back on the shown record
-    TypeInto(*g->name, "Eve");
+    typeInto(*g->name, "Eve");
     EXPECT_TRUE(g->getData());
     EXPECT_EQ(g->CurrentRec, 3u);
     EXPECT_EQ(u.name(3), "Eve");
@@ -156,9 +156,9 @@ TEST(VeksDialog, ARefusedAppendKeepsTheNewRecordPendingAndOverwritesNothing) {
     auto f = OpenForm();
     Closing c{f};
     f->AddRec();
-    TypeInto(*f->name, "Eve");
+    typeInto(*f->name, "Eve");
     {
-        LockHolder other(t.path, 0, true);
+        LockHolder other(t.path, LockHolder::File);
         ASSERT_TRUE(other.locked());
         Boxes boxes;
         EXPECT_FALSE(f->getData());
@@ -179,16 +179,14 @@ TEST(VeksDialog, DeleteRemovesTheShownRecordAndLetsGoOfIt) {
     auto f = OpenForm();
     Closing c{f};
     f->setData();
-    xpp::dbSuspendNotifications();
-    xpp::dbGoto(3);  // the pointer moved without the form following
-    xpp::dbResumeNotifications();
+    zytest::gotoQuietly(3);  // the pointer moved without the form following
     EXPECT_TRUE(f->DelRec());
     EXPECT_TRUE(t.deleted(2));
     EXPECT_FALSE(t.deleted(3));
     EXPECT_EQ(f->CurrentRec, 1u);
     EXPECT_EQ(xpp::rtrim(f->name->editBuffer()), "Ann");
     EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
-    EXPECT_TRUE(OthersCanLock(t.path, 2));
+    EXPECT_TRUE(LockHolder::othersCanLock(t.path, 2));
 }
 
 TEST(VeksDialog, DeleteOfTheFirstRecordShowsTheRecordAtTheTop) {
@@ -208,7 +206,7 @@ TEST(VeksDialog, DeleteWhileANewRecordIsPendingOnlyDropsIt) {
     auto f = OpenForm();
     Closing c{f};
     f->AddRec();
-    TypeInto(*f->name, "New");
+    typeInto(*f->name, "New");
     EXPECT_FALSE(f->DelRec());
     EXPECT_FALSE(f->PendingSave);
     for (std::uint32_t r = 1; r <= 3; ++r) EXPECT_FALSE(t.deleted(r)) << r;
@@ -223,7 +221,7 @@ TEST(VeksDialog, DeleteVetoAndRefusedLockChangeNothing) {
     EXPECT_FALSE(f->DelRec());
     EXPECT_FALSE(t.deleted(1));
     f->ConfirmDelete = nullptr;
-    LockHolder other(t.path, 1);
+    LockHolder other(t.path, LockHolder::Record, 1);
     ASSERT_TRUE(other.locked());
     Boxes boxes;
     EXPECT_FALSE(f->DelRec());
@@ -236,7 +234,7 @@ TEST(VeksDialog, SkipSavesThenMovesAndStopsOnTheLastRecord) {
     auto f = OpenForm();
     Closing c{f};
     f->setData();
-    TypeInto(*f->name, "Amy");
+    typeInto(*f->name, "Amy");
     f->skip(5);
     EXPECT_EQ(t.name(1), "Amy");
     EXPECT_EQ(f->CurrentRec, 3u);
@@ -258,7 +256,7 @@ TEST(VeksDialog, ASecondWindowFollowsSavesAndMoves) {
     EXPECT_EQ(b->CurrentRec, 2u);
     EXPECT_EQ(xpp::rtrim(b->name->editBuffer()), "Bob");
 
-    TypeInto(*a->name, "Bea");
+    typeInto(*a->name, "Bea");
     EXPECT_TRUE(a->getData());
     EXPECT_EQ(xpp::rtrim(b->name->editBuffer()), "Bea");  // told NOTIFY_RECORD_SAVED, b re-reads
 
@@ -275,7 +273,7 @@ TEST(VeksDialog, BeforeAMoveChangedValuesAreWrittenIntoTheFormsRecordOnly) {
     });
     Closing c{f};
     f->setData();
-    TypeInto(*f->name, "Amy");
+    typeInto(*f->name, "Amy");
     xpp::dbSkip(1);  // the form's record is under the pointer: written, then the form follows
     EXPECT_EQ(t.name(1), "Amy");
     EXPECT_EQ(hooks, 1);
@@ -283,10 +281,8 @@ TEST(VeksDialog, BeforeAMoveChangedValuesAreWrittenIntoTheFormsRecordOnly) {
     EXPECT_EQ(xpp::rtrim(f->name->editBuffer()), "Bob");
     EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
 
-    TypeInto(*f->name, "Bil");
-    xpp::dbSuspendNotifications();
-    xpp::dbGoto(3);  // moved the way a browse moves, the form not told
-    xpp::dbResumeNotifications();
+    typeInto(*f->name, "Bil");
+    zytest::gotoQuietly(3);  // moved the way a browse moves, the form not told
     xpp::dbSkip(1);
     EXPECT_EQ(t.name(3), "Cid");  // never the form's values over another record
     EXPECT_EQ(t.name(2), "Bil");  // but into its own
@@ -300,8 +296,8 @@ TEST(VeksDialog, BeforeAMoveALockHeldElsewhereWritesNothingAndSaysSo) {
     auto f = OpenForm([](Form& x) { x.Use_Notify = true; });
     Closing c{f};
     f->setData();
-    TypeInto(*f->name, "Amy");
-    LockHolder other(t.path, 1);
+    typeInto(*f->name, "Amy");
+    LockHolder other(t.path, LockHolder::Record, 1);
     ASSERT_TRUE(other.locked());
     xpp::dbSkip(1);
     EXPECT_EQ(t.name(1), "Ann");
@@ -367,15 +363,13 @@ TEST(VeksDialog, BeforeAMoveTheEditGoesIntoTheFormsRecordWhereverThePointerIs) {
         xpp::dbGoto(2);
         ASSERT_EQ(f->CurrentRec, 2u);
         if (c.pendingNew) f->AddRec();
-        TypeInto(*f->name, "Bil");
+        typeInto(*f->name, "Bil");
         if (c.quietlyAt) {
-            xpp::dbSuspendNotifications();
-            xpp::dbGoto(c.quietlyAt);
-            xpp::dbResumeNotifications();
+            zytest::gotoQuietly(c.quietlyAt);
         }
         std::unique_ptr<LockHolder> other;
         if (c.lockedElsewhere) {
-            other = std::make_unique<LockHolder>(t.path, 2);
+            other = std::make_unique<LockHolder>(t.path, LockHolder::Record, 2);
             ASSERT_TRUE(other->locked());
         }
         auto watcher = std::make_shared<Listener>();
@@ -391,7 +385,7 @@ TEST(VeksDialog, BeforeAMoveTheEditGoesIntoTheFormsRecordWhereverThePointerIs) {
         EXPECT_EQ(watcher->codes, (std::vector<int>{xpp::NOTIFY_BEFORE_MOVE, xpp::NOTIFY_MOVED}))
             << "the other clients see one move";
         EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
-        EXPECT_TRUE(OthersCanLock(t.path, 2));
+        EXPECT_TRUE(LockHolder::othersCanLock(t.path, 2));
     }
 }
 
@@ -405,9 +399,7 @@ TEST(VeksDialog, WithItsOwnOperationRunningOnlySavesAndChangesOfItsRecordReload)
     EXPECT_EQ(f->name->editBuffer(), "xxx");
     f->Notify(xpp::EVENT_DB_NOTIFY, xpp::Value(xpp::NOTIFY_RECORD_SAVED));
     EXPECT_EQ(xpp::rtrim(f->name->editBuffer()), "Ann");
-    xpp::dbSuspendNotifications();
-    xpp::dbGoto(2);
-    xpp::dbResumeNotifications();
+    zytest::gotoQuietly(2);
     f->name->setData(std::string("xxx"));
     f->Notify(xpp::EVENT_DB_NOTIFY, xpp::Value(xpp::NOTIFY_RECORD_SAVED));
     EXPECT_EQ(f->name->editBuffer(), "xxx");  // another record: nothing
@@ -424,7 +416,7 @@ TEST(VeksDialog, DestroyDeregistersAndLeavesSiblings) {
     EXPECT_TRUE(has());
     EXPECT_EQ(xpp::dbClientList().arr()->size(), 1u);
     ASSERT_TRUE(GuiDriver::closeWindow(*f));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f->status() != xpp::XBP_STAT_CREATE; }));
+    ASSERT_TRUE(xpp::test::waitGone(*f));
     EXPECT_FALSE(has());
     EXPECT_TRUE(xpp::dbClientList().arr()->empty());
     EXPECT_TRUE(f->DbArea.empty());

@@ -24,7 +24,6 @@
 #include "platform/sys/events.h"
 #include "platform/sys/settings.h"
 #include "platform/value/date.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/key_presses.h"
 #include "support/temp_dir.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
 #include "support/gui_fixtures.h"
 #include "support/raised_error.h"
-#include "tests/app/common/child_process.h"
 #include "tests/app/getfields/browse_columns_fixture.h"
 
 namespace zy::coltest {
@@ -182,7 +182,7 @@ TEST(XbpGetColumn, EnterTabAndTheCursorKeysStoreAChangedValueAndMove) {
     EXPECT_EQ(w.recno(), 2u);
     EXPECT_EQ(w.onDisk(1, "OK").log(), false);  // unchanged values were not changed
     EXPECT_EQ(w.onDisk(3, "NAME").str(), "Name3     ");
-    GuiDriver::screenshot(*w.win, xpp::test::Gui2Driver::screenshotPath("get_columns.png"));
+    GuiDriver::screenshot(*w.win, xpp::test::GuiDriver::screenshotPath("get_columns.png"));
 }
 
 TEST(XbpGetColumn, EscUndoesTheTypingAndClosesTheEditor) {
@@ -216,7 +216,7 @@ TEST(XbpGetColumn, AnImpossibleDateLeftByDownLeavesTheRecordAndTheShownDate) {
 
 TEST(XbpGetColumn, ADoubleClickOpensTheEditorOnTheClickedCell) {
     TableWindow w;
-    ASSERT_TRUE(xpp::test::Gui2Driver::clickCell(*w.browse, 3, 3, true));
+    ASSERT_TRUE(xpp::test::GuiDriver::clickCell(*w.browse, 3, 3, true));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w.editingAt(3); }));
     EXPECT_EQ(w.browse->rowPos(), 3);
     EXPECT_DOUBLE_EQ(w.col(3)->editor()->value.num(), 4.5);
@@ -226,13 +226,13 @@ TEST(XbpGetColumn, AClickInAnotherColumnStoresAndKeepsTheFirstColumnInEditMode) 
     TableWindow w;
     w.keys({KEY_ENTER});
     w.type("Cy");
-    ASSERT_TRUE(xpp::test::Gui2Driver::clickCell(*w.browse, 1, 4));
+    ASSERT_TRUE(xpp::test::GuiDriver::clickCell(*w.browse, 1, 4));
     GuiDriver::settle();
     EXPECT_EQ(w.onDisk(1, "NAME").str(), "Cyme1     ");
     EXPECT_TRUE(w.col(2)->active());
     EXPECT_FALSE(w.col(2)->editor()->isVisible());
     EXPECT_FALSE(w.col(4)->active());
-    ASSERT_TRUE(xpp::test::Gui2Driver::clickCell(*w.browse, 2, 2));  // back: the editor opens again
+    ASSERT_TRUE(xpp::test::GuiDriver::clickCell(*w.browse, 2, 2));  // back: the editor opens again
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w.editingAt(2); }));
     EXPECT_EQ(w.col(2)->editor()->editBuffer(), "Name2     ");
 }
@@ -293,13 +293,13 @@ TEST(XbpGetColumn, AReadOnlyTableWindowOpensNoEditorAndKeepsTheCursorDrawn) {
     const auto pixel = [&](int row) {
         const Value r = w.col(2)->dataArea()->cellRect(row);
         const auto& a = *r.arr();
-        return xpp::test::Gui2Driver::pixelAt(*w.col(2)->dataArea(),
-                                              {int(a[2].num()) - 3, int(a[1].num() + a[3].num()) / 2});
+        return xpp::test::GuiDriver::pixelAt(*w.col(2)->dataArea(),
+                                             {int(a[2].num()) - 3, int(a[1].num() + a[3].num()) / 2});
     };
     const int cursor = pixel(1), plain = pixel(2);
     ASSERT_NE(cursor, plain);
     w.keys({KEY_ENTER, 'Q'});
-    ASSERT_TRUE(xpp::test::Gui2Driver::clickCell(*w.browse, 1, 2, true));
+    ASSERT_TRUE(xpp::test::GuiDriver::clickCell(*w.browse, 1, 2, true));
     GuiDriver::settle();
     w.col(2)->keyBoard(KEY_ENTER);  // even when a key reaches the column
     GuiDriver::settle();

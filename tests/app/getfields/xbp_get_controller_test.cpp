@@ -6,7 +6,7 @@
 #include "platform/gui/xbp_static.h"
 #include "platform/gui/xbp_tab_page.h"
 #include "platform/sys/set_key.h"
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
 #include "tests/app/getfields/get_field_fixture.h"
 
 namespace zy::gettest {
@@ -84,7 +84,7 @@ TEST(XbpGetController, CollectsTheFieldsAndTheFocusRingInWindowOrder) {
     EXPECT_TRUE(f.d->close);
     f.ctl->setData();
     EXPECT_TRUE(
-        GuiDriver::screenshot(*f.d.dlg, test::Gui2Driver::screenshotPath("xbp_get_controller_form.png")));
+        GuiDriver::screenshot(*f.d.dlg, test::GuiDriver::screenshotPath("xbp_get_controller_form.png")));
     f.ctl->destroy();
     EXPECT_TRUE(f.D->tabStop);
     EXPECT_EQ(f.A->controller.lock(), nullptr);

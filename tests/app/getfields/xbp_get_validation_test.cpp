@@ -11,7 +11,7 @@
 #include "platform/sys/thread.h"
 #include "platform/sys/thread_id.h"
 #include "platform/value/date.h"
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
 #include "support/temp_dir.h"
 #include "tests/app/getfields/get_field_fixture.h"
 
@@ -248,7 +248,7 @@ TEST(XbpGetValidation, Screenshot) {
     qty->SetData();
     ASSERT_TRUE(s.focus());
     s.keys({KEY_HOME, KEY_SH_RIGHT, KEY_SH_RIGHT});
-    const std::string png = test::Gui2Driver::screenshotPath("xbp_get_fields.png");
+    const std::string png = test::GuiDriver::screenshotPath("xbp_get_fields.png");
     ASSERT_TRUE(GuiDriver::screenshot(*s.d.dlg, png));
     EXPECT_TRUE(std::filesystem::exists(png));
 }

@@ -58,8 +58,8 @@ TEST(XbpMleColumn, EnterOpensTheEditorTitledWithTheHeadingAtTheCellsCorner) {
     cellTop += w.host->currentPos().y;
     EXPECT_GT(p.y, 0);
     EXPECT_NEAR(p.y + 400, cellTop, 40);  // the frame's offset is the window system's
-    GuiDriver::screenshot(*w.dlg(), xpp::test::Gui2Driver::screenshotPath("memo_editor.png"));
-    GuiDriver::screenshot(*w.win, xpp::test::Gui2Driver::screenshotPath("memo_column.png"));
+    GuiDriver::screenshot(*w.dlg(), xpp::test::GuiDriver::screenshotPath("memo_editor.png"));
+    GuiDriver::screenshot(*w.win, xpp::test::GuiDriver::screenshotPath("memo_column.png"));
 }
 
 TEST(XbpMleColumn, OkStoresUndoAndTheCloseBoxDoNot) {

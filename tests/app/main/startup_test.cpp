@@ -17,6 +17,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "support/gui_driver.h"
+#include "support/child_process.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -100,9 +101,7 @@ TEST(StartUp, ProgramOpensItsVaultAndRunsUntilEnded) {
                      {"ZYUTILITY_HOME=" + (dir.path() / "home").string(), "QT_QPA_PLATFORM=offscreen"});
     ASSERT_GT(pid, 0);
     // The vault is made before the main window; then the program waits for the user.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!std::filesystem::exists(dir.file("VAULT.CDX")) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    zytest::waitForFile(dir.file("VAULT.CDX"), 30);
     EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.dbf")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.CDX")));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

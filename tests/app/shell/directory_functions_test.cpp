@@ -13,12 +13,10 @@
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "support/dir_listing.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 #include "support/temp_dir.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zy::shelltest::MainWindow;
 
@@ -106,8 +104,7 @@ TEST(MakeDirectoryMenu, TwiceOpensTwoWindowsPresetWithTheWorkDirectory) {
         EXPECT_EQ(n->currentPos(), (xpp::Point{(desk.width - 356) / 2, (desk.height - 145) / 2}));
         EXPECT_EQ(n->setOwner().get(), w.main.get());
     }
-    EXPECT_TRUE(
-        GuiDriver::screenshot(*windows[0], Gui2Driver::screenshotPath("filetools_new_directory.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*windows[0], GuiDriver::screenshotPath("filetools_new_directory.png")));
 }
 
 TEST(FindFile, TheSecondDialogStartsInTheFolderChosenFirstAndTheCurrentDirectoryStays) {
@@ -117,22 +114,22 @@ TEST(FindFile, TheSecondDialogStartsInTheFolderChosenFirstAndTheCurrentDirectory
     xpp::test::DialogScope form({300, 100}, {50, 50}, "Project");
     auto field = xpp::test::make<xpp::XbpSle>(form.area(), {10, 10}, {250, 24});
     auto second = xpp::test::make<xpp::XbpSle>(form.area(), {10, 50}, {250, 24});
-    const std::size_t before = Gui2Driver::fileDialogs().size();
+    const std::size_t before = GuiDriver::fileDialogs().size();
 
-    Gui2Driver::answerNextFileDialog({tmp.file("TOOL.EXE")});
+    GuiDriver::answerNextFileDialog({tmp.file("TOOL.EXE")});
     zy::FindFile(field, "Find the compiler", "*.EXE");
     EXPECT_EQ(field->editBuffer(), tmp.file("TOOL.EXE"));
     EXPECT_EQ(zy::LastPath(), tmp.str());
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return field->hasInputFocus(); }));
 
     xpp::setAppFocus(second);
-    Gui2Driver::answerNextFileDialog({});
+    GuiDriver::answerNextFileDialog({});
     zy::FindFile(second, "Another caller", "*.*");
     EXPECT_EQ(second->editBuffer(), "") << "a cancelled dialog changes nothing";
     EXPECT_EQ(zy::LastPath(), tmp.str());
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return second->hasInputFocus(); }));
 
-    const auto dialogs = Gui2Driver::fileDialogs();
+    const auto dialogs = GuiDriver::fileDialogs();
     ASSERT_EQ(dialogs.size(), before + 2);
     EXPECT_EQ(dialogs[before].title, "Find the compiler");
     EXPECT_EQ(xpp::addSeparator(dialogs[before + 1].folder), tmp.str());

@@ -6,11 +6,9 @@
 
 #include "main_window_fixture.h"
 #include "platform/gui/app_focus.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zy::shelltest::MainWindow;
 
@@ -63,7 +61,7 @@ TEST(ErrorLogViewer, OneViewerShowsTheLogsOfAWorkDirectoryWithoutTrailingSeparat
     ASSERT_TRUE(GuiDriver::click(*v.XPPERROR));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !v.ErrDisplay->getData().empty(); }));
     EXPECT_EQ(v.ErrDisplay->getData(), log);
-    EXPECT_TRUE(GuiDriver::screenshot(v, Gui2Driver::screenshotPath("shell_error_log.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(v, GuiDriver::screenshotPath("shell_error_log.png")));
 
     ASSERT_TRUE(GuiDriver::typeText(*v.ErrDisplay, "typed"));
     GuiDriver::settle();

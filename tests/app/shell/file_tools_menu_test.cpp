@@ -5,11 +5,9 @@
 #include "app/filetools/delete_wnd.h"
 #include "main_window_fixture.h"
 #include "platform/gui/app_focus.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zy::shelltest::MainWindow;
 

@@ -9,11 +9,9 @@
 #include "app/shell/procedure_table.h"
 #include "main_window_fixture.h"
 #include "platform/sys/thread_id.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zy::shelltest::MainWindow;
 
@@ -72,5 +70,5 @@ TEST(MainWindowMenus, EveryMenuExistsAndTheWindowIsNotCentred) {
     EXPECT_EQ(w->Program_Title, "ZYUtility Ver 1.0B    Project: DEMO.XPJ");
     EXPECT_TRUE(w->aMenu[0] && w->aMenu[9] && w->aMenu[14]);
     EXPECT_EQ(w->aMenu[9]->title, "~Data");
-    EXPECT_TRUE(GuiDriver::screenshot(*w.main, Gui2Driver::screenshotPath("shell_main_window.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*w.main, GuiDriver::screenshotPath("shell_main_window.png")));
 }

@@ -7,44 +7,18 @@
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "support/dir_tree.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
+#include "tests/app/filetools/file_tool_support.h"
 
 using xpp::test::DialogScope;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
 
-// A picker and the two controls of its drawing area.
-struct Picker {
-    std::shared_ptr<xpp::XbpDialog> dlg;
-    std::shared_ptr<zy::DirSelector> dirs;
-    std::shared_ptr<xpp::XbpPushButton> select;
-
-    explicit Picker(const std::shared_ptr<xpp::XbpSle>& field) : dlg(zy::Set_Dir(field)) {
-        for (const auto& c : dlg->drawingArea()->childList()) {
-            if (auto d = std::dynamic_pointer_cast<zy::DirSelector>(c)) dirs = d;
-            if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c)) select = b;
-        }
-        GuiDriver::settle();
-    }
-    ~Picker() {
-        if (dlg->status() == xpp::XBP_STAT_CREATE) dlg->destroy();
-    }
-    bool open() const { return dlg->status() == xpp::XBP_STAT_CREATE; }
-    xpp::XbpTreeItemRef drive() const { return dirs->dirTree->rootItem()->childList().front(); }
-    // Selects the item with a click and presses "Select".
-    void choose(const xpp::XbpTreeItemRef& item) const {
-        ASSERT_TRUE(item);
-        ASSERT_TRUE(Gui2Driver::clickItem(*dirs->dirTree, *item));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
-        ASSERT_TRUE(GuiDriver::click(*select));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !open(); }));
-    }
-};
+using zy::filetest::Picker;
 
 struct Form {
     DialogScope window{{300, 120}, {50, 50}, "Form"};
@@ -64,18 +38,18 @@ TEST(SetDir, SelectAtOnceWritesTheFolderItStartsInAndTheRootItemWritesTheRoot) {
     std::string cwd = xpp::currentDirectory();
     if (cwd.size() > 1) cwd.pop_back();
     {
-        Picker p(form.a);
+        Picker p(zy::Set_Dir(form.a));
         EXPECT_EQ(p.dlg->getTitle(), "Select Directory");
         EXPECT_EQ(p.dlg->currentSize(), (xpp::Size{300, 360}));
         EXPECT_EQ(xpp::addSeparator(p.dirs->startDir), xpp::currentDirectory())
             << "starts at the current directory";
         EXPECT_EQ(p.dirs->curDir().str(), cwd) << "and shows it selected";
-        EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, Gui2Driver::screenshotPath("shell_set_dir.png")));
+        EXPECT_TRUE(GuiDriver::screenshot(*p.dlg, GuiDriver::screenshotPath("shell_set_dir.png")));
         ASSERT_TRUE(GuiDriver::click(*p.select));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !p.open(); }));
         EXPECT_EQ(form.a->editBuffer(), cwd);
     }
-    Picker p(form.a);
+    Picker p(zy::Set_Dir(form.a));
     p.choose(p.drive());
     EXPECT_EQ(form.a->editBuffer(), "/");
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return form.a->hasInputFocus(); }));
@@ -86,8 +60,8 @@ TEST(SetDir, TwoPickersEachFillTheirOwnFieldWithoutAClosingSeparator) {
     zytest::MakeTree(tmp.path(), {"DATA", "DATA2/SUB"});
     const std::string target = tmp.path().string() + "/DATA2";
     Form form;
-    Picker first(form.a);
-    Picker second(form.b);
+    Picker first(zy::Set_Dir(form.a));
+    Picker second(zy::Set_Dir(form.b));
 
     second.choose(zytest::WalkTo(*second.dirs->dirTree, target));
     EXPECT_EQ(form.b->editBuffer(), target);
@@ -101,8 +75,8 @@ TEST(SetDir, TwoPickersEachFillTheirOwnFieldWithoutAClosingSeparator) {
 
 TEST(SetDir, SelectAfterTheFieldsWindowWentOnlyClosesThePicker) {
     Form form;
-    Picker p(form.a);
-    Picker q(form.b);
+    Picker p(zy::Set_Dir(form.a));
+    Picker q(zy::Set_Dir(form.b));
     form.window.dlg->destroy();
     GuiDriver::settle();
     p.choose(p.drive());

@@ -2,6 +2,8 @@
 // with the arguments given, driven through the GUI driver as a user would.
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include "app/common/dbe_sys.h"
 #include "app/main/startup.h"
 #include "app/shell/main_procedure.h"
-#include "child_process.h"
-#include "child_records.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
@@ -22,8 +22,10 @@
 #include "platform/sys/thread.h"
 #include "platform/value/text.h"
 #include "shell_test_support.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
+#include "tests/app/common/child_records.h"
 
 using xpp::test::GuiDriver;
 using zy::shelltest::Env;
@@ -107,7 +109,7 @@ class ShellStart : public ::testing::Test {
         env.push_back("ZY_ARG1=" + arg1);
         env.push_back("ZY_ARG2=" + arg2);
         env.push_back("ZYUTILITY_HOME=" + dir.path().string());
-        return zy::shelltest::RunChild("shell_start", dir.path().string(), env);
+        return zytest::runChild("shell_start", dir.path().string(), env);
     }
 };
 
@@ -122,7 +124,7 @@ TEST_F(ShellStart, AMissingArgumentGivesOnlyItsBoxAndCreatesNothing) {
     };
     for (const auto& c : cases) {
         zytest::TempDir folder;
-        const int code = zy::shelltest::RunChild(
+        const int code = zytest::runChild(
             "shell_start", folder.path().string(),
             {"ZY_ARG1=" + c.arg1, "ZY_ARG2=" + c.arg2, "ZYUTILITY_HOME=" + folder.path().string()});
         EXPECT_EQ(code, 0) << "'" << c.arg1 << "' '" << c.arg2 << "'";
@@ -200,15 +202,15 @@ TEST_F(ShellStart, ExitAndTheCloseBoxEndWithCodeZeroAndWriteAnotherThreadsAppend
         xpp::dbCreate(folder.file("T.DBF"), xpp::Value::array({xpp::Value::array({"NAME", "C", 10, 0})}),
                       "DBFNTX");
         const int code =
-            zy::shelltest::RunChild("shell_start", folder.path().string(),
-                                    {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ", "ZY_HOLD=1",
-                                     "ZY_END=" + end, "ZYUTILITY_HOME=" + folder.path().string()});
+            zytest::runChild("shell_start", folder.path().string(),
+                             {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ", "ZY_HOLD=1",
+                              "ZY_END=" + end, "ZYUTILITY_HOME=" + folder.path().string()});
         EXPECT_EQ(code, 0) << end;
         EXPECT_TRUE(std::filesystem::exists(folder.file("report.txt"))) << end;
         EXPECT_TRUE(zytest::readBoxes(folder.path().string()).empty()) << end;
 
         // Header count and the record's bytes, as another program reads them.
-        const std::string bytes = zy::shelltest::ReadBytes(folder.file("T.DBF"));
+        const std::string bytes = zytest::readBytes(folder.file("T.DBF"));
         ASSERT_GT(bytes.size(), 32u) << end;
         const auto u8 = [&](std::size_t i) { return std::uint32_t(std::uint8_t(bytes[i])); };
         EXPECT_EQ(u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24, 1u) << end;

@@ -10,7 +10,6 @@
 #include "platform/gui/xbp_static.h"
 #include "platform/sys/events.h"
 #include "platform/sys/thread_id.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 
 namespace zy {
@@ -152,7 +151,7 @@ class Watcher : public xpp::EventTarget {
                 const xpp::Value& b = s->drawingArea()->bitmap;
                 bitmaps[s->CurrentStep] = b.isNumber() ? int(b.num()) : 0;
                 if (s->CurrentStep == 45 && !shot)
-                    shot = GuiDriver::screenshot(*s, xpp::test::Gui2Driver::screenshotPath("splash.png"));
+                    shot = GuiDriver::screenshot(*s, xpp::test::GuiDriver::screenshotPath("splash.png"));
             }
         }
         ++handled;

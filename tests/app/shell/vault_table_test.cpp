@@ -3,20 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <algorithm>
 #include <filesystem>
 
 #include "app/common/dbe_sys.h"
 #include "app/main/startup.h"
-#include "child_process.h"
-#include "child_records.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/text.h"
 #include "shell_test_support.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
+#include "tests/app/common/child_records.h"
 
 using zy::shelltest::ReadLines;
 using zy::shelltest::WriteLines;
@@ -54,7 +56,7 @@ class OpenVaultTest : public ::testing::Test {
         (void)engines;
     }
     zytest::TempDir dir;
-    int Run() { return zy::shelltest::RunChild("vault_open", dir.path().string()); }
+    int Run() { return zytest::runChild("vault_open", dir.path().string()); }
     std::vector<std::string> Names(const std::string& tag) {
         xpp::ordSetFocus(tag);
         std::vector<std::string> names;
@@ -113,24 +115,24 @@ TEST_F(OpenVaultTest, FilesStoredInOtherLetterCaseAreFoundAndNoneIsAdded) {
     std::filesystem::rename(dir.file("VAULT.dbf"), dir.file("vault.DBF"));
     std::filesystem::rename(dir.file("VAULT.fpt"), dir.file("Vault.FPT"));
     std::filesystem::rename(dir.file("VAULT.CDX"), dir.file("vault.cdx"));
-    const auto cdxBefore = zy::shelltest::ReadBytes(dir.file("vault.cdx"));
+    const auto cdxBefore = zytest::readBytes(dir.file("vault.cdx"));
     ASSERT_EQ(Run(), 0);
     EXPECT_EQ(ReadLines(dir.file("vault.txt"))[0], "opened");
     auto names = zy::shelltest::VaultFiles(dir.path());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Vault.FPT", "vault.DBF", "vault.cdx", "vault.txt"}));
-    EXPECT_EQ(zy::shelltest::ReadBytes(dir.file("vault.cdx")), cdxBefore);  // used as it was, not rebuilt
+    EXPECT_EQ(zytest::readBytes(dir.file("vault.cdx")), cdxBefore);  // used as it was, not rebuilt
 }
 
 TEST_F(OpenVaultTest, AMissingBagIsNotBuiltWhileAnotherProgramHasTheTableOpen) {
     ASSERT_EQ(Run(), 0);
     ASSERT_TRUE(std::filesystem::remove(dir.file("VAULT.CDX")));
-    const auto tableBefore = zy::shelltest::ReadBytes(dir.file("VAULT.dbf"));
+    const auto tableBefore = zytest::readBytes(dir.file("VAULT.dbf"));
     ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "OTHER", true, false));
     ASSERT_EQ(Run(), 0);
     xpp::dbCloseAll();
     EXPECT_EQ(ReadLines(dir.file("vault.txt")), std::vector<std::string>{"not opened"});
     EXPECT_FALSE(std::filesystem::exists(dir.file("VAULT.CDX")));
-    EXPECT_EQ(zy::shelltest::ReadBytes(dir.file("VAULT.dbf")), tableBefore);
+    EXPECT_EQ(zytest::readBytes(dir.file("VAULT.dbf")), tableBefore);
     EXPECT_EQ(zytest::readBoxes(dir.path().string()).size(), 0u);
 }

@@ -1,17 +1,13 @@
 #include "vault_fixture.h"
 
+#include "support/file_bytes.h"
+
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 namespace zy::vaulttest {
 
 namespace {
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int EnvNumber(const char* name) {
     const char* v = std::getenv(name);
@@ -34,8 +30,8 @@ ZY_CHILD_SCENARIO(vault_hold) {
     if (!OpenShared()) return 2;
     const int recno = EnvNumber("VAULT_REC");
     if (!(recno == 0 ? xpp::fLock() : xpp::dbRLock(std::uint32_t(recno)))) return 3;
-    std::ofstream("held") << "held";
-    if (!zytest::waitForFile("release", 30)) return 4;
+    zytest::childHolds();
+    if (!zytest::childMayLetGo()) return 4;
     xpp::dbCloseAll();
     return 0;
 }
@@ -60,19 +56,8 @@ ZY_CHILD_SCENARIO(vault_append) {
 }
 
 std::vector<std::string> VaultTable::files() const {
-    return {ReadBytes(path), ReadBytes(dir.file("VAULT.fpt")), ReadBytes(dir.file("VAULT.cdx"))};
-}
-
-SecondProcessLock::SecondProcessLock(const std::string& dir, std::uint32_t recno) : dir_(dir) {
-    child_ = zytest::startChild("vault_hold", dir, {"VAULT_REC=" + std::to_string(recno)});
-    held_ = child_.pid > 0 && zytest::waitForFile(dir + "/held", 30);
-}
-
-SecondProcessLock::~SecondProcessLock() {
-    std::ofstream(dir_ + "/release") << "release";
-    if (child_.pid > 0) child_.wait();
-    std::filesystem::remove(dir_ + "/held");
-    std::filesystem::remove(dir_ + "/release");
+    return {zytest::readBytes(path), zytest::readBytes(dir.file("VAULT.fpt")),
+            zytest::readBytes(dir.file("VAULT.cdx"))};
 }
 
 bool SecondProcessCanLock(const std::string& dir, std::uint32_t recno) {

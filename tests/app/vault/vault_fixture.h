@@ -14,13 +14,14 @@
 #include "app/forms/veks_dialog.h"
 #include "app/vault/vault_ed.h"
 #include "app/vault/vault_wnd.h"
-#include "child_process.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/events.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
+#include "support/child_process.h"
 #include "support/gui_driver.h"
+#include "support/quiet_read.h"
 #include "support/temp_dir.h"
 
 namespace zy::vaulttest {
@@ -78,29 +79,13 @@ struct VaultTable {
 
     // The fields of record `recno` as stored (trimmed), read without notifying anyone.
     Snippet record(std::uint32_t recno) const {
-        xpp::dbSelectArea("VAULT");
-        const std::uint32_t keep = xpp::recNo();
-        xpp::dbSuspendNotifications();
-        xpp::set(xpp::SET_DELETED, xpp::Value(false));
-        xpp::dbGoto(recno);
-        Snippet s{xpp::rtrim(xpp::fieldGet(1).str()), xpp::rtrim(xpp::fieldGet(3).str()),
-                  xpp::rtrim(xpp::fieldGet(2).str()), xpp::fieldGet(4).str()};
-        xpp::set(xpp::SET_DELETED, xpp::Value(true));
-        xpp::dbGoto(keep);
-        xpp::dbResumeNotifications();
-        return s;
+        return zytest::readQuietly("VAULT", recno, [] {
+            return Snippet{xpp::rtrim(xpp::fieldGet(1).str()), xpp::rtrim(xpp::fieldGet(3).str()),
+                           xpp::rtrim(xpp::fieldGet(2).str()), xpp::fieldGet(4).str()};
+        });
     }
     bool deleted(std::uint32_t recno) const {
-        xpp::dbSelectArea("VAULT");
-        const std::uint32_t keep = xpp::recNo();
-        xpp::dbSuspendNotifications();
-        xpp::set(xpp::SET_DELETED, xpp::Value(false));
-        xpp::dbGoto(recno);
-        const bool d = xpp::deleted();
-        xpp::set(xpp::SET_DELETED, xpp::Value(true));
-        xpp::dbGoto(keep);
-        xpp::dbResumeNotifications();
-        return d;
+        return zytest::readQuietly("VAULT", recno, [] { return xpp::deleted(); });
     }
     std::uint32_t count() const {
         xpp::dbSelectArea("VAULT");
@@ -138,18 +123,10 @@ inline int RegisteredBrowses() {
 
 // A second process that holds the lock of record `recno` of VAULT.dbf in `dir` (0: the table's lock) until
 // the object goes.
-class SecondProcessLock {
+class SecondProcessLock : public zytest::ChildHolding {
   public:
-    SecondProcessLock(const std::string& dir, std::uint32_t recno);
-    ~SecondProcessLock();
-    SecondProcessLock(const SecondProcessLock&) = delete;
-    SecondProcessLock& operator=(const SecondProcessLock&) = delete;
-    bool held() const { return held_; }
-
-  private:
-    std::string dir_;
-    zytest::Child child_;
-    bool held_ = false;
+    SecondProcessLock(const std::string& dir, std::uint32_t recno)
+        : ChildHolding("vault_hold", dir, {"VAULT_REC=" + std::to_string(recno)}) {}
 };
 
 // Whether a second process can lock record `recno` of VAULT.dbf in `dir`.

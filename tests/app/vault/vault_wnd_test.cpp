@@ -6,12 +6,14 @@
 #include "app/shell/ide_main.h"
 #include "app/vault/vault_ed.h"
 #include "platform/gui/keys.h"
-#include "support/gui2_driver.h"
+#include "support/test_kit.h"
 #include "tests/app/shell/main_window_fixture.h"
 #include "vault_fixture.h"
 
 namespace zy::vaulttest {
 namespace {
+
+using xpp::test::typeInto;
 
 constexpr const char* kLocked = "Record is currently locked! Not updated.";
 
@@ -44,18 +46,6 @@ std::string TypeNew(xpp::XbpSle& field, const std::string& text) {
     return xpp::rtrim(field.editBuffer());
 }
 
-void TypeInto(xpp::XbpSle& field, const std::string& text) {
-    ASSERT_TRUE(GuiDriver::focus(field));
-    field.setMarked({1, int(field.editBuffer().size()) + 1});
-    ASSERT_TRUE(GuiDriver::typeText(text));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(field.editBuffer()) == text; }));
-}
-
-bool Gone(const std::weak_ptr<VaultEd>& ed) {
-    auto e = ed.lock();
-    return !e || e->status() != xpp::XBP_STAT_CREATE;
-}
-
 TEST(VaultBrowser, AddTypingAndSaveAppendTheSnippetWithinTheFieldLengthsAndTheListShowsIt) {
     GuiDriver::clearMessageBoxes();  // boxes of tests run before
     VaultTable t(kSnippets);
@@ -77,7 +67,7 @@ TEST(VaultBrowser, AddTypingAndSaveAppendTheSnippetWithinTheFieldLengthsAndTheLi
     std::weak_ptr<VaultEd> edRef = ed;
     ed.reset();
     Click(edRef.lock()->SaveButton);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gone(edRef); }));
+    ASSERT_TRUE(xpp::test::waitGone(edRef));
     EXPECT_FALSE(w->HasOwned);
     ASSERT_EQ(t.count(), 5u);
     const Snippet s = t.record(5);
@@ -100,11 +90,11 @@ TEST(VaultBrowser, ViewAChangeAndTheCloseBoxLeaveTheRecordUnchanged) {
     ASSERT_TRUE(ed);
     EXPECT_EQ(ed->Codename->editBuffer(), "Alpha") << "shown without trailing blanks";
     EXPECT_EQ(ed->Code->editBuffer(), "? 'alpha'");
-    TypeInto(*ed->Comment, "changed");
+    typeInto(*ed->Comment, "changed");
     std::weak_ptr<VaultEd> edRef = ed;
     ed.reset();
     ASSERT_TRUE(GuiDriver::closeWindow(*edRef.lock()));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gone(edRef); }));
+    ASSERT_TRUE(xpp::test::waitGone(edRef));
     EXPECT_FALSE(w->HasOwned);
     EXPECT_EQ(t.files(), before);
     EXPECT_EQ(RegisteredBrowses(), 1);
@@ -122,14 +112,14 @@ TEST(VaultBrowser, SaveWhileASecondProcessHoldsTheLockSaysSoAndChangesNothing) {
         Click(add ? w->AddButton : w->VeiwButton);
         auto ed = EditorOf(*w);
         ASSERT_TRUE(ed);
-        TypeInto(*ed->Codename, "Locked");
+        typeInto(*ed->Codename, "Locked");
         const auto before = t.files();
         SecondProcessLock lock(t.dir.path().string(), add ? 0 : 2);
         ASSERT_TRUE(lock.held());
         std::weak_ptr<VaultEd> edRef = ed;
         ed.reset();
         Click(edRef.lock()->SaveButton);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gone(edRef); }));
+        ASSERT_TRUE(xpp::test::waitGone(edRef));
         const auto boxes = GuiDriver::messageBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].text, kLocked);
@@ -150,7 +140,7 @@ TEST(VaultBrowser, DeleteAsksNothingRemovesTheSnippetAndReleasesItsRecord) {
     std::weak_ptr<VaultEd> edRef = ed;
     ed.reset();
     Click(edRef.lock()->DelButton);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gone(edRef); }));
+    ASSERT_TRUE(xpp::test::waitGone(edRef));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
     EXPECT_TRUE(t.deleted(2));
     for (std::uint32_t r : {1u, 3u, 4u}) EXPECT_FALSE(t.deleted(r));
@@ -170,7 +160,7 @@ TEST(VaultBrowser, AddThenDeleteDeletesNothing) {
     std::weak_ptr<VaultEd> edRef = ed;
     ed.reset();
     Click(edRef.lock()->DelButton);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gone(edRef); }));
+    ASSERT_TRUE(xpp::test::waitGone(edRef));
     EXPECT_EQ(t.files(), before);
     for (std::uint32_t r = 1; r <= 4; ++r) EXPECT_FALSE(t.deleted(r));
     EXPECT_EQ(ShownNames(*w).size(), 4u);
@@ -191,7 +181,7 @@ TEST(VaultBrowser, ViewTwiceGivesOneEditorThatFollowsTheList) {
         editors += dynamic_cast<VaultEd*>(sibling.lock().get()) != nullptr;
     EXPECT_EQ(editors, 1);
 
-    TypeInto(*ed->Comment, "typed, not saved");
+    typeInto(*ed->Comment, "typed, not saved");
     // Down through the list by keys (order NAME: Alpha, Mid, printf, Zed); typing not saved is dropped.
     for (const char* expected : {"Mid", "printf", "Zed"}) {
         ASSERT_TRUE(GuiDriver::pressKey(*w->oVaultbrowse, xpp::KEY_DOWN));
@@ -232,12 +222,12 @@ TEST(VaultBrowser, ClosingAndReopeningLeavesOneBrowseRegistered) {
         auto w = OpenBrowser();
         EXPECT_EQ(RegisteredBrowses(), 1);
         Click(w->CloseButton);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->status() != xpp::XBP_STAT_CREATE; }));
+        ASSERT_TRUE(xpp::test::waitGone(*w));
         EXPECT_EQ(RegisteredBrowses(), 0);
     }
     auto w = OpenBrowser();
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->status() != xpp::XBP_STAT_CREATE; }));
+    ASSERT_TRUE(xpp::test::waitGone(*w));
     auto again = OpenBrowser();
     EXPECT_EQ(RegisteredBrowses(), 1);
 }
@@ -269,11 +259,11 @@ TEST(VaultBrowser, AnEditorThatFollowsTheListDropsItsPendingSnippet) {
     ASSERT_TRUE(GuiDriver::pressKey(*w->oVaultbrowse, xpp::KEY_DOWN));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed->Codename->editBuffer() == "Mid"; }));
     EXPECT_FALSE(ed->PendingSave);
-    TypeInto(*ed->Comment, "middle");
+    typeInto(*ed->Comment, "middle");
     std::weak_ptr<VaultEd> edRef = ed;
     ed.reset();
     Click(edRef.lock()->SaveButton);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gone(edRef); }));
+    ASSERT_TRUE(xpp::test::waitGone(edRef));
     EXPECT_EQ(t.count(), 4u) << "no copy appended";
     EXPECT_EQ(t.record(4).comment, "middle");
 }
@@ -285,14 +275,14 @@ TEST(VaultBrowser, AnEditorOutlivingItsBrowserStillSavesAndDeregisters) {
     auto ed = EditorOf(*w);
     ASSERT_TRUE(ed);
     Click(w->CloseButton);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->status() != xpp::XBP_STAT_CREATE; }));
+    ASSERT_TRUE(xpp::test::waitGone(*w));
     w.reset();
     EXPECT_EQ(ed->status(), xpp::XBP_STAT_CREATE);
-    TypeInto(*ed->Comment, "saved alone");
+    typeInto(*ed->Comment, "saved alone");
     std::weak_ptr<VaultEd> edRef = ed;
     ed.reset();
     Click(edRef.lock()->SaveButton);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Gone(edRef); }));
+    ASSERT_TRUE(xpp::test::waitGone(edRef));
     EXPECT_EQ(t.record(2).comment, "saved alone");
     xpp::dbSelectArea("VAULT");
     EXPECT_TRUE(xpp::dbClientList().arr()->empty());
@@ -336,8 +326,8 @@ TEST(VaultBrowser, ScreenshotsOfTheBrowserAndTheEditor) {
     auto ed = EditorOf(*w);
     ASSERT_TRUE(ed);
     GuiDriver::settle();
-    EXPECT_TRUE(GuiDriver::screenshot(*w, xpp::test::Gui2Driver::screenshotPath("vault_browser.png")));
-    EXPECT_TRUE(GuiDriver::screenshot(*ed, xpp::test::Gui2Driver::screenshotPath("vault_editor.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*w, xpp::test::GuiDriver::screenshotPath("vault_browser.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*ed, xpp::test::GuiDriver::screenshotPath("vault_editor.png")));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Damaged index files give a clear run-time error, never a crash or a hang.
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -18,8 +20,7 @@ namespace {
 using cdxtest::TempDir;
 
 std::vector<std::uint8_t> fixtureBytes() {
-    std::ifstream in(cdxtest::fixture("cdxpeople.cdx"), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    return zytest::readByteVector(cdxtest::fixture("cdxpeople.cdx"));
 }
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& b) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <algorithm>
 #include <array>
 #include <fstream>
@@ -22,11 +24,6 @@ std::array<std::uint8_t, CdxNode::kPageSize> pageOf(std::uint8_t fill) {
     std::array<std::uint8_t, CdxNode::kPageSize> p;
     p.fill(fill);
     return p;
-}
-
-std::vector<std::uint8_t> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Pages written in a batch, out of file order and some twice, read back from memory while held, a small
@@ -54,7 +51,7 @@ TEST(CdxFileBatch, HeldPagesReadBackAndReachTheFileAsWritten) {
         batch.flush();
     }
     f->commit();
-    const auto bytes = fileBytes(path);
+    const auto bytes = zytest::readByteVector(path);
     ASSERT_EQ(bytes.size(), f->size());
     const std::uint8_t expected[] = {0x10, 0x77, 0x12, 0x13, 0x14};
     for (int i = 0; i < 5; ++i) {
@@ -161,7 +158,7 @@ TEST(CdxFileBatch, ReleasingPagesTogetherWritesWhatReleasingThemInTurnWrites) {
                     << "page " << i;
             }
         }
-        files.push_back(fileBytes(path));
+        files.push_back(zytest::readByteVector(path));
         auto again = CdxFile::open(path, false);
         std::vector<std::uint32_t> out;
         for (std::size_t i = 0; i < order.size() + 1; ++i) out.push_back(again->allocate());

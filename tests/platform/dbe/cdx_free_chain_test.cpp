@@ -20,7 +20,7 @@ constexpr std::uint32_t kPage = CdxNode::kPageSize;
 // The pages of the chain from header offset 4, followed by their first four bytes as another program
 // follows them. Fails the test when a link leaves the file, is off a page boundary, or meets a page in use.
 std::vector<std::uint32_t> walkFreeChain(const std::string& path) {
-    const auto bytes = dbetest::readBytes(path);
+    const auto bytes = dbetest::readByteVector(path);
     auto file = CdxFile::open(path, true);
     const auto used = cdxUsedPages(*file);
     EXPECT_TRUE(used.has_value()) << "the trees hold together";
@@ -79,7 +79,7 @@ TEST_F(CdxFreeChain, PackRebuildAndASecondCreateLeaveAChainThroughFreePagesOnly)
         ASSERT_TRUE(dbUseArea(true, "DBFCDX", table, "T", false));
     }
     // The pages come back into use from the chain, and the orders stay whole.
-    const auto before = dbetest::readBytes(bag).size();
+    const auto before = dbetest::readByteVector(bag).size();
     for (int i = 0; i < 300; ++i) {
         ASSERT_TRUE(dbAppend());
         fieldPut(1, Value("NEW" + std::to_string(i)));
@@ -87,7 +87,7 @@ TEST_F(CdxFreeChain, PackRebuildAndASecondCreateLeaveAChainThroughFreePagesOnly)
     }
     dbCloseArea();
     walkFreeChain(bag);
-    EXPECT_EQ(dbetest::readBytes(bag).size(), before) << "new nodes took free pages";
+    EXPECT_EQ(dbetest::readByteVector(bag).size(), before) << "new nodes took free pages";
     auto b = CdxBag::open(bag, true);
     for (const auto& tag : b->tags()) {
         CdxTree t(b->file(), tag.header, tag.name == "BYNUM" ? 0x00 : ' ');
@@ -99,13 +99,13 @@ TEST_F(CdxFreeChain, PackRebuildAndASecondCreateLeaveAChainThroughFreePagesOnly)
 TEST_F(CdxFreeChain, AChainFoundInTheFileIsUsedOnlyThroughUnusedPages) {
     ordCreate("", "BYNAME", "UPPER(NAME)");  // frees the first tree's pages
     dbCloseArea();
-    const auto good = dbetest::readBytes(bag);
+    const auto good = dbetest::readByteVector(bag);
     const std::uint32_t head = le32(good.data() + 4);
     ASSERT_NE(head, 0u);
     std::uint32_t live = 0;
     {
         auto b = CdxBag::open(bag, true);
-        live = le32(dbetest::readBytes(bag).data() + b->tags()[0].header);  // the tag's root
+        live = le32(dbetest::readByteVector(bag).data() + b->tags()[0].header);  // the tag's root
     }
     struct Case {
         const char* what;
@@ -142,7 +142,7 @@ TEST_F(CdxFreeChain, AChainFoundInTheFileIsUsedOnlyThroughUnusedPages) {
             EXPECT_EQ(t.count(), 2000u) << tag.name;
         }
         if (!c.used) {
-            EXPECT_EQ(le32(dbetest::readBytes(bag).data() + 4), 0u) << "the chain is dropped";
+            EXPECT_EQ(le32(dbetest::readByteVector(bag).data() + 4), 0u) << "the chain is dropped";
         }
     }
 }

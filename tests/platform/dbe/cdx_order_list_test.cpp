@@ -293,7 +293,7 @@ TEST_F(CdxOrderListTest, ANewStructuralBagSetsTheTablesFlag) {
     dbCloseArea();
     const std::string table = dir.file("fresh.dbf");
     dbCreate(table, dbetest::structure({dbetest::row("NAME", "C", 10)}), "FOXCDX");
-    EXPECT_EQ(dbetest::readBytes(table)[28] & 0x01, 0);
+    EXPECT_EQ(dbetest::readByteVector(table)[28] & 0x01, 0);
     ASSERT_TRUE(dbUseArea(true, "FOXCDX", table, "", false, false));
     EXPECT_EQ(ordCount(), 0);
     for (const char* n : {"b", "a", "c"}) {
@@ -304,7 +304,7 @@ TEST_F(CdxOrderListTest, ANewStructuralBagSetsTheTablesFlag) {
     ordCreate(dir.file("FRESH.CDX"), "NAME", "NAME");
     EXPECT_EQ(walkTopDown(), (std::vector<std::uint32_t>{2, 1, 3}));
     dbCloseArea();
-    EXPECT_EQ(dbetest::readBytes(table)[28] & 0x01, 1);
+    EXPECT_EQ(dbetest::readByteVector(table)[28] & 0x01, 1);
     ASSERT_TRUE(dbUseArea(true, "FOXCDX", table, "", false, false));
     ASSERT_EQ(ordCount(), 1);
     ordSetFocus(1);

@@ -17,6 +17,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "platform/value/convert.h"
+#include "support/file_bytes.h"
 #include "support/fixture_files.h"
 #include "support/raised_error.h"
 #include "support/temp_dir.h"
@@ -41,10 +42,7 @@ inline std::string fixture(const std::string& name) {
     return zytest::fixturePath(name);
 }
 
-inline std::vector<unsigned char> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using zytest::readByteVector;
 
 inline void writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -34,7 +34,7 @@ TEST_F(DbfBytes, ClipperLayoutMatchesTheWorkedExample) {
     ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("people.dbf"), "", false));
     writeWorkedExampleRecord();
 
-    auto b = readBytes(dir.file("people.dbf"));
+    auto b = readByteVector(dir.file("people.dbf"));
     ASSERT_EQ(b.size(), 194u + 33u + 1u);
     EXPECT_EQ(b[0], 0x83);
     EXPECT_GE(b[1], 100);  // year - 1900
@@ -57,7 +57,7 @@ TEST_F(DbfBytes, ClipperLayoutMatchesTheWorkedExample) {
     EXPECT_EQ(rec, " SMITH      4219820115T         1");
     EXPECT_EQ(b.back(), 0x1A);
 
-    auto m = readBytes(dir.file("people.dbt"));
+    auto m = readByteVector(dir.file("people.dbt"));
     ASSERT_GE(m.size(), 512u + 7u);
     EXPECT_EQ(std::vector<unsigned char>(m.begin(), m.begin() + 4), (std::vector<unsigned char>{2, 0, 0, 0}));
     EXPECT_EQ(std::string(m.begin() + 512, m.begin() + 519), "Hello\x1A\x1A");
@@ -68,7 +68,7 @@ TEST_F(DbfBytes, FoxLayoutWritesFptBlocksAndTheShortTerminator) {
     ASSERT_TRUE(dbUseArea(true, "FOXDBE", dir.file("people.dbf"), "", false));
     writeWorkedExampleRecord();
 
-    auto b = readBytes(dir.file("people.dbf"));
+    auto b = readByteVector(dir.file("people.dbf"));
     ASSERT_EQ(b.size(), 193u + 33u + 1u);
     EXPECT_EQ(b[0], 0xF5);
     EXPECT_LT(b[1], 100);  // year mod 100
@@ -77,7 +77,7 @@ TEST_F(DbfBytes, FoxLayoutWritesFptBlocksAndTheShortTerminator) {
     EXPECT_EQ(b[0xC0], 0x0D);
     EXPECT_EQ(std::string(b.begin() + 0xC1, b.begin() + 0xC1 + 33), " SMITH      4219820115T         8");
 
-    auto m = readBytes(dir.file("people.fpt"));
+    auto m = readByteVector(dir.file("people.fpt"));
     ASSERT_EQ(m.size(), 576u);
     EXPECT_EQ(std::vector<unsigned char>(m.begin(), m.begin() + 8),
               (std::vector<unsigned char>{0, 0, 0, 9, 0, 0, 0, 0x40}));
@@ -87,7 +87,7 @@ TEST_F(DbfBytes, FoxLayoutWritesFptBlocksAndTheShortTerminator) {
 
 TEST_F(DbfBytes, LongCharacterFieldsKeepTheHighLengthByte) {
     dbCreate(dir.file("wide.dbf"), structure({row("TEXT", "C", 300)}), "DBFDBE");
-    auto b = readBytes(dir.file("wide.dbf"));
+    auto b = readByteVector(dir.file("wide.dbf"));
     EXPECT_EQ(b[32 + 16], 300 & 0xFF);
     EXPECT_EQ(b[32 + 17], 300 >> 8);
     ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file("wide.dbf"), "", false));
@@ -131,7 +131,7 @@ TEST_F(DbfBytes, DBase4TablesReadAndWriteLengthHeaderedMemos) {
     ASSERT_TRUE(dbAppend());
     fieldPut(1, Value("A1"));
     dbCloseArea();
-    auto b = readBytes(dir.file("d4.dbf"));
+    auto b = readByteVector(dir.file("d4.dbf"));
     b[0] = 0x8B;
     const std::uint32_t rec = b[8] | b[9] << 8;
     const std::string ref = "         1";
@@ -150,7 +150,7 @@ TEST_F(DbfBytes, DBase4TablesReadAndWriteLengthHeaderedMemos) {
     EXPECT_EQ(fieldGet(2).str(), "Hello");
     fieldPut(2, Value(std::string(700, 'q')));
     dbCloseArea();
-    auto m = readBytes(dir.file("d4.dbt"));
+    auto m = readByteVector(dir.file("d4.dbt"));
     ASSERT_GE(m.size(), 1024u + 8u);
     EXPECT_EQ(std::vector<unsigned char>(m.begin() + 1024, m.begin() + 1028),
               (std::vector<unsigned char>{0xFF, 0xFF, 0x08, 0x00}));

@@ -313,12 +313,12 @@ class PackZap : public DbeTest, public ::testing::WithParamInterface<const char*
 
 TEST_P(PackZap, PackRemovesDeletedRecordsAndCompactsTheMemoFile) {
     makeTable(60);
-    auto before = readBytes(memoPath()).size();
+    auto before = readByteVector(memoPath()).size();
     ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false));
     dbPack();
     EXPECT_EQ(lastRec(), 30u);
     dbCloseArea();
-    EXPECT_LT(readBytes(memoPath()).size(), before);
+    EXPECT_LT(readByteVector(memoPath()).size(), before);
     expectPacked(60);
     EXPECT_FALSE(fileExists(dir.file("t.dbf.pk~")));
     EXPECT_FALSE(fileExists(dir.file("t.dbf.pkok~")));
@@ -344,7 +344,7 @@ TEST_P(PackZap, ZapEmptiesTableAndMemoFile) {
     ASSERT_TRUE(dbAppend());
     fieldPut(2, Value("after zap"));
     dbCloseArea();
-    EXPECT_LE(readBytes(memoPath()).size(), 1024u);
+    EXPECT_LE(readByteVector(memoPath()).size(), 1024u);
     ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false));
     EXPECT_EQ(lastRec(), 1u);
     dbGoto(1);
@@ -394,7 +394,7 @@ TEST_F(DamagedFiles, BadInputGivesClearErrors) {
         fieldPut(2, Value("memo " + std::to_string(i)));
     }
     dbCloseArea();
-    auto good = readBytes(dir.file("t.dbf"));
+    auto good = readByteVector(dir.file("t.dbf"));
 
     // A record count larger than the file: only the records present are seen.
     auto b = good;
@@ -601,7 +601,7 @@ TEST_F(BlockAppends, ABlockReachesTheFileAfterTheWaitingRecordsAndTheHeaderCount
             EXPECT_EQ(r, recordOf(i)) << i;
         }
         // Already in the file, in order, with the end mark after them and the count in the header.
-        std::vector<unsigned char> bytes = readBytes(file);
+        std::vector<unsigned char> bytes = readByteVector(file);
         std::uint32_t count = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | std::uint32_t(bytes[7]) << 24;
         EXPECT_EQ(count, std::uint32_t(total));
         std::size_t header = bytes[8] | bytes[9] << 8;

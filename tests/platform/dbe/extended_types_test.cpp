@@ -174,7 +174,7 @@ TEST_P(ExtendedTypes, EveryTypeWrittenHereReadsBackExactlyWithTheseBytes) {
     }
     dbCloseArea();
 
-    const Bytes file = readBytes(table());
+    const Bytes file = readByteVector(table());
     const Bytes stamp = {0xE1, 0x8A, 0x25, 0x00, 0x8A, 0xC5, 0xF3, 0x02};
     EXPECT_EQ(fieldBytes(file, 1, 2), (Bytes{0xFE, 0xFF}));
     EXPECT_EQ(fieldBytes(file, 1, 3), (Bytes{0xD2, 0x04, 0x00, 0x00}));
@@ -213,7 +213,7 @@ TEST_P(ExtendedTypes, AutoincrementNumbersEveryAppendOnceAcrossOpens) {
     }
     dbCloseAll();
     EXPECT_EQ(ids, (std::set<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
-    const Bytes file = readBytes(table());
+    const Bytes file = readByteVector(table());
     EXPECT_EQ(le32(file, 32 + 32 * 8 + 19), 21u);
 
     // An exclusive open goes on from the counter; the counter reaches the file with the records.
@@ -221,7 +221,7 @@ TEST_P(ExtendedTypes, AutoincrementNumbersEveryAppendOnceAcrossOpens) {
     ASSERT_TRUE(dbAppend());
     EXPECT_EQ(fieldGet(9).num(), 21);
     dbCommit();
-    EXPECT_EQ(le32(readBytes(table()), 32 + 32 * 8 + 19), 22u);
+    EXPECT_EQ(le32(readByteVector(table()), 32 + 32 * 8 + 19), 22u);
     fieldPut(9, Value(500));  // the field may be written; the counter goes on from where it stood
     ASSERT_TRUE(dbAppend());
     EXPECT_EQ(fieldGet(9).num(), 22);
@@ -239,7 +239,7 @@ TEST_P(ExtendedTypes, AutoincrementNumbersEveryAppendOnceAcrossOpens) {
     dbGoto(22);
     EXPECT_EQ(fieldGet(9).num(), 22);
     dbCloseArea();
-    EXPECT_EQ(le32(readBytes(dir.file("copy.dbf")), 32 + 32 * 8 + 19), 501u);
+    EXPECT_EQ(le32(readByteVector(dir.file("copy.dbf")), 32 + 32 * 8 + 19), 501u);
 }
 
 TEST_P(ExtendedTypes, TwoProcessesAppendingNeverShareANumber) {
@@ -289,7 +289,7 @@ TEST_P(ExtendedTypes, TwoProcessesAppendingNeverShareANumber) {
     EXPECT_EQ(ids.size(), 600u) << "numbers given twice";
     EXPECT_EQ(*ids.begin(), 1);
     EXPECT_EQ(*ids.rbegin(), 600);
-    EXPECT_EQ(le32(readBytes(file), 32 + 32 * 8 + 19), 601u);
+    EXPECT_EQ(le32(readByteVector(file), 32 + 32 * 8 + 19), 601u);
 }
 
 TEST_P(ExtendedTypes, ExpressionsSeeDateTimesAndFieldWritesCheckTheType) {
@@ -372,7 +372,7 @@ TEST_F(ForeignTables, BinaryFieldsOfOtherRuntimesReadAndNumberOnAppend) {
     ASSERT_TRUE(dbAppend());
     EXPECT_EQ(fieldGet(1).num(), 105);
     dbCloseArea();
-    Bytes file = readBytes(dir.file("vfp.dbf"));
+    Bytes file = readByteVector(dir.file("vfp.dbf"));
     EXPECT_EQ(le32(file, 32 + 19), 110u);
     EXPECT_EQ(file[32 + 23], 5);
     EXPECT_EQ(fieldBytes(file, 3, 1), (Bytes{0x69, 0x00, 0x00, 0x00}));
@@ -397,7 +397,7 @@ TEST_F(ForeignTables, BinaryFieldsOfOtherRuntimesReadAndNumberOnAppend) {
     EXPECT_EQ(fieldGet(4).num(), 7);
     fieldPut(1, Value(-32768));
     dbCloseArea();
-    file = readBytes(dir.file("other.dbf"));
+    file = readByteVector(dir.file("other.dbf"));
     EXPECT_EQ(le32(file, 32 + 3 * 32 + 19), 8u);
     EXPECT_EQ(fieldBytes(file, 2, 1), (Bytes{0x00, 0x80}));
     EXPECT_EQ(fieldBytes(file, 2, 4), (Bytes{0x07, 0x00, 0x00, 0x00}));

@@ -105,7 +105,7 @@ class TableReads : public DbeTest {
     }
     // The record's bytes as the file holds them, read with a plain read.
     static std::string onDisk(const std::string& file, std::uint32_t recno) {
-        std::vector<unsigned char> bytes = readBytes(file);
+        std::vector<unsigned char> bytes = readByteVector(file);
         const std::size_t at = headerLength(bytes) + std::size_t(recno - 1) * kLen;
         if (at + kLen > bytes.size()) return {};
         return std::string(reinterpret_cast<const char*>(bytes.data()) + at, kLen);
@@ -172,7 +172,7 @@ TEST_F(TableReads, TruncationByAnotherProcessGivesAnErrorOrFewerRecordsNeverACra
     ASSERT_TRUE(dbUseArea(true, "DBFDBE", file, "T", true));
     for (std::uint32_t r : {3000u, 1u, 2999u, 1500u}) EXPECT_EQ(jump(r), recordOf(r, 0));
     // Another program shortens the file to ten records, ignoring the locks (a zap needs exclusive use).
-    const std::size_t tenRecords = headerLength(readBytes(file)) + 10 * kLen;
+    const std::size_t tenRecords = headerLength(readByteVector(file)) + 10 * kLen;
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) ::_exit(::truncate(file.c_str(), off_t(tenRecords)) == 0 ? 0 : 1);

@@ -14,7 +14,7 @@ using namespace dbetest;
 namespace {
 
 std::string text(const std::string& path) {
-    std::vector<unsigned char> b = readBytes(path);
+    std::vector<unsigned char> b = readByteVector(path);
     return std::string(b.begin(), b.end());
 }
 
@@ -395,7 +395,7 @@ namespace {
 
 // Files equal but for the date of the last change in a DBF header (bytes 1 to 3).
 void expectSameFiles(const std::string& a, const std::string& b) {
-    std::vector<unsigned char> x = readBytes(a), y = readBytes(b);
+    std::vector<unsigned char> x = readByteVector(a), y = readByteVector(b);
     ASSERT_EQ(x.size(), y.size());
     if (a.size() > 4 && a.substr(a.size() - 4) == ".dbf")
         for (std::size_t i = 1; i < 4 && i < x.size(); ++i) x[i] = y[i];

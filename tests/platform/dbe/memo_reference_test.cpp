@@ -22,7 +22,7 @@ class MemoReferences : public DbeTest, public ::testing::WithParamInterface<cons
             fieldPut(2, Value("memo " + std::to_string(i)));
         }
         dbCloseArea();
-        return readBytes(table());
+        return readByteVector(table());
     }
     // Writes `ref` as the memo reference of record 2; answers the table's bytes.
     std::vector<unsigned char> setReference(std::vector<unsigned char> bytes, const std::string& ref) {
@@ -35,7 +35,7 @@ class MemoReferences : public DbeTest, public ::testing::WithParamInterface<cons
 
 TEST_P(MemoReferences, AReferenceThatIsNoNumberRaisesAReadError) {
     const auto good = make();
-    const auto memoBefore = readBytes(memo());
+    const auto memoBefore = readByteVector(memo());
     for (const std::string ref : {"     12ab!", "1 2       ", "    -00001", "99999999999"}) {
         setReference(good, ref.substr(0, 10));
         ASSERT_TRUE(dbUseArea(true, GetParam(), table(), "T", false));
@@ -53,7 +53,7 @@ TEST_P(MemoReferences, AReferenceThatIsNoNumberRaisesAReadError) {
         EXPECT_EQ(fieldGet(2).str(), "memo 3") << ref;
         dbCloseArea();
     }
-    EXPECT_EQ(readBytes(memo()), memoBefore) << "reading changed the memo file";
+    EXPECT_EQ(readByteVector(memo()), memoBefore) << "reading changed the memo file";
 }
 
 TEST_P(MemoReferences, BlankAndZeroReferencesAreTheEmptyMemo) {
@@ -71,19 +71,19 @@ TEST_P(MemoReferences, BlankAndZeroReferencesAreTheEmptyMemo) {
 
 TEST_P(MemoReferences, PackRaisesTheReadErrorInsteadOfDroppingTheMemo) {
     setReference(make(), "     12ab!");
-    const auto memoBefore = readBytes(memo());
+    const auto memoBefore = readByteVector(memo());
     ASSERT_TRUE(dbUseArea(true, GetParam(), table(), "T", false));
     dbGoto(1);
     dbDelete();
     dbCommit();
-    const auto marked = readBytes(table());
+    const auto marked = readByteVector(table());
     auto err = raisedError([] { dbPack(); });
     ASSERT_TRUE(err);
     EXPECT_EQ(err->genCode, XPP_ERR_READ);
     dbCloseArea();
     // Broken off: table and memo file as they were.
-    EXPECT_EQ(readBytes(table()), marked);
-    EXPECT_EQ(readBytes(memo()), memoBefore);
+    EXPECT_EQ(readByteVector(table()), marked);
+    EXPECT_EQ(readByteVector(memo()), memoBefore);
     ASSERT_TRUE(dbUseArea(true, GetParam(), table(), "T", false));
     EXPECT_EQ(lastRec(), 3u);
     dbGoto(3);

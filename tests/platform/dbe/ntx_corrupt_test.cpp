@@ -1,6 +1,8 @@
 // Damaged NTX files give the corruption error (genCode 41), never a crash or a hang.
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,11 +15,6 @@ namespace xpp {
 namespace {
 
 using ordertest::TempDir;
-
-std::vector<std::uint8_t> readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 void writeAll(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -75,7 +72,7 @@ void expectCorruptionReported(const std::vector<int>& codes) {
 class NtxCorruptTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        original_ = readAll(ordertest::fixturePath("ntxname.ntx"));
+        original_ = zytest::readByteVector(ordertest::fixturePath("ntxname.ntx"));
         path_ = dir_.file("bad.ntx");
     }
     std::uint32_t root() const { return getLe32(original_.data() + 4); }
@@ -154,7 +151,7 @@ TEST_F(NtxCorruptTest, AFailedUpdateLeavesTheFileAsItWas) {
         f->endAccess();
     });
     EXPECT_EQ(code, 41);
-    EXPECT_EQ(readAll(path_), b);
+    EXPECT_EQ(zytest::readByteVector(path_), b);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -232,11 +234,7 @@ TEST(NtxPageStoreTest, AWalkAfterChangesInTheSameAccessKeepsThemAndWritesThemOut
 TEST(NtxPageStoreTest, ADamagedPageFarIntoAWalkStopsItThereWithTheCorruptionError) {
     TempDir dir;
     LargeFile large(dir.file("damaged.ntx"));
-    std::vector<std::uint8_t> b;
-    {
-        std::ifstream in(large.path, std::ios::binary);
-        b.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::vector<std::uint8_t> b = zytest::readByteVector(large.path);
     // A leaf three quarters into the file: its entries and those after it are never delivered.
     std::size_t page = b.size() / 1024 * 3 / 4;
     while (getLe32(b.data() + page * 1024 + getLe16(b.data() + page * 1024 + 2)) != 0) ++page;

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace xpp;
-using dbetest::readBytes;
+using dbetest::readByteVector;
 using zytest::ChildFlock;
 using zytest::FlockSeen;
 using zytest::flockSeenByChild;
@@ -115,7 +115,7 @@ TEST_P(OpenModes, AnotherProgramsWholeFileLockRefusesOurOpenWithNetErr) {
     const std::string engine = GetParam();
     const bool cdx = engine.find("CDX") != std::string::npos;
     TableFiles f = makeIndexedTable(dir, engine, 3);
-    const auto table = readBytes(f.table), memo = readBytes(f.memo), index = readBytes(f.index);
+    const auto table = readByteVector(f.table), memo = readByteVector(f.memo), index = readByteVector(f.index);
     // Which file the other program holds, how, and which of our opens it refuses.
     const struct {
         std::string held;
@@ -158,9 +158,9 @@ TEST_P(OpenModes, AnotherProgramsWholeFileLockRefusesOurOpenWithNetErr) {
             dbCloseArea();
         }
     }
-    EXPECT_EQ(readBytes(f.table), table);
-    EXPECT_EQ(readBytes(f.memo), memo);
-    EXPECT_EQ(readBytes(f.index), index);
+    EXPECT_EQ(readByteVector(f.table), table);
+    EXPECT_EQ(readByteVector(f.memo), memo);
+    EXPECT_EQ(readByteVector(f.index), index);
 }
 
 TEST_P(OpenModes, ThreadsExcludeEachOtherAndClosingOneOpenKeepsTheOther) {
@@ -196,7 +196,7 @@ TEST_P(OpenModes, ThreadsExcludeEachOtherAndClosingOneOpenKeepsTheOther) {
 TEST_P(OpenModes, HeldFilesAreNeitherErasedNorRenamed) {
     const std::string engine = GetParam();
     TableFiles f = makeIndexedTable(dir, engine, 3);
-    const auto table = readBytes(f.table), memo = readBytes(f.memo), index = readBytes(f.index);
+    const auto table = readByteVector(f.table), memo = readByteVector(f.memo), index = readByteVector(f.index);
     auto expectRefused = [&](const std::string& file) {
         EXPECT_EQ(fErase(file), -1) << file;
         EXPECT_EQ(fError(), 32) << file;
@@ -204,9 +204,9 @@ TEST_P(OpenModes, HeldFilesAreNeitherErasedNorRenamed) {
         EXPECT_EQ(fError(), 32) << file;
     };
     auto expectIntact = [&] {
-        EXPECT_EQ(readBytes(f.table), table);
-        EXPECT_EQ(readBytes(f.memo), memo);
-        EXPECT_EQ(readBytes(f.index), index);
+        EXPECT_EQ(readByteVector(f.table), table);
+        EXPECT_EQ(readByteVector(f.memo), memo);
+        EXPECT_EQ(readByteVector(f.index), index);
         EXPECT_FALSE(fileExists(dir.file("moved")));
     };
     for (bool shared : {true, false}) {
@@ -230,7 +230,7 @@ TEST_P(OpenModes, HeldFilesAreNeitherErasedNorRenamed) {
 TEST_P(OpenModes, ATableAnotherProgramHasOpenIsNotReplacedByDbCreate) {
     const std::string engine = GetParam();
     TableFiles f = makeIndexedTable(dir, engine, 3);
-    const auto table = readBytes(f.table), memo = readBytes(f.memo);
+    const auto table = readByteVector(f.table), memo = readByteVector(f.memo);
     ChildFlock other(f.table, false);
     ASSERT_TRUE(other.held());
     auto err = zytest::raisedError(
@@ -238,8 +238,8 @@ TEST_P(OpenModes, ATableAnotherProgramHasOpenIsNotReplacedByDbCreate) {
     ASSERT_TRUE(err);
     EXPECT_EQ(err->genCode, XPP_ERR_CREATE);
     EXPECT_EQ(err->osCode, 32);
-    EXPECT_EQ(readBytes(f.table), table);
-    EXPECT_EQ(readBytes(f.memo), memo);
+    EXPECT_EQ(readByteVector(f.table), table);
+    EXPECT_EQ(readByteVector(f.memo), memo);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OpenModes, ::testing::Values("DBFNTX", "DBFCDX", "FOXCDX"));

@@ -75,7 +75,7 @@ TEST_F(CdxRecordPastTheEnd, AnEntryNamingARecordPastTheEndRaisesTheCorruptionErr
     }
     ordCreate("", "BYID", "ID");
     dbCloseArea();
-    auto bytes = dbetest::readBytes(table);
+    auto bytes = dbetest::readByteVector(table);
     const std::uint32_t hlen = bytes[8] | bytes[9] << 8, rlen = bytes[10] | bytes[11] << 8;
     bytes[4] = 60;
     bytes[5] = bytes[6] = bytes[7] = 0;

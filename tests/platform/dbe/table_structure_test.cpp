@@ -86,7 +86,7 @@ TEST_F(CreateTable, BadStructureWritesNothingAndCreateReplacesTheTable) {
     ASSERT_TRUE(dbUseArea(true, "", dir.file("t.dbf"), "", false));
     EXPECT_EQ(lastRec(), 0u);
     EXPECT_EQ(fieldName(1), "X");
-    EXPECT_EQ(readBytes(dir.file("t.dbt")).size(), 512u);
+    EXPECT_EQ(readByteVector(dir.file("t.dbt")).size(), 512u);
 }
 
 TEST(TableStructure, BinaryTypesTakeTheirLengthsAndTheCounterStarts) {

@@ -15,7 +15,7 @@ using namespace dbetest;
 namespace {
 
 std::string text(const std::string& path) {
-    std::vector<unsigned char> b = readBytes(path);
+    std::vector<unsigned char> b = readByteVector(path);
     return std::string(b.begin(), b.end());
 }
 

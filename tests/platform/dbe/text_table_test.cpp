@@ -22,7 +22,7 @@ void writeText(const std::string& path, const std::string& s) {
 }
 
 std::string text(const std::string& path) {
-    std::vector<unsigned char> b = readBytes(path);
+    std::vector<unsigned char> b = readByteVector(path);
     return std::string(b.begin(), b.end());
 }
 

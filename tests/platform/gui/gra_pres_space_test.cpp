@@ -6,7 +6,6 @@
 
 #include "platform/gui/gra_screen.h"
 #include "platform/gui/xbp_static.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -17,7 +16,7 @@ using D = GuiDriver;
 constexpr int kRed = 0xFF0000, kBlue = 0x0000FF, kGreen = 0x00FF00;
 
 int px(const XbpWindow& w, int x, int y) {
-    return Gui2Driver::pixelAt(w, {x, y});
+    return GuiDriver::pixelAt(w, {x, y});
 }
 
 TEST(GraPresSpaceTest, LinesBoxesAndTextStayUntilTheAreaIsInvalidated) {
@@ -40,7 +39,7 @@ TEST(GraPresSpaceTest, LinesBoxesAndTextStayUntilTheAreaIsInvalidated) {
     ASSERT_TRUE(graBox(ps, {150, 20}, {190, 60}, GRA_FILL));
     ASSERT_TRUE(graBox(ps, {200, 20}, {240, 60}, GRA_OUTLINE));
     ASSERT_TRUE(graBox(ps, {250, 20}, {290, 60}, GRA_OUTLINEFILL));
-    const std::string png = Gui2Driver::screenshotPath("drawing.png");
+    const std::string png = GuiDriver::screenshotPath("drawing.png");
     ASSERT_TRUE(D::screenshot(*area, png));
 
     EXPECT_EQ(px(*area, 70, 20), kRed) << "the first line";

@@ -7,10 +7,12 @@
 #include "platform/gui/app_focus.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/gui_kit.h"
 
 namespace xpp {
 namespace {
 
+using test::AppWindowScope;
 using test::DialogScope;
 using test::GuiDriver;
 
@@ -88,7 +90,7 @@ TEST(MsgBox, AlertAnswersWithTheCaptionsNumber) {
 TEST(MsgBox, BoxIsModalToItsOwnerOrTheThreadsAppWindow) {
     DialogScope app({300, 200}, {10, 10}, "App window");
     DialogScope other({300, 200}, {400, 10}, "Other");
-    XbpWindowRef previous = setAppWindow(app.dlg);
+    AppWindowScope appWindow(app.dlg);
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("Yes");
     EXPECT_EQ(confirmBox(nullptr, "New Dir?", "", MBOX_YESNO, MBOX_ICON_QUESTION), MBOX_RET_YES);
@@ -100,7 +102,6 @@ TEST(MsgBox, BoxIsModalToItsOwnerOrTheThreadsAppWindow) {
     EXPECT_TRUE(boxes[0].modal);
     EXPECT_EQ(boxes[1].owner, "Other");
     EXPECT_EQ(boxes[1].title, kDefaultBoxTitle);
-    setAppWindow(previous);
 }
 
 }  // namespace

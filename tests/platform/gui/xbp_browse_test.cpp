@@ -14,9 +14,9 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/sys/settings.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace xpp::test {
 namespace {
@@ -125,14 +125,14 @@ TEST(XbpBrowseTest, ArraySourceFillsThePageAndMovesWithKeysAndScrollBar) {
     ASSERT_TRUE(D::pressKey(b, KEY_CTRL_PGDN));
     ASSERT_TRUE(D::pumpUntil([&] { return b.scrollValue() == 100; }));
     EXPECT_EQ(b.scrollRange(), (std::pair<int, int>{0, 100}));
-    ASSERT_TRUE(Gui2Driver::dragThumb(b, 50));
+    ASSERT_TRUE(GuiDriver::dragThumb(b, 50));
     ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == 50; }));
     EXPECT_EQ(t.cursorText(), "row 51");
     EXPECT_EQ(b.rowPos(), 1);
     const long at = t.src.pos;
-    ASSERT_TRUE(Gui2Driver::scrollStep(b, true, false));
+    ASSERT_TRUE(GuiDriver::scrollStep(b, true, false));
     ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == at + 1; }));
-    ASSERT_TRUE(Gui2Driver::scrollStep(b, true, true));
+    ASSERT_TRUE(GuiDriver::scrollStep(b, true, true));
     ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == at + 1 + rc; }));
 
     // A page of a large source costs one skip per row, not a walk.
@@ -147,11 +147,11 @@ TEST(XbpBrowseTest, ArraySourceFillsThePageAndMovesWithKeysAndScrollBar) {
 TEST(XbpBrowseTest, ClickMovesTheCursorAndDoubleClickSelectsTheRow) {
     ArrayBrowse t(30);
     auto& b = *t.browse;
-    ASSERT_TRUE(Gui2Driver::clickCell(b, 4, 1));
+    ASSERT_TRUE(GuiDriver::clickCell(b, 4, 1));
     ASSERT_TRUE(D::pumpUntil([&] { return b.rowPos() == 4; }));
     EXPECT_EQ(b.colPos(), 1);
     EXPECT_EQ(t.src.pos, 3);
-    ASSERT_TRUE(Gui2Driver::clickCell(b, 6, 2, true));
+    ASSERT_TRUE(GuiDriver::clickCell(b, 6, 2, true));
     ASSERT_TRUE(D::pumpUntil([&] { return t.selected.isNumber(); }));
     EXPECT_EQ(t.selected.num(), 6) << "itemSelected gets the row's phyPosBlock value";
     EXPECT_EQ(b.rowPos(), 6);
@@ -162,7 +162,7 @@ TEST(XbpBrowseTest, ClickMovesTheCursorAndDoubleClickSelectsTheRow) {
     ASSERT_TRUE(D::pumpUntil([&] { return t.selected.isNumber(); }));
     EXPECT_EQ(t.selected.num(), 6);
 
-    const std::string png = Gui2Driver::screenshotPath("browse_array.png");
+    const std::string png = GuiDriver::screenshotPath("browse_array.png");
     EXPECT_TRUE(D::screenshot(*t.dlg.dlg, png));
     EXPECT_TRUE(std::filesystem::file_size(png) > 0);
 }
@@ -201,7 +201,7 @@ TEST(XbpBrowseTest, AColumnCutAtTheRightEdgeShowsItsHeadingAndFootingClippedLike
     });
     EXPECT_GT(inkIn(*t.browse, foot), 20) << "the footing too";
     EXPECT_EQ(t.browse->lastCol(), 3);
-    EXPECT_TRUE(D::screenshot(*t.dlg.dlg, Gui2Driver::screenshotPath("browse_cut_column.png")));
+    EXPECT_TRUE(D::screenshot(*t.dlg.dlg, GuiDriver::screenshotPath("browse_cut_column.png")));
 }
 
 TEST(XbpBrowseTest, CellsAreDrawnAndMeasuredInTheirWindowsFontUnlessGivenOne) {
@@ -256,7 +256,7 @@ TEST(XbpBrowseTest, EmptySourceShowsOnePhantomRow) {
 
 class TableBrowseTest : public ::testing::Test {
   protected:
-    TempDir dir;
+    zytest::TempDir dir;
     void SetUp() override {
         const std::string file = dir.file("people.dbf");
         dbCreate(file,
@@ -333,7 +333,7 @@ TEST_F(TableBrowseTest, SkipsPagesJumpsFreezesAndColoursByRecord) {
     EXPECT_EQ(b->scrollValue(), 100);
 
     // The thumb to the middle: the table goes there without being walked.
-    ASSERT_TRUE(Gui2Driver::dragThumb(*b, 50));
+    ASSERT_TRUE(GuiDriver::dragThumb(*b, 50));
     ASSERT_TRUE(D::pumpUntil([&] { return recNo() < 900u; }));
     EXPECT_NEAR(double(recNo()), 500.0, 10.0);
     EXPECT_EQ(b->rowPos(), 1);
@@ -353,7 +353,7 @@ TEST_F(TableBrowseTest, SkipsPagesJumpsFreezesAndColoursByRecord) {
     ASSERT_TRUE(D::pressKey(*b, KEY_HOME));
     ASSERT_TRUE(D::pumpUntil([&] { return b->colPos() == 1; }));
 
-    const std::string png = Gui2Driver::screenshotPath("browse_table.png");
+    const std::string png = GuiDriver::screenshotPath("browse_table.png");
     EXPECT_TRUE(D::screenshot(*dlg.dlg, png));
 }
 
@@ -446,7 +446,7 @@ TEST(XbpBrowseTest, ColumnSubclassPlacesAnEntryFieldOverTheCursorCell) {
     ASSERT_TRUE(D::pumpUntil([&] { return b->colPos() == 1; }));
     EXPECT_FALSE(col->editor->isVisible());
     EXPECT_EQ(col->dataArea()->cellFromPos({5, -1}), 0);
-    ASSERT_TRUE(Gui2Driver::clickCell(*b, 3, 2, true));
+    ASSERT_TRUE(GuiDriver::clickCell(*b, 3, 2, true));
     ASSERT_TRUE(D::pumpUntil([&] { return col->dblClickRow != 0; }));
     EXPECT_EQ(col->dblClickRow, 3);
     EXPECT_EQ(b->rowPos(), 3);

@@ -4,24 +4,25 @@
 
 #include <fstream>
 
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+#include "support/temp_dir.h"
 
 namespace xpp::test {
 namespace {
 
 TEST(XbpFileDialogTest, OpenOneOrManySaveAsAndCancel) {
-    TempDir dir;
+    zytest::TempDir dir;
     for (const char* n : {"a.dbf", "B.DBF", "c.txt"}) std::ofstream(dir.file(n)) << "x";
     XbpFileDialog fd;
     fd.title = "Open Table";
     fd.fileFilters = {{"DBF Files", "DBF"}, {"All Files", ".*"}};
     ASSERT_TRUE(fd.create());
 
-    Gui2Driver::answerNextFileDialog({dir.file("a.dbf")});
+    GuiDriver::answerNextFileDialog({dir.file("a.dbf")});
     const Value one = fd.open(dir.path().string() + "/*.DBF");
     ASSERT_TRUE(one.isString());
     EXPECT_EQ(one.str(), dir.file("a.dbf"));
-    auto rec = Gui2Driver::fileDialogs().back();
+    auto rec = GuiDriver::fileDialogs().back();
     EXPECT_EQ(rec.title, "Open Table");
     EXPECT_EQ(rec.folder, dir.path().string());
     EXPECT_FALSE(rec.save);
@@ -30,23 +31,23 @@ TEST(XbpFileDialogTest, OpenOneOrManySaveAsAndCancel) {
     EXPECT_NE(rec.filters[1].find("*.DBF"), std::string::npos);
     EXPECT_NE(rec.filters[1].find("*.dbf"), std::string::npos);
 
-    Gui2Driver::answerNextFileDialog({dir.file("a.dbf"), dir.file("B.DBF")});
+    GuiDriver::answerNextFileDialog({dir.file("a.dbf"), dir.file("B.DBF")});
     const Value many = fd.open(dir.path().string() + "/", true, true);
     ASSERT_TRUE(many.isArray());
     ASSERT_EQ(many.arr()->size(), 2u);
     EXPECT_EQ((*many.arr())[1].str(), dir.file("B.DBF"));
-    EXPECT_TRUE(Gui2Driver::fileDialogs().back().multiple);
+    EXPECT_TRUE(GuiDriver::fileDialogs().back().multiple);
 
-    Gui2Driver::answerNextFileDialog({});
+    GuiDriver::answerNextFileDialog({});
     EXPECT_TRUE(fd.open(dir.path().string() + "/").isNil()) << "cancelled";
 
     // Save as an existing file: no question of its own, the caller decides.
-    Gui2Driver::answerNextFileDialog({dir.file("c.txt")});
+    GuiDriver::answerNextFileDialog({dir.file("c.txt")});
     const Value saved = fd.saveAs(dir.file("new.dbf"));
     ASSERT_TRUE(saved.isString());
     EXPECT_EQ(saved.str(), dir.file("c.txt"));
-    EXPECT_TRUE(Gui2Driver::fileDialogs().back().save);
-    Gui2Driver::answerNextFileDialog({dir.file("fresh.dbf")});
+    EXPECT_TRUE(GuiDriver::fileDialogs().back().save);
+    GuiDriver::answerNextFileDialog({dir.file("fresh.dbf")});
     EXPECT_EQ(fd.saveAs(dir.file("x.dbf")).str(), dir.file("fresh.dbf"));
 }
 

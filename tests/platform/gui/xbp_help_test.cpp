@@ -8,14 +8,15 @@
 
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_push_button.h"
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace xpp::test {
 namespace {
 
 TEST(XbpHelpTest, HelpFileInOurViewerAndLabelsWithTooltips) {
-    TempDir dir;
+    zytest::TempDir dir;
     std::ofstream(dir.file("help.html")) << "<html><body><h1>Contents</h1><p>Open a table.</p>"
                                             "<a name=\"browse\"></a><h2>Browsing</h2></body></html>";
     auto help = std::make_shared<XbpHelp>(dir.file("help.html"), "Program Help");

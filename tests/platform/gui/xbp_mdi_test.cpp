@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/xbp_static.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -87,10 +86,10 @@ TEST(XbpMdiTest, ChildWindowsActivateCascadeTileMinimiseAndClose) {
     // The close box: with a slot, the slot decides; without one, the child goes.
     bool asked = false;
     c[0]->close = [&](const Value&, const Value&, XbpPartHandler&) { asked = true; };
-    ASSERT_TRUE(Gui2Driver::closeChildWindow(*c[0]));
+    ASSERT_TRUE(GuiDriver::closeChildWindow(*c[0]));
     ASSERT_TRUE(D::pumpUntil([&] { return asked; }));
     EXPECT_EQ(c[0]->status(), XBP_STAT_CREATE);
-    ASSERT_TRUE(Gui2Driver::closeChildWindow(*c[1]));
+    ASSERT_TRUE(GuiDriver::closeChildWindow(*c[1]));
     ASSERT_TRUE(D::pumpUntil([&] { return c[1]->status() != XBP_STAT_CREATE; }));
     D::settle();
     EXPECT_EQ(m.area->activationOrder().size(), 2u);

@@ -9,7 +9,6 @@
 #include <QTreeWidget>
 #include <map>
 
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -57,7 +56,7 @@ TEST(XbpTreeViewTest, TreeFilledLazilyWhenItemsAreChosen) {
     EXPECT_EQ(tree->focusItem(), root);
     EXPECT_EQ(tree->selectedItem(), nullptr);
 
-    ASSERT_TRUE(Gui2Driver::clickItem(*tree, *root, true));
+    ASSERT_TRUE(GuiDriver::clickItem(*tree, *root, true));
     ASSERT_TRUE(D::pumpUntil([&] { return expanded.size() == 1; }));
     EXPECT_EQ(filled, std::vector<std::string>{"/"});
     EXPECT_EQ(root->numItems(), 2);
@@ -69,10 +68,10 @@ TEST(XbpTreeViewTest, TreeFilledLazilyWhenItemsAreChosen) {
     EXPECT_EQ(home->getData().str(), "/home");
     EXPECT_EQ(home->parentItem(), root);
     // A childless item has no button: a click where the button would be opens nothing.
-    ASSERT_TRUE(Gui2Driver::expandItem(*tree, *home));
+    ASSERT_TRUE(GuiDriver::expandItem(*tree, *home));
     D::settle();
     EXPECT_FALSE(home->isExpanded());
-    ASSERT_TRUE(Gui2Driver::clickItem(*tree, *home, true));
+    ASSERT_TRUE(GuiDriver::clickItem(*tree, *home, true));
     ASSERT_TRUE(D::pumpUntil([&] { return expanded.size() == 2; }));
     EXPECT_EQ(expanded.back(), "home");
     EXPECT_EQ(home->numItems(), 2);
@@ -82,13 +81,13 @@ TEST(XbpTreeViewTest, TreeFilledLazilyWhenItemsAreChosen) {
     tree->itemCollapsed = [&](const Value& mp1, const Value&, XbpPartHandler&) {
         collapsed.push_back(itemOf(mp1)->caption());
     };
-    ASSERT_TRUE(Gui2Driver::expandItem(*tree, *home));
+    ASSERT_TRUE(GuiDriver::expandItem(*tree, *home));
     ASSERT_TRUE(D::pumpUntil([&] { return collapsed.size() == 1; }));
     EXPECT_FALSE(home->isExpanded());
-    ASSERT_TRUE(Gui2Driver::expandItem(*tree, *home));
+    ASSERT_TRUE(GuiDriver::expandItem(*tree, *home));
     ASSERT_TRUE(D::pumpUntil([&] { return expanded.size() == 3; }));
 
-    const std::string png = Gui2Driver::screenshotPath("tree_view.png");
+    const std::string png = GuiDriver::screenshotPath("tree_view.png");
     EXPECT_TRUE(D::screenshot(*dlg.dlg, png));
 
     // Deleting a branch forgets its items.
@@ -128,7 +127,7 @@ TEST(XbpTreeViewTest, DrivesAndFoldersShowTheDesktopsOwnIcons) {
     D::settle();
     EXPECT_EQ(shown(1, false), guiCall([&] { return desktop("folder-open", QStyle::SP_DirOpenIcon); }))
         << "an open folder";
-    EXPECT_TRUE(D::screenshot(*d.dlg, Gui2Driver::screenshotPath("tree_view_icons.png")));
+    EXPECT_TRUE(D::screenshot(*d.dlg, GuiDriver::screenshotPath("tree_view_icons.png")));
 }
 
 }  // namespace

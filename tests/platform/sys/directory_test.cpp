@@ -6,7 +6,7 @@
 
 #include "platform/sys/file_io.h"
 #include "platform/value/date.h"
-#include "tests/platform/sys/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace xpp;
 
@@ -50,7 +50,7 @@ TEST(Directory, DosWildcardsMatchLetterCaseBlind) {
 }
 
 TEST(Directory, ListsMatchingFilesSortedLetterCaseBlind) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     for (const char* n : {"b.NTX", "A.ntx", "c.cdx", "main.PRG", "README", ".hidden.ntx"})
         tmp.write(n, "12345");
     tmp.write("Sub.ntx/inner");
@@ -63,7 +63,7 @@ TEST(Directory, ListsMatchingFilesSortedLetterCaseBlind) {
         {tmp / "*.ntx", "D", {"A.ntx", "b.NTX", "Sub.ntx"}},
         {tmp / "*.ntx", "H", {".hidden.ntx", "A.ntx", "b.NTX"}},
         {tmp / "*.*", "", {"A.ntx", "b.NTX", "c.cdx", "main.PRG", "README"}},
-        {tmp.path(), "", {"A.ntx", "b.NTX", "c.cdx", "main.PRG", "README"}},
+        {tmp.str(), "", {"A.ntx", "b.NTX", "c.cdx", "main.PRG", "README"}},
         {tmp / "*.prg", "", {"main.PRG"}},
         {tmp / "*.dbf", "", {}},
         {tmp / "SUB.NTX\\*.*", "", {"inner"}},
@@ -74,12 +74,12 @@ TEST(Directory, ListsMatchingFilesSortedLetterCaseBlind) {
 }
 
 TEST(Directory, EntryElements) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     tmp.write("data.dbf", "12345");
     tmp.write("ro.txt", "1");
     ::chmod((tmp / "ro.txt").c_str(), 0444);
     tmp.write("folder/x");
-    Value listing = directory(tmp.path(), "D");
+    Value listing = directory(tmp.str(), "D");
     ASSERT_EQ(listing.arr()->size(), 3u);
     const Array& file = *(*listing.arr())[0].arr();
     ASSERT_EQ(file.size(), 10u);

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "tests/platform/sys/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace xpp;
 
@@ -26,7 +26,7 @@ struct Handle {
 }  // namespace
 
 TEST(FileIo, CreateWriteSeekReadClose) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     int h = fCreate(tmp / "Kestrix.ini");
     ASSERT_GE(h, 0);
     EXPECT_EQ(fError(), 0);
@@ -55,7 +55,7 @@ TEST(FileIo, CreateWriteSeekReadClose) {
 }
 
 TEST(FileIo, OpenFindsTheFileLetterCaseBlind) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     tmp.write("Data/People.TXT", "xyz");
     Handle h(fOpen(tmp / "DATA\\people.txt", FO_READ));
     ASSERT_GE(h.h, 0);
@@ -65,7 +65,7 @@ TEST(FileIo, OpenFindsTheFileLetterCaseBlind) {
 }
 
 TEST(FileIo, ErrorsGiveWindowsNumbers) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     tmp.write("data.txt", "12345");
     tmp.write("sub/keep.txt");
     int readOnly = fOpen(tmp / "data.txt", FO_READ);
@@ -106,7 +106,7 @@ TEST(FileIo, ErrorsGiveWindowsNumbers) {
 }
 
 TEST(FileIo, ShareModesRefuseConflictingOpensWithSharingViolation) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     std::string name = tmp.write("shared.txt", "x");
     struct Case {
         int first, second;
@@ -150,7 +150,7 @@ TEST(FileIo, ShareModesRefuseConflictingOpensWithSharingViolation) {
 }
 
 TEST(FileIo, DenyWriteHoldsAgainstAnotherProcess) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     std::string name = tmp.write("ini.txt", "x");
     Handle a(fOpen(name, FO_READ | FO_DENYWRITE));
     ASSERT_GE(a.h, 0);
@@ -165,7 +165,7 @@ TEST(FileIo, DenyWriteHoldsAgainstAnotherProcess) {
 }
 
 TEST(FileIo, ReadOnlyAttributeProtectsTheNewFileFromLaterWrites) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     int h = fCreate(tmp / "ro.txt", FC_READONLY);
     ASSERT_GE(h, 0);
     EXPECT_EQ(fWrite(h, "kept"), 4);  // the creating handle may write

@@ -7,12 +7,12 @@
 
 #include "platform/sys/file_io.h"
 #include "support/child_locks.h"
-#include "tests/platform/sys/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace xpp;
 
 TEST(FileOps, FileTellsWhetherAFileExists) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     tmp.write("VAULT.dbf");
     tmp.write("sub/x.cdx");
     struct Case {
@@ -27,7 +27,7 @@ TEST(FileOps, FileTellsWhetherAFileExists) {
 }
 
 TEST(FileOps, EraseAndRenameResults) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     struct Case {
         const char* what;
         std::function<int()> call;
@@ -76,7 +76,7 @@ TEST(FileOps, EraseAndRenameResults) {
 }
 
 TEST(FileOps, AnOpenFileIsNeitherErasedNorRenamed) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     std::string name = tmp.write("live.dbf", "data");
     for (int mode : {FO_READ | FO_SHARED, FO_READWRITE | FO_EXCLUSIVE, FO_READ | FO_DENYWRITE}) {
         int h = fOpen(name, mode);
@@ -92,7 +92,7 @@ TEST(FileOps, AnOpenFileIsNeitherErasedNorRenamed) {
 }
 
 TEST(FileOps, AFileAnotherProgramHoldsIsNeitherErasedNorRenamed) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     std::string name = tmp.write("held.dbf", "data");
     for (bool exclusive : {false, true}) {
         zytest::ChildFlock other(name, exclusive);
@@ -109,7 +109,7 @@ TEST(FileOps, AFileAnotherProgramHoldsIsNeitherErasedNorRenamed) {
 }
 
 TEST(FileOps, MemoReadAndWrite) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     std::string bytes("line 1\r\nline 2\0\xff", 16);
     EXPECT_TRUE(memoWrit(tmp / "Notes.txt", bytes));
     EXPECT_EQ(memoRead(tmp / "NOTES.TXT"), bytes);
@@ -131,7 +131,7 @@ TEST(FileOps, MemoReadAndWrite) {
 }
 
 TEST(FileOps, MakeDirCreatesOneFolder) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     tmp.write("Proj/keep");
     struct Case {
         std::string name;
@@ -151,9 +151,9 @@ TEST(FileOps, MakeDirCreatesOneFolder) {
 }
 
 TEST(FileOps, MoveFileAcrossFileSystems) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     struct stat a, b;
-    if (::stat(tmp.path().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
+    if (::stat(tmp.str().c_str(), &a) != 0 || ::stat("/dev/shm", &b) != 0 || a.st_dev == b.st_dev)
         GTEST_SKIP() << "needs /dev/shm on another file system than the temporary folder";
     std::string from = tmp.write("big.bin", std::string(200000, 'x') + "end");
     std::string to = "/dev/shm/zysys-move-" + std::to_string(::getpid());

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "tests/platform/sys/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace xpp;
 
@@ -41,12 +41,12 @@ TEST(Path, AddsASeparatorOnlyWhenMissing) {
 }
 
 TEST(Path, ResolvesExistingNamesLetterCaseBlind) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     tmp.write("Data/Cust.DBF");
     tmp.write("Data/cust.ntx");
     tmp.write("Twice/x.txt");
     tmp.write("Twice/X.TXT");
-    const std::string& t = tmp.path();
+    const std::string& t = tmp.str();
     struct Case {
         std::string asked;
         std::string expected;
@@ -64,7 +64,7 @@ TEST(Path, ResolvesExistingNamesLetterCaseBlind) {
 }
 
 TEST(Path, MissingFileCodeTellsFileFromFolder) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     EXPECT_EQ(missingFileCode(tmp / "nothing.txt"), 2);
     EXPECT_EQ(missingFileCode(tmp / "nodir/nothing.txt"), 3);
     EXPECT_EQ(missingFileCode("nothing-here.txt"), 2);

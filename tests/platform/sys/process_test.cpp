@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/sys/file_io.h"
-#include "tests/platform/sys/temp_dir.h"
+#include "support/temp_dir.h"
 
 using namespace xpp;
 
@@ -25,14 +25,14 @@ TEST(Process, WaitingReturnsTheExitCode) {
 }
 
 TEST(Process, ArgumentsReachTheProgramUntouchedByAShell) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     const std::string odd = "a b;c $(echo x) \"q\" *";
-    ASSERT_EQ(runProgram({{"touch", odd}, true, tmp.path()}), 0);
+    ASSERT_EQ(runProgram({{"touch", odd}, true, tmp.str()}), 0);
     EXPECT_TRUE(tmp.exists(odd));
 }
 
 TEST(Process, NotWaitingReturnsAtOnceAndTheProgramRuns) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     EXPECT_EQ(runProgram({{"touch", tmp / "started"}, false, {}}), 0);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!tmp.exists("started") && std::chrono::steady_clock::now() < deadline)
@@ -41,7 +41,7 @@ TEST(Process, NotWaitingReturnsAtOnceAndTheProgramRuns) {
 }
 
 TEST(Process, ProgramsThatCannotStart) {
-    systest::TempDir tmp;
+    zytest::TempDir tmp;
     std::string notExecutable = tmp.write("plain.txt", "x");
     struct Case {
         std::vector<std::string> argv;

@@ -24,15 +24,14 @@
 #include "platform/gui/keys.h"
 #include "platform/sys/events.h"
 #include "platform/sys/settings.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
+#include "support/gui_kit.h"
 #include "support/key_presses.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
 
 using xpp::Value;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 // An editor's state and main window in the test's own thread.

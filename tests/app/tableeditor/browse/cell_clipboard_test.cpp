@@ -5,7 +5,7 @@
 
 #include "platform/sys/tone.h"
 #include "platform/value/date.h"
-#include "tests/app/common/lock_holder.h"
+#include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/browse_fixture.h"
 
 namespace {

@@ -20,31 +20,14 @@
 #include "platform/gui/xbp_sle.h"
 #include "platform/sys/error.h"
 #include "platform/sys/tone.h"
-#include "support/gui2_driver.h"
 #include "support/gui_driver.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/tableeditor/frame/editor_fixture.h"
 
 namespace zytest {
-
-// The first control of class T below `part` (depth first, in creation order) that `pick` accepts.
-template <class T>
-std::shared_ptr<T> FindControl(const xpp::XbpPartRef& part, const std::function<bool(const T&)>& pick = {}) {
-    for (const auto& c : part->childList()) {
-        if (auto t = std::dynamic_pointer_cast<T>(c))
-            if (!pick || pick(*t)) return t;
-        if (auto deeper = FindControl<T>(c, pick)) return deeper;
-    }
-    return nullptr;
-}
-
-inline std::shared_ptr<xpp::XbpPushButton> ButtonOf(const xpp::XbpDialog& d, const std::string& caption) {
-    return FindControl<xpp::XbpPushButton>(d.drawingArea(), [&](const xpp::XbpPushButton& b) {
-        return b.caption.isString() && b.caption.str() == caption;
-    });
-}
 
 class EditorDialogTest : public ::testing::Test {
   protected:
@@ -84,13 +67,10 @@ class EditorDialogTest : public ::testing::Test {
     }
     // Presses `key` in the browse and waits for the dialog titled `title`.
     std::shared_ptr<xpp::XbpDialog> openDialog(int key, const std::string& title) {
-        std::shared_ptr<xpp::XbpDialog> d;
-        EXPECT_TRUE(xpp::test::GuiDriver::pressKey(*browse, key));
-        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] { return (d = DialogTitled(title)) != nullptr; }));
-        return d;
+        return xpp::test::openByKey(*browse, key, title);
     }
     bool click(const xpp::XbpDialog& d, const std::string& caption) {
-        auto b = ButtonOf(d, caption);
+        auto b = xpp::test::controlNamed<xpp::XbpPushButton>(d.drawingArea(), caption);
         if (!b || !xpp::test::GuiDriver::click(*b)) return false;
         return inEditor([] {});  // the action has run
     }

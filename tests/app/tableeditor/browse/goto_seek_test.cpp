@@ -4,7 +4,6 @@
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -16,10 +15,10 @@ TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
     auto d = openDialog(xpp::keyAlt('G'), "Goto Record Number");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{245, 146}));
-    auto spin = zytest::FindControl<xpp::XbpSpinbutton>(d->drawingArea());
+    auto spin = xpp::test::findControl<xpp::XbpSpinbutton>(d->drawingArea());
     ASSERT_TRUE(spin);
     EXPECT_EQ(spin->numLimits(), (std::pair<std::int64_t, std::int64_t>{1, 5}));
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("goto_dialog.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("goto_dialog.png"));
     ASSERT_TRUE(GuiDriver::focus(*spin));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(GuiDriver::pressKey(*spin, xpp::KEY_UP));
     ASSERT_TRUE(click(*d, "Goto"));
@@ -29,7 +28,7 @@ TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
     EXPECT_EQ(recNo(), 3u);
     EXPECT_EQ(browse->rowPos(), 3);
     ASSERT_TRUE(GuiDriver::pressKey(*d, 27));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Goto Record Number"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Goto Record Number"); }));
     EXPECT_EQ(recNo(), 3u);
 }
 
@@ -39,11 +38,11 @@ TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
     auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{419, 143}));
-    auto text = zytest::FindControl<xpp::XbpSle>(d->drawingArea());
+    auto text = xpp::test::findControl<xpp::XbpSle>(d->drawingArea());
     ASSERT_TRUE(text);
     ASSERT_TRUE(GuiDriver::typeText(*text, "CA"));
     ASSERT_TRUE(click(*d, "Seek"));
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("seek_dialog.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("seek_dialog.png"));
     EXPECT_EQ(recNo(), 3u);
     ASSERT_EQ(xpp::toneRecord().size(), 1u);
     EXPECT_EQ(xpp::toneRecord()[0].frequency, 100);
@@ -53,7 +52,7 @@ TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
     EXPECT_EQ(recNo(), 3u);
     EXPECT_EQ(xpp::toneRecord().size(), 1u);
     ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Seek Record"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Seek Record"); }));
 }
 
 using SeekWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
@@ -66,7 +65,7 @@ TEST_F(SeekWithProgramHandlerTest,
     ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
     auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
     ASSERT_TRUE(d);
-    auto text = zytest::FindControl<xpp::XbpSle>(d->drawingArea());
+    auto text = xpp::test::findControl<xpp::XbpSle>(d->drawingArea());
     ASSERT_TRUE(text);
     ASSERT_TRUE(GuiDriver::typeText(*text, "CARL"));
     GuiDriver::answerNextMessageBox("OK");
@@ -76,7 +75,7 @@ TEST_F(SeekWithProgramHandlerTest,
     EXPECT_EQ(GuiDriver::messageBoxes().front().title, "Error!");
     EXPECT_EQ(recNo(), 2u);
     EXPECT_TRUE(xpp::toneRecord().empty());
-    EXPECT_TRUE(zytest::DialogTitled("Seek Record"));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Seek Record"));
     expectEverythingRuns();
 
     // A key of another type cannot take the text: said the same way.
@@ -86,7 +85,7 @@ TEST_F(SeekWithProgramHandlerTest,
     ASSERT_TRUE(click(*d, "Seek"));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
     EXPECT_EQ(GuiDriver::messageBoxes().front().text, "Seek looks up text: the key of order L is not text");
-    EXPECT_TRUE(zytest::DialogTitled("Seek Record"));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Seek Record"));
     expectEverythingRuns();
 
     // With a text order chosen the same dialog seeks.
@@ -94,7 +93,7 @@ TEST_F(SeekWithProgramHandlerTest,
     ASSERT_TRUE(click(*d, "Seek"));
     EXPECT_EQ(recNo(), 3u);
     ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Seek Record"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Seek Record"); }));
     expectEverythingRuns();
 }
 

@@ -7,7 +7,6 @@
 #include "platform/sys/error.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -29,8 +28,8 @@ class LocateTest : public zytest::EditorDialogTest {
     }
     std::shared_ptr<xpp::XbpSle> entry(const xpp::XbpDialog& d, int n) {
         int seen = 0;
-        return zytest::FindControl<xpp::XbpSle>(d.drawingArea(),
-                                                [&](const xpp::XbpSle&) { return ++seen == n; });
+        return xpp::test::findControl<xpp::XbpSle>(d.drawingArea(),
+                                                   [&](const xpp::XbpSle&) { return ++seen == n; });
     }
     void setText(xpp::XbpSle& sle, const std::string& text) {
         ASSERT_TRUE(inEditor([&] { sle.setData(text); }));
@@ -48,8 +47,8 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{426, 251}));
     auto forText = entry(*d, 1);
-    auto count = zytest::FindControl<xpp::XbpSpinbutton>(d->drawingArea());
-    auto rest = zytest::FindControl<xpp::XbpCheckBox>(d->drawingArea());
+    auto count = xpp::test::findControl<xpp::XbpSpinbutton>(d->drawingArea());
+    auto rest = xpp::test::findControl<xpp::XbpCheckBox>(d->drawingArea());
     ASSERT_TRUE(forText && count && rest);
     EXPECT_EQ(count->numLimits(), (std::pair<std::int64_t, std::int64_t>{1, 4}));
     EXPECT_EQ(count->getData(), 1);
@@ -62,7 +61,7 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     ASSERT_TRUE(GuiDriver::focus(*count));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(GuiDriver::pressKey(*count, xpp::KEY_UP));
     ASSERT_TRUE(GuiDriver::click(*rest));
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("locate_dialog.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("locate_dialog.png"));
     ASSERT_TRUE(click(*d, "Locate"));
     EXPECT_EQ(recNo(), 3u);
     EXPECT_EQ(browse->rowTexts(browse->rowPos())[1], "A2        ");
@@ -76,20 +75,21 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     ASSERT_TRUE(inEditor([] { xpp::dbGoTop(); }));
     ASSERT_TRUE(click(*d, "Locate"));
     EXPECT_EQ(errors.load(), 1);
-    ASSERT_TRUE(zytest::DialogTitled("Locate Records"));
+    ASSERT_TRUE(GuiDriver::dialogTitled("Locate Records"));
     setText(*forText, "NAME = 'B1'");
     ASSERT_TRUE(inEditor([] { xpp::dbGoTop(); }));
     ASSERT_TRUE(click(*d, "Locate"));
     EXPECT_EQ(recNo(), 2u);
     ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Locate Records"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Locate Records"); }));
     EXPECT_EQ(recNo(), 2u);
 }
 
 // Each entry field of the dialog, by its place among them.
 std::shared_ptr<xpp::XbpSle> Entry(const xpp::XbpDialog& d, int n) {
     int seen = 0;
-    return zytest::FindControl<xpp::XbpSle>(d.drawingArea(), [&](const xpp::XbpSle&) { return ++seen == n; });
+    return xpp::test::findControl<xpp::XbpSle>(d.drawingArea(),
+                                               [&](const xpp::XbpSle&) { return ++seen == n; });
 }
 
 using LocateWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
@@ -102,7 +102,7 @@ TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogS
     ASSERT_TRUE(d);
     auto forText = Entry(*d, 1);
     auto whileText = Entry(*d, 2);
-    auto count = zytest::FindControl<xpp::XbpSpinbutton>(d->drawingArea());
+    auto count = xpp::test::findControl<xpp::XbpSpinbutton>(d->drawingArea());
     ASSERT_TRUE(forText && whileText && count);
     ASSERT_TRUE(GuiDriver::focus(*count));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(GuiDriver::pressKey(*count, xpp::KEY_UP));  // NEXT 3
@@ -130,7 +130,7 @@ TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogS
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
         EXPECT_EQ(GuiDriver::messageBoxes().front().text, c.message);
         EXPECT_EQ(recNo(), 1u);
-        EXPECT_TRUE(zytest::DialogTitled("Locate Records"));
+        EXPECT_TRUE(GuiDriver::dialogTitled("Locate Records"));
         expectEverythingRuns();
     }
 
@@ -140,7 +140,7 @@ TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogS
     ASSERT_TRUE(click(*d, "Locate"));
     EXPECT_EQ(recNo(), 3u);
     ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Locate Records"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Locate Records"); }));
     expectEverythingRuns();
 }
 

@@ -2,21 +2,19 @@
 #include <fstream>
 #include <iterator>
 
-#include "tests/app/common/lock_holder.h"
+#include "support/file_bytes.h"
+#include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/browse_fixture.h"
 
 namespace {
 
 constexpr int kF2 = xpp::KEY_F1 + 1, kF3 = xpp::KEY_F1 + 2, kF4 = xpp::KEY_F1 + 3;
 
-std::string fileBytes(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using zytest::readBytes;
 
 // The deletion flag of record `recno` as the bytes on disk hold it.
 char deletionFlag(const std::string& file, std::uint32_t recno) {
-    const std::string b = fileBytes(file);
+    const std::string b = readBytes(file);
     const auto u16 = [&](std::size_t at) {
         return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
     };
@@ -149,7 +147,7 @@ TEST_F(RecordCommandsTest, ReadOnlyWindowsAndTextTablesAskNothingAndWriteNothing
           Case{"SDF", false, "SDFNTX", {kF3, kF4}}}) {
         SCOPED_TRACE(c.name);
         const std::string file = c.engine == "SDFNTX" ? sdf : dbf;
-        const std::string before = fileBytes(file);
+        const std::string before = readBytes(file);
         auto w = zy::OpenTableWindow(main, file, c.engine, false, c.readOnly);
         ASSERT_TRUE(w);
         GuiDriver::settle();
@@ -158,7 +156,7 @@ TEST_F(RecordCommandsTest, ReadOnlyWindowsAndTextTablesAskNothingAndWriteNothing
         keys(c.keys);
         EXPECT_TRUE(GuiDriver::messageBoxes().empty());
         zy::CloseBrowseWindow(w);
-        EXPECT_EQ(fileBytes(file), before);
+        EXPECT_EQ(readBytes(file), before);
     }
 }
 

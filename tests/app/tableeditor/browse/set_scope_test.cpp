@@ -4,7 +4,6 @@
 #include "platform/gui/xbp_check_box.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -16,14 +15,13 @@ class SetScopeTest : public zytest::EditorDialogTest {
   protected:
     template <class T>
     std::shared_ptr<T> control(const xpp::XbpDialog& d, const std::string& caption) {
-        return zytest::FindControl<T>(
-            d.drawingArea(), [&](const T& c) { return c.caption.isString() && c.caption.str() == caption; });
+        return xpp::test::controlNamed<T>(d.drawingArea(), caption);
     }
     // The n-th entry field of the dialog: 1 start, 2 end, 3 filter.
     std::shared_ptr<zy::XbpGet> field(const xpp::XbpDialog& d, int n) {
         int seen = 0;
-        return zytest::FindControl<zy::XbpGet>(d.drawingArea(),
-                                               [&](const zy::XbpGet&) { return ++seen == n; });
+        return xpp::test::findControl<zy::XbpGet>(d.drawingArea(),
+                                                  [&](const zy::XbpGet&) { return ++seen == n; });
     }
     bool pick(const xpp::XbpDialog& d, const std::string& caption) {
         auto c = control<xpp::XbpCheckBox>(d, caption);
@@ -35,7 +33,7 @@ class SetScopeTest : public zytest::EditorDialogTest {
     }
     bool set(const xpp::XbpDialog& d) {
         if (!click(d, "Set")) return false;
-        return GuiDriver::pumpUntil([] { return !zytest::DialogTitled(kTitle); }) && inEditor([] {});
+        return GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }) && inEditor([] {});
     }
     // The names the browse shows, top to bottom.
     std::vector<std::string> shown() {
@@ -62,7 +60,7 @@ TEST_F(SetScopeTest, StartAndEndValuesBoundTheOrderAndALowerCaseFilterIsSetUpper
     ASSERT_TRUE(pick(*d, "End Value:"));
     ASSERT_TRUE(type(*field(*d, 2), "sz"));
     EXPECT_EQ(field(*d, 1)->editBuffer().substr(0, 2), "S ");
-    GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("scope_filter_dialog.png"));
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("scope_filter_dialog.png"));
     ASSERT_TRUE(set(*d));
     EXPECT_EQ(shown(), (std::vector<std::string>{"SANDS", "SMITH", "SYKES"}));
 

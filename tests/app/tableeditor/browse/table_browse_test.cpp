@@ -39,7 +39,7 @@ TEST_F(TableBrowseTest, ColumnsFollowTheFields) {
     // The memo of record 1 is 100,000 characters: the column is as wide as the 40 its cell shows.
     EXPECT_LE(memo->currentSize().width, *zy::StringLength(std::string(40, 'X')) + 16);
     EXPECT_EQ(b->rowTexts(1)[0], "1");
-    GuiDriver::screenshot(*w, Gui2Driver::screenshotPath("table_browse.png"));
+    GuiDriver::screenshot(*w, GuiDriver::screenshotPath("table_browse.png"));
 }
 
 TEST_F(TableBrowseTest, StatusLineCountsEveryRecordAndShowsReadOnlyAfterTheFirstMove) {
@@ -224,7 +224,7 @@ TEST_F(TableBrowseTest, HomeAndAClickOnARecordNumberGoToTheFirstFieldColumn) {
         EXPECT_EQ(b->firstCol(), 2);
     }
     keys({xpp::KEY_DOWN, xpp::KEY_END});
-    ASSERT_TRUE(Gui2Driver::clickCell(*b, 1, 1));
+    ASSERT_TRUE(GuiDriver::clickCell(*b, 1, 1));
     GuiDriver::settle();
     EXPECT_EQ(b->rowPos(), 1);
     EXPECT_EQ(b->colPos(), 2);
@@ -242,7 +242,7 @@ TEST_F(TableBrowseTest, AClosedAreaShowsEofAndRaisesNothing) {
     EXPECT_EQ(b->rowTexts(1)[0], "<EOF>");
     w->UpdateStatus();
     EXPECT_EQ(w->statusText(), "<EOF>");
-    GuiDriver::pumpUntil([&] { return w->status() != xpp::XBP_STAT_CREATE; });
+    xpp::test::waitGone(*w);
     EXPECT_FALSE(state->oFocusBrowse);
 }
 

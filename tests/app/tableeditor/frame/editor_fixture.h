@@ -35,17 +35,6 @@ inline std::vector<std::shared_ptr<zy::XbpMainDialog>> EditorWindows() {
     return found;
 }
 
-// The visible top-level dialog titled `title`; null when there is none.
-inline std::shared_ptr<xpp::XbpDialog> DialogTitled(const std::string& title) {
-    std::shared_ptr<xpp::XbpDialog> found;
-    xpp::runInGui([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto d = std::dynamic_pointer_cast<xpp::XbpDialog>(xpp::guiimpl::xbpOf(w)))
-                if (d->status() == xpp::XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
-    });
-    return found;
-}
-
 // Runs `fn` in the thread that owns `w`, taken from that thread's queue like any event; waits for it.
 // False when it did not run within the driver's bound.
 inline bool RunInOwner(const xpp::XbpWindowRef& w, std::function<void()> fn) {

@@ -26,7 +26,7 @@ class EditorSettings : public ::testing::Test {
         xpp::resetSettings();
     }
     void load(const std::string& ini) {
-        zytest::writeFile(dir.file("Kestrix.ini"), ini);
+        zytest::writeBytes(dir.file("Kestrix.ini"), ini);
         zy::LoadIniSettings();
     }
 

@@ -18,11 +18,10 @@
 #include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/settings.h"
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/shell/main_window_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -33,7 +32,7 @@ class Editor : public ::testing::Test {
         static const bool engines = (zy::dbeSys(), true);
         (void)engines;
     }
-    void writeIni(const std::string& text) { zytest::writeFile(home.file("Kestrix.ini"), text); }
+    void writeIni(const std::string& text) { zytest::writeBytes(home.file("Kestrix.ini"), text); }
     // Makes a table and opens it shared in the editor's thread; answers its file name.
     std::string openTable(zytest::EditorThread& e, const std::string& name) {
         const std::string file = data.file(name);
@@ -106,7 +105,7 @@ TEST_F(Editor, StartsCentredWithTheSettingsFileAppliedAndItsArgumentsOnTop) {
     EXPECT_FALSE(lifetime.isNumber() && lifetime.num() == 9);  // SETTING3 is missing
     EXPECT_TRUE(deletedHidden);
     EXPECT_TRUE(sameFlags);
-    EXPECT_TRUE(GuiDriver::screenshot(*e.main, Gui2Driver::screenshotPath("kestrix_main_window.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*e.main, GuiDriver::screenshotPath("kestrix_main_window.png")));
     // Process-wide engine settings back as they were.
     ASSERT_TRUE(zytest::RunInOwner(e.main, [] {
         xpp::dbeInfo(1, 1005, {});
@@ -166,7 +165,7 @@ TEST_F(Editor, MenusAndToolbarShowTheirCaptionsBitmapsAndTips) {
     EXPECT_EQ(e.main->oResizeIcon->currentPos(), (xpp::Point{bar.width - 16, 2}));
     EXPECT_EQ(e.main->oStatusBar->currentPos(), (xpp::Point{0, 0}));
     EXPECT_EQ(bar.height, 20);
-    EXPECT_TRUE(GuiDriver::screenshot(*e.main, Gui2Driver::screenshotPath("kestrix_menus_toolbar.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*e.main, GuiDriver::screenshotPath("kestrix_menus_toolbar.png")));
 }
 
 TEST_F(Editor, UtilitiesFollowTheFocusedBrowseAfterEachEvent) {

@@ -14,10 +14,9 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
 #include "tests/app/common/test_dirs.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -80,7 +79,7 @@ class ModalFrameTest : public ::testing::Test {
         (void)engines;
     }
     void start(const std::string& ini) {
-        zytest::writeFile(home.file("Kestrix.ini"), ini);
+        zytest::writeBytes(home.file("Kestrix.ini"), ini);
         editor = std::make_unique<zytest::EditorThread>(xpp::Value(dir.path().string()), xpp::Value(),
                                                         xpp::Value("DBFNTX"));
         ASSERT_TRUE(editor->main);
@@ -138,8 +137,7 @@ TEST_F(ModalFrameTest, ADialogOrBoxOpenedInsideEndsOnlyItself) {
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::messageBoxes().empty(); }));
     ASSERT_TRUE(GuiDriver::click(*outer->inner));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inner->shown(); }));
-    EXPECT_TRUE(
-        GuiDriver::screenshot(*inner->dialog, Gui2Driver::screenshotPath("kestrix_modal_dialog.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*inner->dialog, GuiDriver::screenshotPath("kestrix_modal_dialog.png")));
     ASSERT_TRUE(GuiDriver::pressKey(*inner->first, xpp::KEY_ESC));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inner->ended.load(); }));
     EXPECT_FALSE(outer->ended);
@@ -156,12 +154,14 @@ TEST_F(ModalFrameTest, FocusFramesShowOnlyWithHiliteGetsBeginningOn) {
         ASSERT_TRUE(GuiDriver::focus(*run->second)) << value;
         auto area = run->dialog->drawingArea();
         // One pixel left of the second field, half way up.
-        const auto onFrame = [&] { return Gui2Driver::pixelAt(*area, {129, 90}) == kRed; };
+        const auto onFrame = [&] { return GuiDriver::pixelAt(*area, {129, 90}) == kRed; };
         if (framed) {
             EXPECT_TRUE(GuiDriver::pumpUntil(onFrame)) << value;
         } else {
+            // The dialog's thread has handled the focus change and the GUI has drawn what it asked for.
+            ASSERT_TRUE(zytest::RunInOwner(run->second, [] {})) << value;
             GuiDriver::settle();
-            EXPECT_FALSE(GuiDriver::pumpUntil(onFrame, 300)) << value;
+            EXPECT_FALSE(onFrame()) << value;
         }
         ASSERT_TRUE(GuiDriver::pressKey(*run->second, xpp::KEY_ESC));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return run->ended.load(); }));

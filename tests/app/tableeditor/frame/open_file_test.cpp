@@ -23,33 +23,15 @@
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_static.h"
 #include "support/fixture_files.h"
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
-using zytest::DialogTitled;
 
 namespace {
-
-// The push button captioned `caption` in the dialog's drawing area.
-std::shared_ptr<xpp::XbpPushButton> Button(const xpp::XbpDialog& d, const std::string& caption) {
-    for (const auto& c : d.drawingArea()->childList())
-        if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(c))
-            if (b->caption.isString() && b->caption.str() == caption) return b;
-    return nullptr;
-}
-
-// The first combo box below `part`.
-std::shared_ptr<xpp::XbpComboBox> ComboIn(const xpp::XbpPartRef& part) {
-    for (const auto& c : part->childList()) {
-        if (auto combo = std::dynamic_pointer_cast<xpp::XbpComboBox>(c)) return combo;
-        if (auto deeper = ComboIn(c)) return deeper;
-    }
-    return nullptr;
-}
 
 class OpenFileTest : public ::testing::Test {
   protected:
@@ -57,7 +39,7 @@ class OpenFileTest : public ::testing::Test {
         static const bool engines = (zy::dbeSys(), true);
         (void)engines;
         previousWait = zy::SetRetryWait([] {});
-        zytest::writeFile(home.file("Kestrix.ini"), "[DEFAULTS]\r\nMULTI_USER=True\r\n");
+        zytest::writeBytes(home.file("Kestrix.ini"), "[DEFAULTS]\r\nMULTI_USER=True\r\n");
         for (const char* name : {"ONE.DBF", "TWO.DBF", "THREE.DBF"}) {
             files.push_back(data.file(name));
             std::vector<std::vector<xpp::Value>> recs;
@@ -70,14 +52,15 @@ class OpenFileTest : public ::testing::Test {
     // Chooses the files in the file dialog and answers each file's dialog with the button given.
     void open(zytest::EditorThread& e, const std::vector<std::string>& chosen,
               const std::vector<std::string>& answers) {
-        Gui2Driver::answerNextFileDialog(chosen);
+        GuiDriver::answerNextFileDialog(chosen);
         ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
         for (std::size_t i = 0; i < answers.size(); ++i) {
             std::shared_ptr<xpp::XbpDialog> d;
-            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = DialogTitled(chosen[i])) != nullptr; }))
-                << chosen[i];
-            if (i == 0) GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("open_dialog.png"));
-            auto b = Button(*d, answers[i]);
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+                return (d = GuiDriver::dialogTitled(chosen[i])) != nullptr;
+            })) << chosen[i];
+            if (i == 0) GuiDriver::screenshot(*d, GuiDriver::screenshotPath("open_dialog.png"));
+            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), answers[i]);
             ASSERT_TRUE(b);
             ASSERT_TRUE(GuiDriver::click(*b));
         }
@@ -121,7 +104,7 @@ TEST_F(OpenFileTest, CancelOnTheSecondOfThreeFilesOpensTheFirstAndTheThird) {
     EXPECT_TRUE(focused);
     EXPECT_EQ(cFile, files[2]);
     EXPECT_EQ(cPath, data.path().string() + "/");
-    GuiDriver::screenshot(*e.main, Gui2Driver::screenshotPath("table_windows.png"));
+    GuiDriver::screenshot(*e.main, GuiDriver::screenshotPath("table_windows.png"));
 }
 
 TEST_F(OpenFileTest, ASecondFileHeldExclusivelyElsewhereEndsTheSelection) {
@@ -130,7 +113,7 @@ TEST_F(OpenFileTest, ASecondFileHeldExclusivelyElsewhereEndsTheSelection) {
     zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
     ASSERT_TRUE(e.main);
     open(e, files, {"Open", "Open"});
-    EXPECT_FALSE(DialogTitled(files[2]));  // the third file is never offered
+    EXPECT_FALSE(GuiDriver::dialogTitled(files[2]));  // the third file is never offered
     const auto w = windows(e);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].first, files[0]);
@@ -138,7 +121,7 @@ TEST_F(OpenFileTest, ASecondFileHeldExclusivelyElsewhereEndsTheSelection) {
 
 TEST_F(OpenFileTest, AFileThatIsNoTableIsToldWithoutAnOsErrorAndOpensNoWindow) {
     const std::string text = data.file("NOTES.DBF");
-    zytest::writeFile(text, "Shopping list\r\nmilk, bread, eggs\r\n");
+    zytest::writeBytes(text, "Shopping list\r\nmilk, bread, eggs\r\n");
     zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
     ASSERT_TRUE(e.main);
     GuiDriver::clearMessageBoxes();
@@ -149,7 +132,7 @@ TEST_F(OpenFileTest, AFileThatIsNoTableIsToldWithoutAnOsErrorAndOpensNoWindow) {
     EXPECT_EQ(box.text, "Error opening file: (41, Internal data structures corrupted)");
     EXPECT_EQ(box.text.find("OS error"), std::string::npos);
     EXPECT_TRUE(windows(e).empty());
-    EXPECT_EQ(zytest::readFile(text), "Shopping list\r\nmilk, bread, eggs\r\n");
+    EXPECT_EQ(zytest::readBytes(text), "Shopping list\r\nmilk, bread, eggs\r\n");
 }
 
 TEST_F(OpenFileTest, ATableWindowStartsAtTheTopOfItsControllingOrderOrOnRecordOne) {
@@ -160,20 +143,20 @@ TEST_F(OpenFileTest, ATableWindowStartsAtTheTopOfItsControllingOrderOrOnRecordOn
     zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
     ASSERT_TRUE(e.main);
     // DBFCDX is chosen in the first file's dialog and carried to the second.
-    Gui2Driver::answerNextFileDialog({people, files[0]});
+    GuiDriver::answerNextFileDialog({people, files[0]});
     ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
     std::shared_ptr<xpp::XbpDialog> d;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = DialogTitled(people)) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(people)) != nullptr; }));
     const auto engines = zy::VisibleEngines();
     const auto cdx = std::find(engines.begin(), engines.end(), "DBFCDX");
     ASSERT_NE(cdx, engines.end());
-    auto engine = ComboIn(d->drawingArea());
+    auto engine = xpp::test::findControl<xpp::XbpComboBox>(d->drawingArea());
     ASSERT_TRUE(engine);
     ASSERT_TRUE(GuiDriver::markListItems(*engine, {int(cdx - engines.begin()) + 1}));
     ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
-    ASSERT_TRUE(GuiDriver::click(*Button(*d, "Open")));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = DialogTitled(files[0])) != nullptr; }));
-    ASSERT_TRUE(GuiDriver::click(*Button(*d, "Open")));
+    ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Open")));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[0])) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Open")));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).size() == 2; }));
     struct Start {
         std::string tag, firstRow;
@@ -238,15 +221,15 @@ TEST_F(OpenFileTest, TheFileDialogStartsInTheDataDirectoryWithOrWithoutItsSepara
     zytest::EditorThread e(xpp::Value(data.path().string()), {}, xpp::Value("DBFNTX"));
     ASSERT_TRUE(e.main);
     for (const std::string& dir : {data.path().string(), data.path().string() + "/"}) {
-        Gui2Driver::answerNextFileDialog({});
+        GuiDriver::answerNextFileDialog({});
         xpp::Value result(true);
         ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
             zy::editorState()->cDirectory = dir;
             result = zy::ReadFile();
         }));
         EXPECT_TRUE(result.isNil());  // cancelled
-        ASSERT_FALSE(Gui2Driver::fileDialogs().empty());
-        const auto d = Gui2Driver::fileDialogs().back();
+        ASSERT_FALSE(GuiDriver::fileDialogs().empty());
+        const auto d = GuiDriver::fileDialogs().back();
         EXPECT_EQ(std::filesystem::path(d.folder), data.path()) << dir;
         EXPECT_TRUE(d.multiple);
     }

@@ -7,11 +7,10 @@
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "editor_fixture.h"
 #include "platform/gui/xbp_mdi.h"
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -98,7 +97,7 @@ TEST_F(WindowMenuTest, ListsNumbersChecksRenumbersAndLeavesWithTheLastWindow) {
     });
     EXPECT_EQ(bar, (std::vector<std::string>{"~File", "~Utilities", "~Window", "~Help"}));
     EXPECT_EQ(items, (std::vector<std::string>{"~1 ONE", "~2 TWO", "~3 THREE*"}));
-    EXPECT_TRUE(GuiDriver::screenshot(*editor->main, Gui2Driver::screenshotPath("kestrix_window_menu.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*editor->main, GuiDriver::screenshotPath("kestrix_window_menu.png")));
 
     // Closing the second renumbers the third, which stays current.
     inEditor([&] { windows[1]->handleEvent(xpp::EVENT_CLOSE, {}, {}); });
@@ -183,8 +182,7 @@ TEST_F(WindowMenuTest, PlacementCascadeAndTileFollowTheirArithmetic) {
         }
         EXPECT_EQ(tiled, expected) << n;
     }
-    EXPECT_TRUE(
-        GuiDriver::screenshot(*editor->main, Gui2Driver::screenshotPath("kestrix_tiled_windows.png")));
+    EXPECT_TRUE(GuiDriver::screenshot(*editor->main, GuiDriver::screenshotPath("kestrix_tiled_windows.png")));
 }
 
 TEST_F(WindowMenuTest, NextPlaceBesideTheRightmostOrLowestWhenTheCurrentIsMinimised) {
@@ -273,7 +271,7 @@ TEST_F(WindowMenuTest, AfterAShrinkAndAGrowEveryTableWindowLiesInsideTheAreaTitl
     EXPECT_EQ(rectOf(tables[0]), (Rect{{0, 0}, editor->main->tableArea()->currentSize()}));
     inEditor([] {});  // the windows' own layouts after the last resize
     GuiDriver::settle();
-    GuiDriver::screenshot(*editor->main, Gui2Driver::screenshotPath("table_windows_after_resize.png"));
+    GuiDriver::screenshot(*editor->main, GuiDriver::screenshotPath("table_windows_after_resize.png"));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Another thread of the program that holds a lock on a table until told to let go.
+// Another thread of the program that holds a lock on a table until told to let go, and a probe whether
+// another thread could take a record lock now. Waits are bounded (a minute).
 #pragma once
 
 #include <atomic>
@@ -26,16 +27,16 @@ class LockHolder {
             if (opened && kind == File) locked = xpp::fLock();
             locked_ = locked;
             holding_.signal();
-            release_.wait(3000);
+            release_.wait(6000);
             xpp::dbCloseAll();
             released_ = true;
             done_.signal();
         });
-        holding_.wait(3000);
+        holding_.wait(6000);
     }
     ~LockHolder() {
         release();
-        thread_->synchronize(3000);
+        thread_->synchronize(6000);
     }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
@@ -45,7 +46,19 @@ class LockHolder {
     void release() {
         if (released_) return;
         release_.signal();
-        done_.wait(3000);
+        done_.wait(6000);
+    }
+
+    // Whether another thread can lock record `recno` of `file` now (it lets go at once).
+    static bool othersCanLock(const std::string& file, std::uint32_t recno) {
+        std::atomic<bool> ok{false};
+        auto t = std::make_shared<xpp::Thread>();
+        t->start([&] {
+            if (xpp::dbUseArea(true, "DBFNTX", file, "PROBE", true, false)) ok = xpp::dbRLock(recno);
+            xpp::dbCloseAll();
+        });
+        t->synchronize(6000);
+        return ok;
     }
 
   private:

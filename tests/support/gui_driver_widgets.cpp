@@ -1,7 +1,8 @@
-#include "support/gui2_driver.h"
+#include "support/gui_driver.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
@@ -9,27 +10,19 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 #include <stdexcept>
 
+#include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/gui/xbp_tree_view.h"
 
 namespace xpp::test {
-
-TempDir::TempDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "zygui2XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
 
 namespace {
 
@@ -38,7 +31,7 @@ QScrollBar* vbarOf(XbpBrowse& b) {
     return w ? w->findChild<QScrollBar*>(QStringLiteral("xbpBrowseVBar")) : nullptr;
 }
 
-void click(QWidget* w, QPoint at, bool dbl) {
+void clickWidget(QWidget* w, QPoint at, bool dbl) {
     QPointer<QWidget> guard(w);
     const QPointF local(at), global(w->mapToGlobal(at));
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
@@ -60,7 +53,7 @@ class FileDialogWatcher : public QObject {
   public:
     std::mutex mu;  // guards answers and records
     std::deque<std::vector<std::string>> answers;
-    std::vector<Gui2Driver::FileDialogRecord> records;
+    std::vector<GuiDriver::FileDialogRecord> records;
 
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::Show) return false;
@@ -69,7 +62,7 @@ class FileDialogWatcher : public QObject {
         std::vector<std::string> answer;
         {
             std::lock_guard lock(mu);
-            Gui2Driver::FileDialogRecord rec;
+            GuiDriver::FileDialogRecord rec;
             rec.title = guiimpl::fromQt(dlg->windowTitle());
             rec.folder = guiimpl::fromQt(dlg->directory().absolutePath());
             for (const QString& f : dlg->nameFilters()) rec.filters.push_back(guiimpl::fromQt(f));
@@ -109,7 +102,7 @@ FileDialogWatcher* watcher() {
 
 }  // namespace
 
-bool Gui2Driver::dragThumb(XbpBrowse& b, int value) {
+bool GuiDriver::dragThumb(XbpBrowse& b, int value) {
     return guiCall([&] {
         QScrollBar* v = vbarOf(b);
         if (!v || !v->isVisible()) return false;
@@ -120,7 +113,7 @@ bool Gui2Driver::dragThumb(XbpBrowse& b, int value) {
     });
 }
 
-bool Gui2Driver::scrollStep(XbpBrowse& b, bool forward, bool page) {
+bool GuiDriver::scrollStep(XbpBrowse& b, bool forward, bool page) {
     return guiCall([&] {
         QScrollBar* v = vbarOf(b);
         if (!v || !v->isVisible()) return false;
@@ -131,14 +124,14 @@ bool Gui2Driver::scrollStep(XbpBrowse& b, bool forward, bool page) {
     });
 }
 
-bool Gui2Driver::clickCell(XbpBrowse& b, int row, int col, bool dbl) {
+bool GuiDriver::clickCell(XbpBrowse& b, int row, int col, bool dbl) {
     auto c = b.getColumn(col);
     if (!c || !c->dataArea()) return false;
     const int rh = b.rowHeight();
     return guiCall([&] {
         QWidget* w = c->dataArea()->widget();
         if (!w || !w->isVisible()) return false;
-        click(w, QPoint(w->width() / 2, (row - 1) * rh + rh / 2), dbl);
+        clickWidget(w, QPoint(w->width() / 2, (row - 1) * rh + rh / 2), dbl);
         return true;
     });
 }
@@ -168,7 +161,7 @@ QTreeWidgetItem* qtItemOf(QTreeWidget* t, XbpTreeViewItem& item) {
 
 }  // namespace
 
-bool Gui2Driver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
+bool GuiDriver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
     return guiCall([&] {
         auto* t = qobject_cast<QTreeWidget*>(tree.widget());
         if (!t) return false;
@@ -180,12 +173,12 @@ bool Gui2Driver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
         // The expand button lies left of the item's text; a click there toggles the branch. Without
         // children Qt shows no button and the click changes nothing, as for a user.
         const int indent = t->indentation();
-        click(t->viewport(), QPoint(r.left() - indent / 2, r.center().y()), false);
+        clickWidget(t->viewport(), QPoint(r.left() - indent / 2, r.center().y()), false);
         return true;
     });
 }
 
-bool Gui2Driver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
+bool GuiDriver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
     return guiCall([&] {
         auto* t = qobject_cast<QTreeWidget*>(tree.widget());
         if (!t) return false;
@@ -195,24 +188,24 @@ bool Gui2Driver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
         const QRect r = t->visualItemRect(q);
         if (!r.isValid()) return false;
         t->setFocus(Qt::MouseFocusReason);
-        click(t->viewport(), r.center(), dbl);
+        clickWidget(t->viewport(), r.center(), dbl);
         return true;
     });
 }
 
-void Gui2Driver::answerNextFileDialog(const std::vector<std::string>& paths) {
+void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths) {
     FileDialogWatcher* w = watcher();
     std::lock_guard lock(w->mu);
     w->answers.push_back(paths);
 }
 
-std::vector<Gui2Driver::FileDialogRecord> Gui2Driver::fileDialogs() {
+std::vector<GuiDriver::FileDialogRecord> GuiDriver::fileDialogs() {
     FileDialogWatcher* w = watcher();
     std::lock_guard lock(w->mu);
     return w->records;
 }
 
-bool Gui2Driver::closeChildWindow(XbpWindow& child) {
+bool GuiDriver::closeChildWindow(XbpWindow& child) {
     return guiCall([&] {
         QWidget* w = child.widget();
         if (!w) return false;
@@ -220,7 +213,7 @@ bool Gui2Driver::closeChildWindow(XbpWindow& child) {
     });
 }
 
-int Gui2Driver::pixelAt(const XbpWindow& w, Point p) {
+int GuiDriver::pixelAt(const XbpWindow& w, Point p) {
     return guiCall([&] {
         QWidget* q = w.widget();
         if (!q) return -1;
@@ -231,12 +224,36 @@ int Gui2Driver::pixelAt(const XbpWindow& w, Point p) {
     });
 }
 
-std::string Gui2Driver::screenshotPath(const std::string& name) {
+std::string GuiDriver::screenshotPath(const std::string& name) {
     const char* env = std::getenv("ZY_SCREENSHOTS");
     std::filesystem::path dir =
         env && *env ? std::filesystem::path(env) : std::filesystem::path("screenshots");
     std::filesystem::create_directories(dir);
     return (dir / name).string();
+}
+
+GuiDriver::ScreenshotSeen GuiDriver::lookAtScreenshot(const XbpWindow& w, const std::string& pngPath) {
+    ScreenshotSeen seen;
+    const QImage image(QString::fromStdString(pngPath));
+    if (image.isNull()) return seen;
+    seen.read = true;
+    seen.width = image.width();
+    seen.height = image.height();
+    std::unordered_set<QRgb> colours;
+    for (int y = 0; y < image.height() && colours.size() < 4096; ++y)
+        for (int x = 0; x < image.width() && colours.size() < 4096; ++x) colours.insert(image.pixel(x, y));
+    seen.colours = int(colours.size());
+    const QRect picture(0, 0, image.width(), image.height());
+    runInGui([&] {
+        QWidget* top = w.widget();
+        if (!top) return;
+        for (QWidget* c : top->findChildren<QWidget*>()) {
+            if (!guiimpl::xbpOf(c) || !c->isVisible()) continue;
+            ++seen.controls;
+            if (picture.contains(QRect(c->mapTo(top, QPoint(0, 0)), c->size()))) ++seen.controlsInside;
+        }
+    });
+    return seen;
 }
 
 }  // namespace xpp::test

@@ -1,0 +1,35 @@
+// The test kit: what every window and table test of the program uses, one of each.
+//
+// How a test is written with it (tests/app/filetools/copy_wnd_test.cpp is the example):
+// - Files: a fresh `zytest::TempDir` per test (removed with the scope); `zytest::copyFixture` for the shared
+//   fixtures; `zytest::readBytes` / `writeBytes` for a file's bytes.
+// - A window: `xpp::test::Opened<Copy_WND> w;` makes, creates and (at the scope's end) destroys it; a window
+//   the program opens is reached through its key or menu, as the user does: `openByKey(browse,
+//   xpp::keyAlt('L'), "Locate Records")`, `openByMenu(main, "~Data/~Kestrix", title)`; both wait for the
+//   dialog by its title.
+// - A control: by its member (`w->SourceDir`) where the window has one, else `controlNamed<XbpPushButton>(
+//   d->drawingArea(), "OK")` by its name or caption; never by counting children.
+// - Driving: `typeInto(field, text)` types over what a field holds and stays; `enterInto(field, text)` also
+//   leaves it with Tab; `GuiDriver::click`, `pressKey`, `pickMenu`, `markListItems`, `answerNextMessageBox`
+//   act on the real widgets as the user would.
+// - Waiting: `GuiDriver::pumpUntil(condition)` handles this thread's events until it holds (bounded; never a
+//   sleep); `waitGone(weakRef)` until a window is gone. Time-bound behaviour runs on a `ManualClockScope`
+//   (manual_clock.h): the test moves the clock and counts passes and waits, it never measures wall time.
+// - Tables: `zytest::readQuietly(alias, recno, read)` reads a record without telling the program;
+//   `zytest::gotoQuietly(recno)` moves as a browse does; `zytest::LockHolder` holds a lock from another
+//   thread; a second process runs a `ZY_CHILD_SCENARIO` through `zytest::runChild`, or holds a lock until
+//   released as a `zytest::ChildHolding` (every wait for a child has a time limit).
+// - A refused write as root: the test body runs as the user nobody in a child (`ZY_CHILD_CHECK` and
+//   `runChildAsNobody`), so a folder of mode 0555 refuses it whoever runs the tests.
+// - Screenshots: `expectScreenshotShows(window, "name.png")` saves one for review and checks it is not blank
+//   and shows every control.
+#pragma once
+
+#include "support/child_process.h"
+#include "support/file_bytes.h"
+#include "support/fixture_files.h"
+#include "support/gui_driver.h"
+#include "support/gui_kit.h"
+#include "support/lock_holder.h"
+#include "support/quiet_read.h"
+#include "support/temp_dir.h"
