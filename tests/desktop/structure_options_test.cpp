@@ -21,7 +21,7 @@ class DesktopStructureTest : public zytest::StructureTest {
 
 // The first group box of the dialog: the highest control of both layouts.
 std::shared_ptr<xpp::XbpStatic> FirstGroup(const xpp::XbpDialog& d) {
-    return zytest::FindControl<xpp::XbpStatic>(
+    return xpp::test::findControl<xpp::XbpStatic>(
         d.drawingArea(), [](const xpp::XbpStatic& s) { return s.type == xpp::STATIC_TYPE_GROUPBOX; });
 }
 
@@ -43,14 +43,14 @@ TEST(DesktopOptions, TheOptionsDialogShowsItsGroupsAndButtonsWhole) {
     ASSERT_TRUE(editor.main);
     ASSERT_TRUE(GuiDriver::pickMenu(*editor.main, "~File/~Options"));
     std::shared_ptr<xpp::XbpDialog> d;
-    ASSERT_TRUE(
-        GuiDriver::pumpUntil([&] { return (d = zytest::DialogTitled("Set Default Options")) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (d = GuiDriver::dialogTitled("Set Default Options")) != nullptr; }));
     auto group = FirstGroup(*d);
     ASSERT_TRUE(group);
     zytest::expectShownAsLaidOut(*d, {473, 284}, *group, "desktop_options_dialog.png");
     auto close = std::dynamic_pointer_cast<xpp::XbpPushButton>(d->childFromName(xpp::Value("Close")));
     ASSERT_TRUE(close && GuiDriver::click(*close));
-    EXPECT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Set Default Options"); }));
+    EXPECT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Default Options"); }));
 }
 
 }  // namespace

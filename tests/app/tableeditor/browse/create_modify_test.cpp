@@ -11,7 +11,6 @@
 #include "tests/app/tableeditor/browse/structure_fixture.h"
 
 using xpp::Value;
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zytest::Bytes;
 using zytest::Entries;
@@ -81,9 +80,9 @@ TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
     makeNames("OLD.DBF", {"x"});
     // Onto OLD.DBF: No brings the save dialog back, and NEW.DBF is taken at once.
     GuiDriver::answerNextMessageBox("Yes");
-    Gui2Driver::answerNextFileDialog({data.file("OLD.DBF")});
+    GuiDriver::answerNextFileDialog({data.file("OLD.DBF")});
     GuiDriver::answerNextMessageBox("No");
-    Gui2Driver::answerNextFileDialog({data.file("NEW.DBF")});
+    GuiDriver::answerNextFileDialog({data.file("NEW.DBF")});
     GuiDriver::answerNextMessageBox("OK");
     const auto old = Bytes(data.file("OLD.DBF"));
     ASSERT_TRUE(click(*d, "Create"));
@@ -95,7 +94,7 @@ TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
     EXPECT_EQ(seen[1].title, "Overwrite");
     EXPECT_EQ(seen[2].text, "File created successfully");
     EXPECT_EQ(seen[2].title, "Create");
-    const auto dialogs = Gui2Driver::fileDialogs();
+    const auto dialogs = GuiDriver::fileDialogs();
     ASSERT_GE(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs.back().save);
     EXPECT_EQ(Bytes(data.file("OLD.DBF")), old);
@@ -114,7 +113,7 @@ TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
                                             {"WHEN", "D", 8, 0},
                                             {"OK", "L", 1, 0},
                                             {"NOTE", "M", 10, 0}}));
-    EXPECT_TRUE(zytest::DialogTitled("Create New Table"));  // the dialog stays
+    EXPECT_TRUE(GuiDriver::dialogTitled("Create New Table"));  // the dialog stays
     ASSERT_TRUE(click(*d, "Close"));
 }
 
@@ -131,7 +130,7 @@ TEST_F(CreateModifyTest, ReplacingCustLeavesNoStaleIndexAndACustOpenElsewhereIsN
         ASSERT_TRUE(other.held());
         const auto before = snapshot(data.path().string() + "/other");
         GuiDriver::answerNextMessageBox("Yes");
-        Gui2Driver::answerNextFileDialog({cust});
+        GuiDriver::answerNextFileDialog({cust});
         GuiDriver::answerNextMessageBox("Yes");
         ASSERT_TRUE(click(*d, "Create"));
         EXPECT_EQ(errors.load(), 1);
@@ -140,7 +139,7 @@ TEST_F(CreateModifyTest, ReplacingCustLeavesNoStaleIndexAndACustOpenElsewhereIsN
     }
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("Yes");
-    Gui2Driver::answerNextFileDialog({cust});
+    GuiDriver::answerNextFileDialog({cust});
     GuiDriver::answerNextMessageBox("Yes");
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(click(*d, "Create"));
@@ -209,7 +208,7 @@ TEST_F(CreateModifyTest, ModifyKeepsEveryRecordMemoAndDeletionAndRebuildsTheInde
         EXPECT_EQ(browse->getColumn(6)->cargo.str(), "QTY");
         EXPECT_TRUE(browse->cargo.isArray() && browse->cargo.arr()->empty());
     }));
-    ASSERT_TRUE(GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("structure_modified.png")));
+    ASSERT_TRUE(GuiDriver::screenshot(*d, GuiDriver::screenshotPath("structure_modified.png")));
     ASSERT_TRUE(click(*d, "Close"));
 }
 

@@ -3,7 +3,6 @@
 #include "platform/gui/keys.h"
 #include "tests/app/tableeditor/browse/structure_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 using zytest::StruRow;
 
@@ -32,7 +31,7 @@ TEST_F(StructureEditorTest, ModifyShowsTheTablesRowsInsertAndDeleteKeepTheCursor
                           {"ID        ", "C", 5, 0}, {"PRICE     ", "N", 8, 2}, {"NAME      ", "C", 10, 0}}));
     EXPECT_EQ(current(), 1);
     EXPECT_EQ(struBrowse->rowTexts(1), (std::vector<std::string>{"ID        ", "C", "   5", "   0"}));
-    ASSERT_TRUE(GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("structure_dialog.png")));
+    ASSERT_TRUE(GuiDriver::screenshot(*d, GuiDriver::screenshotPath("structure_dialog.png")));
 
     // Insert on row 2: the new row takes its place, the cursor's row number names it.
     ASSERT_TRUE(GuiDriver::focus(*struBrowse));
@@ -70,9 +69,9 @@ TEST_F(StructureEditorTest, ModifyShowsTheTablesRowsInsertAndDeleteKeepTheCursor
     // Esc in the browse leaves the dialog up; "Close" ends it.
     ASSERT_TRUE(GuiDriver::pressKey(*struBrowse, xpp::KEY_ESC));
     ASSERT_TRUE(inEditor([] {}));
-    EXPECT_TRUE(zytest::DialogTitled("Modify Table Structure"));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Modify Table Structure"));
     ASSERT_TRUE(click(*d, "Close"));
-    EXPECT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Modify Table Structure"); }));
+    EXPECT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Modify Table Structure"); }));
 }
 
 TEST_F(StructureEditorTest, ANewTableStartsWithThePlaceholderAndALoneInsertedRowTakesNoOther) {
@@ -80,8 +79,8 @@ TEST_F(StructureEditorTest, ANewTableStartsWithThePlaceholderAndALoneInsertedRow
     auto d = openStructure(true);
     ASSERT_TRUE(d && struBrowse);
     EXPECT_EQ(rows(), (std::vector<StruRow>{{"<NEW>     ", " ", 0, 0}}));
-    ASSERT_TRUE(zytest::ButtonOf(*d, "Create"));
-    EXPECT_FALSE(zytest::ButtonOf(*d, "Modify"));
+    ASSERT_TRUE(xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Create"));
+    EXPECT_FALSE(xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Modify"));
     ASSERT_TRUE(click(*d, "Insert"));
     EXPECT_EQ(rows(), (std::vector<StruRow>{{"<NEW>", " ", 0, 0}, {"<NEW>     ", " ", 0, 0}}));
     ASSERT_TRUE(GuiDriver::focus(*struBrowse));

@@ -24,20 +24,25 @@ inline std::ostream& operator<<(std::ostream& os, const StruRow& r) {
 
 class StructureTest : public EditorDialogTest {
   protected:
+    void SetUp() override {
+        EditorDialogTest::SetUp();
+        xpp::test::GuiDriver::clearMessageBoxes();  // the boxes of earlier tests
+    }
     // File > "~New" or the toolbar's "Modify table structure" button; the dialog that opens.
     std::shared_ptr<xpp::XbpDialog> openStructure(bool lNew) {
         const std::string title = lNew ? "Create New Table" : "Modify Table Structure";
         if (lNew) {
             EXPECT_TRUE(xpp::test::GuiDriver::pickMenu(*editor->main, "~File/~New"));
         } else {
-            auto button = FindControl<xpp::XbpPushButton>(
+            auto button = xpp::test::findControl<xpp::XbpPushButton>(
                 editor->main->oToolBar,
                 [](const xpp::XbpPushButton& b) { return b.caption.isNumber() && b.caption.num() == 208; });
             EXPECT_TRUE(button && xpp::test::GuiDriver::click(*button));
         }
         std::shared_ptr<xpp::XbpDialog> d;
-        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] { return (d = DialogTitled(title)) != nullptr; }));
-        if (d) struBrowse = FindControl<xpp::XbpBrowse>(d->drawingArea());
+        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil(
+            [&] { return (d = xpp::test::GuiDriver::dialogTitled(title)) != nullptr; }));
+        if (d) struBrowse = xpp::test::findControl<xpp::XbpBrowse>(d->drawingArea());
         return d;
     }
     // The dialog's rows and the row number of the cursor.

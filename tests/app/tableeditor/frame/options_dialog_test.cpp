@@ -14,13 +14,12 @@
 #include "platform/gui/xbp_push_button.h"
 #include "platform/sys/settings.h"
 #include "support/dir_listing.h"
-#include "support/gui2_driver.h"
+#include "support/file_bytes.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/tableeditor/frame/editor_fixture.h"
 
-using xpp::test::Gui2Driver;
 using xpp::test::GuiDriver;
 
 namespace {
@@ -35,9 +34,9 @@ class OptionsDialogTest : public ::testing::Test {
     void SetUp() override {
         static const bool engines = (zy::dbeSys(), true);
         (void)engines;
-        zytest::writeFile(home.file("Kestrix.ini"),
-                          "[DEFAULTS]\r\n; the editor's defaults\r\nDBE=DBFNTX\r\nDATA_DIR=" + data.str() +
-                              "\r\n\r\n[OTHER]\r\nKEY=kept\r\n");
+        zytest::writeBytes(home.file("Kestrix.ini"),
+                           "[DEFAULTS]\r\n; the editor's defaults\r\nDBE=DBFNTX\r\nDATA_DIR=" + data.str() +
+                               "\r\n\r\n[OTHER]\r\nKEY=kept\r\n");
         editor = std::make_unique<zytest::EditorThread>(xpp::Value(data.str()), xpp::Value(),
                                                         xpp::Value("DBFNTX"));
         ASSERT_TRUE(editor->main);
@@ -47,7 +46,7 @@ class OptionsDialogTest : public ::testing::Test {
         EXPECT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Options"));
         std::shared_ptr<xpp::XbpDialog> d;
         EXPECT_TRUE(GuiDriver::pumpUntil(
-            [&] { return (d = zytest::DialogTitled("Set Default Options")) != nullptr; }));
+            [&] { return (d = GuiDriver::dialogTitled("Set Default Options")) != nullptr; }));
         return d;
     }
     bool click(xpp::XbpWindow& w) {
@@ -92,10 +91,10 @@ TEST_F(OptionsDialogTest, ChoosingSdfntxProposesSdfAndSaveWritesAndAppliesIt) {
     ASSERT_TRUE(inEditor([&] { dir->SetData(xpp::Value("/srv/tables")); }));
     const bool multiBefore = state().lMultiUser;
     ASSERT_TRUE(click(*multi));
-    ASSERT_TRUE(GuiDriver::screenshot(*d, Gui2Driver::screenshotPath("options_dialog.png")));
+    ASSERT_TRUE(GuiDriver::screenshot(*d, GuiDriver::screenshotPath("options_dialog.png")));
     auto save = Named<xpp::XbpPushButton>(*d, "Save");
     ASSERT_TRUE(save && click(*save));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Set Default Options"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Default Options"); }));
 
     const auto s = state();
     EXPECT_EQ(s.cDBE, "SDFNTX");
@@ -132,7 +131,7 @@ TEST_F(OptionsDialogTest, CloseWritesNothingButKeepsTheToggledFlags) {
     ASSERT_TRUE(click(*deleted));
     auto close = Named<xpp::XbpPushButton>(*d, "Close");
     ASSERT_TRUE(close && click(*close));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zytest::DialogTitled("Set Default Options"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Default Options"); }));
     const auto s = state();
     EXPECT_EQ(s.lMultiUser, !s0.lMultiUser);
     EXPECT_EQ(s.lShowDeleted, !s0.lShowDeleted);
