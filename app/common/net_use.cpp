@@ -114,7 +114,7 @@ std::vector<std::string> AliasNames() {
 }
 
 bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*/, const Value& lNoIndex,
-            std::string_view cDBE, const Value& lReadOnly) {
+            std::string_view cDBE, const Value& lReadOnly, const std::optional<NetUseArea>& into) {
     BreakScope breakOnError;
     Value exclusive = lExcUse;
     Value noIndex = lNoIndex;
@@ -125,19 +125,20 @@ bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*
     bool lRetVal = false;
     Value oError;
     try {
-        std::string alias = TableAlias(cFile);
+        std::string alias = into ? into->alias : TableAlias(cFile);
         if (alias.empty()) {
             auto e = xpp::makeError(xpp::XPP_ERR_NOALIAS, 0, "Unknown symbol for alias", "DbUseArea",
                                     Value::array({Value(std::string(cFile))}));
             e->fileName = std::string(cFile);
             xpp::raiseFatal(e);
         }
-        alias = UniqueAlias(alias);
+        if (!into) alias = UniqueAlias(alias);
+        if (into) xpp::dbSelectArea(into->area);
         if (!FileInUse(cFile)) {
             for (int mwait = 2; mwait > 0;) {
                 {
                     ExclusiveOpen exclusiveSetting(lExc);
-                    xpp::dbUseArea(true, cDBE, cFile, alias, std::nullopt,
+                    xpp::dbUseArea(!into, cDBE, cFile, alias, std::nullopt,
                                    lReadOnly.isLogical() && lReadOnly.log());
                 }
                 if (!xpp::netErr() && xpp::select(alias) != 0) {

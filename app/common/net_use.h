@@ -1,6 +1,7 @@
 // Opening tables in new work areas of the calling thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,15 @@ namespace zy {
 // current. False at once when the file is open in the thread already; false after two refusals; false after
 // any run-time error of the open, shown as "Error opening file: (" + ErrorText(error) + ")". The caller's
 // error handler is in force again on return; the exclusive setting is off after an exclusive open.
+// With `into`, the table opens in that work area (closing what it holds) under that alias instead: a table
+// reopened for its window keeps the area and the alias that the window's browse names.
+struct NetUseArea {
+    int area = 0;
+    std::string alias;
+};
 bool NetUse(std::string_view cFile, const xpp::Value& lExcUse, const xpp::Value& cAlias,
-            const xpp::Value& lNoIndex, std::string_view cDBE, const xpp::Value& lReadOnly = {});
+            const xpp::Value& lNoIndex, std::string_view cDBE, const xpp::Value& lReadOnly = {},
+            const std::optional<NetUseArea>& into = std::nullopt);
 
 // The alias made from a file name: the part after the last "/" or "\" (or after a drive's ":"), without the
 // extension when the last "." stands in that part. "" when that gives no identifier.

@@ -52,6 +52,8 @@ class ProgressBar : public xpp::XbpStatic {
         return true;
     }
     bool increment(const xpp::Value& n) { return increment(n.isNumber() ? n.num() : 1.0); }
+    // The counter that increment() advances (what the bar shows).
+    double counter() const { return _current.load(std::memory_order_relaxed); }
 
     // Creates the static and starts the painter; returns once the painter's start block has shown it.
     void create() override;

@@ -104,6 +104,12 @@ XbpColumnRef XbpBrowse::getColumn(int nPos) const {
     return nPos >= 1 && nPos <= colCount() ? columns_[nPos - 1] : nullptr;
 }
 
+Value XbpBrowse::getData() const {
+    const auto c = getColumn(colPos_);
+    if (!c || !c->dataLink.isBlock()) return Value::array();
+    return Value::array({c->dataLink.eval()});
+}
+
 XbpColumnRef XbpBrowse::delColumn(int nPos) {
     auto c = getColumn(nPos);
     if (!c) return nullptr;

@@ -61,6 +61,9 @@ class XbpBrowse : public XbpWindow {
     XbpColumnRef addColumn(XbpColumnRef col);
     XbpColumnRef insColumn(int nPos, XbpColumnRef col);
     XbpColumnRef getColumn(int nPos) const;  // nullptr when out of range
+    // getData(): an array whose first element is the current column's value on the cursor row (its data link
+    // evaluated with the source where it stands); an empty array without a current column or data link.
+    Value getData() const;
     XbpColumnRef delColumn(int nPos);
     int colCount() const { return int(columns_.size()); }
     const std::vector<XbpColumnRef>& columns() const { return columns_; }

@@ -6,6 +6,7 @@
 #include "app/tableeditor/frame/editor_settings.h"
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/menu_create.h"
+#include "app/tableeditor/tools/data_tools.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/error.h"
@@ -58,6 +59,7 @@ void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value&
     auto state = std::make_shared<EditorState>();
     if (cDir.isString()) state->cDirectory = cDir.str();
     EditorRun run(state);
+    InstallDataTools();
     try {
         auto main = DBAppSys(oOwner.as<xpp::XbpPartHandler>());
         if (!main) return;  // no window to serve

@@ -86,8 +86,8 @@ void XbpBrowseDialog::destroy() {
 }
 
 void XbpBrowseDialog::RegisterAgain() {
-    registration_.release();
-    if (xpp::used()) registration_ = ClientRegistration(self<XbpBrowseDialog>());
+    registration_.release();  // first: the area is the same, so a later release would drop the new one
+    registration_ = ClientRegistration(self<XbpBrowseDialog>());
     UpdateStatus();
 }
 

@@ -40,9 +40,6 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     void create() override;
     void destroy() override;
 
-    // Registers the window again with its area (current now), after its table was closed and reopened there.
-    void RegisterAgain();
-
     // Rebuilds the status line on every EVENT_DB_NOTIFY; other events change nothing.
     void notify(int nEvent, int code, const xpp::Value& mp2) override;
     // Publishes oFocusBrowse, cPath, cFile, aRelations and selects the window's area; then the slot runs.
@@ -53,6 +50,10 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
 
     // False in a read-only window and over a fixed-width or delimited text table: no cell is edited there.
     bool CellsEditable() const override;
+
+    // Registers the window again with its area, whose table was closed and opened anew there (a closed
+    // table drops its clients), and updates the status line. REQUIRES: the window's area is current.
+    void RegisterAgain();
 
     // Sets the status-line caption from the window's own area, sending it only when the text changed.
     void UpdateStatus();

@@ -185,7 +185,7 @@ TEST(ErrorLog, NoOpenableNameEndsTheProgramWithExitCodeOne) {
     zytest::TempDir dir;
     std::filesystem::create_directory(dir.file("XPPERROR.LOG"));
     for (int i = 1; i <= 999; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "XPPERROR.%03d", i);
         std::filesystem::create_directory(dir.file(name));
     }

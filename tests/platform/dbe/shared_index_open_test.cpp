@@ -215,7 +215,9 @@ class SharedIndexOpen : public dbetest::DbeTest, public ::testing::WithParamInte
             for (auto& t : threads) t.join();
         }
         EXPECT_EQ(::write(stop.out.fd, "x", 1), 1);
-        if (!writerEnded) EXPECT_EQ(::waitpid(child, &status, 0), child);
+        if (!writerEnded) {
+            EXPECT_EQ(::waitpid(child, &status, 0), child);
+        }
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writer failed";
         return failures;
     }

@@ -1,0 +1,136 @@
+#include "app/tableeditor/browse/bulk_pass.h"
+
+#include <optional>
+#include <vector>
+
+#include "app/common/expression_test.h"
+#include "app/common/message_boxes.h"
+#include "app/common/progress_bar.h"
+#include "app/common/record_lock.h"
+#include "app/forms/suspended_notifications.h"
+#include "app/tableeditor/browse/focus_browse.h"
+#include "platform/dbe/db_eval.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/filter_functions.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+
+namespace zy {
+
+namespace {
+
+using xpp::Value;
+
+// oProgress: one per editor thread, as the editor's other shared state.
+thread_local std::weak_ptr<ProgressBar> tProgress;
+
+Value condition(const std::string& text) {
+    return Value(xpp::compile("{|| " + text + " }"));
+}
+
+// The numbers of the records of the scope whose For holds, in the order visited. The bar advances once per
+// visited record.
+std::vector<std::uint32_t> chooseRecords(const ScopeClauses& clauses, ProgressBar* bar) {
+    std::vector<std::uint32_t> chosen;
+    const Value bFor = Blank(clauses.cFor) ? Value() : condition(clauses.cFor);
+    const Value bWhile = Blank(clauses.cWhile) ? Value() : condition(clauses.cWhile);
+    Value passFor;
+    Value action;
+    if (bFor.isNil()) {
+        action = xpp::makeBlock([&chosen, bar](std::span<const Value>) -> Value {
+            if (bar) bar->increment();
+            chosen.push_back(xpp::recNo());
+            return {};
+        });
+    } else {
+        passFor = xpp::makeBlock([bFor, bar](std::span<const Value>) -> Value {
+            if (bar) bar->increment();
+            return bFor();
+        });
+        action = xpp::makeBlock([&chosen](std::span<const Value>) -> Value {
+            chosen.push_back(xpp::recNo());
+            return {};
+        });
+    }
+    const Value next = clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value();
+    xpp::dbEval(action, passFor, bWhile, next, Value(), Value(clauses.lRest));
+    return chosen;
+}
+
+// What every run ends with, whether its passes ran through or were broken off.
+void finishRun(std::optional<SuspendedNotifications>& suspended, ProgressBar* bar, std::uint32_t nRecord) {
+    try {
+        CommitUnlockAll();
+    } catch (const xpp::BreakException&) {
+        // The failed commit has been reported by the error handler; the locks go all the same.
+        try {
+            xpp::dbUnlockAll();
+        } catch (const xpp::BreakException&) {
+        }
+    }
+    suspended.reset();
+    if (bar) bar->hide();
+    try {
+        xpp::dbGoto(nRecord);
+        RefreshFocusBrowse();
+    } catch (const xpp::BreakException&) {
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<ProgressBar> Progress() {
+    return tProgress.lock();
+}
+
+void SetProgress(const std::shared_ptr<ProgressBar>& oProgress) {
+    tProgress = oProgress;
+}
+
+bool Blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+void WarnScopeOrFilter() {
+    if (!xpp::dbFilter().empty() || !xpp::dbScope(1).isNil() || !xpp::dbScope(2).isNil())
+        Errm("Warning!  Scope or filter set.");
+}
+
+bool TestClauses(const ScopeClauses& clauses) {
+    if (!Blank(clauses.cFor) && !TestCondition(clauses.cFor)) return false;
+    if (!Blank(clauses.cWhile) && !TestCondition(clauses.cWhile)) return false;
+    return true;
+}
+
+bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::function<void()>& work) {
+    const auto bar = Progress();
+    std::optional<SuspendedNotifications> suspended;
+    bool completed = false;
+    try {
+        suspended.emplace();
+        const std::vector<std::uint32_t> chosen = chooseRecords(clauses, bar.get());
+        if (bar) {
+            bar->minimum(Value(1));
+            bar->maximum(Value(double(chosen.size() + 1)));
+            bar->current(Value(1));
+            bar->show();
+        }
+        // In natural order the next record is a skip away; a skip spares the shared table's header reread
+        // of a goto. It is checked: a record the area hides is passed over by the skip.
+        const bool natural = xpp::ordNumber() == 0;
+        for (const std::uint32_t recno : chosen) {
+            if (!natural || recno != xpp::recNo() + 1 || (xpp::dbSkip(1), xpp::recNo() != recno))
+                xpp::dbGoto(recno);
+            if (bar) bar->increment();
+            if (RecLock()) work();
+        }
+        completed = true;
+    } catch (const xpp::BreakException&) {
+        // The error handler broke the pass off; what was written is kept and committed below.
+    }
+    finishRun(suspended, bar.get(), nRecord);
+    return completed;
+}
+
+}  // namespace zy

@@ -1,0 +1,48 @@
+// The scope passes that the bulk commands share: a first pass that chooses the records of a For, While,
+// Next and Rest scope, and a work pass that locks and changes exactly those records, with the bulk dialog's
+// progress bar following the work.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace zy {
+
+class ProgressBar;
+
+// The bar of the bulk dialog that is open (oProgress). Each editor thread has its own: the dialogs are
+// modal, so at most one bar per thread is in use. Null when no bulk dialog has stored one.
+std::shared_ptr<ProgressBar> Progress();
+void SetProgress(const std::shared_ptr<ProgressBar>& oProgress);
+
+// The clauses of one run: a blank text means no clause, nNext 0 no limit.
+struct ScopeClauses {
+    std::string cFor;
+    std::string cWhile;
+    std::int64_t nNext = 0;
+    bool lRest = false;
+};
+
+// Whether `text` is empty or holds blanks only.
+bool Blank(const std::string& text);
+
+// Says "Warning!  Scope or filter set." when the current area has a filter or a scope; the run goes on.
+void WarnScopeOrFilter();
+
+// TestCondition on the For text, then on the While text, each only when not blank; false at the first
+// failure (its message shown).
+bool TestClauses(const ScopeClauses& clauses);
+
+// Runs the two passes on the current area with its notifications suspended. The first pass visits the
+// scope (from the top without While, Next or Rest, else from the current record) and keeps the number of
+// every record whose For holds; the bar's range becomes 1 to one more than their count and the bar shows.
+// The work pass then visits exactly those records, advancing the bar, and runs `work` on each one that
+// RecLock locks (the others are left alone). Afterwards, also when the error handler broke off a pass or a
+// write: every area is committed and unlocked, the notifications resume, the bar hides, the pointer goes
+// back to `nRecord` and the focused browse is refreshed. True when the work pass ran to its end; false
+// after a break (which is not passed on).
+bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::function<void()>& work);
+
+}  // namespace zy

@@ -1,0 +1,146 @@
+// "Bulk Replace Data": the dialog and the replace behind its "Replace" button.
+#include "app/tableeditor/browse/bulk_replace.h"
+
+#include <algorithm>
+
+#include "app/common/message_boxes.h"
+#include "app/common/progress_bar.h"
+#include "app/common/utilities.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
+#include "app/tableeditor/browse/bulk_pass.h"
+#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/frame/editor_commands.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_spinbutton.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+using xpp::Value;
+
+// The field of the focused browse's column (its cargo); "" for the record-number column or no browse.
+std::string focusedField() {
+    const auto b = FocusBrowse();
+    if (!b) return {};
+    const auto col = b->getColumn(b->colPos());
+    return col && col->cargo.isString() ? col->cargo.str() : std::string();
+}
+
+// The type letter of field `name` of the current area; ' ' when there is no such field.
+char fieldType(const std::string& name) {
+    const int pos = xpp::fieldPos(name);
+    if (pos < 1) return ' ';
+    const Value rows = xpp::dbStruct();
+    const Value& type = (*(*rows.arr())[std::size_t(pos - 1)].arr())[1];
+    return type.isString() && !type.str().empty() ? type.str()[0] : ' ';
+}
+
+// Whether a value of type letter `value` may be written into a field of type letter `field`: the same
+// letter, or a text into a memo.
+bool typesMatch(char value, char field) {
+    return value == field || (value == 'C' && field == 'M');
+}
+
+}  // namespace
+
+void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
+                 std::int64_t nNext, bool lRest) {
+    try {
+        const std::uint32_t nRecord = xpp::recNo();
+        if (Blank(obj)) return;
+        const std::string cField = focusedField();
+        if (cField.empty()) return;
+        WarnScopeOrFilter();
+        const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
+        if (!TestClauses(clauses)) return;
+        const Value value = xpp::evalMacro(obj);
+        if (!typesMatch(value.valtype(), fieldType(cField))) {
+            Errm("Can't replace field, variable types do not match");
+            return;
+        }
+        const Value text = XtoC(value);
+        if (!YesNo(cField + " with " + xpp::alltrim(text.isString() ? text.str() : std::string()),
+                   std::string("Replace")))
+            return;
+        const int pos = xpp::fieldPos(cField);
+        if (RunBulkPass(clauses, nRecord, [pos, &value] { xpp::fieldPut(pos, value); }))
+            Errm("Finished", std::string("Bulk Replace"));
+    } catch (const xpp::BreakException&) {
+        // The error handler broke the command off.
+    }
+}
+
+namespace {
+
+using namespace xpp;
+using namespace kit;
+
+void ReplaceTyped(XbpDialog& d) {
+    const auto with = Find<XbpSle>(d, "With"), forText = Find<XbpSle>(d, "For");
+    const auto whileText = Find<XbpSle>(d, "While");
+    const auto next = Find<XbpSpinbutton>(d, "Next");
+    const auto rest = Find<XbpCheckBox>(d, "Rest");
+    if (with && forText && whileText && next && rest)
+        ReplaceData(with->getData(), forText->getData(), whileText->getData(), next->getData(),
+                    rest->getData());
+    PostDialogQuit();
+}
+
+void FastSpin(XbpSpinbutton& s) {
+    s.fastSpin = true;
+}
+
+void RestBox(XbpCheckBox& c) {
+    c.caption = Value(std::string("Rest"));
+    c.tabStop = true;
+}
+
+void RecessedBox(XbpStatic& s) {
+    s.type = STATIC_TYPE_RECESSEDBOX;
+    s.clipSiblings = true;
+}
+
+}  // namespace
+
+void BulkReplace() {
+    const auto browse = FocusBrowse();
+    if (!browse) return;
+    if (BrowseReadOnly(*browse)) {
+        Errm("Table opened read only");
+        return;
+    }
+    if (focusedField().empty()) return;  // the record-number column names no field
+    ModalFrame frame({.size = {423, 352}, .title = "Bulk Replace Data"});
+    const auto da = frame.drawingArea();
+    const auto details = GroupBox(da, {12, 264}, {384, 60}, "Replace Details");
+    Label(details, {12, 12}, {84, 24}, "With");
+    auto with =
+        frame.adopted(Entry<XbpSle>(details, {108, 12}, {264, 24}, Name("With"), Length(60), TabStop));
+    const auto options = GroupBox(da, {12, 48}, {384, 204}, "Options");
+    Label(options, {12, 156}, {84, 24}, "For");
+    frame.adopt(Entry<XbpSle>(options, {108, 156}, {264, 24}, Name("For"), TabStop));
+    Label(options, {12, 120}, {84, 24}, "While");
+    frame.adopt(Entry<XbpSle>(options, {108, 120}, {264, 24}, Name("While"), TabStop));
+    Label(options, {12, 84}, {84, 24}, "Next");
+    auto next =
+        frame.adopted(Entry<XbpSpinbutton>(options, {108, 84}, {60, 24}, Name("Next"), TabStop, FastSpin));
+    next->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
+    next->setData(0);
+    frame.adopt(createControl<XbpCheckBox>(options, {108, 48}, {96, 24}, Name("Rest"), RestBox));
+    createControl<XbpStatic>(options, {12, 12}, {360, 20}, RecessedBox);
+    auto bar = createControl<ProgressBar>(options, {12, 12}, {360, 20}, Name("Progress"));
+    bar->hide();
+    SetProgress(bar);
+    ActionButton(da, {192, 12}, {96, 24}, "Replace", ReplaceTyped, ButtonColours(), Name("Replace"));
+    ActionButton(da, {300, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
+    frame.run(with, browse);
+}
+
+}  // namespace zy

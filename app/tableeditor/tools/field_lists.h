@@ -1,0 +1,25 @@
+// The two field lists of the export and import dialogs: the fields not chosen and the fields chosen, in the
+// order they were chosen.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gui/xbp_list_box.h"
+
+namespace zy::tools {
+
+// Moves the marked item of `from` to the end of `to` and marks the item now at its place in `from` (the
+// last one when it was the last; none when `from` is empty). Nothing without a marked item.
+void MoveMarked(xpp::XbpListBox& from, xpp::XbpListBox& to);
+
+// Empties both lists and fills `into` with `items` in order, its first item marked.
+void FillAll(xpp::XbpListBox& into, xpp::XbpListBox& other, const std::vector<std::string>& items);
+
+// The items of `list` from the first to the last.
+std::vector<std::string> Items(const xpp::XbpListBox& list);
+
+// The fields of the current area as the lists show them: "NAME [C,10,0]".
+std::vector<std::string> FieldEntries();
+
+}  // namespace zy::tools

@@ -1,0 +1,54 @@
+#include "app/tableeditor/tools/scan_run.h"
+
+#include <utility>
+
+#include "app/common/expression_test.h"
+#include "platform/dbe/dbe.h"
+#include "platform/macro/compile.h"
+
+namespace zy {
+
+bool ConditionsEvaluate(const std::string& cFor, const std::string& cWhile) {
+    if (!Blank(cFor) && !TestCondition(cFor)) return false;
+    return Blank(cWhile) || TestCondition(cWhile);
+}
+
+xpp::Value ConditionBlock(const std::string& text) {
+    return xpp::evalMacro("{|| " + (Blank(text) ? std::string(".T.") : text) + " }");
+}
+
+xpp::Value CountingFor(const std::shared_ptr<ProgressBar>& bar, const xpp::Value& bTemp) {
+    std::weak_ptr<ProgressBar> weak = bar;
+    return xpp::makeBlock([weak, bTemp](std::span<const xpp::Value>) -> xpp::Value {
+        if (auto b = weak.lock()) b->increment();
+        return bTemp.eval();
+    });
+}
+
+ScanRun::ScanRun(std::shared_ptr<ProgressBar> bar, double maximum)
+    : bar_(std::move(bar)), area_(xpp::select()), recno_(xpp::recNo()) {
+    xpp::dbSuspendNotifications();
+    if (bar_) {
+        bar_->minimum(xpp::Value(1));
+        bar_->maximum(xpp::Value(maximum));
+        bar_->current(xpp::Value(1));
+        bar_->show();
+    }
+}
+
+ScanRun::~ScanRun() {
+    // Each step is tried even when one before fails; an error already unwinding is the one reported.
+    try {
+        xpp::dbSelectArea(area_);
+        xpp::dbGoto(recno_);
+    } catch (...) {
+    }
+    try {
+        xpp::dbSelectArea(area_);
+        xpp::dbResumeNotifications();
+    } catch (...) {
+    }
+    if (bar_) bar_->hide();
+}
+
+}  // namespace zy

@@ -1,0 +1,39 @@
+// Controls the data tools' dialogs share: check boxes, the progress bar over its frame, and the texts of
+// their entry controls.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/common/progress_bar.h"
+#include "app/forms/controls.h"
+#include "platform/gui/create_control.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_static.h"
+
+namespace zy::tools {
+
+// A check box in the tab order, named by its caption, selected or not.
+inline std::shared_ptr<xpp::XbpCheckBox> CheckBox(const xpp::XbpPartRef& parent, xpp::Point pos,
+                                                  xpp::Size size, const std::string& caption, bool selected) {
+    return xpp::createControl<xpp::XbpCheckBox>(parent, pos, size, kit::Name(caption),
+                                                [&](xpp::XbpCheckBox& c) {
+                                                    c.caption = xpp::Value(caption);
+                                                    c.selection = selected;
+                                                    c.tabStop = true;
+                                                });
+}
+
+// A box frame with the progress bar, hidden, in its place; the bar is named "Progress".
+inline std::shared_ptr<ProgressBar> FramedProgress(const xpp::XbpPartRef& parent, xpp::Point pos,
+                                                   xpp::Size size) {
+    xpp::createControl<xpp::XbpStatic>(parent, pos, size, [](xpp::XbpStatic& s) {
+        s.type = xpp::STATIC_TYPE_RECESSEDBOX;
+        s.caption = xpp::Value(std::string());
+    });
+    auto bar = xpp::createControl<ProgressBar>(parent, pos, size, kit::Name("Progress"));
+    bar->hide();
+    return bar;
+}
+
+}  // namespace zy::tools

@@ -1,0 +1,330 @@
+// Bulk replace, bulk delete and recall in a running editor, opened by their keys in the browse.
+#include <atomic>
+
+#include "app/forms/controls.h"
+#include "platform/dbe/filter_functions.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_spinbutton.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+#include "support/area_walk.h"
+#include "support/child_locks.h"
+#include "support/file_bytes.h"
+#include "support/lock_holder.h"
+#include "tests/app/tableeditor/browse/dialog_fixture.h"
+
+using xpp::Value;
+using xpp::test::GuiDriver;
+
+namespace {
+
+// The bytes of record `recno` (deletion flag first) as the table file holds them.
+std::string recordBytes(const std::string& file, std::uint32_t recno) {
+    const std::string b = zytest::readBytes(file);
+    const auto u16 = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
+    };
+    const std::size_t length = u16(10), at = u16(8) + (recno - 1) * length;
+    return at + length <= b.size() ? b.substr(at, length) : std::string();
+}
+
+// Where DBFNTX locks record `recno` for every other process.
+constexpr std::uint64_t kNtxRecordLock = 1000000000ull;
+
+// The program's error handler for the editor's thread: counts the errors and breaks off, as the user's
+// "Cancel" in the error box does.
+class BulkCommandsTest : public zytest::EditorDialogTest {
+  protected:
+    void SetUp() override {
+        EditorDialogTest::SetUp();
+        GuiDriver::clearMessageBoxes();
+        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const Value> a) -> Value {
+            ++errors;
+            xpp::breakWith(a.empty() ? Value() : a[0]);
+        }));
+    }
+    void TearDown() override {
+        EditorDialogTest::TearDown();
+        xpp::setDefaultErrorBlock(Value());
+    }
+
+    // NAME C 10, AGE N 3, FLAG L: "P1" ... with AGE 10, 20, ... (record n: n * 10); FLAG on record `flagged`.
+    std::string makePeople(const std::string& name, int count, int flagged = 0) {
+        const std::string file = data.file(name);
+        std::vector<std::vector<Value>> recs;
+        for (int i = 1; i <= count; ++i)
+            recs.push_back({Value("P" + std::to_string(i)), Value(i * 10 % 1000), Value(i == flagged)});
+        zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"AGE", "N", 3, 0}, {"FLAG", "L", 1, 0}}, recs);
+        return file;
+    }
+    std::shared_ptr<xpp::XbpSle> entry(const xpp::XbpDialog& d, const std::string& name) {
+        return zy::kit::Find<xpp::XbpSle>(d, name);
+    }
+    void type(const xpp::XbpDialog& d, const std::string& name, const std::string& text) {
+        auto e = entry(d, name);
+        ASSERT_TRUE(e) << name;
+        if (text.find_first_not_of(' ') == std::string::npos)  // blanks: nothing for typeInto to wait on
+            ASSERT_TRUE(GuiDriver::typeText(*e, text) && inEditor([] {}));
+        else
+            xpp::test::typeInto(*e, text);
+    }
+    // Moves the browse's cursor to record `recno` (rows from the top) and column `col`.
+    void cursorTo(std::uint32_t recno, int col) {
+        ASSERT_TRUE(GuiDriver::focus(*browse));
+        ASSERT_TRUE(inEditor([] {}));
+        for (std::uint32_t r = recNo(); r < recno; ++r)
+            ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
+        for (int c = 2; c < col; ++c) ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_RIGHT));
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_EQ(recNo(), recno);
+    }
+    // Presses the dialog's action button with the answers armed, and waits for the dialog to close.
+    void press(const xpp::XbpDialog& d, const std::string& button, const std::string& title,
+               const std::vector<std::string>& answers) {
+        for (const auto& a : answers) GuiDriver::answerNextMessageBox(a);
+        ASSERT_TRUE(click(d, button));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled(title); }));
+    }
+    std::vector<std::string> boxTexts() {
+        std::vector<std::string> out;
+        for (const auto& b : GuiDriver::messageBoxes()) out.push_back(b.title + ": " + b.text);
+        return out;
+    }
+    bool anyRecordLockedForChild(const std::string& file, std::uint32_t count) {
+        for (std::uint32_t r = 1; r <= count; ++r)
+            if (zytest::byteLockedForChild(file, kNtxRecordLock + r)) return true;
+        return false;
+    }
+    std::atomic<int> errors{0};
+};
+
+TEST_F(BulkCommandsTest, ReplaceWithForWritesExactlyTheMatchingRecordsAndLeavesNoLock) {
+    const std::string file = makePeople("P.DBF", 8);
+    start(file, [&] { xpp::ordCreate(data.file("NAME.NTX"), "NAME", "NAME"); });
+    cursorTo(3, 3);  // the AGE column
+    std::vector<std::string> before;
+    for (std::uint32_t r = 1; r <= 8; ++r) before.push_back(recordBytes(file, r));
+
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{423, 352}));
+    auto next = zy::kit::Find<xpp::XbpSpinbutton>(*d, "Next");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->numLimits(), (std::pair<std::int64_t, std::int64_t>{0, 5}));
+    type(*d, "With", "7");
+    type(*d, "For", "AGE > 40");
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("bulk_replace_dialog.png"));
+    press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
+
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Replace: AGE with 7?", "Bulk Replace: Finished"}));
+    for (std::uint32_t r = 1; r <= 8; ++r) {
+        SCOPED_TRACE(r);
+        const std::string now = recordBytes(file, r);
+        if (r * 10 > 40)
+            EXPECT_EQ(now.substr(11, 3), "  7");
+        else
+            EXPECT_EQ(now, before[r - 1]);
+    }
+    EXPECT_FALSE(anyRecordLockedForChild(file, 8));
+    EXPECT_EQ(recNo(), 3u);
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(BulkCommandsTest, NextTwoFromTheCurrentRecordSkipsARecordLockedElsewhere) {
+    const std::string file = makePeople("P.DBF", 6);
+    start(file);
+    cursorTo(3, 2);  // the NAME column
+    const std::string locked = recordBytes(file, 4);
+    zytest::LockHolder holder(file, zytest::LockHolder::Record, 4);
+    ASSERT_TRUE(holder.locked());
+
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    type(*d, "With", "'NEW'");
+    auto next = zy::kit::Find<xpp::XbpSpinbutton>(*d, "Next");
+    ASSERT_TRUE(next && inEditor([&] { next->setData(2); }));
+    press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
+    holder.release();
+
+    EXPECT_EQ(recordBytes(file, 3).substr(1, 10), "NEW       ");
+    EXPECT_EQ(recordBytes(file, 4), locked);
+    for (std::uint32_t r : {1u, 2u, 5u, 6u})
+        EXPECT_EQ(recordBytes(file, r).substr(1, 10), "P" + std::to_string(r) + std::string(8, ' '));
+    EXPECT_EQ(boxTexts().back(), "Bulk Replace: Finished");
+    EXPECT_EQ(recNo(), 3u);
+}
+
+TEST_F(BulkCommandsTest, ReplacingTheControllingKeyChangesEveryRecordOnceAndKeepsTheIndexTrue) {
+    const std::string file = makePeople("P.DBF", 30);
+    start(file, [&] { xpp::ordCreate(data.file("NAME.NTX"), "NAME", "NAME"); });
+    cursorTo(1, 2);
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    // Every record's key moves behind all the others: a pass that followed the order would see some
+    // records twice and others never.
+    type(*d, "With", "'ZZ' + NAME");
+    press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
+
+    for (std::uint32_t r = 1; r <= 30; ++r)
+        EXPECT_EQ(recordBytes(file, r).substr(1, 10), "ZZP1" + std::string(6, ' ')) << r;
+    std::vector<std::uint32_t> walked;
+    ASSERT_TRUE(inEditor([&] { walked = zytest::walkTopDown(); }));
+    EXPECT_EQ(walked.size(), 30u);
+    // The reopened index (another area) finds every record under its new key.
+    ASSERT_TRUE(inEditor([&] {
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "CHECK", true));
+        xpp::ordListAdd(data.file("NAME.NTX"));
+        xpp::ordSetFocus(1);
+        EXPECT_TRUE(xpp::dbSeek(Value(std::string("ZZP1      "))));
+        EXPECT_EQ(xpp::ordKeyCount(), 30u);
+        EXPECT_EQ(zytest::walkTopDown().size(), 30u);
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(window->area);
+    }));
+}
+
+TEST_F(BulkCommandsTest, AWriteBrokenOffHalfwayKeepsTheEarlierWritesAndReleasesEverything) {
+    const std::string file = makePeople("P.DBF", 1000, 500);
+    // The order's key cannot be made for record 500 once its AGE is 99: its write is refused by an error.
+    start(file, [&] {
+        xpp::ordCreate(data.file("AGE.NTX"), "AGE", "IIF(AGE = 99 .AND. FLAG, AGE + 'X', STR(AGE, 3))");
+        xpp::ordSetFocus(0);
+        xpp::dbGoTop();
+    });
+    cursorTo(2, 3);
+    std::vector<std::string> before;
+    for (std::uint32_t r = 1; r <= 1000; ++r) before.push_back(recordBytes(file, r));
+    std::string status;
+    ASSERT_TRUE(inEditor([&] { status = window->statusText(); }));
+
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    type(*d, "With", "99");
+    press(*d, "Replace", "Bulk Replace Data", {"Yes"});
+
+    EXPECT_EQ(errors.load(), 1);
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Replace: AGE with 99?"});  // no "Finished"
+    for (std::uint32_t r = 1; r < 500; ++r) ASSERT_EQ(recordBytes(file, r).substr(11, 3), " 99") << r;
+    for (std::uint32_t r = 501; r <= 1000; ++r) ASSERT_EQ(recordBytes(file, r), before[r - 1]) << r;
+    EXPECT_FALSE(anyRecordLockedForChild(file, 1000));
+    EXPECT_EQ(recNo(), 2u);
+    // The status line follows the table again: a change of order shows in it.
+    std::string after;
+    ASSERT_TRUE(inEditor([&] {
+        xpp::ordSetFocus(1);
+        after = window->statusText();
+    }));
+    EXPECT_NE(after, status);
+    EXPECT_NE(after.find("TAG: AGE"), std::string::npos) << after;
+}
+
+TEST_F(BulkCommandsTest, TheRecordNumberColumnAndReadOnlyWindowsOpenNoDialog) {
+    const std::string file = makePeople("P.DBF", 3);
+    start(file);
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(inEditor([&] { browse->setColPos(1); }));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('R')));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_FALSE(GuiDriver::dialogTitled("Bulk Replace Data"));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+
+    ASSERT_TRUE(inEditor([&] { window->read_only = true; }));
+    const std::string bytes = zytest::readBytes(file);
+    for (int key : {'R', 'D', 'K', 'Z'}) {
+        SCOPED_TRACE(char(key));
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt(char(key))));
+        ASSERT_TRUE(inEditor([] {}));
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error!: Table opened read only"});
+    }
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(*editor->main, "~Utilities/Bulk Recall"));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error!: Table opened read only"});
+    EXPECT_EQ(zytest::readBytes(file), bytes);
+}
+
+TEST_F(BulkCommandsTest, BulkDeleteMarksTheChosenRecordsAndRecallTakesTheMarksOff) {
+    const std::string file = makePeople("P.DBF", 6);
+    start(file);
+    cursorTo(2, 2);
+    auto d = openDialog(xpp::keyAlt('D'), "Bulk Delete Records");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{415, 291}));
+    type(*d, "For", "AGE >= 30");
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("bulk_delete_dialog.png"));
+    press(*d, "Delete", "Bulk Delete Records", {"Yes", "OK"});
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"ZYUtility: Bulk delete records?", "Bulk Delete: Finished"}));
+    for (std::uint32_t r = 1; r <= 6; ++r) EXPECT_EQ(recordBytes(file, r)[0], r >= 3 ? '*' : ' ') << r;
+    EXPECT_EQ(recNo(), 2u);
+    EXPECT_FALSE(anyRecordLockedForChild(file, 6));
+
+    // Recall with While: from the current record while AGE < 50, so records 2 to 4.
+    cursorTo(2, 2);
+    GuiDriver::clearMessageBoxes();
+    d = xpp::test::openByMenu(*editor->main, "~Utilities/Bulk Recall", "Bulk Recall Records");
+    ASSERT_TRUE(d);
+    type(*d, "While", "AGE < 50");
+    press(*d, "Recall", "Bulk Recall Records", {"Yes", "OK"});
+    EXPECT_EQ(boxTexts().back(), "Bulk Recall: Finished");
+    for (std::uint32_t r = 1; r <= 6; ++r) EXPECT_EQ(recordBytes(file, r)[0], r >= 5 ? '*' : ' ') << r;
+
+    // A condition that cannot be evaluated ends the command before its question.
+    GuiDriver::clearMessageBoxes();
+    d = openDialog(xpp::keyAlt('D'), "Bulk Delete Records");
+    ASSERT_TRUE(d);
+    type(*d, "For", "AGE >");
+    press(*d, "Delete", "Bulk Delete Records", {"OK"});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error!: Can't evaluate expression"});
+    for (std::uint32_t r = 1; r <= 4; ++r) EXPECT_EQ(recordBytes(file, r)[0], ' ') << r;
+}
+
+TEST_F(BulkCommandsTest, AFilterIsWarnedOfAndTheRecordsItHidesKeepTheirValues) {
+    const std::string file = makePeople("P.DBF", 8);
+    start(file, [] {
+        xpp::dbSetFilter(Value(xpp::compile("{|| AGE > 20 .AND. AGE <> 50 }")), "AGE > 20 .AND. AGE <> 50");
+        xpp::dbGoTop();
+    });
+    cursorTo(3, 3);
+    const std::string hidden1 = recordBytes(file, 1), hidden5 = recordBytes(file, 5);
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    type(*d, "With", "1");
+    press(*d, "Replace", "Bulk Replace Data", {"OK", "Yes", "OK"});
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Error!: Warning!  Scope or filter set.",
+                                                    "Replace: AGE with 1?", "Bulk Replace: Finished"}));
+    EXPECT_EQ(recordBytes(file, 1), hidden1);
+    EXPECT_EQ(recordBytes(file, 5), hidden5);
+    for (std::uint32_t r : {3u, 4u, 6u, 7u, 8u}) EXPECT_EQ(recordBytes(file, r).substr(11, 3), "  1") << r;
+}
+
+TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndNoChangesNothing) {
+    const std::string file = makePeople("P.DBF", 3);
+    start(file);
+    cursorTo(1, 3);
+    const std::string bytes = zytest::readBytes(file);
+    const struct {
+        std::string with;
+        std::vector<std::string> answers, boxes;
+    } cases[] = {
+        {"'TEXT'", {"OK"}, {"Error!: Can't replace field, variable types do not match"}},
+        {"5 * 3", {"No"}, {"Replace: AGE with 15?"}},
+        {"   ", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.with);
+        GuiDriver::clearMessageBoxes();
+        auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+        ASSERT_TRUE(d);
+        type(*d, "With", c.with);
+        press(*d, "Replace", "Bulk Replace Data", c.answers);
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_EQ(zytest::readBytes(file), bytes);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,172 @@
+// "Export Data" in a running editor, opened by Alt+C in the browse, the target checked on disk.
+#include <filesystem>
+
+#include "platform/value/convert.h"
+#include "tests/app/tableeditor/tools/tool_dialog_fixture.h"
+
+using xpp::test::GuiDriver;
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class ExportDataTest : public zytest::ToolDialogTest {
+  protected:
+    std::shared_ptr<xpp::XbpDialog> openExport() {
+        GuiDriver::answerNextMessageBox("Yes");  // "Copy records to a new file?"
+        return openDialog(xpp::keyAlt('C'), "Export Data");
+    }
+    // Presses "Export", answers the question, names `target` and takes the closing message.
+    void exportTo(const xpp::XbpDialog& d, const std::string& target) {
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextFileDialog({target});
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(d, "Export"));
+    }
+};
+
+TEST_F(ExportDataTest, ChosenFieldsInTheirOrderOverAForScopeAndTheTableBackWhereItWas) {
+    start(makeQuantities("Q.DBF"));
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    auto d = openExport();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{523, 508}));
+    const std::vector<std::string> all{"NAME [C,10,0]", "QTY [N,5,0]", "NOTES [M,10,0]"};
+    EXPECT_EQ(items(*d, "FieldList"), all);
+    EXPECT_EQ(marked(*d, "FieldList"), (std::vector<int>{1}));
+    EXPECT_FALSE(get<xpp::XbpCheckBox>(*d, "Export ALL")->getData());
+    EXPECT_EQ(get<xpp::XbpComboBox>(*d, "DBE")->sle()->getData(), "DBFNTX");
+
+    // ">" moves the fields one after the other; ">>" and "<<" put all back in table order.
+    ASSERT_TRUE(click(*d, ">"));
+    ASSERT_TRUE(click(*d, ">"));
+    EXPECT_EQ(items(*d, "FieldsSelected"), (std::vector<std::string>{all[0], all[1]}));
+    EXPECT_EQ(marked(*d, "FieldList"), (std::vector<int>{1}));
+    ASSERT_TRUE(click(*d, ">>"));
+    EXPECT_EQ(items(*d, "FieldsSelected"), all);
+    EXPECT_TRUE(items(*d, "FieldList").empty());
+    ASSERT_TRUE(click(*d, "<<"));
+    EXPECT_EQ(items(*d, "FieldList"), all);
+    EXPECT_TRUE(items(*d, "FieldsSelected").empty());
+
+    // QTY first, then NAME: the target's fields come in that order.
+    const auto list = get<xpp::XbpListBox>(*d, "FieldList");
+    ASSERT_TRUE(GuiDriver::markListItems(*list, {2}));
+    ASSERT_TRUE(click(*d, ">"));
+    EXPECT_EQ(marked(*d, "FieldList"), (std::vector<int>{2}));  // NOTES took QTY's place
+    ASSERT_TRUE(GuiDriver::markListItems(*list, {1}));
+    ASSERT_TRUE(click(*d, ">"));
+    EXPECT_EQ(items(*d, "FieldsSelected"), (std::vector<std::string>{all[1], all[0]}));
+
+    ASSERT_TRUE(GuiDriver::typeText(*get<xpp::XbpSle>(*d, "For"), "QTY > 1"));
+    const std::string out = data.file("OUT.DBF");
+    exportTo(*d, out);
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Export data for selected fields?", "Finished exporting"}));
+    const auto t = readTable(out, "DBFNTX");
+    EXPECT_EQ(t.fields, (std::vector<std::string>{"QTY", "NAME"}));
+    EXPECT_EQ(t.rows,
+              (Rows{{"2", "B         "}, {"3", "C         "}, {"4", "D         "}, {"5", "E         "}}));
+    EXPECT_EQ(recNo(), 1u);
+    const auto bar = get<zy::ProgressBar>(*d, "Progress");
+    EXPECT_EQ(bar->counter(), 1 + 5);  // once per record the FOR looked at
+    EXPECT_FALSE(bar->isVisible());
+    GuiDriver::screenshot(*d, GuiDriver::screenshotPath("export_data.png"));
+
+    // The same name again: No to overwriting asks for another name; cancelling then writes nothing.
+    GuiDriver::clearMessageBoxes();
+    setText(*d, "For", "");
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({out});
+    GuiDriver::answerNextMessageBox("No");
+    GuiDriver::answerNextFileDialog({});
+    ASSERT_TRUE(click(*d, "Export"));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Export data for selected fields?",
+                                                    "File already exists, overwrite?"}));
+    EXPECT_EQ(readTable(out, "DBFNTX").rows.size(), 4u);
+
+    // Yes replaces it.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({out});
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Export"));
+    EXPECT_EQ(boxTexts().back(), "Finished exporting");
+    EXPECT_EQ(readTable(out, "DBFNTX").rows.size(), 5u);
+    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+}
+
+TEST_F(ExportDataTest, AnOpenTableIsNeverTheTarget) {
+    const std::string file = makeQuantities("Q.DBF");
+    start(file);
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    auto d = openExport();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(click(*d, ">>"));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({file});
+    GuiDriver::answerNextMessageBox("Yes");  // overwrite
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Export"));
+    ASSERT_EQ(boxTexts().size(), 3u);
+    EXPECT_EQ(boxTexts()[2], "The file " + file + " is open and cannot be written");
+    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+    editor.reset();
+    const auto t = readTable(file, "DBFNTX");
+    EXPECT_EQ(t.rows.size(), 5u);
+    EXPECT_EQ(t.rows[4][2], "note E");
+}
+
+TEST_F(ExportDataTest, ExportAllFromTheSettingsStartsAtTheTopCountAndRestFromTheCurrentRecord) {
+    {
+        std::ofstream ini(home.path() / "Kestrix.ini", std::ios::binary);
+        ini << "[DEFAULTS]\r\nEXPORT_ALL=true \r\n";
+    }
+    start(makeQuantities("Q.DBF"));
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
+    ASSERT_EQ(recNo(), 3u);
+    auto d = openExport();
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(get<xpp::XbpCheckBox>(*d, "Export ALL")->getData());
+    EXPECT_EQ(get<xpp::XbpSpinbutton>(*d, "Count")->numLimits(),
+              (std::pair<std::int64_t, std::int64_t>{0, 2}));
+    ASSERT_TRUE(click(*d, ">>"));
+    const auto dbe = get<xpp::XbpComboBox>(*d, "DBE");
+    ASSERT_TRUE(inEditor([&] { dbe->sle()->setData(std::string("SDFDBE")); }));
+    setCount(*d, 2);
+    const std::string top = data.file("TOP.TXT");
+    exportTo(*d, top);
+    auto t = readTable(top, "SDFDBE");
+    EXPECT_EQ(t.fields, (std::vector<std::string>{"NAME", "QTY"}));  // the memo is left out
+    EXPECT_EQ(t.rows, (Rows{{"A         ", "1"}, {"B         ", "2"}}));
+    EXPECT_EQ(recNo(), 3u);
+
+    ASSERT_TRUE(GuiDriver::click(*get<xpp::XbpCheckBox>(*d, "Export ALL")));
+    ASSERT_TRUE(GuiDriver::click(*get<xpp::XbpCheckBox>(*d, "Rest")));
+    const std::string rest = data.file("REST.TXT");
+    exportTo(*d, rest);
+    t = readTable(rest, "SDFDBE");
+    EXPECT_EQ(t.rows, (Rows{{"C         ", "3"}, {"D         ", "4"}}));
+    EXPECT_EQ(recNo(), 3u);
+    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+}
+
+TEST_F(ExportDataTest, NoToTheFirstQuestionOpensNothing) {
+    start(makeQuantities("Q.DBF"));
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("No");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('C')));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Copy records to a new file?"}));
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].title, "Copy");
+    EXPECT_FALSE(xpp::test::GuiDriver::dialogTitled("Export Data"));
+}
+
+}  // namespace
