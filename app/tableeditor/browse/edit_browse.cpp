@@ -94,10 +94,8 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     std::string shown = XtoC(value).isString() ? XtoC(value).str() : std::string();
     if (memo && shown.size() > kMemoWidthChars) shown.resize(kMemoWidthChars);  // a memo may be megabytes
     const long width = std::max(StringLength(name).value_or(0), StringLength(shown).value_or(0));
-    const xpp::PresParams pp{{xpp::PP_COL_HA_FGCLR, kClr0},        {xpp::PP_COL_HA_BGCLR, kClrDarkGrey},
-                             {xpp::PP_COL_HA_CAPTION, caption},    {xpp::PP_COL_FA_FGCLR, kClr0},
-                             {xpp::PP_COL_FA_BGCLR, kClrDarkGrey}, {xpp::PP_COL_FA_CAPTION, caption},
-                             {xpp::PP_COL_DA_COLWIDTH, int(width)}};
+    xpp::PresParams pp = FieldColumnPresParams(caption);
+    pp.push_back({xpp::PP_COL_DA_COLWIDTH, int(width)});
     std::shared_ptr<XbpGetColumn> col;
     if (memo) {
         col = std::make_shared<XbpMleColumn>(oBrowse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{}, pp);
@@ -123,23 +121,33 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     oBrowse->addColumn(col);
 }
 
+xpp::PresParams BrowsePresParams() {
+    return xpp::PresParams{{xpp::PP_COL_DA_FGCLR, kClrBlue},
+                           {xpp::PP_COL_DA_BGCLR, kClr0},
+                           {xpp::PP_COL_DA_HILITE_FGCLR, kClr0},
+                           {xpp::PP_COL_DA_HILITE_BGCLR, kClrDarkBlue},
+                           {111, 2},
+                           {112, 2},
+                           {113, 162},
+                           {114, 34},
+                           {115, 402},
+                           {xpp::PP_COL_HA_FGCLR, kClrBlue},
+                           {xpp::PP_COL_HA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
+                           {xpp::PP_COL_HA_FRAMELAYOUT, 146},
+                           {xpp::PP_COL_HA_STYLE, -1},
+                           {xpp::PP_COL_FA_FGCLR, kClrBlue},
+                           {xpp::PP_COL_FA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
+                           {xpp::PP_COL_FA_FRAMELAYOUT, 146}};
+}
+
+xpp::PresParams FieldColumnPresParams(const std::string& caption) {
+    return {{xpp::PP_COL_HA_FGCLR, kClr0},        {xpp::PP_COL_HA_BGCLR, kClrDarkGrey},
+            {xpp::PP_COL_HA_CAPTION, caption},    {xpp::PP_COL_FA_FGCLR, kClr0},
+            {xpp::PP_COL_FA_BGCLR, kClrDarkGrey}, {xpp::PP_COL_FA_CAPTION, caption}};
+}
+
 void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
-    const xpp::PresParams pp{{xpp::PP_COL_DA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_DA_BGCLR, kClr0},
-                             {xpp::PP_COL_DA_HILITE_FGCLR, kClr0},
-                             {xpp::PP_COL_DA_HILITE_BGCLR, kClrDarkBlue},
-                             {111, 2},
-                             {112, 2},
-                             {113, 162},
-                             {114, 34},
-                             {115, 402},
-                             {xpp::PP_COL_HA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_HA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
-                             {xpp::PP_COL_HA_FRAMELAYOUT, 146},
-                             {xpp::PP_COL_HA_STYLE, -1},
-                             {xpp::PP_COL_FA_FGCLR, kClrBlue},
-                             {xpp::PP_COL_FA_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND},
-                             {xpp::PP_COL_FA_FRAMELAYOUT, 146}};
+    const xpp::PresParams pp = BrowsePresParams();
     auto da = oDlg->drawingArea();
     const xpp::Size ds = da->currentSize();
     auto browse = std::make_shared<TableBrowse>(da, xpp::XbpPartRef{}, xpp::Point{0, 20},

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "platform/gui/pres_params.h"
 #include "platform/gui/xbp_browse.h"
 
 namespace zy {
@@ -13,6 +15,9 @@ class XbpBrowseDialog;
 // Builds the browse in `oDlg`'s drawing area, makes it oFocusBrowse and shows the window.
 // REQUIRES: the window's table is the current work area.
 void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg);
+// The presentation of a table browse, and of its field columns headed and footed by `caption`.
+xpp::PresParams BrowsePresParams();
+xpp::PresParams FieldColumnPresParams(const std::string& caption);
 // Appends the column of field `x` of the current work area to `oBrowse`.
 void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse);
 // The settle callback: refreshes the browses of the windows whose tables are this window's relation

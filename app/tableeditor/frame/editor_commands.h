@@ -1,5 +1,5 @@
-// The commands that the editor's menus and toolbar call. The table commands come with the editor's later
-// parts; until then each returns at once without doing anything.
+// The commands that the editor's menus and toolbar call; each is defined with the part of the editor it
+// belongs to.
 #pragma once
 
 #include "platform/gui/xbp_window.h"

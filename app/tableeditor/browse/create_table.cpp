@@ -1,0 +1,84 @@
+// "Create": a new, empty table from the structure editor's rows.
+#include <string>
+
+#include "app/common/message_boxes.h"
+#include "app/tableeditor/browse/create_modify.h"
+#include "app/tableeditor/browse/structure_editor.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/xbp_file_dialog.h"
+#include "platform/sys/error.h"
+#include "platform/sys/file_io.h"
+#include "platform/sys/file_ops.h"
+#include "platform/sys/path.h"
+
+namespace zy {
+
+namespace {
+
+// The name the user chose for the new table; "" when the dialog was cancelled.
+std::string ChooseNewFile(const EditorState& s) {
+    xpp::XbpFileDialog dlg;
+    dlg.fileFilters = {{s.cExtDesc, s.cExtension}};
+    dlg.center = true;
+    dlg.defExtension = s.cExtension;
+    dlg.create();
+    std::string chosen;
+    for (;;) {
+        const xpp::Value name = dlg.saveAs(xpp::addSeparator(s.cDirectory) + "*." + s.cExtension, true);
+        if (!name.isString() || name.str().empty()) break;
+        if (!xpp::file(name.str()) || YesNo("File already exists, overwrite", std::string("Overwrite"))) {
+            chosen = name.str();
+            break;
+        }
+    }
+    dlg.destroy();
+    return chosen;
+}
+
+// The index files of the table's own base name, which an open through an NTX or CDX engine would take up.
+// They belonged to the table just replaced; left behind they would hold its keys for the new empty table.
+bool EraseOldIndexes(const std::string& cFile) {
+    const std::string stem = xpp::dirOf(cFile) + [&] {
+        const std::string base = xpp::baseName(cFile);
+        const auto dot = base.rfind('.');
+        return dot == std::string::npos ? base : base.substr(0, dot);
+    }();
+    for (const char* ext : {".ntx", ".cdx"}) {
+        const std::string index = stem + ext;
+        if (!xpp::file(index)) continue;
+        const std::string found = xpp::resolvePath(index);
+        if (xpp::fErase(found) == -1) {
+            Errm(found + " deletion error " + std::to_string(xpp::fError()) + " occured");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CreateTable() {
+    auto s = editorState();
+    if (!s) return;
+    const xpp::XbpWindowRef oFocus = xpp::setAppFocus();
+    if (!StructureOK() || !YesNo("Create new table", std::string("Create"))) return;
+    const std::string cFile = ChooseNewFile(*s);
+    if (oFocus) xpp::setAppFocus(oFocus);
+    if (cFile.empty()) return;
+    const bool replacing = xpp::file(cFile);
+    try {
+        xpp::dbCreate(cFile, (*structureEditor().aStructure.arr())[0]);
+    } catch (const xpp::BreakException&) {
+        return;  // the error handler has shown the engine's refusal and broken off
+    }
+    if (!xpp::file(cFile)) {
+        Errm("File creation error");
+        return;
+    }
+    if (replacing && !EraseOldIndexes(cFile)) return;
+    Errm("File created successfully", std::string("Create"));
+}
+
+}  // namespace zy

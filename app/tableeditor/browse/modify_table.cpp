@@ -1,0 +1,276 @@
+// "Modify": the focused table rebuilt with the structure editor's rows, its records carried over.
+//
+// The new table is built beside the old one under a temporary name. The old files are then renamed to
+// backups and the new ones put in their place; only when the table has reopened in its window's area and
+// its orders are rebuilt are the backups erased. Any failure on the way puts the old files back, so the
+// table is never left half replaced.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/common/break_scope.h"
+#include "app/common/error_text.h"
+#include "app/common/message_boxes.h"
+#include "app/common/net_use.h"
+#include "app/common/utilities.h"
+#include "app/tableeditor/browse/create_modify.h"
+#include "app/tableeditor/browse/edit_browse.h"
+#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/browse/structure_editor.h"
+#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/import_export.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/sys/error.h"
+#include "platform/sys/file_io.h"
+#include "platform/sys/file_ops.h"
+#include "platform/sys/path.h"
+#include "platform/sys/settings.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+// Memo and structure files that go with a table file of the same base name.
+constexpr const char* kCompanionExts[] = {".dbt", ".fpt", ".sdt", ".dst"};
+const std::string kUntouched = "Couldn't alter structure, original file untouched. Error: (";
+
+std::string code() {
+    return Ntrim(xpp::Value(xpp::fError()));
+}
+
+// The file name without its extension (the part from the last "." of the name, not of the folder).
+std::string stemOf(const std::string& file) {
+    const std::string base = xpp::baseName(file);
+    const auto dot = base.rfind('.');
+    return xpp::dirOf(file) + (dot == std::string::npos ? base : base.substr(0, dot));
+}
+
+// The companion files of `file` that exist, as they are spelled on disk.
+std::vector<std::string> companionsOf(const std::string& file) {
+    std::vector<std::string> found;
+    for (const char* ext : kCompanionExts)
+        if (const std::string name = stemOf(file) + ext; xpp::file(name))
+            found.push_back(xpp::resolvePath(name));
+    return found;
+}
+
+// A failure that has been shown to the user: the operation ends and undoes what it did.
+struct Shown {};
+
+// Renames that can be taken back, last first.
+class Renames {
+  public:
+    void move(const std::string& from, const std::string& to, const std::string& failure) {
+        if (xpp::fRename(from, to) == -1) {
+            Errm(failure + code() + " occured");
+            throw Shown{};
+        }
+        done_.push_back({from, to});
+    }
+    // Puts every renamed file back under its old name; false when one of them cannot go back.
+    bool undo() {
+        bool ok = true;
+        while (!done_.empty()) {
+            if (xpp::fRename(done_.back().to, done_.back().from) == -1) ok = false;
+            done_.pop_back();
+        }
+        return ok;
+    }
+    void forget() { done_.clear(); }
+
+  private:
+    struct Step {
+        std::string from, to;
+    };
+    std::vector<Step> done_;
+};
+
+struct Target {
+    std::shared_ptr<XbpBrowseDialog> win;
+    std::shared_ptr<xpp::XbpBrowse> browse;
+    std::string file, temp, engine, alias;
+    int area = 0;
+    bool shared = true;
+};
+
+// Opens `t.file` again in the window's own area under its own alias and mode, with the index file of its
+// base name as an open through its engine takes it up. False when the open was refused.
+bool Reopen(const Target& t) {
+    xpp::dbSelectArea(t.area);
+    if (xpp::used()) xpp::dbCloseArea();
+    if (!xpp::dbUseArea(false, t.engine, t.file, t.alias, t.shared, false) || !xpp::used()) return false;
+    if (xpp::contains("NTX", t.engine) || xpp::contains("CDX", t.engine)) {
+        const std::string index = xpp::left(t.file, long(t.file.size()) - 4) + xpp::ordBagExt();
+        if (xpp::file(index)) {
+            xpp::ordListAdd(index);
+            xpp::ordSetFocus(1);
+        }
+    }
+    return true;
+}
+
+void EraseTemporary(const Target& t) {
+    for (const auto& name : companionsOf(t.temp)) xpp::fErase(name);
+    if (xpp::file(t.temp)) xpp::fErase(xpp::resolvePath(t.temp));
+}
+
+// The window's browse with one column per field of the (current) table, the deleted-record stack empty.
+void Rebrowse(const Target& t) {
+    t.win->RegisterAgain();
+    auto& b = *t.browse;
+    b.cargo = xpp::Value::array();
+    for (int n = b.colCount(); n >= 2; --n) b.delColumn(n);
+    for (int x = 1; x <= xpp::fCount(); ++x) AddFieldColumn(x, t.browse);
+    b.refreshAll().forceStable();
+}
+
+// Fills the temporary table from the table: every record, deleted ones with their marks.
+void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
+    const xpp::Value hidden = xpp::set(xpp::SET_DELETED);
+    xpp::set(xpp::SET_DELETED, xpp::Value("OFF"));
+    struct Restore {
+        xpp::Value hidden;
+        std::shared_ptr<ProgressBar> bar;
+        ~Restore() {
+            xpp::set(xpp::SET_DELETED, hidden);
+            if (bar) bar->hide();
+        }
+    } restore{hidden, bar};
+    if (bar) bar->show();
+    const xpp::Value forBlock = xpp::makeBlock([bar](std::span<const xpp::Value>) {
+        if (bar) bar->increment();
+        return xpp::Value(true);
+    });
+    xpp::dbImport(t.file, {}, forBlock, {}, {}, {}, {}, t.engine);
+}
+
+// Steps after the table's area was closed; the originals are in place again when it throws, unless
+// `renames` could not put them back.
+void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& renames) {
+    // The temporary name ("CUST~") makes no alias: the table is opened under one of its own, exclusively.
+    xpp::dbSelectArea(0);
+    if (!xpp::dbUseArea(false, t.engine, t.temp, UniqueAlias("NEWSTRU"), false, false) || !xpp::used()) {
+        Errm("Error opening file: (" + t.temp + ")");
+        throw Shown{};
+    }
+    const int tempArea = xpp::select();
+    try {
+        Import(t, bar);
+    } catch (...) {
+        xpp::dbSelectArea(tempArea);
+        xpp::dbCloseArea();
+        throw;
+    }
+    xpp::dbSelectArea(tempArea);
+    xpp::dbCloseArea();
+
+    const std::vector<std::string> oldCompanions = companionsOf(t.file);
+    const std::vector<std::string> newCompanions = companionsOf(t.temp);
+    std::vector<std::string> backups{t.file + "~"};
+    renames.move(t.file, backups[0], t.file + " deletion error ");
+    for (const auto& name : oldCompanions) {
+        backups.push_back(name + "~");
+        const std::string letters = xpp::upper(xpp::extOf(name).substr(1));
+        renames.move(name, backups.back(),
+                     xpp::left(name, long(name.size()) - 3) + letters + " file deletion error ");
+    }
+    renames.move(xpp::resolvePath(t.temp), t.file, "File rename error ");
+    for (const auto& name : newCompanions)
+        renames.move(name, stemOf(t.file) + xpp::extOf(name), "Memo file rename error ");
+
+    if (!Reopen(t)) {
+        Errm("Error opening file: (" + t.file + ")");
+        throw Shown{};
+    }
+    try {
+        xpp::ordListRebuild();
+    } catch (...) {
+        xpp::dbCloseArea();
+        throw;
+    }
+    renames.forget();
+    for (const auto& name : backups)
+        if (xpp::fErase(name) == -1) Errm(name + " deletion error " + code() + " occured");
+}
+
+}  // namespace
+
+void ModifyTable() {
+    const auto browse = FocusBrowse();
+    const auto win = browse ? BrowseWindow(*browse) : nullptr;
+    if (!win || win->area <= 0) return;
+    if (win->read_only) {
+        Errm("Table opened read only");
+        return;
+    }
+    xpp::dbSelectArea(win->area);
+    if (!xpp::used()) return;
+    Target t;
+    t.win = win;
+    t.browse = browse;
+    t.file = xpp::resolvePath(win->path + xpp::baseName(win->file));
+    t.temp = stemOf(t.file) + "~" + xpp::extOf(t.file);
+    t.engine = xpp::dbInfo(7).isString() ? xpp::dbInfo(7).str() : std::string();
+    t.shared = xpp::dbInfo(5).isLogical() && xpp::dbInfo(5).log();
+    t.alias = xpp::alias();
+    t.area = win->area;
+    const auto bar = structureEditor().oAppend;
+
+    BreakScope breakOnError;
+    bool closed = false;
+    Renames renames;
+    try {
+        if (!StructureOK() || !YesNo("Modify structure", std::string("Modify"))) return;
+        xpp::dbCreate(t.temp, (*structureEditor().aStructure.arr())[0], t.engine);
+        if (!xpp::file(t.temp)) {
+            Errm("Temporary file creation error");
+            return;
+        }
+        if (bar) {
+            bar->minimum(xpp::Value(1));
+            bar->maximum(xpp::Value(double(xpp::lastRec())));
+            bar->current(xpp::Value(1));
+        }
+        xpp::dbCloseArea();
+        closed = true;
+        Rebuild(t, bar, renames);
+        Rebrowse(t);
+        return;
+    } catch (const Shown&) {
+        if (!renames.undo()) {
+            Errm("Couldn't alter structure, the original files were left as backups beside " + t.file);
+            return;
+        }
+    } catch (const xpp::BreakException& b) {
+        const bool back = renames.undo();
+        const auto e = b.value().as<xpp::Error>();
+        const std::string text = ErrorText(xpp::Value(e ? e->genCode : 0));
+        if (!back) {
+            Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
+                 ". Error: (" + text + ")");
+            return;
+        }
+        Errm(kUntouched + text + ")");
+    } catch (const std::exception& e) {
+        // A fault below the run-time error system (an index key the engine cannot build from the new
+        // fields, for one): the same way back.
+        if (!renames.undo()) {
+            Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
+                 ". Error: (" + e.what() + ")");
+            return;
+        }
+        Errm(kUntouched + e.what() + ")");
+    }
+    // The originals are in place: the temporary table goes, the table comes back into its window.
+    try {
+        EraseTemporary(t);
+        if (closed && Reopen(t)) Rebrowse(t);
+    } catch (const xpp::BreakException& b) {
+        const auto e = b.value().as<xpp::Error>();
+        Errm("Error opening file: (" + ErrorText(xpp::Value(e ? e->genCode : 0)) + ")");
+    }
+}
+
+}  // namespace zy

@@ -1,0 +1,178 @@
+// "Set Default Options".
+#include "app/tableeditor/frame/options_dialog.h"
+
+#include "app/common/ini_file.h"
+#include "app/common/message_boxes.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
+#include "app/getfields/xbp_get.h"
+#include "app/getfields/xbp_get_controller.h"
+#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/frame/editor_settings.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/frame/open_file.h"
+#include "app/tableeditor/frame/xbp_main_dialog.h"
+#include "platform/dbe/engine_registry.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_combo_box.h"
+#include "platform/sys/settings.h"
+
+namespace zy {
+
+namespace {
+
+using namespace kit;
+
+// The dialog: the editor it sets, how it was left and the controller of its fields.
+class OptionsDialog : public xpp::XbpDialog {
+  public:
+    using xpp::XbpDialog::XbpDialog;
+    EditorStateRef state;
+    bool lSet = false;
+    std::weak_ptr<XbpGetController> controller;
+
+    // "Save": what the fields show goes into the editor's values through their data links, then to the
+    // settings file and into force, while the dialog's controls are still there to ask.
+    void save();
+    void close() {
+        lSet = false;
+        PostDialogQuit();
+    }
+    void toggleMultiUser() { state->lMultiUser = !state->lMultiUser; }
+    void toggleShowDeleted() { state->lShowDeleted = !state->lShowDeleted; }
+    void engineChosen(const xpp::Value& item) {
+        const auto combo = Find<xpp::XbpComboBox>(*this, "Dbe");
+        const auto ext = Find<XbpGet>(*this, "FileExt"), desc = Find<XbpGet>(*this, "ExtDesc");
+        if (combo && ext && desc && item.isNumber())
+            SetFileType(combo->getItem(int(item.num())), *ext, *desc);
+    }
+};
+
+xpp::Value link(const EditorStateRef& state, std::string EditorState::*member) {
+    return xpp::makeBlock([state, member](std::span<const xpp::Value> a) {
+        if (!a.empty() && a[0].isString()) (*state).*member = a[0].str();
+        return xpp::Value((*state).*member);
+    });
+}
+
+std::shared_ptr<XbpGet> field(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                              const EditorStateRef& state, std::string EditorState::*member, const char* name,
+                              const char* picture = "") {
+    return xpp::createControl<XbpGet>(parent, pos, size, EntryColours(), [&](XbpGet& g) {
+        g.dataLink = link(state, member);
+        if (*picture) g.picture(xpp::Value(std::string(picture)));
+        g.tabStop = true;
+        g.setName(xpp::Value(std::string(name)));
+    });
+}
+
+std::shared_ptr<xpp::XbpCheckBox> checkBox(const xpp::XbpPartRef& parent, xpp::Point pos, const char* caption,
+                                           bool ticked, void (OptionsDialog::*toggle)(), const char* name) {
+    auto c =
+        xpp::createControl<xpp::XbpCheckBox>(parent, pos, {96, 24}, Name(name), [&](xpp::XbpCheckBox& b) {
+            b.caption = xpp::Value(std::string(caption));
+            b.selection = ticked;
+            b.tabStop = true;
+        });
+    xpp::on(c, &xpp::XbpCheckBox::selected, toggle);
+    return c;
+}
+
+// Writes and applies what the dialog set.
+void Save(EditorState& s, const std::string& chosenDbe) {
+    const xpp::Value section("DEFAULTS");
+    IniArray aIniFile = IniLoad(kEditorIni);
+    if (chosenDbe != s.cDBE) {
+        s.cDBE = chosenDbe;
+        xpp::dbeSetDefault(s.cDBE);
+        IniPut(aIniFile, section, xpp::Value("DBE"), s.cDBE);
+        LoadDbeSettings();
+    }
+    IniPut(aIniFile, section, xpp::Value("TABLE_EXT"), s.cExtension);
+    IniPut(aIniFile, section, xpp::Value("EXT_DESC"), s.cExtDesc);
+    s.cDirectory = DirectoryWithSeparator(s.cDirectory);
+    IniPut(aIniFile, section, xpp::Value("DATA_DIR"), s.cDirectory);
+    IniPut(aIniFile, section, xpp::Value("SET_DELETED"), s.lShowDeleted ? "Off" : "On");
+    xpp::set(xpp::SET_DELETED, xpp::Value(s.lShowDeleted ? "OFF" : "ON"));
+    IniPut(aIniFile, section, xpp::Value("MULTI_USER"), s.lMultiUser ? "True" : "False");
+    if (!IniSave(aIniFile, kEditorIni)) Errm(std::string(kEditorIni) + " could not be written");
+    if (auto main = std::dynamic_pointer_cast<XbpMainDialog>(xpp::setAppWindow()); main && main->oInfoLine)
+        main->oInfoLine->setCaption(xpp::Value(InfoLineText(s.lMultiUser, s.lShowDeleted)));
+}
+
+void OptionsDialog::save() {
+    lSet = true;
+    if (const auto c = controller.lock()) c->getData();
+    const auto combo = Find<xpp::XbpComboBox>(*this, "Dbe");
+    Save(*state, combo ? combo->sle()->getData() : state->cDBE);
+    PostDialogQuit();
+}
+
+}  // namespace
+
+std::string DirectoryWithSeparator(const std::string& cDirectory) {
+    if (!cDirectory.empty() && (cDirectory.back() == '/' || cDirectory.back() == '\\')) return cDirectory;
+    return cDirectory + "/";
+}
+
+void SetFileType(const std::string& cDbe, XbpGet& oFileExt, XbpGet& oExtDesc) {
+    const auto has = [&](const char* part) { return cDbe.find(part) != std::string::npos; };
+    const char* ext = nullptr;
+    const char* desc = nullptr;
+    if (has("DBF") || has("FOX")) {
+        ext = "DBF";
+        desc = "DBF Files";
+    } else if (has("SDF")) {
+        ext = "SDF";
+        desc = "SDF Files";
+    } else if (has("DEL")) {
+        ext = "CSV";
+        desc = "CSV Files";
+    } else {
+        return;
+    }
+    oFileExt.SetData(xpp::Value(std::string(ext)));
+    oExtDesc.SetData(xpp::Value(std::string(desc)));
+}
+
+void SetOptions() {
+    const EditorStateRef state = editorState();
+    if (!state) return;
+    ModalFrame frame({.size = {473, 284}, .title = "Set Default Options", .taskList = false},
+                     ModalFrame::Of<OptionsDialog>());
+    auto& dlg = frame.dialogAs<OptionsDialog>();
+    dlg.state = state;
+    const auto da = frame.drawingArea();
+    const auto group1 = GroupBox(da, {12, 120}, {120, 132}, "Default DBE");
+    // A drop-down list: its entry part shows the choice and takes no typing.
+    auto oDbe = frame.adopted(Entry<xpp::XbpComboBox>(
+        group1, {12, 2}, {96, 108}, xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}}, Name("Dbe"), TabStop,
+        [](xpp::XbpComboBox& c) { c.type = xpp::COMBO_DROPDOWNLIST; }));
+    for (const auto& name : VisibleEngines()) oDbe->addItem(name);
+    oDbe->sle()->setData(state->cDBE);
+    xpp::on(oDbe, &xpp::XbpComboBox::itemSelected, &OptionsDialog::engineChosen);
+    const auto group2 = GroupBox(da, {144, 120}, {300, 132}, "Default settings");
+    Label(group2, {12, 84}, {108, 24}, "File Extension");
+    frame.adopt(field(group2, {156, 84}, {48, 24}, state, &EditorState::cExtension, "FileExt", "@!"));
+    Label(group2, {12, 48}, {108, 24}, "Description");
+    frame.adopt(field(group2, {156, 48}, {132, 24}, state, &EditorState::cExtDesc, "ExtDesc"));
+    frame.adopt(checkBox(group2, {12, 12}, "Multi User", state->lMultiUser, &OptionsDialog::toggleMultiUser,
+                         "MultiUser"));
+    frame.adopt(checkBox(group2, {156, 12}, "Show Deleted", state->lShowDeleted,
+                         &OptionsDialog::toggleShowDeleted, "ShowDeleted"));
+    const auto group3 = GroupBox(da, {12, 48}, {432, 60}, "Default Data Directory");
+    Label(group3, {12, 12}, {84, 24}, "Directory");
+    frame.adopt(field(group3, {108, 12}, {312, 24}, state, &EditorState::cDirectory, "DefDir"));
+    ActionButton(da, {240, 12}, {96, 24}, "Save", &OptionsDialog::save, ButtonColours(), Name("Save"));
+    ActionButton(da, {348, 12}, {96, 24}, "Close", &OptionsDialog::close, ButtonColours(), Name("Close"));
+
+    auto controller = std::make_shared<XbpGetController>(frame.dialog());
+    dlg.controller = controller;
+    controller->create();
+    controller->read(1, false);
+    frame.run(oDbe);
+    controller->destroy();
+}
+
+}  // namespace zy

@@ -1,0 +1,299 @@
+// "Create" and "Modify" in the structure dialog of a running editor: what they write, replace and leave.
+#include <atomic>
+#include <filesystem>
+#include <map>
+
+#include "app/tableeditor/browse/edit_browse.h"
+#include "platform/sys/error.h"
+#include "platform/sys/path.h"
+#include "platform/sys/settings.h"
+#include "support/child_locks.h"
+#include "tests/app/tableeditor/browse/structure_fixture.h"
+
+using xpp::Value;
+using xpp::test::GuiDriver;
+using zytest::Bytes;
+using zytest::Entries;
+using zytest::StruRow;
+
+namespace {
+
+class CreateModifyTest : public zytest::StructureTest {
+  protected:
+    void SetUp() override {
+        StructureTest::SetUp();
+        GuiDriver::clearMessageBoxes();
+        // The program's handler as a user's "Cancel" answers it: the error is counted and breaks off.
+        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const Value> a) -> Value {
+            if (auto e = a.empty() ? nullptr : a[0].as<xpp::Error>()) lastError = e->genCode;
+            ++errors;
+            xpp::breakWith(a.empty() ? Value() : a[0]);
+        }));
+    }
+    void TearDown() override {
+        StructureTest::TearDown();
+        xpp::setDefaultErrorBlock(Value());
+    }
+    // CUST.DBF in `dir`: ID C 5, NAME C 10, PRICE N 8 2, NOTE M; four records, the second deleted; the order
+    // `key` in CUST.NTX.
+    std::string makeCust(const std::string& dir, const std::string& key = "NAME") {
+        const std::string file = dir + "/CUST.DBF";
+        zytest::makeTable(
+            file, {{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "N", 8, 2}, {"NOTE", "M", 10, 0}},
+            {{Value("1"), Value("Smith"), Value(12.5), Value(std::string(3000, 'a'))},
+             {Value("2"), Value("Adams"), Value(99999.99), Value("second\r\nline")},
+             {Value("3"), Value("Jones"), Value(0.01), Value("")},
+             {Value("4"), Value("Brown"), Value(-5.25), Value("fourth")}});
+        xpp::dbUseArea(true, "DBFNTX", file, "MKCUST", false, false);
+        xpp::dbGoto(2);
+        xpp::dbDelete();
+        xpp::ordCreate(dir + "/CUST.NTX", "", key);
+        xpp::dbCloseArea();
+        return file;
+    }
+    std::map<std::string, std::string> snapshot(const std::string& dir) {
+        std::map<std::string, std::string> files;
+        for (const auto& name : Entries(dir)) files[name] = Bytes(dir + "/" + name);
+        return files;
+    }
+    // The rows of the new CUST: PRICE widened to N 10 2, QTY N 5 added.
+    static std::vector<StruRow> newCustRows() {
+        return {{"ID", "C", 5, 0},
+                {"NAME", "C", 10, 0},
+                {"PRICE", "N", 10, 2},
+                {"NOTE", "M", 10, 0},
+                {"QTY", "N", 5, 0}};
+    }
+    std::atomic<int> errors{0};
+    std::atomic<int> lastError{0};
+};
+
+TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
+    start(makeNames("T.DBF", {"A"}));
+    auto d = openStructure(true);
+    ASSERT_TRUE(d);
+    setRows({{"CODE", "C", 4, 0},
+             {"AMT", "N", 10, 2},
+             {"WHEN", "D", 8, 0},
+             {"OK", "L", 1, 0},
+             {"NOTE", "M", 10, 0}});
+    makeNames("OLD.DBF", {"x"});
+    // Onto OLD.DBF: No brings the save dialog back, and NEW.DBF is taken at once.
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({data.file("OLD.DBF")});
+    GuiDriver::answerNextMessageBox("No");
+    GuiDriver::answerNextFileDialog({data.file("NEW.DBF")});
+    GuiDriver::answerNextMessageBox("OK");
+    const auto old = Bytes(data.file("OLD.DBF"));
+    ASSERT_TRUE(click(*d, "Create"));
+    const auto seen = GuiDriver::messageBoxes();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].text, "Create new table?");
+    EXPECT_EQ(seen[0].title, "Create");
+    EXPECT_EQ(seen[1].text, "File already exists, overwrite?");
+    EXPECT_EQ(seen[1].title, "Overwrite");
+    EXPECT_EQ(seen[2].text, "File created successfully");
+    EXPECT_EQ(seen[2].title, "Create");
+    const auto dialogs = GuiDriver::fileDialogs();
+    ASSERT_GE(dialogs.size(), 2u);
+    EXPECT_TRUE(dialogs.back().save);
+    EXPECT_EQ(Bytes(data.file("OLD.DBF")), old);
+    EXPECT_EQ(errors.load(), 0);
+
+    zytest::AreasClosed closed;
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", data.file("NEW.DBF"), "NEWT", true, true));
+    EXPECT_EQ(xpp::lastRec(), 0u);
+    const Value s = xpp::dbStruct();
+    std::vector<StruRow> fields;
+    for (const auto& r : *s.arr())
+        fields.push_back(
+            {(*r.arr())[0].str(), (*r.arr())[1].str(), int((*r.arr())[2].num()), int((*r.arr())[3].num())});
+    EXPECT_EQ(fields, (std::vector<StruRow>{{"CODE", "C", 4, 0},
+                                            {"AMT", "N", 10, 2},
+                                            {"WHEN", "D", 8, 0},
+                                            {"OK", "L", 1, 0},
+                                            {"NOTE", "M", 10, 0}}));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Create New Table"));  // the dialog stays
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(CreateModifyTest, ReplacingCustLeavesNoStaleIndexAndACustOpenElsewhereIsNotTouched) {
+    std::filesystem::create_directory(data.path() / "other");
+    const std::string cust = makeCust(data.path().string() + "/other");
+    start(makeNames("T.DBF", {"A"}));
+    auto d = openStructure(true);
+    ASSERT_TRUE(d);
+    setRows({{"CODE", "C", 4, 0}, {"NOTE", "M", 10, 0}});
+    {
+        // Another program has CUST open: the engine refuses, no file changes.
+        zytest::ChildFlock other(cust, false);
+        ASSERT_TRUE(other.held());
+        const auto before = snapshot(data.path().string() + "/other");
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextFileDialog({cust});
+        GuiDriver::answerNextMessageBox("Yes");
+        ASSERT_TRUE(click(*d, "Create"));
+        EXPECT_EQ(errors.load(), 1);
+        EXPECT_EQ(snapshot(data.path().string() + "/other"), before);
+        EXPECT_EQ(GuiDriver::messageBoxes().size(), 2u);
+    }
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({cust});
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 3u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[2].text, "File created successfully");
+    // The old memo was replaced with the table, and the old index is gone.
+    EXPECT_EQ(Entries(data.path() / "other"), (std::vector<std::string>{"CUST.DBF", "CUST.DBT"}));
+    EXPECT_LT(Bytes(data.file("other/CUST.DBT")).size(), 3000u);
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(CreateModifyTest, ModifyKeepsEveryRecordMemoAndDeletionAndRebuildsTheIndex) {
+    const std::string cust = makeCust(data.path().string());
+    start(cust, [] { xpp::set(xpp::SET_DELETED, Value("ON")); });
+    int area = 0;
+    ASSERT_TRUE(inEditor([&] {
+        area = window->area;
+        browse->cargo = Value::array({Value(2)});  // a record deleted while hidden
+    }));
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows({{"ID", "C", 5, 0},
+             {"NAME", "C", 10, 0},
+             {"PRICE", "N", 10, 2},
+             {"NOTE", "M", 10, 0},
+             {"QTY", "N", 5, 0}});
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*d, "Modify"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(Entries(data.path()), (std::vector<std::string>{"CUST.DBF", "CUST.DBT", "CUST.NTX"}));
+
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), area);
+        EXPECT_EQ(window->area, area);
+        EXPECT_EQ(xpp::alias(), "CUST");
+        EXPECT_EQ(xpp::dbInfo(5).log(), true);
+        EXPECT_EQ(xpp::lastRec(), 4u);
+        EXPECT_EQ(xpp::fCount(), 5);
+        EXPECT_EQ(xpp::fieldName(5), "QTY");
+        xpp::set(xpp::SET_DELETED, Value("OFF"));
+        const char* names[] = {"Smith", "Adams", "Jones", "Brown"};
+        const double prices[] = {12.5, 99999.99, 0.01, -5.25};
+        const std::string memos[] = {std::string(3000, 'a'), "second\r\nline", "", "fourth"};
+        for (std::uint32_t r = 1; r <= 4; ++r) {
+            SCOPED_TRACE(r);
+            xpp::dbGoto(r);
+            EXPECT_EQ(xpp::fieldGet(1).str(), std::to_string(r) + "    ");
+            EXPECT_EQ(xpp::fieldGet(3).num(), prices[r - 1]);
+            EXPECT_EQ(xpp::fieldGet(4).str(), memos[r - 1]);
+            EXPECT_EQ(xpp::fieldGet(5).num(), 0);
+            EXPECT_EQ(xpp::deleted(), r == 2);
+            // The order is consistent with the records.
+            EXPECT_TRUE(xpp::dbSeek(Value(std::string(names[r - 1]))));
+            EXPECT_EQ(xpp::recNo(), r);
+        }
+        EXPECT_EQ(xpp::ordCount(), 1);
+        EXPECT_EQ(xpp::ordKeyCount(), 4u);
+        xpp::set(xpp::SET_DELETED, Value("ON"));
+        // The window follows the table again and its browse shows the new columns; its stack is empty.
+        bool client = false;
+        const Value clients = xpp::dbClientList();
+        for (const auto& c : *clients.arr()) client = client || c.as<zy::XbpBrowseDialog>() == window;
+        EXPECT_TRUE(client);
+        EXPECT_EQ(browse->colCount(), 6);
+        EXPECT_EQ(browse->getColumn(6)->cargo.str(), "QTY");
+        EXPECT_TRUE(browse->cargo.isArray() && browse->cargo.arr()->empty());
+    }));
+    ASSERT_TRUE(GuiDriver::screenshot(*d, GuiDriver::screenshotPath("structure_modified.png")));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(CreateModifyTest, ACustOpenInAnotherProgramShowsTheDeletionMessageAndStaysByteForByte) {
+    const std::string cust = makeCust(data.path().string());
+    start(cust);
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows(newCustRows());
+    const auto before = snapshot(data.path().string());
+    {
+        zytest::ChildFlock other(cust, false);
+        ASSERT_TRUE(other.held());
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Modify"));
+    }
+    EXPECT_EQ(boxes(), (std::vector<std::string>{"Modify structure?",
+                                                 xpp::resolvePath(cust) + " deletion error 32 occured"}));
+    EXPECT_EQ(snapshot(data.path().string()), before);
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::alias(window->area), "CUST");
+        EXPECT_EQ(xpp::fCount(), 4);
+        EXPECT_EQ(xpp::ordCount(), 1);
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(CreateModifyTest, UnderADottedFolderNothingIsWrittenOutsideIt) {
+    std::filesystem::create_directory(data.path() / "x.y");
+    const std::string cust = makeCust((data.path() / "x.y").string());
+    start(cust);
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows(newCustRows());
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*d, "Modify"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
+    EXPECT_EQ(Entries(data.path()), std::vector<std::string>{"x.y"});
+    EXPECT_EQ(Entries(data.path() / "x.y"), (std::vector<std::string>{"CUST.DBF", "CUST.DBT", "CUST.NTX"}));
+    ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::fCount(), 5); }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(CreateModifyTest, AKeyThatNoLongerFitsPutsTheOriginalsBack) {
+    const std::string cust = makeCust(data.path().string(), "PRICE");
+    start(cust);
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    // PRICE becomes text: the numeric order on it cannot take its keys any more.
+    setRows({{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "C", 10, 0}, {"NOTE", "M", 10, 0}});
+    const auto before = snapshot(data.path().string());
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Modify"));
+    const auto seen = boxes();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].starts_with("Couldn't alter structure, original file untouched. Error: ("))
+        << seen[1];
+    EXPECT_EQ(snapshot(data.path().string()), before);
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        EXPECT_EQ(xpp::alias(), "CUST");
+        EXPECT_EQ(xpp::fieldGet(2).str(), "Smith     ");
+        EXPECT_EQ(browse->colCount(), 5);
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(CreateModifyTest, AReadOnlyWindowIsRefusedWithNothingElse) {
+    const std::string cust = makeCust(data.path().string());
+    start(makeNames("T.DBF", {"A"}));
+    ASSERT_TRUE(inEditor([&] {
+        window = zy::OpenTableWindow(editor->main, cust, "DBFNTX", false, true);
+        ASSERT_TRUE(window);
+    }));
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows(newCustRows());
+    const auto before = snapshot(data.path().string());
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Modify"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Table opened read only"});
+    EXPECT_EQ(snapshot(data.path().string()), before);
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+}  // namespace
