@@ -27,16 +27,18 @@ struct Framed {
     QRect outer() const { return client.adjusted(-left, -top, right, bottom); }
 };
 
-// Waits (bounded) until the window manager has framed the dialog, then answers the frame and the dialog's
-// part.
+// Waits (bounded) until the window manager has taken the dialog on (framed and mapped it), then answers the
+// frame and the dialog's part.
 inline Framed framedWindow(const xpp::XbpWindow& d) {
     Framed f;
     f.window = xpp::guiCall([&] { return std::uint32_t(d.widget()->winId()); });
     std::vector<std::uint32_t> e;
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
-        e = DesktopSession::start().frameExtents(f.window);
+        const DesktopSession& s = DesktopSession::start();
+        if (!s.managed(f.window)) return false;
+        e = s.frameExtents(f.window);
         return e.size() == 4 && xpp::guiCall([&] { return d.widget()->isVisible(); });
-    })) << "the window manager framed the window";
+    })) << "the window manager framed and mapped the window";
     xpp::test::GuiDriver::settle();
     if (e.size() == 4) {
         f.left = int(e[0]);
