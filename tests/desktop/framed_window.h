@@ -106,20 +106,24 @@ inline void expectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const
         << png
         << ": the top control sits where the layout puts it, counted from the area's lower-left corner";
 
-    // The picture shows the window once it is drawn: pump until the control's pixels are there.
+    // The picture shows the window once it is drawn: the program draws its part and the window manager its
+    // frame, each in its own time. Pump until both are there.
     const QRect inShot = control.translated(-f.outer().topLeft());
+    const auto titleBar = [&](const QImage& img) { return QRect(0, 0, img.width(), f.top); };
+    const auto part = [&](const QImage& img) { return QRect(0, f.top, img.width(), img.height() - f.top); };
     QImage shot;
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
         shot = grabScreen(f.outer());
-        return colourCount(shot, inShot) > 2;
+        return colourCount(shot, inShot) > 2 && colourCount(shot, titleBar(shot)) > 1 &&
+               colourCount(shot, part(shot)) > 8;
     })) << png
-        << ": the top control is drawn";
+        << ": the top control and the title bar are drawn";
     const std::string path = xpp::test::GuiDriver::screenshotPath(png);
     EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
     EXPECT_EQ(shot.size(), f.outer().size()) << png;
-    EXPECT_GT(colourCount(shot, QRect(0, 0, shot.width(), f.top)), 1) << png << ": the title bar is drawn";
-    EXPECT_GT(colourCount(shot, QRect(0, f.top, shot.width(), shot.height() - f.top)), 8)
-        << png << ": the window's part is not blank";
+    EXPECT_GT(colourCount(shot, inShot), 2) << png << ": the top control is drawn";
+    EXPECT_GT(colourCount(shot, titleBar(shot)), 1) << png << ": the title bar is drawn";
+    EXPECT_GT(colourCount(shot, part(shot)), 8) << png << ": the window's part is not blank";
 }
 
 }  // namespace zytest
