@@ -107,6 +107,13 @@ TEST(DesktopDialog, NoMaximiseButtonWhereMaxButtonIsFalse) {
     for (const Case& c : cases) {
         Dialog d({50, 50}, {300, 200}, c.border, c.maxButton);
         const zytest::Framed f = zytest::framedWindow(*d.dlg);
+        // The window manager works the window's hints out again when the program changes them after the
+        // window is shown: wait (bounded) until its actions are the ones the hints give, then check each.
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+            return allows(f, "_NET_WM_ACTION_MAXIMIZE_HORZ") == c.maximises &&
+                   allows(f, "_NET_WM_ACTION_MAXIMIZE_VERT") == c.maximises &&
+                   allows(f, "_NET_WM_ACTION_CLOSE");
+        })) << c.border;
         EXPECT_EQ(allows(f, "_NET_WM_ACTION_MAXIMIZE_HORZ"), c.maximises) << c.border;
         EXPECT_EQ(allows(f, "_NET_WM_ACTION_MAXIMIZE_VERT"), c.maximises) << c.border;
         EXPECT_TRUE(allows(f, "_NET_WM_ACTION_CLOSE")) << c.border;

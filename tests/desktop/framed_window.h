@@ -27,16 +27,18 @@ struct Framed {
     QRect outer() const { return client.adjusted(-left, -top, right, bottom); }
 };
 
-// Waits (bounded) until the window manager has framed the dialog, then answers the frame and the dialog's
-// part.
+// Waits (bounded) until the window manager has taken the dialog on (framed and mapped it), then answers the
+// frame and the dialog's part.
 inline Framed framedWindow(const xpp::XbpWindow& d) {
     Framed f;
     f.window = xpp::guiCall([&] { return std::uint32_t(d.widget()->winId()); });
     std::vector<std::uint32_t> e;
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
-        e = DesktopSession::start().frameExtents(f.window);
+        const DesktopSession& s = DesktopSession::start();
+        if (!s.managed(f.window)) return false;
+        e = s.frameExtents(f.window);
         return e.size() == 4 && xpp::guiCall([&] { return d.widget()->isVisible(); });
-    })) << "the window manager framed the window";
+    })) << "the window manager framed and mapped the window";
     xpp::test::GuiDriver::settle();
     if (e.size() == 4) {
         f.left = int(e[0]);
@@ -104,22 +106,24 @@ inline void expectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const
         << png
         << ": the top control sits where the layout puts it, counted from the area's lower-left corner";
 
-    // The picture shows the window once it is drawn: pump until the control's pixels are there, and the rest
-    // of the window's part (a busy machine draws the controls one after another).
+    // The picture shows the window once it is drawn: the program draws its part and the window manager its
+    // frame, each in its own time. Pump until both are there.
     const QRect inShot = control.translated(-f.outer().topLeft());
+    const auto titleBar = [&](const QImage& img) { return QRect(0, 0, img.width(), f.top); };
+    const auto part = [&](const QImage& img) { return QRect(0, f.top, img.width(), img.height() - f.top); };
     QImage shot;
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
         shot = grabScreen(f.outer());
-        return colourCount(shot, inShot) > 2 &&
-               colourCount(shot, QRect(0, f.top, shot.width(), shot.height() - f.top)) > 8;
+        return colourCount(shot, inShot) > 2 && colourCount(shot, titleBar(shot)) > 1 &&
+               colourCount(shot, part(shot)) > 8;
     })) << png
-        << ": the top control is drawn";
+        << ": the top control and the title bar are drawn";
     const std::string path = xpp::test::GuiDriver::screenshotPath(png);
     EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
     EXPECT_EQ(shot.size(), f.outer().size()) << png;
-    EXPECT_GT(colourCount(shot, QRect(0, 0, shot.width(), f.top)), 1) << png << ": the title bar is drawn";
-    EXPECT_GT(colourCount(shot, QRect(0, f.top, shot.width(), shot.height() - f.top)), 8)
-        << png << ": the window's part is not blank";
+    EXPECT_GT(colourCount(shot, inShot), 2) << png << ": the top control is drawn";
+    EXPECT_GT(colourCount(shot, titleBar(shot)), 1) << png << ": the title bar is drawn";
+    EXPECT_GT(colourCount(shot, part(shot)), 8) << png << ": the window's part is not blank";
 }
 
 }  // namespace zytest

@@ -257,6 +257,18 @@ std::vector<std::uint32_t> DesktopSession::property32(std::uint32_t window, cons
     return read32(c.get(), window, atom(c.get(), name));
 }
 
+bool DesktopSession::managed(std::uint32_t window) const {
+    constexpr uint32_t kNormalState = 1;  // ICCCM's WM_STATE: the window is shown
+    Connection c = connect(display_);
+    xcb_connection_t* x = c.get();
+    if (read32(x, window, atom(x, "_NET_FRAME_EXTENTS")).size() != 4) return false;
+    const auto state = read32(x, window, atom(x, "WM_STATE"));
+    if (state.empty() || state[0] != kNormalState) return false;
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+        xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, window), nullptr), &std::free);
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
 DesktopSession::Rect DesktopSession::windowRect(std::uint32_t window) const {
     Connection c = connect(display_);
     xcb_connection_t* x = c.get();

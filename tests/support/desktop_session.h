@@ -36,6 +36,12 @@ class DesktopSession {
         return property32(window, "_NET_FRAME_EXTENTS");
     }
 
+    // Whether the window manager has taken the window on: it has framed it (_NET_FRAME_EXTENTS), marked it
+    // shown (WM_STATE NormalState) and mapped its frame, so the window is viewable. The manager publishes the
+    // window's allowed actions and frame before it maps the frame; a frame extent alone may be the answer to
+    // a question asked before the window was shown.
+    bool managed(std::uint32_t window) const;
+
     // Where the X server has a window now: its position on the screen and its size ({x, y, width, height};
     // all zero when there is no such window). What the window manager has done, however far the program has
     // seen it.
