@@ -57,6 +57,10 @@ inline void PathLength(xpp::XbpSle& s) {
 inline auto Length(int chars) {
     return [chars](xpp::XbpSle& s) { s.bufferLength = chars; };
 }
+// Whether the entry field takes typing (it is locked when not).
+inline auto Editable(bool editable) {
+    return [editable](xpp::XbpSle& s) { s.editable = editable; };
+}
 inline void Extended(xpp::XbpListBox& l) {
     l.markMode = xpp::LIST_MARK_EXTENDED;
 }

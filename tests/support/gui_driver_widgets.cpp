@@ -10,11 +10,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <mutex>
-#include <unordered_set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
@@ -159,9 +159,10 @@ QTreeWidgetItem* qtItemOf(QTreeWidget* t, XbpTreeViewItem& item) {
     return found;
 }
 
-}  // namespace
-
-bool GuiDriver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
+// Runs `act` with the tree's widget and the rectangle of `item` in its viewport, once the item is scrolled
+// into view; false when the tree or the item has no widget, or the item shows nowhere.
+template <class Act>
+bool onShownItem(XbpTreeView& tree, XbpTreeViewItem& item, Act act) {
     return guiCall([&] {
         auto* t = qobject_cast<QTreeWidget*>(tree.widget());
         if (!t) return false;
@@ -170,26 +171,26 @@ bool GuiDriver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
         t->scrollToItem(q);
         const QRect r = t->visualItemRect(q);
         if (!r.isValid()) return false;
-        // The expand button lies left of the item's text; a click there toggles the branch. Without
-        // children Qt shows no button and the click changes nothing, as for a user.
-        const int indent = t->indentation();
-        clickWidget(t->viewport(), QPoint(r.left() - indent / 2, r.center().y()), false);
+        act(t, r);
         return true;
     });
 }
 
+}  // namespace
+
+bool GuiDriver::expandItem(XbpTreeView& tree, XbpTreeViewItem& item) {
+    return onShownItem(tree, item, [](QTreeWidget* t, const QRect& r) {
+        // The expand button lies left of the item's text; a click there toggles the branch. Without
+        // children Qt shows no button and the click changes nothing, as for a user.
+        const int indent = t->indentation();
+        clickWidget(t->viewport(), QPoint(r.left() - indent / 2, r.center().y()), false);
+    });
+}
+
 bool GuiDriver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
-    return guiCall([&] {
-        auto* t = qobject_cast<QTreeWidget*>(tree.widget());
-        if (!t) return false;
-        QTreeWidgetItem* q = qtItemOf(t, item);
-        if (!q) return false;
-        t->scrollToItem(q);
-        const QRect r = t->visualItemRect(q);
-        if (!r.isValid()) return false;
+    return onShownItem(tree, item, [dbl](QTreeWidget* t, const QRect& r) {
         t->setFocus(Qt::MouseFocusReason);
         clickWidget(t->viewport(), r.center(), dbl);
-        return true;
     });
 }
 

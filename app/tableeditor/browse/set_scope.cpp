@@ -7,6 +7,7 @@
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
+#include "app/getfields/get_options.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
 #include "app/tableeditor/browse/focus_browse.h"
@@ -42,18 +43,6 @@ xpp::Value link(const ScopeValuesRef& values, xpp::Value ScopeValues::*member) {
     return xpp::makeBlock([values, member](std::span<const xpp::Value> a) {
         if (!a.empty()) (*values).*member = a[0];
         return (*values).*member;
-    });
-}
-
-std::shared_ptr<XbpGet> scopeField(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
-                                   const ScopeValuesRef& values, xpp::Value ScopeValues::*member,
-                                   bool editable, const char* name) {
-    return xpp::createControl<XbpGet>(parent, pos, size, kit::EntryColours(), [&](XbpGet& g) {
-        g.dataLink = link(values, member);
-        g.picture(xpp::Value(std::string("@!")));
-        g.editable = editable;
-        g.tabStop = true;
-        g.setName(xpp::Value(std::string(name)));
     });
 }
 
@@ -184,8 +173,9 @@ void SetScope() {
     auto oSVRB = frame.adopted(Radio(
         group1, {12, 12}, {84, 24}, "Start Value:", !top.isNil(),
         [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, false); }, Name("TopValue")));
-    auto oBegScope = frame.adopted(
-        scopeField(group1, {96, 12}, {108, 24}, values, &V::cTopScope, !top.isNil(), "TopScope"));
+    auto oBegScope =
+        frame.adopted(Entry<XbpGet>(group1, {96, 12}, {108, 24}, Link(link(values, &V::cTopScope)),
+                                    Picture("@!"), Editable(!top.isNil()), TabStop, Name("TopScope")));
     const auto group2 = GroupBox(da, {240, 120}, {216, 84}, "Ending Scope");
     frame.adopt(Radio(
         group2, {12, 36}, {120, 24}, "End of Table", bottom.isNil(),
@@ -193,8 +183,9 @@ void SetScope() {
     auto oEVRB = frame.adopted(Radio(
         group2, {12, 12}, {84, 24}, "End Value:", !bottom.isNil(),
         [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, false); }, Name("EndValue")));
-    auto oEndScope = frame.adopted(
-        scopeField(group2, {96, 12}, {108, 24}, values, &V::cBottomScope, !bottom.isNil(), "BottomScope"));
+    auto oEndScope =
+        frame.adopted(Entry<XbpGet>(group2, {96, 12}, {108, 24}, Link(link(values, &V::cBottomScope)),
+                                    Picture("@!"), Editable(!bottom.isNil()), TabStop, Name("BottomScope")));
     if (!ordered)
         for (const xpp::XbpWindowRef& w : {xpp::XbpWindowRef(oSVRB), xpp::XbpWindowRef(oBegScope),
                                            xpp::XbpWindowRef(oEVRB), xpp::XbpWindowRef(oEndScope)})
@@ -207,7 +198,8 @@ void SetScope() {
             c.tabStop = true;
         }));
     xpp::on(oSFCB, &xpp::XbpCheckBox::selected, &ScopeDialog::filterSet);
-    frame.adopt(scopeField(group3, {72, 12}, {360, 24}, values, &V::cFilter, !filter.empty(), "Filter"));
+    frame.adopt(Entry<XbpGet>(group3, {72, 12}, {360, 24}, Link(link(values, &V::cFilter)), Picture("@!"),
+                              Editable(!filter.empty()), TabStop, Name("Filter")));
     ActionButton(da, {240, 12}, {96, 24}, "Set", &ScopeDialog::set, ButtonColours(), Name("Set"));
     ActionButton(da, {360, 12}, {96, 24}, "Close", &ScopeDialog::cancel, ButtonColours(), Name("Close"));
 

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/common/magic_help_label.h"
+#include "app/forms/controls.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/editor_commands.h"
 #include "app/tableeditor/frame/editor_state.h"
@@ -143,8 +144,9 @@ void AddToolBar(const std::shared_ptr<XbpMainDialog>& oDlg) {
         };
         int x = 2;
         for (const auto& b : buttons) {
+            // Named by its tip: the button shows only its bitmap.
             auto button = xpp::createControl<xpp::XbpPushButton>(
-                oDlg->oToolBar, {x, 2}, {32, 32},
+                oDlg->oToolBar, {x, 2}, {32, 32}, kit::Name(b.tip),
                 [&](xpp::XbpPushButton& p) { p.caption = xpp::Value(b.bitmap); });
             button->activate = Run(b.action);
             button->helpLink = xpp::Value(xpp::ObjectRef(std::make_shared<MagicHelpLabel>(b.tip)));

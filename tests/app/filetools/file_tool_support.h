@@ -55,7 +55,7 @@ struct Picker {
     std::shared_ptr<xpp::XbpPushButton> select;
     explicit Picker(std::shared_ptr<xpp::XbpDialog> d) : dlg(std::move(d)) {
         dirs = xpp::test::findControl<DirSelector>(dlg->drawingArea());
-        select = xpp::test::findControl<xpp::XbpPushButton>(dlg->drawingArea());
+        select = xpp::test::controlNamed<xpp::XbpPushButton>(dlg->drawingArea(), "Select");
         GuiDriver::settle();
     }
     ~Picker() {

@@ -84,7 +84,7 @@ TEST(NewDirectory, TheBrowseButtonOpensAPickerForTheNameField) {
     ASSERT_TRUE(GuiDriver::pumpUntil(
         [&] { return (picker = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
     const auto dirs = xpp::test::findControl<zy::DirSelector>(picker->drawingArea());
-    const auto select = xpp::test::findControl<xpp::XbpPushButton>(picker->drawingArea());
+    const auto select = xpp::test::controlNamed<xpp::XbpPushButton>(picker->drawingArea(), "Select");
     ASSERT_TRUE(dirs && select);
     const auto drive = dirs->dirTree->rootItem()->childList().front();
     ASSERT_TRUE(GuiDriver::clickItem(*dirs->dirTree, *drive));

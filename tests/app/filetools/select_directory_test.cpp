@@ -65,8 +65,7 @@ struct Parts {
         if (!dlg) return false;
         dirs = xpp::test::findControl<zy::DirSelector>(dlg->drawingArea());
         ok = xpp::test::controlNamed<xpp::XbpPushButton>(dlg->drawingArea(), "Ok");
-        cancel = xpp::test::findControl<xpp::XbpPushButton>(
-            dlg->drawingArea(), [&](const xpp::XbpPushButton& b) { return &b != ok.get(); });
+        cancel = xpp::test::controlNamed<xpp::XbpPushButton>(dlg->drawingArea(), "Cancel");
         return dirs && ok && cancel;
     }
 };

@@ -118,12 +118,7 @@ TEST(Translate, WithoutALanguageItCreatesNothingAndChangesNothing) {
 }
 
 TEST(Translate, ANewLanguageRecordsEachTextOnceUnderEitherEngine) {
-    struct Case {
-        const char* engine;
-        std::vector<std::string> files;
-    };
-    for (const Case& c : {Case{"FOXCDX", {"FRENCH.CDX", "FRENCH.DBF"}},
-                          Case{"DBFNTX", {"FRENCH.DBF", "FRENCH.NTX", "FRENCH2.NTX"}}}) {
+    for (const auto& c : langtest::kNewFrenchFiles) {
         SCOPED_TRACE(c.engine);
         LanguageFolder folder(c.engine);
         FormScope s;

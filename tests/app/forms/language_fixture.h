@@ -19,6 +19,16 @@
 
 namespace zy::langtest {
 
+// The files a new language "FRENCH" makes under each engine: its table and its orders.
+struct LanguageFiles {
+    const char* engine;
+    std::vector<std::string> files;
+};
+inline const std::vector<LanguageFiles> kNewFrenchFiles = {
+    {"FOXCDX", {"FRENCH.CDX", "FRENCH.DBF"}},
+    {"DBFNTX", {"FRENCH.DBF", "FRENCH.NTX", "FRENCH2.NTX"}},
+};
+
 struct LanguageFolder {
     zytest::TempDir dir;
     std::string previousEngine;

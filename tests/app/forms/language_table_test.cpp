@@ -19,12 +19,7 @@ std::vector<std::string> Orders() {
 }
 
 TEST(OpenXlateDB, CreatesTheTableAndBothOrdersUnderEachEngine) {
-    struct Case {
-        const char* engine;
-        std::vector<std::string> files;
-    };
-    for (const Case& c : {Case{"FOXCDX", {"FRENCH.CDX", "FRENCH.DBF"}},
-                          Case{"DBFNTX", {"FRENCH.DBF", "FRENCH.NTX", "FRENCH2.NTX"}}}) {
+    for (const auto& c : langtest::kNewFrenchFiles) {
         SCOPED_TRACE(c.engine);
         LanguageFolder folder(c.engine);
         const XlateArea a = OpenXlateDB("FRENCH");

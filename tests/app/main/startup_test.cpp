@@ -5,19 +5,22 @@
 #include <sys/wait.h>
 
 #include <signal.h>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
-#include <thread>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/common/dbe_sys.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
-#include "support/gui_driver.h"
 #include "support/child_process.h"
+#include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -57,6 +60,44 @@ pid_t startProgram(const std::filesystem::path& cwd, std::vector<std::string> ar
     const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
+}
+
+// The states and the CPU time (in clock ticks) of every thread of process `pid`; empty when it is gone.
+struct Threads {
+    std::string states;
+    long long ticks = 0;
+};
+Threads threadsOf(pid_t pid) {
+    Threads t;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, ec)) {
+        std::ifstream in(task.path() / "stat");
+        std::string line;
+        if (!std::getline(in, line)) continue;
+        // pid (name) state ppid ... field 14 utime, field 15 stime; the name may hold spaces.
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        std::vector<std::string> fields{std::istream_iterator<std::string>(rest), {}};
+        if (fields.size() < 13) continue;
+        t.states += fields[0];
+        t.ticks += std::stoll(fields[11]) + std::stoll(fields[12]);
+    }
+    return t;
+}
+
+// Waits (bounded) until process `pid` waits for input: every thread asleep on five looks in a row (the
+// driver looks about every 10 ms) with no CPU time spent between them. False when it never does (it ended,
+// or it keeps working).
+bool waitsForInput(pid_t pid) {
+    Threads before;
+    int quietLooks = 0;
+    return GuiDriver::pumpUntil([&] {
+        const Threads now = threadsOf(pid);
+        const bool asleep = !now.states.empty() && now.states.find_first_not_of('S') == std::string::npos;
+        quietLooks = asleep && before.states == now.states && before.ticks == now.ticks ? quietLooks + 1 : 0;
+        before = now;
+        return quietLooks >= 4;
+    });
 }
 
 }  // namespace
@@ -104,10 +145,11 @@ TEST(StartUp, ProgramOpensItsVaultAndRunsUntilEnded) {
     zytest::waitForFile(dir.file("VAULT.CDX"), 30);
     EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.dbf")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.CDX")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A program that ended never comes to wait (it stays a zombie until reaped below).
+    EXPECT_TRUE(waitsForInput(pid));
     int status = 0;
     EXPECT_EQ(::waitpid(pid, &status, WNOHANG), 0);  // still running
     ::kill(pid, SIGTERM);
-    ::waitpid(pid, &status, 0);
+    EXPECT_EQ(zytest::Child{pid}.wait(), 128 + SIGTERM);
     EXPECT_FALSE(std::filesystem::exists(dir.file("XPPERROR.LOG")));
 }

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/dbe/dbf_table.h"
 #include "platform/dbe/ntx_file.h"
 #include "platform/dbe/order_functions.h"
+#include "support/child_process.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
 namespace xpp {
@@ -109,17 +111,26 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
             }
             ::_exit(0);
         }
-        EXPECT_GT(child, 0);
+        if (child < 0) {
+            // kill(-1) would reach every process this one may signal.
+            ADD_FAILURE() << "no child process: " << std::strerror(errno);
+            return false;
+        }
         if (delay.count() >= 0) {
             std::this_thread::sleep_for(delay);
             ::kill(child, SIGKILL);
         }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0) << "the pack or zap failed";
+        // The exit code, or 128 + the signal that ended it.
+        const int code = zytest::Child{child}.wait();
+        if (code == -1) {
+            ADD_FAILURE() << "the pack or zap did not end in time";
+            return false;
         }
-        return WIFSIGNALED(status);
+        const bool signalled = code > 128;
+        if (!signalled) {
+            EXPECT_EQ(code, 0) << "the pack or zap failed";
+        }
+        return signalled;
     }
 
     // The entries each order file holds, in the stored sequence.

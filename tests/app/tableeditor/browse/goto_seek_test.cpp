@@ -15,7 +15,7 @@ TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
     auto d = openDialog(xpp::keyAlt('G'), "Goto Record Number");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{245, 146}));
-    auto spin = xpp::test::findControl<xpp::XbpSpinbutton>(d->drawingArea());
+    auto spin = xpp::test::controlNamed<xpp::XbpSpinbutton>(d->drawingArea(), "Number");
     ASSERT_TRUE(spin);
     EXPECT_EQ(spin->numLimits(), (std::pair<std::int64_t, std::int64_t>{1, 5}));
     GuiDriver::screenshot(*d, GuiDriver::screenshotPath("goto_dialog.png"));
@@ -38,7 +38,7 @@ TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
     auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{419, 143}));
-    auto text = xpp::test::findControl<xpp::XbpSle>(d->drawingArea());
+    auto text = xpp::test::controlNamed<xpp::XbpSle>(d->drawingArea(), "Seek");
     ASSERT_TRUE(text);
     ASSERT_TRUE(GuiDriver::typeText(*text, "CA"));
     ASSERT_TRUE(click(*d, "Seek"));
@@ -65,7 +65,7 @@ TEST_F(SeekWithProgramHandlerTest,
     ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
     auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
     ASSERT_TRUE(d);
-    auto text = xpp::test::findControl<xpp::XbpSle>(d->drawingArea());
+    auto text = xpp::test::controlNamed<xpp::XbpSle>(d->drawingArea(), "Seek");
     ASSERT_TRUE(text);
     ASSERT_TRUE(GuiDriver::typeText(*text, "CARL"));
     GuiDriver::answerNextMessageBox("OK");

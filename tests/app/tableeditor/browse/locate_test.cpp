@@ -11,6 +11,12 @@ using xpp::test::GuiDriver;
 
 namespace {
 
+// A control of the dialog by its name.
+template <class T>
+std::shared_ptr<T> Named(const xpp::XbpDialog& d, const std::string& name) {
+    return xpp::test::controlNamed<T>(d.drawingArea(), name);
+}
+
 // The program's error handler for the editor's thread: counts the errors and breaks off, as a user's
 // "Cancel" does.
 class LocateTest : public zytest::EditorDialogTest {
@@ -25,11 +31,6 @@ class LocateTest : public zytest::EditorDialogTest {
     void TearDown() override {
         EditorDialogTest::TearDown();
         xpp::setDefaultErrorBlock(xpp::Value());
-    }
-    std::shared_ptr<xpp::XbpSle> entry(const xpp::XbpDialog& d, int n) {
-        int seen = 0;
-        return xpp::test::findControl<xpp::XbpSle>(d.drawingArea(),
-                                                   [&](const xpp::XbpSle&) { return ++seen == n; });
     }
     void setText(xpp::XbpSle& sle, const std::string& text) {
         ASSERT_TRUE(inEditor([&] { sle.setData(text); }));
@@ -46,9 +47,9 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     auto d = openDialog(xpp::keyAlt('L'), "Locate Records");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{426, 251}));
-    auto forText = entry(*d, 1);
-    auto count = xpp::test::findControl<xpp::XbpSpinbutton>(d->drawingArea());
-    auto rest = xpp::test::findControl<xpp::XbpCheckBox>(d->drawingArea());
+    auto forText = Named<xpp::XbpSle>(*d, "For");
+    auto count = Named<xpp::XbpSpinbutton>(*d, "Count");
+    auto rest = Named<xpp::XbpCheckBox>(*d, "Rest");
     ASSERT_TRUE(forText && count && rest);
     EXPECT_EQ(count->numLimits(), (std::pair<std::int64_t, std::int64_t>{1, 4}));
     EXPECT_EQ(count->getData(), 1);
@@ -85,13 +86,6 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     EXPECT_EQ(recNo(), 2u);
 }
 
-// Each entry field of the dialog, by its place among them.
-std::shared_ptr<xpp::XbpSle> Entry(const xpp::XbpDialog& d, int n) {
-    int seen = 0;
-    return xpp::test::findControl<xpp::XbpSle>(d.drawingArea(),
-                                               [&](const xpp::XbpSle&) { return ++seen == n; });
-}
-
 using LocateWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
 
 TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogStaysAndBothEditorsRunOn) {
@@ -100,9 +94,9 @@ TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogS
     ASSERT_TRUE(GuiDriver::focus(*browse));
     auto d = openDialog(xpp::keyAlt('L'), "Locate Records");
     ASSERT_TRUE(d);
-    auto forText = Entry(*d, 1);
-    auto whileText = Entry(*d, 2);
-    auto count = xpp::test::findControl<xpp::XbpSpinbutton>(d->drawingArea());
+    auto forText = Named<xpp::XbpSle>(*d, "For");
+    auto whileText = Named<xpp::XbpSle>(*d, "While");
+    auto count = Named<xpp::XbpSpinbutton>(*d, "Count");
     ASSERT_TRUE(forText && whileText && count);
     ASSERT_TRUE(GuiDriver::focus(*count));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(GuiDriver::pressKey(*count, xpp::KEY_UP));  // NEXT 3

@@ -17,11 +17,9 @@ class SetScopeTest : public zytest::EditorDialogTest {
     std::shared_ptr<T> control(const xpp::XbpDialog& d, const std::string& caption) {
         return xpp::test::controlNamed<T>(d.drawingArea(), caption);
     }
-    // The n-th entry field of the dialog: 1 start, 2 end, 3 filter.
-    std::shared_ptr<zy::XbpGet> field(const xpp::XbpDialog& d, int n) {
-        int seen = 0;
-        return xpp::test::findControl<zy::XbpGet>(d.drawingArea(),
-                                                  [&](const zy::XbpGet&) { return ++seen == n; });
+    // An entry field of the dialog by its name: "TopScope", "BottomScope" or "Filter".
+    std::shared_ptr<zy::XbpGet> field(const xpp::XbpDialog& d, const std::string& name) {
+        return xpp::test::controlNamed<zy::XbpGet>(d.drawingArea(), name);
     }
     bool pick(const xpp::XbpDialog& d, const std::string& caption) {
         auto c = control<xpp::XbpCheckBox>(d, caption);
@@ -56,10 +54,10 @@ TEST_F(SetScopeTest, StartAndEndValuesBoundTheOrderAndALowerCaseFilterIsSetUpper
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{477, 251}));
     ASSERT_TRUE(pick(*d, "Start Value:"));
-    ASSERT_TRUE(type(*field(*d, 1), "s"));
+    ASSERT_TRUE(type(*field(*d, "TopScope"), "s"));
     ASSERT_TRUE(pick(*d, "End Value:"));
-    ASSERT_TRUE(type(*field(*d, 2), "sz"));
-    EXPECT_EQ(field(*d, 1)->editBuffer().substr(0, 2), "S ");
+    ASSERT_TRUE(type(*field(*d, "BottomScope"), "sz"));
+    EXPECT_EQ(field(*d, "TopScope")->editBuffer().substr(0, 2), "S ");
     GuiDriver::screenshot(*d, GuiDriver::screenshotPath("scope_filter_dialog.png"));
     ASSERT_TRUE(set(*d));
     EXPECT_EQ(shown(), (std::vector<std::string>{"SANDS", "SMITH", "SYKES"}));
@@ -68,7 +66,7 @@ TEST_F(SetScopeTest, StartAndEndValuesBoundTheOrderAndALowerCaseFilterIsSetUpper
     ASSERT_TRUE(d);
     EXPECT_TRUE(control<xpp::XbpCheckBox>(*d, "Start Value:")->getData());
     ASSERT_TRUE(pick(*d, "Filter:"));
-    ASSERT_TRUE(type(*field(*d, 3), "name = \"smith\""));
+    ASSERT_TRUE(type(*field(*d, "Filter"), "name = \"smith\""));
     ASSERT_TRUE(set(*d));
     std::string filter;
     std::uint32_t recno = 0;
@@ -89,10 +87,10 @@ TEST_F(SetScopeTest, AFilterThatMatchesNothingIsReportedAndRemoved) {
     // Natural order: neither scope value can be chosen.
     for (const char* caption : {"Start Value:", "End Value:"})
         EXPECT_FALSE(control<xpp::XbpCheckBox>(*d, caption)->isEnabled());
-    EXPECT_FALSE(field(*d, 1)->isEnabled());
-    EXPECT_FALSE(field(*d, 2)->isEnabled());
+    EXPECT_FALSE(field(*d, "TopScope")->isEnabled());
+    EXPECT_FALSE(field(*d, "BottomScope")->isEnabled());
     ASSERT_TRUE(pick(*d, "Filter:"));
-    ASSERT_TRUE(type(*field(*d, 3), "name = 'nobody'"));
+    ASSERT_TRUE(type(*field(*d, "Filter"), "name = 'nobody'"));
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(set(*d));
@@ -113,7 +111,7 @@ TEST_F(SetScopeTest, AStartValueAboveEveryKeyIsReportedAndBothScopesAreRemoved) 
     ASSERT_TRUE(d);
     EXPECT_TRUE(control<xpp::XbpCheckBox>(*d, "End Value:")->getData());
     ASSERT_TRUE(pick(*d, "Start Value:"));
-    ASSERT_TRUE(type(*field(*d, 1), "zz"));
+    ASSERT_TRUE(type(*field(*d, "TopScope"), "zz"));
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(set(*d));

@@ -19,6 +19,7 @@
 #include "platform/sys/file_ops.h"
 #include "platform/sys/settings.h"
 #include "support/gui_driver.h"
+#include "support/gui_kit.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/shell/main_window_fixture.h"
 
@@ -192,8 +193,8 @@ TEST_F(Editor, EachWayOfEndingClosesThatEditorOnlyWithItsTables) {
         {"~Exit", [](zy::XbpMainDialog& m) { return GuiDriver::pickMenu(m, "~File/~Exit"); }},
         {"exit button",
          [](zy::XbpMainDialog& m) {
-             auto b = std::dynamic_pointer_cast<xpp::XbpWindow>(m.oToolBar->childList().at(7));
-             return GuiDriver::click(*b);
+             auto b = xpp::test::controlNamed<xpp::XbpPushButton>(m.oToolBar, "Exit Visual Kestrix++");
+             return b && GuiDriver::click(*b);
          }},
         {"close box", [](zy::XbpMainDialog& m) { return GuiDriver::closeWindow(m); }},
     };
@@ -277,8 +278,8 @@ TEST_F(Editor, ShowHelpAndTheHelpButtonShowTheEditorsHelpFile) {
     const std::vector<std::function<bool()>> ways = {
         [&] { return GuiDriver::pickMenu(*e.main, "~Help/~Show Help"); },
         [&] {
-            auto b = std::dynamic_pointer_cast<xpp::XbpWindow>(e.main->oToolBar->childList().at(8));
-            return GuiDriver::click(*b);
+            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(e.main->oToolBar, "Visual Kestrix++ Help");
+            return b && GuiDriver::click(*b);
         }};
     for (const auto& way : ways) {
         ASSERT_TRUE(way());

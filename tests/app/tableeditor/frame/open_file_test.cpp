@@ -150,7 +150,7 @@ TEST_F(OpenFileTest, ATableWindowStartsAtTheTopOfItsControllingOrderOrOnRecordOn
     const auto engines = zy::VisibleEngines();
     const auto cdx = std::find(engines.begin(), engines.end(), "DBFCDX");
     ASSERT_NE(cdx, engines.end());
-    auto engine = xpp::test::findControl<xpp::XbpComboBox>(d->drawingArea());
+    auto engine = xpp::test::controlNamed<xpp::XbpComboBox>(d->drawingArea(), "Engine");
     ASSERT_TRUE(engine);
     ASSERT_TRUE(GuiDriver::markListItems(*engine, {int(cdx - engines.begin()) + 1}));
     ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
