@@ -12,9 +12,16 @@ namespace xpp {
 
 namespace {
 
-// Program-wide by nature: every thread's area set, so that the exit procedure can close them all.
-std::mutex allMutex;
-std::vector<WorkAreas*> all;
+// Program-wide by nature: every thread's area set, so that the exit procedure can close them all. Never
+// destroyed: a thread that is still ending while the program exits takes its set out of it afterwards.
+struct AllSets {
+    std::mutex mutex;
+    std::vector<WorkAreas*> sets;
+};
+AllSets& allSets() {
+    static AllSets* const registry = new AllSets;
+    return *registry;
+}
 
 // Per thread: the area set that this thread closes on another thread's behalf (the exit procedure), so
 // that the key expressions evaluated while the records are written see the areas they belong to.
@@ -23,8 +30,8 @@ thread_local WorkAreas* actingFor = nullptr;
 void closeEveryThreadsAreas(const ProgramExit& how) {
     std::vector<WorkAreas*> sets;
     {
-        std::lock_guard lock(allMutex);
-        sets = all;
+        std::lock_guard lock(allSets().mutex);
+        sets = allSets().sets;
     }
     for (WorkAreas* s : sets) s->closeAtExit(how.afterError);
 }
@@ -32,8 +39,8 @@ void closeEveryThreadsAreas(const ProgramExit& how) {
 }  // namespace
 
 WorkAreas::WorkAreas() {
-    std::lock_guard lock(allMutex);
-    all.push_back(this);
+    std::lock_guard lock(allSets().mutex);
+    allSets().sets.push_back(this);
 }
 
 void WorkAreas::closeAtExit(bool discardChanges) {
@@ -65,8 +72,9 @@ WorkAreas& WorkAreas::forThisThread() {
 
 WorkAreas::~WorkAreas() {
     {
-        std::lock_guard lock(allMutex);
-        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        auto& all = allSets();
+        std::lock_guard lock(all.mutex);
+        all.sets.erase(std::remove(all.sets.begin(), all.sets.end(), this), all.sets.end());
     }
     try {
         closeAll();

@@ -21,24 +21,9 @@
 #include "tests/app/vault/vault_fixture.h"
 
 using xpp::test::GuiDriver;
+using zytest::HighestControl;
 
 namespace {
-
-// The control of the drawing area whose top edge lies highest (the layout's first line).
-std::shared_ptr<xpp::XbpWindow> HighestControl(const xpp::XbpDialog& d) {
-    std::shared_ptr<xpp::XbpWindow> best;
-    int bestTop = -1;
-    for (const auto& c : d.drawingArea()->childList()) {
-        auto w = std::dynamic_pointer_cast<xpp::XbpWindow>(c);
-        if (!w || !w->isVisible()) continue;
-        const int top = w->currentPos().y + w->currentSize().height;
-        if (top > bestTop) {
-            bestTop = top;
-            best = w;
-        }
-    }
-    return best;
-}
 
 void ExpectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const std::string& png) {
     auto top = HighestControl(d);

@@ -85,6 +85,22 @@ inline int colourCount(const QImage& img, const QRect& part) {
     return int(seen.size());
 }
 
+// The control of the drawing area whose top edge lies highest (the layout's first line).
+inline std::shared_ptr<xpp::XbpWindow> HighestControl(const xpp::XbpDialog& d) {
+    std::shared_ptr<xpp::XbpWindow> best;
+    int bestTop = -1;
+    for (const auto& c : d.drawingArea()->childList()) {
+        auto w = std::dynamic_pointer_cast<xpp::XbpWindow>(c);
+        if (!w || !w->isVisible()) continue;
+        const int top = w->currentPos().y + w->currentSize().height;
+        if (top > bestTop) {
+            bestTop = top;
+            best = w;
+        }
+    }
+    return best;
+}
+
 // Checks what a user sees of a dialog under the window manager: the frame plus the dialog's part make the
 // outer size the program asked for, and `topControl`, the control the layout puts highest, lies whole inside
 // the drawing area and is drawn there. Saves the screen's picture of the whole window as `png` (in the

@@ -7,6 +7,7 @@
 #include "tests/desktop/framed_window.h"
 
 using xpp::test::GuiDriver;
+using zytest::HighestControl;
 
 namespace {
 
@@ -17,22 +18,6 @@ class DesktopIndexToolsTest : public zytest::IndexToolsTest {
         IndexToolsTest::SetUp();
     }
 };
-
-// The group box the layout puts highest.
-std::shared_ptr<xpp::XbpWindow> TopGroup(const xpp::XbpDialog& d) {
-    std::shared_ptr<xpp::XbpWindow> best;
-    int bestTop = -1;
-    for (const auto& c : d.drawingArea()->childList()) {
-        auto w = std::dynamic_pointer_cast<xpp::XbpWindow>(c);
-        if (!w || !w->isVisible()) continue;
-        const int top = w->currentPos().y + w->currentSize().height;
-        if (top > bestTop) {
-            bestTop = top;
-            best = w;
-        }
-    }
-    return best;
-}
 
 TEST_F(DesktopIndexToolsTest, TheManagerAndTheCreationDialogShowWholeInTheirFrames) {
     start(
@@ -46,7 +31,7 @@ TEST_F(DesktopIndexToolsTest, TheManagerAndTheCreationDialogShowWholeInTheirFram
     auto m = openManager();
     ASSERT_TRUE(m);
     GuiDriver::settle();
-    auto top = TopGroup(*m);
+    auto top = HighestControl(*m);
     ASSERT_TRUE(top);
     zytest::expectShownAsLaidOut(*m, {474, 453}, *top, "desktop_index_manager.png");
     auto d = openCreate(*m);
@@ -56,7 +41,7 @@ TEST_F(DesktopIndexToolsTest, TheManagerAndTheCreationDialogShowWholeInTheirFram
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(d->oTagName->getData(), "UPNAME");
     GuiDriver::settle();
-    top = TopGroup(*d);
+    top = HighestControl(*d);
     ASSERT_TRUE(top);
     zytest::expectShownAsLaidOut(*d, {584, 429}, *top, "desktop_create_index.png");
     ASSERT_TRUE(click(*d, "Cancel"));

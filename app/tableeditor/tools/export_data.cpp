@@ -31,10 +31,9 @@ using namespace xpp;
 using namespace kit;
 
 // The export dialog: the table's fields as the lists show them, for ">>" and "<<".
-class ExportDialog : public XbpDialog {
+class ExportDialog : public tools::FieldListDialog {
   public:
-    using XbpDialog::XbpDialog;
-    std::vector<std::string> aFields;
+    using FieldListDialog::FieldListDialog;
 };
 
 struct ExportControls {
@@ -60,26 +59,6 @@ ExportControls ControlsOf(const ExportDialog& d) {
             Find<XbpCheckBox>(d, "Export ALL"),
             Find<XbpComboBox>(d, "DBE"),
             Find<ProgressBar>(d, "Progress")};
-}
-
-void SelectField(ExportDialog& d) {
-    const auto c = ControlsOf(d);
-    if (c.fieldList && c.fieldsSelected) tools::MoveMarked(*c.fieldList, *c.fieldsSelected);
-}
-
-void UnSelectField(ExportDialog& d) {
-    const auto c = ControlsOf(d);
-    if (c.fieldList && c.fieldsSelected) tools::MoveMarked(*c.fieldsSelected, *c.fieldList);
-}
-
-void SelectAll(ExportDialog& d) {
-    const auto c = ControlsOf(d);
-    if (c.fieldList && c.fieldsSelected) tools::FillAll(*c.fieldsSelected, *c.fieldList, d.aFields);
-}
-
-void UnSelectAll(ExportDialog& d) {
-    const auto c = ControlsOf(d);
-    if (c.fieldList && c.fieldsSelected) tools::FillAll(*c.fieldList, *c.fieldsSelected, d.aFields);
 }
 
 // Asks for the target until the user takes a new name, agrees to overwrite or cancels ("" then).
@@ -160,19 +139,7 @@ void RunExportData() {
     dlg.aFields = tools::FieldEntries();
     const auto da = frame.drawingArea();
 
-    const auto fields = GroupBox(da, {12, 228}, {492, 240}, "Select Fields", Name("Select Fields"));
-    auto fieldList =
-        frame.adopted(Entry<XbpListBox>(fields, {12, 12}, {200, 208}, Name("FieldList"), TabStop));
-    auto selected =
-        frame.adopted(Entry<XbpListBox>(fields, {280, 12}, {200, 208}, Name("FieldsSelected"), TabStop));
-    for (const auto& f : dlg.aFields) fieldList->addItem(f);
-    if (!dlg.aFields.empty()) fieldList->setData({1});
-    on(fieldList, &XbpListBox::itemSelected, SelectField);
-    on(selected, &XbpListBox::itemSelected, UnSelectField);
-    ActionButton(fields, {224, 176}, {44, 24}, ">", SelectField, ButtonColours(), BigFont(), Name(">"));
-    ActionButton(fields, {224, 136}, {44, 24}, ">>", SelectAll, ButtonColours(), BigFont(), Name(">>"));
-    ActionButton(fields, {224, 96}, {44, 24}, "<", UnSelectField, ButtonColours(), BigFont(), Name("<"));
-    ActionButton(fields, {224, 56}, {44, 24}, "<<", UnSelectAll, ButtonColours(), BigFont(), Name("<<"));
+    const auto fieldList = tools::AddFieldLists(frame, dlg, da);
 
     const auto options = GroupBox(da, {132, 52}, {372, 168}, "Options");
     Label(options, {8, 120}, {48, 24}, "For");

@@ -75,34 +75,13 @@ void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
 }
 
 // The import dialog: the source, its engine, its fields and record count, and the focused table's area.
-class ImportDialog : public XbpDialog {
+class ImportDialog : public tools::FieldListDialog {
   public:
-    using XbpDialog::XbpDialog;
+    using FieldListDialog::FieldListDialog;
     std::string cImportFile, cDefDbe;
-    std::vector<std::string> aFields;
     std::uint32_t nRecords = 0;
     int targetArea = 0;
 };
-
-void SelectField(ImportDialog& d) {
-    const auto from = Find<XbpListBox>(d, "FieldList"), to = Find<XbpListBox>(d, "FieldsSelected");
-    if (from && to) tools::MoveMarked(*from, *to);
-}
-
-void UnSelectField(ImportDialog& d) {
-    const auto from = Find<XbpListBox>(d, "FieldsSelected"), to = Find<XbpListBox>(d, "FieldList");
-    if (from && to) tools::MoveMarked(*from, *to);
-}
-
-void SelectAll(ImportDialog& d) {
-    const auto list = Find<XbpListBox>(d, "FieldList"), selected = Find<XbpListBox>(d, "FieldsSelected");
-    if (list && selected) tools::FillAll(*selected, *list, d.aFields);
-}
-
-void UnSelectAll(ImportDialog& d) {
-    const auto list = Find<XbpListBox>(d, "FieldList"), selected = Find<XbpListBox>(d, "FieldsSelected");
-    if (list && selected) tools::FillAll(*list, *selected, d.aFields);
-}
 
 void DataImport(ImportDialog& d) {
     const auto selected = Find<XbpListBox>(d, "FieldsSelected");
@@ -165,19 +144,7 @@ void RunImportDialog(const std::string& cImportFile, const std::string& cDefDbe,
     dlg.targetArea = targetArea;
     const auto da = frame.drawingArea();
 
-    const auto fields = GroupBox(da, {12, 228}, {492, 240}, "Select Fields", Name("Select Fields"));
-    auto fieldList =
-        frame.adopted(Entry<XbpListBox>(fields, {12, 12}, {200, 208}, Name("FieldList"), TabStop));
-    auto selected =
-        frame.adopted(Entry<XbpListBox>(fields, {280, 12}, {200, 208}, Name("FieldsSelected"), TabStop));
-    for (const auto& f : dlg.aFields) fieldList->addItem(f);
-    if (!dlg.aFields.empty()) fieldList->setData({1});
-    on(fieldList, &XbpListBox::itemSelected, SelectField);
-    on(selected, &XbpListBox::itemSelected, UnSelectField);
-    ActionButton(fields, {224, 176}, {44, 24}, ">", SelectField, ButtonColours(), BigFont(), Name(">"));
-    ActionButton(fields, {224, 136}, {44, 24}, ">>", SelectAll, ButtonColours(), BigFont(), Name(">>"));
-    ActionButton(fields, {224, 96}, {44, 24}, "<", UnSelectField, ButtonColours(), BigFont(), Name("<"));
-    ActionButton(fields, {224, 56}, {44, 24}, "<<", UnSelectAll, ButtonColours(), BigFont(), Name("<<"));
+    const auto fieldList = tools::AddFieldLists(frame, dlg, da);
 
     const auto options = GroupBox(da, {12, 52}, {492, 168}, "Options");
     Label(options, {8, 120}, {48, 24}, "For");

@@ -13,6 +13,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/work_areas.h"
+#include "support/child_process.h"
 
 using namespace xpp;
 using namespace dbetest;
@@ -227,10 +228,9 @@ TEST_P(SharedUse, TwoProcessesAppendingLoseNothing) {
         ::_exit(ok ? 0 : 1);
     }
     bool ok = appendMany(engine, file, "p", 400);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int exitCode = zytest::Child{child}.wait();
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(exitCode, 0);
     auto ids = allIds();
     EXPECT_EQ(ids.size(), 800u);
     // The header's count agrees: an exclusive open (which trusts it) sees every record.
@@ -268,8 +268,7 @@ TEST_P(SharedUse, RecordLockHeldByAnotherProcessIsRefused) {
     EXPECT_FALSE(fLock());
     EXPECT_FALSE(dbUseArea(true, engine, file, "X", false));  // exclusive while the child has it open
     (void)!write(toChild[1], &c, 1);
-    int status = 0;
-    waitpid(child, &status, 0);
+    zytest::Child{child}.wait();
     dbSelectArea("P");
     EXPECT_TRUE(dbRLock(2));
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
@@ -366,9 +365,8 @@ TEST_P(PackZap, PackInterruptedAtAnyStepLeavesAReadableTable) {
             }
             ::_exit(3);  // the crash point ends the process with 0 before this
         }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const int exitCode = zytest::Child{child}.wait();
+        ASSERT_EQ(exitCode, 0);
         if (step == 1) {
             ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", true));
             EXPECT_EQ(lastRec(), 40u);

@@ -14,6 +14,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
 #include "platform/value/date.h"
+#include "support/child_process.h"
 
 using namespace xpp;
 using namespace dbetest;
@@ -276,11 +277,10 @@ TEST_P(ExtendedTypes, TwoProcessesAppendingNeverShareANumber) {
         char c = 0;  // both have the table open: go
         return read(toParent[0], &c, 1) == 1 && write(toChild[1], &c, 1) == 1;
     });
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const int exitCode = zytest::Child{child}.wait();
     for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) close(fd);
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(exitCode, 0);
     std::set<double> ids;
     ASSERT_TRUE(dbUseArea(true, engine, file, "CHECK", false));
     EXPECT_EQ(lastRec(), 600u);

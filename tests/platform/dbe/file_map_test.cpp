@@ -14,6 +14,7 @@
 #include "platform/dbe/file_map.h"
 #include "platform/dbe/os_file.h"
 #include "platform/dbe/work_areas.h"
+#include "support/child_process.h"
 
 using namespace xpp;
 using namespace dbetest;
@@ -156,9 +157,8 @@ TEST_F(TableReads, ASharedTableSeesAnotherProcesssAppendsAfterRefresh) {
         }
         ::_exit(ok ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int exitCode = zytest::Child{child}.wait();
+    ASSERT_EQ(exitCode, 0);
     EXPECT_TRUE(data().refresh());
     EXPECT_EQ(data().recordCount(), 400u);
     for (std::uint32_t r : {400u, 101u, 250u, 100u})
@@ -176,9 +176,8 @@ TEST_F(TableReads, TruncationByAnotherProcessGivesAnErrorOrFewerRecordsNeverACra
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) ::_exit(::truncate(file.c_str(), off_t(tenRecords)) == 0 ? 0 : 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int exitCode = zytest::Child{child}.wait();
+    ASSERT_EQ(exitCode, 0);
     // Before a refresh the missing record is a read error; after it the table has the records the file holds.
     std::string rec(kLen, '\0');
     EXPECT_EQ(raisedError([&] { data().readRecord(2900, rec.data()); })->genCode, XPP_ERR_READ);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/temp_dir.h"
+#include "support/child_process.h"
 
 using namespace xpp;
 
@@ -159,9 +160,8 @@ TEST(FileIo, DenyWriteHoldsAgainstAnotherProcess) {
         int h = fOpen(name, FO_READWRITE | FO_SHARED);
         ::_exit(h < 0 && fError() == 32 ? 0 : 1);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const int exitCode = zytest::Child{pid}.wait();
+    EXPECT_EQ(exitCode, 0);
 }
 
 TEST(FileIo, ReadOnlyAttributeProtectsTheNewFileFromLaterWrites) {
