@@ -106,6 +106,15 @@ std::shared_ptr<xpp::XbpStatic> GroupBox(const xpp::XbpPartRef& parent, xpp::Poi
         std::forward<Options>(options)...);
 }
 
+// A sunken frame (a status bar, a line, the frame around a progress bar); options may dress it further.
+template <class... Options>
+std::shared_ptr<xpp::XbpStatic> RecessedBox(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                            Options&&... options) {
+    return xpp::createControl<xpp::XbpStatic>(
+        parent, pos, size, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; },
+        std::forward<Options>(options)...);
+}
+
 // An empty background box (a host for a control made later, such as a browse).
 template <class... Options>
 std::shared_ptr<xpp::XbpStatic> Box(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,

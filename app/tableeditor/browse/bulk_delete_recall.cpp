@@ -64,8 +64,7 @@ void RestBox(XbpCheckBox& c) {
     c.tabStop = true;
 }
 
-void RecessedBox(XbpStatic& s) {
-    s.type = STATIC_TYPE_RECESSEDBOX;
+void RightTextFrame(XbpStatic& s) {
     s.caption = Value(std::string());
     s.options = kRightText;
     s.clipSiblings = true;
@@ -93,7 +92,7 @@ void BulkDeleteRecall(bool lDelete) {
     Label(options, {12, 84}, {84, 24}, "Next");
     frame.adopt(Entry<XbpSpinbutton>(options, {108, 84}, {60, 24}, Name("Next"), TabStop));
     frame.adopt(createControl<XbpCheckBox>(options, {108, 48}, {96, 24}, Name("Rest"), RestBox));
-    createControl<XbpStatic>(options, {12, 12}, {360, 24}, RecessedBox);
+    RecessedBox(options, {12, 12}, {360, 24}, RightTextFrame);
     auto bar = createControl<ProgressBar>(options, {12, 12}, {360, 24}, Name("Progress"));
     bar->hide();
     SetProgress(bar);

@@ -102,8 +102,7 @@ void RestBox(XbpCheckBox& c) {
     c.tabStop = true;
 }
 
-void RecessedBox(XbpStatic& s) {
-    s.type = STATIC_TYPE_RECESSEDBOX;
+void ClipSiblings(XbpStatic& s) {
     s.clipSiblings = true;
 }
 
@@ -134,7 +133,7 @@ void BulkReplace() {
     next->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
     next->setData(0);
     frame.adopt(createControl<XbpCheckBox>(options, {108, 48}, {96, 24}, Name("Rest"), RestBox));
-    createControl<XbpStatic>(options, {12, 12}, {360, 20}, RecessedBox);
+    RecessedBox(options, {12, 12}, {360, 20}, ClipSiblings);
     auto bar = createControl<ProgressBar>(options, {12, 12}, {360, 20}, Name("Progress"));
     bar->hide();
     SetProgress(bar);

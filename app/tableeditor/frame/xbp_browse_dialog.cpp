@@ -1,6 +1,7 @@
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 
 #include "app/common/utilities.h"
+#include "app/forms/controls.h"
 #include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/window_menu.h"
 #include "app/tableeditor/frame/xbp_main_dialog.h"
@@ -62,8 +63,7 @@ void XbpBrowseDialog::create() {
     read_only = false;
     if (xpp::used()) registration_ = ClientRegistration(self<XbpBrowseDialog>());
     const int W = da->currentSize().width;
-    oStatusBar = xpp::createControl<xpp::XbpStatic>(
-        da, {0, 0}, {W, kStatusHeight}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
+    oStatusBar = kit::RecessedBox(da, {0, 0}, {W, kStatusHeight});
     oInfoLine = xpp::createControl<xpp::XbpStatic>(
         oStatusBar, {5, 2}, {W - 16, 16},
         xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}, {xpp::PP_FGCLR, xpp::CLR_DARKBLUE}},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/forms/controls.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
@@ -36,12 +37,10 @@ void XbpMainDialog::create() {
     const int W = ds.width, H = ds.height;
     tableArea_ = xpp::createControl<xpp::XbpMdiArea>(
         da, {0, 20}, {W, H - 59}, xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_APPWORKSPACE}});
-    oToolBarLine = xpp::createControl<xpp::XbpStatic>(
-        da, {0, H - 4}, {W, 2}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
+    oToolBarLine = kit::RecessedBox(da, {0, H - 4}, {W, 2});
     oToolBar = xpp::createControl<xpp::XbpStatic>(
         da, {0, H - 39}, {W, 39}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RAISEDBOX; });
-    oStatusBar = xpp::createControl<xpp::XbpStatic>(
-        da, {0, 0}, {W, 20}, [](xpp::XbpStatic& s) { s.type = xpp::STATIC_TYPE_RECESSEDBOX; });
+    oStatusBar = kit::RecessedBox(da, {0, 0}, {W, 20});
     oInfoLine = xpp::createControl<xpp::XbpStatic>(oStatusBar, {5, 2}, {W - 16, 16},
                                                    xpp::PresParams{{xpp::PP_FGCLR, xpp::CLR_DARKBLUE}},
                                                    [](xpp::XbpStatic& s) {

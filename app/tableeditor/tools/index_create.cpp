@@ -52,10 +52,6 @@ void Check(XbpCheckBox& c, const char* caption) {
     c.selection = false;
 }
 
-void FramingBox(XbpStatic& s) {
-    s.type = STATIC_TYPE_RECESSEDBOX;
-}
-
 void NoHorizontalScroll(XbpMle& e) {
     e.wordWrap = true;
 }
@@ -172,7 +168,7 @@ void CreateIndex(IndexManager& m) {
     if (!has("CDX", d.cEngine)) d.oTagName->disable();
 
     const auto progress = GroupBox(da, {246, 52}, {322, 64}, "");
-    createControl<XbpStatic>(progress, {12, 10}, {298, 26}, FramingBox);
+    RecessedBox(progress, {12, 10}, {298, 26});
     d.oCreate = createControl<ProgressBar>(progress, {12, 10}, {298, 26});
     d.oCreate->hide();
 

@@ -74,10 +74,6 @@ void SingleWithScroll(XbpListBox& l) {
     l.horizScroll = true;
 }
 
-void FramingBox(XbpStatic& s) {
-    s.type = STATIC_TYPE_RECESSEDBOX;
-}
-
 }  // namespace
 
 std::string OrderRowText(int nOrder) {
@@ -181,7 +177,7 @@ void SetIndex() {
     m.oOrdList = frame.adopted(Entry<XbpListBox>(orderGroup, {12, 44}, {170, 200}, Name("Orders"), TabStop));
     m.oTagInfo =
         Entry<XbpListBox>(orderGroup, {190, 44}, {248, 200}, Name("Details"), TabStop, SingleWithScroll);
-    createControl<XbpStatic>(orderGroup, {12, 10}, {426, 26}, FramingBox);
+    RecessedBox(orderGroup, {12, 10}, {426, 26});
     m.oReindex = createControl<ProgressBar>(orderGroup, {12, 10}, {426, 26});
     m.oReindex->hide();
     on(m.oOrdList, &XbpListBox::itemMarked, Guarded<MarkedOrder>);
