@@ -24,8 +24,10 @@ struct Form {
     DialogScope window{{300, 120}, {50, 50}, "Form"};
     std::shared_ptr<xpp::XbpSle> a, b;
     Form() {
-        a = xpp::test::make<xpp::XbpSle>(window.area(), {10, 60}, {200, 24});
-        b = xpp::test::make<xpp::XbpSle>(window.area(), {10, 20}, {200, 24});
+        // Long enough for any folder the tests start in (the default 32 would cut a deep build folder).
+        const auto longField = [](xpp::XbpSle& s) { s.bufferLength = 1024; };
+        a = xpp::test::make<xpp::XbpSle>(window.area(), {10, 60}, {200, 24}, longField);
+        b = xpp::test::make<xpp::XbpSle>(window.area(), {10, 20}, {200, 24}, longField);
         a->setData("keep a");
         b->setData("keep b");
     }
