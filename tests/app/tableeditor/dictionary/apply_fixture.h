@@ -109,7 +109,8 @@ inline std::vector<std::string> tildeNames(const TempDir& dir) {
     return names;
 }
 
-// The fixture of every apply test: deleted records hidden (as while a dictionary is open), no pause
+// The fixture of every apply test: deleted records hidden (as while a dictionary is open), shared opens
+// by default (as in the editor's thread), no pause
 // between open attempts, and the error handler answering as the test says (Cancel by default), every
 // error's code noted.
 class ApplyTest : public ::testing::Test {
@@ -122,6 +123,7 @@ class ApplyTest : public ::testing::Test {
         xpp::test::GuiDriver::clearMessageBoxes();
         previousWait_ = zy::SetRetryWait([] {});
         xpp::set(xpp::SET_DELETED, xpp::Value("ON"));
+        xpp::set(xpp::SET_EXCLUSIVE, xpp::Value("OFF"));  // as the editor's thread has it
         previousHandler_ = xpp::errorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
             if (auto e = a.empty() ? nullptr : a[0].as<xpp::Error>()) errors.push_back(e->genCode);
             if (answer == Answer::Ignore) return xpp::Value(false);
