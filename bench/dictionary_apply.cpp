@@ -2,7 +2,8 @@
 // memo field (a quarter of the records hold a memo text) is rebuilt with one field added and one order, as
 // the apply does it (its records copied into a temporary table with their deleted marks and memos, the files
 // swapped, the order built, the originals removed), and compared with a scan that reads every field of every
-// record, memos included. Target: within 4x the scan.
+// record, memos included. Target: within 4x the scan. The rebuild runs twice: bare, and as the applying
+// window runs it, with a shown progress bar counting the records and the keys (one more field added).
 // Usage: bench_dictionary_apply [records] [engine] (default 1000000 FOXCDX; DBFNTX for DBT memos and NTX).
 #include <chrono>
 #include <cstdio>
@@ -12,8 +13,11 @@
 #include <string>
 
 #include "app/common/dbe_sys.h"
+#include "app/common/progress_bar.h"
 #include "app/tableeditor/dictionary/apply_table.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/xbp_dialog.h"
+#include "platform/sys/program_exit.h"
 #include "platform/sys/settings.h"
 #include "platform/value/date.h"
 
@@ -76,28 +80,46 @@ int main(int argc, char** argv) {
         set(SET_DELETED, Value("ON"));
     });
 
-    const zy::ApplyTableDef def{"PEOPLE.DBF",
-                                engine,
-                                {{"ID", "N", 8, 0},
-                                 {"NAME", "C", 20, 0},
-                                 {"AMOUNT", "N", 12, 2},
-                                 {"DAT", "D", 8, 0},
-                                 {"NOTES", "M", 10, 0},
-                                 {"EXTRA", "C", 10, 0}},
-                                {{engine == "FOXCDX" ? "PEOPLE.CDX" : "NAME.NTX", "NAME", "UPPER(NAME)", "", false,
-                                  false}}};
-    zy::ApplyTableResult result;
-    const double apply = millis([&] { result = zy::ApplyToTable(def, dir.string()); });
-
-    dbUseArea(true, engine, table, "CHECK", true, true);
-    const bool rebuilt = result.outcome == zy::ApplyOutcome::Rebuilt && result.indexed &&
-                         lastRec() == std::uint32_t(records) && fCount() == 6;
-    dbCloseAll();
+    zy::ApplyTableDef def{"PEOPLE.DBF",
+                          engine,
+                          {{"ID", "N", 8, 0},
+                           {"NAME", "C", 20, 0},
+                           {"AMOUNT", "N", 12, 2},
+                           {"DAT", "D", 8, 0},
+                           {"NOTES", "M", 10, 0},
+                           {"EXTRA", "C", 10, 0}},
+                          {{engine == "FOXCDX" ? "PEOPLE.CDX" : "NAME.NTX", "NAME", "UPPER(NAME)", "", false,
+                            false}}};
+    bool rebuilt = true;
+    auto run = [&](const std::shared_ptr<zy::ProgressBar>& bar) {
+        zy::ApplyTableResult result;
+        const double ms = millis([&] { result = zy::ApplyToTable(def, dir.string(), bar); });
+        dbUseArea(true, engine, table, "CHECK", true, true);
+        rebuilt = rebuilt && result.outcome == zy::ApplyOutcome::Rebuilt && result.indexed &&
+                  lastRec() == std::uint32_t(records) && fCount() == int(def.fields.size());
+        dbCloseAll();
+        return ms;
+    };
+    const double bare = run({});
+    auto dlg = std::make_shared<XbpDialog>(XbpPartRef{}, XbpPartRef{}, Point{100, 100}, Size{400, 120});
+    dlg->title = "Applying dictionary";
+    dlg->create();
+    auto bar = std::make_shared<zy::ProgressBar>(dlg->drawingArea(), XbpPartRef{}, Point{10, 40}, Size{300, 22},
+                                                 PresParams{}, false);
+    bar->create();
+    def.fields.push_back({"EXTRA2", "C", 10, 0});
+    const double withBar = run(bar);
+    bar->destroy();
+    dlg->destroy();
 
     std::printf("records %ld, engine %s (%zu bytes read)\n", records, engine.c_str(), bytes);
-    std::printf("%-34s %10.1f ms\n", "scan of every field, memos too", scan);
-    std::printf("%-34s %10.1f ms  %6.2fx of the scan  %s%s\n", "apply: rebuild, one field, one order", apply,
-                apply / scan, apply <= 4 * scan ? "ok" : "OVER 4x", rebuilt ? "" : "  (NOT REBUILT)");
+    std::printf("%-38s %10.1f ms\n", "scan of every field, memos too", scan);
+    for (const auto& [name, ms] : {std::pair{"apply: rebuild, one field, one order", bare},
+                                   std::pair{"the same with a shown progress bar", withBar}})
+        std::printf("%-38s %10.1f ms  %6.2fx of the scan  %s\n", name, ms, ms / scan,
+                    ms <= 4 * scan ? "ok" : "OVER 4x");
+    if (!rebuilt) std::printf("NOT REBUILT as expected\n");
     std::filesystem::remove_all(dir);
-    return rebuilt ? 0 : 1;
+    xpp::errorLevel(rebuilt ? 0 : 1);
+    xpp::quit();
 }
