@@ -49,8 +49,8 @@ int main(int argc, char** argv) {
 
     const std::string table = (dir / "PEOPLE.DBF").string();
     dbCreate(table,
-             Value::array({row("ID", "N", 8), row("NAME", "C", 20), row("AMOUNT", "N", 12, 2), row("DAT", "D", 8),
-                           row("NOTES", "M", 10)}),
+             Value::array({row("ID", "N", 8), row("NAME", "C", 20), row("AMOUNT", "N", 12, 2),
+                           row("DAT", "D", 8), row("NOTES", "M", 10)}),
              engine);
     dbUseArea(true, engine, table, "PEOPLE", false);
     for (long i = 1; i <= records; ++i) {
@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
         fieldPut(2, Value("Name" + std::to_string(h % 100000)));
         fieldPut(3, Value(double(h % 100000) / 100.0));
         fieldPut(4, Value(makeDate(1990 + int(h % 30), 1 + int(h % 12), 1 + int(h % 28))));
-        if (i % 4 == 0) fieldPut(5, Value("Note " + std::to_string(i) + std::string(h % 300, 'x') + "\r\nend"));
+        if (i % 4 == 0)
+            fieldPut(5, Value("Note " + std::to_string(i) + std::string(h % 300, 'x') + "\r\nend"));
         if (i % 10 == 0) dbDelete();
     }
     dbCloseAll();
@@ -80,16 +81,16 @@ int main(int argc, char** argv) {
         set(SET_DELETED, Value("ON"));
     });
 
-    zy::ApplyTableDef def{"PEOPLE.DBF",
-                          engine,
-                          {{"ID", "N", 8, 0},
-                           {"NAME", "C", 20, 0},
-                           {"AMOUNT", "N", 12, 2},
-                           {"DAT", "D", 8, 0},
-                           {"NOTES", "M", 10, 0},
-                           {"EXTRA", "C", 10, 0}},
-                          {{engine == "FOXCDX" ? "PEOPLE.CDX" : "NAME.NTX", "NAME", "UPPER(NAME)", "", false,
-                            false}}};
+    zy::ApplyTableDef def{
+        "PEOPLE.DBF",
+        engine,
+        {{"ID", "N", 8, 0},
+         {"NAME", "C", 20, 0},
+         {"AMOUNT", "N", 12, 2},
+         {"DAT", "D", 8, 0},
+         {"NOTES", "M", 10, 0},
+         {"EXTRA", "C", 10, 0}},
+        {{engine == "FOXCDX" ? "PEOPLE.CDX" : "NAME.NTX", "NAME", "UPPER(NAME)", "", false, false}}};
     bool rebuilt = true;
     auto run = [&](const std::shared_ptr<zy::ProgressBar>& bar) {
         zy::ApplyTableResult result;
@@ -104,8 +105,8 @@ int main(int argc, char** argv) {
     auto dlg = std::make_shared<XbpDialog>(XbpPartRef{}, XbpPartRef{}, Point{100, 100}, Size{400, 120});
     dlg->title = "Applying dictionary";
     dlg->create();
-    auto bar = std::make_shared<zy::ProgressBar>(dlg->drawingArea(), XbpPartRef{}, Point{10, 40}, Size{300, 22},
-                                                 PresParams{}, false);
+    auto bar = std::make_shared<zy::ProgressBar>(dlg->drawingArea(), XbpPartRef{}, Point{10, 40},
+                                                 Size{300, 22}, PresParams{}, false);
     bar->create();
     def.fields.push_back({"EXTRA2", "C", 10, 0});
     const double withBar = run(bar);

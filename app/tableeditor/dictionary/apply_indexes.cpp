@@ -41,7 +41,8 @@ bool BuildApplyIndexes(const std::string& file, const std::string& engine, std::
             block = xpp::countingBlock(xpp::compile(key), [bar] { bar->increment(); });
         }
         xpp::ordCondSet(xpp::alltrim(index.forCond), index.descend);
-        xpp::ordCreate(ApplyIndexPath(applyDir, index), xpp::alltrim(index.tagName), key, block, index.unique);
+        xpp::ordCreate(ApplyIndexPath(applyDir, index), xpp::alltrim(index.tagName), key, block,
+                       index.unique);
     }
     area.close();
     return true;

@@ -97,7 +97,8 @@ bool IsMemoPath(const std::string& file, const std::string& path) {
 // What the user is told when erasing (here: moving aside) `path`, a file of the table `file`, fails.
 std::string DeletionError(const std::string& file, const std::string& path) {
     if (IsMemoPath(file, path))
-        return xpp::left(path, long(path.size()) - 3) + xpp::upper(xpp::right(path, 3)) + " file deletion error ";
+        return xpp::left(path, long(path.size()) - 3) + xpp::upper(xpp::right(path, 3)) +
+               " file deletion error ";
     return path + " deletion error ";
 }
 
@@ -118,7 +119,11 @@ class Rebuild {
   public:
     Rebuild(const ApplyTableDef& def, std::string file, std::string engine, std::string_view applyDir,
             const std::shared_ptr<ProgressBar>& bar)
-        : def_(def), file_(std::move(file)), engine_(std::move(engine)), applyDir_(applyDir), bar_(bar),
+        : def_(def),
+          file_(std::move(file)),
+          engine_(std::move(engine)),
+          applyDir_(applyDir),
+          bar_(bar),
           temp_(TempTableName(file_)) {}
 
     ApplyTableResult run(std::uint32_t records) {
@@ -145,8 +150,10 @@ class Rebuild {
         for (const std::string& original : originals_) names.push_back(SetAsideName(original));
         for (const std::string& name : names) {
             if (!xpp::file(name)) continue;
-            Errm(xpp::resolvePath(name) + " is left from an earlier run and may hold the only copy of its "
-                 "data: " + file_ + " is not changed");
+            Errm(xpp::resolvePath(name) +
+                 " is left from an earlier run and may hold the only copy of its "
+                 "data: " +
+                 file_ + " is not changed");
             return true;
         }
         return false;
@@ -276,7 +283,8 @@ ApplyTableResult ApplyIn(const ApplyTableDef& def, std::string_view applyDir, co
             Errm("No structure for file " + file);
         } else {
             // Index files of an earlier table of that name would open with the new one.
-            if (!EraseAll(IndexFiles(file, engine, applyDir, def.indexes), file)) return {ApplyOutcome::Stopped};
+            if (!EraseAll(IndexFiles(file, engine, applyDir, def.indexes), file))
+                return {ApplyOutcome::Stopped};
             xpp::dbCreate(file, StructureRows(def.fields), engine);
             outcome = ApplyOutcome::Created;
         }

@@ -33,11 +33,15 @@ std::vector<ApplyField> addedField() {
 }
 
 ApplyTableDef cdxDef(std::vector<ApplyField> fields = addedField()) {
-    return {"cdxpeople.dbf", "FOXCDX", std::move(fields), {{"CDXPEOPLE.CDX", "NAME", "UPPER(NAME)", "", false, false}}};
+    return {"cdxpeople.dbf",
+            "FOXCDX",
+            std::move(fields),
+            {{"CDXPEOPLE.CDX", "NAME", "UPPER(NAME)", "", false, false}}};
 }
 
 ApplyTableDef ntxDef(std::vector<ApplyField> fields = addedField()) {
-    return {"ntxpeople.dbf", "DBFNTX", std::move(fields), {{"NTXNAME.NTX", "", "UPPER(NAME)", "", false, false}}};
+    return {
+        "ntxpeople.dbf", "DBFNTX", std::move(fields), {{"NTXNAME.NTX", "", "UPPER(NAME)", "", false, false}}};
 }
 
 class ApplyFailureTest : public ApplyTest {
@@ -181,7 +185,8 @@ TEST_F(ApplyFailureTest, RefusedRenameOfTheNewMemoPutsTheOriginalsBack) {
 }
 
 TEST_F(ApplyFailureTest, TemporaryTableOrSetAsideFileOfAnEarlierRunIsLeftAlone) {
-    for (const char* left : {"ntxpeople~.dbf", "ntxpeople~.DBT", "ntxpeople.dbf~", "ntxpeople.dbt~", "ntxname.ntx~"}) {
+    for (const char* left :
+         {"ntxpeople~.dbf", "ntxpeople~.DBT", "ntxpeople.dbf~", "ntxpeople.dbt~", "ntxname.ntx~"}) {
         SCOPED_TRACE(left);
         zytest::TempDir here;
         xpp::test::GuiDriver::clearMessageBoxes();

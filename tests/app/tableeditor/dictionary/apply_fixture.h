@@ -124,11 +124,12 @@ class ApplyTest : public ::testing::Test {
         previousWait_ = zy::SetRetryWait([] {});
         xpp::set(xpp::SET_DELETED, xpp::Value("ON"));
         xpp::set(xpp::SET_EXCLUSIVE, xpp::Value("OFF"));  // as the editor's thread has it
-        previousHandler_ = xpp::errorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
-            if (auto e = a.empty() ? nullptr : a[0].as<xpp::Error>()) errors.push_back(e->genCode);
-            if (answer == Answer::Ignore) return xpp::Value(false);
-            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
-        }));
+        previousHandler_ =
+            xpp::errorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
+                if (auto e = a.empty() ? nullptr : a[0].as<xpp::Error>()) errors.push_back(e->genCode);
+                if (answer == Answer::Ignore) return xpp::Value(false);
+                xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
+            }));
     }
     void TearDown() override {
         xpp::dbCloseAll();

@@ -15,8 +15,8 @@ namespace {
 // The reference fields changed every way a dictionary changes them: NOTES moved to the front, NAME and
 // AMOUNT widened, EXTRA added, CODE removed.
 std::vector<ApplyField> changedFields() {
-    return {{"NOTES", "M", 10, 0}, {"NAME", "C", 30, 0}, {"EXTRA", "C", 5, 0},
-            {"AMOUNT", "N", 14, 2}, {"DAT", "D", 8, 0},  {"FLAG", "L", 1, 0}};
+    return {{"NOTES", "M", 10, 0},  {"NAME", "C", 30, 0}, {"EXTRA", "C", 5, 0},
+            {"AMOUNT", "N", 14, 2}, {"DAT", "D", 8, 0},   {"FLAG", "L", 1, 0}};
 }
 
 struct Rebuilt {
@@ -92,21 +92,20 @@ TEST_P(ApplyRebuildTest, ChangedTableKeepsEveryRecordMemoAndDeletedMarkByFieldNa
     xpp::dbCloseArea();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    People, ApplyRebuildTest,
-    ::testing::Values(
-        // An older definition holds a whole NTX path: only its file-name part counts, and the stale file
-        // of that name in the folder is built anew.
-        Rebuilt{&zytest::kNtxPeople,
-                {{"C:\\OLD\\NTXNAME.NTX", "", "UPPER(NAME)", "", false, false},
-                 {"AMOUNTS.NTX", "", "AMOUNT", "FLAG", true, false}},
-                {"ntxname.ntx", "AMOUNTS.NTX"}},
-        // The structural CDX held five tags; afterwards it holds the two defined ones.
-        Rebuilt{&zytest::kCdxPeople,
-                {{"CDXPEOPLE.CDX", "NAME", "UPPER(NAME)", "", false, false},
-                 {"CDXPEOPLE.CDX", "AMOUNT", "AMOUNT", "FLAG", false, false}},
-                {}}),
-    [](const auto& info) { return info.param.table->engine; });
+INSTANTIATE_TEST_SUITE_P(People, ApplyRebuildTest,
+                         ::testing::Values(
+                             // An older definition holds a whole NTX path: only its file-name part counts,
+                             // and the stale file of that name in the folder is built anew.
+                             Rebuilt{&zytest::kNtxPeople,
+                                     {{"C:\\OLD\\NTXNAME.NTX", "", "UPPER(NAME)", "", false, false},
+                                      {"AMOUNTS.NTX", "", "AMOUNT", "FLAG", true, false}},
+                                     {"ntxname.ntx", "AMOUNTS.NTX"}},
+                             // The structural CDX held five tags; afterwards it holds the two defined ones.
+                             Rebuilt{&zytest::kCdxPeople,
+                                     {{"CDXPEOPLE.CDX", "NAME", "UPPER(NAME)", "", false, false},
+                                      {"CDXPEOPLE.CDX", "AMOUNT", "AMOUNT", "FLAG", false, false}},
+                                     {}}),
+                         [](const auto& info) { return info.param.table->engine; });
 
 TEST_F(ApplyTest, MatchingTableStaysByteForByteAndItsOrdersAreLeftWhenTheFirstIndexFileExists) {
     for (const auto* table : {&zytest::kNtxPeople, &zytest::kCdxPeople}) {
@@ -115,7 +114,9 @@ TEST_F(ApplyTest, MatchingTableStaysByteForByteAndItsOrdersAreLeftWhenTheFirstIn
         zytest::copyPeople(here, *table);
         const auto files = zytest::filesOf(here);
         const std::string firstBag = table == &zytest::kNtxPeople ? "NTXNAME.NTX" : "CDXPEOPLE.CDX";
-        const ApplyTableDef def{xpp::upper(table->table), table->engine, zytest::peopleFields(),
+        const ApplyTableDef def{xpp::upper(table->table),
+                                table->engine,
+                                zytest::peopleFields(),
                                 {{firstBag, "NAME", "UPPER(NAME)", "", false, false}}};
         for (int i = 0; i < 10; ++i) xpp::test::GuiDriver::answerNextMessageBox("OK");
         const auto result = zy::ApplyToTable(def, here.str());
@@ -129,8 +130,11 @@ TEST_F(ApplyTest, MatchingTableStaysByteForByteAndItsOrdersAreLeftWhenTheFirstIn
 TEST_F(ApplyTest, MatchingTableWithoutItsFirstIndexFileGetsItsOrdersAndKeepsItsFiles) {
     const std::string file = zytest::copyPeople(dir, zytest::kNtxPeople);
     const auto files = zytest::filesOf(dir);
-    const ApplyTableDef def{"ntxpeople.dbf", "DBFNTX", zytest::peopleFields(),
-                            {{"BYCODE.NTX", "", "CODE", "", false, true}, {"NTXNAME.NTX", "", "NAME", "", false, false}}};
+    const ApplyTableDef def{
+        "ntxpeople.dbf",
+        "DBFNTX",
+        zytest::peopleFields(),
+        {{"BYCODE.NTX", "", "CODE", "", false, true}, {"NTXNAME.NTX", "", "NAME", "", false, false}}};
     const auto result = apply(def, dir);
     EXPECT_EQ(result.outcome, ApplyOutcome::Kept);
     EXPECT_TRUE(result.indexed);
