@@ -63,7 +63,8 @@ void DeleteWhere(const Match& matches) {
 bool OpenDictTables() {
     for (const auto& t : kDictTables)
         if (xpp::select(t.name) > 0) {
-            Errm("The data dictionary cannot open while a table is open under the alias " + std::string(t.name));
+            Errm("The data dictionary cannot open while a table is open under the alias " +
+                 std::string(t.name));
             return false;
         }
     xpp::set(xpp::SET_DELETED, xpp::Value(true));
