@@ -1,0 +1,65 @@
+// The dictionary tables as the test helper makes them: fields, widths and the first order of each.
+#include <gtest/gtest.h>
+
+#include "app/common/dbe_sys.h"
+#include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "support/temp_dir.h"
+#include "tests/app/common/table_fixture.h"
+#include "tests/app/common/test_dirs.h"
+#include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
+
+namespace {
+
+class DictionaryTablesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+    }
+    zytest::TempDir home;
+    zytest::HomeScope homeScope{home.path().string()};
+    zytest::AreasClosed closed;
+};
+
+TEST_F(DictionaryTablesTest, HelperMakesEachTableWithItsFieldsAndOrder) {
+    zytest::CreateDictionaryTables(zy::dict::DictFolder());
+    for (const auto& t : zy::dict::kDictTables) {
+        SCOPED_TRACE(std::string(t.name));
+        ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", zy::dict::DictPath(t.name), std::string(t.name), false));
+        xpp::ordListAdd(zy::dict::DictPath(t.name));
+        const xpp::Value s = xpp::dbStruct();
+        ASSERT_EQ(int(s.arr()->size()), t.fieldCount);
+        for (int i = 0; i < t.fieldCount; ++i) {
+            const auto& row = (*s.arr())[i].arr();
+            EXPECT_EQ((*row)[0].str(), t.fields[i].name);
+            EXPECT_EQ((*row)[1].str(), std::string(1, t.fields[i].type));
+            EXPECT_EQ(int((*row)[2].num()), t.fields[i].len);
+        }
+        EXPECT_EQ(xpp::ordCount(), 1);
+        EXPECT_EQ(xpp::ordKey(1), t.key);
+        xpp::dbCloseArea();
+    }
+}
+
+TEST_F(DictionaryTablesTest, FilesOrderKeepsTheStoredLetterCase) {
+    const std::string folder = zy::dict::DictFolder();
+    zytest::CreateDictionaryTables(folder, {"Files"});
+    zytest::AddDictRows(
+        folder, "Files",
+        {{xpp::Value("B"), xpp::Value("Customer.dbf")}, {xpp::Value("A"), xpp::Value("ORDERS.DBF")}});
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", folder + "Files", "Files", false));
+    xpp::ordListAdd(folder + "Files");
+    xpp::ordSetFocus(1);
+    EXPECT_TRUE(xpp::dbSeek(xpp::Value("B         Customer.dbf")));
+    EXPECT_FALSE(xpp::dbSeek(xpp::Value("B         CUSTOMER.DBF")));
+    xpp::dbGoTop();
+    EXPECT_EQ(xpp::fieldGet(2).str(), "ORDERS.DBF  ");
+}
+
+TEST(DictJoinTest, AddsOneSeparatorToTheTrimmedDirectory) {
+    EXPECT_EQ(zy::dict::DictJoin("/data   ", "CUSTOMER.DBF"), "/data/CUSTOMER.DBF");
+    EXPECT_EQ(zy::dict::DictJoin("/data/  ", "CUSTOMER.DBF"), "/data/CUSTOMER.DBF");
+    EXPECT_EQ(zy::dict::DictJoin("/", "*.DBF"), "/*.DBF");
+}
+
+}  // namespace
