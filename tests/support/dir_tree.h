@@ -38,14 +38,22 @@ inline xpp::XbpTreeItemRef ChildAt(const xpp::XbpTreeItemRef& item, const std::s
 }
 
 // Walks from the drive item down to `path` (absolute, no closing "/") as a user does: each folder on the way
-// that has not been read yet is double-clicked. The item of `path`, or nullptr when the walk got stuck.
+// that has not been read yet (no children, or none for the next step) is double-clicked. The item of `path`,
+// or nullptr when the walk got stuck.
 inline xpp::XbpTreeItemRef WalkTo(xpp::XbpTreeView& tree, const std::string& path) {
     xpp::XbpTreeItemRef item = tree.rootItem()->numItems() ? tree.rootItem()->childList().front() : nullptr;
     std::string at;
     for (const auto& part : std::filesystem::path(path).relative_path()) {
         if (!item) return nullptr;
         at += "/" + part.string();
-        item = ChildAt(item, at);
+        xpp::XbpTreeItemRef child = ChildAt(item, at);
+        if (!child) {
+            // A folder not read yet may show a placeholder child only: reading it brings the real ones.
+            if (!xpp::test::GuiDriver::clickItem(tree, *item, true)) return nullptr;
+            const auto parent = item;
+            xpp::test::GuiDriver::pumpUntil([&] { return (child = ChildAt(parent, at)) != nullptr; }, 2000);
+        }
+        item = child;
         if (item && item->numItems() == 0 && at != path) {
             if (!xpp::test::GuiDriver::clickItem(tree, *item, true)) return nullptr;
             const auto read = item;
