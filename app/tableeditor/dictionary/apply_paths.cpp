@@ -6,7 +6,7 @@
 namespace zy {
 
 bool IsPlainFileName(std::string_view name) {
-    if (name.empty()) return false;
+    if (name.empty() || name == ".") return false;
     if (name.find_first_of("/\\") != std::string_view::npos) return false;
     return name.find("..") == std::string_view::npos;
 }

@@ -8,7 +8,7 @@
 
 namespace zy {
 
-// Whether `name` names a file of the folder it is joined to: not empty, no "/" or "\", no "..".
+// Whether `name` names a file of the folder it is joined to: not empty, not ".", no "/" or "\", no "..".
 bool IsPlainFileName(std::string_view name);
 
 // The folder, then a separator unless it already ends with one, then the name (both trimmed first).
