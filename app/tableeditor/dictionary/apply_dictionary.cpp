@@ -45,7 +45,7 @@ std::shared_ptr<ProgressBar> FramedBar(const XbpPartRef& group, Point pos, Size 
 ApplyWindow BuildApplyWindow(const ModalFrame& frame) {
     ApplyWindow w;
     const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {8, 40}, {360, 136}, "Applying Changes");
+    const auto group = GroupBox(da, {8, 40}, {360, 136}, "Applying Changes", Name("Applying Changes"));
     w.oProgress1 = FramedBar(group, {12, 86}, {336, 22}, "Tables");
     w.oProgress2 = FramedBar(group, {12, 54}, {336, 22}, "Records");
     const auto line =
