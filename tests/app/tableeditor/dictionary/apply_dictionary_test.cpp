@@ -99,3 +99,32 @@ TEST_F(ApplyDictionaryTest, NoToEitherQuestionChangesNothing) {
     closeMain();
     EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(target)), std::vector<std::string>{});
 }
+
+TEST_F(ApplyDictionaryTest, RebuiltTableKeepsItsOwnRecordsWhenTheDictionaryNamesAnotherFolder) {
+    // The dictionary's own folder holds a PEOPLE.DBF of two records; the chosen folder its own of 3000.
+    zytest::TempDir own, target;
+    zytest::makeTable(own.file("PEOPLE.DBF"), {{"NAME", "C", 20, 0}}, {{Value("Other")}, {Value("Data")}});
+    const std::string people = copyPeople(target);
+    const auto before = zytest::readRecords(people, "FOXCDX");
+    makeDictionary(own.path().string());
+    const auto ownFiles = zytest::filesOf(own);
+    startEditor();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(pressApply(2));
+    pick(target.path().string());
+    const auto dlg = waitDialog("Applying dictionary");
+    ASSERT_TRUE(dlg);
+    const auto close = named<xpp::XbpPushButton>(*dlg, "Close");
+    ASSERT_TRUE(close && GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
+    ASSERT_TRUE(GuiDriver::click(*close));
+    ASSERT_TRUE(xpp::test::waitGone(*dlg));
+    closeMain();
+    const auto after = zytest::readRecords(people, "FOXCDX");
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].values.at("NAME"), before[i].values.at("NAME"));
+        EXPECT_EQ(after[i].deleted, before[i].deleted);
+    }
+    EXPECT_EQ(zytest::changedFiles(ownFiles, zytest::filesOf(own)), std::vector<std::string>{});
+}
