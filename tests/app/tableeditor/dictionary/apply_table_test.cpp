@@ -25,6 +25,11 @@ struct Rebuilt {
     std::vector<std::string> bags;  // the index files to open afterwards, in order
 };
 
+// Named by its engine in test names and failures.
+void PrintTo(const Rebuilt& r, std::ostream* os) {
+    *os << r.table->engine;
+}
+
 class ApplyRebuildTest : public ApplyTest, public ::testing::WithParamInterface<Rebuilt> {};
 
 }  // namespace
