@@ -223,8 +223,7 @@ TEST_F(KeyStore, AStoreFileNotWrittenHereIsRefusedAndKept) {
     EXPECT_EQ(zytest::readBytes(file), junk);
 
     // A store cut short is no store either.
-    zytest::writeBytes(file, "");
-    ASSERT_EQ(std::filesystem::remove(file), true);
+    ASSERT_TRUE(std::filesystem::remove(file));
     ASSERT_EQ(regSetValueEx(HKEY_CURRENT_USER, "v", REG_SZ, std::string("abc\0", 4)), ERROR_SUCCESS);
     const std::string whole = zytest::readBytes(file);
     zytest::writeBytes(file, whole.substr(0, whole.size() - 1));
