@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sys/key_store_file.h"
+#include "platform/sys/key_tree.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/key_store_scope.h"
@@ -307,4 +308,28 @@ ZY_CHILD_CHECK(key_store_read_only_folder) {
 
 TEST_F(KeyStore, AStoreThatMayNotBeWrittenRefusesChanges) {
     EXPECT_EQ(zytest::runChildAsNobody("key_store_read_only_folder", dir.str()), 0) << dir.read("child.err");
+}
+
+TEST(KeyTree, TheByteFormReadsBackAndNothingElseDoes) {
+    KeyTree tree;
+    KeyNode& lm = tree.roots[HKEY_LOCAL_MACHINE - HKEY_CLASSES_ROOT];
+    lm.subKeys.push_back(KeyNode{
+        "SOFTWARE", 1, {}, {KeyNode{"VEKSIDE", 2, {{"LastProj", REG_SZ, std::string("  1\0", 4)}}, {}}}});
+    lm.values.push_back(KeyValue{"", REG_BINARY, std::string("\0\xFF", 2)});
+    const std::string bytes = encodeKeyTree(tree);
+    const auto back = decodeKeyTree(bytes);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(encodeKeyTree(*back), bytes);
+    const KeyNode* key = back->roots[2].subKey("software");
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(key->subKey("VekSide"), nullptr);
+    EXPECT_EQ(key->subKey("VekSide")->values[0].data, std::string("  1\0", 4));
+
+    for (std::size_t n = 0; n < bytes.size(); ++n)
+        EXPECT_FALSE(decodeKeyTree(bytes.substr(0, n)).has_value()) << n;
+    EXPECT_FALSE(decodeKeyTree(bytes + '\0').has_value());
+    // A count far beyond the bytes is refused before anything is made for it.
+    std::string huge = bytes;
+    huge.replace(8 + 4 + 8, 4, "\xFF\xFF\xFF\x7F");  // the first root's value count
+    EXPECT_FALSE(decodeKeyTree(huge).has_value());
 }
