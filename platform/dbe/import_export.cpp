@@ -150,9 +150,9 @@ struct FailurePolicy {
 class BreakOnError {
   public:
     BreakOnError()
-        : previous_(errorBlock(makeBlock(
-              [](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); },
-              "{|e| Break(e)}"))) {}
+        : previous_(errorBlock(
+              makeBlock([](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); },
+                        "{|e| Break(e)}"))) {}
     ~BreakOnError() { errorBlock(previous_); }
     BreakOnError(const BreakOnError&) = delete;
     BreakOnError& operator=(const BreakOnError&) = delete;
@@ -392,10 +392,10 @@ class Transfer {
     bool gather_;
     FailurePolicy* failures_;
     bool allRaw_ = false;
-    std::vector<Span> spans_;  // allRaw_: the fields to copy ...
-    std::vector<char> image_;  // ... into the target's blank record
-    bool same_ = false;        // ... which is the source's layout
-    std::vector<char> block_;  // room for capacity_ target records, the first used_ gathered ...
+    std::vector<Span> spans_;            // allRaw_: the fields to copy ...
+    std::vector<char> image_;            // ... into the target's blank record
+    bool same_ = false;                  // ... which is the source's layout
+    std::vector<char> block_;            // room for capacity_ target records, the first used_ gathered ...
     std::vector<std::uint32_t> recnos_;  // ... from these source records (only when failures are listed)
     std::size_t capacity_ = 0, used_ = 0;
     std::vector<char> record_;   // copyAll(): the source record read last

@@ -59,6 +59,7 @@ struct ExportOptions {
 // number of records written.
 std::uint32_t dbExport(std::string_view file, const Value& fields = {}, const Value& forBlock = {},
                        const Value& whileBlock = {}, const Value& next = {}, const Value& record = {},
-                       const Value& rest = {}, std::string_view engine = {}, const ExportOptions& options = {});
+                       const Value& rest = {}, std::string_view engine = {},
+                       const ExportOptions& options = {});
 
 }  // namespace xpp
