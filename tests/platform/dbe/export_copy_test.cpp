@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "platform/dbe/db_eval.h"
@@ -149,6 +150,155 @@ TEST_F(ExportCopyTest, CountingTrueConditionsCountEveryVisitAsEvaluatedOnesDo) {
                 std::equal(a.begin() + 4, a.end(), b.begin() + 4));  // past the date of the last change
         }
     }
+}
+
+// Records the errors that reach the thread's handler while it lives.
+class HandlerCalls {
+  public:
+    HandlerCalls()
+        : previous_(errorBlock(makeBlock([this](std::span<const Value> a) -> Value {
+              ++calls;
+              breakWith(a.empty() ? Value() : a[0]);
+          }))) {}
+    ~HandlerCalls() { errorBlock(previous_); }
+    HandlerCalls(const HandlerCalls&) = delete;
+    HandlerCalls& operator=(const HandlerCalls&) = delete;
+    int calls = 0;
+
+  private:
+    Value previous_;
+};
+
+TEST_F(ExportCopyTest, FieldsByPositionInTheirOrderAndAppendingToAnExistingFile) {
+    numberedTable(dir.file("src.dbf"), "SRC", 6, {3});
+    ExportOptions o;
+    o.positions = {4, 1};
+    o.alias = "MINE";
+    const std::string out = dir.file("o.dbf");
+    EXPECT_EQ(dbExport(out, Value(), Value(), Value(), Value(), Value(), Value(), "DBFDBE", o), 6u);
+    o.append = true;
+    EXPECT_EQ(dbExport(out, Value(), expr("ID > 4"), Value(), Value(), Value(), Value(), "DBFDBE", o), 2u);
+    EXPECT_EQ(alias(), "SRC");
+    ASSERT_TRUE(dbUseArea(true, "DBFDBE", out, "O", false));
+    ASSERT_EQ(fCount(), 2);
+    EXPECT_EQ(fieldName(1), "AMT");
+    EXPECT_EQ(fieldName(2), "ID");
+    std::vector<double> ids;
+    std::vector<bool> marks;
+    for (dbGoTop(); !eof(); dbSkip(1)) {
+        ids.push_back(fieldGet(2).num());
+        marks.push_back(deleted());
+        EXPECT_EQ(fieldGet(1).num(), fieldGet(2).num() * 1.5);
+    }
+    EXPECT_EQ(ids, (std::vector<double>{1, 2, 3, 4, 5, 6, 5, 6}));
+    EXPECT_EQ(marks, (std::vector<bool>{false, false, true, false, false, false, false, false}));
+    dbCloseArea();
+
+    // Appending creates a file that is not there; a position that is no field is refused before that.
+    dbSelectArea("SRC");
+    EXPECT_EQ(
+        dbExport(dir.file("new.csv"), Value(), Value(), Value(), Value(), Value(), Value(), "DELDBE", o), 6u);
+    EXPECT_EQ(readByteVector(dir.file("new.csv")).size(), std::string("1.50,1\r\n").size() * 6 + 1);
+    for (int bad : {0, 5}) {
+        o.positions = {1, bad};
+        ErrorRef e =
+            raisedError([&] { dbExport(dir.file("none.dbf"), Value(), {}, {}, {}, {}, {}, "DBFDBE", o); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->genCode, XPP_ERR_NOFIELD);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("none.dbf")));
+    }
+}
+
+// A target whose ID holds one digit: records 10 to 12 cannot be written. Listed, they reach no handler.
+TEST_F(ExportCopyTest, RecordsWhoseCopyFailsAreListedAndStopTheCopyOnlyWhenAsked) {
+    numberedTable(dir.file("src.dbf"), "SRC", 12);
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        const std::string out = dir.file(stop ? "n1.dbf" : "n2.dbf");
+        dbCreate(out, structure({row("ID", "N", 1), row("NAME", "C", 10)}), "DBFDBE");
+        std::vector<std::uint32_t> failed;
+        ExportOptions o;
+        o.positions = {1, 2};
+        o.append = true;
+        o.failed = &failed;
+        o.stopOnError = stop;
+        std::uint32_t written = 0;
+        {
+            HandlerCalls handler;
+            dbGoTop();
+            written = dbExport(out, Value(), Value(), Value(), Value(), Value(), Value(), "DBFDBE", o);
+            EXPECT_EQ(handler.calls, 0);
+        }
+        const std::vector<std::uint32_t> expected =
+            stop ? std::vector<std::uint32_t>{10} : std::vector<std::uint32_t>{10, 11, 12};
+        EXPECT_EQ(failed, expected);
+        EXPECT_EQ(written, 9u);
+        EXPECT_EQ(recNo(), stop ? 10u : 13u);
+        ASSERT_TRUE(dbUseArea(true, "DBFDBE", out, "N", false));
+        EXPECT_EQ(lastRec(), stop ? 10u : 12u);  // a failing record's own append stays
+        dbGoto(9);
+        EXPECT_EQ(fieldGet(1).num(), 9);
+        dbCloseArea();
+        dbSelectArea("SRC");
+    }
+    // Without a list the error reaches the handler and breaks the export off.
+    ErrorRef e = raisedError([&] {
+        ExportOptions o;
+        o.positions = {1};
+        o.append = true;
+        dbExport(dir.file("n1.dbf"), Value(), Value(), Value(), Value(), Value(), Value(), "DBFDBE", o);
+    });
+    ASSERT_TRUE(e);
+}
+
+// The file-size limit of the process, lowered while it lives (writes past it fail as on a full disk).
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit low = saved_;
+        low.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+};
+
+// Records moved in blocks: a block that cannot be written lists its first record that was not stored.
+TEST_F(ExportCopyTest, ABlockThatCannotBeWrittenListsItsFirstRecordNotStored) {
+    numberedTable(dir.file("src.dbf"), "SRC", 9000);
+    const std::string out = dir.file("big.dbf");
+    std::vector<std::uint32_t> failed;
+    ExportOptions o;
+    o.failed = &failed;
+    std::uint32_t written = 0;
+    ErrorRef raised;
+    {
+        FileSizeLimit limit(100000);
+        HandlerCalls handler;
+        long count = 0;
+        raised = raisedError([&] {
+            written = dbExport(out, Value(), countingTrue(count, false), Value(), Value(), Value(), Value(),
+                               "DBFDBE", o);
+        });
+        EXPECT_EQ(handler.calls, 0);
+        EXPECT_EQ(count, 9000);  // the FOR counted every record, the block's too
+    }
+    EXPECT_FALSE(raised);  // the failure is listed, not raised
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0], written + 1);
+    EXPECT_EQ(alias(), "SRC");
+    ASSERT_TRUE(dbUseArea(true, "DBFDBE", out, "BIG", false));
+    EXPECT_EQ(lastRec(), written);
 }
 
 }  // namespace
