@@ -146,16 +146,20 @@ struct FailurePolicy {
     bool stopped = false;                        // set when it did
 };
 
-// Makes every error raised while it lives break (no handler is asked): a copy step that lists its failures.
-class BreakOnError {
+// {|e| Break(e)}: the error block of a copy step that lists its failures.
+Value breakBlock() {
+    return makeBlock([](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); },
+                     "{|e| Break(e)}");
+}
+
+// Installs `block` as the thread's error block while it lives (every error raised then breaks, no handler
+// is asked).
+class ErrorBlockInstalled {
   public:
-    BreakOnError()
-        : previous_(errorBlock(
-              makeBlock([](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); },
-                        "{|e| Break(e)}"))) {}
-    ~BreakOnError() { errorBlock(previous_); }
-    BreakOnError(const BreakOnError&) = delete;
-    BreakOnError& operator=(const BreakOnError&) = delete;
+    explicit ErrorBlockInstalled(const Value& block) : previous_(errorBlock(block)) {}
+    ~ErrorBlockInstalled() { errorBlock(previous_); }
+    ErrorBlockInstalled(const ErrorBlockInstalled&) = delete;
+    ErrorBlockInstalled& operator=(const ErrorBlockInstalled&) = delete;
 
   private:
     Value previous_;
@@ -184,8 +188,8 @@ class Transfer {
         if (whole && gathering(dst)) return gather(src, src.recordBytes(), src.recNo(), dst, operation);
         const std::uint32_t recno = src.recNo();
         try {
-            std::optional<BreakOnError> breaks;
-            if (failures_) breaks.emplace();
+            std::optional<ErrorBlockInstalled> breaks;
+            if (failures_) breaks.emplace(breakBlock_);
             if (whole) {
                 prepare(src, dst);
                 compose(src.recordBytes(), nullptr);
@@ -273,7 +277,7 @@ class Transfer {
         const std::uint32_t before = dst.lastRec();
         std::size_t appended = 0;
         try {
-            BreakOnError breaks;
+            ErrorBlockInstalled breaks(breakBlock_);
             appended = dst.appendBlock(block_.data(), count);
             if (appended != count) refused(dst, operation);
         } catch (const BreakException&) {
@@ -284,7 +288,7 @@ class Transfer {
             // Without stopping, the rest of the block is tried record by record, as it would have been.
             for (std::size_t i = appended + 1; i < count && !stopped(); ++i) {
                 try {
-                    BreakOnError again;
+                    ErrorBlockInstalled again(breakBlock_);
                     makeCurrent(dst);
                     if (!dst.appendBytes(block_.data() + i * image_.size())) refused(dst, operation);
                     ++appended;
@@ -391,6 +395,7 @@ class Transfer {
     bool carry_;
     bool gather_;
     FailurePolicy* failures_;
+    Value breakBlock_ = failures_ ? breakBlock() : Value();
     bool allRaw_ = false;
     std::vector<Span> spans_;            // allRaw_: the fields to copy ...
     std::vector<char> image_;            // ... into the target's blank record

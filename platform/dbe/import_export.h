@@ -43,8 +43,8 @@ struct ExportOptions {
     // The target's alias while it is open ("": one of its own, not in use).
     std::string alias;
     // When set, a record whose copy raises (its append or a field's read or write) is listed here by its
-    // source record number and the error goes to no handler; the copy goes on unless `stopOnError`, after
-    // which the source stands on the failing record. Errors of the blocks and of the scan still propagate.
+    // source record number and the error goes to no handler; the copy goes on unless `stopOnError`. Errors
+    // of the blocks and of the scan still propagate.
     std::vector<std::uint32_t>* failed = nullptr;
     bool stopOnError = true;
 };
