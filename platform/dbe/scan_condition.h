@@ -1,6 +1,7 @@
 // FOR and WHILE blocks as a scan of records may take them without evaluating them: the constant .T. (a
 // blank condition compiled as ".T."), also inside a counting block (platform/value/counting_block.h), whose
-// count is then taken once for every evaluation left out.
+// count is then taken once for every evaluation left out. A count only counts (a progress bar): the copies
+// that move records in blocks do not look again for areas after it.
 #pragma once
 
 #include "platform/value/counting_block.h"
