@@ -150,10 +150,8 @@ class Rebuild {
         for (const std::string& original : originals_) names.push_back(SetAsideName(original));
         for (const std::string& name : names) {
             if (!xpp::file(name)) continue;
-            Errm(xpp::resolvePath(name) +
-                 " is left from an earlier run and may hold the only copy of its "
-                 "data: " +
-                 file_ + " is not changed");
+            const std::string why = " is left from an earlier run and may hold the only copy of its data: ";
+            Errm(xpp::resolvePath(name) + why + file_ + " is not changed");
             return true;
         }
         return false;
