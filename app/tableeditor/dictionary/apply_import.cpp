@@ -7,8 +7,10 @@
 #include "app/tableeditor/dictionary/apply_open.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
+#include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
+#include "platform/value/counting_block.h"
 
 namespace zy {
 
@@ -59,11 +61,10 @@ bool ImportForApply(const std::string& file, const std::string& temp, const std:
     if (!xpp::dbUseArea(true, engine, temp, UniqueAlias("APPLYNEW"), false, false) || !xpp::used())
         return false;
     ApplyAreaGuard tempArea;
-    const Value forBlock = bar ? xpp::makeBlock([bar](std::span<const Value>) {
-        bar->increment();
-        return Value(true);
-    })
-                               : Value();
+    // The bar's counting block around ".T.", which the import sees through: the per-record copy keeps its
+    // fast path and the block still counts every record.
+    const Value forBlock =
+        bar ? xpp::countingBlock(xpp::compile(".T."), [bar] { bar->increment(); }) : Value();
     xpp::ImportResult result;
     int errors = 0;
     {

@@ -28,7 +28,8 @@ TEST_F(ApplyDictionaryTest, ApplyAsksPicksShowsBothBarsAndThePathAndWaitsForClos
     ASSERT_TRUE(tables && records && path);
     EXPECT_TRUE(tables->isVisible());
     EXPECT_TRUE(records->isVisible());
-    EXPECT_EQ(tables->counter(), 3);  // one step per table from 1
+    EXPECT_EQ(tables->counter(), 3);      // one step per table from 1
+    EXPECT_EQ(records->counter(), 3001);  // one per key of PEOPLE's last order, from 1
     // Files in index order: NEWT.DBF before PEOPLE.DBF.
     EXPECT_EQ(path->caption.str(), target.path().string() + "/PEOPLE.DBF");
     const auto boxes = GuiDriver::messageBoxes();
