@@ -20,6 +20,8 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
+constexpr int kTableTextExtra = 64;
+
 bool blank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
@@ -176,6 +178,7 @@ void AddEditRelation(RelationsWindow& w, bool lAdd) {
     e.oTables = frame.adopted(createControl<XbpComboBox>(options, {12, 36}, {298, 124}, EntryColours(),
                                                          PresParams{{PP_COMBO_LOOK, 0}}, Name("Table"), DropDown));
     e.oTables->sle()->setEditable(false);
+    e.oTables->sle()->setBufferLength(kPathChars + kTableTextExtra);  // an alias, ", " and a whole path
     for (const std::string& item : OtherTables()) e.oTables->addItem(item);
     on(e.oTables, &XbpComboBox::itemSelected, ListTags);
     Label(options, {12, 106}, {120, 20}, "Tag", kLeftText);

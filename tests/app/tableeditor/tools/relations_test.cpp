@@ -1,0 +1,341 @@
+// "Add/Edit Relations" and the relation editor in a running editor: opened by Alt+E and the Utilities menu,
+// relations added, changed and deleted through the windows, and the children following the parent's browse.
+#include "tests/app/tableeditor/tools/relations_fixture.h"
+
+using xpp::test::GuiDriver;
+
+namespace {
+
+using zytest::RelationsTest;
+
+const std::string kTitle = "Add/Edit Relations";
+
+TEST_F(RelationsTest, WithOneTableOpenAltEAndTheMenuSayNoAndOpenNothing) {
+    start(makeNames("ONE.DBF", {"a", "b"}));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('E')));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(*editor->main, "Utilities/Relations"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; }));
+    ASSERT_TRUE(inEditor([] {}));
+    for (const auto& box : GuiDriver::messageBoxes()) {
+        EXPECT_EQ(box.text, "Can't set relations, less than two tables open");
+        EXPECT_EQ(box.title, "Error!");
+    }
+    EXPECT_FALSE(GuiDriver::dialogTitled(kTitle));
+}
+
+TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointersAndBrowses) {
+    startThree();
+    auto w = std::dynamic_pointer_cast<zy::tools::RelationsWindow>(
+        xpp::test::openByMenu(*editor->main, "Utilities/Relations", kTitle));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->currentSize(), (xpp::Size{558, 362}));
+    EXPECT_TRUE(lines(*w).empty());
+
+    auto e = openEditor(*w, "Add", "Add Relation");
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->currentSize(), (xpp::Size{584, 429}));
+    EXPECT_TRUE(xpp::test::controlNamed<xpp::XbpPushButton>(e->drawingArea(), "Create"));
+    EXPECT_EQ(items(*e->oFieldList),
+              (std::vector<std::string>{"STR(ORDNO,4,0) [N,4,0]", "CUSTNO [C,4,0]", "DTOS(ODATE) [D,8,0]"}));
+    EXPECT_EQ(e->oFieldList->getData(), std::vector<int>{1});
+    // The other two tables, each as its alias and file name; the focused one is left out.
+    EXPECT_EQ(comboItems(*e->oTables),
+              (std::vector<std::string>{"CUSTOMER, " + customerFile, "ITEMS, " + itemsFile}));
+    EXPECT_TRUE(comboItems(*e->oTags).empty());
+    EXPECT_EQ(e->oExpression->getData(), "");
+    EXPECT_FALSE(e->oSelective->getData());
+
+    // The checks, in order: the expression, the table, the tag; the editor stays with its values.
+    GuiDriver::clearMessageBoxes();
+    for (int i = 0; i < 3; ++i) GuiDriver::answerNextMessageBox("OK");
+    typeLink(*e, "NOSUCH");
+    submit(*e, "Create", false);
+    typeLink(*e, "CUSTNO");
+    submit(*e, "Create", false);
+    choose(*e->oTables, 1);
+    EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"CUSTOMER", "CUSTNO"}));
+    submit(*e, "Create", false);
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Can't evaluate expression", "No table selected", "No tag selected"}));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Add Relation"));
+    EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
+    EXPECT_TRUE(relationsSet().empty());
+
+    // CUSTOMER's controlling order is its NAME order; the relation seeks through the CUSTNO order chosen.
+    choose(*e->oTags, 2);
+    submit(*e, "Create", true);
+    EXPECT_EQ(lines(*w), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, NON SELECTIVE"}));
+    EXPECT_EQ(w->oRelations->getData(), std::vector<int>{1});
+    const std::string customerName = "ORDERS_CUSTOMER, " + customerFile;
+    EXPECT_EQ(relationsSet(), (std::vector<std::string>{"CUSTOMER|CUSTNO|CUSTNO|" + customerName + "1|F"}));
+    EXPECT_EQ(childRecord("CUSTOMER"), 3u);  // Bob, C002, for order 1
+
+    addRelation(*w, "CUSTNO", 2, 1, true);
+    EXPECT_EQ(lines(*w), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, NON SELECTIVE",
+                                                   "ITEMS, CUSTNO, ITEMS, SELECTIVE"}));
+    EXPECT_EQ(w->oRelations->getData(), std::vector<int>{2});
+    EXPECT_EQ(relationsSet(), (std::vector<std::string>{"CUSTOMER|CUSTNO|CUSTNO|" + customerName + "1|F",
+                                                        "ITEMS|CUSTNO|ITEMS|ORDERS_ITEMS, " + itemsFile + "1|T"}));
+    EXPECT_EQ(window->relations.arr()->size(), 2u);  // the table window holds the list
+
+    GuiDriver::screenshot(*w, GuiDriver::screenshotPath("relations_window.png"));
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+
+    // The parent moves through its browse: each child is on the related record or at its end, and the
+    // selective child's browse shows only the related records.
+    struct Step {
+        std::uint32_t customer;
+        std::vector<std::string> items;
+    };
+    const std::vector<Step> steps{{2, {"pen       ", "pad       ", "box       "}},  // order 2, C001
+                                  {1, {"cup       "}},                              // order 3, C003
+                                  {0, {}}};                                         // order 4, C009
+    for (const Step& s : steps) {
+        parentKey(xpp::KEY_DOWN);
+        SCOPED_TRACE(recNo());
+        EXPECT_EQ(s.customer ? childRecord("CUSTOMER") : relatedRecord("CUSTOMER"), s.customer);
+        EXPECT_EQ(shown(*itemsWindow, 3), s.items);
+    }
+    parentKey(xpp::KEY_UP);
+    EXPECT_EQ(recNo(), 3u);
+    EXPECT_EQ(shown(*itemsWindow, 3), (std::vector<std::string>{"cup       "}));
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(RelationsTest, FieldsJoinTheLinkExpressionAndEscAndCancelChangeNothing) {
+    startThree();
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    const auto before = relationsSet();
+
+    auto e = openEditor(*w, "Add", "Add Relation");
+    ASSERT_TRUE(e);
+    chooseField(*e, 2);
+    EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
+    chooseField(*e, 3);
+    EXPECT_EQ(e->oExpression->getData(), "CUSTNO+DTOS(ODATE)");
+    chooseField(*e, 2);
+    EXPECT_EQ(e->oExpression->getData(), "CUSTNO+DTOS(ODATE)");
+    choose(*e->oTables, 2);
+    choose(*e->oTags, 1);
+
+    ASSERT_TRUE(GuiDriver::pressKey(*e->oFieldList, xpp::KEY_ESC));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_TRUE(GuiDriver::dialogTitled("Add Relation"));
+    ASSERT_TRUE(click(*e, "Cancel"));
+    ASSERT_TRUE(xpp::test::waitGone(*e));
+    EXPECT_EQ(lines(*w).size(), 1u);
+    EXPECT_EQ(relationsSet(), before);
+
+    // The close box of the editor is a Cancel as well.
+    e = openEditor(*w, "Edit", "Edit Relation");
+    ASSERT_TRUE(e);
+    typeLink(*e, "ORDNO");
+    ASSERT_TRUE(GuiDriver::closeWindow(*e));
+    ASSERT_TRUE(xpp::test::waitGone(*e));
+    EXPECT_EQ(lines(*w), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, NON SELECTIVE"}));
+    EXPECT_EQ(relationsSet(), before);
+
+    ASSERT_TRUE(GuiDriver::pressKey(*w->oRelations, xpp::KEY_ESC));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_TRUE(GuiDriver::dialogTitled(kTitle));
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
+    ASSERT_TRUE(xpp::test::waitGone(*w));
+    std::shared_ptr<xpp::XbpWindow> focused;
+    ASSERT_TRUE(inEditor([&] { focused = xpp::setAppFocus(); }));
+    EXPECT_EQ(focused, browse);
+}
+
+TEST_F(RelationsTest, EditAndDeleteWorkOnTheMarkedLineAndSetTheWholeListAgain) {
+    startThree();
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    addRelation(*w, "CUSTNO", 1, 2, true);
+    const std::string stem = "ORDERS_CUSTOMER, " + customerFile;
+    EXPECT_EQ(relationsSet(), (std::vector<std::string>{"CUSTOMER|CUSTNO|CUSTNO|" + stem + "1|F",
+                                                        "CUSTOMER|CUSTNO|CUSTNO|" + stem + "2|T"}));
+
+    // Line 2 marked when the window closes; opened again, line 1 is marked and Edit presets entry 1.
+    ASSERT_TRUE(GuiDriver::markListItems(*w->oRelations, {2}));
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    w = openRelations();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->oRelations->getData(), std::vector<int>{1});
+    auto e = openEditor(*w, "Edit", "Edit Relation");
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(xpp::test::controlNamed<xpp::XbpPushButton>(e->drawingArea(), "Modify"));
+    EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
+    EXPECT_EQ(e->oTables->sle()->getData(), "CUSTOMER");
+    EXPECT_EQ(e->oTags->sle()->getData(), "CUSTNO");
+    EXPECT_TRUE(comboItems(*e->oTags).empty());
+    EXPECT_FALSE(e->oSelective->getData());
+
+    // Another table chosen: its alias is stored and the whole list is set again in list order.
+    choose(*e->oTables, 2);
+    EXPECT_EQ(e->oTags->sle()->getData(), "");
+    choose(*e->oTags, 1);
+    ASSERT_TRUE(GuiDriver::click(*e->oSelective));
+    submit(*e, "Modify", true);
+    EXPECT_EQ(lines(*w), (std::vector<std::string>{"ITEMS, CUSTNO, ITEMS, SELECTIVE",
+                                                   "CUSTOMER, CUSTNO, CUSTNO, SELECTIVE"}));
+    EXPECT_EQ(relationsSet(), (std::vector<std::string>{"ITEMS|CUSTNO|ITEMS|" + stem + "1|T",
+                                                        "CUSTOMER|CUSTNO|CUSTNO|" + stem + "2|T"}));
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    parentKey(xpp::KEY_DOWN);  // order 2, C001
+    EXPECT_EQ(shown(*itemsWindow, 3), (std::vector<std::string>{"pen       ", "pad       ", "box       "}));
+    w = openRelations();
+    ASSERT_TRUE(w);
+
+    // No to the question changes nothing; Yes deletes the marked line's entry and marks line 1.
+    ASSERT_TRUE(GuiDriver::markListItems(*w->oRelations, {2}));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("No");
+    ASSERT_TRUE(click(*w, "Delete"));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Delete this relation?");
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].title, "Delete");
+    EXPECT_EQ(lines(*w).size(), 2u);
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*w, "Delete"));
+    EXPECT_EQ(lines(*w), (std::vector<std::string>{"ITEMS, CUSTNO, ITEMS, SELECTIVE"}));
+    EXPECT_EQ(w->oRelations->getData(), std::vector<int>{1});
+    EXPECT_EQ(relationsSet(), (std::vector<std::string>{"ITEMS|CUSTNO|ITEMS|" + stem + "1|T"}));
+
+    // A new relation to the same table choice takes the smallest free number.
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    EXPECT_EQ(relationsSet().back(), "CUSTOMER|CUSTNO|CUSTNO|" + stem + "2|F");
+    ASSERT_TRUE(GuiDriver::markListItems(*w->oRelations, {1}));
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*w, "Delete"));
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    EXPECT_EQ(relationsSet().back(), "CUSTOMER|CUSTNO|CUSTNO|" + stem + "1|F");
+
+    // Every entry deleted: an empty list and nothing set; Edit and Delete then do nothing.
+    for (int i = 0; i < 2; ++i) {
+        GuiDriver::answerNextMessageBox("Yes");
+        ASSERT_TRUE(click(*w, "Delete"));
+    }
+    EXPECT_TRUE(lines(*w).empty());
+    EXPECT_TRUE(relationsSet().empty());
+    EXPECT_TRUE(window->relations.arr()->empty());
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(click(*w, "Edit"));
+    ASSERT_TRUE(click(*w, "Delete"));
+    EXPECT_FALSE(GuiDriver::dialogTitled("Edit Relation"));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    const std::uint32_t itemAt = childRecord("ITEMS");
+    parentKey(xpp::KEY_DOWN);  // the child no longer follows
+    EXPECT_EQ(childRecord("ITEMS"), itemAt);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(RelationsTest, AnotherTablesWindowNeverWorksOnThisTablesEntries) {
+    startThree();
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    addRelation(*w, "CUSTNO", 2, 1, false);
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+
+    // CUSTOMER has no relations: its window lists none, and Edit and Delete do nothing.
+    ASSERT_TRUE(GuiDriver::focus(*childBrowse(*customerWindow)));
+    auto other = std::dynamic_pointer_cast<zy::tools::RelationsWindow>(
+        xpp::test::openByKey(*childBrowse(*customerWindow), xpp::keyAlt('E'), kTitle));
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(lines(*other).empty());
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(click(*other, "Edit"));
+    ASSERT_TRUE(click(*other, "Delete"));
+    EXPECT_FALSE(GuiDriver::dialogTitled("Edit Relation"));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    ASSERT_TRUE(closeDialog(*other, kTitle));
+    EXPECT_EQ(window->relations.arr()->size(), 2u);
+    EXPECT_TRUE(customerWindow->relations.arr()->empty());
+
+    focusParent();
+    EXPECT_EQ(relationsSet().size(), 2u);
+}
+
+TEST_F(RelationsTest, ChoosingAnotherTableEmptiesTheTagChosenBefore) {
+    startThree();
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    auto e = openEditor(*w, "Add", "Add Relation");
+    ASSERT_TRUE(e);
+    typeLink(*e, "CUSTNO");
+    choose(*e->oTables, 1);
+    choose(*e->oTags, 1);
+    EXPECT_EQ(e->oTags->sle()->getData(), "CUSTOMER");
+    choose(*e->oTables, 2);
+    EXPECT_EQ(e->oTags->sle()->getData(), "");
+    EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"ITEMS"}));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    submit(*e, "Create", false);
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"No tag selected"}));
+    EXPECT_TRUE(relationsSet().empty());
+    ASSERT_TRUE(click(*e, "Cancel"));
+    ASSERT_TRUE(xpp::test::waitGone(*e));
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+}
+
+TEST_F(RelationsTest, SettingTheListAgainPassesOverAChildThatWasClosed) {
+    startThree();
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    addRelation(*w, "CUSTNO", 2, 1, false);
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(GuiDriver::closeChildWindow(*itemsWindow));
+    ASSERT_TRUE(xpp::test::waitGone(*itemsWindow));
+    ASSERT_TRUE(GuiDriver::focus(*childBrowse(*customerWindow)));
+    focusParent();
+
+    w = openRelations();
+    ASSERT_TRUE(w);
+    GuiDriver::clearMessageBoxes();
+    auto e = openEditor(*w, "Edit", "Edit Relation");
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(GuiDriver::click(*e->oSelective));
+    submit(*e, "Modify", true);
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    EXPECT_EQ(errors, 0);
+    EXPECT_EQ(lines(*w), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, SELECTIVE",
+                                                   "ITEMS, CUSTNO, ITEMS, NON SELECTIVE"}));
+    ASSERT_EQ(relationsSet().size(), 1u);
+    EXPECT_EQ(relationsSet()[0].substr(0, 9), "CUSTOMER|");
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    parentKey(xpp::KEY_DOWN);
+    EXPECT_EQ(childRecord("CUSTOMER"), 2u);
+}
+
+TEST_F(RelationsTest, ARebuildOfTheParentsOrdersKeepsItsRelationsSet) {
+    startThree();
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    const auto before = relationsSet();
+
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(press(*m, "Reindex"));
+    EXPECT_EQ(boxTexts().back(), "Finished indexing");
+    ASSERT_TRUE(press(*m, "Exit"));
+    ASSERT_TRUE(xpp::test::waitGone(*m));
+    EXPECT_EQ(relationsSet(), before);
+    parentKey(xpp::KEY_DOWN);  // order 2, C001: Alice
+    EXPECT_EQ(childRecord("CUSTOMER"), 2u);
+    EXPECT_EQ(errors, 0);
+}
+
+}  // namespace
