@@ -127,8 +127,8 @@ bool RelationCreate(RelationEditor& e, bool lAdd) {
     }
     const bool selective = e.oSelective->getData();
     if (lAdd) {
-        const Value entry =
-            RelationEntry(ChildAliasOf(table), link, tag, NewRelationName(w->aRelations, alias(), table), selective);
+        const Value entry = RelationEntry(ChildAliasOf(table), link, tag,
+                                          NewRelationName(w->aRelations, alias(), table), selective);
         // The chosen tag is given for every child, as when the list is set again.
         SetRelation(entry);
         w->aRelations.arr()->push_back(entry);
@@ -169,28 +169,29 @@ void AddEditRelation(RelationsWindow& w, bool lAdd) {
     on(e.oFieldList, &XbpListBox::itemSelected, AddFieldToKey);
 
     const auto linkGroup = GroupBox(da, {246, 262}, {322, 128}, "Link Expression");
-    e.oExpression =
-        frame.adopted(Entry<XbpMle>(linkGroup, {12, 12}, {298, 94}, Name("Link Expression"), TabStop, Wrapping));
+    e.oExpression = frame.adopted(
+        Entry<XbpMle>(linkGroup, {12, 12}, {298, 94}, Name("Link Expression"), TabStop, Wrapping));
     if (!lAdd) e.oExpression->setData(RelationText(entry, REL_LINK));
 
     const auto options = GroupBox(da, {246, 52}, {322, 204}, "Options");
     Label(options, {12, 160}, {120, 20}, "Table", kLeftText);
-    e.oTables = frame.adopted(createControl<XbpComboBox>(options, {12, 36}, {298, 124}, EntryColours(),
-                                                         PresParams{{PP_COMBO_LOOK, 0}}, Name("Table"), DropDown));
+    e.oTables =
+        frame.adopted(createControl<XbpComboBox>(options, {12, 36}, {298, 124}, EntryColours(),
+                                                 PresParams{{PP_COMBO_LOOK, 0}}, Name("Table"), DropDown));
     e.oTables->sle()->setEditable(false);
     e.oTables->sle()->setBufferLength(kPathChars + kTableTextExtra);  // an alias, ", " and a whole path
     for (const std::string& item : OtherTables()) e.oTables->addItem(item);
     on(e.oTables, &XbpComboBox::itemSelected, ListTags);
     Label(options, {12, 106}, {120, 20}, "Tag", kLeftText);
-    e.oTags = frame.adopted(createControl<XbpComboBox>(options, {12, 8}, {200, 98}, EntryColours(),
-                                                       PresParams{{PP_COMBO_LOOK, 0}}, Name("Tag"), DropDown));
+    e.oTags = frame.adopted(createControl<XbpComboBox>(
+        options, {12, 8}, {200, 98}, EntryColours(), PresParams{{PP_COMBO_LOOK, 0}}, Name("Tag"), DropDown));
     e.oTags->sle()->setEditable(false);
-    e.oSelective = frame.adopted(createControl<XbpCheckBox>(options, {222, 78}, {90, 24}, Name("Selective"),
-                                                            [](XbpCheckBox& c) {
-                                                                c.caption = Value(std::string("Selective"));
-                                                                c.tabStop = true;
-                                                                c.selection = false;
-                                                            }));
+    e.oSelective = frame.adopted(
+        createControl<XbpCheckBox>(options, {222, 78}, {90, 24}, Name("Selective"), [](XbpCheckBox& c) {
+            c.caption = Value(std::string("Selective"));
+            c.tabStop = true;
+            c.selection = false;
+        }));
     if (!lAdd) {
         e.oTables->sle()->setData(RelationText(entry, REL_CHILD));
         e.oTags->sle()->setData(RelationText(entry, REL_TAG));

@@ -18,8 +18,8 @@ const xpp::Value* Element(const xpp::Value& entry, RelationItem item) {
 
 xpp::Value RelationEntry(const std::string& child, const std::string& link, const std::string& tag,
                          const std::string& name, bool selective) {
-    return xpp::Value::array({xpp::Value(child), xpp::Value(link), xpp::Value(tag), xpp::Value(name),
-                              xpp::Value(selective)});
+    return xpp::Value::array(
+        {xpp::Value(child), xpp::Value(link), xpp::Value(tag), xpp::Value(name), xpp::Value(selective)});
 }
 
 std::string RelationText(const xpp::Value& entry, RelationItem item) {

@@ -22,15 +22,17 @@ class RelationsTest : public IndexToolsTest {
   protected:
     // ORDERS: ORDNO N 4, CUSTNO C 4, ODATE D, indexed on ORDNO (ORDERS.NTX).
     // CUSTOMER: CUSTNO C 4, NAME C 10; CUSTOMER.NTX on NAME (opened first, so controlling), CUSTNO.NTX on
-    // CUSTNO. ITEMS: CUSTNO C 4, ITEM C 10; ITEMS.NTX on CUSTNO.
-    void startThree() {
+    // CUSTNO. ITEMS: CUSTNO C 4, ITEM C 10; ITEMS.NTX on CUSTNO. With a CDX engine for the parent, ORDERS
+    // has the tags BYNO (STR(ORDNO,4,0)) and BYDATE (DTOS(ODATE)) instead, BYNO controlling.
+    void startThree(const std::string& parentEngine = "DBFNTX") {
         ordersFile = data.file("ORDERS.DBF");
         zytest::makeTable(ordersFile, {{"ORDNO", "N", 4, 0}, {"CUSTNO", "C", 4, 0}, {"ODATE", "D", 8, 0}},
                           {{xpp::Value(1), xpp::Value("C002"), xpp::Value(xpp::Date{2460001})},
                            {xpp::Value(2), xpp::Value("C001"), xpp::Value(xpp::Date{2460002})},
                            {xpp::Value(3), xpp::Value("C003"), xpp::Value(xpp::Date{2460003})},
                            {xpp::Value(4), xpp::Value("C009"), xpp::Value(xpp::Date{2460004})}});
-        index(ordersFile, "ORDERS.NTX", "STR(ORDNO,4,0)");
+        const bool cdx = parentEngine.find("CDX") != std::string::npos;
+        if (!cdx) index(ordersFile, "ORDERS.NTX", "STR(ORDNO,4,0)");
         customerFile = data.file("CUSTOMER.DBF");
         zytest::makeTable(customerFile, {{"CUSTNO", "C", 4, 0}, {"NAME", "C", 10, 0}},
                           {{xpp::Value("C003"), xpp::Value("Carol")},
@@ -46,7 +48,16 @@ class RelationsTest : public IndexToolsTest {
                            {xpp::Value("C003"), xpp::Value("cup")},
                            {xpp::Value("C001"), xpp::Value("box")}});
         index(itemsFile, "ITEMS.NTX", "CUSTNO");
-        start(ordersFile);
+        start(
+            ordersFile,
+            [cdx] {
+                if (!cdx) return;
+                xpp::ordCreate("", "BYNO", "STR(ORDNO,4,0)");
+                xpp::ordCreate("", "BYDATE", "DTOS(ODATE)");
+                xpp::ordSetFocus(1);
+                xpp::dbGoTop();
+            },
+            parentEngine);
         customerWindow = openChild(customerFile, {data.file("CUSTNO.NTX")});
         itemsWindow = openChild(itemsFile, {});
         ASSERT_TRUE(customerWindow && itemsWindow);
@@ -67,7 +78,8 @@ class RelationsTest : public IndexToolsTest {
         }));
     }
     // Opens `file` in a table window of the editor with the further index files `bags`.
-    std::shared_ptr<zy::XbpBrowseDialog> openChild(const std::string& file, const std::vector<std::string>& bags) {
+    std::shared_ptr<zy::XbpBrowseDialog> openChild(const std::string& file,
+                                                   const std::vector<std::string>& bags) {
         std::shared_ptr<zy::XbpBrowseDialog> w;
         EXPECT_TRUE(inEditor([&] {
             w = zy::OpenTableWindow(editor->main, file, "DBFNTX", false, false);
@@ -102,9 +114,9 @@ class RelationsTest : public IndexToolsTest {
                                                           const std::string& title) {
         EXPECT_TRUE(click(w, button));
         std::shared_ptr<xpp::XbpDialog> d;
-        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil(
-            [&] { return (d = xpp::test::GuiDriver::dialogTitled(title)) != nullptr; }))
-            << title;
+        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
+            return (d = xpp::test::GuiDriver::dialogTitled(title)) != nullptr;
+        })) << title;
         return std::dynamic_pointer_cast<zy::tools::RelationEditor>(d);
     }
     // Chooses line `n` of the field list as the user does: marks it, then Enter.
@@ -121,7 +133,9 @@ class RelationsTest : public IndexToolsTest {
     // Replaces the link expression by typing it.
     void typeLink(zy::tools::RelationEditor& e, const std::string& text) {
         ASSERT_TRUE(xpp::test::GuiDriver::focus(*e.oExpression));
-        ASSERT_TRUE(inEditor([&] { e.oExpression->setMarked({1, int(e.oExpression->editBuffer().size()) + 1}); }));
+        ASSERT_TRUE(inEditor([&] {
+            e.oExpression->setMarked({1, int(e.oExpression->editBuffer().size()) + 1});
+        }));
         if (text.empty()) {
             ASSERT_TRUE(xpp::test::GuiDriver::pressKey(xpp::KEY_DEL));
         } else {
@@ -167,8 +181,9 @@ class RelationsTest : public IndexToolsTest {
             for (const auto& r : *rows.arr()) {
                 std::string line;
                 for (const auto& v : *r.arr())
-                    line += (line.empty() ? "" : "|") +
-                            (v.isString() ? v.str() : v.isLogical() ? (v.log() ? "T" : "F") : xpp::var2char(v));
+                    line += (line.empty() ? "" : "|") + (v.isString()    ? v.str()
+                                                         : v.isLogical() ? (v.log() ? "T" : "F")
+                                                                         : xpp::var2char(v));
                 out.push_back(line);
             }
             xpp::dbSelectArea(before);
@@ -207,8 +222,8 @@ class RelationsTest : public IndexToolsTest {
         EXPECT_TRUE(b && inEditor([&] {
                         for (int row = 1; row <= b->rowCount(); ++row) {
                             const auto cells = b->rowTexts(row);
-                            if (int(cells.size()) >= col && cells[std::size_t(col) - 1].find_first_not_of(' ') !=
-                                                                 std::string::npos)
+                            if (int(cells.size()) >= col &&
+                                cells[std::size_t(col) - 1].find_first_not_of(' ') != std::string::npos)
                                 out.push_back(cells[std::size_t(col) - 1]);
                         }
                     }));

@@ -1,5 +1,10 @@
 // "Add/Edit Relations" and the relation editor in a running editor: opened by Alt+E and the Utilities menu,
 // relations added, changed and deleted through the windows, and the children following the parent's browse.
+#include <QApplication>
+#include <QWidget>
+
+#include "platform/gui/gui_internal.h"
+#include "platform/gui/gui_thread.h"
 #include "tests/app/tableeditor/tools/relations_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -58,8 +63,8 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     choose(*e->oTables, 1);
     EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"CUSTOMER", "CUSTNO"}));
     submit(*e, "Create", false);
-    EXPECT_EQ(boxTexts(),
-              (std::vector<std::string>{"Can't evaluate expression", "No table selected", "No tag selected"}));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression", "No table selected",
+                                                    "No tag selected"}));
     EXPECT_TRUE(GuiDriver::dialogTitled("Add Relation"));
     EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
     EXPECT_TRUE(relationsSet().empty());
@@ -77,8 +82,9 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     EXPECT_EQ(lines(*w), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, NON SELECTIVE",
                                                    "ITEMS, CUSTNO, ITEMS, SELECTIVE"}));
     EXPECT_EQ(w->oRelations->getData(), std::vector<int>{2});
-    EXPECT_EQ(relationsSet(), (std::vector<std::string>{"CUSTOMER|CUSTNO|CUSTNO|" + customerName + "1|F",
-                                                        "ITEMS|CUSTNO|ITEMS|ORDERS_ITEMS, " + itemsFile + "1|T"}));
+    EXPECT_EQ(relationsSet(),
+              (std::vector<std::string>{"CUSTOMER|CUSTNO|CUSTNO|" + customerName + "1|F",
+                                        "ITEMS|CUSTNO|ITEMS|ORDERS_ITEMS, " + itemsFile + "1|T"}));
     EXPECT_EQ(window->relations.arr()->size(), 2u);  // the table window holds the list
 
     GuiDriver::screenshot(*w, GuiDriver::screenshotPath("relations_window.png"));
@@ -335,6 +341,119 @@ TEST_F(RelationsTest, ARebuildOfTheParentsOrdersKeepsItsRelationsSet) {
     EXPECT_EQ(relationsSet(), before);
     parentKey(xpp::KEY_DOWN);  // order 2, C001: Alice
     EXPECT_EQ(childRecord("CUSTOMER"), 2u);
+    EXPECT_EQ(errors, 0);
+}
+
+TEST_F(RelationsTest, RemovingATagOfTheParentKeepsItsRelationsSet) {
+    startThree("DBFCDX");
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    addRelation(*w, "CUSTNO", 2, 1, true);
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    const auto before = relationsSet();
+
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    ASSERT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNO", "BYDATE"}));
+    ASSERT_TRUE(GuiDriver::markListItems(*m->oOrdList, {3}));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(press(*m, "Destroy"));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Are you sure you want to destroy tag BYDATE?"}));
+    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNO"}));
+    ASSERT_TRUE(press(*m, "Exit"));
+    ASSERT_TRUE(xpp::test::waitGone(*m));
+    EXPECT_EQ(relationsSet(), before);
+    parentKey(xpp::KEY_DOWN);  // order 2, C001
+    EXPECT_EQ(childRecord("CUSTOMER"), 2u);
+    EXPECT_EQ(shown(*itemsWindow, 3), (std::vector<std::string>{"pen       ", "pad       ", "box       "}));
+    EXPECT_EQ(errors, 0);
+}
+
+// The dialog of class D titled `title` that the editor in thread `thread` shows; null when there is none.
+template <class D>
+std::shared_ptr<D> DialogOf(int thread, const std::string& title) {
+    std::shared_ptr<D> found;
+    xpp::runInGui([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto d = std::dynamic_pointer_cast<D>(xpp::guiimpl::xbpOf(w)))
+                if (d->status() == xpp::XBP_STAT_CREATE && w->isVisible() && d->ownerThread() == thread &&
+                    d->title == title)
+                    found = d;
+    });
+    return found;
+}
+
+TEST_F(RelationsTest, TwoEditorsEachRunARelationsWindowOnTheirOwnList) {
+    startThree();
+    // The second editor: ORDERS and CUSTOMER of the same folder, shared, ORDERS focused.
+    zytest::EditorThread second(xpp::Value(data.path().string() + "/"), xpp::Value(), xpp::Value("DBFNTX"));
+    ASSERT_TRUE(second.main);
+    const auto inSecond = [&](std::function<void()> fn) {
+        return zytest::RunInOwner(second.main, std::move(fn));
+    };
+    std::shared_ptr<zy::XbpBrowseDialog> orders2, customer2;
+    ASSERT_TRUE(inSecond([&] {
+        orders2 = zy::OpenTableWindow(second.main, ordersFile, "DBFNTX", false, false);
+        customer2 = zy::OpenTableWindow(second.main, customerFile, "DBFNTX", false, false);
+        xpp::dbSelectArea(customer2->area);
+        xpp::ordListAdd(data.file("CUSTNO.NTX"));
+    }));
+    GuiDriver::settle();
+    const auto browse2 = childBrowse(*orders2);
+    ASSERT_TRUE(browse2 && GuiDriver::focus(*browse2));
+
+    // The first editor's window is open with one relation while the second opens its own.
+    auto w1 = openRelations();
+    ASSERT_TRUE(w1);
+    addRelation(*w1, "CUSTNO", 1, 2, false);
+    ASSERT_TRUE(GuiDriver::pressKey(*browse2, xpp::keyAlt('E')));
+    std::shared_ptr<zy::tools::RelationsWindow> w2;
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (w2 = DialogOf<zy::tools::RelationsWindow>(second.threadId(), kTitle)) != nullptr; }));
+    ASSERT_NE(w1, w2);
+    ASSERT_TRUE(inSecond([] {}));
+    EXPECT_EQ(w2->oRelations->numItems(), 0);
+
+    // The second adds a selective relation through its own editor.
+    ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(w2->drawingArea(), "Add")));
+    std::shared_ptr<zy::tools::RelationEditor> e2;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        return (e2 = DialogOf<zy::tools::RelationEditor>(second.threadId(), "Add Relation")) != nullptr;
+    }));
+    ASSERT_TRUE(GuiDriver::markListItems(*e2->oFieldList, {2}));
+    ASSERT_TRUE(GuiDriver::pressKey(*e2->oFieldList, xpp::KEY_ENTER));
+    ASSERT_TRUE(GuiDriver::markListItems(*e2->oTables, {1}));
+    ASSERT_TRUE(inSecond([] {}));
+    ASSERT_TRUE(GuiDriver::markListItems(*e2->oTags, {2}));
+    ASSERT_TRUE(GuiDriver::click(*e2->oSelective));
+    ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(e2->drawingArea(), "Create")));
+    ASSERT_TRUE(xpp::test::waitGone(*e2));
+    ASSERT_TRUE(inSecond([] {}));
+
+    // Each window lists its own; the first's Delete takes its own marked entry and leaves the second's.
+    EXPECT_EQ(lines(*w1), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, NON SELECTIVE"}));
+    std::vector<std::string> second2;
+    ASSERT_TRUE(inSecond([&] { second2 = items(*w2->oRelations); }));
+    EXPECT_EQ(second2, (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, SELECTIVE"}));
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*w1, "Delete"));
+    EXPECT_TRUE(lines(*w1).empty());
+    EXPECT_TRUE(relationsSet().empty());
+    ASSERT_TRUE(inSecond([&] { second2 = items(*w2->oRelations); }));
+    EXPECT_EQ(second2.size(), 1u);
+    ASSERT_TRUE(inSecond([&] {
+        EXPECT_EQ(xpp::select(), orders2->area);
+        EXPECT_EQ(xpp::dbRelationList().arr()->size(), 1u);
+    }));
+
+    ASSERT_TRUE(click(*w1, "Close"));
+    ASSERT_TRUE(xpp::test::waitGone(*w1));
+    ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(w2->drawingArea(), "Close")));
+    ASSERT_TRUE(xpp::test::waitGone(*w2));
+    EXPECT_TRUE(window->relations.arr()->empty());
+    EXPECT_EQ(orders2->relations.arr()->size(), 1u);
     EXPECT_EQ(errors, 0);
 }
 
