@@ -168,26 +168,26 @@ void AddEditRelation(RelationsWindow& w, bool lAdd) {
     if (e.oFieldList->numItems() > 0) e.oFieldList->setData({1});
     on(e.oFieldList, &XbpListBox::itemSelected, AddFieldToKey);
 
-    const auto linkGroup = GroupBox(da, {246, 262}, {322, 128}, "Link Expression");
+    const auto linkGroup = GroupBox(da, {246, 256}, {322, 134}, "Link Expression");
     e.oExpression = frame.adopted(
-        Entry<XbpMle>(linkGroup, {12, 12}, {298, 94}, Name("Link Expression"), TabStop, Wrapping));
+        Entry<XbpMle>(linkGroup, {12, 12}, {298, 100}, Name("Link Expression"), TabStop, Wrapping));
     if (!lAdd) e.oExpression->setData(RelationText(entry, REL_LINK));
 
-    const auto options = GroupBox(da, {246, 52}, {322, 204}, "Options");
-    Label(options, {12, 160}, {120, 20}, "Table", kLeftText);
+    const auto options = GroupBox(da, {246, 52}, {322, 196}, "Options");
+    Label(options, {12, 150}, {120, 20}, "Table", kLeftText);
     e.oTables =
-        frame.adopted(createControl<XbpComboBox>(options, {12, 36}, {298, 124}, EntryColours(),
+        frame.adopted(createControl<XbpComboBox>(options, {12, 4}, {298, 146}, EntryColours(),
                                                  PresParams{{PP_COMBO_LOOK, 0}}, Name("Table"), DropDown));
     e.oTables->sle()->setEditable(false);
     e.oTables->sle()->setBufferLength(kPathChars + kTableTextExtra);  // an alias, ", " and a whole path
     for (const std::string& item : OtherTables()) e.oTables->addItem(item);
     on(e.oTables, &XbpComboBox::itemSelected, ListTags);
-    Label(options, {12, 106}, {120, 20}, "Tag", kLeftText);
+    Label(options, {12, 96}, {120, 20}, "Tag", kLeftText);
     e.oTags = frame.adopted(createControl<XbpComboBox>(
-        options, {12, 8}, {200, 98}, EntryColours(), PresParams{{PP_COMBO_LOOK, 0}}, Name("Tag"), DropDown));
+        options, {12, 4}, {200, 92}, EntryColours(), PresParams{{PP_COMBO_LOOK, 0}}, Name("Tag"), DropDown));
     e.oTags->sle()->setEditable(false);
     e.oSelective = frame.adopted(
-        createControl<XbpCheckBox>(options, {222, 78}, {90, 24}, Name("Selective"), [](XbpCheckBox& c) {
+        createControl<XbpCheckBox>(options, {12, 34}, {120, 24}, Name("Selective"), [](XbpCheckBox& c) {
             c.caption = Value(std::string("Selective"));
             c.tabStop = true;
             c.selection = false;
