@@ -55,7 +55,8 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
 
     // The checks, in order: the expression, the table, the tag; the editor stays with its values.
     GuiDriver::clearMessageBoxes();
-    for (int i = 0; i < 3; ++i) GuiDriver::answerNextMessageBox("OK");
+    for (int i = 0; i < 4; ++i) GuiDriver::answerNextMessageBox("OK");
+    submit(*e, "Create", false);
     typeLink(*e, "NOSUCH");
     submit(*e, "Create", false);
     typeLink(*e, "CUSTNO");
