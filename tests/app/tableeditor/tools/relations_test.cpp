@@ -53,7 +53,8 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     EXPECT_EQ(e->oExpression->getData(), "");
     EXPECT_FALSE(e->oSelective->getData());
 
-    // The checks, in order: the expression, the table, the tag; the editor stays with its values.
+    // The checks, in order: the expression (blank, then one that names nothing), the table, the tag; the
+    // editor stays with its values.
     GuiDriver::clearMessageBoxes();
     for (int i = 0; i < 4; ++i) GuiDriver::answerNextMessageBox("OK");
     submit(*e, "Create", false);
@@ -64,8 +65,8 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     choose(*e->oTables, 1);
     EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"CUSTOMER", "CUSTNO"}));
     submit(*e, "Create", false);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression", "No table selected",
-                                                    "No tag selected"}));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression", "Can't evaluate expression",
+                                                    "No table selected", "No tag selected"}));
     EXPECT_TRUE(GuiDriver::dialogTitled("Add Relation"));
     EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
     EXPECT_TRUE(relationsSet().empty());
