@@ -460,3 +460,36 @@ TEST_F(RelationsTest, TwoEditorsEachRunARelationsWindowOnTheirOwnList) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RelationsTest, ARebuildOfAChildsOrdersKeepsTheParentsRelationToIt) {
+    startThree();
+    auto w = openRelations();
+    ASSERT_TRUE(w);
+    addRelation(*w, "CUSTNO", 1, 2, false);
+    ASSERT_TRUE(closeDialog(*w, kTitle));
+    const auto before = relationsSet();
+
+    ASSERT_TRUE(GuiDriver::focus(*childBrowse(*customerWindow)));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        int area = 0;
+        inEditor([&] { area = xpp::select(); });
+        return area == customerWindow->area;
+    }));
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(press(*m, "Reindex"));
+    EXPECT_EQ(boxTexts().back(), "Finished indexing");
+    ASSERT_TRUE(press(*m, "Exit"));
+    ASSERT_TRUE(xpp::test::waitGone(*m));
+    focusParent();
+    EXPECT_EQ(relationsSet(), before);
+    parentKey(xpp::KEY_DOWN);  // order 2, C001: Alice
+    EXPECT_EQ(childRecord("CUSTOMER"), 2u);
+    EXPECT_EQ(errors, 0);
+}
+
+}  // namespace
