@@ -129,3 +129,31 @@ TEST_F(ApplyDictionaryTest, RebuiltTableKeepsItsOwnRecordsWhenTheDictionaryNames
     }
     EXPECT_EQ(zytest::changedFiles(ownFiles, zytest::filesOf(own)), std::vector<std::string>{});
 }
+
+TEST_F(ApplyDictionaryTest, TableThatCannotBeReplacedStopsTheRunAndClosesTheWindow) {
+    zytest::TempDir target;
+    const std::string people = copyPeople(target);
+    makeDictionary(target.path().string());
+    zytest::ChildFlock held(target.file("PEOPLE.fpt"), false);
+    ASSERT_TRUE(held.held());
+    const auto files = zytest::filesOf(target);
+    startEditor();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(pressApply(2));
+    pick(target.path().string());
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 3; })) << boxesSeen();
+    EXPECT_EQ(GuiDriver::messageBoxes()[2].text,
+              target.file("PEOPLE.") + "FPT file deletion error 32 occured");
+    ASSERT_TRUE(inEditor([] {}));  // the run has ended without waiting for Close
+    EXPECT_FALSE(GuiDriver::dialogTitled("Applying dictionary"));
+    closeMain();
+    // NEWT.DBF, first in the files' order, was made; PEOPLE and its files are as they were.
+    auto now = zytest::filesOf(target);
+    EXPECT_EQ(now.count("NEWT.DBF"), 1u);
+    now.erase("NEWT.DBF");
+    now.erase("NEWT.CDX");
+    EXPECT_EQ(zytest::changedFiles(files, now), std::vector<std::string>{});
+    EXPECT_EQ(zytest::tildeNames(target), std::vector<std::string>{});
+}
