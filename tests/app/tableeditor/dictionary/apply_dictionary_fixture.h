@@ -10,6 +10,8 @@
 #include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "platform/gui/xbp_list_box.h"
+#include "platform/sys/app_info.h"
+#include "platform/sys/path.h"
 #include "support/child_locks.h"
 #include "support/dir_tree.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"

@@ -157,3 +157,22 @@ TEST_F(ApplyDictionaryTest, TableThatCannotBeReplacedStopsTheRunAndClosesTheWind
     EXPECT_EQ(zytest::changedFiles(files, now), std::vector<std::string>{});
     EXPECT_EQ(zytest::tildeNames(target), std::vector<std::string>{});
 }
+
+TEST_F(ApplyDictionaryTest, CancelInThePickerGoesOnAndTheSecondQuestionNamesTheProgramsFolder) {
+    zytest::TempDir target;
+    makeDictionary(target.path().string());
+    startEditor();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("No");
+    ASSERT_TRUE(pressApply(2));
+    const auto picker = waitDialog("Select Directory");
+    ASSERT_TRUE(picker);
+    const auto cancel = named<xpp::XbpPushButton>(*picker, "Cancel");
+    ASSERT_TRUE(cancel && GuiDriver::click(*cancel));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; })) << boxesSeen();
+    EXPECT_EQ(GuiDriver::messageBoxes()[1].text,
+              "Apply changes to " + xpp::dirOf(xpp::appName(true)) + ", Are you sure?");
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_FALSE(GuiDriver::dialogTitled("Applying dictionary"));
+    closeMain();
+}
