@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,29 @@ inline xpp::XbpTreeItemRef ChildAt(const xpp::XbpTreeItemRef& item, const std::s
 }
 
 // Walks from the drive item down to `path` (absolute, no closing "/") as a user does: each folder on the way
-// that has not been read yet (no children, or none for the next step) is double-clicked. The item of `path`,
-// or nullptr when the walk got stuck.
+// that has not been read yet is double-clicked. The item of `path`, or nullptr when the walk got stuck.
 inline xpp::XbpTreeItemRef WalkTo(xpp::XbpTreeView& tree, const std::string& path) {
+    xpp::XbpTreeItemRef item = tree.rootItem()->numItems() ? tree.rootItem()->childList().front() : nullptr;
+    std::string at;
+    for (const auto& part : std::filesystem::path(path).relative_path()) {
+        if (!item) return nullptr;
+        at += "/" + part.string();
+        item = ChildAt(item, at);
+        if (item && item->numItems() == 0 && at != path) {
+            if (!xpp::test::GuiDriver::clickItem(tree, *item, true)) return nullptr;
+            const auto read = item;
+            xpp::test::GuiDriver::pumpUntil([&] { return read->numItems() > 0; }, 2000);
+        }
+    }
+    return item;
+}
+
+// The same walk in a picker that runs in another thread (an editor's): a folder is read by a double-click
+// when the next step is not among its children yet, and `ownerIdle` returns once that thread has handled
+// the click (false when it did not in time), so the test reads the tree only while nothing changes it.
+inline xpp::XbpTreeItemRef WalkTo(xpp::XbpTreeView& tree, const std::string& path,
+                                  const std::function<bool()>& ownerIdle) {
+    if (!ownerIdle()) return nullptr;
     xpp::XbpTreeItemRef item = tree.rootItem()->numItems() ? tree.rootItem()->childList().front() : nullptr;
     std::string at;
     for (const auto& part : std::filesystem::path(path).relative_path()) {
@@ -48,17 +69,10 @@ inline xpp::XbpTreeItemRef WalkTo(xpp::XbpTreeView& tree, const std::string& pat
         at += "/" + part.string();
         xpp::XbpTreeItemRef child = ChildAt(item, at);
         if (!child) {
-            // A folder not read yet may show a placeholder child only: reading it brings the real ones.
-            if (!xpp::test::GuiDriver::clickItem(tree, *item, true)) return nullptr;
-            const auto parent = item;
-            xpp::test::GuiDriver::pumpUntil([&] { return (child = ChildAt(parent, at)) != nullptr; }, 2000);
+            if (!xpp::test::GuiDriver::clickItem(tree, *item, true) || !ownerIdle()) return nullptr;
+            child = ChildAt(item, at);
         }
         item = child;
-        if (item && item->numItems() == 0 && at != path) {
-            if (!xpp::test::GuiDriver::clickItem(tree, *item, true)) return nullptr;
-            const auto read = item;
-            xpp::test::GuiDriver::pumpUntil([&] { return read->numItems() > 0; }, 2000);
-        }
     }
     return item;
 }

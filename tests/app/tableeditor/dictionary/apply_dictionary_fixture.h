@@ -118,8 +118,7 @@ class ApplyDictionaryTest : public EditorDialogTest {
         ASSERT_TRUE(picker);
         const auto dirs = xpp::test::findControl<zy::DirSelector>(picker->drawingArea());
         ASSERT_TRUE(dirs);
-        xpp::test::GuiDriver::settle();
-        const xpp::XbpTreeItemRef item = WalkTo(*dirs->dirTree, path);
+        const xpp::XbpTreeItemRef item = WalkTo(*dirs->dirTree, path, [this] { return inEditor([] {}); });
         ASSERT_TRUE(item) << path;
         ASSERT_TRUE(xpp::test::GuiDriver::clickItem(*dirs->dirTree, *item));
         ASSERT_TRUE(xpp::test::GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
