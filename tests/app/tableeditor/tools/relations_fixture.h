@@ -158,7 +158,9 @@ class RelationsTest : public IndexToolsTest {
         typeLink(*e, link);
         choose(*e->oTables, table);
         choose(*e->oTags, tag);
-        if (selective) ASSERT_TRUE(xpp::test::GuiDriver::click(*e->oSelective));
+        if (selective) {
+            ASSERT_TRUE(xpp::test::GuiDriver::click(*e->oSelective));
+        }
         submit(*e, "Create", true);
     }
     bool closeDialog(const xpp::XbpDialog& d, const std::string& title) {
