@@ -11,7 +11,6 @@ using namespace zytest;
 
 namespace {
 
-
 std::string Pad(const std::string& s, std::size_t n) {
     return s + std::string(n - s.size(), ' ');
 }
