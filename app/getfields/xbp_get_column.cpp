@@ -130,7 +130,7 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         setHome = true;
         setPosAndSize(nRowPos);
         if (xbpGet) xbpGet->dataLink = dataLink;  // linked while it is open on a cell, see Unlink
-        editorData().setData();  // loads through the data link; the editor is then unchanged
+        editorData().setData();                   // loads through the data link; the editor is then unchanged
         editor->show();
         focusEditor();
         if (auto sle = std::dynamic_pointer_cast<xpp::XbpSle>(editor)) sle->setMarked({1, 1});

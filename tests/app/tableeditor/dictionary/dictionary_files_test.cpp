@@ -253,12 +253,12 @@ TEST_F(DictionaryFilesTest, EscCloseAndTheCloseBoxEndTheWindowAndTheHeaderEditor
         SCOPED_TRACE(how);
         if (std::string(how) == "Esc") {
             ASSERT_TRUE(GuiDriver::pressKey(*fileList, xpp::KEY_ESC));
-            ASSERT_TRUE(xpp::test::waitGone(*files));
+            ASSERT_TRUE(gone(*files));
         } else if (std::string(how) == "Close") {
             ASSERT_TRUE(closeWith(*files, "Close"));
         } else {
             ASSERT_TRUE(GuiDriver::closeWindow(*files));
-            ASSERT_TRUE(xpp::test::waitGone(*files));
+            ASSERT_TRUE(gone(*files));
         }
         EXPECT_TRUE(GuiDriver::dialogTitled("Dictionaries Info"));
         EXPECT_EQ(currentId(), "A");

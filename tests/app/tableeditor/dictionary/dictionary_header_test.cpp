@@ -58,10 +58,10 @@ TEST_F(DictionaryWindowTest, ANewRowLeftEmptyIsDeletedByCloseAndKeptByTheCloseBo
             ASSERT_TRUE(closeWith(*h, "Close"));
         } else if (std::string(c.how) == "Esc") {
             ASSERT_TRUE(GuiDriver::pressKey(*named<xpp::XbpSle>(*h, "Id"), xpp::KEY_ESC));
-            ASSERT_TRUE(xpp::test::waitGone(*h));
+            ASSERT_TRUE(gone(*h));
         } else {
             ASSERT_TRUE(GuiDriver::closeWindow(*h));
-            ASSERT_TRUE(xpp::test::waitGone(*h));
+            ASSERT_TRUE(gone(*h));
         }
         if (c.listed) ++blanks;
         auto list = named<xpp::XbpListBox>(*d, "Dictionaries");

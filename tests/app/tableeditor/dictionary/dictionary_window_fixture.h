@@ -97,10 +97,14 @@ class DictionaryWindowTest : public EditorDialogTest {
         if (!b || !xpp::test::GuiDriver::click(*b)) return nullptr;
         return waitDialog(title);
     }
-    // Clicks `name` and waits until `d` is gone.
+    // Clicks `name` and waits until `d` is gone and the editor has done what follows its closing.
     bool closeWith(const xpp::XbpDialog& d, const std::string& name) {
         auto b = named<xpp::XbpPushButton>(d, name);
-        return b && xpp::test::GuiDriver::click(*b) && xpp::test::waitGone(d);
+        return b && xpp::test::GuiDriver::click(*b) && gone(d);
+    }
+    // Waits until `d` is gone and the editor has done what follows its closing.
+    bool gone(const xpp::XbpDialog& d) {
+        return xpp::test::waitGone(d) && inEditor([] {});
     }
     template <class T>
     static std::shared_ptr<T> named(const xpp::XbpDialog& d, const std::string& name) {
