@@ -189,3 +189,21 @@ TEST_F(DictionaryWindowTest, ClosingSetsDeletedFromShowDeletedAndASecondEditorCa
         EXPECT_EQ(hidden.log(), !showDeleted);
     }
 }
+
+TEST_F(DictionaryWindowTest, EachEditorThreadHasItsOwnControlReferences) {
+    makeDictionaries();
+    startEditor();
+    startSecond();
+    auto d = openDictionary();
+    ASSERT_TRUE(d);
+    auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
+    bool firstHasIt = false, secondHasNone = false;
+    ASSERT_TRUE(inEditor([&] { firstHasIt = zy::dict::dictControls().oDictionary.lock() == list; }));
+    ASSERT_TRUE(RunInOwner(second->main, [&] {
+        const auto& c = zy::dict::dictControls();
+        secondHasNone = !c.oDictionary.lock() && !c.oDetails.lock() && !c.oFiles.lock();
+    }));
+    EXPECT_TRUE(firstHasIt);
+    EXPECT_TRUE(secondHasNone);
+    ASSERT_TRUE(closeWith(*d, "Close"));
+}
