@@ -71,10 +71,15 @@ bool OpenDictTables() {
     OpenedSoFar opened;
     // The names have no extension, so no index file of the table's name is looked for here; each table's
     // own index file is added below.
-    for (const auto& t : kDictTables)
-        if (!NetUse(DictPath(t.name), xpp::Value(true), xpp::Value(std::string(t.name)), xpp::Value(true),
-                    kDictEngine))
-            return false;
+    for (const auto& t : kDictTables) {
+        xpp::netErr(false);
+        if (NetUse(DictPath(t.name), xpp::Value(true), xpp::Value(std::string(t.name)), xpp::Value(true),
+                   kDictEngine))
+            continue;
+        // NetUse tells of a failed open; a table held by another editor or program it only refuses.
+        if (xpp::netErr()) Errm("The data dictionary is in use elsewhere: " + DictPath(t.name));
+        return false;
+    }
     for (std::string_view name : {"Files", "Structure", "Indexes", "Dictionary"}) {
         xpp::dbSelectArea(name);
         xpp::ordListAdd(DictPath(name));

@@ -98,7 +98,7 @@ struct ColumnSpec {
     const char* picture;
     int width;  // pixels: the four columns share the browse's width
 };
-constexpr ColumnSpec kColumns[] = {{"FIELD NAME     ", "Structure->FIELD_NAME", 10, "@!", 90},
+constexpr ColumnSpec kColumns[] = {{"FIELD NAME     ", "Structure->FIELD_NAME", 10, "@!", 98},
                                    {"FIELD TYPE", "Structure->FIELD_TYPE", 1, "@!", 80},
                                    {"LENGTH", "Structure->FIELD_LEN", 4, "9999", 56},
                                    {"DECIMAL", "Structure->FIELD_DEC", 4, "9999", 64}};

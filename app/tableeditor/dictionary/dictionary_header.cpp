@@ -10,6 +10,7 @@
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
+#include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/gather.h"
 #include "platform/sys/error.h"
@@ -54,7 +55,8 @@ void Guarded(DictHeaderDialog& d) {
 }
 
 void PickDirectory(DictHeaderDialog& d) {
-    const std::string folder = SelectDirectory();
+    // The picker starts in the program folder (ZYUTILITY_HOME when set), which a cancel gives back.
+    const std::string folder = SelectDirectory(DictFolder());
     GoRow(d);
     xpp::fieldPut(xpp::fieldPos("DIRECTORY"), xpp::Value(folder));
     if (const auto dir = dictControls().oDirectory.lock()) dir->setData();

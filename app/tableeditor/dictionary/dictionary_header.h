@@ -2,7 +2,9 @@
 // which the dictionary's files window opens.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/gui/data_bound.h"

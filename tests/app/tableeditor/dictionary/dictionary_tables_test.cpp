@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "app/common/dbe_sys.h"
+#include "app/common/retry_wait.h"
+#include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "platform/sys/settings.h"
+#include "platform/value/text.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
@@ -54,6 +58,53 @@ TEST_F(DictionaryTablesTest, FilesOrderKeepsTheStoredLetterCase) {
     EXPECT_FALSE(xpp::dbSeek(xpp::Value("B         CUSTOMER.DBF")));
     xpp::dbGoTop();
     EXPECT_EQ(xpp::fieldGet(2).str(), "ORDERS.DBF  ");
+}
+
+// The names of field `field` of the rows of `alias` in scope, walked from the top.
+std::vector<std::string> Walk(const std::string& alias, const std::string& field) {
+    std::vector<std::string> out;
+    xpp::dbSelectArea(alias);
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip())
+        out.push_back(xpp::rtrim(xpp::fieldGet(xpp::fieldPos(field)).str()));
+    return out;
+}
+
+TEST_F(DictionaryTablesTest, ScopesShowTheCurrentDictionarysFilesAndItsCurrentFilesRows) {
+    const std::string folder = zy::dict::DictFolder();
+    zytest::CreateDictionaryTables(folder);
+    using xpp::Value;
+    zytest::AddDictRows(folder, "Dictionary", {{Value("B")}, {Value("A")}, {Value("A")}});
+    zytest::AddDictRows(
+        folder, "Files",
+        {{Value("B"), Value("ONE.DBF")}, {Value("A"), Value("TWO.DBF")}, {Value("A"), Value("ONE.DBF")}});
+    zytest::AddDictRows(folder, "Structure",
+                        {{Value("A"), Value("TWO.DBF"), Value("X")},
+                         {Value("A"), Value("ONE.DBF"), Value("F2")},
+                         {Value("B"), Value("ONE.DBF"), Value("B1")},
+                         {Value("A"), Value("ONE.DBF"), Value("F1")}});
+    const auto previousWait = zy::SetRetryWait([] {});
+    ASSERT_TRUE(zy::dict::OpenDictTables());
+    EXPECT_EQ(xpp::alias(), "DICTIONARY");
+    EXPECT_TRUE(xpp::set(xpp::SET_DELETED).log());
+    for (std::uint32_t rec : {2u, 3u}) {
+        SCOPED_TRACE(rec);  // either of the two dictionaries with the ID A
+        xpp::dbSelectArea("Dictionary");
+        xpp::dbGoto(rec);
+        zy::dict::SetDictScopes();
+        EXPECT_EQ(xpp::alias(), "INDEXES");
+        EXPECT_EQ(Walk("Files", "FILE_NAME"), (std::vector<std::string>{"ONE.DBF", "TWO.DBF"}));
+        EXPECT_EQ(Walk("Structure", "FIELD_NAME"), (std::vector<std::string>{"F2", "F1"})) << "record order";
+    }
+    // Deleting the rows of one file of A keeps the scopes as they were.
+    zy::dict::DeleteFileRows(zy::dict::CurrentDictId(), "ONE.DBF     ");
+    EXPECT_EQ(Walk("Files", "FILE_NAME"), (std::vector<std::string>{"TWO.DBF"}));
+    EXPECT_TRUE(Walk("Structure", "FIELD_NAME").empty());
+    xpp::dbSelectArea("Structure");
+    xpp::dbClearScope();
+    EXPECT_EQ(Walk("Structure", "FIELD_NAME"), (std::vector<std::string>{"X", "B1"}));
+    zy::dict::CloseDictTables();
+    EXPECT_EQ(xpp::alias(1), "");
+    zy::SetRetryWait(previousWait);
 }
 
 TEST(DictJoinTest, AddsOneSeparatorToTheTrimmedDirectory) {
