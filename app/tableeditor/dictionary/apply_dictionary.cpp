@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
@@ -129,7 +130,9 @@ void ApplyDictionary() {
 }
 
 void InstallApplyDictionary() {
-    SetDictCommand(DictCommand::ApplyDictionary, ApplyDictionary);
+    // Every editor start calls this; an entry installed already (by an earlier editor, or a test's) stays.
+    if (auto previous = SetDictCommand(DictCommand::ApplyDictionary, ApplyDictionary))
+        SetDictCommand(DictCommand::ApplyDictionary, std::move(previous));
 }
 
 }  // namespace zy::dict
