@@ -127,6 +127,7 @@ TEST_F(IndexDefTest, ABadKeyOrForKeepsTheDialogAndStoresNothing) {
             d->oIndexKey->setData(key);
             d->oForCond->setData(forText);
         }));
+        ASSERT_TRUE(saveEnabled(*d));
         GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(click(*d, "Create"));
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
