@@ -45,11 +45,15 @@ class CatalogueTest : public ::testing::Test {
         xpp::set(xpp::SET_DELETED, xpp::Value(false));
     }
 
-    // The names of the files in the folder, sorted.
-    std::vector<std::string> Files() const {
+    // The names of the files in `folder` (the test's folder when empty), sorted, less those through which a
+    // holding process talks with the test.
+    std::vector<std::string> Files(const std::filesystem::path& folder = {}) const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(folder.empty() ? dir.path() : folder)) {
+            const std::string name = e.path().filename().string();
+            if (name != "child.out" && name != "child.err" && name != "held" && name != "release")
+                names.push_back(name);
+        }
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -59,15 +63,14 @@ class CatalogueTest : public ::testing::Test {
         ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file(table + ".dbf"), alias, true, false));
     }
 
-    // The structure of a table file: "NAME TYPE LEN" per field.
-    std::vector<std::string> Structure(const std::string& table) {
+    // The structure of the current area: "NAME TYPE LEN" per field.
+    static std::vector<std::string> Structure() {
         std::vector<std::string> rows;
-        Use(table);
-        for (const auto& row : *xpp::dbStruct().arr()) {
+        const xpp::Value structure = xpp::dbStruct();
+        for (const auto& row : *structure.arr()) {
             const auto& r = *row.arr();
             rows.push_back(r[0].str() + " " + r[1].str() + " " + xpp::ntrim(r[2]));
         }
-        xpp::dbCloseArea();
         return rows;
     }
 

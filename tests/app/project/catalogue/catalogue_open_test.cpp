@@ -74,19 +74,10 @@ TEST_F(CatalogueOpenTest, InAnEmptyFolderEachTableIsCreatedWithItsFieldsAndTagsA
         EXPECT_EQ(xpp::ordNumber(), 0);
         xpp::dbCloseAll();
 
-        std::vector<std::string> files;
-        for (const auto& e : std::filesystem::directory_iterator(own.path()))
-            files.push_back(e.path().filename().string());
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, c.files);
-
-        std::vector<std::string> fields;
+        EXPECT_EQ(Files(own.path()), c.files);
         ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", own.file(std::string(c.table) + ".dbf"), "PEEK", true, false));
-        for (const auto& row : *xpp::dbStruct().arr())
-            fields.push_back((*row.arr())[0].str() + " " + (*row.arr())[1].str() + " " +
-                             xpp::ntrim((*row.arr())[2]));
+        EXPECT_EQ(Structure(), c.fields);
         xpp::dbCloseAll();
-        EXPECT_EQ(fields, c.fields);
     }
 }
 
@@ -183,7 +174,7 @@ TEST_F(CatalogueOpenTest, AMissingIndexIsNotBuiltWhileAnotherProcessHasTheTableO
     EXPECT_FALSE(OpenXLIBS());
     EXPECT_EQ(xpp::select("XLIB"), 0);
     EXPECT_FALSE(xpp::used());
-    EXPECT_EQ(Files(), (std::vector<std::string>{"XLIB.dbf", "child.err", "child.out"}));
+    EXPECT_EQ(Files(), std::vector<std::string>{"XLIB.dbf"});
     EXPECT_EQ(zytest::readBytes(dir.file("XLIB.dbf")), before);
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(holder.release(), 0);

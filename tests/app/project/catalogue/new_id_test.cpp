@@ -29,10 +29,11 @@ std::string LastId() {
     return xpp::fieldGet(xpp::fieldPos("LASTID")).str();
 }
 
-// Draws 200 IDs and writes them one a line to the file named by ZY_IDS_FILE.
+// Once the file "go" is there, draws 200 IDs and writes them one a line to the file named by ZY_IDS_FILE.
 ZY_CHILD_SCENARIO(catalogue_draw_ids) {
     MainThreadSettings();
     if (!OpenSETTINGS()) return 2;
+    if (!zytest::waitForFile("go")) return 3;
     std::ofstream out(std::getenv("ZY_IDS_FILE"), std::ios::binary);
     for (int n = 0; n < 200; ++n) out << NewID() << "\n";
     xpp::dbCloseAll();
@@ -72,6 +73,7 @@ TEST_F(NewIdTest, TwoProcessesDrawingAtOnceReceiveDifferentConsecutiveIds) {
     MakeSettings("");
     auto first = zytest::startChild("catalogue_draw_ids", dir.path().string(), {"ZY_IDS_FILE=ids1.txt"});
     auto second = zytest::startChild("catalogue_draw_ids", dir.path().string(), {"ZY_IDS_FILE=ids2.txt"});
+    dir.write("go");
     ASSERT_EQ(first.wait(120), 0);
     ASSERT_EQ(second.wait(120), 0);
 
