@@ -5,7 +5,8 @@ namespace zy {
 xpp::Value CatalogueLayout::structure() const {
     xpp::Array rows;
     for (const auto& f : fields)
-        rows.push_back(xpp::Value::array({xpp::Value(f.name), xpp::Value(f.type), xpp::Value(f.len), xpp::Value(0)}));
+        rows.push_back(
+            xpp::Value::array({xpp::Value(f.name), xpp::Value(f.type), xpp::Value(f.len), xpp::Value(0)}));
     return xpp::Value::array(std::move(rows));
 }
 
@@ -40,50 +41,34 @@ const CatalogueLayout& VerLayout() {
 }
 
 const CatalogueLayout& ProjectLayout() {
-    static const CatalogueLayout layout{"PROJECT",
-                                        {{"NAME", "C", 20},
-                                         {"DESC", "C", 100},
-                                         {"STARTDATE", "D", 8},
-                                         {"LASTDATE", "D", 8},
-                                         {"VERNOTES", "M", 10},
-                                         {"LINKER", "C", 75},
-                                         {"LINKFLAGS", "C", 50},
-                                         {"COMPFLAGS", "C", 50},
-                                         {"OBJ_DIR", "C", 50},
-                                         {"WORKDIR", "C", 75},
-                                         {"DEF_INCLUD", "M", 10},
-                                         {"ID", "C", 10},
-                                         {"MAKEGUI", "L", 1},
-                                         {"MAKEDLL", "L", 1},
-                                         {"MAKEDYNDLL", "L", 1},
-                                         {"USETOOLS1", "L", 1},
-                                         {"USETOOLS2", "L", 1},
-                                         {"USETOOLSB", "L", 1},
-                                         {"USETOOLSN", "L", 1},
-                                         {"PROGRAMMER", "C", 25},
-                                         {"IMPPRGFLAG", "L", 1},
-                                         {"LASTVER   ", "C", 15},
-                                         {"DBE       ", "C", 6},
-                                         {"MAKEABOUT ", "L", 1}},
-                                        {{"ID", "ID"}, {"NAME", "NAME"}},
-                                        true};
+    static const CatalogueLayout layout{
+        "PROJECT",
+        {{"NAME", "C", 20},      {"DESC", "C", 100},      {"STARTDATE", "D", 8},   {"LASTDATE", "D", 8},
+         {"VERNOTES", "M", 10},  {"LINKER", "C", 75},     {"LINKFLAGS", "C", 50},  {"COMPFLAGS", "C", 50},
+         {"OBJ_DIR", "C", 50},   {"WORKDIR", "C", 75},    {"DEF_INCLUD", "M", 10}, {"ID", "C", 10},
+         {"MAKEGUI", "L", 1},    {"MAKEDLL", "L", 1},     {"MAKEDYNDLL", "L", 1},  {"USETOOLS1", "L", 1},
+         {"USETOOLS2", "L", 1},  {"USETOOLSB", "L", 1},   {"USETOOLSN", "L", 1},   {"PROGRAMMER", "C", 25},
+         {"IMPPRGFLAG", "L", 1}, {"LASTVER   ", "C", 15}, {"DBE       ", "C", 6},  {"MAKEABOUT ", "L", 1}},
+        {{"ID", "ID"}, {"NAME", "NAME"}},
+        true};
     return layout;
 }
 
 const CatalogueLayout& CodeLayout() {
-    static const CatalogueLayout layout{"CODE",
-                                        {{"ID", "C", 10},
-                                         {"CODETYPE", "C", 100},
-                                         {"STARTDATE", "D", 8},
-                                         {"LASTDATE", "D", 8},
-                                         {"INCLUDES", "M", 10},
-                                         {"FILENAME", "C", 25},
-                                         {"PROGRAMMER", "C", 25},
-                                         {"ISMAIN", "L", 1},
-                                         {"EXCLUDEPRO", "L", 1},
-                                         {"DESC", "C", 150}},
-                                        {{"ID", "ID"}, {"NAME", "UPPER(FILENAME)+ID"}, {"PROG", "PROGRAMMER"}},
-                                        false};
+    static const CatalogueLayout layout{
+        "CODE",
+        {{"ID", "C", 10},
+         {"CODETYPE", "C", 100},
+         {"STARTDATE", "D", 8},
+         {"LASTDATE", "D", 8},
+         {"INCLUDES", "M", 10},
+         {"FILENAME", "C", 25},
+         {"PROGRAMMER", "C", 25},
+         {"ISMAIN", "L", 1},
+         {"EXCLUDEPRO", "L", 1},
+         {"DESC", "C", 150}},
+        {{"ID", "ID"}, {"NAME", "UPPER(FILENAME)+ID"}, {"PROG", "PROGRAMMER"}},
+        false};
     return layout;
 }
 

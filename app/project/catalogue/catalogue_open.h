@@ -6,8 +6,8 @@
 //
 // Each answers true when the table is open under its alias afterwards. A table open already: true, nothing
 // done, the current area unchanged. Opened or created now: its area is current. False, without a message,
-// when the table is held exclusively elsewhere, the exclusive reopen for an index build is refused (nothing is
-// built and the area is closed), or the table could not be created.
+// when the table is held exclusively elsewhere, the exclusive reopen for an index build is refused (nothing
+// is built and the area is closed), or the table could not be created.
 #pragma once
 
 namespace zy {

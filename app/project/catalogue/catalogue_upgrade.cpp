@@ -46,8 +46,8 @@ std::vector<int> SourcePositions(const CatalogueLayout& layout, const UpgradeRul
 
 // Copies the old area's visible records (or its first) into the temporary area. False when an append was
 // refused.
-bool CopyRecords(const CatalogueLayout& layout, const UpgradeRule& rule, const std::vector<int>& from, int oldArea,
-                 int tempArea) {
+bool CopyRecords(const CatalogueLayout& layout, const UpgradeRule& rule, const std::vector<int>& from,
+                 int oldArea, int tempArea) {
     xpp::dbSelectArea(oldArea);
     xpp::dbGoTop();
     while (!xpp::eof()) {

@@ -25,8 +25,8 @@ bool RenameAll(const std::vector<FileRename>& renames) {
     while (done > 0) {
         --done;
         if (xpp::fRename(renames[done].to, renames[done].from) != 0)
-            message += "\nERROR- Could not put back " + renames[done].from + ": it is left as " + renames[done].to +
-                       ErrorSuffix() + ".";
+            message += "\nERROR- Could not put back " + renames[done].from + ": it is left as " +
+                       renames[done].to + ErrorSuffix() + ".";
     }
     xpp::msgBox(message);
     return false;
@@ -36,7 +36,8 @@ bool EraseAll(const std::vector<std::string>& files) {
     std::string message;
     for (const auto& f : files)
         if (xpp::file(f) && xpp::fErase(f) != 0)
-            message += (message.empty() ? "" : "\n") + std::string("ERROR- Could not erase ") + f + ErrorSuffix() + ".";
+            message += (message.empty() ? "" : "\n") + std::string("ERROR- Could not erase ") + f +
+                       ErrorSuffix() + ".";
     if (message.empty()) return true;
     xpp::msgBox(message);
     return false;

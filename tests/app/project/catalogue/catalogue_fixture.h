@@ -84,11 +84,14 @@ class CatalogueTest : public ::testing::Test {
     // The trimmed values of field `field` of the current area in the order `tag` ("" natural), visible
     // records only.
     static std::vector<std::string> Walk(const std::string& tag, const std::string& field) {
-        if (tag.empty()) xpp::ordSetFocus(0);
-        else xpp::ordSetFocus(tag);
+        if (tag.empty())
+            xpp::ordSetFocus(0);
+        else
+            xpp::ordSetFocus(tag);
         std::vector<std::string> values;
         const int pos = xpp::fieldPos(field);
-        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) values.push_back(xpp::rtrim(xpp::fieldGet(pos).str()));
+        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
+            values.push_back(xpp::rtrim(xpp::fieldGet(pos).str()));
         return values;
     }
 

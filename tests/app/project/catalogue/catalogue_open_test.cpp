@@ -19,19 +19,20 @@ const std::vector<TableCase>& Tables() {
     static const std::vector<TableCase> cases = {
         {"SETTINGS",
          &OpenSETTINGS,
-         {"COMPILER C 75", "DEF_CFLAGS C 50", "LINKER C 75", "OBJ_DIR C 75", "DEF_LFLAGS C 50", "DEF_INCLUD M 10",
-          "EDITOR C 75", "FORMDESIGN C 75", "RESCOMP C 75", "PROFILER C 75", "HELPPROG C 75", "GRAPHPROG C 75",
-          "OTHER1 C 75", "OTHER2 C 75", "LASTID C 10", "PROGRAMMER C 25", "DBUPROG C 75"},
+         {"COMPILER C 75", "DEF_CFLAGS C 50", "LINKER C 75", "OBJ_DIR C 75", "DEF_LFLAGS C 50",
+          "DEF_INCLUD M 10", "EDITOR C 75", "FORMDESIGN C 75", "RESCOMP C 75", "PROFILER C 75",
+          "HELPPROG C 75", "GRAPHPROG C 75", "OTHER1 C 75", "OTHER2 C 75", "LASTID C 10", "PROGRAMMER C 25",
+          "DBUPROG C 75"},
          {},
          {"SETTINGS.dbf", "SETTINGS.fpt"}},
         {"VER", &OpenVERSION, {"VERNAME C 15", "ISDEFAULT L 1", "VERDIR C 100"}, {}, {"VER.dbf"}},
         {"PROJECT",
          &OpenPROJECT,
-         {"NAME C 20",      "DESC C 100",      "STARTDATE D 8",  "LASTDATE D 8",   "VERNOTES M 10",
-          "LINKER C 75",    "LINKFLAGS C 50",  "COMPFLAGS C 50", "OBJ_DIR C 50",   "WORKDIR C 75",
-          "DEF_INCLUD M 10", "ID C 10",        "MAKEGUI L 1",    "MAKEDLL L 1",    "MAKEDYNDLL L 1",
-          "USETOOLS1 L 1",  "USETOOLS2 L 1",   "USETOOLSB L 1",  "USETOOLSN L 1",  "PROGRAMMER C 25",
-          "IMPPRGFLAG L 1", "LASTVER C 15",    "DBE C 6",        "MAKEABOUT L 1"},
+         {"NAME C 20",       "DESC C 100",     "STARTDATE D 8",  "LASTDATE D 8",  "VERNOTES M 10",
+          "LINKER C 75",     "LINKFLAGS C 50", "COMPFLAGS C 50", "OBJ_DIR C 50",  "WORKDIR C 75",
+          "DEF_INCLUD M 10", "ID C 10",        "MAKEGUI L 1",    "MAKEDLL L 1",   "MAKEDYNDLL L 1",
+          "USETOOLS1 L 1",   "USETOOLS2 L 1",  "USETOOLSB L 1",  "USETOOLSN L 1", "PROGRAMMER C 25",
+          "IMPPRGFLAG L 1",  "LASTVER C 15",   "DBE C 6",        "MAKEABOUT L 1"},
          {"ID:ID", "NAME:NAME"},
          {"PROJECT.cdx", "PROJECT.dbf", "PROJECT.fpt"}},
         {"CODE",
@@ -75,7 +76,8 @@ TEST_F(CatalogueOpenTest, InAnEmptyFolderEachTableIsCreatedWithItsFieldsAndTagsA
         xpp::dbCloseAll();
 
         EXPECT_EQ(Files(own.path()), c.files);
-        ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", own.file(std::string(c.table) + ".dbf"), "PEEK", true, false));
+        ASSERT_TRUE(
+            xpp::dbUseArea(true, "FOXCDX", own.file(std::string(c.table) + ".dbf"), "PEEK", true, false));
         EXPECT_EQ(Structure(), c.fields);
         xpp::dbCloseAll();
     }
@@ -108,8 +110,9 @@ TEST_F(CatalogueOpenTest, ASecondCallChangesNothingNotEvenTheCurrentArea) {
 
 TEST_F(CatalogueOpenTest, ADeletedIndexFileIsRebuiltOverTheRecordsWithTheTagsKeys) {
     ASSERT_TRUE(OpenCODE());
-    const std::vector<std::vector<std::string>> rows = {
-        {"         2", "main.prg", "Zed"}, {"         1", "MAIN.PRG", "Amy"}, {"         1", "Util.prg", "Bob"}};
+    const std::vector<std::vector<std::string>> rows = {{"         2", "main.prg", "Zed"},
+                                                        {"         1", "MAIN.PRG", "Amy"},
+                                                        {"         1", "Util.prg", "Bob"}};
     for (const auto& r : rows) {
         ASSERT_TRUE(xpp::dbAppend());
         xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(r[0]));

@@ -13,11 +13,13 @@ using Row = std::vector<std::pair<std::string, xpp::Value>>;
 
 // Writes `table` with the fields (rows {name, type, len}) and records; records whose first value is the
 // tombstone are deleted.
-void WriteOldTable(const std::string& file, const std::vector<std::tuple<std::string, std::string, int>>& fields,
+void WriteOldTable(const std::string& file,
+                   const std::vector<std::tuple<std::string, std::string, int>>& fields,
                    const std::vector<Row>& records) {
     xpp::Array rows;
     for (const auto& [name, type, len] : fields)
-        rows.push_back(xpp::Value::array({xpp::Value(name), xpp::Value(type), xpp::Value(len), xpp::Value(0)}));
+        rows.push_back(
+            xpp::Value::array({xpp::Value(name), xpp::Value(type), xpp::Value(len), xpp::Value(0)}));
     xpp::dbCreate(file, xpp::Value::array(rows), "FOXCDX");
     ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", file, "OLD", false, false));
     for (const auto& record : records) {
@@ -33,21 +35,23 @@ void WriteOldTable(const std::string& file, const std::vector<std::tuple<std::st
 }
 
 std::vector<std::tuple<std::string, std::string, int>> SettingsFields16() {
-    return {{"COMPILER", "C", 75},   {"DEF_CFLAGS", "C", 50}, {"LINKER", "C", 75},     {"DEF_LFLAGS", "C", 50},
-            {"DEF_INCLUD", "M", 10}, {"EDITOR", "C", 75},     {"FORMDESIGN", "C", 75}, {"RESCOMP", "C", 75},
-            {"PROFILER", "C", 75},   {"HELPPROG", "C", 75},   {"GRAPHPROG", "C", 75},  {"OTHER1", "C", 75},
-            {"OTHER2", "C", 75},     {"LASTID", "C", 10},     {"PROGRAMMER", "C", 25}, {"DBUPROG", "C", 75}};
+    return {
+        {"COMPILER", "C", 75},   {"DEF_CFLAGS", "C", 50}, {"LINKER", "C", 75},     {"DEF_LFLAGS", "C", 50},
+        {"DEF_INCLUD", "M", 10}, {"EDITOR", "C", 75},     {"FORMDESIGN", "C", 75}, {"RESCOMP", "C", 75},
+        {"PROFILER", "C", 75},   {"HELPPROG", "C", 75},   {"GRAPHPROG", "C", 75},  {"OTHER1", "C", 75},
+        {"OTHER2", "C", 75},     {"LASTID", "C", 10},     {"PROGRAMMER", "C", 25}, {"DBUPROG", "C", 75}};
 }
 
 // PROJECT as it was before MAKEABOUT, less the fields named in `without`.
-std::vector<std::tuple<std::string, std::string, int>> OldProjectFields(const std::vector<std::string>& without) {
+std::vector<std::tuple<std::string, std::string, int>> OldProjectFields(
+    const std::vector<std::string>& without) {
     const std::vector<std::tuple<std::string, std::string, int>> all = {
-        {"NAME", "C", 20},      {"DESC", "C", 100},      {"STARTDATE", "D", 8},  {"LASTDATE", "D", 8},
-        {"VERNOTES", "M", 10},  {"LINKER", "C", 75},     {"LINKFLAGS", "C", 50}, {"COMPFLAGS", "C", 50},
-        {"OBJ_DIR", "C", 50},   {"WORKDIR", "C", 75},    {"DEF_INCLUD", "M", 10}, {"ID", "C", 10},
-        {"MAKEGUI", "L", 1},    {"MAKEDLL", "L", 1},     {"MAKEDYNDLL", "L", 1}, {"USETOOLS1", "L", 1},
-        {"USETOOLS2", "L", 1},  {"USETOOLSB", "L", 1},   {"USETOOLSN", "L", 1},  {"PROGRAMMER", "C", 25},
-        {"IMPPRGFLAG", "L", 1}, {"LASTVER", "C", 15},    {"DBE", "C", 6}};
+        {"NAME", "C", 20},      {"DESC", "C", 100},    {"STARTDATE", "D", 8},   {"LASTDATE", "D", 8},
+        {"VERNOTES", "M", 10},  {"LINKER", "C", 75},   {"LINKFLAGS", "C", 50},  {"COMPFLAGS", "C", 50},
+        {"OBJ_DIR", "C", 50},   {"WORKDIR", "C", 75},  {"DEF_INCLUD", "M", 10}, {"ID", "C", 10},
+        {"MAKEGUI", "L", 1},    {"MAKEDLL", "L", 1},   {"MAKEDYNDLL", "L", 1},  {"USETOOLS1", "L", 1},
+        {"USETOOLS2", "L", 1},  {"USETOOLSB", "L", 1}, {"USETOOLSN", "L", 1},   {"PROGRAMMER", "C", 25},
+        {"IMPPRGFLAG", "L", 1}, {"LASTVER", "C", 15},  {"DBE", "C", 6}};
     std::vector<std::tuple<std::string, std::string, int>> kept;
     for (const auto& f : all)
         if (std::find(without.begin(), without.end(), std::get<0>(f)) == without.end()) kept.push_back(f);
@@ -84,9 +88,12 @@ class CatalogueUpgradeTest : public CatalogueTest {};
 
 TEST_F(CatalogueUpgradeTest, ASixteenFieldSettingsKeepsItsFirstVisibleRecordInTheNewLayout) {
     const Row tomb = {{"COMPILER", xpp::Value("XXXXXXXXXX")}, {"LASTID", xpp::Value("        99")}};
-    const Row first = {{"COMPILER", xpp::Value("/opt/xpp/bin/xpp")}, {"DEF_INCLUD", xpp::Value("#include \"x.ch\"")},
-                       {"OTHER1", xpp::Value("gimp")},              {"LASTID", xpp::Value("        12")},
-                       {"PROGRAMMER", xpp::Value("Kim")},           {"DBUPROG", xpp::Value("dbu")}};
+    const Row first = {{"COMPILER", xpp::Value("/opt/xpp/bin/xpp")},
+                       {"DEF_INCLUD", xpp::Value("#include \"x.ch\"")},
+                       {"OTHER1", xpp::Value("gimp")},
+                       {"LASTID", xpp::Value("        12")},
+                       {"PROGRAMMER", xpp::Value("Kim")},
+                       {"DBUPROG", xpp::Value("dbu")}};
     const Row later = {{"COMPILER", xpp::Value("later")}};
     WriteOldTable(dir.file("SETTINGS.dbf"), SettingsFields16(), {tomb, first, later});
 
@@ -101,6 +108,29 @@ TEST_F(CatalogueUpgradeTest, ASixteenFieldSettingsKeepsItsFirstVisibleRecordInTh
     xpp::dbCloseAll();
     EXPECT_EQ(Files(), (std::vector<std::string>{"SETTINGS.dbf", "SETTINGS.fpt"}));
     EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(CatalogueUpgradeTest, AnOldSettingsThatHasTheObjectDirectoryKeepsIt) {
+    auto fields = SettingsFields16();
+    fields.back() = {"OBJ_DIR", "C", 75};  // no DBUPROG, but an object directory
+    WriteOldTable(dir.file("SETTINGS.dbf"), fields,
+                  {{{"OBJ_DIR", xpp::Value("/work/obj")}, {"LASTID", xpp::Value("         4")}}});
+    ASSERT_TRUE(OpenSETTINGS());
+    EXPECT_EQ(xpp::fCount(), 17);
+    EXPECT_EQ(Fields({"OBJ_DIR", "LASTID", "DBUPROG"}), "OBJ_DIR=/work/obj LASTID=         4 DBUPROG=");
+}
+
+TEST_F(CatalogueUpgradeTest, ATableWithMoreFieldsThanTheLayoutIsOpenedUnchanged) {
+    auto fields = SettingsFields16();
+    fields.push_back({"OBJ_DIR", "C", 75});
+    fields.push_back({"EXTRA", "C", 5});
+    WriteOldTable(dir.file("SETTINGS.dbf"), fields, {{{"EXTRA", xpp::Value("kept")}}});
+    const auto before = zytest::readBytes(dir.file("SETTINGS.dbf"));
+    ASSERT_TRUE(OpenSETTINGS());
+    EXPECT_EQ(xpp::fCount(), 18);
+    EXPECT_EQ(Fields({"EXTRA"}), "EXTRA=kept");
+    xpp::dbCloseAll();
+    EXPECT_EQ(zytest::readBytes(dir.file("SETTINGS.dbf")), before);
 }
 
 TEST_F(CatalogueUpgradeTest, ATwentyThreeFieldProjectKeepsEveryVisibleRecordAndItsObjectDirectory) {
@@ -120,13 +150,14 @@ TEST_F(CatalogueUpgradeTest, ATwentyThreeFieldProjectKeepsEveryVisibleRecordAndI
     EXPECT_EQ(xpp::fCount(), 24);
     EXPECT_EQ(Orders(), (std::vector<std::string>{"ID:ID", "NAME:NAME"}));
     EXPECT_EQ(xpp::lastRec(), 2u);
-    const std::vector<std::string> names = {"NAME",    "DESC",      "STARTDATE", "VERNOTES", "OBJ_DIR",
-                                            "DEF_INCLUD", "ID",     "MAKEGUI",   "MAKEDLL",  "USETOOLSB",
-                                            "PROGRAMMER", "MAKEABOUT"};
+    const std::vector<std::string> names = {"NAME",    "DESC",       "STARTDATE",  "VERNOTES",
+                                            "OBJ_DIR", "DEF_INCLUD", "ID",         "MAKEGUI",
+                                            "MAKEDLL", "USETOOLSB",  "PROGRAMMER", "MAKEABOUT"};
     xpp::dbGoto(1);
     EXPECT_EQ(Fields(names),
               "NAME=Ledger DESC=about Ledger STARTDATE=20240305 VERNOTES=notes of Ledger OBJ_DIR=obj/ledger "
-              "DEF_INCLUD=#include \"Ledger.ch\" ID=         1 MAKEGUI=.T. MAKEDLL=.F. USETOOLSB=.T. PROGRAMMER=Kim "
+              "DEF_INCLUD=#include \"Ledger.ch\" ID=         1 MAKEGUI=.T. MAKEDLL=.F. USETOOLSB=.T. "
+              "PROGRAMMER=Kim "
               "MAKEABOUT=.F.");
     xpp::dbGoto(2);
     EXPECT_EQ(Fields({"NAME", "OBJ_DIR", "ID"}), "NAME=Stock OBJ_DIR=obj/stock ID=         3");
@@ -149,8 +180,9 @@ TEST_F(CatalogueUpgradeTest, AnOldProjectWithoutTheLaterFieldsGetsFalseAndEmptyT
 }
 
 TEST_F(CatalogueUpgradeTest, ARefusedRenamePutsEveryFileBackAndTheOldTableStaysOpenable) {
-    WriteOldTable(dir.file("PROJECT.dbf"), OldProjectFields({}),
-                  {Project("Ledger", "         1", "obj/ledger"), Project("Stock", "         2", "obj/stock")});
+    WriteOldTable(
+        dir.file("PROJECT.dbf"), OldProjectFields({}),
+        {Project("Ledger", "         1", "obj/ledger"), Project("Stock", "         2", "obj/stock")});
     ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("PROJECT.dbf"), "OLD", false, false));
     xpp::ordCreate(dir.file("PROJECT.cdx"), "ID", "ID");
     xpp::dbCloseAll();

@@ -42,15 +42,15 @@ TEST_F(DupRecTest, AnotherVisibleRecordWithTheNameExactlyAsPassedIsADuplicate) {
         bool duplicate;
     };
     const std::vector<Case> cases = {
-        {5, "ALPHA", true},                     // a new record with another project's name
-        {5, "ALPHA          ", true},           // trailing blanks do not count
+        {5, "ALPHA", true},                        // a new record with another project's name
+        {5, "ALPHA          ", true},              // trailing blanks do not count
         {5, "ALPHA                     x", true},  // only the first 20 characters count
-        {5, " ALPHA", false},                   // a leading blank does
-        {5, "alpha", false},                    // and so does the letter case
-        {5, "GAMMA", false},                    // a tombstoned project does not count
-        {5, "DELTA", false},                    // nor a name nobody has
-        {5, "ABCDEFGHIJKLMNOPQRSTUVW", true},   // cut to 20
-        {2, "Beta", false},                     // the record found is the current one
+        {5, " ALPHA", false},                      // a leading blank does
+        {5, "alpha", false},                       // and so does the letter case
+        {5, "GAMMA", false},                       // a tombstoned project does not count
+        {5, "DELTA", false},                       // nor a name nobody has
+        {5, "ABCDEFGHIJKLMNOPQRSTUVW", true},      // cut to 20
+        {2, "Beta", false},                        // the record found is the current one
         {1, "Beta", true},
     };
     ASSERT_TRUE(OpenVERSION());

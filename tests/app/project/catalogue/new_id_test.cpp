@@ -47,9 +47,9 @@ TEST_F(NewIdTest, TheNextIdIsTheCounterPlusOneRightAlignedAndStored) {
         std::optional<std::string> lastId;
         std::string expected;
     };
-    const std::vector<Case> cases = {{"", "         1"},        {"         9", "        10"},
-                                     {"abc", "         1"},      {"       123", "       124"},
-                                     {"42", "        43"},        {std::nullopt, "         1"}};
+    const std::vector<Case> cases = {{"", "         1"},    {"         9", "        10"},
+                                     {"abc", "         1"}, {"       123", "       124"},
+                                     {"42", "        43"},  {std::nullopt, "         1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lastId.value_or("(no record)"));
         xpp::dbCloseAll();
