@@ -1,30 +1,70 @@
 // The catalogue's windows under a window manager, as a user sees them; screenshots of each for review.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "app/common/dbe_sys.h"
+#include "app/project/catalogue/catalogue_folder.h"
+#include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/form_wnd.h"
 #include "app/project/catalogue/include_wnd.h"
+#include "app/project/catalogue/version_wnd.h"
 #include "framed_window.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/engine_registry.h"
 #include "support/desktop_session.h"
 #include "support/gui_kit.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+// Checks the window whole on the desktop, with `top` where the layout puts it, and without a maximise button.
+void ExpectShownWhole(const xpp::XbpDialog& w, xpp::Size outer, const xpp::XbpWindow& top,
+                      const std::string& png) {
+    xpp::test::GuiDriver::settle();
+    zytest::expectShownAsLaidOut(w, outer, top, png);
+    const zytest::Framed f = zytest::framedWindow(w);
+    const auto actions = zytest::DesktopSession::start().atomNames(f.window, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0) << png;
+}
 
 template <class Prompt>
 void ExpectPromptShownWhole(const std::string& png) {
     auto w = std::make_shared<Prompt>();
     w->create();
     xpp::test::Closing closing{w};
-    xpp::test::GuiDriver::settle();
-    zytest::expectShownAsLaidOut(*w, {331, 138}, *w->FileName, png);
+    ExpectShownWhole(*w, {331, 138}, *w->FileName, png);
 }
 
 TEST(DesktopCatalogue, TheNamePromptsShowTheirLabelFieldAndSaveWhole) {
     zytest::DesktopSession::start();
     ExpectPromptShownWhole<zy::Include_WND>("desktop_include_prompt.png");
     ExpectPromptShownWhole<zy::Form_WND>("desktop_form_prompt.png");
+}
+
+TEST(DesktopCatalogue, TheVersionWindowShowsItsFieldsAndTheInstructionsWhole) {
+    zytest::DesktopSession::start();
+    zytest::TempDir dir;
+    static const bool engines = (zy::dbeSys(), true);
+    (void)engines;
+    zy::SetCatalogueFolder(dir.str());
+    const std::string engine = xpp::dbeSetDefault("FOXCDX");
+    ASSERT_TRUE(zy::OpenVERSION());
+    ASSERT_TRUE(xpp::dbAppend());
+    xpp::fieldPut(1, xpp::Value("1.7"));
+    xpp::fieldPut(3, xpp::Value("d:\\alaska1.7"));
+    xpp::dbCommit();
+    {
+        auto w = std::make_shared<zy::Version_Wnd>();
+        w->create();
+        xpp::test::Closing closing{w};
+        ExpectShownWhole(*w, {443, 232}, *w->Vername, "desktop_version_window.png");
+    }
+    xpp::dbCloseAll();
+    zy::SetCatalogueFolder("");
+    xpp::dbeSetDefault(engine);
 }
 
 }  // namespace

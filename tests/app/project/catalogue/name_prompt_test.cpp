@@ -27,7 +27,8 @@ const std::vector<PromptCase>& Prompts() {
     static const std::vector<PromptCase> cases = {
         {"Include_WND", "CH File Name:",
          [](xpp::XbpPartRef owner, xpp::PresParams pp) {
-             return std::make_shared<Include_WND>(std::move(owner), std::nullopt, std::nullopt, std::move(pp));
+             return std::make_shared<Include_WND>(std::move(owner), std::nullopt, std::nullopt,
+                                                  std::move(pp));
          }},
         {"Form_WND", "Form Name",
          [](xpp::XbpPartRef owner, xpp::PresParams pp) {
