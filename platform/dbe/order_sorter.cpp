@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <queue>
+#include <thread>
 
 #include "platform/dbe/key_bytes.h"
 #include "platform/dbe/order_error.h"
@@ -41,14 +42,22 @@ class EntryDecoder {
     std::string key_;
 };
 
-// The entries held in memory, sorted.
+// The entries held in memory: one sorted part, or several sorted parts side by side (sorted by threads of
+// their own), merged as they are read.
 class MemoryStream : public EntryStream {
   public:
-    MemoryStream(LargeBuffer records, std::size_t count, int keyLength, int width, EntryOrder order)
+    // `parts` holds the first entry of each part and, last, `count`.
+    MemoryStream(LargeBuffer records, std::size_t count, int keyLength, int width, EntryOrder order,
+                 std::vector<std::size_t> parts)
         : records_(std::move(records)),
           count_(count),
           width_(std::size_t(width)),
-          decoder_(keyLength, order) {}
+          decoder_(keyLength, order) {
+        for (std::size_t p = 0; p + 1 < parts.size(); ++p)
+            if (parts[p] < parts[p + 1]) parts_.push_back({parts[p], parts[p + 1]});
+        if (parts_.size() > 1)
+            for (std::size_t p = 0; p < parts_.size(); ++p) queue_.push(p);
+    }
     std::uint64_t size() const override { return count_; }
     bool next(std::string_view& key, std::uint32_t& recno) override {
         const std::uint8_t* e = nextEntry();
@@ -58,16 +67,36 @@ class MemoryStream : public EntryStream {
     }
     // The next encoded entry, or null at the end.
     const std::uint8_t* nextEntry() {
-        if (pos_ >= count_) return nullptr;
-        return records_.data() + width_ * pos_++;
+        if (parts_.size() <= 1) {
+            if (parts_.empty() || parts_[0].at >= parts_[0].end) return nullptr;
+            return records_.data() + width_ * parts_[0].at++;
+        }
+        if (queue_.empty()) return nullptr;
+        const std::size_t p = queue_.top();
+        queue_.pop();
+        const std::uint8_t* e = head(p);
+        if (++parts_[p].at < parts_[p].end) queue_.push(p);
+        return e;
     }
 
   private:
+    struct Part {
+        std::size_t at, end;
+    };
+    const std::uint8_t* head(std::size_t p) const { return records_.data() + width_ * parts_[p].at; }
+    struct After {
+        const MemoryStream* m;
+        bool operator()(std::size_t a, std::size_t b) const {
+            return std::memcmp(m->head(b), m->head(a), m->width_) < 0;
+        }
+    };
+
     LargeBuffer records_;
     std::size_t count_;
     std::size_t width_;
     EntryDecoder decoder_;
-    std::size_t pos_ = 0;
+    std::vector<Part> parts_;
+    std::priority_queue<std::size_t, std::vector<std::size_t>, After> queue_{After{this}};
 };
 
 }  // namespace
@@ -200,8 +229,25 @@ void OrderSorter::writeRun(std::uint8_t* entries, std::size_t count) {
 }
 
 std::unique_ptr<EntryStream> OrderSorter::finish() {
-    sortRecords(records_.data(), width_, held_);
-    auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_);
+    // Below this many entries per thread, threads cost more than they save.
+    constexpr std::size_t kLeastPerThread = 32768;
+    const std::size_t threads = std::min<std::size_t>(std::size_t(std::max(1, workers_)),
+                                                      std::max<std::size_t>(1, held_ / kLeastPerThread));
+    std::vector<std::size_t> parts;
+    for (std::size_t p = 0; p <= threads; ++p) parts.push_back(held_ * p / threads);
+    if (threads == 1) {
+        sortRecords(records_.data(), width_, held_);
+    } else {
+        std::vector<std::thread> sorting;
+        for (std::size_t p = 1; p < threads; ++p)
+            sorting.emplace_back([this, from = parts[p], to = parts[p + 1]] {
+                sortRecords(records_.data() + from * std::size_t(width_), width_, to - from);
+            });
+        sortRecords(records_.data(), width_, parts[1]);
+        for (auto& t : sorting) t.join();
+    }
+    auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_,
+                                                 std::move(parts));
     held_ = 0;
     if (runs_.empty()) return memory;
     return std::make_unique<SortedRunMerge>(*this, std::move(memory));

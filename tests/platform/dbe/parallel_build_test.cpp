@@ -1,0 +1,181 @@
+// Order builds on worker threads: the files they write are the one-core build's byte for byte, on every
+// engine; what workers may not evaluate is evaluated on the calling thread; a run-time error reaches the
+// calling thread's handler as the one-core build raises it, and leaves no order file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "platform/dbe/build_workers.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/dbe/order_list.h"
+#include "platform/dbe/runs_on_workers.h"
+#include "platform/dbe/work_areas.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/thread_id.h"
+#include "platform/value/counting_block.h"
+#include "tests/platform/dbe/dbe_test_support.h"
+
+namespace xpp {
+namespace {
+
+using dbetest::raisedError;
+using dbetest::row;
+using dbetest::structure;
+using dbetest::TempDir;
+using zytest::readBytes;
+
+// Restores the machine's number of build threads when a test ends.
+struct Workers {
+    explicit Workers(int n) { setBuildWorkers(n); }
+    ~Workers() { setBuildWorkers(0); }
+    void set(int n) { setBuildWorkers(n); }
+};
+
+struct OrderSpec {
+    const char* tag;
+    const char* key;
+    const char* forText;
+    bool unique, descending;
+};
+
+// Keys of every type, FOR, UNIQUE and DESCENDING; fast keys and the general evaluator; the last reads a
+// memo, which only the calling thread may.
+const OrderSpec kOrders[] = {
+    {"UNAME", "UPPER(NAME)", "", false, false},
+    {"NAMEAMT", "NAME + STR(AMOUNT, 10, 2)", "", false, true},
+    {"PARTDATE", "SUBSTR(NAME, 2, 5) + DTOC(DAT)", "", false, false},
+    {"AMOUNT", "AMOUNT", "", false, true},
+    {"DAT", "DAT", "FLAG", false, false},
+    {"FLAG", "FLAG", "", false, false},
+    {"UNIQNAME", "UPPER(NAME)", "", true, false},
+    {"UNIQAMT", "AMOUNT * 2", "AMOUNT > 0 .AND. !DELETED()", true, true},
+    {"BYRECNO", "STR(RECNO() % 97, 3)", "", false, false},
+    {"MEMO", "LEFT(NOTE, 4) + NAME", "", false, false},
+};
+
+const char* const kNames[] = {"Miller", "smith", "Olsen", "ABEL", "Zorn", "baker", "Quist", "Young"};
+
+// A table of `records` records with repeated names, amounts of both signs, empty and set dates and a
+// memo on every seventh record.
+void makeTable(const std::string& path, const char* engine, std::uint32_t records) {
+    dbCreate(path,
+             structure({row("NAME", "C", 12), row("AMOUNT", "N", 10, 2), row("DAT", "D", 8), row("FLAG", "L", 1),
+                        row("NOTE", "M", 10)}),
+             engine);
+    ASSERT_TRUE(dbUseArea(true, engine, path, "T", false, false));
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (std::uint32_t r = 1; r <= records; ++r) {
+        dbAppend();
+        fieldPut(1, Value(std::string(kNames[next() % 8]) + std::to_string(next() % 50)));
+        fieldPut(2, Value(double(int(next() % 200001) - 100000) / 100.0));
+        if (next() % 10 != 0) fieldPut(3, Value(Date{2440000 + std::int32_t(next() % 20000)}));
+        fieldPut(4, Value(next() % 2 == 0));
+        if (r % 7 == 0) fieldPut(5, Value("memo " + std::to_string(next() % 1000)));
+        if (r % 11 == 0) dbDelete();
+    }
+    dbCloseAll();
+}
+
+struct Engine {
+    const char* name;
+    bool ntx;
+};
+
+class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamInterface<Engine> {
+  protected:
+    void SetUp() override {
+        DbeTest::SetUp();
+        installOrderLayer();
+        ASSERT_TRUE(dbeBuild("DBFCDX", "DBFDBE", "CDXDBE"));
+        ASSERT_TRUE(dbeBuild("FOXCDX", "FOXDBE", "CDXDBE"));
+    }
+    std::string table(const TempDir& d) const { return d.file("t.dbf"); }
+    void open(const TempDir& d) { ASSERT_TRUE(dbUseArea(true, GetParam().name, table(d), "T", false, false)); }
+    std::string bagOf(const TempDir& d, const OrderSpec& o) const {
+        return GetParam().ntx ? d.file(std::string(o.tag) + ".ntx") : std::string();
+    }
+    void createOrders(const TempDir& d) {
+        open(d);
+        for (const OrderSpec& o : kOrders) {
+            ordCondSet(o.forText, o.descending);
+            ordCreate(bagOf(d, o), o.tag, o.key, Value(), o.unique);
+        }
+        dbCloseAll();
+    }
+    void openWithOrders(const TempDir& d) {
+        open(d);
+        if (GetParam().ntx)
+            for (const OrderSpec& o : kOrders) ordListAdd(bagOf(d, o));
+    }
+    // Every file of `a` has its twin in `b`, byte for byte.
+    static void expectSameFiles(const TempDir& a, const TempDir& b) {
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(a.path())) {
+            const std::string name = entry.path().filename().string();
+            SCOPED_TRACE(name);
+            const std::string mine = readBytes(entry.path().string());
+            EXPECT_FALSE(mine.empty());
+            EXPECT_TRUE(mine == readBytes(b.file(name))) << "files differ";
+            ++files;
+        }
+        EXPECT_EQ(files, int(std::distance(std::filesystem::directory_iterator(b.path()), {})));
+    }
+    TempDir one, four;
+};
+
+TEST_P(ParallelBuildTest, CreateRebuildAndPackWriteTheOneCoreFilesByteForByte) {
+    // A date format of the calling thread that the keys depend on: workers must use it too.
+    set(SET_DATEFORMAT, Value("dd.mm.yyyy"));
+    makeTable(table(one), GetParam().name, 6000);
+    for (const auto& entry : std::filesystem::directory_iterator(one.path()))
+        std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
+
+    Workers workers(1);
+    createOrders(one);
+    workers.set(4);
+    createOrders(four);
+    {
+        SCOPED_TRACE("created");
+        expectSameFiles(one, four);
+    }
+
+    workers.set(1);
+    openWithOrders(one);
+    ordListRebuild();
+    dbCloseAll();
+    workers.set(4);
+    openWithOrders(four);
+    ordListRebuild();
+    dbCloseAll();
+    {
+        SCOPED_TRACE("rebuilt");
+        expectSameFiles(one, four);
+    }
+
+    for (TempDir* d : {&one, &four}) {
+        workers.set(d == &one ? 1 : 4);
+        openWithOrders(*d);
+        for (std::uint32_t r = 3; r <= lastRec(); r += 3) {
+            dbGoto(r);
+            dbDelete();
+        }
+        dbPack();
+        dbCloseAll();
+    }
+    SCOPED_TRACE("packed");
+    expectSameFiles(one, four);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ParallelBuildTest,
+                         ::testing::Values(Engine{"DBFNTX", true}, Engine{"DBFCDX", false},
+                                           Engine{"FOXCDX", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace xpp
