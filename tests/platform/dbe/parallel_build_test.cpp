@@ -14,6 +14,7 @@
 #include "platform/dbe/work_areas.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/thread_id.h"
+#include "platform/value/convert.h"
 #include "platform/value/counting_block.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
@@ -86,6 +87,10 @@ struct Engine {
     const char* name;
     bool ntx;
 };
+
+void PrintTo(const Engine& e, std::ostream* os) {
+    *os << e.name;
+}
 
 class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamInterface<Engine> {
   protected:
@@ -172,10 +177,151 @@ TEST_P(ParallelBuildTest, CreateRebuildAndPackWriteTheOneCoreFilesByteForByte) {
     expectSameFiles(one, four);
 }
 
+// An error handler that substitutes a key for the one record whose key raises: the build goes on, on
+// workers too, and writes what the one-core build writes.
+TEST_P(ParallelBuildTest, AKeySubstitutedByTheHandlerGivesTheOneCoreFile) {
+    makeTable(table(one), GetParam().name, 6000);
+    for (const auto& entry : std::filesystem::directory_iterator(one.path()))
+        std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
+    int substituted = 0;
+    int raisedOn = -1;
+    Value handler = makeBlock([&](std::span<const Value>) {
+        ++substituted;
+        raisedOn = threadId();
+        return Value("SUBSTITUTE  ");
+    });
+    Value saved = errorBlock(handler);
+    Workers workers(1);
+    for (TempDir* d : {&one, &four}) {
+        workers.set(d == &one ? 1 : 4);
+        substituted = 0;
+        open(*d);
+        ordCreate(GetParam().ntx ? d->file("sub.ntx") : std::string(), "SUB",
+                  "IIF(RECNO() == 4321, NAME + 1, NAME)", Value(), false);
+        EXPECT_EQ(substituted, 1);
+        EXPECT_EQ(raisedOn, threadId());
+        dbCloseAll();
+    }
+    errorBlock(saved);
+    expectSameFiles(one, four);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ParallelBuildTest,
                          ::testing::Values(Engine{"DBFNTX", true}, Engine{"DBFCDX", false},
                                            Engine{"FOXCDX", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class ParallelBuildErrorTest : public dbetest::DbeTest {
+  protected:
+    void SetUp() override {
+        DbeTest::SetUp();
+        installOrderLayer();
+        ASSERT_TRUE(dbeBuild("DBFCDX", "DBFDBE", "CDXDBE"));
+    }
+};
+
+// A key that raises on record 700,000 of 1,000,000, on a worker's share of the records: the calling thread
+// raises the error the one-core build raises, and neither an order file nor a change of the table remains.
+TEST_F(ParallelBuildErrorTest, AnErrorOnOneRecordOfAMillionLeavesNoOrderFileAndTheTableUntouched) {
+    const std::string path = dir.file("big.dbf");
+    dbCreate(path, structure({row("NAME", "C", 8)}), "DBFNTX");
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", path, "B", false, false));
+    for (std::uint32_t r = 1; r <= 1000000; ++r) {
+        dbAppend();
+        fieldPut(1, Value(std::to_string(r * 7919u % 1000003u)));
+    }
+    dbCloseAll();
+    const std::string tableBytes = readBytes(path);
+    const char* key = "IIF(RECNO() == 700000, NAME + 1, NAME)";
+
+    Workers workers(1);
+    for (const char* engine : {"DBFNTX", "DBFCDX"}) {
+        SCOPED_TRACE(engine);
+        const std::string bag = dir.file(std::string("bad") + (engine[3] == 'N' ? ".ntx" : ".cdx"));
+        workers.set(1);
+        ASSERT_TRUE(dbUseArea(true, engine, path, "B", false, false));
+        ErrorRef alone = raisedError([&] { ordCreate(bag, "BAD", key); });
+        dbCloseAll();
+        ASSERT_TRUE(alone);
+
+        workers.set(4);
+        ASSERT_TRUE(dbUseArea(true, engine, path, "B", false, false));
+        ErrorRef shared = raisedError([&] { ordCreate(bag, "BAD", key); });
+        ASSERT_TRUE(shared);
+        EXPECT_EQ(ordCount(), 0);
+        EXPECT_EQ(recNo(), 700000u);  // where the calling thread's evaluation stopped, as on one core
+        dbCloseAll();
+
+        EXPECT_EQ(shared->genCode, alone->genCode);
+        EXPECT_EQ(shared->description, alone->description);
+        EXPECT_EQ(shared->operation, alone->operation);
+        EXPECT_EQ(var2char(shared->args), var2char(alone->args));
+        EXPECT_EQ(shared->thread, threadId());
+        EXPECT_FALSE(std::filesystem::exists(bag));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("big.cdx")));
+        EXPECT_TRUE(readBytes(path) == tableBytes);
+    }
+}
+
+// The key-evaluation block of the index dialog: called once per record, all on the thread that asked.
+TEST_F(ParallelBuildErrorTest, ACountingKeyCountsEveryRecordOnceOnTheCallingThread) {
+    const std::string path = dir.file("count.dbf");
+    dbCreate(path, structure({row("NAME", "C", 8)}), "DBFNTX");
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", path, "C", false, false));
+    for (std::uint32_t r = 1; r <= 20000; ++r) {
+        dbAppend();
+        fieldPut(1, Value(std::to_string(r % 977)));
+    }
+    Workers workers(4);
+    int calls = 0;
+    bool elsewhere = false;
+    const auto caller = std::this_thread::get_id();
+    ordCreate(dir.file("count.ntx"), "", "UPPER(NAME)", countingBlock(compile("UPPER(NAME)"), [&] {
+                  ++calls;
+                  elsewhere = elsewhere || std::this_thread::get_id() != caller;
+              }));
+    EXPECT_EQ(calls, 20000);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(ordKeyCount(), 20000u);
+}
+
+// Which expressions workers evaluate; the others run on the calling thread.
+TEST_F(ParallelBuildErrorTest, OnlyExpressionsThatReadTheRecordAloneRunOnWorkers) {
+    registerFunction("MYUPPER", [](std::span<const Value> a) { return a.empty() ? Value() : a[0]; });
+    setPublic("PREFIX", Value("P"));
+    const std::string path = dir.file("kinds.dbf");
+    dbCreate(path, structure({row("NAME", "C", 8), row("AMOUNT", "N", 8, 2), row("DAT", "D", 8), row("NOTE", "M", 10)}),
+             "DBFNTX");
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", path, "K", false, false));
+    WorkArea& area = *WorkAreas::forThisThread().current();
+    const struct {
+        const char* text;
+        bool onWorkers;
+    } cases[] = {
+        {"UPPER(NAME)", true},
+        {"NAME + STR(AMOUNT, 8, 2) + DTOS(DAT)", true},
+        {"IIF(AMOUNT > 0, NAME, SPACE(8))", true},
+        {"STR(RECNO()) + IIF(DELETED(), 'D', ' ') + ALIAS()", true},
+        {"DTOC(DAT) + TRANSFORM(AMOUNT, '999.99')", true},
+        {"NOTE", false},                // a memo
+        {"LEFT(NOTE, 3)", false},       //
+        {"MYUPPER(NAME)", false},       // an application function
+        {"PREFIX + NAME", false},       // a public variable
+        {"K->NAME", false},             // an aliased field, of this or another area
+        {"FIELD->NAME", false},         //
+        {"K->(NAME)", false},           //
+        {"(PREFIX := NAME)", false},    // an assignment
+        {"TYPE('NAME')", false},        // evaluates text
+        {"FIELDGET(1)", false},         // may read a memo
+        {"IIF(EOF(), 'E', NAME)", false},
+        {"ALIAS(2) + NAME", false},     // another area
+        {"ORDKEY() + NAME", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(runsOnWorkers(*compile(c.text), area), c.onWorkers);
+    }
+}
 
 }  // namespace
 }  // namespace xpp
