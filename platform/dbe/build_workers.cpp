@@ -28,7 +28,7 @@ int buildWorkers(std::uint64_t records) {
     const int fixed = gFixedWorkers.load(std::memory_order_relaxed);
     // A fixed number is taken as far as there are records; the machine's cores as far as the work pays.
     const std::uint64_t called =
-        fixed > 0 ? records : (records + kRecordsPerWorker - 1) / kRecordsPerWorker;
+        fixed > 0 ? records : records / kRecordsPerWorker + (records % kRecordsPerWorker != 0);
     const int wanted = fixed > 0 ? fixed : usableCores();
     return int(std::max<std::uint64_t>(1, std::min<std::uint64_t>(std::uint64_t(wanted), called)));
 }
