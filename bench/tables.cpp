@@ -206,9 +206,9 @@ int main(int argc, char** argv) {
         }
         // Each pack starts from the same files: the table as deleted, its memo and both orders.
         dbCloseAll();
-        const std::vector<std::string> files = cdx ? std::vector<std::string>{"bench.dbf", memoOf(engine), "bench.cdx"}
-                                                   : std::vector<std::string>{"bench.dbf", memoOf(engine),
-                                                                              "bname.ntx", "bdat.ntx"};
+        const std::vector<std::string> files =
+            cdx ? std::vector<std::string>{"bench.dbf", memoOf(engine), "bench.cdx"}
+                : std::vector<std::string>{"bench.dbf", memoOf(engine), "bname.ntx", "bdat.ntx"};
         for (const std::string& f : files)
             std::filesystem::copy_file(dir + "/" + f, dir + "/" + f + ".before",
                                        std::filesystem::copy_options::overwrite_existing);

@@ -154,7 +154,6 @@ class RawKeys {
     std::size_t count_ = 0;
 };
 
-
 // A worker's part of a build: its own compiled key, FOR condition and fast key over its view.
 class CreateKeyTask final : public ScanTask {
   public:
@@ -259,7 +258,8 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         if (count > 0) evaluate(1);
         const Block& evaluated = counting ? *counting->inner() : *keyBlock.block();
         const int workers = count > 1 ? buildWorkers(count - 1) : 1;
-        if (workers > 1 && runsOnWorkers(evaluated, area_) && (!maintainFor || runsOnWorkers(*maintainFor, area_))) {
+        if (workers > 1 && runsOnWorkers(evaluated, area_) &&
+            (!maintainFor || runsOnWorkers(*maintainFor, area_))) {
             ParallelScan scan(area_, 2, count, workers);
             const std::string keySource = evaluated.text();
             auto make = [&](WorkArea& view) -> std::unique_ptr<ScanTask> {

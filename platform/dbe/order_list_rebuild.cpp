@@ -143,8 +143,9 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vect
         {
             CurrentArea current(area_);
             ParallelScan scan(area_, 1, count, workers);
-            scan.run([&](WorkArea& view) { return std::make_unique<RebuildKeyTask>(outs, packed, gone, view); },
-                     {});
+            scan.run(
+                [&](WorkArea& view) { return std::make_unique<RebuildKeyTask>(outs, packed, gone, view); },
+                {});
             // What the workers left is evaluated here in record order, so that an error reaches this
             // thread's handler at the record it belongs to.
             std::string key;

@@ -43,20 +43,20 @@ class EntryDecoder {
 };
 
 // The entries held in memory: one sorted part, or several sorted parts side by side (sorted by threads of
-// their own), merged as they are read.
+// their own), merged as they are read through a tree of losers: one comparison per level for each entry,
+// most of them settled by the entries' first eight bytes read as one number.
 class MemoryStream : public EntryStream {
   public:
     // `parts` holds the first entry of each part and, last, `count`.
     MemoryStream(LargeBuffer records, std::size_t count, int keyLength, int width, EntryOrder order,
-                 std::vector<std::size_t> parts)
+                 const std::vector<std::size_t>& parts)
         : records_(std::move(records)),
           count_(count),
           width_(std::size_t(width)),
           decoder_(keyLength, order) {
         for (std::size_t p = 0; p + 1 < parts.size(); ++p)
-            if (parts[p] < parts[p + 1]) parts_.push_back({parts[p], parts[p + 1]});
-        if (parts_.size() > 1)
-            for (std::size_t p = 0; p < parts_.size(); ++p) queue_.push(p);
+            if (parts[p] < parts[p + 1]) parts_.push_back({parts[p], parts[p + 1], 0});
+        if (parts_.size() > 1) startTree();
     }
     std::uint64_t size() const override { return count_; }
     bool next(std::string_view& key, std::uint32_t& recno) override {
@@ -71,32 +71,66 @@ class MemoryStream : public EntryStream {
             if (parts_.empty() || parts_[0].at >= parts_[0].end) return nullptr;
             return records_.data() + width_ * parts_[0].at++;
         }
-        if (queue_.empty()) return nullptr;
-        const std::size_t p = queue_.top();
-        queue_.pop();
-        const std::uint8_t* e = head(p);
-        if (++parts_[p].at < parts_[p].end) queue_.push(p);
+        const std::size_t w = winner_;
+        if (w >= parts_.size() || parts_[w].at >= parts_[w].end) return nullptr;
+        const std::uint8_t* e = head(w);
+        ++parts_[w].at;
+        loadPrefix(w);
+        replay(w);
         return e;
     }
 
   private:
     struct Part {
         std::size_t at, end;
+        std::uint64_t prefix;  // the head entry's first eight bytes, big-endian
     };
     const std::uint8_t* head(std::size_t p) const { return records_.data() + width_ * parts_[p].at; }
-    struct After {
-        const MemoryStream* m;
-        bool operator()(std::size_t a, std::size_t b) const {
-            return std::memcmp(m->head(b), m->head(a), m->width_) < 0;
-        }
-    };
+    bool exhausted(std::size_t p) const { return p >= parts_.size() || parts_[p].at >= parts_[p].end; }
+    void loadPrefix(std::size_t p) {
+        if (exhausted(p)) return;
+        const std::uint8_t* h = head(p);
+        std::uint64_t v = 0;
+        for (int i = 0; i < 8; ++i) v = (v << 8) | h[i];
+        parts_[p].prefix = v;
+    }
+    // Whether part a's head comes before part b's (an exhausted part comes last).
+    bool before(std::size_t a, std::size_t b) const {
+        if (exhausted(a)) return false;
+        if (exhausted(b)) return true;
+        if (parts_[a].prefix != parts_[b].prefix) return parts_[a].prefix < parts_[b].prefix;
+        return std::memcmp(head(a), head(b), width_) < 0;
+    }
+    void startTree() {
+        leaves_ = 1;
+        while (leaves_ < parts_.size()) leaves_ *= 2;
+        for (std::size_t p = 0; p < parts_.size(); ++p) loadPrefix(p);
+        losers_.assign(leaves_, 0);
+        winner_ = play(1);
+    }
+    // The winner of the subtree at `node`; its losers are recorded on the way.
+    std::size_t play(std::size_t node) {
+        if (node >= leaves_) return node - leaves_;
+        const std::size_t a = play(2 * node), b = play(2 * node + 1);
+        const bool aWins = !before(b, a);
+        losers_[node] = aWins ? b : a;
+        return aWins ? a : b;
+    }
+    // Part w moved on: plays its new head up the tree.
+    void replay(std::size_t w) {
+        for (std::size_t node = (w + leaves_) / 2; node >= 1; node /= 2)
+            if (before(losers_[node], w)) std::swap(losers_[node], w);
+        winner_ = w;
+    }
 
     LargeBuffer records_;
     std::size_t count_;
     std::size_t width_;
     EntryDecoder decoder_;
     std::vector<Part> parts_;
-    std::priority_queue<std::size_t, std::vector<std::size_t>, After> queue_{After{this}};
+    std::size_t leaves_ = 1;
+    std::vector<std::size_t> losers_;
+    std::size_t winner_ = 0;
 };
 
 }  // namespace
@@ -246,8 +280,8 @@ std::unique_ptr<EntryStream> OrderSorter::finish() {
         sortRecords(records_.data(), width_, parts[1]);
         for (auto& t : sorting) t.join();
     }
-    auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_,
-                                                 std::move(parts));
+    auto memory =
+        std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_, parts);
     held_ = 0;
     if (runs_.empty()) return memory;
     return std::make_unique<SortedRunMerge>(*this, std::move(memory));

@@ -50,7 +50,8 @@ std::uint32_t ParallelScan::chunkCount(std::size_t chunk) const {
     return std::min(chunkRecords_, last_ - from + 1);
 }
 
-std::size_t ParallelScan::run(const ScanTaskFactory& make, const std::function<void(std::uint32_t)>& progress) {
+std::size_t ParallelScan::run(const ScanTaskFactory& make,
+                              const std::function<void(std::uint32_t)>& progress) {
     done_.assign(chunks_, 0);
     if (chunks_ == 0) return 0;
     area_.writeThrough();
@@ -84,7 +85,8 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make, const std::function<v
         std::unique_ptr<ScanTask> task;
         WorkArea* va = nullptr;
         try {
-            va = &areas.place(std::make_unique<WorkArea>(number, alias, engine, fileName, std::move(ownView)));
+            va =
+                &areas.place(std::make_unique<WorkArea>(number, alias, engine, fileName, std::move(ownView)));
             areas.select(number);
             task = make(*va);
         } catch (...) {

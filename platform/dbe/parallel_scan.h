@@ -31,7 +31,9 @@ class ParallelScan {
     ParallelScan(WorkArea& area, std::uint32_t first, std::uint32_t last, int workers);
 
     std::size_t chunks() const { return chunks_; }
-    std::uint32_t chunkFirst(std::size_t chunk) const { return first_ + std::uint32_t(chunk) * chunkRecords_; }
+    std::uint32_t chunkFirst(std::size_t chunk) const {
+        return first_ + std::uint32_t(chunk) * chunkRecords_;
+    }
     std::uint32_t chunkCount(std::size_t chunk) const;
 
     // Runs the tasks over every chunk and answers the first chunk that did not complete (chunks() when all

@@ -40,7 +40,9 @@ class ListNode final : public Node {
   public:
     explicit ListNode(std::vector<Node*> items) : items_(std::move(items)) {}
     Value eval(Frame& f) override;
-    void children(std::vector<const Node*>& out) const override { out.insert(out.end(), items_.begin(), items_.end()); }
+    void children(std::vector<const Node*>& out) const override {
+        out.insert(out.end(), items_.begin(), items_.end());
+    }
 
   private:
     std::vector<Node*> items_;

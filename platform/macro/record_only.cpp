@@ -17,8 +17,8 @@ using macro::IdentNode;
 using macro::Node;
 
 // Library functions that read more than the record and the thread's settings.
-constexpr std::array kBeyondRecord = {"TYPE",  "FIELDGET", "EOF",     "BOF",     "FOUND",
-                                      "DBFILTER", "ORDKEY",   "INDEXKEY"};
+constexpr std::array kBeyondRecord = {"TYPE",  "FIELDGET", "EOF",    "BOF",
+                                      "FOUND", "DBFILTER", "ORDKEY", "INDEXKEY"};
 // Table functions that read the record's area only when called without an argument.
 constexpr std::array kOwnAreaOnly = {"ALIAS", "SELECT", "USED"};
 

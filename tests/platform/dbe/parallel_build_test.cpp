@@ -62,8 +62,8 @@ const char* const kNames[] = {"Miller", "smith", "Olsen", "ABEL", "Zorn", "baker
 // memo on every seventh record.
 void makeTable(const std::string& path, const char* engine, std::uint32_t records) {
     dbCreate(path,
-             structure({row("NAME", "C", 12), row("AMOUNT", "N", 10, 2), row("DAT", "D", 8), row("FLAG", "L", 1),
-                        row("NOTE", "M", 10)}),
+             structure({row("NAME", "C", 12), row("AMOUNT", "N", 10, 2), row("DAT", "D", 8),
+                        row("FLAG", "L", 1), row("NOTE", "M", 10)}),
              engine);
     ASSERT_TRUE(dbUseArea(true, engine, path, "T", false, false));
     std::uint32_t seed = 12345;
@@ -101,13 +101,15 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
         ASSERT_TRUE(dbeBuild("FOXCDX", "FOXDBE", "CDXDBE"));
     }
     std::string table(const TempDir& d) const { return d.file("t.dbf"); }
-    void open(const TempDir& d) { ASSERT_TRUE(dbUseArea(true, GetParam().name, table(d), "T", false, false)); }
+    void open(const TempDir& d) {
+        ASSERT_TRUE(dbUseArea(true, GetParam().name, table(d), "T", false, false));
+    }
     std::string bagOf(const TempDir& d, const OrderSpec& o) const {
         return GetParam().ntx ? d.file(std::string(o.tag) + ".ntx") : std::string();
     }
     void createOrders(const TempDir& d) {
         open(d);
-        for (const OrderSpec& o : kOrders) {
+        for (const OrderSpec& o : orders_) {
             ordCondSet(o.forText, o.descending);
             ordCreate(bagOf(d, o), o.tag, o.key, Value(), o.unique);
         }
@@ -116,7 +118,7 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
     void openWithOrders(const TempDir& d) {
         open(d);
         if (GetParam().ntx)
-            for (const OrderSpec& o : kOrders) ordListAdd(bagOf(d, o));
+            for (const OrderSpec& o : orders_) ordListAdd(bagOf(d, o));
     }
     // Every file of `a` has its twin in `b`, byte for byte.
     static void expectSameFiles(const TempDir& a, const TempDir& b) {
@@ -131,50 +133,62 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
         }
         EXPECT_EQ(files, int(std::distance(std::filesystem::directory_iterator(b.path()), {})));
     }
+    // Creates the orders in two copies of a table, on one thread and on four, rebuilds them, then deletes
+    // every third record and packs, and compares the files after each step.
+    void compareBuilds(std::uint32_t records) {
+        makeTable(table(one), GetParam().name, records);
+        for (const auto& entry : std::filesystem::directory_iterator(one.path()))
+            std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
+
+        Workers workers(1);
+        createOrders(one);
+        workers.set(4);
+        createOrders(four);
+        {
+            SCOPED_TRACE("created");
+            expectSameFiles(one, four);
+        }
+
+        workers.set(1);
+        openWithOrders(one);
+        ordListRebuild();
+        dbCloseAll();
+        workers.set(4);
+        openWithOrders(four);
+        ordListRebuild();
+        dbCloseAll();
+        {
+            SCOPED_TRACE("rebuilt");
+            expectSameFiles(one, four);
+        }
+
+        for (TempDir* d : {&one, &four}) {
+            workers.set(d == &one ? 1 : 4);
+            openWithOrders(*d);
+            for (std::uint32_t r = 3; r <= lastRec(); r += 3) {
+                dbGoto(r);
+                dbDelete();
+            }
+            dbPack();
+            dbCloseAll();
+        }
+        SCOPED_TRACE("packed");
+        expectSameFiles(one, four);
+    }
+    std::vector<OrderSpec> orders_{std::begin(kOrders), std::end(kOrders)};
     TempDir one, four;
 };
 
 TEST_P(ParallelBuildTest, CreateRebuildAndPackWriteTheOneCoreFilesByteForByte) {
     // A date format of the calling thread that the keys depend on: workers must use it too.
     set(SET_DATEFORMAT, Value("dd.mm.yyyy"));
-    makeTable(table(one), GetParam().name, 6000);
-    for (const auto& entry : std::filesystem::directory_iterator(one.path()))
-        std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
+    compareBuilds(6000);
+}
 
-    Workers workers(1);
-    createOrders(one);
-    workers.set(4);
-    createOrders(four);
-    {
-        SCOPED_TRACE("created");
-        expectSameFiles(one, four);
-    }
-
-    workers.set(1);
-    openWithOrders(one);
-    ordListRebuild();
-    dbCloseAll();
-    workers.set(4);
-    openWithOrders(four);
-    ordListRebuild();
-    dbCloseAll();
-    {
-        SCOPED_TRACE("rebuilt");
-        expectSameFiles(one, four);
-    }
-
-    for (TempDir* d : {&one, &four}) {
-        workers.set(d == &one ? 1 : 4);
-        openWithOrders(*d);
-        for (std::uint32_t r = 3; r <= lastRec(); r += 3) {
-            dbGoto(r);
-            dbDelete();
-        }
-        dbPack();
-        dbCloseAll();
-    }
-    SCOPED_TRACE("packed");
-    expectSameFiles(one, four);
+// Enough records that the entries are also sorted in parts side by side and merged.
+TEST_P(ParallelBuildTest, LargeTablesSortedInPartsWriteTheOneCoreFilesByteForByte) {
+    orders_ = {kOrders[0], kOrders[3], kOrders[4]};
+    compareBuilds(140000);
 }
 
 // An error handler that substitutes a key for the one record whose key raises: the build goes on, on
@@ -290,8 +304,10 @@ TEST_F(ParallelBuildErrorTest, OnlyExpressionsThatReadTheRecordAloneRunOnWorkers
     registerFunction("MYUPPER", [](std::span<const Value> a) { return a.empty() ? Value() : a[0]; });
     setPublic("PREFIX", Value("P"));
     const std::string path = dir.file("kinds.dbf");
-    dbCreate(path, structure({row("NAME", "C", 8), row("AMOUNT", "N", 8, 2), row("DAT", "D", 8), row("NOTE", "M", 10)}),
-             "DBFNTX");
+    dbCreate(
+        path,
+        structure({row("NAME", "C", 8), row("AMOUNT", "N", 8, 2), row("DAT", "D", 8), row("NOTE", "M", 10)}),
+        "DBFNTX");
     ASSERT_TRUE(dbUseArea(true, "DBFNTX", path, "K", false, false));
     WorkArea& area = *WorkAreas::forThisThread().current();
     const struct {
@@ -303,18 +319,18 @@ TEST_F(ParallelBuildErrorTest, OnlyExpressionsThatReadTheRecordAloneRunOnWorkers
         {"IIF(AMOUNT > 0, NAME, SPACE(8))", true},
         {"STR(RECNO()) + IIF(DELETED(), 'D', ' ') + ALIAS()", true},
         {"DTOC(DAT) + TRANSFORM(AMOUNT, '999.99')", true},
-        {"NOTE", false},                // a memo
-        {"LEFT(NOTE, 3)", false},       //
-        {"MYUPPER(NAME)", false},       // an application function
-        {"PREFIX + NAME", false},       // a public variable
-        {"K->NAME", false},             // an aliased field, of this or another area
-        {"FIELD->NAME", false},         //
-        {"K->(NAME)", false},           //
-        {"(PREFIX := NAME)", false},    // an assignment
-        {"TYPE('NAME')", false},        // evaluates text
-        {"FIELDGET(1)", false},         // may read a memo
+        {"NOTE", false},              // a memo
+        {"LEFT(NOTE, 3)", false},     //
+        {"MYUPPER(NAME)", false},     // an application function
+        {"PREFIX + NAME", false},     // a public variable
+        {"K->NAME", false},           // an aliased field, of this or another area
+        {"FIELD->NAME", false},       //
+        {"K->(NAME)", false},         //
+        {"(PREFIX := NAME)", false},  // an assignment
+        {"TYPE('NAME')", false},      // evaluates text
+        {"FIELDGET(1)", false},       // may read a memo
         {"IIF(EOF(), 'E', NAME)", false},
-        {"ALIAS(2) + NAME", false},     // another area
+        {"ALIAS(2) + NAME", false},  // another area
         {"ORDKEY() + NAME", false},
     };
     for (const auto& c : cases) {
