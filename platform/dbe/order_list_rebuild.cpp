@@ -1,6 +1,8 @@
 // OrderList: rebuilding orders from the table (ordListRebuild, and pack's new orders). Keys are evaluated
 // by worker threads when every key and FOR condition reads nothing but the record, else on this thread.
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "platform/dbe/build_workers.h"
 #include "platform/dbe/fast_key.h"
@@ -11,6 +13,7 @@
 #include "platform/dbe/order_sorter.h"
 #include "platform/dbe/parallel_scan.h"
 #include "platform/dbe/runs_on_workers.h"
+#include "platform/dbe/side_by_side.h"
 #include "platform/dbe/unique_filter.h"
 #include "platform/dbe/work_area.h"
 #include "platform/macro/compile.h"
@@ -189,12 +192,41 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vect
             o.entries.release();
         }
     }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto stream = sorters[i]->finish();
-        OrderAccess access(*targets[i], true);
-        targets[i]->build(*stream);
-        entries[i]->cursor.reset();
+    const int cores = buildWorkers(count);
+    if (cores <= 1 || entries.size() == 1) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto stream = sorters[i]->finish();
+            OrderAccess access(*targets[i], true);
+            targets[i]->build(*stream);
+            entries[i]->cursor.reset();
+        }
+        return;
     }
+    // Several orders side by side: all are sorted at once, sharing the cores; then the bags are written at
+    // once, the orders of one bag one after another (a bag's file takes one writer at a time).
+    std::vector<std::unique_ptr<EntryStream>> streams(entries.size());
+    std::vector<std::function<void()>> sorting;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        sorters[i]->setWorkers(std::max(1, cores / int(entries.size())));
+        sorting.push_back([&, i] { streams[i] = sorters[i]->finish(); });
+    }
+    runSideBySide(sorting);
+    std::vector<std::function<void()>> writing;
+    std::vector<const Bag*> bags;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (std::find(bags.begin(), bags.end(), entries[i]->bag) != bags.end()) continue;
+        const Bag* bag = entries[i]->bag;
+        bags.push_back(bag);
+        writing.push_back([&, bag] {
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                if (entries[j]->bag != bag) continue;
+                OrderAccess access(*targets[j], true);
+                targets[j]->build(*streams[j]);
+            }
+        });
+    }
+    runSideBySide(writing);
+    for (Entry* e : entries) e->cursor.reset();
 }
 
 void OrderList::rebuild() {

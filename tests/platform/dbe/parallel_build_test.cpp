@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/order_list.h"
 #include "platform/dbe/runs_on_workers.h"
+#include "platform/dbe/side_by_side.h"
 #include "platform/dbe/work_areas.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/thread_id.h"
@@ -337,6 +339,37 @@ TEST_F(ParallelBuildErrorTest, OnlyExpressionsThatReadTheRecordAloneRunOnWorkers
         SCOPED_TRACE(c.text);
         EXPECT_EQ(runsOnWorkers(*compile(c.text), area), c.onWorkers);
     }
+}
+
+// Orders written side by side: an error raised on one of the threads reaches the calling thread's handler,
+// the first failing job's in the order given, once every job ended.
+TEST(SideBySideTest, TheFirstFailingJobsErrorReachesTheCallingThreadsHandlerAfterAllJobsEnded) {
+    std::atomic<int> ended{0};
+    std::vector<int> seenCodes;
+    std::vector<int> seenThreads;
+    int endedWhenHandled = -1;
+    Value saved = errorBlock(makeBlock([&](std::span<const Value> a) {
+        const auto err = a[0].as<Error>();
+        seenCodes.push_back(err->genCode);
+        seenThreads.push_back(threadId());
+        endedWhenHandled = ended.load();
+        return Value();
+    }));
+    auto failing = [&](int genCode) {
+        return [&ended, genCode] {
+            ++ended;
+            raiseFatal(makeError(genCode, 0, "failed", "build"));
+        };
+    };
+    const std::vector<std::function<void()>> jobs = {[&] { ++ended; }, failing(21), [&] { ++ended; },
+                                                     failing(22)};
+    ErrorRef err = raisedError([&] { runSideBySide(jobs); });
+    errorBlock(saved);
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err->genCode, 21);
+    EXPECT_EQ(seenCodes, std::vector<int>{21});
+    EXPECT_EQ(seenThreads, std::vector<int>{threadId()});
+    EXPECT_EQ(endedWhenHandled, 4);
 }
 
 }  // namespace
