@@ -108,8 +108,13 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vect
     if (entries.empty()) return;
     const std::uint32_t count = area_.lastRec();
     int workers = buildWorkers(count);
-    for (Entry* e : entries)
+    for (Entry* e : entries) {
         if (!runsOnWorkers(*e->key, area_) || (e->cond && !runsOnWorkers(*e->cond, area_))) workers = 1;
+        // Workers put each record's entry in place, so every order's entries must fit the sorter's memory.
+        const std::uint64_t bytes =
+            std::uint64_t(count) * std::uint64_t(OrderSorter::entryWidth(e->file->info().keyLength));
+        if (bytes > OrderSorter::kDefaultMemoryBound) workers = 1;
+    }
     std::vector<std::unique_ptr<OrderSorter>> sorters;
     for (Entry* e : entries) {
         sorters.push_back(std::make_unique<OrderSorter>(e->file->info().keyLength, e->file->entryOrder()));

@@ -18,6 +18,7 @@ namespace xpp {
 namespace {
 
 constexpr std::uint32_t kMostPerChunk = 16384;
+constexpr std::size_t kMostChunkBytes = std::size_t(1) << 20;  // so that wide records take little memory
 constexpr std::uint32_t kLeastPerChunk = 64;
 
 // What the reading thread and the workers share, under `mutex`.
@@ -40,8 +41,10 @@ ParallelScan::ParallelScan(WorkArea& area, std::uint32_t first, std::uint32_t la
     : area_(area), first_(first), last_(last), workers_(std::max(1, workers)) {
     const std::uint64_t records = last >= first ? std::uint64_t(last - first) + 1 : 0;
     // Several chunks per worker, so that a worker slowed down by others holds up no one for long.
+    const std::uint64_t most = std::max<std::uint64_t>(
+        kLeastPerChunk, std::min<std::uint64_t>(kMostPerChunk, kMostChunkBytes / area.layout().recordLength));
     chunkRecords_ = std::uint32_t(
-        std::clamp<std::uint64_t>(records / (std::uint64_t(workers_) * 4), kLeastPerChunk, kMostPerChunk));
+        std::clamp<std::uint64_t>(records / (std::uint64_t(workers_) * 4), kLeastPerChunk, most));
     chunks_ = std::size_t((records + chunkRecords_ - 1) / chunkRecords_);
 }
 
