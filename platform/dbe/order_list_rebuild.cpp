@@ -98,13 +98,18 @@ class RebuildKeyTask final : public ScanTask {
 }  // namespace
 
 void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
-    std::vector<OrderFile*> targets;
-    for (Entry* e : entries) targets.push_back(e->file);
-    buildEntries(entries, targets, false);
+    buildEntries(
+        entries,
+        [&] {
+            std::vector<OrderFile*> targets;
+            for (Entry* e : entries) targets.push_back(e->file);
+            return targets;
+        },
+        false);
 }
 
-void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
-                             bool packed) {
+void OrderList::buildEntries(const std::vector<Entry*>& entries,
+                             const std::function<std::vector<OrderFile*>()>& targetsOf, bool packed) {
     if (entries.empty()) return;
     const std::uint32_t count = area_.lastRec();
     int workers = buildWorkers(count);
@@ -139,7 +144,7 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vect
         for (std::size_t i = 0; i < entries.size(); ++i) {
             BuildOut& o = outs[i];
             const OrderInfo& info = entries[i]->file->info();
-            o.target = targets[i];
+            o.target = entries[i]->file;
             o.keyText = info.keyText;
             o.forText = info.forText;
             o.keyLength = info.keyLength;
@@ -197,6 +202,7 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vect
             o.entries.release();
         }
     }
+    const std::vector<OrderFile*> targets = targetsOf();
     const int cores = buildWorkers(count);
     if (cores <= 1 || entries.size() == 1) {
         for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -1,44 +1,58 @@
 #include "platform/dbe/side_by_side.h"
 
-#include <exception>
-#include <thread>
-
-#include "platform/sys/error.h"
 #include "platform/sys/thread_id.h"
 
 namespace xpp {
+
+SideJobs::~SideJobs() {
+    join();
+}
+
+void SideJobs::start(std::function<void()> job) {
+    jobs_.push_back(std::make_unique<Job>());
+    Job* j = jobs_.back().get();
+    threads_.emplace_back([j, job = std::move(job)] {
+        // Errors break out to here: the calling thread raises them to its own handler.
+        errorBlock(Value());
+        try {
+            job();
+        } catch (const BreakException& b) {
+            j->error = b.value().as<Error>();
+            if (!j->error) j->failure = std::current_exception();
+        } catch (...) {
+            j->failure = std::current_exception();
+        }
+    });
+}
+
+void SideJobs::join() {
+    for (auto& t : threads_)
+        if (t.joinable()) t.join();
+    threads_.clear();
+}
+
+void SideJobs::finish() {
+    join();
+    std::vector<std::unique_ptr<Job>> jobs = std::move(jobs_);
+    jobs_.clear();
+    for (auto& j : jobs) {
+        if (j->error) {
+            j->error->tries = 0;
+            j->error->thread = threadId();
+            raiseFatal(j->error);
+        }
+        if (j->failure) std::rethrow_exception(j->failure);
+    }
+}
 
 void runSideBySide(const std::vector<std::function<void()>>& jobs) {
     if (jobs.size() == 1) {
         jobs.front()();
         return;
     }
-    std::vector<std::exception_ptr> failures(jobs.size());
-    std::vector<ErrorRef> errors(jobs.size());
-    {
-        std::vector<std::jthread> threads;
-        for (std::size_t i = 0; i < jobs.size(); ++i)
-            threads.emplace_back([&, i] {
-                // Errors break out to here: the calling thread raises them to its own handler.
-                errorBlock(Value());
-                try {
-                    jobs[i]();
-                } catch (const BreakException& b) {
-                    errors[i] = b.value().as<Error>();
-                    if (!errors[i]) failures[i] = std::current_exception();
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                }
-            });
-    }
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (errors[i]) {
-            errors[i]->tries = 0;
-            errors[i]->thread = threadId();
-            raiseFatal(errors[i]);
-        }
-        if (failures[i]) std::rethrow_exception(failures[i]);
-    }
+    SideJobs side;
+    for (const auto& job : jobs) side.start(job);
+    side.finish();
 }
 
 }  // namespace xpp
