@@ -7,6 +7,7 @@
 
 #include "platform/dbe/key_bytes.h"
 #include "platform/dbe/order_error.h"
+#include "platform/dbe/part_merge.h"
 #include "platform/dbe/record_sort.h"
 #include "platform/sys/error.h"
 
@@ -42,22 +43,17 @@ class EntryDecoder {
     std::string key_;
 };
 
-// The entries held in memory: one sorted part, or several sorted parts side by side (sorted by threads of
-// their own), merged as they are read through a tree of losers: one comparison per level for each entry,
-// most of them settled by the entries' first eight bytes read as one number.
+// The entries held in memory, sorted: in place, or in the order of `order` (the indexes of the entries in
+// order, when they were sorted in parts).
 class MemoryStream : public EntryStream {
   public:
-    // `parts` holds the first entry of each part and, last, `count`.
     MemoryStream(LargeBuffer records, std::size_t count, int keyLength, int width, EntryOrder order,
-                 const std::vector<std::size_t>& parts)
+                 std::vector<std::uint32_t> inOrder)
         : records_(std::move(records)),
           count_(count),
           width_(std::size_t(width)),
-          decoder_(keyLength, order) {
-        for (std::size_t p = 0; p + 1 < parts.size(); ++p)
-            if (parts[p] < parts[p + 1]) parts_.push_back({parts[p], parts[p + 1], 0});
-        if (parts_.size() > 1) startTree();
-    }
+          decoder_(keyLength, order),
+          order_(std::move(inOrder)) {}
     std::uint64_t size() const override { return count_; }
     bool next(std::string_view& key, std::uint32_t& recno) override {
         const std::uint8_t* e = nextEntry();
@@ -67,70 +63,19 @@ class MemoryStream : public EntryStream {
     }
     // The next encoded entry, or null at the end.
     const std::uint8_t* nextEntry() {
-        if (parts_.size() <= 1) {
-            if (parts_.empty() || parts_[0].at >= parts_[0].end) return nullptr;
-            return records_.data() + width_ * parts_[0].at++;
-        }
-        const std::size_t w = winner_;
-        if (w >= parts_.size() || parts_[w].at >= parts_[w].end) return nullptr;
-        const std::uint8_t* e = head(w);
-        ++parts_[w].at;
-        loadPrefix(w);
-        replay(w);
-        return e;
+        if (pos_ >= count_) return nullptr;
+        const std::size_t i = order_.empty() ? pos_ : order_[pos_];
+        ++pos_;
+        return records_.data() + width_ * i;
     }
 
   private:
-    struct Part {
-        std::size_t at, end;
-        std::uint64_t prefix;  // the head entry's first eight bytes, big-endian
-    };
-    const std::uint8_t* head(std::size_t p) const { return records_.data() + width_ * parts_[p].at; }
-    bool exhausted(std::size_t p) const { return p >= parts_.size() || parts_[p].at >= parts_[p].end; }
-    void loadPrefix(std::size_t p) {
-        if (exhausted(p)) return;
-        const std::uint8_t* h = head(p);
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i) v = (v << 8) | h[i];
-        parts_[p].prefix = v;
-    }
-    // Whether part a's head comes before part b's (an exhausted part comes last).
-    bool before(std::size_t a, std::size_t b) const {
-        if (exhausted(a)) return false;
-        if (exhausted(b)) return true;
-        if (parts_[a].prefix != parts_[b].prefix) return parts_[a].prefix < parts_[b].prefix;
-        return std::memcmp(head(a), head(b), width_) < 0;
-    }
-    void startTree() {
-        leaves_ = 1;
-        while (leaves_ < parts_.size()) leaves_ *= 2;
-        for (std::size_t p = 0; p < parts_.size(); ++p) loadPrefix(p);
-        losers_.assign(leaves_, 0);
-        winner_ = play(1);
-    }
-    // The winner of the subtree at `node`; its losers are recorded on the way.
-    std::size_t play(std::size_t node) {
-        if (node >= leaves_) return node - leaves_;
-        const std::size_t a = play(2 * node), b = play(2 * node + 1);
-        const bool aWins = !before(b, a);
-        losers_[node] = aWins ? b : a;
-        return aWins ? a : b;
-    }
-    // Part w moved on: plays its new head up the tree.
-    void replay(std::size_t w) {
-        for (std::size_t node = (w + leaves_) / 2; node >= 1; node /= 2)
-            if (before(losers_[node], w)) std::swap(losers_[node], w);
-        winner_ = w;
-    }
-
     LargeBuffer records_;
     std::size_t count_;
     std::size_t width_;
     EntryDecoder decoder_;
-    std::vector<Part> parts_;
-    std::size_t leaves_ = 1;
-    std::vector<std::size_t> losers_;
-    std::size_t winner_ = 0;
+    std::vector<std::uint32_t> order_;
+    std::size_t pos_ = 0;
 };
 
 }  // namespace
@@ -269,6 +214,7 @@ std::unique_ptr<EntryStream> OrderSorter::finish() {
                                                       std::max<std::size_t>(1, held_ / kLeastPerThread));
     std::vector<std::size_t> parts;
     for (std::size_t p = 0; p <= threads; ++p) parts.push_back(held_ * p / threads);
+    std::vector<std::uint32_t> inOrder;
     if (threads == 1) {
         sortRecords(records_.data(), width_, held_);
     } else {
@@ -279,9 +225,10 @@ std::unique_ptr<EntryStream> OrderSorter::finish() {
             });
         sortRecords(records_.data(), width_, parts[1]);
         for (auto& t : sorting) t.join();
+        inOrder = mergedOrder(records_.data(), std::size_t(width_), parts, int(threads));
     }
-    auto memory =
-        std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_, parts);
+    auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_,
+                                                 std::move(inOrder));
     held_ = 0;
     if (runs_.empty()) return memory;
     return std::make_unique<SortedRunMerge>(*this, std::move(memory));
