@@ -1,6 +1,8 @@
 // OrderList: creating orders and rebuilding them from the table.
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "platform/dbe/build_workers.h"
 #include "platform/dbe/cdx_structural.h"
@@ -323,10 +325,42 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         sorter.setWorkers(buildWorkers(raw.size()));
         UniqueFilter filter(unique);
         const std::size_t entries = raw.size();
-        if (info.keyType == 'C' && !unique && file.info().keyLength == raw.length())
+        const int workers = buildWorkers(entries);
+        const std::size_t width = std::size_t(OrderSorter::entryWidth(file.info().keyLength));
+        if (info.keyType == 'C' && !unique && file.info().keyLength == raw.length()) {
             sorter.adopt(raw.takeEntries(), entries);
-        else
+        } else if (!unique && workers > 1 && entries * width <= OrderSorter::kDefaultMemoryBound) {
+            // Other keys are encoded by the component's rules on several threads, each entry in its place.
+            LargeBuffer encoded;
+            encoded.reserve(entries * width);
+            std::atomic<bool> refused{false};
+            auto encode = [&](std::size_t from, std::size_t to) {
+                std::string k;
+                for (std::size_t i = from; i < to && !refused.load(std::memory_order_relaxed); ++i) {
+                    if (!file.encodeKey(raw.value(i), false, k)) {
+                        refused = true;
+                        return;
+                    }
+                    std::uint8_t* e = encoded.data() + i * width;
+                    std::memcpy(e, k.data(), k.size());
+                    putBe32(e + k.size(), raw.recno(i));
+                    std::memset(e + k.size() + 4, 0, width - k.size() - 4);
+                }
+            };
+            {
+                std::vector<std::jthread> threads;
+                for (int t = 1; t < workers; ++t)
+                    threads.emplace_back(encode, entries * std::size_t(t) / std::size_t(workers),
+                                         entries * std::size_t(t + 1) / std::size_t(workers));
+                encode(0, entries / std::size_t(workers));
+            }
+            if (refused)
+                raiseCreate(XPP_ERR_ARG_TYPE, "Key expression does not give an indexable value", path);
+            raw = RawKeys();
+            sorter.adopt(std::move(encoded), entries);
+        } else {
             sorter.reserve(entries);
+        }
         std::string key;
         for (std::size_t i = 0; i < raw.size(); ++i) {
             if (info.keyType == 'C') {
