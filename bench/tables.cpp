@@ -163,6 +163,10 @@ int main(int argc, char** argv) {
         const std::string bagName = dir + (cdx ? "/bench.cdx" : "/bname.ntx");
         const std::string bagDat = dir + (cdx ? "/bench.cdx" : "/bdat.ntx");
         for (int threads : gThreads) {
+            // Every round builds into new files: a replaced tag would first free the pages of the old one.
+            ordListClear();
+            std::filesystem::remove(bagName);
+            std::filesystem::remove(bagDat);
             setBuildWorkers(threads);
             const std::string suffix = "/" + std::to_string(threads);
             {
