@@ -36,7 +36,7 @@ struct Workers {
     void set(int n) { setBuildWorkers(n); }
 };
 
-struct OrderSpec {
+struct TestOrder {
     const char* tag;
     const char* key;
     const char* forText;
@@ -45,7 +45,7 @@ struct OrderSpec {
 
 // Keys of every type, FOR, UNIQUE and DESCENDING; fast keys and the general evaluator; the last reads a
 // memo, which only the calling thread may.
-const OrderSpec kOrders[] = {
+const TestOrder kOrders[] = {
     {"UNAME", "UPPER(NAME)", "", false, false},
     {"NAMEAMT", "NAME + STR(AMOUNT, 10, 2)", "", false, true},
     {"PARTDATE", "SUBSTR(NAME, 2, 5) + DTOC(DAT)", "", false, false},
@@ -106,12 +106,12 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
     void open(const TempDir& d) {
         ASSERT_TRUE(dbUseArea(true, GetParam().name, table(d), "T", false, false));
     }
-    std::string bagOf(const TempDir& d, const OrderSpec& o) const {
+    std::string bagOf(const TempDir& d, const TestOrder& o) const {
         return GetParam().ntx ? d.file(std::string(o.tag) + ".ntx") : std::string();
     }
     void createOrders(const TempDir& d) {
         open(d);
-        for (const OrderSpec& o : orders_) {
+        for (const TestOrder& o : orders_) {
             ordCondSet(o.forText, o.descending);
             ordCreate(bagOf(d, o), o.tag, o.key, Value(), o.unique);
         }
@@ -120,7 +120,7 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
     void openWithOrders(const TempDir& d) {
         open(d);
         if (GetParam().ntx)
-            for (const OrderSpec& o : orders_) ordListAdd(bagOf(d, o));
+            for (const TestOrder& o : orders_) ordListAdd(bagOf(d, o));
     }
     // Every file of `a` has its twin in `b`, byte for byte.
     static void expectSameFiles(const TempDir& a, const TempDir& b) {
@@ -177,7 +177,7 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
         SCOPED_TRACE("packed");
         expectSameFiles(one, four);
     }
-    std::vector<OrderSpec> orders_{std::begin(kOrders), std::end(kOrders)};
+    std::vector<TestOrder> orders_{std::begin(kOrders), std::end(kOrders)};
     TempDir one, four;
 };
 
