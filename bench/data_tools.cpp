@@ -16,6 +16,7 @@
 #include "platform/dbe/import_export.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/settings.h"
+#include "platform/value/counting_block.h"
 #include "platform/value/date.h"
 
 using namespace xpp;
@@ -34,13 +35,10 @@ Value row(const char* name, const char* type, int len, int dec = 0) {
 
 long counted = 0;  // what the counting FOR blocks counted, printed so that the work is not dropped
 
-// The dialogs' FOR block: count, then the compiled condition.
+// The dialogs' FOR block: count, then the compiled condition (a counting block, as the dialogs make it).
 Value countingFor() {
     const Value bTemp = evalMacro("{|| .T. }");
-    return makeBlock([bTemp](std::span<const Value>) -> Value {
-        ++counted;
-        return bTemp.eval();
-    });
+    return countingBlock(bTemp.block(), [] { ++counted; });
 }
 
 }  // namespace

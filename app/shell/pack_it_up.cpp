@@ -76,7 +76,8 @@ void PackItUp(const SetupJob& job) {
     if (!xpp::file(dir + name + ".ISS") && !WriteOrSay(script, SetupScriptLines(dir, name, job.year))) return;
     if (!WriteOrSay(dir + "IDESetup.BAT", SetupBatchLines(dir, name))) return;
     // The opener's result is its own business: it shows its own errors.
-    xpp::runProgram({.argv = {job.opener, xpp::resolvePath(script)}, .wait = true, .workDir = {}});
+    xpp::runProgram(
+        {.argv = {job.opener, xpp::resolvePath(script)}, .wait = true, .workDir = {}, .outputFile = {}});
 }
 
 }  // namespace zy

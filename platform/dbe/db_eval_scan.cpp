@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dbe/db_eval_area.h"
+#include "platform/dbe/scan_condition.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -66,18 +67,25 @@ long scanArea(WorkArea& start, const ScanScope& scope, std::string_view operatio
     auto open = [&] { return ref.get(areas) != nullptr; };
     auto select = [&] { makeCurrent(areas, start); };
     long visited = 0;
+    // A constant .T. is not evaluated; a counting block around one still counts every visit.
+    const ConditionShape whileShape(scope.whileBlock), forShape(scope.forBlock);
+    auto holds = [&](const Value& block, const ConditionShape& shape) {
+        if (!shape.alwaysTrue()) return evalCondition(block, operation);
+        shape.count();
+        return true;
+    };
     // One visit of the current record; false ends the scan.
     auto visit = [&]() -> bool {
         select();
         if (!scope.whileBlock.isNil()) {
-            bool ok = evalCondition(scope.whileBlock, operation);
+            bool ok = holds(scope.whileBlock, whileShape);
             if (!open() || !ok) return false;
         }
         ++visited;
         bool match = true;
         if (!scope.forBlock.isNil()) {
             select();
-            match = evalCondition(scope.forBlock, operation);
+            match = holds(scope.forBlock, forShape);
             if (!open()) return false;
         }
         if (match) {

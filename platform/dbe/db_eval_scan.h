@@ -6,7 +6,9 @@
 // lets through are visited (filter, scope, SET DELETED). WHILE is evaluated first on every visited record
 // and a false WHILE ends the scan on that record without processing it; NEXT n ends the scan after n
 // visited records; FOR is evaluated on every visited record that passed WHILE. The area is current
-// whenever a block runs, whatever area an earlier block left current.
+// whenever a block runs, whatever area an earlier block left current. A condition compiled from ".T." alone,
+// also inside a counting block, is not evaluated: it holds, and the counting block counts the visit
+// (scan_condition.h).
 #pragma once
 
 #include <cstdint>

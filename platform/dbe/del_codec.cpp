@@ -33,45 +33,81 @@ inline void copyBytes(char* dst, const char* src, std::size_t n) {
 
 }  // namespace
 
+namespace {
+
+// Cuts the fields of a line one after the other by the reading rules (del_codec.h), without gathering them.
+class FieldCutter {
+  public:
+    FieldCutter(std::string_view line, const DelTokens& t)
+        : line_(line), sep_(t.field), delim_(t.delimiter), skipBlanks_(t.field != " ") {}
+
+    // The next field's text, delimiters removed; false when the line has no field left.
+    bool next(std::string_view& value) {
+        if (done_) return false;
+        if (trailingEmpty_) {
+            value = std::string_view();
+            done_ = true;
+            return true;
+        }
+        const std::size_t size = line_.size();
+        std::size_t i = i_;
+        if (skipBlanks_)
+            while (i < size && line_[i] == ' ') ++i;
+        std::size_t next;
+        if (startsDelimited(i)) {
+            const std::size_t from = i + delim_.size();
+            std::size_t close = find(delim_, from);
+            if (close == std::string_view::npos) close = size;
+            value = line_.substr(from, close - from);
+            next = close == size ? close : find(sep_, close + delim_.size());
+        } else {
+            next = sep_.empty() ? std::string_view::npos : find(sep_, i);
+            const std::size_t at = std::min(i, size);
+            value = line_.substr(at, (next == std::string_view::npos ? size : next) - at);
+        }
+        if (next == std::string_view::npos || next >= size) {
+            done_ = true;
+        } else {
+            i_ = next + sep_.size();
+            if (i_ >= size) trailingEmpty_ = true;  // a separator at the end: one more, empty field
+        }
+        return true;
+    }
+
+  private:
+    bool startsDelimited(std::size_t i) const {
+        if (delim_.empty() || i > line_.size() || line_.size() - i < delim_.size()) return false;
+        if (delim_.size() == 1) return line_[i] == delim_[0];
+        return std::memcmp(line_.data() + i, delim_.data(), delim_.size()) == 0;
+    }
+    std::size_t find(const std::string& token, std::size_t from) const {
+        return token.size() == 1 ? line_.find(token[0], from) : line_.find(token, from);
+    }
+
+    std::string_view line_;
+    const std::string& sep_;
+    const std::string& delim_;
+    bool skipBlanks_;
+    std::size_t i_ = 0;
+    bool done_ = false, trailingEmpty_ = false;
+};
+
+}  // namespace
+
 std::vector<std::string_view> DelCodec::split(std::string_view line) const {
     std::vector<std::string_view> out;
-    const std::string& sep = tokens_.field;
-    const std::string& delim = tokens_.delimiter;
-    std::size_t i = 0;
-    while (true) {
-        while (i < line.size() && line[i] == ' ' && sep != " ") ++i;
-        std::string_view value;
-        std::size_t next;
-        if (!delim.empty() && line.compare(i, delim.size(), delim) == 0) {
-            std::size_t from = i + delim.size();
-            std::size_t close = line.find(delim, from);
-            if (close == std::string_view::npos) close = line.size();
-            value = line.substr(from, close - from);
-            next = close == line.size() ? close : line.find(sep, close + delim.size());
-        } else {
-            next = sep.empty() ? std::string_view::npos : line.find(sep, i);
-            value =
-                line.substr(std::min(i, line.size()),
-                            (next == std::string_view::npos ? line.size() : next) - std::min(i, line.size()));
-        }
-        out.push_back(value);
-        if (next == std::string_view::npos || next >= line.size()) break;
-        i = next + sep.size();
-        if (i >= line.size()) {
-            out.push_back(std::string_view());  // a separator at the end: one more, empty field
-            break;
-        }
-    }
+    FieldCutter cut(line, tokens_);
+    for (std::string_view v; cut.next(v);) out.push_back(v);
     return out;
 }
 
 void DelCodec::parse(std::string_view line, const TableLayout& layout, char* record) const {
     std::memset(record, ' ', layout.recordLength);
-    std::vector<std::string_view> values = split(line);
-    for (std::size_t k = 0; k < layout.fields.size() && k < values.size(); ++k) {
+    FieldCutter cut(line, tokens_);
+    std::string_view text;
+    for (std::size_t k = 0; k < layout.fields.size() && cut.next(text); ++k) {
         const FieldDesc& f = layout.fields[k];
         char* dst = record + f.offset;
-        std::string_view text = values[k];
         switch (f.type) {
             case 'N':
             case 'F':
@@ -85,7 +121,7 @@ void DelCodec::parse(std::string_view line, const TableLayout& layout, char* rec
                 dst[0] = logicalByte(text, tokens_.logicalTrue, tokens_.logicalFalse);
                 break;
             default:
-                std::memcpy(dst, text.data(), std::min<std::size_t>(text.size(), f.len));
+                copyBytes(dst, text.data(), std::min<std::size_t>(text.size(), f.len));
                 break;
         }
     }

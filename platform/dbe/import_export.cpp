@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/scan_condition.h"
+#include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -73,8 +76,8 @@ std::string freeAlias(const char* stem) {
 
 // Opens `file` in the lowest free area under an alias of its own; the area is owned by `owner`.
 WorkArea& openOwned(OwnedArea& owner, std::string_view file, const char* stem, bool shared, bool readOnly,
-                    const char* operation) {
-    if (!dbUseArea(true, {}, file, freeAlias(stem), shared, readOnly)) {
+                    const char* operation, const std::string& alias = {}) {
+    if (!dbUseArea(true, {}, file, alias.empty() ? freeAlias(stem) : alias, shared, readOnly)) {
         ErrorRef e = makeError(XPP_ERR_OPEN, 0, "File cannot be opened (it is in use)", operation);
         e->fileName = std::string(file);
         e->osCode = 32;
@@ -136,54 +139,107 @@ bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
 
 constexpr std::size_t kBlockBytes = 256 * 1024;  // whole records gathered before they are appended
 
+// What a copy does with a record whose copy fails (raises): nothing (the error propagates), or it is listed.
+struct FailurePolicy {
+    std::vector<std::uint32_t>* list = nullptr;  // null: errors propagate
+    bool stop = true;                            // the copy ends after the first listed record
+    bool stopped = false;                        // set when it did
+};
+
+// {|e| Break(e)}: the error block of a copy step that lists its failures.
+Value breakBlock() {
+    return makeBlock([](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); },
+                     "{|e| Break(e)}");
+}
+
+// Installs `block` as the thread's error block while it lives (every error raised then breaks, no handler
+// is asked).
+class ErrorBlockInstalled {
+  public:
+    explicit ErrorBlockInstalled(const Value& block) : previous_(errorBlock(block)) {}
+    ~ErrorBlockInstalled() { errorBlock(previous_); }
+    ErrorBlockInstalled(const ErrorBlockInstalled&) = delete;
+    ErrorBlockInstalled& operator=(const ErrorBlockInstalled&) = delete;
+
+  private:
+    Value previous_;
+};
+
 // Moves records from one area to another along a field map.
 class Transfer {
   public:
     // `gather`: no code of the program can look at the target while the scan runs, so records copied
     // whole may be gathered and appended in blocks.
-    Transfer(std::vector<Copy> map, bool carryDeleted, bool gather)
-        : map_(std::move(map)), carry_(carryDeleted), gather_(gather) {
+    Transfer(std::vector<Copy> map, bool carryDeleted, bool gather, FailurePolicy* failures = nullptr)
+        : map_(std::move(map)), carry_(carryDeleted), gather_(gather), failures_(failures) {
         allRaw_ = !map_.empty();
         for (const Copy& c : map_) allRaw_ = allRaw_ && c.raw;
     }
+
+    // Whether a failure ended the copy.
+    bool stopped() const { return failures_ && failures_->stopped; }
 
     // Reads the mapped fields of the current record of `src` and appends a record with them to `dst`, or
     // keeps it for the next flush(). Answers the number of records appended to `dst` by the call.
     std::size_t copyRecord(WorkArea& src, WorkArea& dst, const char* operation) {
         // With every field copied as bytes and no client to hear each change, the new record is put together
         // first and appended whole; otherwise field by field, as a program would.
-        if (allRaw_ && dst.clients().empty()) {
-            if (gathering(dst)) return gather(src, src.recordBytes(), dst, operation);
-            prepare(src, dst);
-            compose(src.recordBytes(), nullptr);
-            makeCurrent(dst);
-            if (!dst.appendBytes(image_.data())) refused(dst, operation);
-        } else {
-            appendByFields(src, dst, operation);
+        const bool whole = allRaw_ && dst.clients().empty();
+        if (whole && gathering(dst)) return gather(src, src.recordBytes(), src.recNo(), dst, operation);
+        const std::uint32_t recno = src.recNo();
+        try {
+            std::optional<ErrorBlockInstalled> breaks;
+            if (failures_) breaks.emplace(breakBlock_);
+            if (whole) {
+                prepare(src, dst);
+                compose(src.recordBytes(), nullptr);
+                makeCurrent(dst);
+                if (!dst.appendBytes(image_.data())) refused(dst, operation);
+            } else {
+                appendByFields(src, dst, operation);
+            }
+        } catch (const BreakException&) {
+            if (!failures_) throw;
+            failed(recno);
+            makeCurrent(src);
+            return 0;
         }
         finish(src, dst);
         return 1;
     }
 
-    // Does what scanArea() with copyRecord() for every visited record would do, when the scope is the whole
-    // table in natural order and records are gathered: reads the records from the table rather than through
-    // the area, and leaves the area where the scan would. False (nothing done) in other cases. Adds the
-    // records appended to `done`; an error leaves the records gathered before it to flush().
-    bool copyAll(WorkArea& src, WorkArea& dst, const ScanScope& scope, const char* operation,
-                 std::uint32_t& done) {
+    // Does what scanArea() with copyRecord() for every visited record would do, when the scope runs in
+    // natural order over the records from the top or from the current record (no single record) and
+    // records are gathered: reads the records from the table rather than through the area, counts every
+    // visit for conditions that are always true (`whileShape`, `forShape`), and leaves the area where the
+    // scan would. False (nothing done) in other cases. Adds the records appended to `done`; an error leaves
+    // the records gathered before it to flush().
+    bool copyAll(WorkArea& src, WorkArea& dst, const ScanScope& scope, const ConditionShape& whileShape,
+                 const ConditionShape& forShape, const char* operation, std::uint32_t& done) {
         OrderHooks* hooks = src.orderHooks();
-        if (!allRaw_ || !dst.clients().empty() || !gathering(dst) || !scope.fromTop() ||
+        if (!allRaw_ || !dst.clients().empty() || !gathering(dst) || scope.record ||
             (hooks && hooks->controlling()))
             return false;
-        const bool hideDeleted = src.hiddenDeleted();
-        DataComponent& data = src.data();
-        src.goTop();
+        if (scope.next == 0) return true;  // no record to visit: the pointer stays where it stands
+        if (scope.fromTop())
+            src.goTop();
+        else if (!src.eof() && !src.currentLetThrough())
+            src.skip(1);
         if (src.eof()) return true;
         std::uint32_t r = src.recNo();
+        if (scope.lastRecno != 0 && r > scope.lastRecno) return true;
+        const bool hideDeleted = src.hiddenDeleted();
+        DataComponent& data = src.data();
+        auto visit = [&] {
+            if (!scope.whileBlock.isNil()) whileShape.count();
+            if (!scope.forBlock.isNil()) forShape.count();
+        };
         prepare(src, dst);
         record_.resize(src.layout().recordLength);
-        done += std::uint32_t(gather(src, src.recordBytes(), dst, operation));
-        for (;;) {
+        visit();
+        long visited = 1;
+        done += std::uint32_t(gather(src, src.recordBytes(), r, dst, operation));
+        while (!stopped()) {
             // The next visible record, as skipping would find it.
             r = src.nextInNaturalOrder(r);
             if (r == 0) break;
@@ -191,12 +247,16 @@ class Transfer {
             char* to = same_ ? block_.data() + used_ * image_.size() : record_.data();
             data.readRecord(r, to);
             if (to[0] == '*' && hideDeleted) continue;
+            if (scope.next >= 0 && visited >= scope.next) break;
             if (scope.lastRecno != 0 && r > scope.lastRecno) break;
+            visit();
+            ++visited;
             if (same_) {
                 to[0] = carry_ && to[0] == '*' ? '*' : ' ';
+                if (failures_) recnos_[used_] = r;
                 if (++used_ == capacity_) done += std::uint32_t(flush(src, dst, operation));
             } else {
-                done += std::uint32_t(gather(src, record_.data(), dst, operation));
+                done += std::uint32_t(gather(src, record_.data(), r, dst, operation));
             }
         }
         src.goTo(r);
@@ -209,9 +269,36 @@ class Transfer {
         std::size_t count = used_;
         used_ = 0;  // also when the append fails: those records are not tried twice
         makeCurrent(dst);
-        if (dst.appendBlock(block_.data(), count) != count) refused(dst, operation);
+        if (!failures_) {
+            if (dst.appendBlock(block_.data(), count) != count) refused(dst, operation);
+            finish(src, dst);
+            return count;
+        }
+        const std::uint32_t before = dst.lastRec();
+        std::size_t appended = 0;
+        try {
+            ErrorBlockInstalled breaks(breakBlock_);
+            appended = dst.appendBlock(block_.data(), count);
+            if (appended != count) refused(dst, operation);
+        } catch (const BreakException&) {
+            // The records stored before the failure stay; the first one not stored failed.
+            const std::uint32_t after = dst.lastRec();
+            appended = after > before ? std::min<std::size_t>(after - before, count - 1) : 0;
+            failed(recnos_[appended]);
+            // Without stopping, the rest of the block is tried record by record, as it would have been.
+            for (std::size_t i = appended + 1; i < count && !stopped(); ++i) {
+                try {
+                    ErrorBlockInstalled again(breakBlock_);
+                    makeCurrent(dst);
+                    if (!dst.appendBytes(block_.data() + i * image_.size())) refused(dst, operation);
+                    ++appended;
+                } catch (const BreakException&) {
+                    failed(recnos_[i]);
+                }
+            }
+        }
         finish(src, dst);
-        return count;
+        return appended;
     }
 
   private:
@@ -227,12 +314,20 @@ class Transfer {
         raiseFatal(e);
     }
 
+    void failed(std::uint32_t recno) {
+        failures_->list->push_back(recno);
+        if (failures_->stop) failures_->stopped = true;
+    }
+
     bool gathering(const WorkArea& dst) const { return gather_ && !dst.shared(); }
 
-    // Adds the target record for `from` to the block; appends the block when it is full.
-    std::size_t gather(WorkArea& src, const char* from, WorkArea& dst, const char* operation) {
+    // Adds the target record for `from` (source record `recno`) to the block; appends the block when it is
+    // full.
+    std::size_t gather(WorkArea& src, const char* from, std::uint32_t recno, WorkArea& dst,
+                       const char* operation) {
         prepare(src, dst);
         compose(from, block_.data() + used_ * image_.size());
+        if (failures_) recnos_[used_] = recno;
         if (++used_ < capacity_) return 0;
         return flush(src, dst, operation);
     }
@@ -265,6 +360,7 @@ class Transfer {
         if (gathering(dst)) {
             capacity_ = std::max<std::size_t>(1, kBlockBytes / len);
             block_.resize(capacity_ * len);
+            if (failures_) recnos_.resize(capacity_);
         }
     }
 
@@ -298,11 +394,14 @@ class Transfer {
     std::vector<Copy> map_;
     bool carry_;
     bool gather_;
+    FailurePolicy* failures_;
+    Value breakBlock_ = failures_ ? breakBlock() : Value();
     bool allRaw_ = false;
-    std::vector<Span> spans_;  // allRaw_: the fields to copy ...
-    std::vector<char> image_;  // ... into the target's blank record
-    bool same_ = false;        // ... which is the source's layout
-    std::vector<char> block_;  // room for capacity_ target records, the first used_ gathered
+    std::vector<Span> spans_;            // allRaw_: the fields to copy ...
+    std::vector<char> image_;            // ... into the target's blank record
+    bool same_ = false;                  // ... which is the source's layout
+    std::vector<char> block_;            // room for capacity_ target records, the first used_ gathered ...
+    std::vector<std::uint32_t> recnos_;  // ... from these source records (only when failures are listed)
     std::size_t capacity_ = 0, used_ = 0;
     std::vector<char> record_;   // copyAll(): the source record read last
     std::vector<Value> values_;  // field by field: the converted values ...
@@ -319,9 +418,12 @@ void flushAfterError(Flush& flush) {
     }
 }
 
-// Whether the scan of `source` runs no code of the program: no blocks, no filter, no clients, no relation.
-bool quietScan(const ScanScope& scope, const WorkArea& source) {
-    return scope.forBlock.isNil() && scope.whileBlock.isNil() && !source.hasFilter() &&
+// Whether the scan of `source` runs no code of the program but counting blocks: conditions absent or always
+// true, no filter, no clients, no relation.
+bool quietScan(const ScanScope& scope, const ConditionShape& whileShape, const ConditionShape& forShape,
+               const WorkArea& source) {
+    return (scope.forBlock.isNil() || forShape.alwaysTrue()) &&
+           (scope.whileBlock.isNil() || whileShape.alwaysTrue()) && !source.hasFilter() &&
            source.clients().empty() && !source.hasAfterMove();
 }
 
@@ -352,13 +454,14 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     }
     bool carry = source.data().keepsDeleteFlag() && dst->data().keepsDeleteFlag();
     scope.lastRecno = source.lastRec();
-    Transfer transfer(std::move(map), carry, quietScan(scope, source));
+    const ConditionShape whileShape(scope.whileBlock), forShape(scope.forBlock);
+    Transfer transfer(std::move(map), carry, quietScan(scope, whileShape, forShape, source));
     auto flush = [&] {
         if (WorkArea* t = targetRef.get())
             result.appended += std::uint32_t(transfer.flush(source, *t, "DBIMPORT"));
     };
     try {
-        if (!transfer.copyAll(source, *dst, scope, "DBIMPORT", result.appended))
+        if (!transfer.copyAll(source, *dst, scope, whileShape, forShape, "DBIMPORT", result.appended))
             scanArea(source, scope, "DBIMPORT", [&] {
                 WorkArea* t = targetRef.get();
                 if (!t) return ScanStep::Stop;
@@ -378,7 +481,7 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
 
 std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& forBlock,
                        const Value& whileBlock, const Value& next, const Value& record, const Value& rest,
-                       std::string_view engine) {
+                       std::string_view engine, const ExportOptions& options) {
     WorkArea& source = needArea("DBEXPORT");
     AreaRef sourceRef(source);
     ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBEXPORT");
@@ -392,16 +495,24 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     if (!data) raiseBadEngine(engineName, "DBEXPORT");
     std::string storable = data->dataTypes();
 
+    auto unknown = [](const Value& arg) {
+        ErrorRef e = makeError(XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", "DBEXPORT",
+                               Value::array({arg}));
+        e->subSystem = "DBFDBE";
+        raiseFatal(e);
+    };
+    std::vector<int> positions = options.positions;
+    if (positions.empty()) {
+        for (const std::string& name : fieldNames(fields, source, "DBEXPORT")) {
+            int from = source.fieldPos(name);
+            if (from == 0) unknown(Value(name));
+            positions.push_back(from);
+        }
+    }
     std::vector<Copy> map;
     Array rows;
-    for (const std::string& name : fieldNames(fields, source, "DBEXPORT")) {
-        int from = source.fieldPos(name);
-        if (from == 0) {
-            ErrorRef e = makeError(XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", "DBEXPORT",
-                                   Value::array({Value(name)}));
-            e->subSystem = "DBFDBE";
-            raiseFatal(e);
-        }
+    for (int from : positions) {
+        if (from < 1 || from > source.fCount()) unknown(Value(double(from)));
         const FieldDesc& f = source.field(from);
         if (storable.find(f.type) == std::string::npos) continue;
         map.push_back({from, int(map.size()) + 1, !isMemoField(f)});
@@ -414,27 +525,37 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         e->subSystem = "DBFDBE";
         raiseFatal(e);
     }
-    dbCreate(file, Value::array(std::move(rows)), engineName);
+    const bool appendTo = options.append && fileExists(findFile(normalizePath(std::string(file))));
+    if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName);
 
     OwnedArea owned;
-    WorkArea& target = openOwned(owned, file, "ZYEXPORT", false, false, "DBEXPORT");
+    WorkArea& target = openOwned(owned, file, "ZYEXPORT", false, false, "DBEXPORT", options.alias);
     AreaRef targetRef(target);
+    if (appendTo) {
+        // The fields of an existing file are written by position: bytes where they are stored alike, else
+        // by value (a field the file lacks fails the record).
+        for (Copy& c : map)
+            c.raw = c.to <= target.fCount() && sameStorage(source.field(c.from), target.field(c.to));
+    }
     bool carry = source.data().keepsDeleteFlag() && target.data().keepsDeleteFlag();
     std::uint32_t written = 0;
     WorkArea* src = sourceRef.get();
-    Transfer transfer(std::move(map), carry, quietScan(scope, *src));
+    const ConditionShape whileShape(scope.whileBlock), forShape(scope.forBlock);
+    FailurePolicy failures{options.failed, options.stopOnError};
+    Transfer transfer(std::move(map), carry, quietScan(scope, whileShape, forShape, *src),
+                      options.failed ? &failures : nullptr);
     auto flush = [&] {
         WorkArea* t = targetRef.get();
         if (t && sourceRef.get()) written += std::uint32_t(transfer.flush(*src, *t, "DBEXPORT"));
     };
     // The scan runs the action only while the source is open.
     try {
-        if (!transfer.copyAll(*src, target, scope, "DBEXPORT", written))
+        if (!transfer.copyAll(*src, target, scope, whileShape, forShape, "DBEXPORT", written))
             scanArea(*src, scope, "DBEXPORT", [&] {
                 WorkArea* t = targetRef.get();
                 if (!t) return ScanStep::Stop;
                 written += std::uint32_t(transfer.copyRecord(*src, *t, "DBEXPORT"));
-                return ScanStep::Next;
+                return transfer.stopped() ? ScanStep::Stop : ScanStep::Next;
             });
     } catch (...) {
         flushAfterError(flush);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -30,6 +32,23 @@ ImportResult dbImport(std::string_view file, const Value& fields = {}, const Val
                       const Value& whileBlock = {}, const Value& next = {}, const Value& record = {},
                       const Value& rest = {}, std::string_view engine = {}, ImportResult* progress = nullptr);
 
+// What an export may do beyond "copy to" (dbExport's last argument).
+struct ExportOptions {
+    // The source fields by position (from 1), in the target's order; when not empty, `fields` is not read.
+    // A position that is no field raises 65.
+    std::vector<int> positions;
+    // An existing file is appended to instead of replaced; its fields are written by position (the n-th
+    // copied field into its n-th field).
+    bool append = false;
+    // The target's alias while it is open ("": one of its own, not in use).
+    std::string alias;
+    // When set, a record whose copy raises (its append or a field's read or write) is listed here by its
+    // source record number and the error goes to no handler; the copy goes on unless `stopOnError`. Errors
+    // of the blocks and of the scan still propagate.
+    std::vector<std::uint32_t>* failed = nullptr;
+    bool stopOnError = true;
+};
+
 // Copies the current area's records in the scope (db_eval_scan.h rules) into a new file `file` of `engine`
 // ("" : the thread's default), created with the fields named in `fields` in that order (NIL or empty: every
 // field), less the fields whose type the target engine cannot store (DBE_DATATYPES). An existing file of
@@ -40,6 +59,7 @@ ImportResult dbImport(std::string_view file, const Value& fields = {}, const Val
 // number of records written.
 std::uint32_t dbExport(std::string_view file, const Value& fields = {}, const Value& forBlock = {},
                        const Value& whileBlock = {}, const Value& next = {}, const Value& record = {},
-                       const Value& rest = {}, std::string_view engine = {});
+                       const Value& rest = {}, std::string_view engine = {},
+                       const ExportOptions& options = {});
 
 }  // namespace xpp

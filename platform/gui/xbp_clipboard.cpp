@@ -4,6 +4,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <map>
+#include <mutex>
+#include <vector>
+
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/qt_text.h"
 
@@ -19,12 +23,48 @@ bool XbpClipboard::close() {
     return true;
 }
 
+namespace {
+
+// Program-wide, as the clipboard: the numbers given to formats other than text and pictures.
+std::mutex gFormatMutex;
+std::map<std::string, int> gFormatNumbers;
+
+int numberOfFormat(const std::string& mimeType) {
+    std::lock_guard lock(gFormatMutex);
+    auto [it, added] =
+        gFormatNumbers.try_emplace(mimeType, kClipboardNamedFormats + int(gFormatNumbers.size()));
+    return it->second;
+}
+
+bool isTextFormat(const QString& f) {
+    return f == QStringLiteral("text/plain") || f.startsWith("text/plain;");
+}
+bool isPictureFormat(const QString& f) {
+    return f.startsWith(QStringLiteral("image/")) || f == QStringLiteral("application/x-qt-image");
+}
+
+}  // namespace
+
 Value XbpClipboard::queryFormats() const {
-    const bool hasText = guiCall([] {
+    struct Held {
+        bool text = false, picture = false;
+        std::vector<std::string> others;
+    };
+    const Held held = guiCall([] {
+        Held h;
         const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-        return m && m->hasText();
+        if (!m) return h;
+        h.text = m->hasText();
+        h.picture = m->hasImage();
+        for (const QString& f : m->formats())
+            if (!isTextFormat(f) && !isPictureFormat(f)) h.others.push_back(f.toStdString());
+        return h;
     });
-    return hasText ? Value::array({Value(int(XBPCLPBRD_TEXT))}) : Value::array();
+    Array formats;
+    if (held.text) formats.emplace_back(int(XBPCLPBRD_TEXT));
+    if (held.picture) formats.emplace_back(int(XBPCLPBRD_BITMAP));
+    for (const std::string& f : held.others) formats.emplace_back(numberOfFormat(f));
+    return Value::array(std::move(formats));
 }
 
 Value XbpClipboard::getBuffer(int format) const {

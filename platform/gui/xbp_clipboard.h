@@ -7,7 +7,9 @@
 
 namespace xpp {
 
-enum ClipboardFormat : int { XBPCLPBRD_TEXT = 1 };
+enum ClipboardFormat : int { XBPCLPBRD_TEXT = 1, XBPCLPBRD_BITMAP = 2 };
+// The first number given to another format (the formats a program registers by name count from here).
+inline constexpr int kClipboardNamedFormats = 0xC000;
 
 class XbpClipboard {
   public:
@@ -17,7 +19,9 @@ class XbpClipboard {
     bool open();
     bool close();
     bool isOpen() const { return open_; }
-    // The formats the clipboard holds now: {1} when it holds text, else an empty array.
+    // The formats the clipboard holds now: 1 for text, 2 for a picture, and every other format (by its MIME
+    // type) a number of its own from kClipboardNamedFormats on, the same for the same type during the run;
+    // an empty array when it holds nothing.
     Value queryFormats() const;
     // getBuffer(1): the text (Windows-1252), or NIL when the clipboard holds none or is not open.
     Value getBuffer(int format = XBPCLPBRD_TEXT) const;

@@ -1,5 +1,6 @@
 #include "platform/sys/process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "platform/sys/file_io.h"
 #include "platform/sys/os_error.h"
+#include "platform/sys/path.h"
 
 extern char** environ;
 
@@ -27,6 +29,16 @@ struct FileActions {
     ~FileActions() { posix_spawn_file_actions_destroy(&fa); }
     FileActions(const FileActions&) = delete;
     FileActions& operator=(const FileActions&) = delete;
+};
+
+struct OutputFile {
+    int fd = -1;
+    OutputFile() = default;
+    ~OutputFile() {
+        if (fd >= 0) ::close(fd);
+    }
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
 };
 
 int waitFor(pid_t pid) {
@@ -49,6 +61,18 @@ int spawnProgram(const ProgramStart& start) {
     args.push_back(nullptr);
     FileActions actions;
     if (!start.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions.fa, start.workDir.c_str());
+    // The output file is made here, so that a failure to make it is told as such.
+    OutputFile output;
+    if (!start.outputFile.empty()) {
+        std::string path = nativePath(start.outputFile);
+        if (path.front() != '/' && !start.workDir.empty()) path = joinPath(start.workDir, path);
+        output.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (output.fd < 0) {
+            setFError(osErrorCode(errno));
+            return -1;
+        }
+        posix_spawn_file_actions_adddup2(&actions.fa, output.fd, STDOUT_FILENO);
+    }
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, args[0], &actions.fa, nullptr, args.data(), environ);
     if (rc != 0) {

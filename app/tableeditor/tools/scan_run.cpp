@@ -5,6 +5,7 @@
 #include "app/common/expression_test.h"
 #include "platform/dbe/dbe.h"
 #include "platform/macro/compile.h"
+#include "platform/value/counting_block.h"
 
 namespace zy {
 
@@ -18,10 +19,10 @@ xpp::Value ConditionBlock(const std::string& text) {
 }
 
 xpp::Value CountingFor(const std::shared_ptr<ProgressBar>& bar, const xpp::Value& bTemp) {
+    // A counting block, so that the scans can see through it (the condition ".T." need not be evaluated).
     std::weak_ptr<ProgressBar> weak = bar;
-    return xpp::makeBlock([weak, bTemp](std::span<const xpp::Value>) -> xpp::Value {
+    return xpp::countingBlock(bTemp.block(), [weak] {
         if (auto b = weak.lock()) b->increment();
-        return bTemp.eval();
     });
 }
 

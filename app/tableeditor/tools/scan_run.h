@@ -19,7 +19,8 @@ bool ConditionsEvaluate(const std::string& cFor, const std::string& cWhile);
 // The block compiled from "{|| " + text + " }", the text ".T." when blank.
 xpp::Value ConditionBlock(const std::string& text);
 
-// A FOR block that advances `bar` by one and then answers `bTemp`.
+// A FOR block that advances `bar` by one and then answers `bTemp` (a block): a counting block, which the
+// scans see through (a ".T." is then not evaluated, the bar still advances once per record).
 xpp::Value CountingFor(const std::shared_ptr<ProgressBar>& bar, const xpp::Value& bTemp);
 
 // A scan of the current area: suspends its notifications and shows `bar` from 1 to `maximum`; at the end,

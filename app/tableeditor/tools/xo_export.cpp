@@ -6,11 +6,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/common/area_scope.h"
 #include "app/common/net_use.h"
-#include "platform/dbe/db_eval.h"
 #include "platform/dbe/dbe.h"
-#include "platform/dbe/field_codec.h"
+#include "platform/dbe/import_export.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/share_lock.h"
@@ -21,17 +19,13 @@ namespace zy {
 namespace {
 
 // Everything an export changes of the thread, put back on every way out (in the reverse order of taking):
-// the target closed, the source area current on its record, the caller's engine settings, the default
-// engine.
+// the source area current on its record, the caller's engine settings, the default engine. The copy closes
+// the target itself, also after an error.
 class ExportRestore {
   public:
     ExportRestore() : sourceArea_(xpp::select()), sourceRecno_(xpp::recNo()), engine_(xpp::dbeSetDefault()) {}
     ~ExportRestore() {
         // Each step is tried even when one before failed; an error already unwinding is the one reported.
-        try {
-            closeTarget();
-        } catch (...) {
-        }
         try {
             xpp::dbSelectArea(sourceArea_);
             if (xpp::used()) xpp::dbGoto(sourceRecno_);
@@ -56,20 +50,12 @@ class ExportRestore {
     void set(int item, const xpp::Value& value) {
         settings_.emplace_back(item, xpp::dbeInfo(xpp::COMPONENT_DATA, item, value));
     }
-    void setTarget(int area) { targetArea_ = area; }
-    void closeTarget() {
-        if (targetArea_ == 0) return;
-        const int area = std::exchange(targetArea_, 0);
-        AreaScope in(area);
-        xpp::dbCloseArea();
-    }
 
   private:
     int sourceArea_;
     std::uint32_t sourceRecno_;
     std::string engine_;
     std::vector<DbeSetting> settings_;  // {setting, value before the export}
-    int targetArea_ = 0;
 };
 
 std::string Text(const xpp::Value& v) {
@@ -102,88 +88,6 @@ std::string TargetAlias(const std::string& cFile) {
     if (alias.empty()) alias = "XOEXPORT";
     return UniqueAlias(alias);
 }
-
-// Installs an error block for the life of the object and puts the previous one back.
-class ErrorBlockScope {
-  public:
-    explicit ErrorBlockScope(const xpp::Value& block) : previous_(xpp::errorBlock(block)) {}
-    ~ErrorBlockScope() { xpp::errorBlock(previous_); }
-    ErrorBlockScope(const ErrorBlockScope&) = delete;
-    ErrorBlockScope& operator=(const ErrorBlockScope&) = delete;
-
-  private:
-    xpp::Value previous_;
-};
-
-// The copy of one source record: its values are read first, then appended to the target at once.
-struct CopyStep {
-    CopyStep(std::vector<int> pos, std::vector<std::uint32_t>* bad, bool stop, int source, int target)
-        : aFieldPos(std::move(pos)), aBadRecords(bad), lStopOnError(stop), nSource(source), nTarget(target) {}
-
-    std::vector<int> aFieldPos;
-    std::vector<std::uint32_t>* aBadRecords;
-    bool lStopOnError;
-    int nSource, nTarget;
-    std::vector<xpp::Value> aBuildRecord;
-    // {|e| Break(e)}, made once for the whole copy.
-    xpp::Value breakBlock = xpp::makeBlock(
-        [](std::span<const xpp::Value> a) -> xpp::Value { xpp::breakWith(a.empty() ? xpp::Value() : a[0]); },
-        "{|e| Break(e)}");
-
-    // Fields stored alike on both sides (type, length, decimals; no memo) are copied as their stored bytes,
-    // which is what reading and writing the value would store.
-    std::vector<bool> raw;
-    std::vector<char> bytes;
-
-    void findRaw() {
-        const xpp::WorkAreas& areas = xpp::WorkAreas::forThisThread();
-        const xpp::WorkArea* src = areas.area(nSource);
-        const xpp::WorkArea* dst = areas.area(nTarget);
-        raw.assign(aFieldPos.size(), false);
-        if (!src || !dst) return;
-        for (std::size_t i = 0; i < aFieldPos.size(); ++i) {
-            const xpp::FieldDesc& a = src->field(aFieldPos[i]);
-            const xpp::FieldDesc& b = dst->field(int(i) + 1);
-            raw[i] = a.type == b.type && a.len == b.len && a.dec == b.dec && !xpp::isMemoField(a) &&
-                     !xpp::isMemoField(b) && std::string_view("CNDLF").find(a.type) != std::string_view::npos;
-        }
-    }
-
-    void operator()() {
-        const bool lDeleted = xpp::deleted();
-        const bool lSupportDel = Text(xpp::dbeInfo(xpp::COMPONENT_DATA, xpp::DBE_NAME)) != "SDFDBE";
-        aBuildRecord.clear();
-        try {
-            ErrorBlockScope breaks(breakBlock);
-            xpp::WorkAreas& areas = xpp::WorkAreas::forThisThread();
-            const xpp::WorkArea* src = areas.area(nSource);
-            for (std::size_t i = 0; i < aFieldPos.size(); ++i)
-                aBuildRecord.push_back(raw[i] ? xpp::Value() : xpp::fieldGet(aFieldPos[i]));
-            if (src) bytes.assign(src->recordBytes(), src->recordBytes() + src->layout().recordLength);
-            xpp::dbSelectArea(nTarget);
-            if (!xpp::dbAppend()) {
-                xpp::ErrorRef e = xpp::makeError(78, 0, "Append refused", "XoExport");
-                raiseFatal(e);
-            }
-            xpp::WorkArea* dst = areas.area(nTarget);
-            for (std::size_t i = 0; i < aBuildRecord.size(); ++i) {
-                if (raw[i] && src && dst)
-                    dst->fieldPutBytes(int(i) + 1, bytes.data() + src->field(aFieldPos[i]).offset);
-                else
-                    xpp::fieldPut(int(i) + 1, aBuildRecord[i]);
-            }
-            if (lDeleted && lSupportDel) xpp::dbDelete();
-        } catch (const xpp::BreakException&) {
-            xpp::dbSelectArea(nSource);
-            aBadRecords->push_back(xpp::recNo());
-            if (lStopOnError) {
-                xpp::dbGoBottom();
-                xpp::dbSkip(1);
-            }
-        }
-        xpp::dbSelectArea(nSource);
-    }
-};
 
 }  // namespace
 
@@ -243,23 +147,16 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
         xpp::dbeInfo(xpp::COMPONENT_DATA, xpp::SDFDBE_AUTOCREATION, xpp::Value(true));
     }
 
-    if (!lAppend || !xpp::fileExists(xpp::findFile(xpp::normalizePath(cFile))))
-        xpp::dbCreate(cFile, xpp::Value::array(aOutputStructure));
-
-    if (!xpp::dbUseArea(true, {}, cFile, TargetAlias(cFile), false, false))
-        raiseExport(xpp::XPP_ERR_OPEN, "File cannot be opened (it is in use)", xpp::Value(cFile));
-    const int nTargetArea = xpp::select();
-    restore.setTarget(nTargetArea);
-
+    // Create (unless appending to an existing file), open exclusively under an alias of its own, copy the
+    // records in scope field by field by position, list the records whose copy fails, close.
+    xpp::ExportOptions copy;
+    copy.positions = aFieldPos;
+    copy.append = lAppend;
+    copy.alias = TargetAlias(cFile);
+    copy.failed = &aBadRecords;
+    copy.stopOnError = lStopOnError;
     xpp::dbSelectArea(restore.sourceArea());
-    CopyStep step(aFieldPos, &aBadRecords, lStopOnError, restore.sourceArea(), nTargetArea);
-    step.findRaw();
-    xpp::dbEval(xpp::makeBlock([&step](std::span<const xpp::Value>) -> xpp::Value {
-                    step();
-                    return xpp::Value(true);
-                }),
-                bFor, bWhile, nNext, nRecord, lRest);
-    restore.closeTarget();
+    xpp::dbExport(cFile, {}, bFor, bWhile, nNext, nRecord, lRest, engine, copy);
     return aBadRecords;
 }
 

@@ -17,9 +17,10 @@ using DbeSetting = std::pair<int, xpp::Value>;
 // Copies the current area's records in the scope (bFor, bWhile, nNext, nRecord, lRest as DBEVAL takes them)
 // into `cFile`, written through `cEngine` (upper-cased; "" the thread's default engine) with the fields of
 // aFieldArray in that order (names matched ignoring case and trailing blanks; empty: every field), less the
-// fields whose type the engine cannot store. Each record's values are read first, then appended to the
-// target and written field by field by position; a source record that is deleted arrives deleted unless the
-// target's data component is "SDFDBE". "DELDBE" gets its field types, "SDFCDX" automatic creation (both stay
+// fields whose type the engine cannot store. The copy is the platform's export (dbExport with the fields
+// by position): each record lands as reading and writing its values field by field by position would leave
+// it; a source record that is deleted arrives deleted where the target keeps deleted marks (not in "SDFDBE"
+// nor "DELDBE" files). "DELDBE" gets its field types, "SDFCDX" automatic creation (both stay
 // set). aDbeInfo holds for the target engine during the export. The target is created (replacing a file of
 // that name) unless lAppend and it exists, opened exclusively under an alias of its own and closed again.
 //

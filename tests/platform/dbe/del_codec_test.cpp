@@ -38,6 +38,41 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"\"open quote,1", {"open quote,1"}},
                       SplitCase{"plain text", {"plain text"}}));
 
+// Tokens of several characters, no delimiter, a blank as the field token (then blanks are not skipped).
+TEST(DelSplitTokens, OtherTokensCutAsTheDefaultOnesDo) {
+    struct Case {
+        const char* field;
+        const char* delimiter;
+        const char* line;
+        std::vector<std::string> fields;
+    };
+    const Case cases[] = {
+        {"||", "<>", "<>a||b<>||7||", {"a||b", "7", ""}},
+        {"||", "<>", "  <>open||1", {"open||1"}},
+        {"||", "<>", "x|y||<", {"x|y", "<"}},
+        {",", "", "\"x\", y", {"\"x\"", "y"}},
+        {" ", "\"", "a  \"b c\" d", {"a", "", "b c", "d"}},
+        {",", "<>", "a,<", {"a", "<"}},
+    };
+    for (const Case& c : cases) {
+        DelTokens t;
+        t.field = c.field;
+        t.delimiter = c.delimiter;
+        std::vector<std::string> got;
+        for (std::string_view v : DelCodec(t).split(c.line)) got.emplace_back(v);
+        EXPECT_EQ(got, c.fields) << c.line;
+        // Parsing takes the same fields.
+        TableLayout l = layoutOf({fd("A", 'C', 8), fd("B", 'C', 8), fd("C", 'C', 8), fd("D", 'C', 8)});
+        std::string rec(l.recordLength, '?');
+        DelCodec(t).parse(c.line, l, rec.data());
+        for (std::size_t k = 0; k < 4; ++k) {
+            std::string want = k < c.fields.size() ? c.fields[k].substr(0, 8) : std::string();
+            want.resize(8, ' ');
+            EXPECT_EQ(rec.substr(1 + 8 * k, 8), want) << c.line << " field " << k;
+        }
+    }
+}
+
 struct ParseCase {
     const char* line;
     const char* record;  // the DBF record bytes (delete flag first)

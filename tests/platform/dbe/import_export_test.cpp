@@ -393,6 +393,11 @@ TEST_F(ImportExportTest, ExportReplacesAnExistingFileAndCarriesDeletedMarks) {
 
 namespace {
 
+// A FOR that always holds, in a block the scans cannot see into.
+Value opaqueTrue() {
+    return makeBlock([](std::span<const Value>) { return Value(true); });
+}
+
 // Files equal but for the date of the last change in a DBF header (bytes 1 to 3).
 void expectSameFiles(const std::string& a, const std::string& b) {
     std::vector<unsigned char> x = readByteVector(a), y = readByteVector(b);
@@ -402,8 +407,9 @@ void expectSameFiles(const std::string& a, const std::string& b) {
     EXPECT_TRUE(x == y);
 }
 
-// A copy of the whole table in natural order takes the records in blocks; a FOR that always holds makes
-// the same copy record by record. Both give the same files and leave the source at its end.
+// A copy of the whole table in natural order takes the records in blocks; a FOR that always holds (in a
+// block the copy cannot see into) makes the same copy record by record. Both give the same files and leave
+// the source at its end.
 TEST_F(ImportExportTest, WholeTableCopiesEqualRecordByRecordCopies) {
     const int count = 5000;  // many blocks
     std::vector<int> gone;
@@ -434,7 +440,7 @@ TEST_F(ImportExportTest, WholeTableCopiesEqualRecordByRecordCopies) {
         EXPECT_TRUE(eof());
         EXPECT_EQ(recNo(), std::uint32_t(count + 1));
         dbGoto(10);
-        EXPECT_EQ(dbExport(each, Value(), expr(".T."), Value(), Value(), Value(), Value(), c.engine),
+        EXPECT_EQ(dbExport(each, Value(), opaqueTrue(), Value(), Value(), Value(), Value(), c.engine),
                   expected);
         EXPECT_TRUE(eof());
         expectSameFiles(whole, each);
@@ -442,7 +448,7 @@ TEST_F(ImportExportTest, WholeTableCopiesEqualRecordByRecordCopies) {
         for (const char* name : {"back1.dbf", "back2.dbf"}) {
             dbCreate(dir.file(name), srcStructure, "DBFDBE");
             ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file(name), "BACK", false));
-            Value forBlock = name[4] == '1' ? Value() : expr(".T.");
+            Value forBlock = name[4] == '1' ? Value() : opaqueTrue();
             EXPECT_EQ(
                 dbImport(whole, Value(), forBlock, Value(), Value(), Value(), Value(), c.engine).appended,
                 expected);

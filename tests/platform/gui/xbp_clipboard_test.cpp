@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
 #include <thread>
+#include <vector>
+
+#include "platform/gui/gui_thread.h"
 
 namespace xpp {
 namespace {
@@ -35,6 +43,44 @@ TEST(XbpClipboardTest, TextRoundTripAcrossThreadsAndEmptyClipboard) {
     clip.close();
     EXPECT_TRUE(clip.getBuffer().isNil());
     clip.destroy();
+}
+
+// What another program may leave on the clipboard: a picture, text with a rich form beside it.
+TEST(XbpClipboardTest, FormatsOtherThanTextHaveNumbersOfTheirOwn) {
+    XbpClipboard clip;
+    ASSERT_TRUE(clip.open());
+    auto formats = [&] {
+        std::vector<int> out;
+        const Value held = clip.queryFormats();
+        for (const Value& v : *held.arr()) out.push_back(int(v.num()));
+        return out;
+    };
+    runInGui([] {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QGuiApplication::clipboard()->setImage(picture);
+    });
+    EXPECT_EQ(formats(), std::vector<int>{XBPCLPBRD_BITMAP});
+    EXPECT_TRUE(clip.getBuffer().isNil());
+
+    runInGui([] {
+        auto* data = new QMimeData;  // the clipboard takes it over
+        data->setText("plain");
+        data->setHtml("<b>rich</b>");
+        data->setData("application/x-zy-test", "bytes");
+        QGuiApplication::clipboard()->setMimeData(data);
+    });
+    const std::vector<int> mixed = formats();
+    ASSERT_EQ(mixed.size(), 3u);
+    EXPECT_EQ(mixed[0], XBPCLPBRD_TEXT);
+    EXPECT_GE(mixed[1], kClipboardNamedFormats);
+    EXPECT_GE(mixed[2], kClipboardNamedFormats);
+    EXPECT_NE(mixed[1], mixed[2]);
+    EXPECT_EQ(formats(), mixed);  // the same numbers again
+
+    ASSERT_TRUE(clip.clear());
+    EXPECT_TRUE(formats().empty());
+    clip.close();
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "app/project/catalogue/last_project.h"
+
+#include <string>
+
+#include "app/common/message_boxes.h"
+#include "app/project/catalogue/xbp_reg.h"
+#include "platform/sys/key_store.h"
+#include "platform/sys/key_store_file.h"
+
+namespace zy {
+
+namespace {
+constexpr std::string_view kLastProjectKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\VEKSIDE";
+constexpr std::string_view kLastProjectValue = "LastProj";
+}  // namespace
+
+bool SaveLastProj(std::string_view cProj) {
+    XbpReg reg(kLastProjectKey);
+    const long code = reg.SetValue(kLastProjectValue, xpp::Value(cProj));
+    // A missing key is the normal case of a user who never made it.
+    if (code != xpp::ERROR_SUCCESS && code != xpp::ERROR_FILE_NOT_FOUND)
+        Errm("The last project could not be recorded in " + xpp::keyStorePath() + " (error " +
+             std::to_string(code) + ").");
+    return true;
+}
+
+xpp::Value GetLastProj() {
+    xpp::Value result("");
+    XbpReg reg(kLastProjectKey);
+    if (reg.Status()) result = reg.GetValue(kLastProjectValue);
+    return result;
+}
+
+}  // namespace zy
