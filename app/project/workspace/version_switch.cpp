@@ -101,12 +101,15 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
     }
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
     const std::weak_ptr<xpp::XbpMenu> menuRef = oMenu;
+    // The opener's close action, handed from the preparation to the Save button made by create.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
     self.VersionOpener.Open(
         o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                 return std::make_shared<Version_Wnd>(owner);
             },
             .prepare =
-                [mainRef, menuRef](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
+                [mainRef, closeAction](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
+                    *closeAction = close;
                     auto& w = static_cast<Version_Wnd&>(dlg);
                     xpp::on(w, &xpp::XbpDialog::close, [close](Version_Wnd& v) {
                         {
@@ -116,13 +119,6 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
                         }
                         close();
                     });
-                    // The item is added only once the row is written: a refused save adds nothing.
-                    xpp::on(*w.Save_Button, &xpp::XbpPushButton::activate, [close, menuRef](Version_Wnd& v) {
-                        const std::string name = xpp::alltrim(v.Vername->editBuffer());
-                        if (!v.getData()) return;
-                        if (auto menu = menuRef.lock()) menu->addItem(xpp::MenuItem(name, VersionItemAction()));
-                        close();
-                    });
                     w.title = "Add Version";
                     w.OKExit = [mainRef](VeksDialog& d) {
                         auto main = mainRef.lock();
@@ -130,7 +126,17 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
                     };
                 },
             .focus =
-                [](VeksDialog& dlg) {
+                [menuRef, closeAction](VeksDialog& dlg) {
+                    auto& w = static_cast<Version_Wnd&>(dlg);
+                    // The item is added only once the row is written: a refused save adds nothing.
+                    const ToolOpener::CloseAction close = *closeAction;
+                    xpp::on(*w.Save_Button, &xpp::XbpPushButton::activate, [close, menuRef](Version_Wnd& v) {
+                        const std::string name = xpp::alltrim(v.Vername->editBuffer());
+                        if (!v.getData()) return;
+                        if (auto menu = menuRef.lock())
+                            menu->addItem(xpp::MenuItem(name, VersionItemAction()));
+                        close();
+                    });
                     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
                 }});
     return self;
@@ -155,10 +161,9 @@ bool CHKNewVersion(IDEmain& self, Version_Wnd& o) {
         xpp::setAppFocus(o.Verdir);
         return false;
     }
-    if (!WriteOrSay(dir + "/GOBACK.BAT", GobackText(*root, dir))) {
-        xpp::setAppFocus(o.Verdir);
-        return false;
-    }
+    // A folder that cannot take the file is told; the row is saved all the same, since a switch to the
+    // version writes a missing "GOBACK.BAT" again.
+    WriteOrSay(dir + "/GOBACK.BAT", GobackText(*root, dir));
     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(self.selfRef()));
     return true;
 }

@@ -25,7 +25,8 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
 // The save check of the version window `o`: a name and a folder are needed ("ERROR- Must have a Version
 // Name", "ERROR- Must have a Version Directory"); one trailing separator of the folder is dropped; the
 // folder must be a sibling of the compiler root ("ERROR- Compiler root not found"); writes the folder's
-// "GOBACK.BAT" ("ren " root " " folder name). True lets the save go on (the main window gets the focus).
+// "GOBACK.BAT" ("ren " root " " folder name; a failed write is told and does not stop the save). True lets
+// the save go on (the main window gets the focus).
 bool CHKNewVersion(IDEmain& self, Version_Wnd& o);
 
 // Switches to the version of item `n` of the versions menu `o`; nothing for the checked item. Empties a

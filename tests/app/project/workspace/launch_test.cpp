@@ -164,7 +164,8 @@ TEST_F(LaunchTest, AFormFoundThroughIncludeGetsItsBatchFileInThatFolder) {
     const EnvScope include("INCLUDE", inc1 + ";" + inc2);
     ASSERT_TRUE(RunFDFromMenu(1, Item("F.XFF"), work));
     EXPECT_FALSE(fs::exists(work + "FD.BAT"));
-    EXPECT_EQ(ReadFile(inc2 + "FD.BAT"), "\r\nCD" + inc2 + "\r\nStart \"" + tool + "\" " + inc2 + "F.XFF\r\n");
+    EXPECT_EQ(ReadFile(inc2 + "FD.BAT"),
+              "\r\nCD" + inc2 + "\r\nStart \"" + tool + "\" " + inc2 + "F.XFF\r\n");
     const auto lines = Recorded(record);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], NoSlash(inc2));
@@ -195,7 +196,8 @@ TEST_F(LaunchTest, Run_ProgStartsTheGivenProgramUnquotedAsOneWord) {
 
     GuiDriver::answerNextMessageBox("OK");
     EXPECT_FALSE(Run_Prog(dir.str() + "nowhere/p", work));
-    EXPECT_EQ(Boxes(), "[Could not find Program\n" + dir.str() + "nowhere/p\nPlease Enter full path name in Setup]");
+    EXPECT_EQ(Boxes(),
+              "[Could not find Program\n" + dir.str() + "nowhere/p\nPlease Enter full path name in Setup]");
 }
 
 TEST_F(LaunchTest, RunSetupStartsTheProgramDirectlyAndAMissingOneSilently) {

@@ -50,9 +50,10 @@ class EnvScope {
 // line, into `record` (whole, through a rename, so a reader never sees half of it).
 inline void WriteStandIn(const std::string& path, const std::string& record) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" << record
-                        << ".part' && mv '" << record << ".part' '" << record << "'\n";
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::ofstream(path) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
+                        << record << ".part' && mv '" << record << ".part' '" << record << "'\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
                                            std::filesystem::perms::others_read);
 }
 
