@@ -138,6 +138,32 @@ TEST_F(VersionSwitchTest, ANewVersionThenThreeSwitchesBackAndForthRenameTheFolde
     EXPECT_EQ(Boxes(), "");
 }
 
+TEST_F(VersionSwitchTest, WithNoVersionActiveTheFirstSwitchOnlyGivesTheChosenFolderTheRootsName) {
+    AddRow("1.7", versions + "xpp1.7", false);
+    fs::create_directories(versions + "xpp1.6/bin");
+    fs::rename(root + "/bin/xpp", versions + "xpp1.6/bin/xpp");
+    fs::rename(root + "/v16", versions + "xpp1.6/v16");
+    fs::remove_all(root);
+    menu->checkItem(3, false);
+    Pick("1.7");
+    EXPECT_TRUE(fs::exists(root + "/v17"));
+    EXPECT_TRUE(fs::exists(versions + "xpp1.6/v16"));
+    EXPECT_EQ(ReadFile(root + "/GOBACK.BAT"), "ren " + root + " xpp1.7\r\n") << "written when missing";
+    EXPECT_EQ(State(), "1.6|F| 1.7|T|checked ");
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(VersionSwitchTest, AnActiveRootWithoutItsBatchFileStopsBeforeAnythingIsWritten) {
+    AddRow("1.7", versions + "xpp1.7", false);
+    fs::remove(root + "/GOBACK.BAT");
+    GuiDriver::answerNextMessageBox("OK");
+    Pick("1.7");
+    EXPECT_EQ(Boxes(), "[ERROR- GOBACK.BAT not found in " + root + "]");
+    EXPECT_FALSE(fs::exists(versions + "xpp1.7/MAKEDEF.BAT"));
+    EXPECT_FALSE(fs::exists(versions + "xpp1.7/GOBACK.BAT"));
+    EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
+}
+
 TEST_F(VersionSwitchTest, AFolderThatCannotBeRenamedChangesNothingOfTheVersions) {
     AddRow("1.7", versions + "xpp1.7", false);
     dir.write("compilers/xpp1.6/stray");  // takes the name the active version's folder goes back to
