@@ -11,6 +11,8 @@
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/form_wnd.h"
 #include "app/project/catalogue/include_wnd.h"
+#include "app/project/catalogue/project_wnd.h"
+#include "app/project/catalogue/setting.h"
 #include "app/project/catalogue/version_wnd.h"
 #include "framed_window.h"
 #include "platform/dbe/dbe.h"
@@ -47,7 +49,7 @@ TEST(DesktopCatalogue, TheNamePromptsShowTheirLabelFieldAndSaveWhole) {
     ExpectPromptShownWhole<zy::Form_WND>("desktop_form_prompt.png");
 }
 
-TEST(DesktopCatalogue, TheVersionAndProgramWindowsShowTheirControlsWhole) {
+TEST(DesktopCatalogue, TheRecordWindowsShowTheirControlsWhole) {
     zytest::DesktopSession::start();
     zytest::TempDir dir;
     static const bool engines = (zy::dbeSys(), true);
@@ -80,6 +82,32 @@ TEST(DesktopCatalogue, TheVersionAndProgramWindowsShowTheirControlsWhole) {
         w->create();
         xpp::test::Closing closing{w};
         ExpectShownWhole(*w, {324, 351}, *w->Startdate, "desktop_code_window.png");
+    }
+    ASSERT_TRUE(zy::OpenSETTINGS());
+    ASSERT_TRUE(xpp::dbAppend());
+    xpp::fieldPut(xpp::fieldPos("COMPILER"), xpp::Value("/opt/xpp/bin/xpp"));
+    xpp::fieldPut(xpp::fieldPos("DEF_INCLUD"), xpp::Value("#include \"Common.ch\"\r\n"));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    {
+        auto w = std::make_shared<zy::Setting>();
+        w->create();
+        xpp::test::Closing closing{w};
+        ExpectShownWhole(*w, {628, 354}, *w->Programmer, "desktop_settings_window.png");
+    }
+    ASSERT_TRUE(zy::OpenPROJECT());
+    ASSERT_TRUE(xpp::dbAppend());
+    xpp::fieldPut(xpp::fieldPos("NAME"), xpp::Value("Ledger"));
+    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::makeDate(2024, 3, 5)));
+    xpp::fieldPut(xpp::fieldPos("DBE"), xpp::Value("FOXCDX"));
+    xpp::fieldPut(xpp::fieldPos("DEF_INCLUD"), xpp::Value("#include \"Common.ch\"\r\n"));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    {
+        auto w = std::make_shared<zy::Project_Wnd>();
+        w->create();
+        xpp::test::Closing closing{w};
+        ExpectShownWhole(*w, {412, 500}, *w->Name, "desktop_project_window.png");
     }
     xpp::dbCloseAll();
     zy::SetCatalogueFolder("");
