@@ -1,6 +1,7 @@
 // The project window on a record of PROJECT, driven as a user drives it.
 #include "app/project/catalogue/project_wnd.h"
 
+#include "app/filetools/dir_selector.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "catalogue_fixture.h"
 #include "platform/gui/app_focus.h"
@@ -161,6 +162,29 @@ TEST_F(ProjectWndTest, TheLinkerPickerFillsTheFieldWithoutWritingAndTheCloseBoxK
     EXPECT_EQ(xpp::setAppFocus(), std::static_pointer_cast<xpp::XbpWindow>(owner));
     EXPECT_NE(xpp::select("PROJECT"), 0) << "the close box leaves the area open";
     EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(ProjectWndTest, TheDirectoryButtonsFillTheWorkAndObjectDirectoriesFromThePicker) {
+    auto w = Open();
+    xpp::test::Closing closing{w};
+    const std::vector<std::pair<std::shared_ptr<xpp::XbpPushButton>, std::shared_ptr<xpp::XbpSle>>> rows = {
+        {w->WorkdirFind, w->Workdir}, {w->ObjDirFind, w->Obj_dir}};
+    for (const auto& [button, field] : rows) {
+        ASSERT_TRUE(GuiDriver::click(*button));
+        std::shared_ptr<xpp::XbpDialog> picker;
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return (picker = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
+        xpp::test::Closing closingPicker{picker};
+        const auto dirs = xpp::test::findControl<DirSelector>(picker->drawingArea());
+        const auto select = xpp::test::controlNamed<xpp::XbpPushButton>(picker->drawingArea(), "Select");
+        ASSERT_TRUE(dirs && select);
+        const auto drive = dirs->dirTree->rootItem()->childList().front();
+        ASSERT_TRUE(GuiDriver::clickItem(*dirs->dirTree, *drive));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return dirs->curDir().isString(); }));
+        ASSERT_TRUE(GuiDriver::click(*select));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&, f = field] { return f->editBuffer() == "/"; }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&, f = field] { return f->hasInputFocus(); }));
+    }
 }
 
 TEST_F(ProjectWndTest, ASaveWhileAnotherProcessHoldsTheRecordWritesNothing) {
