@@ -66,9 +66,9 @@ VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point
 }
 
 VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optional<xpp::Point> pos,
-                       std::optional<xpp::Size> size)
-    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), size.value_or(spec.size), WithArialFont({}),
-                 false) {
+                       std::optional<xpp::Size> size, xpp::PresParams pp)
+    : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), size.value_or(spec.size),
+                 WithArialFont(std::move(pp)), false) {
     title = std::string(spec.title);
     const bool listed = spec.style == WindowStyle::Listed || spec.style == WindowStyle::Main;
     taskList = listed;

@@ -41,10 +41,11 @@ struct VeksHooks {
 class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks {
   public:
     // A window of the kit: titled, placed and styled by `spec` (at `pos` and of `size` instead of the spec's
-    // when given), with the font "8.Arial", hidden until shown, owned by `owner`, a child of the desktop.
+    // when given), with the caller's presentation parameters `pp` and the font "8.Arial" appended to them,
+    // hidden until shown, owned by `owner`, a child of the desktop.
     explicit VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner = {},
                         std::optional<xpp::Point> pos = std::nullopt,
-                        std::optional<xpp::Size> size = std::nullopt);
+                        std::optional<xpp::Size> size = std::nullopt, xpp::PresParams pp = {});
     // init: the dialog's configuration; the close box destroys the window (the most derived destroy); the
     // window joins Siblings. REQUIRES: made with std::make_shared.
     VeksDialog(xpp::XbpPartRef parent = {}, xpp::XbpPartRef owner = {}, xpp::Point pos = {},

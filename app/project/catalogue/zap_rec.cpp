@@ -1,0 +1,35 @@
+#include "app/project/catalogue/zap_rec.h"
+
+#include <string_view>
+
+#include "platform/dbe/dbe.h"
+#include "platform/gui/msg_box.h"
+
+namespace zy {
+
+namespace {
+
+constexpr const char* kTombstone = "XXXXXXXXXX";
+
+void Tombstone(std::string_view keyField) {
+    if (!xpp::dbRLock()) {
+        xpp::msgBox("Lock ERROR- Could not zap record!");
+        return;
+    }
+    xpp::fieldPut(xpp::fieldPos(keyField), xpp::Value(kTombstone));
+    xpp::dbDelete();
+    xpp::dbUnlock();
+    xpp::dbCommitAll();
+}
+
+}  // namespace
+
+void ZapCurrRec() {
+    Tombstone("ID");
+}
+
+void ZapCurrVerRec() {
+    Tombstone("VERNAME");
+}
+
+}  // namespace zy
