@@ -4,6 +4,7 @@
 #include "app/common/window_utils.h"
 #include "app/tableeditor/dictionary/apply_dictionary.h"
 #include "app/tableeditor/dictionary/index_def_dialog.h"
+#include "app/tableeditor/dictionary/new_file_form.h"
 #include "app/tableeditor/dictionary/scan_for_files.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/editor_settings.h"
@@ -68,6 +69,7 @@ void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value&
     dict::InstallApplyDictionary();
     dict::InstallScanForFiles();
     dict::InstallIndexDefinition();
+    dict::InstallNewFile();
     try {
         auto main = DBAppSys(oOwner.as<xpp::XbpPartHandler>());
         if (!main) return;  // no window to serve
