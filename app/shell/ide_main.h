@@ -27,6 +27,8 @@ class IDEmain : public IDEmain_Layout {
     std::string Program_Title;           // the title the window had when it was created
     std::string CurrProj;                // the project file's name without its directory
     std::string WorkPath;                // the project's work directory, as given on the command line
+    std::string CurVersion;              // the active compiler version's VERNAME as stored (15 characters)
+    ToolOpener VersionOpener;            // the "Add Version" window, at most one
     std::string IssOpener = "xdg-open";  // the program that opens installer scripts (File > "~Make Setup")
     std::function<int()> SetupYear;      // the year of a new script's copyright line; empty: today's
 
@@ -54,6 +56,8 @@ class IDEmain : public IDEmain_Layout {
     const ToolOpener& CopyOpener() const { return copyOpener_; }
     const ToolOpener& DelOpener() const { return delOpener_; }
     const ToolOpener& VaultOpener() const { return vaultOpener_; }
+    // The tool settings window's opener, which the project catalogue's OpenSettings uses.
+    ToolOpener& SettingsOpener() { return settingsOpener_; }
 
   private:
     void BuildMenus();
@@ -62,6 +66,7 @@ class IDEmain : public IDEmain_Layout {
     ToolOpener copyOpener_;
     ToolOpener delOpener_;
     ToolOpener vaultOpener_;
+    ToolOpener settingsOpener_;
 };
 
 }  // namespace zy
