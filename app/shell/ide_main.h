@@ -25,9 +25,9 @@ class IDEmain : public IDEmain_Layout {
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others
     // stay empty.
     std::array<std::shared_ptr<xpp::XbpMenu>, 16> aMenu;
-    std::string Program_Title;           // the title the window had when it was created
-    std::string CurrProj;                // the project file's name without its directory; the loaded project's name
-    std::string WorkPath;                // the project's work directory, as given on the command line
+    std::string Program_Title;  // the title the window had when it was created
+    std::string CurrProj;       // the project file's name without its directory; the loaded project's name
+    std::string WorkPath;       // the project's work directory, as given on the command line
     // The loaded project (IDE mode): its ID, the active compiler version and the sorted upper-case names of
     // its programs, include files and forms.
     std::string CurrID;

@@ -23,10 +23,10 @@ struct MenuTitle {
 
 // The menus IDE mode adds to the shell's three (slots 1, 10 and 15).
 constexpr MenuTitle kProjectMenus[] = {
-    {kProgramsMenu, "~Programs"}, {kExcludeMenu, "E~xclude"},           {kIncludesMenu, "~Includes"},
-    {kFormsMenu, "F~orms"},       {kDllsMenu, "~DLLs"},                 {kXobjMenu, "External ~Objects"},
-    {kXlibMenu, "External ~Libs"}, {kToolsMenu, "~Tools"},              {kProjectMenu, "P~roject"},
-    {kVersionsMenu, "~Versions"}, {13, "~Sources"},                     {kBuildMenu, "~Build"}};
+    {kProgramsMenu, "~Programs"},  {kExcludeMenu, "E~xclude"}, {kIncludesMenu, "~Includes"},
+    {kFormsMenu, "F~orms"},        {kDllsMenu, "~DLLs"},       {kXobjMenu, "External ~Objects"},
+    {kXlibMenu, "External ~Libs"}, {kToolsMenu, "~Tools"},     {kProjectMenu, "P~roject"},
+    {kVersionsMenu, "~Versions"},  {13, "~Sources"},           {kBuildMenu, "~Build"}};
 
 // The version items' action: the version switch the project side installed, with the item's position.
 xpp::Callback VersionItemAction() {
@@ -84,7 +84,8 @@ void BuildProjectMenuBar(IDEmain& m) {
 
 void StartIdeMode(IDEmain& m) {
     if (!OpenProjectCatalogue()) return;
-    if (!CreateLastProjKey()) xpp::msgBox("The last-project key could not be made; the last project is not kept.");
+    if (!CreateLastProjKey())
+        xpp::msgBox("The last-project key could not be made; the last project is not kept.");
     BuildProjectMenuBar(m);
     const xpp::Value last = GetLastProj();
     if (!last.isString() || xpp::alltrim(last.str()).empty()) return;

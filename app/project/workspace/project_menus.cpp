@@ -19,7 +19,8 @@ void ClearMenu(IDEmain& m, int nMenu) {
 }
 
 void AddMenuItem(IDEmain& m, int nMenu, const std::string& cItem_name, xpp::Callback bItemBlock, int style) {
-    if (const auto menu = MenuSlot(m, nMenu)) menu->addItem(xpp::MenuItem(cItem_name, std::move(bItemBlock), style));
+    if (const auto menu = MenuSlot(m, nMenu))
+        menu->addItem(xpp::MenuItem(cItem_name, std::move(bItemBlock), style));
 }
 
 int NextItemStyle(IDEmain& m, int nMenu) {

@@ -148,8 +148,7 @@ void FillProgramMenus(IDEmain& m) {
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
         if (xpp::dbSeek(xpp::Value(CodeKey(m.aPrograms[k], m.CurrID))))
-            if (const auto menu = MenuSlot(m, kExcludeMenu))
-                menu->checkItem(int(k) + 1, Flag("EXCLUDEPRO"));
+            if (const auto menu = MenuSlot(m, kExcludeMenu)) menu->checkItem(int(k) + 1, Flag("EXCLUDEPRO"));
     }
 }
 
@@ -167,7 +166,8 @@ void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
 void ScanForms(IDEmain& m) {
     const xpp::Value listing = xpp::directory(m.WorkPath + "*.XFF");
     if (listing.arr()->empty()) return;
-    for (const auto& entry : *listing.arr()) m.aForms.push_back(xpp::upper((*entry.arr())[xpp::F_NAME - 1].str()));
+    for (const auto& entry : *listing.arr())
+        m.aForms.push_back(xpp::upper((*entry.arr())[xpp::F_NAME - 1].str()));
     std::sort(m.aForms.begin(), m.aForms.end());
     AddItems(m, kFormsMenu, m.aForms);
 }
