@@ -70,6 +70,7 @@ bool OpenProjectCatalogue() {
 
 void BuildProjectMenuBar(IDEmain& m) {
     const auto bar = m.menuBar();
+    if (!bar) return;
     for (const auto& [slot, title] : kProjectMenus) {
         auto menu = std::make_shared<xpp::XbpMenu>(bar);
         menu->title = title;

@@ -226,3 +226,42 @@ TEST(IncludeLines, TextsAndTheIncludeMenuEntries) {
         EXPECT_EQ(listed, c.listed);
     }
 }
+
+TEST_F(ScanProjDir, IdeModeLoadsTheLastProjectAtStart) {
+    WriteFile("a.prg", "x");
+    AddProject();
+    ASSERT_TRUE(SaveLastProj(kID));
+    window.reset();  // a second window: the start-up's own
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    StartIdeMode(*window->main);
+    EXPECT_EQ(Main().CurrID, kID);
+    EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "A.PRG"}));
+    EXPECT_TRUE(Main().queryMenuBar()->isItemEnabled(2));
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST(ScanOutsideIdeMode, TheShellMenusStayEnabled) {
+    cattest::MainThreadSettings();
+    zytest::TempDir dir;
+    zytest::KeyStoreScope keys{dir.file("registry.keys")};
+    SetCatalogueFolder(dir.str());
+    {
+        shelltest::MainWindow w(dir.str());
+        ASSERT_TRUE(OpenProjectCatalogue());
+        xpp::dbSelectArea("PROJECT");
+        ASSERT_TRUE(xpp::dbAppend());
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(kID));
+        xpp::fieldPut(xpp::fieldPos("WORKDIR"), xpp::Value(dir.str()));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+        std::ofstream(dir.file("a.prg")) << "x";
+        zy::ScanProjDir(*w.main, kID);
+        const auto bar = w->queryMenuBar();
+        ASSERT_EQ(bar->numItems(), 3);
+        for (int pos = 1; pos <= 3; ++pos) EXPECT_TRUE(bar->isItemEnabled(pos)) << pos;
+        EXPECT_EQ(w->aPrograms, (Strings{"A.PRG"}));
+    }
+    xpp::dbCloseAll();
+    SetCatalogueFolder("");
+    xpp::set(xpp::SET_DELETED, xpp::Value(false));
+}
