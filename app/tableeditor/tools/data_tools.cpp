@@ -4,6 +4,7 @@
 #include "app/tableeditor/tools/export_data.h"
 #include "app/tableeditor/tools/import_data.h"
 #include "app/tableeditor/tools/math_func.h"
+#include "app/tableeditor/tools/relations_window.h"
 
 namespace zy {
 
@@ -11,6 +12,7 @@ void InstallDataTools() {
     SetEditorTool(EditorTool::MathFunc, MathFunctions);
     SetEditorTool(EditorTool::ExportData, RunExportData);
     SetEditorTool(EditorTool::ImportData, RunImportData);
+    tools::InstallRelations();
 }
 
 }  // namespace zy

@@ -1,4 +1,5 @@
-// Installs the export, the import and the column statistics as the editor's tools (menu items and keys).
+// Installs the relations window, the export, the import and the column statistics as the editor's tools (menu
+// items and keys).
 #pragma once
 
 namespace zy {

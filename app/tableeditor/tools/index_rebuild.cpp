@@ -11,6 +11,7 @@
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/index_create.h"
 #include "app/tableeditor/tools/index_manager.h"
+#include "app/tableeditor/tools/relation_reopen.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
@@ -90,9 +91,13 @@ void CloseTable(const FocusedTable& t) {
     dbSelectArea(TableArea(t));
 }
 
-// The window listens to its area again (closing the area dropped it) and shows the table anew.
+// The window listens to its area again and the relations of and to the table are set again (closing the
+// area dropped both); then the table shows anew.
 void Reattach(const FocusedTable& t) {
-    if (t.window && used()) dbRegisterClient(Value(ObjectRef(t.window)));
+    if (t.window && used()) {
+        dbRegisterClient(Value(ObjectRef(t.window)));
+        ReapplyAfterReopen(*t.window);
+    }
     RefreshFocusBrowse();
 }
 

@@ -1,0 +1,42 @@
+// "Add Relation" / "Edit Relation": one relation of the parent to a child table, its link expression built
+// from the parent's fields or typed, the child's order (tag) and the "Selective" option.
+#pragma once
+
+#include <memory>
+
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_combo_box.h"
+#include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_mle.h"
+
+namespace zy::tools {
+
+class RelationsWindow;
+
+// The editor holds its controls and the relations window it works for.
+class RelationEditor : public xpp::XbpDialog {
+  public:
+    using XbpDialog::XbpDialog;
+    std::weak_ptr<RelationsWindow> relations;
+    bool lAdd = true;
+    std::shared_ptr<xpp::XbpListBox> oFieldList;   // the parent's fields as key texts
+    std::shared_ptr<xpp::XbpMle> oExpression;      // the link expression
+    std::shared_ptr<xpp::XbpComboBox> oTables;     // "ALIAS, file" of the other open tables
+    std::shared_ptr<xpp::XbpComboBox> oTags;       // the chosen table's orders
+    std::shared_ptr<xpp::XbpCheckBox> oSelective;  // "Selective"
+};
+
+// Opens the editor over `w` to add a relation (lAdd) or to change relation nRelation, and runs it until it
+// is closed. Changing with no relation at nRelation opens nothing.
+void AddEditRelation(RelationsWindow& w, bool lAdd = true);
+// Appends the marked field line's key text to the link expression, unless the expression holds it.
+void AddFieldToKey(RelationEditor& e);
+// Lists the orders of the chosen table in the tag box (names, or positions for orders without one) and
+// empties the tag entry, so that no tag of the table chosen before is taken.
+void ListTags(RelationEditor& e);
+// Checks the editor's values (expression, table, tag), then adds the relation (lAdd) or changes relation
+// nRelation, and sets it on the parent's area. False when a check failed: nothing changed.
+bool RelationCreate(RelationEditor& e, bool lAdd);
+
+}  // namespace zy::tools
