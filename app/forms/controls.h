@@ -179,4 +179,17 @@ std::shared_ptr<xpp::XbpRadioButton> Radio(const xpp::XbpPartRef& parent, xpp::P
     return r;
 }
 
+// A check box in the tab order with its caption (dressed by options, e.g. Link(...)).
+template <class... Options>
+std::shared_ptr<xpp::XbpCheckBox> CheckBox(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                           std::string caption, Options&&... options) {
+    return xpp::createControl<xpp::XbpCheckBox>(
+        parent, pos, size,
+        [&](xpp::XbpCheckBox& b) {
+            b.caption = xpp::Value(std::move(caption));
+            b.tabStop = true;
+        },
+        std::forward<Options>(options)...);
+}
+
 }  // namespace zy::kit

@@ -65,6 +65,8 @@ class IDEmain : public IDEmain_Layout {
     const ToolOpener& CopyOpener() const { return copyOpener_; }
     const ToolOpener& DelOpener() const { return delOpener_; }
     const ToolOpener& VaultOpener() const { return vaultOpener_; }
+    // The tool settings window's opener, which the project catalogue's OpenSettings uses.
+    ToolOpener& SettingsOpener() { return settingsOpener_; }
 
   private:
     void BuildMenus();
@@ -73,6 +75,7 @@ class IDEmain : public IDEmain_Layout {
     ToolOpener copyOpener_;
     ToolOpener delOpener_;
     ToolOpener vaultOpener_;
+    ToolOpener settingsOpener_;
 };
 
 }  // namespace zy

@@ -8,12 +8,16 @@
 #include "app/common/dbe_sys.h"
 #include "app/project/catalogue/catalogue_folder.h"
 #include "app/project/catalogue/catalogue_open.h"
+#include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/form_wnd.h"
 #include "app/project/catalogue/include_wnd.h"
+#include "app/project/catalogue/setting.h"
 #include "app/project/catalogue/version_wnd.h"
 #include "framed_window.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
+#include "platform/sys/settings.h"
+#include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/gui_kit.h"
 #include "support/temp_dir.h"
@@ -44,13 +48,16 @@ TEST(DesktopCatalogue, TheNamePromptsShowTheirLabelFieldAndSaveWhole) {
     ExpectPromptShownWhole<zy::Form_WND>("desktop_form_prompt.png");
 }
 
-TEST(DesktopCatalogue, TheVersionWindowShowsItsFieldsAndTheInstructionsWhole) {
+TEST(DesktopCatalogue, TheVersionProgramAndSettingsWindowsShowTheirControlsWhole) {
     zytest::DesktopSession::start();
     zytest::TempDir dir;
     static const bool engines = (zy::dbeSys(), true);
     (void)engines;
     zy::SetCatalogueFolder(dir.str());
     const std::string engine = xpp::dbeSetDefault("FOXCDX");
+    // Dates as the catalogue's windows show them: two-digit years.
+    const xpp::Value century = xpp::set(xpp::SET_CENTURY, xpp::Value(false));
+    const xpp::Value format = xpp::set(xpp::SET_DATEFORMAT, xpp::Value("mm/dd/yy"));
     ASSERT_TRUE(zy::OpenVERSION());
     ASSERT_TRUE(xpp::dbAppend());
     xpp::fieldPut(1, xpp::Value("1.7"));
@@ -62,9 +69,36 @@ TEST(DesktopCatalogue, TheVersionWindowShowsItsFieldsAndTheInstructionsWhole) {
         xpp::test::Closing closing{w};
         ExpectShownWhole(*w, {443, 232}, *w->Vername, "desktop_version_window.png");
     }
+    ASSERT_TRUE(zy::OpenCODE());
+    ASSERT_TRUE(xpp::dbAppend());
+    xpp::fieldPut(xpp::fieldPos("FILENAME"), xpp::Value("main.prg"));
+    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::makeDate(2024, 3, 5)));
+    xpp::fieldPut(xpp::fieldPos("LASTDATE"), xpp::Value(xpp::makeDate(2024, 6, 1)));
+    xpp::fieldPut(xpp::fieldPos("INCLUDES"), xpp::Value("#include \"Common.ch\"\r\n#include \"Gra.ch\"\r\n"));
+    xpp::dbCommit();
+    {
+        auto w = std::make_shared<zy::Code_Wnd>();
+        w->create();
+        xpp::test::Closing closing{w};
+        ExpectShownWhole(*w, {324, 351}, *w->Startdate, "desktop_code_window.png");
+    }
+    ASSERT_TRUE(zy::OpenSETTINGS());
+    ASSERT_TRUE(xpp::dbAppend());
+    xpp::fieldPut(xpp::fieldPos("COMPILER"), xpp::Value("/opt/xpp/bin/xpp"));
+    xpp::fieldPut(xpp::fieldPos("DEF_INCLUD"), xpp::Value("#include \"Common.ch\"\r\n"));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    {
+        auto w = std::make_shared<zy::Setting>();
+        w->create();
+        xpp::test::Closing closing{w};
+        ExpectShownWhole(*w, {628, 354}, *w->Programmer, "desktop_settings_window.png");
+    }
     xpp::dbCloseAll();
     zy::SetCatalogueFolder("");
     xpp::dbeSetDefault(engine);
+    xpp::set(xpp::SET_CENTURY, century);
+    xpp::set(xpp::SET_DATEFORMAT, format);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "app/project/catalogue/version_wnd_layout.h"
 
 #include "app/forms/controls.h"
-#include "app/vault/vault_link.h"
+#include "app/project/catalogue/catalogue_link.h"
 
 namespace zy {
 
@@ -17,11 +17,11 @@ void NoHorizontalScrolling(XbpMle& m) {
 void Version_Wnd_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     Static1 = Label(area, {8, 168}, {112, 24}, "Version Name:");
-    Vername =
-        Entry<XbpSle>(area, {124, 168}, {128, 24}, Length(15), Link(MakeVaultLink(VER, "VERNAME", true)));
+    Vername = Entry<XbpSle>(area, {124, 168}, {128, 24}, Length(15),
+                            Link(MakeCatalogueLink(VER, "VERNAME", LinkForm::Trimmed)));
     Static2 = Label(area, {8, 136}, {112, 24}, "Version Directory:");
-    Verdir =
-        Entry<XbpSle>(area, {124, 136}, {300, 24}, Length(100), Link(MakeVaultLink(VER, "VERDIR", true)));
+    Verdir = Entry<XbpSle>(area, {124, 136}, {300, 24}, Length(100),
+                           Link(MakeCatalogueLink(VER, "VERDIR", LinkForm::Trimmed)));
     Save_Button = Button(area, {170, 6}, {96, 30}, "Save");
     Intruct = Entry<XbpMle>(area, {8, 42}, {416, 86}, NoHorizontalScrolling);
     editControls = {Vername, Verdir};

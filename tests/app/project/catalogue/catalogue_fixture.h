@@ -24,12 +24,15 @@
 
 namespace zy::cattest {
 
-// The settings the start-up procedure gives the main thread.
+// The settings the main thread runs the catalogue with.
 inline void MainThreadSettings() {
     static const bool engines = (zy::dbeSys(), true);
     (void)engines;
     xpp::dbeSetDefault("FOXCDX");
     xpp::set(xpp::SET_DELETED, xpp::Value(true));
+    // Dates as the catalogue's windows show them: two-digit years.
+    xpp::set(xpp::SET_CENTURY, xpp::Value(false));
+    xpp::set(xpp::SET_DATEFORMAT, xpp::Value("mm/dd/yy"));
 }
 
 class CatalogueTest : public ::testing::Test {

@@ -48,6 +48,7 @@ class Owner : public VeksDialog {
 class NamePromptTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        GuiDriver::clearMessageBoxes();
         owner = std::make_shared<Owner>();
         owner->create();
         owner->show();

@@ -1,0 +1,46 @@
+#include "app/project/catalogue/code_wnd.h"
+
+#include "app/common/focus_owner.h"
+#include "app/forms/caption_collection.h"
+#include "app/project/catalogue/close_area.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
+
+namespace zy {
+
+namespace {
+
+void CloseWithArea(Code_Wnd& w) {
+    CloseAreaNamed(w.DbArea);
+    CloseToOwner(w);
+}
+
+}  // namespace
+
+Code_Wnd::Code_Wnd(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, std::optional<xpp::Size> size,
+                   xpp::PresParams pp)
+    : Code_Wnd_Layout(std::move(owner), pos, size, std::move(pp)) {
+    xpp::on(*this, &xpp::XbpDialog::close, [](Code_Wnd& w) { CloseWithArea(w); });
+}
+
+void Code_Wnd::createLayout() {
+    Code_Wnd_Layout::createLayout();
+    EdControls = editControls;
+    xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Code_Wnd& w) {
+        w.getData();
+        CloseWithArea(w);
+    });
+}
+
+void Code_Wnd::create() {
+    CODE = "CODE";
+    DbArea = CODE;
+    Code_Wnd_Layout::create();
+    aCaptionObjs = GetCaptionObj(*drawingArea());
+    Translate();
+    setData();
+    show();
+    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(selfRef()));
+}
+
+}  // namespace zy

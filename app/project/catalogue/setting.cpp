@@ -1,0 +1,104 @@
+#include "app/project/catalogue/setting.h"
+
+#include "app/common/area_scope.h"
+#include "app/common/focus_owner.h"
+#include "app/filetools/dir_picker.h"
+#include "app/forms/caption_collection.h"
+#include "app/project/catalogue/catalogue_open.h"
+#include "app/project/catalogue/close_area.h"
+#include "app/shell/directory_functions.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
+
+namespace zy {
+
+namespace {
+
+constexpr const char* kPrograms = "*.EXE";
+
+void CloseWithArea(Setting& w) {
+    CloseAreaNamed(w.DbArea);
+    CloseToOwner(w);
+}
+
+// Wires a "..." button to FindFile on `field` with `title`.
+void FindInto(const std::shared_ptr<xpp::XbpPushButton>& button, const std::shared_ptr<xpp::XbpSle>& field,
+              std::string title) {
+    const std::weak_ptr<xpp::XbpSle> target = field;
+    xpp::on(button, &xpp::XbpPushButton::activate, [target, title](xpp::XbpPushButton&) {
+        if (auto f = target.lock()) FindFile(f, title, kPrograms);
+    });
+}
+
+}  // namespace
+
+Setting::Setting(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, std::optional<xpp::Size> size,
+                 xpp::PresParams pp)
+    : Settings_Layout(std::move(owner), pos, size, std::move(pp)) {
+    xpp::on(*this, &xpp::XbpDialog::close, [](Setting& w) { CloseWithArea(w); });
+}
+
+void Setting::createLayout() {
+    Settings_Layout::createLayout();
+    EdControls = editControls;
+    xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Setting& w) {
+        w.getData();
+        CloseWithArea(w);
+    });
+    FindInto(CompilerFind, Compiler, "Compiler");
+    FindInto(LinkerFind, Linker, "Linker");
+    FindInto(EditorFind, Editor, "Editor");
+    FindInto(FormFind, Formdesign, "FormDesigner");
+    FindInto(RescompFind, Rescomp, "ResourceCompiler");
+    FindInto(ProfilerFind, Profiler, "Profiler");
+    FindInto(DBUFind, Dbuprog, "DBU Program");
+    FindInto(HelpFind, Helpprog, "Help Program");
+    FindInto(GraphFind, Graphprog, "Graphic Editor Program");
+    FindInto(Other1Find, Other1, "Other1 Program");
+    FindInto(Other2Find, Other2, "Other2 Program");
+    xpp::on(*OBJDirFind, &xpp::XbpPushButton::activate, [](Setting& w) { Set_Dir(w.sleObjDir); });
+}
+
+void Setting::create() {
+    SETTINGS = "SETTINGS";
+    DbArea = SETTINGS;
+    {
+        AreaScope in(DbArea);
+        if (xpp::lastRec() == 0 && xpp::dbAppend()) {
+            xpp::dbCommit();
+            xpp::dbUnlock();
+        }
+    }
+    Settings_Layout::create();
+    aCaptionObjs = GetCaptionObj(*drawingArea());
+    Translate();
+    setData();
+    show();
+    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(selfRef()));
+}
+
+bool Setting::OpenDBF() {
+    return OpenSETTINGS();
+}
+
+void OpenSettings(IDEmain& main, const xpp::XbpWindowRef& o) {
+    // "Save" exists once the window is created: then it saves and ends the window through the opener.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    main.SettingsOpener().Open(
+        o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                return std::make_shared<Setting>(owner);
+            },
+            .prepare = [closeAction](VeksDialog&,
+                                     const ToolOpener::CloseAction& close) { *closeAction = close; },
+            .focus =
+                [closeAction](VeksDialog& dlg) {
+                    auto& w = static_cast<Setting&>(dlg);
+                    xpp::on(w.SaveButton, &xpp::XbpPushButton::activate, [close = *closeAction](Setting& s) {
+                        s.getData();
+                        close();
+                    });
+                }});
+}
+
+}  // namespace zy
