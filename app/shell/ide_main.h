@@ -28,16 +28,14 @@ class IDEmain : public IDEmain_Layout {
     std::string Program_Title;  // the title the window had when it was created
     std::string CurrProj;       // the project file's name without its directory; the loaded project's name
     std::string WorkPath;       // the project's work directory, as given on the command line
-    // The loaded project (IDE mode): its ID, the active compiler version and the sorted upper-case names of
-    // its programs, include files and forms.
+    std::string CurVersion;     // the active compiler version's VERNAME as stored (15 characters)
+    ToolOpener VersionOpener;   // the "Add Version" window, at most one
+    // The loaded project (IDE mode): its ID and the sorted upper-case names of its programs, include files
+    // and forms.
     std::string CurrID;
-    std::string CurVersion;
     std::vector<std::string> aPrograms;
     std::vector<std::string> aIncludes;
     std::vector<std::string> aForms;
-    // The compiler-version switch the project side installs: run with an item position of the versions menu
-    // and that menu. Empty: a load switches no version.
-    std::function<void(int, xpp::XbpMenu&)> VersionSwitch;
     std::string IssOpener = "xdg-open";  // the program that opens installer scripts (File > "~Make Setup")
     std::function<int()> SetupYear;      // the year of a new script's copyright line; empty: today's
 

@@ -4,8 +4,11 @@
 
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/last_project.h"
+#include "app/project/catalogue/setting.h"
+#include "app/project/workspace/program_launch.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/version_switch.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/msg_box.h"
@@ -28,27 +31,44 @@ constexpr MenuTitle kProjectMenus[] = {
     {kXlibMenu, "External ~Libs"}, {kToolsMenu, "~Tools"},     {kProjectMenu, "P~roject"},
     {kVersionsMenu, "~Versions"},  {13, "~Sources"},           {kBuildMenu, "~Build"}};
 
-// The version items' action: the version switch the project side installed, with the item's position.
-xpp::Callback VersionItemAction() {
-    return xpp::typed([](IDEmain& m, const xpp::Value& npos) {
-        const auto menu = MenuSlot(m, kVersionsMenu);
-        if (menu && m.VersionSwitch) m.VersionSwitch(int(npos.num()), *menu);
-    });
+xpp::XbpWindowRef MainRef(IDEmain& m) {
+    return std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef());
+}
+
+// The tools started from the work directory: caption and the SETTINGS field that names the program.
+constexpr std::pair<const char*, const char*> kTools[] = {
+    {"~Profiler", "PROFILER"}, {"~Help Program", "HELPPROG"}, {"~Graphics Program", "GRAPHPROG"},
+    {"Other ~1", "OTHER1"},    {"Other ~2", "OTHER2"},        {"~Database Utility", "DBUPROG"}};
+
+void FillToolsMenu(IDEmain& m) {
+    for (const auto& [caption, field] : kTools)
+        MenuSlot(m, kToolsMenu)->addItem(xpp::MenuItem(caption, xpp::typed([field](IDEmain& main) {
+                                                           RunProg(field, main.WorkPath);
+                                                       })));
+}
+
+void FillProjectMenu(IDEmain& m) {
+    MenuSlot(m, kProjectMenu)->addItem(xpp::MenuItem("~Settings", xpp::typed([](IDEmain& main) {
+                                                         OpenSettings(main, MainRef(main));
+                                                     })));
 }
 
 void FillVersionsMenu(IDEmain& m) {
     const auto menu = MenuSlot(m, kVersionsMenu);
-    menu->addItem(xpp::MenuItem("~Add Version"));
+    menu->addItem(xpp::MenuItem("~Add Version", xpp::typed([](IDEmain& main) {
+                                    OpenVersion(main, MainRef(main), MenuSlot(main, kVersionsMenu));
+                                })));
     menu->addItem(xpp::MenuItem::separator());
     xpp::dbSelectArea("VER");
     for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
-        const std::string name = xpp::alltrim(xpp::fieldGet(xpp::fieldPos("VERNAME")).str());
+        const std::string stored = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
+        const std::string name = xpp::alltrim(stored);
         const xpp::Value def = xpp::fieldGet(xpp::fieldPos("ISDEFAULT"));
         const bool isDefault = def.isLogical() && def.log();
         const int n = menu->addItem(xpp::MenuItem(name, VersionItemAction()));
         if (isDefault) {
             menu->checkItem(n, true);
-            m.CurVersion = name;
+            m.CurVersion = stored;
         }
     }
 }
@@ -77,6 +97,8 @@ void BuildProjectMenuBar(IDEmain& m) {
         menu->create();
         m.aMenu[std::size_t(slot - 1)] = std::move(menu);
     }
+    FillToolsMenu(m);
+    FillProjectMenu(m);
     FillVersionsMenu(m);
     bar->clear();
     for (int slot = 1; slot <= 15; ++slot) bar->addItem(xpp::MenuItem(MenuSlot(m, slot)));

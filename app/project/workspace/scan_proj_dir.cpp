@@ -4,12 +4,15 @@
 
 #include "app/filetools/folder_functions.h"
 #include "app/project/catalogue/last_project.h"
+#include "app/project/workspace/editor_launch.h"
 #include "app/project/workspace/include_lines.h"
 #include "app/project/workspace/project_menus.h"
+#include "app/project/workspace/version_switch.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
@@ -58,9 +61,9 @@ void SetTitle(IDEmain& m, const ProjectRow& p) {
 void FollowLastVersion(IDEmain& m, const std::string& lastVer) {
     if (m.CurVersion.empty() || lastVer.compare(0, m.CurVersion.size(), m.CurVersion) == 0) return;
     const auto menu = MenuSlot(m, kVersionsMenu);
-    if (!menu || !m.VersionSwitch) return;
+    if (!menu) return;
     for (int i = 3; i <= menu->numItems(); ++i)
-        if (lastVer.starts_with(menu->getItem(i).caption)) m.VersionSwitch(i, *menu);
+        if (lastVer.starts_with(menu->getItem(i).caption)) VersionSel(m, i, *menu);
 }
 
 void RefillFixedItems(IDEmain& m) {
@@ -135,15 +138,29 @@ void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
     }
 }
 
+// The action of a program or include item of the menu in `slot`: the file of its caption in the editor.
+xpp::Callback EditorItemAction(int slot) {
+    return xpp::typed([slot](IDEmain& m, const xpp::Value& npos) {
+        if (const auto menu = MenuSlot(m, slot)) RunEditorFromMenu(int(npos.num()), *menu, m.WorkPath);
+    });
+}
+
+// The action of a form item: the file of its caption in the form designer.
+xpp::Callback FormItemAction() {
+    return xpp::typed([](IDEmain& m, const xpp::Value& npos) {
+        if (const auto menu = MenuSlot(m, kFormsMenu)) RunFDFromMenu(int(npos.num()), *menu, m.WorkPath);
+    });
+}
+
 // Adds the captions `names` to the menu in `slot`, each with the style its position asks for.
-void AddItems(IDEmain& m, int slot, const std::vector<std::string>& names) {
-    for (const auto& name : names) AddMenuItem(m, slot, name, {}, NextItemStyle(m, slot));
+void AddItems(IDEmain& m, int slot, const std::vector<std::string>& names, const xpp::Callback& action) {
+    for (const auto& name : names) AddMenuItem(m, slot, name, action, NextItemStyle(m, slot));
 }
 
 void FillProgramMenus(IDEmain& m) {
     for (std::size_t k = 0; k < m.aPrograms.size(); ++k) {
         const int style = NextItemStyle(m, kProgramsMenu);
-        AddMenuItem(m, kProgramsMenu, m.aPrograms[k], {}, style);
+        AddMenuItem(m, kProgramsMenu, m.aPrograms[k], EditorItemAction(kProgramsMenu), style);
         AddMenuItem(m, kExcludeMenu, m.aPrograms[k], ExcludeItemAction(), style);
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
@@ -169,7 +186,7 @@ void ScanForms(IDEmain& m) {
     for (const auto& entry : *listing.arr())
         m.aForms.push_back(xpp::upper((*entry.arr())[xpp::F_NAME - 1].str()));
     std::sort(m.aForms.begin(), m.aForms.end());
-    AddItems(m, kFormsMenu, m.aForms);
+    AddItems(m, kFormsMenu, m.aForms, FormItemAction());
 }
 
 void Focus(IDEmain& m) {
@@ -214,7 +231,7 @@ void ScanProjDir(IDEmain& m, const std::string& cID) {
         ScanPrograms(m, p, programs);
         std::sort(m.aIncludes.begin(), m.aIncludes.end());
         std::sort(m.aPrograms.begin(), m.aPrograms.end());
-        AddItems(m, kIncludesMenu, m.aIncludes);
+        AddItems(m, kIncludesMenu, m.aIncludes, EditorItemAction(kIncludesMenu));
         FillProgramMenus(m);
         FillRowMenu(m, "DLLS", "DLLNAME", kDllsMenu);
         FillRowMenu(m, "XLIB", "DLLNAME", kXlibMenu);

@@ -7,18 +7,18 @@
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/include_lines.h"
-#include "workspace_fixture.h"
+#include "scan_fixture.h"
 
 using xpp::test::GuiDriver;
 using namespace zy;
-using zy::wstest::kID;
-using zy::wstest::WorkspaceTest;
+using zy::scantest::kID;
+using zy::scantest::ScanTest;
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-class ScanProjDir : public WorkspaceTest {};
+class ScanProjDir : public ScanTest {};
 
 }  // namespace
 
@@ -120,30 +120,49 @@ TEST_F(ScanProjDir, TheTwentyNinthProgramStartsANewColumn) {
 }
 
 TEST_F(ScanProjDir, AProjectBuiltUnderAnotherVersionSwitchesToIt) {
+    namespace fs = std::filesystem;
+    // Two installations: 1.6 active under the compiler root's name, 1.7 beside it.
+    const std::string versions = dir.str() + "compilers/";
+    const std::string root = versions + "xpp";
+    dir.write("compilers/xpp/bin/xpp");
+    dir.write("compilers/xpp/v16");
+    dir.write("compilers/xpp/GOBACK.BAT", "ren " + root + " xpp1.6\r\n");
+    dir.write("compilers/xpp/VERSION.IDE", "1.6            \r\n");
+    dir.write("compilers/xpp1.7/v17");
+    dir.write("compilers/xpp1.7/GOBACK.BAT", "ren " + root + " xpp1.7\r\n");
+    xpp::dbSelectArea("SETTINGS");
+    ASSERT_TRUE(xpp::dbAppend());
+    Put("COMPILER", xpp::Value(root + "/bin/xpp"));
+    xpp::dbCommit();
+    xpp::dbUnlock();
     xpp::dbSelectArea("VER");
-    for (const std::string name : {"V17", "V19"}) {
+    for (const std::string name : {"1.6", "1.7"}) {
         ASSERT_TRUE(xpp::dbAppend());
         Put("VERNAME", xpp::Value(name));
-        Put("ISDEFAULT", xpp::Value(name == "V17"));
+        Put("ISDEFAULT", xpp::Value(name == "1.6"));
+        Put("VERDIR", xpp::Value(versions + "xpp" + name));
         xpp::dbCommit();
-        xpp::dbRUnlock();
+        xpp::dbUnlock();
     }
-    ClearMenu(Main(), kVersionsMenu);
     BuildProjectMenuBar(Main());
-    EXPECT_EQ(Items(kVersionsMenu), (Strings{"~Add Version", "-", "V17", "V19"}));
+    EXPECT_EQ(Items(kVersionsMenu), (Strings{"~Add Version", "-", "1.6", "1.7"}));
     EXPECT_TRUE(Menu(kVersionsMenu).isItemChecked(3));
-    EXPECT_EQ(Main().CurVersion, "V17");
-    std::vector<int> switched;
-    Main().VersionSwitch = [&switched](int n, xpp::XbpMenu&) { switched.push_back(n); };
-    AddProject("", "V19");
-    AddProject("", "V17", false, "         2");
-    zy::ScanProjDir(Main(), "         2");
-    EXPECT_TRUE(switched.empty());  // built under the active version
+    EXPECT_EQ(Main().CurVersion, "1.6            ");
+    AddProject("", "1.7");
+    AddProject("", "1.6", false, "         2");
+
+    zy::ScanProjDir(Main(), "         2");  // built under the active version
+    EXPECT_TRUE(fs::exists(root + "/v16"));
     zy::ScanProjDir(Main(), kID);
-    EXPECT_EQ(switched, (std::vector<int>{4}));
+    EXPECT_TRUE(fs::exists(root + "/v17"));
+    EXPECT_TRUE(fs::exists(versions + "xpp1.6/v16"));
+    EXPECT_TRUE(Menu(kVersionsMenu).isItemChecked(4));
+    EXPECT_EQ(Main().CurVersion, "1.7            ");
+    EXPECT_EQ(Main().getTitle(), Main().Program_Title + "DEMO                 Compiler:1.7            ");
     Main().CurVersion.clear();  // none active: no switch
-    zy::ScanProjDir(Main(), kID);
-    EXPECT_EQ(switched, (std::vector<int>{4}));
+    zy::ScanProjDir(Main(), "         2");
+    EXPECT_TRUE(fs::exists(root + "/v17"));
+    EXPECT_EQ(Boxes(), "");
 }
 
 TEST_F(ScanProjDir, UnknownProjectAndBadWorkDirectoryAreSaidAndLeaveTheMenus) {

@@ -1,117 +1,99 @@
-// What the workspace tests share: a catalogue folder and a work directory of the test's own, a key store of
-// its own, and the main window in IDE mode on them.
+// What the workspace tests share: a fresh catalogue folder with SETTINGS open in the main thread's
+// settings, stand-in programs that record how they were started, and a scope for "INCLUDE".
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "../../shell/main_window_fixture.h"
 #include "../catalogue/catalogue_fixture.h"
-#include "app/project/workspace/ide_mode.h"
-#include "app/project/workspace/project_menus.h"
-#include "app/project/workspace/scan_proj_dir.h"
-#include "support/key_store_scope.h"
+#include "app/forms/veks_dialog.h"
+#include "app/project/catalogue/catalogue_open.h"
+#include "platform/dbe/dbe.h"
+#include "support/gui_driver.h"
 
 namespace zy::wstest {
 
-inline const std::string kID = "         1";
+using xpp::test::GuiDriver;
 
-class WorkspaceTest : public ::testing::Test {
+// Sets or removes an environment variable for the scope, putting the old value back at its end.
+class EnvScope {
+  public:
+    EnvScope(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+        if (const char* old = ::getenv(name_.c_str())) old_ = old;
+        if (value)
+            ::setenv(name_.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    ~EnvScope() {
+        if (old_)
+            ::setenv(name_.c_str(), old_->c_str(), 1);
+        else
+            ::unsetenv(name_.c_str());
+    }
+    EnvScope(const EnvScope&) = delete;
+    EnvScope& operator=(const EnvScope&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> old_;
+};
+
+// A stand-in program at `path`: when started it writes its working folder and then each argument, one a
+// line, into `record` (whole, through a rename, so a reader never sees half of it).
+inline void WriteStandIn(const std::string& path, const std::string& record) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '"
+                        << record << ".part' && mv '" << record << ".part' '" << record << "'\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all |
+                                           std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+}
+
+// The lines a stand-in recorded (working folder first), once it has run; empty when it did not run.
+inline std::vector<std::string> Recorded(const std::string& record, int boundMs = GuiDriver::kBoundMs) {
+    if (!GuiDriver::pumpUntil([&] { return std::filesystem::exists(record); }, boundMs)) return {};
+    std::ifstream in(record);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class WorkspaceTest : public cattest::CatalogueTest {
   protected:
     void SetUp() override {
-        cattest::MainThreadSettings();
-        std::filesystem::create_directories(catalogue);
-        std::filesystem::create_directories(work);
-        zy::SetCatalogueFolder(catalogue.string() + "/");
-        xpp::test::GuiDriver::clearMessageBoxes();
-        window = std::make_unique<shelltest::MainWindow>(work.string());
-        StartIdeMode(*window->main);
-        xpp::test::GuiDriver::settle();
-    }
-    void TearDown() override {
-        window.reset();
-        xpp::dbCloseAll();
-        zy::SetCatalogueFolder("");
-        xpp::set(xpp::SET_DELETED, xpp::Value(false));
-    }
-
-    IDEmain& Main() { return *window->main; }
-    xpp::XbpMenu& Menu(int slot) { return *MenuSlot(Main(), slot); }
-    // The captions of the menu in `slot` ("-" for a separator).
-    std::vector<std::string> Items(int slot) {
-        std::vector<std::string> captions;
-        auto& menu = Menu(slot);
-        for (int i = 1; i <= menu.numItems(); ++i) {
-            const auto item = menu.getItem(i);
-            captions.push_back(item.style == xpp::MENU_STYLE_SEPARATOR ? "-" : item.caption);
+        CatalogueTest::SetUp();
+        ASSERT_TRUE(OpenSETTINGS());
+        if (xpp::lastRec() == 0) {
+            ASSERT_TRUE(xpp::dbAppend());
         }
-        return captions;
-    }
-
-    void WriteFile(const std::string& name, const std::string& text) {
-        std::ofstream(work / name, std::ios::binary) << text;
-    }
-
-    // Appends a PROJECT row (ID kID unless given) on the work directory as `workDir` ("" for the test's).
-    void AddProject(const std::string& workDir = "", const std::string& lastVer = "", bool impPrg = false,
-                    const std::string& id = kID) {
-        xpp::dbSelectArea("PROJECT");
-        ASSERT_TRUE(xpp::dbAppend());
-        Put("ID", xpp::Value(id));
-        Put("NAME", xpp::Value("DEMO"));
-        Put("WORKDIR", xpp::Value(workDir.empty() ? work.string() : workDir));
-        Put("PROGRAMMER", xpp::Value("ANN"));
-        Put("LASTVER", xpp::Value(lastVer));
-        Put("IMPPRGFLAG", xpp::Value(impPrg));
+        xpp::dbGoto(1);
         xpp::dbCommit();
-        xpp::dbRUnlock();
+        xpp::dbUnlock();
     }
-    // Appends a row with ID kID and `field` = `name` to `alias`.
-    void AddRow(const std::string& alias, const std::string& field, const std::string& name) {
-        xpp::dbSelectArea(alias);
-        ASSERT_TRUE(xpp::dbAppend());
-        Put("ID", xpp::Value(kID));
-        Put(field.c_str(), xpp::Value(name));
+    // Writes `value` into field `field` of the SETTINGS record.
+    static void Setting(const std::string& field, const std::string& value) {
+        xpp::dbSelectArea("SETTINGS");
+        xpp::dbGoto(1);
+        ASSERT_TRUE(xpp::dbRLock(1));
+        xpp::fieldPut(xpp::fieldPos(field), xpp::Value(value));
         xpp::dbCommit();
-        xpp::dbRUnlock();
+        xpp::dbUnlock();
     }
-    static void Put(const char* field, const xpp::Value& v) { xpp::fieldPut(xpp::fieldPos(field), v); }
-    static xpp::Value Get(const char* field) { return xpp::fieldGet(xpp::fieldPos(field)); }
-
-    // The CODE rows as "FILENAME|ID", natural order.
-    std::vector<std::string> CodeRows() {
-        xpp::dbSelectArea("CODE");
-        xpp::ordSetFocus(0);
-        std::vector<std::string> rows;
-        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
-            rows.push_back(xpp::rtrim(Get("FILENAME").str()) + "|" + Get("ID").str());
-        return rows;
-    }
-    // The INCLUDES memo of the CODE row named `fileName` (as stored, trimmed).
-    std::string Includes(const std::string& fileName) {
-        xpp::dbSelectArea("CODE");
-        xpp::ordSetFocus(0);
-        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
-            if (xpp::rtrim(Get("FILENAME").str()) == fileName) return Get("INCLUDES").str();
-        return "<no row>";
-    }
-
-    static std::string Boxes() {
-        std::string texts;
-        for (const auto& b : xpp::test::GuiDriver::messageBoxes()) texts += "[" + b.text + "]";
-        return texts;
-    }
-
-    zytest::TempDir dir;
-    std::filesystem::path catalogue = dir.path() / "catalogue";
-    std::filesystem::path work = dir.path() / "work";
-    zytest::KeyStoreScope keys{dir.file("registry.keys")};
-    std::unique_ptr<shelltest::MainWindow> window;
 };
 
 }  // namespace zy::wstest

@@ -1,0 +1,42 @@
+#include "app/project/workspace/program_launch.h"
+
+#include "app/project/workspace/tool_start.h"
+#include "platform/gui/msg_box.h"
+#include "platform/sys/file_ops.h"
+#include "platform/sys/process.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+bool ProgramMissing(const std::string& program) {
+    if (!ToolGivenByPath(program) || xpp::file(program)) return false;
+    xpp::msgBox("Could not find Program\n" + program + "\nPlease Enter full path name in Setup");
+    return true;
+}
+
+}  // namespace
+
+bool RunProg(const std::string& cProg, const std::string& cPath) {
+    const std::string program = SettingsText(cProg);
+    if (ProgramMissing(program)) return false;
+    return RunFdBatch(cPath, "Start \"" + program + "\"");
+}
+
+bool Run_Prog(const std::string& cProg, const std::string& cPath) {
+    const std::string program = xpp::alltrim(cProg);
+    if (ProgramMissing(program)) return false;
+    return RunFdBatch(cPath, "Start " + program + " ");
+}
+
+bool RunSetup(const std::string& cEditor) {
+    const std::string program = xpp::alltrim(cEditor);
+    if (ToolGivenByPath(program) && !xpp::file(program)) return false;
+    return xpp::runProgram({.argv = {program.empty() ? std::string("xdg-open") : program},
+                            .wait = false,
+                            .workDir = {},
+                            .outputFile = {}}) >= 0;
+}
+
+}  // namespace zy

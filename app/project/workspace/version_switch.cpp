@@ -1,0 +1,218 @@
+#include "app/project/workspace/version_switch.h"
+
+#include "app/common/area_scope.h"
+#include "app/project/catalogue/zap_rec.h"
+#include "app/project/workspace/compiler_root.h"
+#include "app/project/workspace/tool_start.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/gui/xbp_clipboard.h"
+#include "platform/sys/batch_runner.h"
+#include "platform/sys/file_ops.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+// The version folder as typed or stored: trimmed, one trailing separator dropped.
+std::string VersionFolder(const std::string& text) {
+    std::string dir = xpp::alltrim(text);
+    if (!dir.empty() && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+    return dir;
+}
+
+std::string GobackText(const std::string& root, const std::string& verDir) {
+    return "ren " + root + " " + LastName(verDir) + "\r\n";
+}
+
+// Empties the clipboard unless it holds text alone (or nothing).
+void ClearClipboardUnlessText() {
+    xpp::XbpClipboard clip;
+    if (!clip.open()) return;
+    const xpp::Value formats = clip.queryFormats();
+    const auto& held = *formats.arr();
+    if (held.size() > 1 || (held.size() == 1 && int(held[0].num()) != xpp::XBPCLPBRD_TEXT)) clip.clear();
+    clip.close();
+}
+
+// The record number of the visible VER row at menu position `n` (rows in natural order from position 3);
+// 0 when there is none. The area stands where the walk ended.
+std::uint32_t VersionRow(int n) {
+    int pos = 3;
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1), ++pos)
+        if (pos == n) return xpp::recNo();
+    return 0;
+}
+
+// A lock on one row of the current area, released when it goes.
+class RowLock {
+  public:
+    explicit RowLock(std::uint32_t recno) : recno_(recno), held_(xpp::dbRLock(recno)) {}
+    ~RowLock() {
+        if (held_) xpp::dbRUnlock(recno_);
+    }
+    RowLock(const RowLock&) = delete;
+    RowLock& operator=(const RowLock&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    std::uint32_t recno_;
+    bool held_;
+};
+
+// The switch took place: every row loses ISDEFAULT and its check mark, then row `recno` (item `n`) gets
+// them back with CurVersion and the title.
+void MarkActive(IDEmain& self, int n, std::uint32_t recno, xpp::XbpMenuBase& o) {
+    const int isDefault = xpp::fieldPos("ISDEFAULT");
+    int pos = 3;
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1), ++pos) {
+        o.checkItem(pos, false);
+        const std::uint32_t row = xpp::recNo();
+        if (!xpp::dbRLock(row)) continue;
+        xpp::fieldPut(isDefault, xpp::Value(false));
+        xpp::dbCommit();
+        xpp::dbRUnlock(row);
+    }
+    xpp::dbGoto(recno);
+    if (xpp::dbRLock(recno)) {
+        xpp::fieldPut(isDefault, xpp::Value(true));
+        self.CurVersion = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
+        xpp::dbCommit();
+        xpp::dbRUnlock(recno);
+        o.checkItem(n, true);
+    }
+    self.setTitle(self.Program_Title + self.CurrProj + " Compiler:" + self.CurVersion);
+}
+
+}  // namespace
+
+IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::shared_ptr<xpp::XbpMenu>& oMenu) {
+    if (!self.VersionOpener.IsOpen()) {
+        AreaScope ver("VER");
+        if (!xpp::dbAppend()) {
+            xpp::msgBox("Record is currently locked! Not updated.");
+            return self;
+        }
+        xpp::dbCommit();
+        xpp::dbRUnlock(xpp::recNo());
+    }
+    const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
+    const std::weak_ptr<xpp::XbpMenu> menuRef = oMenu;
+    // The opener's close action, handed from the preparation to the Save button made by create.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    self.VersionOpener.Open(
+        o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                return std::make_shared<Version_Wnd>(owner);
+            },
+            .prepare =
+                [mainRef, closeAction](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
+                    *closeAction = close;
+                    auto& w = static_cast<Version_Wnd&>(dlg);
+                    xpp::on(w, &xpp::XbpDialog::close, [close](Version_Wnd& v) {
+                        {
+                            AreaScope ver("VER");
+                            xpp::dbGoto(v.CurrentRec);
+                            ZapCurrVerRec();
+                        }
+                        close();
+                    });
+                    w.title = "Add Version";
+                    w.OKExit = [mainRef](VeksDialog& d) {
+                        auto main = mainRef.lock();
+                        return main && CHKNewVersion(*main, static_cast<Version_Wnd&>(d));
+                    };
+                },
+            .focus =
+                [menuRef, closeAction](VeksDialog& dlg) {
+                    auto& w = static_cast<Version_Wnd&>(dlg);
+                    // The item is added only once the row is written: a refused save adds nothing.
+                    const ToolOpener::CloseAction close = *closeAction;
+                    xpp::on(*w.Save_Button, &xpp::XbpPushButton::activate, [close, menuRef](Version_Wnd& v) {
+                        const std::string name = xpp::alltrim(v.Vername->editBuffer());
+                        if (!v.getData()) return;
+                        if (auto menu = menuRef.lock())
+                            menu->addItem(xpp::MenuItem(name, VersionItemAction()));
+                        close();
+                    });
+                    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
+                }});
+    return self;
+}
+
+bool CHKNewVersion(IDEmain& self, Version_Wnd& o) {
+    if (xpp::alltrim(o.Vername->editBuffer()).empty()) {
+        xpp::msgBox("ERROR- Must have a Version Name");
+        xpp::setAppFocus(o.Vername);
+        return false;
+    }
+    if (xpp::alltrim(o.Verdir->editBuffer()).empty()) {
+        xpp::msgBox("ERROR- Must have a Version Directory");
+        xpp::setAppFocus(o.Verdir);
+        return false;
+    }
+    const std::string dir = VersionFolder(o.Verdir->editBuffer());
+    if (dir != xpp::alltrim(o.Verdir->editBuffer())) o.Verdir->setData(dir);
+    const auto root = CompilerRoot(SettingsText("COMPILER"), dir);
+    if (!root) {
+        xpp::msgBox("ERROR- Compiler root not found");
+        xpp::setAppFocus(o.Verdir);
+        return false;
+    }
+    // A folder that cannot take the file is told; the row is saved all the same, since a switch to the
+    // version writes a missing "GOBACK.BAT" again.
+    WriteOrSay(dir + "/GOBACK.BAT", GobackText(*root, dir));
+    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(self.selfRef()));
+    return true;
+}
+
+IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o) {
+    if (o.isItemChecked(n)) return self;
+    ClearClipboardUnlessText();
+    const std::string compiler = SettingsText("COMPILER");
+    AreaScope ver("VER");
+    const std::uint32_t recno = VersionRow(n);
+    if (recno == 0) return self;
+    const std::string verName = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
+    const std::string verDir = VersionFolder(xpp::fieldGet(xpp::fieldPos("VERDIR")).str());
+    const auto root = CompilerRoot(compiler, verDir);
+    if (!root) {
+        xpp::msgBox("ERROR- Compiler root not found");
+        return self;
+    }
+    const bool active = xpp::file(*root + "/*.*");
+    if (active && !xpp::file(*root + "/GOBACK.BAT")) {
+        xpp::msgBox("ERROR- GOBACK.BAT not found in " + *root);
+        return self;
+    }
+    const RowLock lock(recno);
+    if (!lock.held()) return self;
+    if (!xpp::file(verDir + "/GOBACK.BAT") && !WriteOrSay(verDir + "/GOBACK.BAT", GobackText(*root, verDir)))
+        return self;
+    if (!WriteOrSay(verDir + "/MAKEDEF.BAT", "ren " + verDir + " " + LastName(*root) + "\r\n")) return self;
+    if (!WriteOrSay(verDir + "/VERSION.IDE", verName + "\r\n")) return self;
+    // The renames' own failures show in the marker test below.
+    if (active) xpp::runBatch({.file = *root + "/GOBACK.BAT", .wait = true, .workDir = {}});
+    xpp::runBatch({.file = verDir + "/MAKEDEF.BAT", .wait = true, .workDir = {}});
+    const std::string marker = *root + "/VERSION.IDE";
+    if (!xpp::file(marker) || xpp::memoRead(marker).substr(0, verName.size()) != verName) {
+        xpp::msgBox("Version not Changed, Path is locked");
+        return self;
+    }
+    MarkActive(self, n, recno, o);
+    return self;
+}
+
+xpp::Callback VersionItemAction() {
+    return xpp::typed([](xpp::XbpMenu& menu, const xpp::Value& item, const xpp::Value&) {
+        for (xpp::XbpPartRef p = menu.setParent(); p; p = p->setParent())
+            if (auto main = std::dynamic_pointer_cast<IDEmain>(p)) {
+                VersionSel(*main, int(item.num()), menu);
+                return;
+            }
+    });
+}
+
+}  // namespace zy
