@@ -8,6 +8,7 @@
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/include_lines.h"
 #include "scan_fixture.h"
+#include "workspace_fixture.h"
 
 using xpp::test::GuiDriver;
 using namespace zy;
@@ -283,4 +284,23 @@ TEST(ScanOutsideIdeMode, TheShellMenusStayEnabled) {
     xpp::dbCloseAll();
     SetCatalogueFolder("");
     xpp::set(xpp::SET_DELETED, xpp::Value(false));
+}
+
+TEST_F(ScanProjDir, AProgramItemOpensItsFileInTheEditor) {
+    const std::string tool = dir.str() + "bin/editor";
+    const std::string record = dir.str() + "editor.rec";
+    wstest::WriteStandIn(tool, record);
+    xpp::dbSelectArea("SETTINGS");
+    ASSERT_TRUE(xpp::dbAppend());
+    Put("EDITOR", xpp::Value(tool));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    WriteFile("Util.PRG", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Programs/UTIL.PRG"));
+    const auto lines = wstest::Recorded(record);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(xpp::upper(lines[1]), xpp::upper(work.string() + "/Util.PRG"));
+    EXPECT_EQ(Boxes(), "");
 }
