@@ -124,6 +124,10 @@ void XbpMenuBase::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
 
 void XbpMenuBase::rebuild() {
     if (status() != XBP_STAT_CREATE) return;
+    if (batch_ > 0) {
+        pending_ = true;
+        return;
+    }
     std::vector<ItemView> views;
     for (const MenuItem& it : items_) {
         ItemView v;

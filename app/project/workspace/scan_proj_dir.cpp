@@ -1,6 +1,7 @@
 #include "app/project/workspace/scan_proj_dir.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "app/filetools/folder_functions.h"
 #include "app/project/catalogue/last_project.h"
@@ -220,6 +221,10 @@ void ScanProjDir(IDEmain& m, const std::string& cID) {
     m.CurrID = p.id;
     m.CurrProj = xpp::alltrim(p.name);
 
+    // Every project menu is pushed to the screen once, when the scan ends.
+    std::vector<std::unique_ptr<xpp::MenuBatch>> batches;
+    for (int slot = kProgramsMenu; slot <= kXlibMenu; ++slot)
+        batches.push_back(std::make_unique<xpp::MenuBatch>(MenuSlot(m, slot)));
     m.aIncludes.clear();
     m.aPrograms.clear();
     m.aForms.clear();
