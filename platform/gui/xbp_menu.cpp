@@ -184,6 +184,13 @@ bool XbpMenuBar::isDerivedFrom(std::string_view name) const {
     return equalsIgnoreCase(name, "XbpMenuBar") || XbpMenuBase::isDerivedFrom(name);
 }
 
+int XbpMenuBar::preferredWidth() const {
+    return guiCall([&] {
+        auto* bar = qobject_cast<QMenuBar*>(widget());
+        return bar ? bar->sizeHint().width() : 0;
+    });
+}
+
 QWidget* XbpMenuBar::createWidget(QWidget*) {
     auto dlg = std::dynamic_pointer_cast<XbpDialog>(setParent());
     QWidget* frame = dlg ? dlg->widget() : nullptr;

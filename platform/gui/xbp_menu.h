@@ -106,6 +106,8 @@ class XbpMenuBar : public XbpMenuBase {
     using XbpMenuBase::XbpMenuBase;
     std::string className() const override { return "XbpMenuBar"; }
     bool isDerivedFrom(std::string_view name) const override;
+    // The width that shows every item in one row (0 before the bar is created).
+    int preferredWidth() const;
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;

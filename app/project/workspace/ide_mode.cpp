@@ -19,6 +19,9 @@ namespace zy {
 
 namespace {
 
+// Room for the window's frame beside its menu bar.
+constexpr int kFrameAllowance = 16;
+
 struct MenuTitle {
     int slot;
     const char* title;
@@ -103,6 +106,10 @@ void BuildProjectMenuBar(IDEmain& m) {
     bar->clear();
     for (int slot = 1; slot <= 15; ++slot) bar->addItem(xpp::MenuItem(MenuSlot(m, slot)));
     for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
+    // Wide enough for the whole bar in one row.
+    const int barWidth = bar->preferredWidth() + kFrameAllowance;
+    const xpp::Size size = m.currentSize();
+    if (barWidth > size.width) m.setSize({barWidth, size.height});
 }
 
 void StartIdeMode(IDEmain& m) {
