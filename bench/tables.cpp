@@ -1,5 +1,6 @@
-// Table engine phases on a large table: create, append, full scan, locate, two index creations, a scan in
-// index order, random seeks, delete, pack with both orders open.
+// Table engine phases on a large table: create, append, full scan, locate, two index creations, a reindex
+// of both orders, a scan in index order, random seeks, delete, pack with both orders open. Index creation,
+// reindex and pack run with 1, 2 and all the cores the process may use ("phase/threads seconds").
 // Usage: bench_tables [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep] [--stamps]
 // Prints one line per phase: "phase seconds". With --stamps each line also shows the phase's start and end on
 // the monotonic clock, in seconds, so a profile taken with that clock (perf record -k CLOCK_MONOTONIC) can be
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
@@ -35,27 +37,35 @@ bool gStamps = false;
 
 class Phase {
   public:
-    explicit Phase(const char* name) : name_(name), start_(std::chrono::steady_clock::now()) {}
+    explicit Phase(std::string name) : name_(std::move(name)), start_(std::chrono::steady_clock::now()) {}
     ~Phase() {
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         if (gStamps) {
             auto at = [](std::chrono::steady_clock::time_point t) {
                 return std::chrono::duration<double>(t.time_since_epoch()).count();
             };
-            std::printf("%s %.3f [%.6f %.6f]\n", name_, s, at(start_), at(std::chrono::steady_clock::now()));
+            std::printf("%s %.3f [%.6f %.6f]\n", name_.c_str(), s, at(start_),
+                        at(std::chrono::steady_clock::now()));
         } else {
-            std::printf("%s %.3f\n", name_, s);
+            std::printf("%s %.3f\n", name_.c_str(), s);
         }
         std::fflush(stdout);
     }
 
   private:
-    const char* name_;
+    std::string name_;
     std::chrono::steady_clock::time_point start_;
 };
 
 // The names appended, kept for the seek phase (upper case already, like the key).
 std::vector<std::string> gNames;
+
+// The thread counts of the build phases: 1, 2 and every core the process may use.
+std::vector<int> gThreads;
+
+std::string memoOf(const std::string& engine) {
+    return engine == "FOXCDX" ? "bench.fpt" : "bench.dbt";
+}
 
 std::string nameFor(Random& r) {
     std::string s(20, ' ');
@@ -90,6 +100,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const int cores = buildWorkers(~std::uint64_t(0));
+    for (int t : {1, 2, cores})
+        if (gThreads.empty() || t > gThreads.back()) gThreads.push_back(t);
     bool ownDir = dir.empty();
     if (ownDir) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "zytablesXXXXXX").string();
@@ -149,14 +162,27 @@ int main(int argc, char** argv) {
         const bool cdx = engine.find("CDX") != std::string::npos;
         const std::string bagName = dir + (cdx ? "/bench.cdx" : "/bname.ntx");
         const std::string bagDat = dir + (cdx ? "/bench.cdx" : "/bdat.ntx");
-        {
-            Phase p("index_upper_name");
-            ordCreate(bagName, "BNAME", "UPPER(NAME)");
+        for (int threads : gThreads) {
+            // Every round builds into new files: a replaced tag would first free the pages of the old one.
+            ordListClear();
+            std::filesystem::remove(bagName);
+            std::filesystem::remove(bagDat);
+            setBuildWorkers(threads);
+            const std::string suffix = "/" + std::to_string(threads);
+            {
+                Phase p("index_upper_name" + suffix);
+                ordCreate(bagName, "BNAME", "UPPER(NAME)");
+            }
+            {
+                Phase p("index_dtos_dat_name" + suffix);
+                ordCreate(bagDat, "BDAT", "DTOS(DAT)+NAME");
+            }
+            {
+                Phase p("reindex_two_orders" + suffix);
+                ordListRebuild();
+            }
         }
-        {
-            Phase p("index_dtos_dat_name");
-            ordCreate(bagDat, "BDAT", "DTOS(DAT)+NAME");
-        }
+        setBuildWorkers(0);
         ordSetFocus(std::string_view("BNAME"));
         std::uint64_t inOrder = 0;
         {
@@ -182,10 +208,32 @@ int main(int argc, char** argv) {
             }
             dbCommit();
         }
-        {
-            Phase p("pack_with_two_orders");
-            dbPack();
+        // Each pack starts from the same files: the table as deleted, its memo and both orders.
+        dbCloseAll();
+        const std::vector<std::string> files =
+            cdx ? std::vector<std::string>{"bench.dbf", memoOf(engine), "bench.cdx"}
+                : std::vector<std::string>{"bench.dbf", memoOf(engine), "bname.ntx", "bdat.ntx"};
+        for (const std::string& f : files)
+            std::filesystem::copy_file(dir + "/" + f, dir + "/" + f + ".before",
+                                       std::filesystem::copy_options::overwrite_existing);
+        for (int threads : gThreads) {
+            for (const std::string& f : files)
+                std::filesystem::copy_file(dir + "/" + f + ".before", dir + "/" + f,
+                                           std::filesystem::copy_options::overwrite_existing);
+            dbUseArea(true, engine, file, "BENCH", false);
+            if (!cdx) {
+                ordListAdd(bagName);
+                ordListAdd(bagDat);
+            }
+            setBuildWorkers(threads);
+            {
+                Phase p("pack_with_two_orders/" + std::to_string(threads));
+                dbPack();
+            }
+            setBuildWorkers(0);
+            if (threads != gThreads.back()) dbCloseAll();
         }
+        for (const std::string& f : files) std::filesystem::remove(dir + "/" + f + ".before");
         std::fprintf(stderr, "records %u after pack, sum %.2f, located %u\n", lastRec(), sum, foundAt);
         dbCloseAll();
     } catch (const BreakException& e) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,9 +152,10 @@ class OrderList : public OrderHooks {
     void removeEntry(Entry& e, const std::string& key, std::uint32_t recno);
     void rebuildEntries(const std::vector<Entry*>& entries);
     // Builds into targets[i] the entries of entries[i] over the records: all of them, or with `packed` those
-    // without delete flag, numbered as pack numbers them.
-    void buildEntries(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
-                      bool packed);
+    // without delete flag, numbered as pack numbers them. `targetsOf` is asked for the targets once the keys
+    // are evaluated (their files may be made meanwhile).
+    void buildEntries(const std::vector<Entry*>& entries,
+                      const std::function<std::vector<OrderFile*>()>& targetsOf, bool packed);
     void dropBag(Bag* bag);
     Bag* findBag(const std::string& path) const;
     std::string resolveBagPath(const std::string& given) const;

@@ -1,8 +1,10 @@
 // OrderList: creating orders and rebuilding them from the table.
+#include <atomic>
 #include <cstring>
 #include <filesystem>
-#include <unordered_set>
+#include <thread>
 
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/cdx_structural.h"
 #include "platform/dbe/fast_key.h"
 #include "platform/dbe/key_bytes.h"
@@ -10,7 +12,10 @@
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_list.h"
 #include "platform/dbe/order_sorter.h"
+#include "platform/dbe/parallel_scan.h"
+#include "platform/dbe/runs_on_workers.h"
 #include "platform/dbe/table_path.h"
+#include "platform/dbe/unique_filter.h"
 #include "platform/dbe/work_area.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
@@ -61,6 +66,7 @@ class RawKeys {
         entry_ = std::size_t(OrderSorter::entryWidth(width_));
     }
     bool started() const { return type_ != 0; }
+    // Room for entries at the slots [0, entries).
     void reserve(std::size_t entries) { entries_.reserve(entries * entry_); }
     // The raw bytes of entry i (character keys: already the key).
     std::string_view bytes(std::size_t i) const {
@@ -70,37 +76,47 @@ class RawKeys {
     int length() const { return length_; }
     int decimals() const { return decimals_; }
 
-    void add(const Value& v, std::uint32_t recno) {
+    // Writes the entry of record `recno` with key `v` at `slot`. REQUIRES: the slot reserved. Threads may
+    // put into different slots at once.
+    void put(std::size_t slot, const Value& v, std::uint32_t recno) {
+        std::uint8_t* e = entries_.data() + slot * entry_;
         switch (type_) {
             case 'C': {
                 if (!v.isString()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 const std::string& s = v.str();
                 std::size_t n = std::min<std::size_t>(s.size(), width_);
-                std::uint8_t* p = slot();
-                std::memcpy(p, s.data(), n);
-                std::memset(p + n, ' ', width_ - n);
+                std::memcpy(e, s.data(), n);
+                std::memset(e + n, ' ', width_ - n);
                 break;
             }
             case 'N': {
                 if (!v.isNumber()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 double d = v.num();
-                append(&d, sizeof d);
+                std::memcpy(e, &d, sizeof d);
                 break;
             }
             case 'D': {
                 if (!v.isDate()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
                 std::int32_t jd = v.date().jd;
-                append(&jd, sizeof jd);
+                std::memcpy(e, &jd, sizeof jd);
                 break;
             }
             default:
                 if (!v.isLogical()) raiseCreate(XPP_ERR_ARG_TYPE, "Key expression changes its type");
-                *slot() = v.log() ? 'T' : 'F';
+                *e = v.log() ? 'T' : 'F';
         }
-        std::uint8_t* e = entries_.data() + count_ * entry_;
         putBe32(e + width_, recno);
         std::memset(e + width_ + 4, 0, entry_ - std::size_t(width_) - 4);
-        ++count_;
+    }
+    // Of the `slots` slots put, those that `in` marks become the entries, in slot order.
+    void keep(const std::vector<unsigned char>& in, std::size_t slots) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < slots; ++i) {
+            if (!in[i]) continue;
+            if (n != i) std::memmove(entries_.data() + n * entry_, entries_.data() + i * entry_, entry_);
+            ++n;
+        }
+        count_ = n;
     }
     std::size_t size() const { return count_; }
     std::uint32_t recno(std::size_t i) const {
@@ -133,13 +149,6 @@ class RawKeys {
     }
 
   private:
-    // Room for one more entry; its value goes first.
-    std::uint8_t* slot() {
-        entries_.grow(count_ * entry_, entry_);
-        return entries_.data() + count_ * entry_;
-    }
-    void append(const void* p, std::size_t n) { std::memcpy(slot(), p, n); }
-
     char type_ = 0;
     int length_ = 0, decimals_ = 0, width_ = 0;
     std::size_t entry_ = 0;  // bytes per entry
@@ -147,15 +156,36 @@ class RawKeys {
     std::size_t count_ = 0;
 };
 
-// Builds `file` from a sorter, keeping only the first (lowest) record of each key for UNIQUE orders.
-class UniqueFilter {
+// A worker's part of a build: its own compiled key, FOR condition and fast key over its view.
+class CreateKeyTask final : public ScanTask {
   public:
-    explicit UniqueFilter(bool unique) : unique_(unique) {}
-    bool keep(const std::string& key) { return !unique_ || seen_.insert(key).second; }
+    CreateKeyTask(const std::string& keyText, const std::string& forText, const WorkArea& view, RawKeys& raw,
+                  std::vector<unsigned char>& in)
+        : key_(xpp::compile(keyText)),
+          cond_(forText.empty() ? nullptr : xpp::compile(forText)),
+          fast_(FastKey::make(*key_, view)),
+          raw_(raw),
+          in_(in) {}
+    void record(std::size_t, std::uint32_t r, WorkArea& view) override {
+        const bool isFast = fast_ && fast_->eval(view, fastValue_);
+        if (!isFast) general_ = key_->eval({});
+        const Value& k = isFast ? fastValue_ : general_;
+        bool keep = true;
+        if (cond_) {
+            Value c = cond_->eval({});
+            if (!c.isLogical()) raiseCreate(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value");
+            keep = c.log();
+        }
+        if (keep) raw_.put(r - 1, k, r);
+        in_[r - 1] = keep;
+    }
 
   private:
-    bool unique_;
-    std::unordered_set<std::string> seen_;
+    BlockRef key_, cond_;
+    std::unique_ptr<FastKey> fast_;
+    RawKeys& raw_;
+    std::vector<unsigned char>& in_;
+    Value fastValue_, general_;
 };
 
 }  // namespace
@@ -190,7 +220,7 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
     RawKeys raw;
     {
         CurrentArea current(area_);
-        std::uint32_t count = area_.lastRec();
+        const std::uint32_t count = area_.lastRec();
         if (count == 0) {
             area_.loadRecord(0);
             raw.start(keyBlock.eval({}));
@@ -204,7 +234,9 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         const std::unique_ptr<FastKey> fast = seen ? FastKey::make(*seen, area_) : nullptr;
         Value fastValue;
         Value general;
-        for (std::uint32_t r = 1; r <= count; ++r) {
+        // Entry r - 1 is record r's; `in` marks the records the FOR condition lets in.
+        std::vector<unsigned char> in(count);
+        auto evaluate = [&](std::uint32_t r) {
             area_.loadRecord(r);
             if (counting) counting->count();
             const bool isFast = fast && fast->eval(area_, fastValue);
@@ -214,15 +246,42 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
                 raw.start(k);
                 raw.reserve(count);
             }
-            bool in = true;
+            in[r - 1] = 1;
             if (maintainFor) {
                 Value c = maintainFor->eval({});
                 if (!c.isLogical())
                     raiseCreate(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value");
-                in = c.log();
+                in[r - 1] = c.log();
             }
-            if (in) raw.add(k, r);
+            if (in[r - 1]) raw.put(r - 1, k, r);
+        };
+        // The first record fixes the key's type and width; workers take the rest when the key and the FOR
+        // condition read nothing but the record.
+        if (count > 0) evaluate(1);
+        const Block& evaluated = counting ? *counting->inner() : *keyBlock.block();
+        const int workers = count > 1 ? buildWorkers(count - 1) : 1;
+        if (workers > 1 && runsOnWorkers(evaluated, area_) &&
+            (!maintainFor || runsOnWorkers(*maintainFor, area_))) {
+            ParallelScan scan(area_, 2, count, workers);
+            const std::string keySource = evaluated.text();
+            auto make = [&](WorkArea& view) -> std::unique_ptr<ScanTask> {
+                return std::make_unique<CreateKeyTask>(keySource, forText, view, raw, in);
+            };
+            scan.run(make, [&](std::uint32_t n) {
+                if (counting)
+                    for (std::uint32_t i = 0; i < n; ++i) counting->count();
+            });
+            // What the workers left (a chunk whose evaluation raised, and those after it) is evaluated here,
+            // in record order, so that an error reaches this thread's handler at the record it belongs to.
+            for (std::size_t c = 0; c < scan.chunks(); ++c) {
+                if (scan.completed(c)) continue;
+                const std::uint32_t from = scan.chunkFirst(c);
+                for (std::uint32_t r = from; r < from + scan.chunkCount(c); ++r) evaluate(r);
+            }
+        } else {
+            for (std::uint32_t r = 2; r <= count; ++r) evaluate(r);
         }
+        raw.keep(in, count);
     }
 
     OrderInfo info;
@@ -263,12 +322,45 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
     try {
         file.setKeyType(info.keyType);
         OrderSorter sorter(file.info().keyLength, file.entryOrder());
+        sorter.setWorkers(buildWorkers(raw.size()));
         UniqueFilter filter(unique);
         const std::size_t entries = raw.size();
-        if (info.keyType == 'C' && !unique && file.info().keyLength == raw.length())
+        const int workers = buildWorkers(entries);
+        const std::size_t width = std::size_t(OrderSorter::entryWidth(file.info().keyLength));
+        if (info.keyType == 'C' && !unique && file.info().keyLength == raw.length()) {
             sorter.adopt(raw.takeEntries(), entries);
-        else
+        } else if (!unique && workers > 1 && entries * width <= OrderSorter::kDefaultMemoryBound) {
+            // Other keys are encoded by the component's rules on several threads, each entry in its place.
+            LargeBuffer encoded;
+            encoded.reserve(entries * width);
+            std::atomic<bool> refused{false};
+            auto encode = [&](std::size_t from, std::size_t to) {
+                std::string k;
+                for (std::size_t i = from; i < to && !refused.load(std::memory_order_relaxed); ++i) {
+                    if (!file.encodeKey(raw.value(i), false, k)) {
+                        refused = true;
+                        return;
+                    }
+                    std::uint8_t* e = encoded.data() + i * width;
+                    std::memcpy(e, k.data(), k.size());
+                    putBe32(e + k.size(), raw.recno(i));
+                    std::memset(e + k.size() + 4, 0, width - k.size() - 4);
+                }
+            };
+            {
+                std::vector<std::jthread> threads;
+                for (int t = 1; t < workers; ++t)
+                    threads.emplace_back(encode, entries * std::size_t(t) / std::size_t(workers),
+                                         entries * std::size_t(t + 1) / std::size_t(workers));
+                encode(0, entries / std::size_t(workers));
+            }
+            if (refused)
+                raiseCreate(XPP_ERR_ARG_TYPE, "Key expression does not give an indexable value", path);
+            raw = RawKeys();
+            sorter.adopt(std::move(encoded), entries);
+        } else {
             sorter.reserve(entries);
+        }
         std::string key;
         for (std::size_t i = 0; i < raw.size(); ++i) {
             if (info.keyType == 'C') {
@@ -344,47 +436,6 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         }
     }
     focus_ = focus;
-    area_.goTop();
-}
-
-void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
-    std::vector<OrderFile*> targets;
-    for (Entry* e : entries) targets.push_back(e->file);
-    buildEntries(entries, targets, false);
-}
-
-void OrderList::buildEntries(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
-                             bool packed) {
-    if (entries.empty()) return;
-    std::vector<std::unique_ptr<OrderSorter>> sorters;
-    std::vector<UniqueFilter> filters;
-    for (Entry* e : entries) {
-        sorters.push_back(std::make_unique<OrderSorter>(e->file->info().keyLength, e->file->entryOrder()));
-        filters.emplace_back(e->file->info().unique);
-    }
-    std::uint32_t count = area_.lastRec();
-    for (auto& s : sorters) s->reserve(count);
-    std::string key;
-    std::uint32_t number = 0;
-    for (std::uint32_t r = 1; r <= count; ++r) {
-        area_.loadRecord(r);
-        if (packed && area_.deleted()) continue;
-        ++number;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, number);
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto stream = sorters[i]->finish();
-        OrderAccess access(*targets[i], true);
-        targets[i]->build(*stream);
-        entries[i]->cursor.reset();
-    }
-}
-
-void OrderList::rebuild() {
-    std::vector<Entry*> all;
-    for (auto& p : orders_) all.push_back(p.get());
-    rebuildEntries(all);
     area_.goTop();
 }
 

@@ -1,9 +1,11 @@
 // OrderList: the orders' part of pack and zap. Each open bag is copied to its journal "<file>.pk~", the
 // copy's orders are built over the records that remain, and the bags are closed while the table's commit
 // copies the journals over them; then they are opened again.
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/file_copy.h"
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_list.h"
+#include "platform/dbe/side_by_side.h"
 #include "platform/dbe/work_area.h"
 
 namespace xpp {
@@ -29,36 +31,60 @@ std::vector<std::string> OrderList::orderFiles() {
 }
 
 void OrderList::writeOrderJournals(bool zap) {
+    const char* operation = zap ? "DBZAP" : "DBPACK";
     std::vector<std::unique_ptr<OrderBag>> journals;
     std::vector<Entry*> entries;
     std::vector<OrderFile*> targets;
     for (const auto& b : bags_) {
         b->bag->flush();
-        const std::string journal = journalOf(b->path);
-        copyFileOver(b->path, journal, zap ? "DBZAP" : "DBPACK");
-        journals.push_back(engine_.open(journal, BagOpen{false, false}));
         for (const auto& e : orders_) {
             if (e->bag != b.get()) continue;
             e->slot = slotIn(*b->bag, e->file);
             e->keyType = e->file->info().keyType;
-            OrderFile& target = journals.back()->order(e->slot);
-            target.setKeyType(e->keyType);
             entries.push_back(e.get());
-            targets.push_back(&target);
         }
     }
+    // The journals start as copies of the bags; on several cores the copies are made while the keys are
+    // evaluated.
+    SideJobs copies;
+    const bool beside = !zap && buildWorkers(area_.lastRec()) > 1;
+    for (const auto& b : bags_) {
+        if (beside)
+            copies.start([from = b->path, operation] { copyFileOver(from, journalOf(from), operation); });
+        else
+            copyFileOver(b->path, journalOf(b->path), operation);
+    }
+    auto openJournals = [&] {
+        copies.finish();
+        for (const auto& b : bags_) {
+            journals.push_back(engine_.open(journalOf(b->path), BagOpen{false, false}));
+            for (Entry* e : entries) {
+                if (e->bag != b.get()) continue;
+                OrderFile& target = journals.back()->order(e->slot);
+                target.setKeyType(e->keyType);
+                targets.push_back(&target);
+            }
+        }
+        return targets;
+    };
     if (zap) {
-        for (OrderFile* t : targets) {
+        for (OrderFile* t : openJournals()) {
             VectorEntryStream none({}, {});
             OrderAccess access(*t, true);
             t->build(none);
         }
     } else {
-        buildEntries(entries, targets, true);
+        buildEntries(entries, openJournals, true);
     }
     for (auto& j : journals) j->flush();
     journals.clear();
-    for (const auto& b : bags_) syncFile(journalOf(b->path), zap ? "DBZAP" : "DBPACK");
+    if (beside) {
+        for (const auto& b : bags_)
+            copies.start([path = journalOf(b->path), operation] { syncFile(path, operation); });
+        copies.finish();
+    } else {
+        for (const auto& b : bags_) syncFile(journalOf(b->path), operation);
+    }
     // The table's commit replaces the files: nothing may hold them open or write them meanwhile.
     for (const auto& e : orders_) {
         e->cursor.reset();

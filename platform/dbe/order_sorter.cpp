@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <queue>
+#include <thread>
 
 #include "platform/dbe/key_bytes.h"
 #include "platform/dbe/order_error.h"
+#include "platform/dbe/part_merge.h"
 #include "platform/dbe/record_sort.h"
 #include "platform/sys/error.h"
 
@@ -41,14 +43,17 @@ class EntryDecoder {
     std::string key_;
 };
 
-// The entries held in memory, sorted.
+// The entries held in memory, sorted: in place, or in the order of `order` (the indexes of the entries in
+// order, when they were sorted in parts).
 class MemoryStream : public EntryStream {
   public:
-    MemoryStream(LargeBuffer records, std::size_t count, int keyLength, int width, EntryOrder order)
+    MemoryStream(LargeBuffer records, std::size_t count, int keyLength, int width, EntryOrder order,
+                 std::vector<std::uint32_t> inOrder)
         : records_(std::move(records)),
           count_(count),
           width_(std::size_t(width)),
-          decoder_(keyLength, order) {}
+          decoder_(keyLength, order),
+          order_(std::move(inOrder)) {}
     std::uint64_t size() const override { return count_; }
     bool next(std::string_view& key, std::uint32_t& recno) override {
         const std::uint8_t* e = nextEntry();
@@ -59,7 +64,9 @@ class MemoryStream : public EntryStream {
     // The next encoded entry, or null at the end.
     const std::uint8_t* nextEntry() {
         if (pos_ >= count_) return nullptr;
-        return records_.data() + width_ * pos_++;
+        const std::size_t i = order_.empty() ? pos_ : order_[pos_];
+        ++pos_;
+        return records_.data() + width_ * i;
     }
 
   private:
@@ -67,6 +74,7 @@ class MemoryStream : public EntryStream {
     std::size_t count_;
     std::size_t width_;
     EntryDecoder decoder_;
+    std::vector<std::uint32_t> order_;
     std::size_t pos_ = 0;
 };
 
@@ -200,8 +208,27 @@ void OrderSorter::writeRun(std::uint8_t* entries, std::size_t count) {
 }
 
 std::unique_ptr<EntryStream> OrderSorter::finish() {
-    sortRecords(records_.data(), width_, held_);
-    auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_);
+    // Below this many entries per thread, threads cost more than they save.
+    constexpr std::size_t kLeastPerThread = 32768;
+    const std::size_t threads = std::min<std::size_t>(std::size_t(std::max(1, workers_)),
+                                                      std::max<std::size_t>(1, held_ / kLeastPerThread));
+    std::vector<std::size_t> parts;
+    for (std::size_t p = 0; p <= threads; ++p) parts.push_back(held_ * p / threads);
+    std::vector<std::uint32_t> inOrder;
+    if (threads == 1) {
+        sortRecords(records_.data(), width_, held_);
+    } else {
+        std::vector<std::thread> sorting;
+        for (std::size_t p = 1; p < threads; ++p)
+            sorting.emplace_back([this, from = parts[p], to = parts[p + 1]] {
+                sortRecords(records_.data() + from * std::size_t(width_), width_, to - from);
+            });
+        sortRecords(records_.data(), width_, parts[1]);
+        for (auto& t : sorting) t.join();
+        inOrder = mergedOrder(records_.data(), std::size_t(width_), parts, int(threads));
+    }
+    auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_,
+                                                 std::move(inOrder));
     held_ = 0;
     if (runs_.empty()) return memory;
     return std::make_unique<SortedRunMerge>(*this, std::move(memory));

@@ -36,6 +36,9 @@ class OrderSorter {
     // Takes `count` entries laid out as for an ascending order (entryWidth bytes each: key, record number
     // big-endian, zeros), as if they had been added in turn. REQUIRES: nothing added before.
     void adopt(LargeBuffer entries, std::size_t count);
+    // Sorts what it holds in memory on up to `workers` threads (1 by default); the parts are merged as the
+    // stream reads them.
+    void setWorkers(int workers) { workers_ = workers; }
     std::uint64_t size() const { return total_; }
     int runsWritten() const { return int(runs_.size()); }
 
@@ -61,6 +64,7 @@ class OrderSorter {
     std::vector<std::FILE*> runs_;  // sorted runs of encoded entries; closed in the destructor
     std::vector<std::uint64_t> runSizes_;
     std::uint64_t total_ = 0;
+    int workers_ = 1;
     friend class SortedRunMerge;
 };
 

@@ -86,6 +86,7 @@ class AliasExprNode final : public Node {
     AliasExprNode(AreaRef area, Node* expr) : area_(std::move(area)), expr_(expr) {}
     // REQUIRES: the area reference is not FIELD (the parser never builds FIELD->(expr)).
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override { out.push_back(expr_); }
 
   private:
     AreaRef area_;

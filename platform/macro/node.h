@@ -34,6 +34,8 @@ class Node {
     // Assignable nodes (parameters, fields, ALIAS->FIELD) store `v`.
     virtual bool assignable() const { return false; }
     virtual void assign(Frame& f, const Value& v);
+    // The nodes this one evaluates (an omitted argument is left out), for code that inspects an expression.
+    virtual void children(std::vector<const Node*>& out) const { (void)out; }
     int height = 1;  // longest path to a leaf, kept by the parser to bound the evaluator's recursion
 };
 

@@ -40,6 +40,9 @@ class ListNode final : public Node {
   public:
     explicit ListNode(std::vector<Node*> items) : items_(std::move(items)) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override {
+        out.insert(out.end(), items_.begin(), items_.end());
+    }
 
   private:
     std::vector<Node*> items_;
@@ -49,6 +52,10 @@ class ArrayNode final : public Node {
   public:
     explicit ArrayNode(std::vector<Node*> items) : items_(std::move(items)) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override {
+        for (Node* n : items_)
+            if (n) out.push_back(n);
+    }
 
   private:
     std::vector<Node*> items_;  // nullptr: an empty element (NIL)
@@ -69,6 +76,7 @@ class IifNode final : public Node {
   public:
     IifNode(Node* c, Node* a, Node* b) : c_(c), a_(a), b_(b) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override { out.insert(out.end(), {c_, a_, b_}); }
 
   private:
     Node* c_;
@@ -81,6 +89,7 @@ class LogicNode final : public Node {
   public:
     LogicNode(bool isAnd, Node* l, Node* r) : isAnd_(isAnd), l_(l), r_(r) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override { out.insert(out.end(), {l_, r_}); }
 
   private:
     bool isAnd_;
@@ -94,6 +103,7 @@ class UnaryNode final : public Node {
   public:
     UnaryNode(UnOp op, Node* a) : op_(op), a_(a) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override { out.push_back(a_); }
 
   private:
     UnOp op_;
@@ -106,6 +116,7 @@ class BinaryNode final : public Node {
   public:
     BinaryNode(BinOp op, Node* l, Node* r) : op_(op), l_(l), r_(r) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override { out.insert(out.end(), {l_, r_}); }
     BinOp op() const { return op_; }
     const Node* left() const { return l_; }
     const Node* right() const { return r_; }
@@ -120,6 +131,7 @@ class AssignNode final : public Node {
   public:
     AssignNode(Node* target, Node* value) : target_(target), value_(value) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override { out.insert(out.end(), {target_, value_}); }
 
   private:
     Node* target_;
@@ -132,6 +144,7 @@ class IncDecNode final : public Node {
     IncDecNode(Node* target, bool increment, bool prefix)
         : target_(target), inc_(increment), prefix_(prefix) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override { out.push_back(target_); }
 
   private:
     Node* target_;
@@ -144,6 +157,10 @@ class CallNode final : public Node {
   public:
     CallNode(const Builtin* fn, std::vector<Node*> args) : fn_(fn), args_(std::move(args)) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override {
+        for (Node* n : args_)
+            if (n) out.push_back(n);
+    }
     const Builtin* function() const { return fn_; }
     const std::vector<Node*>& args() const { return args_; }
 
@@ -158,6 +175,10 @@ class NativeCallNode final : public Node {
     NativeCallNode(std::shared_ptr<const NativeFunction> fn, std::vector<Node*> args)
         : fn_(std::move(fn)), args_(std::move(args)) {}
     Value eval(Frame& f) override;
+    void children(std::vector<const Node*>& out) const override {
+        for (Node* n : args_)
+            if (n) out.push_back(n);
+    }
 
   private:
     std::shared_ptr<const NativeFunction> fn_;

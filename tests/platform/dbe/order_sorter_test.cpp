@@ -15,6 +15,7 @@ struct SortCase {
     int entries;
     bool expectRuns;
     int fewValuesUpTo = 9;  // leading key bytes drawn from three values only
+    int threads = 1;        // sorting what is held in memory (parts of at least 32,768 entries each)
 };
 
 TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
@@ -28,10 +29,16 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
         {30, {true, false}, OrderSorter::kDefaultMemoryBound, 9000, false, 24},
         {30, {false, false}, 60000, 9000, true, 24},
         {30, {true, true}, 60000, 9000, true, 30},
+        // Parts sorted side by side and merged: an odd number of parts, descending keys and record numbers,
+        // keys whose first eight bytes are the whole entry, and parts beside runs.
+        {12, {false, false}, OrderSorter::kDefaultMemoryBound, 200000, false, 9, 5},
+        {20, {true, true}, OrderSorter::kDefaultMemoryBound, 140000, false, 9, 3},
+        {4, {false, false}, OrderSorter::kDefaultMemoryBound, 100000, false, 2, 7},
+        {12, {false, false}, 2400000, 300000, true, 9, 4},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.keyLength << " desc " << c.order.keysDescending << " bound " << c.memoryBound);
+        SCOPED_TRACE(testing::Message() << c.keyLength << " desc " << c.order.keysDescending << " bound "
+                                        << c.memoryBound << " threads " << c.threads);
         std::mt19937 rng(c.keyLength + c.entries);
         struct E {
             std::string key;
@@ -39,6 +46,7 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
         };
         std::vector<E> all;
         OrderSorter sorter(c.keyLength, c.order, c.memoryBound);
+        sorter.setWorkers(c.threads);
         for (int i = 0; i < c.entries; ++i) {
             std::string k(c.keyLength, ' ');
             // Few distinct values in the first bytes, so that equal keys and equal prefixes are common.

@@ -1,0 +1,250 @@
+// OrderList: rebuilding orders from the table (ordListRebuild, and pack's new orders). Keys are evaluated
+// by worker threads when every key and FOR condition reads nothing but the record, else on this thread.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+#include "platform/dbe/build_workers.h"
+#include "platform/dbe/fast_key.h"
+#include "platform/dbe/key_bytes.h"
+#include "platform/dbe/large_buffer.h"
+#include "platform/dbe/order_access.h"
+#include "platform/dbe/order_list.h"
+#include "platform/dbe/order_sorter.h"
+#include "platform/dbe/parallel_scan.h"
+#include "platform/dbe/runs_on_workers.h"
+#include "platform/dbe/side_by_side.h"
+#include "platform/dbe/unique_filter.h"
+#include "platform/dbe/work_area.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+namespace {
+
+// The entries of one order while its keys are evaluated: slot r - 1 holds record r's entry (the key, the
+// record number big-endian, zeros: the sorter's ascending layout) when `in` marks it.
+struct BuildOut {
+    const OrderFile* target = nullptr;
+    std::string keyText, forText;
+    std::size_t width = 0;
+    int keyLength = 0;
+    LargeBuffer entries;
+    std::vector<unsigned char> in;
+
+    void put(std::uint32_t r, const std::string& key) {
+        std::uint8_t* e = entries.data() + std::size_t(r - 1) * width;
+        std::memcpy(e, key.data(), std::size_t(keyLength));
+        putBe32(e + keyLength, r);
+        std::memset(e + keyLength + 4, 0, width - std::size_t(keyLength) - 4);
+        in[r - 1] = 1;
+    }
+};
+
+[[noreturn]] void raiseKey(const char* description, const char* operation) {
+    ErrorRef e = makeError(XPP_ERR_ARG_TYPE, 0, description, operation);
+    e->subSystem = "DBFDBE";
+    raiseFatal(e);
+}
+
+// A worker's part of a rebuild: its own compiled keys, FOR conditions and fast keys over its view.
+class RebuildKeyTask final : public ScanTask {
+  public:
+    RebuildKeyTask(std::vector<BuildOut>& outs, bool packed, std::vector<unsigned char>& gone,
+                   const WorkArea& view)
+        : outs_(outs), packed_(packed), gone_(gone) {
+        for (const BuildOut& o : outs) {
+            Order& w = orders_.emplace_back();
+            w.key = xpp::compile(o.keyText);
+            w.cond = o.forText.empty() ? nullptr : xpp::compile(o.forText);
+            w.fast = FastKey::make(*w.key, view);
+        }
+    }
+    void record(std::size_t, std::uint32_t r, WorkArea& view) override {
+        if (packed_ && view.deleted()) {
+            gone_[r - 1] = 1;
+            return;
+        }
+        for (std::size_t i = 0; i < outs_.size(); ++i) {
+            Order& w = orders_[i];
+            if (w.cond) {
+                Value c = w.cond->eval({});
+                if (!c.isLogical()) raiseKey("FOR condition does not give a logical value", "ORDFOR");
+                if (!c.log()) continue;
+            }
+            const bool fast = w.fast && w.fast->eval(view, w.fastValue);
+            if (!fast) general_ = w.key->eval({});
+            if (!outs_[i].target->encodeKey(fast ? w.fastValue : general_, false, key_))
+                raiseKey("Key expression gives a value of another type than the order's key", "ORDKEY");
+            outs_[i].put(r, key_);
+        }
+    }
+
+  private:
+    struct Order {
+        BlockRef key, cond;
+        std::unique_ptr<FastKey> fast;
+        Value fastValue;
+    };
+    std::vector<BuildOut>& outs_;
+    bool packed_;
+    std::vector<unsigned char>& gone_;
+    std::vector<Order> orders_;
+    Value general_;
+    std::string key_;
+};
+
+}  // namespace
+
+void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
+    buildEntries(
+        entries,
+        [&] {
+            std::vector<OrderFile*> targets;
+            for (Entry* e : entries) targets.push_back(e->file);
+            return targets;
+        },
+        false);
+}
+
+void OrderList::buildEntries(const std::vector<Entry*>& entries,
+                             const std::function<std::vector<OrderFile*>()>& targetsOf, bool packed) {
+    if (entries.empty()) return;
+    const std::uint32_t count = area_.lastRec();
+    int workers = buildWorkers(count);
+    for (Entry* e : entries) {
+        if (!runsOnWorkers(*e->key, area_) || (e->cond && !runsOnWorkers(*e->cond, area_))) workers = 1;
+        // Workers put each record's entry in place, so every order's entries must fit the sorter's memory.
+        const std::uint64_t bytes =
+            std::uint64_t(count) * std::uint64_t(OrderSorter::entryWidth(e->file->info().keyLength));
+        if (bytes > OrderSorter::kDefaultMemoryBound) workers = 1;
+    }
+    std::vector<std::unique_ptr<OrderSorter>> sorters;
+    for (Entry* e : entries) {
+        sorters.push_back(std::make_unique<OrderSorter>(e->file->info().keyLength, e->file->entryOrder()));
+        sorters.back()->setWorkers(buildWorkers(count));
+    }
+
+    if (workers <= 1) {
+        std::vector<UniqueFilter> filters;
+        for (Entry* e : entries) filters.emplace_back(e->file->info().unique);
+        for (auto& s : sorters) s->reserve(count);
+        std::string key;
+        std::uint32_t number = 0;
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            area_.loadRecord(r);
+            if (packed && area_.deleted()) continue;
+            ++number;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, number);
+        }
+    } else {
+        std::vector<BuildOut> outs(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            BuildOut& o = outs[i];
+            const OrderInfo& info = entries[i]->file->info();
+            o.target = entries[i]->file;
+            o.keyText = info.keyText;
+            o.forText = info.forText;
+            o.keyLength = info.keyLength;
+            o.width = std::size_t(OrderSorter::entryWidth(info.keyLength));
+            o.entries.reserve(std::size_t(count) * o.width);
+            o.in.assign(count, 0);
+        }
+        std::vector<unsigned char> gone(count, 0);
+        {
+            CurrentArea current(area_);
+            ParallelScan scan(area_, 1, count, workers);
+            scan.run(
+                [&](WorkArea& view) { return std::make_unique<RebuildKeyTask>(outs, packed, gone, view); },
+                {});
+            // What the workers left is evaluated here in record order, so that an error reaches this
+            // thread's handler at the record it belongs to.
+            std::string key;
+            for (std::size_t c = 0; c < scan.chunks(); ++c) {
+                if (scan.completed(c)) continue;
+                const std::uint32_t from = scan.chunkFirst(c);
+                for (std::uint32_t r = from; r < from + scan.chunkCount(c); ++r) {
+                    area_.loadRecord(r);
+                    if (packed && area_.deleted()) {
+                        gone[r - 1] = 1;
+                        continue;
+                    }
+                    for (std::size_t i = 0; i < entries.size(); ++i)
+                        if (keyOf(*entries[i], key)) outs[i].put(r, key);
+                }
+            }
+        }
+        // The entries in record order, numbered as the table will number its records.
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            BuildOut& o = outs[i];
+            UniqueFilter filter(entries[i]->file->info().unique);
+            const bool unique = entries[i]->file->info().unique;
+            std::uint32_t number = 0;
+            std::size_t n = 0;
+            std::string key;
+            for (std::uint32_t r = 1; r <= count; ++r) {
+                if (gone[r - 1]) continue;
+                ++number;
+                if (!o.in[r - 1]) continue;
+                std::uint8_t* e = o.entries.data() + std::size_t(r - 1) * o.width;
+                if (unique) {
+                    key.assign(reinterpret_cast<const char*>(e), std::size_t(o.keyLength));
+                    if (filter.keep(key)) sorters[i]->add(key, number);
+                    continue;
+                }
+                putBe32(e + o.keyLength, number);
+                if (n != r - 1) std::memmove(o.entries.data() + n * o.width, e, o.width);
+                ++n;
+            }
+            if (!unique) sorters[i]->adopt(std::move(o.entries), n);
+            o.entries.release();
+        }
+    }
+    const std::vector<OrderFile*> targets = targetsOf();
+    const int cores = buildWorkers(count);
+    if (cores <= 1 || entries.size() == 1) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto stream = sorters[i]->finish();
+            OrderAccess access(*targets[i], true);
+            targets[i]->build(*stream);
+            entries[i]->cursor.reset();
+        }
+        return;
+    }
+    // Several orders side by side: all are sorted at once, sharing the cores; then the bags are written at
+    // once, the orders of one bag one after another (a bag's file takes one writer at a time).
+    std::vector<std::unique_ptr<EntryStream>> streams(entries.size());
+    std::vector<std::function<void()>> sorting;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        sorters[i]->setWorkers(std::max(1, cores / int(entries.size())));
+        sorting.push_back([&, i] { streams[i] = sorters[i]->finish(); });
+    }
+    runSideBySide(sorting);
+    std::vector<std::function<void()>> writing;
+    std::vector<const Bag*> bags;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (std::find(bags.begin(), bags.end(), entries[i]->bag) != bags.end()) continue;
+        const Bag* bag = entries[i]->bag;
+        bags.push_back(bag);
+        writing.push_back([&, bag] {
+            for (std::size_t j = 0; j < entries.size(); ++j) {
+                if (entries[j]->bag != bag) continue;
+                OrderAccess access(*targets[j], true);
+                targets[j]->build(*streams[j]);
+            }
+        });
+    }
+    runSideBySide(writing);
+    for (Entry* e : entries) e->cursor.reset();
+}
+
+void OrderList::rebuild() {
+    std::vector<Entry*> all;
+    for (auto& p : orders_) all.push_back(p.get());
+    rebuildEntries(all);
+    area_.goTop();
+}
+
+}  // namespace xpp
