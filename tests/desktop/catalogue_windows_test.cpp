@@ -11,6 +11,7 @@
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/form_wnd.h"
 #include "app/project/catalogue/include_wnd.h"
+#include "app/project/catalogue/project_wnd.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/catalogue/version_wnd.h"
 #include "framed_window.h"
@@ -48,7 +49,7 @@ TEST(DesktopCatalogue, TheNamePromptsShowTheirLabelFieldAndSaveWhole) {
     ExpectPromptShownWhole<zy::Form_WND>("desktop_form_prompt.png");
 }
 
-TEST(DesktopCatalogue, TheVersionProgramAndSettingsWindowsShowTheirControlsWhole) {
+TEST(DesktopCatalogue, TheRecordWindowsShowTheirControlsWhole) {
     zytest::DesktopSession::start();
     zytest::TempDir dir;
     static const bool engines = (zy::dbeSys(), true);
@@ -93,6 +94,20 @@ TEST(DesktopCatalogue, TheVersionProgramAndSettingsWindowsShowTheirControlsWhole
         w->create();
         xpp::test::Closing closing{w};
         ExpectShownWhole(*w, {628, 354}, *w->Programmer, "desktop_settings_window.png");
+    }
+    ASSERT_TRUE(zy::OpenPROJECT());
+    ASSERT_TRUE(xpp::dbAppend());
+    xpp::fieldPut(xpp::fieldPos("NAME"), xpp::Value("Ledger"));
+    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::makeDate(2024, 3, 5)));
+    xpp::fieldPut(xpp::fieldPos("DBE"), xpp::Value("FOXCDX"));
+    xpp::fieldPut(xpp::fieldPos("DEF_INCLUD"), xpp::Value("#include \"Common.ch\"\r\n"));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    {
+        auto w = std::make_shared<zy::Project_Wnd>();
+        w->create();
+        xpp::test::Closing closing{w};
+        ExpectShownWhole(*w, {412, 500}, *w->Name, "desktop_project_window.png");
     }
     xpp::dbCloseAll();
     zy::SetCatalogueFolder("");

@@ -18,9 +18,16 @@ xpp::Value CatalogueLink::eval(std::span<const xpp::Value> args) {
         if (form_ == LinkForm::DateText && v.isDate()) return xpp::Value(xpp::dtoc(v.date()));
         return v;
     }
+    const int pos = xpp::fieldPos(field());
     xpp::Value value = args[0];
-    if (form_ == LinkForm::DateText && value.isString()) value = xpp::Value(xpp::ctod(value.str()));
-    xpp::fieldPut(xpp::fieldPos(field()), value);
+    if (form_ == LinkForm::DateText && value.isString()) {
+        // A date shown with a two-digit year and left as it was keeps its century: read back through the
+        // epoch, 03/05/24 of 2024 would become 1924.
+        const xpp::Value stored = xpp::fieldGet(pos);
+        const bool unchanged = stored.isDate() && xpp::dtoc(stored.date()) == value.str();
+        value = unchanged ? stored : xpp::Value(xpp::ctod(value.str()));
+    }
+    xpp::fieldPut(pos, value);
     return args[0];
 }
 

@@ -12,6 +12,7 @@ enum class LinkForm {
     Trimmed,    // read without trailing blanks, written as given
     Unchanged,  // read and written as stored (memos, logicals, the engine name)
     DateText,   // read as the date's text in the thread's date format, written as the date that text reads as
+                // (a text equal to the stored date's text writes the stored date: its century is kept)
 };
 
 // A FieldLink on ALIAS->FIELD in `form`; the write assigns the field of the current record of that area under

@@ -189,15 +189,20 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o) {
     }
     const RowLock lock(recno);
     if (!lock.held()) return self;
-    if (!xpp::file(verDir + "/GOBACK.BAT") && !WriteOrSay(verDir + "/GOBACK.BAT", GobackText(*root, verDir)))
-        return self;
-    if (!WriteOrSay(verDir + "/MAKEDEF.BAT", "ren " + verDir + " " + LastName(*root) + "\r\n")) return self;
-    if (!WriteOrSay(verDir + "/VERSION.IDE", verName + "\r\n")) return self;
-    // The renames' own failures show in the marker test below.
-    if (active) xpp::runBatch({.file = *root + "/GOBACK.BAT", .wait = true, .workDir = {}});
-    xpp::runBatch({.file = verDir + "/MAKEDEF.BAT", .wait = true, .workDir = {}});
+    // A file that cannot be written (the folder is missing, say) leaves the switch undone: no batch file
+    // runs, and the user hears what a refused rename tells.
+    const bool written =
+        (xpp::file(verDir + "/GOBACK.BAT") ||
+         xpp::memoWrit(verDir + "/GOBACK.BAT", GobackText(*root, verDir))) &&
+        xpp::memoWrit(verDir + "/MAKEDEF.BAT", "ren " + verDir + " " + LastName(*root) + "\r\n") &&
+        xpp::memoWrit(verDir + "/VERSION.IDE", verName + "\r\n");
+    if (written) {
+        // The renames' own failures show in the marker test below.
+        if (active) xpp::runBatch({.file = *root + "/GOBACK.BAT", .wait = true, .workDir = {}});
+        xpp::runBatch({.file = verDir + "/MAKEDEF.BAT", .wait = true, .workDir = {}});
+    }
     const std::string marker = *root + "/VERSION.IDE";
-    if (!xpp::file(marker) || xpp::memoRead(marker).substr(0, verName.size()) != verName) {
+    if (!written || !xpp::file(marker) || xpp::memoRead(marker).substr(0, verName.size()) != verName) {
         xpp::msgBox("Version not Changed, Path is locked");
         return self;
     }

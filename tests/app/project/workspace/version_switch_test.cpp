@@ -178,6 +178,16 @@ TEST_F(VersionSwitchTest, AFolderThatCannotBeRenamedChangesNothingOfTheVersions)
     EXPECT_TRUE(fs::exists(versions + "xpp1.7/v17"));
 }
 
+TEST_F(VersionSwitchTest, AMissingVersionFolderRunsNoBatchFileAndChangesNothing) {
+    AddRow("1.7", versions + "xpp1.9", false);
+    GuiDriver::answerNextMessageBox("OK");
+    Pick("1.7");
+    EXPECT_EQ(Boxes(), "[Version not Changed, Path is locked]");
+    EXPECT_TRUE(fs::exists(root + "/v16")) << "the active version keeps the root's name";
+    EXPECT_FALSE(fs::exists(versions + "xpp1.6"));
+    EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
+}
+
 TEST_F(VersionSwitchTest, ACompilerOutsideTheVersionsParentRenamesNothing) {
     AddRow("1.7", versions + "xpp1.7", false);
     Setting("COMPILER", dir.str() + "elsewhere/xpp/bin/xpp");
