@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/common/break_scope.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
@@ -83,8 +84,17 @@ bool OpenProjectCatalogue() {
         {"SETTINGS", &OpenSETTINGS}, {"VER", &OpenVERSION}, {"PROJECT", &OpenPROJECT}, {"CODE", &OpenCODE},
         {"DLLS", &OpenDLLS},         {"XLIB", &OpenXLIBS},  {"XOBJ", &OpenXOBJS}};
     for (const auto& [table, open] : tables) {
-        if (!open()) {
-            xpp::msgBox(std::string("Could not open ") + table + ".DBF");
+        std::string why;
+        bool opened = false;
+        try {
+            BreakScope recover;
+            opened = open();
+        } catch (const xpp::BreakException& e) {
+            // A run-time error of the open (a file that cannot be made, read or indexed): told below.
+            if (const auto err = e.value().as<xpp::Error>()) why = err->description;
+        }
+        if (!opened) {
+            xpp::msgBox(std::string("Could not open ") + table + ".DBF" + (why.empty() ? "" : ": " + why));
             return false;
         }
     }

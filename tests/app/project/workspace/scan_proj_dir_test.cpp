@@ -21,6 +21,12 @@ using Strings = std::vector<std::string>;
 
 class ScanProjDir : public ScanTest {};
 
+std::string ScanTestBoxes() {
+    std::string texts;
+    for (const auto& b : GuiDriver::messageBoxes()) texts += "[" + b.text + "]";
+    return texts;
+}
+
 }  // namespace
 
 TEST_F(ScanProjDir, IdeModeOnAnEmptyCatalogueCreatesTheTablesAndTheMenuBar) {
@@ -303,4 +309,24 @@ TEST_F(ScanProjDir, AProgramItemOpensItsFileInTheEditor) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(xpp::upper(lines[1]), xpp::upper(work.string() + "/Util.PRG"));
     EXPECT_EQ(Boxes(), "");
+}
+
+TEST(IdeModeStart, ATableThatCannotBeOpenedIsNamedAndNoProjectMenusAreMade) {
+    cattest::MainThreadSettings();
+    zytest::TempDir dir;
+    zytest::KeyStoreScope keys{dir.file("registry.keys")};
+    SetCatalogueFolder(dir.str());
+    std::filesystem::create_directories(CatalogueDataFile("CODE"));  // a folder where the table belongs
+    GuiDriver::clearMessageBoxes();
+    {
+        shelltest::MainWindow w(dir.str());
+        GuiDriver::answerNextMessageBox("OK");
+        StartIdeMode(*w.main);
+        EXPECT_EQ(ScanTestBoxes(), "[Could not open CODE.DBF: File cannot be created]");
+        EXPECT_EQ(w->queryMenuBar()->numItems(), 3);
+        EXPECT_FALSE(MenuSlot(*w.main, kProgramsMenu));
+    }
+    xpp::dbCloseAll();
+    SetCatalogueFolder("");
+    xpp::set(xpp::SET_DELETED, xpp::Value(false));
 }
