@@ -8,6 +8,7 @@
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/include_lines.h"
 #include "scan_fixture.h"
+#include "support/child_process.h"
 #include "workspace_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -329,4 +330,25 @@ TEST(IdeModeStart, ATableThatCannotBeOpenedIsNamedAndNoProjectMenusAreMade) {
     xpp::dbCloseAll();
     SetCatalogueFolder("");
     xpp::set(xpp::SET_DELETED, xpp::Value(false));
+}
+
+TEST_F(ScanProjDir, ARowLockedByAnotherUserIsLeftAsItWasAndTheOthersAreUpdated) {
+    WriteFile("a.prg", "#include \"A.CH\"\n");
+    WriteFile("b.prg", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");
+    WriteFile("a.prg", "#include \"NEW.CH\"\n");
+    WriteFile("b.prg", "#include \"B.CH\"\n");
+    {
+        zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
+                                    {"ZY_HOLD_TABLE=" + CatalogueDataFile("CODE"), "ZY_HOLD_RECNO=1"});
+        ASSERT_TRUE(holder.held());
+        zy::ScanProjDir(Main(), kID);
+    }
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");  // row 1, held: unchanged
+    EXPECT_EQ(Includes("b.prg"), "#include \"B.CH\"\r\n");
+    EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"B.CH\"", "\"NEW.CH\""}));
+    EXPECT_EQ(CodeRows().size(), 2u);
 }
