@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/value/date.h"
+
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/include_lines.h"
@@ -64,6 +66,10 @@ TEST_F(ScanProjDir, LoadsTheProjectOfItsWorkDirectory) {
         EXPECT_EQ(CodeRows(), (Strings{"main.prg|" + kID, "Util.PRG|" + kID}));
         EXPECT_EQ(Includes("main.prg"), "#include \"STD.CH\"\r\n#include <BOX.CH>\r\n");
         EXPECT_EQ(Includes("Util.PRG"), "");
+        xpp::dbGoTop();  // the files were made today: their birth and last write
+        EXPECT_EQ(Get("STARTDATE").date(), xpp::today());
+        EXPECT_EQ(Get("LASTDATE").date(), xpp::today());
+        EXPECT_EQ(xpp::rtrim(Get("PROGRAMMER").str()), "ANN");
         EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "MAIN.PRG", "UTIL.PRG"}));
         EXPECT_EQ(Items(kExcludeMenu), (Strings{"MAIN.PRG", "UTIL.PRG"}));
         EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"STD.CH\"", "<BOX.CH>"}));
