@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
 
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/xbp_push_button.h"
 #include "platform/value/date.h"
+#include "support/gui_kit.h"
+#include "tests/app/common/test_dirs.h"
+#include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/last_project.h"
@@ -357,4 +364,42 @@ TEST_F(ScanProjDir, ARowLockedByAnotherUserIsLeftAsItWasAndTheOthersAreUpdated) 
     EXPECT_EQ(Includes("b.prg"), "#include \"B.CH\"\r\n");
     EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"B.CH\"", "\"NEW.CH\""}));
     EXPECT_EQ(CodeRows().size(), 2u);
+}
+
+namespace {
+
+// The visible top-level windows titled `title`.
+int WindowsTitled(const std::string& title) {
+    return xpp::guiCall([&] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().toStdString() == title) ++n;
+        return n;
+    });
+}
+
+}  // namespace
+
+TEST_F(ScanProjDir, DataDictionaryOpensTheDictionaryWindowOnlyOnceAtATime) {
+    zytest::TempDir home;
+    zytest::HomeScope homeScope(home.str());
+    zytest::CreateDictionaryTables(home.str());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // The thread of the first round may still be ending: its window is gone, so pick until one opens.
+        std::shared_ptr<xpp::XbpDialog> d;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            if ((d = GuiDriver::dialogTitled("Data Dictionaries"))) return true;
+            EXPECT_TRUE(GuiDriver::pickMenu(Main(), "~Data/Data ~Dictionary"));
+            return false;
+        }));
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/Data ~Dictionary"));
+        GuiDriver::settle();
+        EXPECT_EQ(WindowsTitled("Data Dictionaries"), 1);
+        auto close = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Close");
+        ASSERT_TRUE(close && GuiDriver::click(*close));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return WindowsTitled("Data Dictionaries") == 0; }));
+        d.reset();
+    }
+    EXPECT_EQ(Boxes(), "");
 }
