@@ -1,7 +1,10 @@
 #include "app/project/workspace/ide_mode.h"
 
+#include <atomic>
+#include <memory>
 #include <utility>
 
+#include "app/common/break_scope.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
@@ -9,10 +12,12 @@
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/version_switch.h"
+#include "app/tableeditor/frame/dictionary_editor.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/thread.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -56,6 +61,21 @@ void FillProjectMenu(IDEmain& m) {
                                                      })));
 }
 
+// "Data ~Dictionary": the dictionary in a thread of its own; a pick while it runs starts no second one.
+void AddDictionaryItem(IDEmain& m) {
+    const auto data = MenuSlot(m, kDataMenu);
+    if (!data) return;
+    auto running = std::make_shared<std::atomic<bool>>(false);
+    data->addItem(xpp::MenuItem("Data ~Dictionary", xpp::typed([running](IDEmain& main) {
+                                    if (running->exchange(true)) return;
+                                    auto thread = std::make_shared<xpp::Thread>();
+                                    thread->start([running, dir = main.WorkPath] {
+                                        DictionaryEditor(dir);
+                                        running->store(false);
+                                    });
+                                })));
+}
+
 void FillVersionsMenu(IDEmain& m) {
     const auto menu = MenuSlot(m, kVersionsMenu);
     menu->addItem(xpp::MenuItem("~Add Version", xpp::typed([](IDEmain& main) {
@@ -83,8 +103,17 @@ bool OpenProjectCatalogue() {
         {"SETTINGS", &OpenSETTINGS}, {"VER", &OpenVERSION}, {"PROJECT", &OpenPROJECT}, {"CODE", &OpenCODE},
         {"DLLS", &OpenDLLS},         {"XLIB", &OpenXLIBS},  {"XOBJ", &OpenXOBJS}};
     for (const auto& [table, open] : tables) {
-        if (!open()) {
-            xpp::msgBox(std::string("Could not open ") + table + ".DBF");
+        std::string why;
+        bool opened = false;
+        try {
+            BreakScope recover;
+            opened = open();
+        } catch (const xpp::BreakException& e) {
+            // A run-time error of the open (a file that cannot be made, read or indexed): told below.
+            if (const auto err = e.value().as<xpp::Error>()) why = err->description;
+        }
+        if (!opened) {
+            xpp::msgBox(std::string("Could not open ") + table + ".DBF" + (why.empty() ? "" : ": " + why));
             return false;
         }
     }
@@ -117,6 +146,7 @@ void StartIdeMode(IDEmain& m) {
     if (!CreateLastProjKey())
         xpp::msgBox("The last-project key could not be made; the last project is not kept.");
     BuildProjectMenuBar(m);
+    AddDictionaryItem(m);
     const xpp::Value last = GetLastProj();
     if (!last.isString() || xpp::alltrim(last.str()).empty()) return;
     xpp::dbSelectArea("PROJECT");

@@ -9,7 +9,8 @@
 namespace zy {
 
 // Opens SETTINGS, VER, PROJECT, CODE, DLLS, XLIB and XOBJ in this thread. The first that cannot be opened is
-// named in a message ("Could not open PROJECT.DBF") and false comes back.
+// named in a message ("Could not open PROJECT.DBF", with the run-time error's description when one was
+// raised) and false comes back.
 bool OpenProjectCatalogue();
 
 // Rebuilds the menu bar of `m` as above: the project-dependent positions (2-9, 13, 14) disabled until a
