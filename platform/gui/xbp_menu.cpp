@@ -124,6 +124,10 @@ void XbpMenuBase::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
 
 void XbpMenuBase::rebuild() {
     if (status() != XBP_STAT_CREATE) return;
+    if (batch_ > 0) {
+        pending_ = true;
+        return;
+    }
     std::vector<ItemView> views;
     for (const MenuItem& it : items_) {
         ItemView v;
@@ -178,6 +182,13 @@ void XbpMenuBase::rebuild() {
 
 bool XbpMenuBar::isDerivedFrom(std::string_view name) const {
     return equalsIgnoreCase(name, "XbpMenuBar") || XbpMenuBase::isDerivedFrom(name);
+}
+
+int XbpMenuBar::preferredWidth() const {
+    return guiCall([&] {
+        auto* bar = qobject_cast<QMenuBar*>(widget());
+        return bar ? bar->sizeHint().width() : 0;
+    });
 }
 
 QWidget* XbpMenuBar::createWidget(QWidget*) {

@@ -70,10 +70,35 @@ class XbpMenuBase : public XbpWindow {
     }
     bool placedByParent() const override { return false; }
     bool handlesKeysItself() const override { return false; }
-    // Pushes the items to the Qt menu (owner thread).
+    // Pushes the items to the Qt menu (owner thread); while a MenuBatch holds the menu, only marks it.
     void rebuild();
 
     std::vector<MenuItem> items_;
+
+  private:
+    friend class MenuBatch;
+    int batch_ = 0;
+    bool pending_ = false;
+};
+
+// While it lives, changes to the menu's items are kept and pushed to the screen once, when it ends: many
+// additions cost one rebuild instead of one each. Batches nest.
+class MenuBatch {
+  public:
+    explicit MenuBatch(std::shared_ptr<XbpMenuBase> menu) : menu_(std::move(menu)) {
+        if (menu_) ++menu_->batch_;
+    }
+    ~MenuBatch() {
+        if (menu_ && --menu_->batch_ == 0 && menu_->pending_) {
+            menu_->pending_ = false;
+            menu_->rebuild();
+        }
+    }
+    MenuBatch(const MenuBatch&) = delete;
+    MenuBatch& operator=(const MenuBatch&) = delete;
+
+  private:
+    std::shared_ptr<XbpMenuBase> menu_;
 };
 
 class XbpMenuBar : public XbpMenuBase {
@@ -81,6 +106,8 @@ class XbpMenuBar : public XbpMenuBase {
     using XbpMenuBase::XbpMenuBase;
     std::string className() const override { return "XbpMenuBar"; }
     bool isDerivedFrom(std::string_view name) const override;
+    // The width that shows every item in one row (0 before the bar is created).
+    int preferredWidth() const;
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;

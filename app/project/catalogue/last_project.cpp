@@ -24,6 +24,11 @@ bool SaveLastProj(std::string_view cProj) {
     return true;
 }
 
+bool CreateLastProjKey() {
+    XbpReg reg(kLastProjectKey, true);
+    return reg.Status();
+}
+
 xpp::Value GetLastProj() {
     xpp::Value result("");
     XbpReg reg(kLastProjectKey);

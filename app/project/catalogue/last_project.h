@@ -14,6 +14,9 @@ namespace zy {
 // damaged, locked too long) is told in a message box.
 bool SaveLastProj(std::string_view cProj);
 
+// Makes the key when it is missing (IDE mode's start-up). True when the key is there afterwards.
+bool CreateLastProjKey();
+
 // The stored ID; "" when the key cannot be opened; NIL when the key is there but the value is missing or
 // cannot be read.
 xpp::Value GetLastProj();

@@ -131,6 +131,26 @@ TEST(XbpMenu, ItemsAreInsertedReplacedCheckedAndDeleted) {
     ASSERT_TRUE(m.pick("More/Select All", 3));
 }
 
+TEST(XbpMenu, ABatchShowsItsChangesOnceItEnds) {
+    MenuScope m;
+    {
+        MenuBatch outer(m.file);
+        {
+            MenuBatch inner(m.file);
+            m.file->addItem({"~Later", m.logger("later")});
+            ASSERT_TRUE(m.file->delItem(1));
+        }
+        EXPECT_EQ(m.file->numItems(), 3);
+        EXPECT_FALSE(GuiDriver::pickMenu(*m.d.dlg, "File/Later")) << "not on the screen while batched";
+        EXPECT_TRUE(GuiDriver::pickMenu(*m.d.dlg, "File/Open"));
+        m.log.clear();
+        clearAppEvents();
+    }
+    EXPECT_FALSE(GuiDriver::pickMenu(*m.d.dlg, "File/Open"));
+    ASSERT_TRUE(m.pick("File/Later", 1));
+    EXPECT_EQ(m.log, (std::vector<std::string>{"later@3 in XbpMenu"}));
+}
+
 TEST(XbpMenu, ItemSelectedSlotGetsTheItemNumberAfterTheAction) {
     MenuScope m;
     std::vector<int> selected;

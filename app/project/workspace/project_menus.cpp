@@ -1,0 +1,63 @@
+#include "app/project/workspace/project_menus.h"
+
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+std::shared_ptr<xpp::XbpMenu> MenuSlot(IDEmain& m, int nMenu) {
+    if (nMenu < 1 || nMenu > int(m.aMenu.size())) return nullptr;
+    return m.aMenu[std::size_t(nMenu - 1)];
+}
+
+void ClearMenu(IDEmain& m, int nMenu) {
+    const auto menu = MenuSlot(m, nMenu);
+    if (!menu) return;
+    for (int n = menu->numItems(); n >= 1; --n) menu->delItem(n);
+}
+
+void AddMenuItem(IDEmain& m, int nMenu, const std::string& cItem_name, xpp::Callback bItemBlock, int style) {
+    if (const auto menu = MenuSlot(m, nMenu))
+        menu->addItem(xpp::MenuItem(cItem_name, std::move(bItemBlock), style));
+}
+
+int NextItemStyle(IDEmain& m, int nMenu) {
+    const auto menu = MenuSlot(m, nMenu);
+    return menu && menu->numItems() % 30 == 0 ? xpp::MENU_STYLE_NEWCOLUMN : xpp::MENU_STYLE_TEXT;
+}
+
+std::string CodeKey(const std::string& fileName, const std::string& id) {
+    return xpp::padr(xpp::upper(fileName), 25) + id;
+}
+
+void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
+    o.checkItem(n, l);
+    xpp::dbSelectArea("CODE");
+    xpp::ordSetFocus("NAME");
+    if (!xpp::dbSeek(xpp::Value(CodeKey(o.getItem(n).caption, m.CurrID))) || !xpp::dbRLock()) return;
+    xpp::fieldPut(xpp::fieldPos("EXCLUDEPRO"), xpp::Value(l));
+    xpp::dbCommit();
+    xpp::dbRUnlock();
+}
+
+xpp::Callback ExcludeItemAction() {
+    return xpp::typed([](IDEmain& m, const xpp::Value& npos) {
+        const auto menu = MenuSlot(m, kExcludeMenu);
+        if (!menu) return;
+        const int n = int(npos.num());
+        ExcludeProg(m, n, *menu, !menu->isItemChecked(n));
+    });
+}
+
+void EnableBarItem(IDEmain& m, int pos, bool enable) {
+    const auto bar = m.queryMenuBar();
+    if (!bar || pos < 1 || pos > bar->numItems()) return;
+    if (enable)
+        bar->enableItem(pos);
+    else
+        bar->disableItem(pos);
+}
+
+}  // namespace zy

@@ -1,0 +1,249 @@
+#include "app/project/workspace/scan_proj_dir.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "app/filetools/folder_functions.h"
+#include "app/project/catalogue/last_project.h"
+#include "app/project/workspace/editor_launch.h"
+#include "app/project/workspace/include_lines.h"
+#include "app/project/workspace/project_menus.h"
+#include "app/project/workspace/version_switch.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/sys/directory.h"
+#include "platform/sys/file_ops.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+xpp::Value Get(const char* field) {
+    return xpp::fieldGet(xpp::fieldPos(field));
+}
+
+bool Flag(const char* field) {
+    const xpp::Value v = Get(field);
+    return v.isLogical() && v.log();
+}
+
+void Put(const char* field, const xpp::Value& v) {
+    xpp::fieldPut(xpp::fieldPos(field), v);
+}
+
+// What the scan needs of the project's record.
+struct ProjectRow {
+    std::string id, name, workDir, programmer, lastVer;
+    bool makeDll = false, impPrgFlag = false;
+};
+
+ProjectRow ReadProject() {
+    ProjectRow p;
+    p.id = Get("ID").str();
+    p.name = Get("NAME").str();
+    p.workDir = xpp::alltrim(Get("WORKDIR").str());
+    p.programmer = Get("PROGRAMMER").str();
+    p.lastVer = Get("LASTVER").str();
+    p.makeDll = Flag("MAKEDLL");
+    p.impPrgFlag = Flag("IMPPRGFLAG");
+    return p;
+}
+
+void SetTitle(IDEmain& m, const ProjectRow& p) {
+    m.setTitle(m.Program_Title + xpp::padr(p.name, 20) + " Compiler:" + m.CurVersion);
+}
+
+// Switches to every version item whose caption begins LASTVER, when LASTVER differs from the active one
+// over the active one's length.
+void FollowLastVersion(IDEmain& m, const std::string& lastVer) {
+    if (m.CurVersion.empty() || lastVer.compare(0, m.CurVersion.size(), m.CurVersion) == 0) return;
+    const auto menu = MenuSlot(m, kVersionsMenu);
+    if (!menu) return;
+    for (int i = 3; i <= menu->numItems(); ++i)
+        if (lastVer.starts_with(menu->getItem(i).caption)) VersionSel(m, i, *menu);
+}
+
+void RefillFixedItems(IDEmain& m) {
+    const auto fixed = [&m](int slot, const char* caption) {
+        ClearMenu(m, slot);
+        if (!caption) return;
+        AddMenuItem(m, slot, caption, {});
+        if (const auto menu = MenuSlot(m, slot)) menu->addItem(xpp::MenuItem::separator());
+    };
+    fixed(kProgramsMenu, "~New Program");
+    fixed(kExcludeMenu, nullptr);
+    fixed(kIncludesMenu, "~New CH File");
+    fixed(kFormsMenu, "~New Form");
+    fixed(kDllsMenu, "~New DLL");
+    fixed(kXlibMenu, "~New External Lib");
+    fixed(kXobjMenu, "~New External Object");
+}
+
+void EnableProjectBar(IDEmain& m, bool makeDll) {
+    for (int pos : {2, 3, 4, 5, 14, 13, 6, 8, 7, 9, 10}) EnableBarItem(m, pos, true);
+    if (const auto build = MenuSlot(m, kBuildMenu)) {
+        for (int item : {6, 5}) {
+            if (item > build->numItems()) continue;
+            if (makeDll)
+                build->disableItem(item);
+            else
+                build->enableItem(item);
+        }
+    }
+}
+
+// The CODE row of one listed program: appended when new, its LASTDATE brought up to date when it can be
+// locked. Leaves CODE on that row.
+void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Value& entry) {
+    const auto& e = *entry.arr();
+    const std::string name = e[xpp::F_NAME - 1].str();
+    if (!xpp::dbSeek(xpp::Value(CodeKey(name, currID)))) {
+        if (!xpp::dbAppend()) {
+            xpp::msgBox("Could not add " + name + " to CODE: the table is locked by another user.");
+            return;
+        }
+        Put("ID", xpp::Value(p.id));
+        Put("PROGRAMMER", xpp::Value(p.programmer));
+        Put("FILENAME", xpp::Value(name));
+        Put("STARTDATE", e[xpp::F_CREATION_DATE - 1]);
+        Put("LASTDATE", e[xpp::F_WRITE_DATE - 1]);
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+    } else if (xpp::dbRLock()) {
+        Put("LASTDATE", e[xpp::F_WRITE_DATE - 1]);
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+    }
+}
+
+void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
+    for (const auto& entry : *listing.arr()) {
+        xpp::dbSelectArea("CODE");
+        xpp::ordSetFocus("NAME");
+        SyncCodeRow(p, m.CurrID, entry);
+        const std::string name = xpp::rtrim((*entry.arr())[xpp::F_NAME - 1].str());
+        m.aPrograms.push_back(xpp::upper(name));
+        const std::string text = xpp::upper(xpp::memoRead(m.WorkPath + name));
+        const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, m.aIncludes));
+        if (!xpp::eof() && xpp::dbRLock()) {
+            if (!includes.empty()) {
+                Put("INCLUDES", xpp::Value(includes));
+                xpp::dbCommit();
+            }
+            xpp::dbRUnlock();
+        }
+    }
+}
+
+// The action of a program or include item of the menu in `slot`: the file of its caption in the editor.
+xpp::Callback EditorItemAction(int slot) {
+    return xpp::typed([slot](IDEmain& m, const xpp::Value& npos) {
+        if (const auto menu = MenuSlot(m, slot)) RunEditorFromMenu(int(npos.num()), *menu, m.WorkPath);
+    });
+}
+
+// The action of a form item: the file of its caption in the form designer.
+xpp::Callback FormItemAction() {
+    return xpp::typed([](IDEmain& m, const xpp::Value& npos) {
+        if (const auto menu = MenuSlot(m, kFormsMenu)) RunFDFromMenu(int(npos.num()), *menu, m.WorkPath);
+    });
+}
+
+// Adds the captions `names` to the menu in `slot`, each with the style its position asks for.
+void AddItems(IDEmain& m, int slot, const std::vector<std::string>& names, const xpp::Callback& action) {
+    for (const auto& name : names) AddMenuItem(m, slot, name, action, NextItemStyle(m, slot));
+}
+
+void FillProgramMenus(IDEmain& m) {
+    for (std::size_t k = 0; k < m.aPrograms.size(); ++k) {
+        const int style = NextItemStyle(m, kProgramsMenu);
+        AddMenuItem(m, kProgramsMenu, m.aPrograms[k], EditorItemAction(kProgramsMenu), style);
+        AddMenuItem(m, kExcludeMenu, m.aPrograms[k], ExcludeItemAction(), style);
+        xpp::dbSelectArea("CODE");
+        xpp::ordSetFocus("NAME");
+        if (xpp::dbSeek(xpp::Value(CodeKey(m.aPrograms[k], m.CurrID))))
+            if (const auto menu = MenuSlot(m, kExcludeMenu)) menu->checkItem(int(k) + 1, Flag("EXCLUDEPRO"));
+    }
+}
+
+// The rows of the project in `alias` (on its order ID) into the menu in `slot`, captioned by `field`.
+void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
+    xpp::dbSelectArea(alias);
+    xpp::ordSetFocus("ID");
+    if (!xpp::dbSeek(xpp::Value(m.CurrID))) return;
+    while (Get("ID").str() == m.CurrID && !xpp::eof()) {
+        AddMenuItem(m, slot, xpp::alltrim(Get(field).str()), {}, NextItemStyle(m, slot));
+        xpp::dbSkip(1);
+    }
+}
+
+void ScanForms(IDEmain& m) {
+    const xpp::Value listing = xpp::directory(m.WorkPath + "*.XFF");
+    if (listing.arr()->empty()) return;
+    for (const auto& entry : *listing.arr())
+        m.aForms.push_back(xpp::upper((*entry.arr())[xpp::F_NAME - 1].str()));
+    std::sort(m.aForms.begin(), m.aForms.end());
+    AddItems(m, kFormsMenu, m.aForms, FormItemAction());
+}
+
+void Focus(IDEmain& m) {
+    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
+}
+
+}  // namespace
+
+void ScanProjDir(IDEmain& m, const std::string& cID) {
+    xpp::dbSelectArea("PROJECT");
+    xpp::ordSetFocus("ID");
+    if (!xpp::dbSeek(xpp::Value(cID))) {
+        xpp::msgBox("ERROR-Could not find Project " + cID);
+        Focus(m);
+        return;
+    }
+    const ProjectRow p = ReadProject();
+    SaveLastProj(cID);
+    FollowLastVersion(m, p.lastVer);
+    if (!IsADir(p.workDir, false)) {
+        xpp::msgBox("Aborting Scan - bad path");
+        SetTitle(m, p);
+        m.WorkPath = p.workDir;
+        m.CurrID = p.id;
+        m.CurrProj = xpp::alltrim(p.name);
+        Focus(m);
+        return;
+    }
+    SetTitle(m, p);
+    m.WorkPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
+    m.CurrID = p.id;
+    m.CurrProj = xpp::alltrim(p.name);
+
+    // Every project menu is pushed to the screen once, when the scan ends.
+    std::vector<std::unique_ptr<xpp::MenuBatch>> batches;
+    for (int slot = kProgramsMenu; slot <= kXlibMenu; ++slot)
+        batches.push_back(std::make_unique<xpp::MenuBatch>(MenuSlot(m, slot)));
+    m.aIncludes.clear();
+    m.aPrograms.clear();
+    m.aForms.clear();
+    RefillFixedItems(m);
+    EnableProjectBar(m, p.makeDll);
+
+    const xpp::Value programs = xpp::directory(m.WorkPath + "*.prg");
+    if (!programs.arr()->empty()) {
+        ScanPrograms(m, p, programs);
+        std::sort(m.aIncludes.begin(), m.aIncludes.end());
+        std::sort(m.aPrograms.begin(), m.aPrograms.end());
+        AddItems(m, kIncludesMenu, m.aIncludes, EditorItemAction(kIncludesMenu));
+        FillProgramMenus(m);
+        FillRowMenu(m, "DLLS", "DLLNAME", kDllsMenu);
+        FillRowMenu(m, "XLIB", "DLLNAME", kXlibMenu);
+        FillRowMenu(m, "XOBJ", "OBJNAME", kXobjMenu);
+    }
+    ScanForms(m);
+    Focus(m);
+}
+
+}  // namespace zy

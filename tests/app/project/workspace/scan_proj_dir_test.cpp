@@ -1,0 +1,405 @@
+#include "app/project/workspace/scan_proj_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/value/date.h"
+#include "support/gui_kit.h"
+#include "tests/app/common/test_dirs.h"
+#include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
+
+#include "app/project/catalogue/catalogue_files.h"
+#include "app/project/catalogue/last_project.h"
+#include "app/project/workspace/include_lines.h"
+#include "scan_fixture.h"
+#include "support/child_process.h"
+#include "workspace_fixture.h"
+
+using xpp::test::GuiDriver;
+using namespace zy;
+using zy::scantest::kID;
+using zy::scantest::ScanTest;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ScanProjDir : public ScanTest {};
+
+std::string ScanTestBoxes() {
+    std::string texts;
+    for (const auto& b : GuiDriver::messageBoxes()) texts += "[" + b.text + "]";
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(ScanProjDir, IdeModeOnAnEmptyCatalogueCreatesTheTablesAndTheMenuBar) {
+    for (const char* table : {"SETTINGS", "VER", "PROJECT", "CODE", "DLLS", "XLIB", "XOBJ"})
+        EXPECT_TRUE(std::filesystem::exists(CatalogueDataFile(table))) << table;
+    const auto bar = Main().queryMenuBar();
+    ASSERT_EQ(bar->numItems(), 15);
+    for (int pos = 1; pos <= 15; ++pos) EXPECT_EQ(bar->getItem(pos).submenu, MenuSlot(Main(), pos)) << pos;
+    for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EXPECT_FALSE(bar->isItemEnabled(pos)) << pos;
+    for (int pos : {1, 10, 11, 12, 15}) EXPECT_TRUE(bar->isItemEnabled(pos)) << pos;
+    EXPECT_EQ(Items(kVersionsMenu), (Strings{"~Add Version", "-"}));
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(ScanProjDir, LoadsTheProjectOfItsWorkDirectory) {
+    WriteFile("main.prg", "#include \"Std.ch\"\r\n#INCLUDE <box.ch>\r\nPROCEDURE Main\r\nRETURN\r\n");
+    WriteFile("Util.PRG", "FUNCTION Util()\nRETURN NIL\n");
+    WriteFile("Order.xff", "form");
+    WriteFile("notes.txt", "not a program");
+    // Stored without and with the closing separator: WorkPath ends in exactly one.
+    for (const std::string& stored : {work.string(), work.string() + "/"}) {
+        SCOPED_TRACE(stored);
+        xpp::dbCloseAll();
+        std::filesystem::remove_all(catalogue);
+        std::filesystem::create_directories(catalogue);
+        ASSERT_TRUE(OpenProjectCatalogue());
+        AddProject(stored);
+        zy::ScanProjDir(Main(), kID);
+        EXPECT_EQ(Boxes(), "");
+        EXPECT_EQ(Main().WorkPath, work.string() + "/");
+        EXPECT_EQ(Main().CurrID, kID);
+        EXPECT_EQ(Main().CurrProj, "DEMO");
+        EXPECT_EQ(Main().getTitle(), Main().Program_Title + "DEMO                 Compiler:");
+        EXPECT_EQ(CodeRows(), (Strings{"main.prg|" + kID, "Util.PRG|" + kID}));
+        EXPECT_EQ(Includes("main.prg"), "#include \"STD.CH\"\r\n#include <BOX.CH>\r\n");
+        EXPECT_EQ(Includes("Util.PRG"), "");
+        xpp::dbGoTop();  // the files were made today: their birth and last write
+        EXPECT_EQ(Get("STARTDATE").date(), xpp::today());
+        EXPECT_EQ(Get("LASTDATE").date(), xpp::today());
+        EXPECT_EQ(xpp::rtrim(Get("PROGRAMMER").str()), "ANN");
+        EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "MAIN.PRG", "UTIL.PRG"}));
+        EXPECT_EQ(Items(kExcludeMenu), (Strings{"MAIN.PRG", "UTIL.PRG"}));
+        EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"STD.CH\"", "<BOX.CH>"}));
+        EXPECT_EQ(Items(kFormsMenu), (Strings{"~New Form", "-", "ORDER.XFF"}));
+        EXPECT_EQ(Items(kDllsMenu), (Strings{"~New DLL", "-"}));
+        EXPECT_EQ(GetLastProj().str(), kID);
+        const auto bar = Main().queryMenuBar();
+        for (int pos = 1; pos <= 15; ++pos) EXPECT_TRUE(bar->isItemEnabled(pos)) << pos;
+    }
+}
+
+TEST_F(ScanProjDir, RepeatedScansKeepOneCodeRowPerProgram) {
+    const std::string longName = "AVeryLongProgramNameOfThirty.prg";  // 32 characters, stored cut to 25
+    WriteFile("MiXed.Prg", "x");
+    WriteFile(longName, "x");
+    AddProject();
+    for (int scan = 0; scan < 3; ++scan) zy::ScanProjDir(Main(), kID);
+    // Appended in listing order (case-blind by name).
+    EXPECT_EQ(CodeRows(), (Strings{longName.substr(0, 25) + "|" + kID, "MiXed.Prg|" + kID}));
+    EXPECT_EQ(Items(kExcludeMenu), (Strings{xpp::upper(longName), "MIXED.PRG"}));
+}
+
+TEST_F(ScanProjDir, TheExclusionItemTogglesTheStoredFlag) {
+    WriteFile("a.prg", "x");
+    WriteFile("b.prg", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    const auto flag = [&](const std::string& name) {
+        xpp::dbSelectArea("CODE");
+        xpp::ordSetFocus("NAME");
+        EXPECT_TRUE(xpp::dbSeek(xpp::Value(CodeKey(name, kID))));
+        return Get("EXCLUDEPRO").log();
+    };
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "E~xclude/B.PRG"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Menu(kExcludeMenu).isItemChecked(2); }));
+    EXPECT_TRUE(flag("b.prg"));
+    EXPECT_FALSE(flag("a.prg"));
+    // The next scan shows the stored flag; a second pick clears it.
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_TRUE(Menu(kExcludeMenu).isItemChecked(2));
+    EXPECT_FALSE(Menu(kExcludeMenu).isItemChecked(1));
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "E~xclude/B.PRG"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !Menu(kExcludeMenu).isItemChecked(2); }));
+    EXPECT_FALSE(flag("b.prg"));
+}
+
+TEST_F(ScanProjDir, TheTwentyNinthProgramStartsANewColumn) {
+    for (int i = 1; i <= 29; ++i)
+        WriteFile("p" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".prg", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    auto& programs = Menu(kProgramsMenu);
+    auto& exclude = Menu(kExcludeMenu);
+    ASSERT_EQ(programs.numItems(), 31);
+    EXPECT_EQ(programs.getItem(30).style, xpp::MENU_STYLE_TEXT);
+    EXPECT_EQ(programs.getItem(31).caption, "P29.PRG");
+    EXPECT_EQ(programs.getItem(31).style, xpp::MENU_STYLE_NEWCOLUMN);
+    // The exclusion items take the program items' styles.
+    EXPECT_EQ(exclude.getItem(1).style, xpp::MENU_STYLE_TEXT);
+    EXPECT_EQ(exclude.getItem(28).style, xpp::MENU_STYLE_TEXT);
+    EXPECT_EQ(exclude.getItem(29).style, xpp::MENU_STYLE_NEWCOLUMN);
+}
+
+TEST_F(ScanProjDir, AProjectBuiltUnderAnotherVersionSwitchesToIt) {
+    namespace fs = std::filesystem;
+    // Two installations: 1.6 active under the compiler root's name, 1.7 beside it.
+    const std::string versions = dir.str() + "compilers/";
+    const std::string root = versions + "xpp";
+    dir.write("compilers/xpp/bin/xpp");
+    dir.write("compilers/xpp/v16");
+    dir.write("compilers/xpp/GOBACK.BAT", "ren " + root + " xpp1.6\r\n");
+    dir.write("compilers/xpp/VERSION.IDE", "1.6            \r\n");
+    dir.write("compilers/xpp1.7/v17");
+    dir.write("compilers/xpp1.7/GOBACK.BAT", "ren " + root + " xpp1.7\r\n");
+    xpp::dbSelectArea("SETTINGS");
+    ASSERT_TRUE(xpp::dbAppend());
+    Put("COMPILER", xpp::Value(root + "/bin/xpp"));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    xpp::dbSelectArea("VER");
+    for (const std::string name : {"1.6", "1.7"}) {
+        ASSERT_TRUE(xpp::dbAppend());
+        Put("VERNAME", xpp::Value(name));
+        Put("ISDEFAULT", xpp::Value(name == "1.6"));
+        Put("VERDIR", xpp::Value(versions + "xpp" + name));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+    }
+    BuildProjectMenuBar(Main());
+    EXPECT_EQ(Items(kVersionsMenu), (Strings{"~Add Version", "-", "1.6", "1.7"}));
+    EXPECT_TRUE(Menu(kVersionsMenu).isItemChecked(3));
+    EXPECT_EQ(Main().CurVersion, "1.6            ");
+    AddProject("", "1.7");
+    AddProject("", "1.6", false, "         2");
+
+    zy::ScanProjDir(Main(), "         2");  // built under the active version
+    EXPECT_TRUE(fs::exists(root + "/v16"));
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_TRUE(fs::exists(root + "/v17"));
+    EXPECT_TRUE(fs::exists(versions + "xpp1.6/v16"));
+    EXPECT_TRUE(Menu(kVersionsMenu).isItemChecked(4));
+    EXPECT_EQ(Main().CurVersion, "1.7            ");
+    EXPECT_EQ(Main().getTitle(), Main().Program_Title + "DEMO                 Compiler:1.7            ");
+    Main().CurVersion.clear();  // none active: no switch
+    zy::ScanProjDir(Main(), "         2");
+    EXPECT_TRUE(fs::exists(root + "/v17"));
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(ScanProjDir, UnknownProjectAndBadWorkDirectoryAreSaidAndLeaveTheMenus) {
+    WriteFile("a.prg", "#include \"A.CH\"\n");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    zy::ScanProjDir(Main(), "        99");
+    EXPECT_EQ(Boxes(), "[ERROR-Could not find Project         99]");
+    EXPECT_EQ(Main().CurrID, kID);
+
+    GuiDriver::clearMessageBoxes();
+    const std::string missing = (dir.path() / "gone").string();
+    xpp::dbSelectArea("PROJECT");
+    xpp::dbGoTop();
+    ASSERT_TRUE(xpp::dbRLock());
+    Put("WORKDIR", xpp::Value(missing));
+    xpp::dbCommit();
+    xpp::dbRUnlock();
+    const auto codeBefore = CodeRows();
+    GuiDriver::answerNextMessageBox("OK");
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_EQ(Boxes(), "[Aborting Scan - bad path]");
+    EXPECT_EQ(Main().WorkPath, missing);
+    EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "A.PRG"}));
+    EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"A.CH\""}));
+    EXPECT_EQ(Main().aPrograms, (Strings{"A.PRG"}));
+    EXPECT_EQ(CodeRows(), codeBefore);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(ScanProjDir, RowMenusNeedProgramsAndAProgramWithoutIncludesKeepsItsText) {
+    AddRow("DLLS", "DLLNAME", "TOOLS");
+    AddRow("XLIB", "DLLNAME", "EXTRA.LIB");
+    AddRow("XOBJ", "OBJNAME", "FAST.OBJ");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);  // no programs
+    EXPECT_EQ(Items(kDllsMenu), (Strings{"~New DLL", "-"}));
+    EXPECT_EQ(Items(kXlibMenu), (Strings{"~New External Lib", "-"}));
+    EXPECT_EQ(Items(kXobjMenu), (Strings{"~New External Object", "-"}));
+
+    WriteFile("a.prg", "#include \"A.CH\"\n");
+    WriteFile("b.prg", "#include \"A.CH\"\n#include \"B.H\"");
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_EQ(Items(kDllsMenu), (Strings{"~New DLL", "-", "TOOLS"}));
+    EXPECT_EQ(Items(kXlibMenu), (Strings{"~New External Lib", "-", "EXTRA.LIB"}));
+    EXPECT_EQ(Items(kXobjMenu), (Strings{"~New External Object", "-", "FAST.OBJ"}));
+    EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"A.CH\""}));
+    EXPECT_EQ(Includes("b.prg"), "#include \"A.CH\"\r\n#include \"B.H\"\r\n");
+    WriteFile("a.prg", "no includes any more");
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");
+}
+
+TEST(IncludeLines, TextsAndTheIncludeMenuEntries) {
+    struct Case {
+        std::string text;
+        bool impPrg;
+        Strings lines, listed;
+    };
+    const std::vector<Case> cases = {
+        {"#INCLUDE \"_LOW.PRG\"\r\n#INCLUDE \"UP.PRG\"",
+         false,
+         {"\"_LOW.PRG\"", "\"UP.PRG\""},
+         {"\"_LOW.PRG\"", "\"UP.PRG\""}},
+        {"#INCLUDE \"_LOW.PRG\"\r\n#INCLUDE \"UP.PRG\"",
+         true,
+         {"\"_LOW.PRG\"", "\"UP.PRG\""},
+         {"\"UP.PRG\""}},
+        {"#INCLUDE \"WIN.H\"\n#INCLUDE   \"X.CH\"  \n", false, {"\"WIN.H\"", "\"X.CH\""}, {"\"X.CH\""}},
+        {"#INCLUDE \"X.CH\"\n#INCLUDE \"X.CH\"", false, {"\"X.CH\"", "\"X.CH\""}, {"\"X.CH\""}},
+        {"NO LINES", false, {}, {}},
+        {"TAIL #INCLUDE", false, {""}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Strings listed;
+        EXPECT_EQ(ParseIncludeLines(c.text, c.impPrg, listed), c.lines);
+        EXPECT_EQ(listed, c.listed);
+    }
+}
+
+TEST_F(ScanProjDir, IdeModeLoadsTheLastProjectAtStart) {
+    WriteFile("a.prg", "x");
+    AddProject();
+    ASSERT_TRUE(SaveLastProj(kID));
+    window.reset();  // a second window: the start-up's own
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    StartIdeMode(*window->main);
+    EXPECT_EQ(Main().CurrID, kID);
+    EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "A.PRG"}));
+    EXPECT_TRUE(Main().queryMenuBar()->isItemEnabled(2));
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST(ScanOutsideIdeMode, TheShellMenusStayEnabled) {
+    cattest::MainThreadSettings();
+    zytest::TempDir dir;
+    zytest::KeyStoreScope keys{dir.file("registry.keys")};
+    SetCatalogueFolder(dir.str());
+    {
+        shelltest::MainWindow w(dir.str());
+        ASSERT_TRUE(OpenProjectCatalogue());
+        xpp::dbSelectArea("PROJECT");
+        ASSERT_TRUE(xpp::dbAppend());
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(kID));
+        xpp::fieldPut(xpp::fieldPos("WORKDIR"), xpp::Value(dir.str()));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+        std::ofstream(dir.file("a.prg")) << "x";
+        zy::ScanProjDir(*w.main, kID);
+        const auto bar = w->queryMenuBar();
+        ASSERT_EQ(bar->numItems(), 3);
+        for (int pos = 1; pos <= 3; ++pos) EXPECT_TRUE(bar->isItemEnabled(pos)) << pos;
+        EXPECT_EQ(w->aPrograms, (Strings{"A.PRG"}));
+    }
+    xpp::dbCloseAll();
+    SetCatalogueFolder("");
+    xpp::set(xpp::SET_DELETED, xpp::Value(false));
+}
+
+TEST_F(ScanProjDir, AProgramItemOpensItsFileInTheEditor) {
+    const std::string tool = dir.str() + "bin/editor";
+    const std::string record = dir.str() + "editor.rec";
+    wstest::WriteStandIn(tool, record);
+    xpp::dbSelectArea("SETTINGS");
+    ASSERT_TRUE(xpp::dbAppend());
+    Put("EDITOR", xpp::Value(tool));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    WriteFile("Util.PRG", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Programs/UTIL.PRG"));
+    const auto lines = wstest::Recorded(record);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(xpp::upper(lines[1]), xpp::upper(work.string() + "/Util.PRG"));
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST(IdeModeStart, ATableThatCannotBeOpenedIsNamedAndNoProjectMenusAreMade) {
+    cattest::MainThreadSettings();
+    zytest::TempDir dir;
+    zytest::KeyStoreScope keys{dir.file("registry.keys")};
+    SetCatalogueFolder(dir.str());
+    std::filesystem::create_directories(CatalogueDataFile("CODE"));  // a folder where the table belongs
+    GuiDriver::clearMessageBoxes();
+    {
+        shelltest::MainWindow w(dir.str());
+        GuiDriver::answerNextMessageBox("OK");
+        StartIdeMode(*w.main);
+        EXPECT_EQ(ScanTestBoxes(), "[Could not open CODE.DBF: File cannot be created]");
+        EXPECT_EQ(w->queryMenuBar()->numItems(), 3);
+        EXPECT_FALSE(MenuSlot(*w.main, kProgramsMenu));
+    }
+    xpp::dbCloseAll();
+    SetCatalogueFolder("");
+    xpp::set(xpp::SET_DELETED, xpp::Value(false));
+}
+
+TEST_F(ScanProjDir, ARowLockedByAnotherUserIsLeftAsItWasAndTheOthersAreUpdated) {
+    WriteFile("a.prg", "#include \"A.CH\"\n");
+    WriteFile("b.prg", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");
+    WriteFile("a.prg", "#include \"NEW.CH\"\n");
+    WriteFile("b.prg", "#include \"B.CH\"\n");
+    {
+        zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
+                                    {"ZY_HOLD_TABLE=" + CatalogueDataFile("CODE"), "ZY_HOLD_RECNO=1"});
+        ASSERT_TRUE(holder.held());
+        zy::ScanProjDir(Main(), kID);
+    }
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");  // row 1, held: unchanged
+    EXPECT_EQ(Includes("b.prg"), "#include \"B.CH\"\r\n");
+    EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"B.CH\"", "\"NEW.CH\""}));
+    EXPECT_EQ(CodeRows().size(), 2u);
+}
+
+namespace {
+
+// The visible top-level windows titled `title`.
+int WindowsTitled(const std::string& title) {
+    return xpp::guiCall([&] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().toStdString() == title) ++n;
+        return n;
+    });
+}
+
+}  // namespace
+
+TEST_F(ScanProjDir, DataDictionaryOpensTheDictionaryWindowOnlyOnceAtATime) {
+    zytest::TempDir home;
+    zytest::HomeScope homeScope(home.str());
+    zytest::CreateDictionaryTables(home.str());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // The thread of the first round may still be ending: its window is gone, so pick until one opens.
+        std::shared_ptr<xpp::XbpDialog> d;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            if ((d = GuiDriver::dialogTitled("Data Dictionaries"))) return true;
+            EXPECT_TRUE(GuiDriver::pickMenu(Main(), "~Data/Data ~Dictionary"));
+            return false;
+        }));
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/Data ~Dictionary"));
+        GuiDriver::settle();
+        EXPECT_EQ(WindowsTitled("Data Dictionaries"), 1);
+        auto close = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Close");
+        ASSERT_TRUE(close && GuiDriver::click(*close));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return WindowsTitled("Data Dictionaries") == 0; }));
+        d.reset();
+    }
+    EXPECT_EQ(Boxes(), "");
+}
