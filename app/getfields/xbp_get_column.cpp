@@ -72,6 +72,13 @@ void XbpGetColumn::releaseEditor() {
     xbpGet.reset();
 }
 
+// The cell's value is stored (or undone) when the editor leaves the cell; the editor hears that it lost
+// the input focus only later, when the browse may stand on another record already, and an entry field
+// writes its value through its data link then. Without the link it writes nothing.
+void XbpGetColumn::Unlink() {
+    if (xbpGet) xbpGet->dataLink = xpp::Value();
+}
+
 void XbpGetColumn::focusEditor() {
     xpp::setAppFocus(editorWindow());
 }
@@ -122,7 +129,8 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         active_ = true;
         setHome = true;
         setPosAndSize(nRowPos);
-        editorData().setData();  // loads through the data link; the editor is then unchanged
+        if (xbpGet) xbpGet->dataLink = dataLink;  // linked while it is open on a cell, see Unlink
+        editorData().setData();                   // loads through the data link; the editor is then unchanged
         editor->show();
         focusEditor();
         if (auto sle = std::dynamic_pointer_cast<xpp::XbpSle>(editor)) sle->setMarked({1, 1});
@@ -152,6 +160,7 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
                     XbpColumn::refreshRows(nRowPos, nRowPos);
                 }
                 editor->hide();
+                Unlink();
             }
             XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
         }
@@ -246,6 +255,7 @@ bool XbpGetColumn::keyBoard(int nKey) {
 XbpGetColumn& XbpGetColumn::killRead() {
     if (!active_ || !postValidate()) return *this;
     if (auto editor = editorWindow()) editor->hide();
+    Unlink();
     active_ = false;
     if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
     if (auto b = browser()) xpp::setAppFocus(b);

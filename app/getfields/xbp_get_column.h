@@ -87,6 +87,8 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     // to the browse so that the column now current opens its editor.
     void afterMove(const std::shared_ptr<xpp::XbpBrowse>& b);
     void nextCell(const std::shared_ptr<xpp::XbpBrowse>& b);
+    // Takes the data link from the hidden cell editor.
+    void Unlink();
 
     bool active_ = false;
     std::weak_ptr<xpp::XbpBrowse> browser_;

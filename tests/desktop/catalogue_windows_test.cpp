@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/common/dbe_sys.h"
 #include "app/project/catalogue/catalogue_folder.h"
@@ -49,71 +51,78 @@ TEST(DesktopCatalogue, TheNamePromptsShowTheirLabelFieldAndSaveWhole) {
     ExpectPromptShownWhole<zy::Form_WND>("desktop_form_prompt.png");
 }
 
-TEST(DesktopCatalogue, TheRecordWindowsShowTheirControlsWhole) {
-    zytest::DesktopSession::start();
+// The catalogue in a fresh folder, with the main thread's engine and two-digit years, put back at the end.
+class DesktopCatalogueTables : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        static const bool engines = (zy::dbeSys(), true);
+        (void)engines;
+        zy::SetCatalogueFolder(dir.str());
+        engine = xpp::dbeSetDefault("FOXCDX");
+        century = xpp::set(xpp::SET_CENTURY, xpp::Value(false));
+        format = xpp::set(xpp::SET_DATEFORMAT, xpp::Value("mm/dd/yy"));
+    }
+    void TearDown() override {
+        xpp::dbCloseAll();
+        zy::SetCatalogueFolder("");
+        xpp::dbeSetDefault(engine);
+        xpp::set(xpp::SET_CENTURY, century);
+        xpp::set(xpp::SET_DATEFORMAT, format);
+    }
+    // Appends a record to the current area with `values` {field, value} and commits it.
+    static void Append(const std::vector<std::pair<std::string, xpp::Value>>& values) {
+        ASSERT_TRUE(xpp::dbAppend());
+        for (const auto& [field, value] : values) xpp::fieldPut(xpp::fieldPos(field), value);
+        xpp::dbCommit();
+        xpp::dbUnlock();
+    }
     zytest::TempDir dir;
-    static const bool engines = (zy::dbeSys(), true);
-    (void)engines;
-    zy::SetCatalogueFolder(dir.str());
-    const std::string engine = xpp::dbeSetDefault("FOXCDX");
-    // Dates as the catalogue's windows show them: two-digit years.
-    const xpp::Value century = xpp::set(xpp::SET_CENTURY, xpp::Value(false));
-    const xpp::Value format = xpp::set(xpp::SET_DATEFORMAT, xpp::Value("mm/dd/yy"));
+    std::string engine;
+    xpp::Value century, format;
+};
+
+TEST_F(DesktopCatalogueTables, TheVersionWindowShowsItsFieldsAndInstructionsWhole) {
     ASSERT_TRUE(zy::OpenVERSION());
-    ASSERT_TRUE(xpp::dbAppend());
-    xpp::fieldPut(1, xpp::Value("1.7"));
-    xpp::fieldPut(3, xpp::Value("d:\\alaska1.7"));
-    xpp::dbCommit();
-    {
-        auto w = std::make_shared<zy::Version_Wnd>();
-        w->create();
-        xpp::test::Closing closing{w};
-        ExpectShownWhole(*w, {443, 232}, *w->Vername, "desktop_version_window.png");
-    }
+    Append({{"VERNAME", xpp::Value("1.7")}, {"VERDIR", xpp::Value("d:\\alaska1.7")}});
+    auto w = std::make_shared<zy::Version_Wnd>();
+    w->create();
+    xpp::test::Closing closing{w};
+    ExpectShownWhole(*w, {443, 232}, *w->Vername, "desktop_version_window.png");
+}
+
+TEST_F(DesktopCatalogueTables, TheProgramWindowShowsItsFieldsWhole) {
     ASSERT_TRUE(zy::OpenCODE());
-    ASSERT_TRUE(xpp::dbAppend());
-    xpp::fieldPut(xpp::fieldPos("FILENAME"), xpp::Value("main.prg"));
-    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::makeDate(2024, 3, 5)));
-    xpp::fieldPut(xpp::fieldPos("LASTDATE"), xpp::Value(xpp::makeDate(2024, 6, 1)));
-    xpp::fieldPut(xpp::fieldPos("INCLUDES"), xpp::Value("#include \"Common.ch\"\r\n#include \"Gra.ch\"\r\n"));
-    xpp::dbCommit();
-    {
-        auto w = std::make_shared<zy::Code_Wnd>();
-        w->create();
-        xpp::test::Closing closing{w};
-        ExpectShownWhole(*w, {324, 351}, *w->Startdate, "desktop_code_window.png");
-    }
+    Append({{"FILENAME", xpp::Value("main.prg")},
+            {"STARTDATE", xpp::Value(xpp::makeDate(2024, 3, 5))},
+            {"LASTDATE", xpp::Value(xpp::makeDate(2024, 6, 1))},
+            {"INCLUDES", xpp::Value("#include \"Common.ch\"\r\n#include \"Gra.ch\"\r\n")}});
+    auto w = std::make_shared<zy::Code_Wnd>();
+    w->create();
+    xpp::test::Closing closing{w};
+    ExpectShownWhole(*w, {324, 351}, *w->Startdate, "desktop_code_window.png");
+}
+
+TEST_F(DesktopCatalogueTables, TheSettingsWindowShowsItsTwoColumnsWhole) {
     ASSERT_TRUE(zy::OpenSETTINGS());
-    ASSERT_TRUE(xpp::dbAppend());
-    xpp::fieldPut(xpp::fieldPos("COMPILER"), xpp::Value("/opt/xpp/bin/xpp"));
-    xpp::fieldPut(xpp::fieldPos("DEF_INCLUD"), xpp::Value("#include \"Common.ch\"\r\n"));
-    xpp::dbCommit();
-    xpp::dbUnlock();
-    {
-        auto w = std::make_shared<zy::Setting>();
-        w->create();
-        xpp::test::Closing closing{w};
-        ExpectShownWhole(*w, {628, 354}, *w->Programmer, "desktop_settings_window.png");
-    }
+    Append({{"COMPILER", xpp::Value("/opt/xpp/bin/xpp")},
+            {"DEF_INCLUD", xpp::Value("#include \"Common.ch\"\r\n")}});
+    auto w = std::make_shared<zy::Setting>();
+    w->create();
+    xpp::test::Closing closing{w};
+    ExpectShownWhole(*w, {628, 354}, *w->Programmer, "desktop_settings_window.png");
+}
+
+TEST_F(DesktopCatalogueTables, TheProjectWindowShowsItsFieldsBoxesAndEngineListWhole) {
     ASSERT_TRUE(zy::OpenPROJECT());
-    ASSERT_TRUE(xpp::dbAppend());
-    xpp::fieldPut(xpp::fieldPos("NAME"), xpp::Value("Ledger"));
-    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::makeDate(2024, 3, 5)));
-    xpp::fieldPut(xpp::fieldPos("DBE"), xpp::Value("FOXCDX"));
-    xpp::fieldPut(xpp::fieldPos("DEF_INCLUD"), xpp::Value("#include \"Common.ch\"\r\n"));
-    xpp::dbCommit();
-    xpp::dbUnlock();
-    {
-        auto w = std::make_shared<zy::Project_Wnd>();
-        w->create();
-        xpp::test::Closing closing{w};
-        ExpectShownWhole(*w, {412, 500}, *w->Name, "desktop_project_window.png");
-    }
-    xpp::dbCloseAll();
-    zy::SetCatalogueFolder("");
-    xpp::dbeSetDefault(engine);
-    xpp::set(xpp::SET_CENTURY, century);
-    xpp::set(xpp::SET_DATEFORMAT, format);
+    Append({{"NAME", xpp::Value("Ledger")},
+            {"STARTDATE", xpp::Value(xpp::makeDate(2024, 3, 5))},
+            {"DBE", xpp::Value("FOXCDX")},
+            {"DEF_INCLUD", xpp::Value("#include \"Common.ch\"\r\n")}});
+    auto w = std::make_shared<zy::Project_Wnd>();
+    w->create();
+    xpp::test::Closing closing{w};
+    ExpectShownWhole(*w, {412, 500}, *w->Name, "desktop_project_window.png");
 }
 
 }  // namespace

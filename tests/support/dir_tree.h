@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,27 @@ inline xpp::XbpTreeItemRef WalkTo(xpp::XbpTreeView& tree, const std::string& pat
             const auto read = item;
             xpp::test::GuiDriver::pumpUntil([&] { return read->numItems() > 0; }, 2000);
         }
+    }
+    return item;
+}
+
+// The same walk in a picker that runs in another thread (an editor's): a folder is read by a double-click
+// when the next step is not among its children yet, and `ownerIdle` returns once that thread has handled
+// the click (false when it did not in time), so the test reads the tree only while nothing changes it.
+inline xpp::XbpTreeItemRef WalkTo(xpp::XbpTreeView& tree, const std::string& path,
+                                  const std::function<bool()>& ownerIdle) {
+    if (!ownerIdle()) return nullptr;
+    xpp::XbpTreeItemRef item = tree.rootItem()->numItems() ? tree.rootItem()->childList().front() : nullptr;
+    std::string at;
+    for (const auto& part : std::filesystem::path(path).relative_path()) {
+        if (!item) return nullptr;
+        at += "/" + part.string();
+        xpp::XbpTreeItemRef child = ChildAt(item, at);
+        if (!child) {
+            if (!xpp::test::GuiDriver::clickItem(tree, *item, true) || !ownerIdle()) return nullptr;
+            child = ChildAt(item, at);
+        }
+        item = child;
     }
     return item;
 }

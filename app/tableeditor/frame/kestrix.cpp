@@ -2,6 +2,7 @@
 
 #include "app/common/magic_help.h"
 #include "app/common/window_utils.h"
+#include "app/tableeditor/dictionary/apply_dictionary.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/editor_settings.h"
 #include "app/tableeditor/frame/editor_state.h"
@@ -62,6 +63,7 @@ void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value&
     if (cDir.isString()) state->cDirectory = cDir.str();
     EditorRun run(state);
     InstallDataTools();
+    dict::InstallApplyDictionary();
     try {
         auto main = DBAppSys(oOwner.as<xpp::XbpPartHandler>());
         if (!main) return;  // no window to serve

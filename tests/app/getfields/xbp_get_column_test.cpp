@@ -185,6 +185,31 @@ TEST(XbpGetColumn, EnterTabAndTheCursorKeysStoreAChangedValueAndMove) {
     GuiDriver::screenshot(*w.win, xpp::test::GuiDriver::screenshotPath("get_columns.png"));
 }
 
+// The editor that stored a changed value and moved on hears of its lost focus only after the browse stands on
+// the next record: the value must not land there as well.
+TEST(XbpGetColumn, AValueChangedInTheLastColumnAndLeftByEnterLandsInItsOwnRecordOnly) {
+    TableWindow w;
+    // OK of records 2 and 3 both true first (Up and Down keep the editor in its column).
+    w.keys({KEY_ENTER, KEY_DOWN, KEY_TAB, KEY_TAB, KEY_TAB, KEY_DOWN});
+    ASSERT_TRUE(w.editingAt(5));
+    w.type("Y");
+    w.keys({KEY_UP});
+    ASSERT_TRUE(w.editingAt(5));
+    EXPECT_EQ(w.browse->rowPos(), 2);
+    ASSERT_TRUE(w.onDisk(2, "OK").log());
+    ASSERT_TRUE(w.onDisk(3, "OK").log());
+
+    w.type("N");
+    w.keys({KEY_ENTER});  // stored in record 2; the editor goes on to NAME of record 3
+    ASSERT_TRUE(w.editingAt(2));
+    EXPECT_EQ(w.browse->rowPos(), 3);
+    w.keys({KEY_ESC});
+    GuiDriver::settle();
+    EXPECT_FALSE(w.onDisk(2, "OK").log());
+    EXPECT_TRUE(w.onDisk(3, "OK").log()) << "record 3 keeps its own value";
+    EXPECT_EQ(w.onDisk(3, "NAME").str(), "Name3     ");
+}
+
 TEST(XbpGetColumn, EscUndoesTheTypingAndClosesTheEditor) {
     TableWindow w;
     w.keys({KEY_ENTER});

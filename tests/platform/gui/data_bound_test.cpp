@@ -4,8 +4,10 @@
 
 #include <functional>
 
+#include "platform/gui/gather.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_mle.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
@@ -96,6 +98,47 @@ TEST(DataBound, WithoutALinkSetDataReadsNothing) {
     DataBound& bound = *field;
     EXPECT_FALSE(bound.setData());
     EXPECT_EQ(var2char(bound.getData()), "kept");
+}
+
+// GATHER writes each linked control's shown value through its link, in list order, and passes over a null
+// entry and a control without a link.
+TEST(DataBound, GatherWritesEveryLinkedControlInOrder) {
+    DialogScope d;
+    std::vector<std::string> order;
+    Value name, flag, engine;
+    const auto linkTo = [&order](Value& var, std::string tag) {
+        return makeBlock([&var, &order, tag](std::span<const Value> a) -> Value {
+            if (!a.empty() && !a[0].isNil()) {
+                var = a[0];
+                order.push_back(tag);
+            }
+            return var;
+        });
+    };
+    name = Value(std::string("old"));
+    flag = Value(false);
+    engine = Value(std::string("DBFNTX"));
+    auto sle =
+        make<XbpSle>(d.area(), {10, 100}, {150, 22}, [&](XbpSle& c) { c.dataLink = linkTo(name, "sle"); });
+    auto check = make<XbpCheckBox>(d.area(), {10, 70}, {150, 22},
+                                   [&](XbpCheckBox& c) { c.dataLink = linkTo(flag, "check"); });
+    auto combo = make<XbpComboBox>(d.area(), {10, 10}, {150, 50});
+    combo->sle()->dataLink = linkTo(engine, "combo");
+    auto unlinked = make<XbpSle>(d.area(), {170, 100}, {150, 22});
+    ASSERT_TRUE(sle->setData());
+    ASSERT_TRUE(check->setData());
+    ASSERT_TRUE(combo->sle()->setData());
+    ASSERT_TRUE(GuiDriver::typeText(*sle, "x"));
+    ASSERT_TRUE(GuiDriver::click(*check));
+    combo->sle()->setData(std::string("FOXCDX"));
+    unlinked->setData(std::string("free"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return sle->changed() && check->changed(); }));
+
+    gather({combo->sle(), nullptr, unlinked, sle, check});
+    EXPECT_EQ(order, (std::vector<std::string>{"combo", "sle", "check"}));
+    EXPECT_EQ(var2char(name), "xold");
+    EXPECT_EQ(var2char(flag), ".T.");
+    EXPECT_EQ(var2char(engine), "FOXCDX");
 }
 
 }  // namespace

@@ -58,6 +58,22 @@ inline bool RunInOwner(const xpp::XbpWindowRef& w, std::function<void()> fn) {
            std::future_status::ready;
 }
 
+// Posts `fn` to the thread that owns `w`, to run there like any event, and returns at once: for a procedure
+// that runs a modal loop of its own (the test then waits for its window). False when it could not be posted.
+inline bool PostToOwner(const xpp::XbpWindowRef& w, std::function<void()> fn) {
+    struct Runner : xpp::EventTarget {
+        int owner = 0;
+        std::function<void()> fn;
+        std::string className() const override { return "Runner"; }
+        void handleEvent(int, const xpp::Value&, const xpp::Value&) override { fn(); }
+        int ownerThread() const override { return owner; }
+    };
+    auto runner = std::make_shared<Runner>();
+    runner->owner = w->ownerThread();
+    runner->fn = std::move(fn);
+    return xpp::postAppEvent(xpp::EVENT_USER, {}, {}, runner);
+}
+
 // One editor: Kestrix(dir, owner, dbe) in a new thread; `main` its main window, set once the editor's loop
 // runs.
 class EditorThread {

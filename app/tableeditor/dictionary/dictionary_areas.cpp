@@ -1,0 +1,155 @@
+#include "app/tableeditor/dictionary/dictionary_areas.h"
+
+#include <array>
+
+#include "app/common/message_boxes.h"
+#include "app/common/net_use.h"
+#include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/sys/settings.h"
+#include "platform/value/settings.h"
+
+namespace zy::dict {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kDetailTables{"Files", "Structure", "Indexes"};
+
+// The value of field `name` of the current row of the current area.
+xpp::Value Field(std::string_view name) {
+    return xpp::fieldGet(xpp::fieldPos(name));
+}
+
+std::string FieldText(std::string_view alias, std::string_view name) {
+    std::string text;
+    InDictArea(alias, [&] {
+        const xpp::Value v = Field(name);
+        if (v.isString()) text = v.str();
+    });
+    return text;
+}
+
+void CloseOpened() {
+    for (const auto& t : kDictTables)
+        if (const int area = xpp::select(t.name); area > 0) {
+            xpp::dbSelectArea(area);
+            xpp::dbCloseArea();
+        }
+}
+
+// Closes the tables opened so far unless the opening got through.
+struct OpenedSoFar {
+    bool complete = false;
+    ~OpenedSoFar() {
+        if (!complete) CloseOpened();
+    }
+};
+
+// Marks deleted every row of the current area that `matches`, from its first row, then packs it.
+template <class Match>
+void DeleteWhere(const Match& matches) {
+    xpp::dbGoTop();
+    while (!xpp::eof()) {
+        if (matches()) xpp::dbDelete();
+        xpp::dbSkip();
+    }
+    xpp::dbPack();
+}
+
+}  // namespace
+
+bool OpenDictTables() {
+    for (const auto& t : kDictTables)
+        if (xpp::select(t.name) > 0) {
+            Errm("The data dictionary cannot open while a table is open under the alias " +
+                 std::string(t.name));
+            return false;
+        }
+    xpp::set(xpp::SET_DELETED, xpp::Value(true));
+    OpenedSoFar opened;
+    // The names have no extension, so no index file of the table's name is looked for here; each table's
+    // own index file is added below.
+    for (const auto& t : kDictTables) {
+        xpp::netErr(false);
+        if (NetUse(DictPath(t.name), xpp::Value(true), xpp::Value(std::string(t.name)), xpp::Value(true),
+                   kDictEngine))
+            continue;
+        // NetUse tells of a failed open; a table held by another editor or program it only refuses.
+        if (xpp::netErr()) Errm("The data dictionary is in use elsewhere: " + DictPath(t.name));
+        return false;
+    }
+    for (std::string_view name : {"Files", "Structure", "Indexes", "Dictionary"}) {
+        xpp::dbSelectArea(name);
+        xpp::ordListAdd(DictPath(name));
+        xpp::ordSetFocus(1);
+    }
+    opened.complete = true;
+    return true;
+}
+
+void CloseDictTables() {
+    const auto s = editorState();
+    xpp::set(xpp::SET_DELETED, xpp::Value(!(s ? s->lShowDeleted : true)));
+    CloseOpened();
+}
+
+void InDictArea(std::string_view alias, const std::function<void()>& fn) {
+    const int before = xpp::select();
+    xpp::dbSelectArea(alias);
+    struct Back {
+        int area;
+        ~Back() { xpp::dbSelectArea(area); }
+    } back{before};
+    fn();
+}
+
+std::string CurrentDictId() {
+    return FieldText("Dictionary", "ID");
+}
+
+void SetDictScopes(bool lGoTop) {
+    const std::string id = CurrentDictId();
+    if (lGoTop) {
+        xpp::dbSelectArea("Files");
+        xpp::dbSetScope(255, xpp::Value(id));
+        xpp::dbGoTop();
+    }
+    xpp::dbSelectArea("Files");
+    const xpp::Value file = Field("FILE_NAME");
+    const std::string key = id + (file.isString() ? file.str() : std::string());
+    for (std::string_view name : {"Structure", "Indexes"}) {
+        xpp::dbSelectArea(name);
+        xpp::dbSetScope(255, xpp::Value(key));
+        xpp::dbGoTop();
+    }
+}
+
+void DeleteDictRows(const std::string& id) {
+    for (std::string_view name : kDetailTables) {
+        xpp::dbSelectArea(name);
+        xpp::dbClearScope();
+        DeleteWhere([&] {
+            const xpp::Value v = Field("ID");
+            return v.isString() && v.str() == id;
+        });
+    }
+}
+
+void DeleteFileRows(const std::string& id, const std::string& file) {
+    for (std::string_view name : kDetailTables) {
+        xpp::dbSelectArea(name);
+        const xpp::Value top = xpp::dbScope(1), bottom = xpp::dbScope(2);
+        xpp::dbClearScope();
+        DeleteWhere([&] {
+            const xpp::Value i = Field("ID"), f = Field("FILE_NAME");
+            return i.isString() && f.isString() && i.str() == id && f.str() == file;
+        });
+        if (!top.isNil()) xpp::dbSetScope(1, top);
+        if (!bottom.isNil()) xpp::dbSetScope(2, bottom);
+        xpp::dbGoTop();
+    }
+}
+
+}  // namespace zy::dict

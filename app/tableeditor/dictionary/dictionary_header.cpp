@@ -1,0 +1,148 @@
+// "Dictionaries Info": the window, its data links and its actions.
+#include "app/tableeditor/dictionary/dictionary_header.h"
+
+#include <algorithm>
+
+#include "app/common/record_lock.h"
+#include "app/filetools/select_directory.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
+#include "app/tableeditor/dictionary/dictionary_areas.h"
+#include "app/tableeditor/dictionary/dictionary_controls.h"
+#include "app/tableeditor/dictionary/dictionary_files.h"
+#include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/gather.h"
+#include "platform/sys/error.h"
+#include "platform/value/text.h"
+
+namespace zy::dict {
+
+namespace {
+
+using namespace kit;
+
+// The data link of a header field: read, the field of the current Dictionary row without trailing blanks;
+// written, the text assigned to that field.
+xpp::Value HeaderLink(std::string field) {
+    return xpp::makeBlock([field](std::span<const xpp::Value> a) -> xpp::Value {
+        xpp::Value result;
+        InDictArea("Dictionary", [&] {
+            const int pos = xpp::fieldPos(field);
+            if (!a.empty() && !a[0].isNil()) {
+                xpp::fieldPut(pos, a[0]);
+                result = a[0];
+                return;
+            }
+            const xpp::Value v = xpp::fieldGet(pos);
+            result = v.isString() ? xpp::Value(xpp::rtrim(v.str())) : v;
+        });
+        return result;
+    });
+}
+
+void GoRow(const DictHeaderDialog& d) {
+    xpp::dbSelectArea("Dictionary");
+    if (d.record != 0) xpp::dbGoto(d.record);
+}
+
+template <void (*Op)(DictHeaderDialog&)>
+void Guarded(DictHeaderDialog& d) {
+    try {
+        Op(d);
+    } catch (const xpp::BreakException&) {
+    }
+}
+
+void PickDirectory(DictHeaderDialog& d) {
+    // The picker starts in the program folder (ZYUTILITY_HOME when set), which a cancel gives back.
+    const std::string folder = SelectDirectory(DictFolder());
+    GoRow(d);
+    xpp::fieldPut(xpp::fieldPos("DIRECTORY"), xpp::Value(folder));
+    if (const auto dir = dictControls().oDirectory.lock()) dir->setData();
+}
+
+void EditFiles(DictHeaderDialog& d) {
+    GoRow(d);
+    DictionaryFiles();
+}
+
+void Save(DictHeaderDialog& d) {
+    GoRow(d);
+    xpp::gather(d.editControls);
+}
+
+void Close(DictHeaderDialog& d) {
+    GoRow(d);
+    if (d.lAdd && xpp::rtrim(xpp::fieldGet(xpp::fieldPos("ID")).str()).empty()) xpp::dbDelete();
+    PostDialogQuit();
+}
+
+// Restores the row the main window's refreshes keep current when the editor ends.
+struct EditedRow {
+    std::uint32_t before;
+    explicit EditedRow(std::uint32_t record) : before(std::exchange(dictControls().editedRecord, record)) {}
+    ~EditedRow() { dictControls().editedRecord = before; }
+};
+
+}  // namespace
+
+std::vector<std::string> VisibleEngines() {
+    std::vector<std::string> names;
+    const xpp::Value list = xpp::dbeList();
+    if (list.isArray())
+        for (const xpp::Value& row : *list.arr())
+            if (row.isArray() && row.arr()->size() >= 2 && !(*row.arr())[1].log())
+                names.push_back((*row.arr())[0].str());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void AddEditDict(bool lAdd) {
+    xpp::dbSelectArea("Dictionary");
+    if (lAdd && !AddRec()) return;
+    if (xpp::eof()) return;
+    EditedRow edited(xpp::recNo());
+    auto& c = dictControls();
+
+    ModalFrame frame({.size = {581, 319}, .title = "Dictionaries Info", .taskList = false},
+                     ModalFrame::Of<DictHeaderDialog>());
+    auto& d = frame.dialogAs<DictHeaderDialog>();
+    d.lAdd = lAdd;
+    d.record = xpp::recNo();
+    const auto da = frame.drawingArea();
+    const auto group = GroupBox(da, {8, 40}, {556, 236}, "Details");
+    Label(group, {8, 176}, {60, 24}, "Id");
+    const auto id = frame.adopted(Entry<xpp::XbpSle>(group, {72, 176}, {100, 24}, Length(10), TabStop,
+                                                     Name("Id"), Link(HeaderLink("ID"))));
+    Label(group, {180, 176}, {80, 24}, "Description");
+    const auto desc = frame.adopted(Entry<xpp::XbpSle>(group, {264, 176}, {280, 24}, Length(40), TabStop,
+                                                       Name("Description"), Link(HeaderLink("DESCRIPTN"))));
+    Label(group, {8, 136}, {60, 24}, "Directory");
+    const auto dir = frame.adopted(Entry<xpp::XbpSle>(group, {72, 136}, {440, 24}, Length(220), TabStop,
+                                                      Name("Directory"), Link(HeaderLink("DIRECTORY"))));
+    c.oDirectory = dir;
+    ActionButton(group, {520, 136}, {24, 24}, "...", Guarded<PickDirectory>, ButtonColours(), Name("..."));
+    Label(group, {8, 96}, {60, 24}, "Dbe");
+    const auto dbe = frame.adopted(createControl<xpp::XbpComboBox>(
+        group, xpp::Point{72, 16}, xpp::Size{140, 104}, EntryColours(),
+        xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}}, Name("Dbe"), [](xpp::XbpComboBox& cb) {
+            cb.type = xpp::COMBO_DROPDOWN;
+            cb.tabStop = true;
+        }));
+    c.oDbe = dbe;
+    dbe->sle()->setEditable(false);
+    dbe->sle()->dataLink = HeaderLink("DBE");
+    for (const auto& name : VisibleEngines()) dbe->addItem(name);
+
+    d.editControls = {id, desc, dir, dbe->sle()};
+    for (const auto& control : d.editControls) control->setData();
+
+    const xpp::Size button{96, 24};
+    ActionButton(da, {259, 8}, button, "Edit Files", Guarded<EditFiles>, ButtonColours(), Name("Edit Files"));
+    ActionButton(da, {363, 8}, button, "Save", Guarded<Save>, ButtonColours(), Name("Save"));
+    ActionButton(da, {467, 8}, button, "Close", Guarded<Close>, ButtonColours(), Name("Close"));
+    frame.run(id);
+}
+
+}  // namespace zy::dict

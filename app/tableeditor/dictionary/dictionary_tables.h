@@ -1,0 +1,100 @@
+// The four data-dictionary tables: their fields, widths, index files and orders, in one place.
+//
+// All four are FoxPro tables ("FOXCDX") in the program folder (`xpp::programFolder()`, ZYUTILITY_HOME when
+// set), each with one compound index file of the same base name holding one order. The program never creates
+// them; tests create them from these descriptions (tests/app/tableeditor/dictionary/dictionary_fixture.h).
+//
+//   Dictionary  ID C10  DESCRIPTN C40  DIRECTORY C220  DBE C10  NO_FILES N5
+//               order "ID"      key ID
+//   Files       ID C10  FILE_NAME C12
+//               order "IDFILE"  key ID+FILE_NAME
+//   Structure   ID C10  FILE_NAME C12  FIELD_NAME C10  FIELD_TYPE C1  FIELD_LEN N4  FIELD_DEC N4
+//               order "IDFILE"  key ID+FILE_NAME
+//   Indexes     ID C10  FILE_NAME C12  INDEX_NAME C12  TAG_NAME C10  INDEX_KEY C240  DESCEND L
+//               UNIQUE L  FOR_COND C240
+//               order "IDFILE"  key ID+FILE_NAME
+//
+// Widths chosen here: DBE holds the longest engine name ("DBFNTX" and the like, 6) with room; NO_FILES a file
+// count up to 99999; FIELD_LEN and FIELD_DEC up to 4 digits, as their cells edit them; INDEX_NAME an index
+// file name with extension as a table file name is stored (12, the width of FILE_NAME); TAG_NAME the longest
+// tag name a CDX file keeps (10); INDEX_KEY and FOR_COND the longest key expression a CDX tag header holds
+// (240). Keys join the padded field values without case folding; equal keys keep record-number order.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace zy::dict {
+
+// The engine of the dictionary tables.
+inline constexpr std::string_view kDictEngine = "FOXCDX";
+
+// Widths shared by the tables: keys and scopes join padded values, so they must agree everywhere.
+inline constexpr int kIdWidth = 10;
+inline constexpr int kFileNameWidth = 12;
+
+struct DictField {
+    std::string_view name;
+    char type;  // 'C', 'N' or 'L'
+    int len;
+    int dec;
+};
+
+struct DictTable {
+    std::string_view name;  // file base name (no extension) and alias
+    const DictField* fields;
+    int fieldCount;
+    std::string_view tag;  // the first (controlling) order of the index file named like the table
+    std::string_view key;  // its key expression
+};
+
+inline constexpr std::array<DictField, 5> kDictionaryFields{{
+    {"ID", 'C', kIdWidth, 0},
+    {"DESCRIPTN", 'C', 40, 0},
+    {"DIRECTORY", 'C', 220, 0},
+    {"DBE", 'C', 10, 0},
+    {"NO_FILES", 'N', 5, 0},
+}};
+
+inline constexpr std::array<DictField, 2> kFilesFields{{
+    {"ID", 'C', kIdWidth, 0},
+    {"FILE_NAME", 'C', kFileNameWidth, 0},
+}};
+
+inline constexpr std::array<DictField, 6> kStructureFields{{
+    {"ID", 'C', kIdWidth, 0},
+    {"FILE_NAME", 'C', kFileNameWidth, 0},
+    {"FIELD_NAME", 'C', 10, 0},
+    {"FIELD_TYPE", 'C', 1, 0},
+    {"FIELD_LEN", 'N', 4, 0},
+    {"FIELD_DEC", 'N', 4, 0},
+}};
+
+inline constexpr std::array<DictField, 8> kIndexesFields{{
+    {"ID", 'C', kIdWidth, 0},
+    {"FILE_NAME", 'C', kFileNameWidth, 0},
+    {"INDEX_NAME", 'C', 12, 0},
+    {"TAG_NAME", 'C', 10, 0},
+    {"INDEX_KEY", 'C', 240, 0},
+    {"DESCEND", 'L', 1, 0},
+    {"UNIQUE", 'L', 1, 0},
+    {"FOR_COND", 'C', 240, 0},
+}};
+
+// The tables in the order the dictionary opens them; the alias of each is its name.
+inline constexpr std::array<DictTable, 4> kDictTables{{
+    {"Dictionary", kDictionaryFields.data(), int(kDictionaryFields.size()), "ID", "ID"},
+    {"Files", kFilesFields.data(), int(kFilesFields.size()), "IDFILE", "ID+FILE_NAME"},
+    {"Structure", kStructureFields.data(), int(kStructureFields.size()), "IDFILE", "ID+FILE_NAME"},
+    {"Indexes", kIndexesFields.data(), int(kIndexesFields.size()), "IDFILE", "ID+FILE_NAME"},
+}};
+
+// The folder of the dictionary tables: the program folder, ending in "/".
+std::string DictFolder();
+// The path of a dictionary table or index file without extension: DictFolder() + name.
+std::string DictPath(std::string_view name);
+// The dictionary's join rule: the trimmed directory, a separator unless it already ends in one, the name.
+std::string DictJoin(std::string_view directory, std::string_view name);
+
+}  // namespace zy::dict

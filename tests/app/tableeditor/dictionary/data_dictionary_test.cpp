@@ -1,0 +1,209 @@
+// "Data Dictionaries" run in an editor thread: opening the tables, the list and the details, deleting a
+// dictionary, and what closing leaves behind.
+#include "app/common/net_use.h"
+#include "app/tableeditor/dictionary/dictionary_hooks.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "platform/sys/settings.h"
+#include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
+
+using xpp::test::GuiDriver;
+using namespace zytest;
+
+namespace {
+
+std::string Pad(const std::string& s, std::size_t n) {
+    return s + std::string(n - s.size(), ' ');
+}
+
+}  // namespace
+
+TEST_F(DictionaryWindowTest, MissingTablesShowTheOpenErrorAndLeaveNothingOpen) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> present;
+    };
+    const Case cases[] = {{"no tables", {}}, {"Structure and Indexes missing", {"Dictionary", "Files"}}};
+    startEditor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir sub;
+        HomeScope inner{sub.path().string()};
+        CreateDictionaryTables(sub.path().string() + "/", c.present);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(inEditor([] { zy::dict::DataDictionary(); }));
+        ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+        EXPECT_EQ(GuiDriver::messageBoxes()[0].text.rfind("Error opening file: (", 0), 0u)
+            << GuiDriver::messageBoxes()[0].text;
+        EXPECT_FALSE(GuiDriver::dialogTitled("Data Dictionaries"));
+        std::vector<std::string> aliases;
+        ASSERT_TRUE(inEditor([&] { aliases = zy::AliasNames(); }));
+        EXPECT_TRUE(aliases.empty());
+    }
+}
+
+TEST_F(DictionaryWindowTest, AUserTableUnderADictionaryAliasKeepsTheDictionaryShut) {
+    makeDictionaries();
+    const std::string users = makeNames("FILES.DBF", {"KEEP1", "KEEP2"});
+    startEditor();
+    ASSERT_TRUE(inEditor([&] { ASSERT_TRUE(zy::NetUse(users, xpp::Value(false), {}, {}, "DBFNTX")); }));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(inEditor([] { zy::dict::DataDictionary(); }));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_NE(GuiDriver::messageBoxes()[0].text.find("Files"), std::string::npos);
+    EXPECT_FALSE(GuiDriver::dialogTitled("Data Dictionaries"));
+    std::vector<std::string> aliases;
+    std::uint32_t records = 0;
+    ASSERT_TRUE(inEditor([&] {
+        aliases = zy::AliasNames();
+        xpp::dbSelectArea("FILES");
+        records = xpp::lastRec();
+    }));
+    EXPECT_EQ(aliases, (std::vector<std::string>{"FILES"}));
+    EXPECT_EQ(records, 2u);
+}
+
+TEST_F(DictionaryWindowTest, ListsTheIdsInIdOrderAndTheMarkedOnesHeaderAsStored) {
+    makeDictionaries();
+    startEditor();
+    auto d = openDictionary();
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->currentSize(), (xpp::Size{548, 272}));
+    auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
+    auto details = named<xpp::XbpListBox>(*d, "Details");
+    ASSERT_TRUE(list && details);
+    EXPECT_EQ(items(*list), (std::vector<std::string>{Pad("A", 10), Pad("B", 10), Pad("C", 10)}));
+    EXPECT_EQ(list->getData(), (std::vector<int>{1}));
+    EXPECT_EQ(items(*details), (std::vector<std::string>{"DESCRIPTION:", Pad("Accounts", 40), "",
+                                                         "DIRECTORY:", Pad("/data/a/", 220), "",
+                                                         "DBE: DBFNTX    ", "NO FILES: 2"}));
+    EXPECT_EQ(currentId(), "A");
+
+    ASSERT_TRUE(mark(*list, 3));
+    EXPECT_EQ(currentId(), "C");
+    EXPECT_EQ(items(*details)[1], Pad("Cee", 40));
+    EXPECT_EQ(items(*details)[7], "NO FILES: 0");
+    xpp::test::expectScreenshotShows(*d, "data_dictionary.png");
+
+    ASSERT_TRUE(closeWith(*d, "Close"));
+    std::vector<std::string> aliases;
+    ASSERT_TRUE(inEditor([&] { aliases = zy::AliasNames(); }));
+    EXPECT_TRUE(aliases.empty());
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(DictionaryWindowTest, DeletingADictionaryRemovesExactlyItsRowsWhateverScopesWereLeft) {
+    makeDictionaries();
+    startEditor();
+    auto d = openDictionary();
+    ASSERT_TRUE(d);
+    auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
+    // The files window of A leaves Files, Structure and Indexes scoped to A and its first file.
+    auto header = openFrom(*d, "Edit", "Dictionaries Info");
+    ASSERT_TRUE(header);
+    auto files = openFrom(*header, "Edit Files", "File Details");
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(closeWith(*files, "Close"));
+    ASSERT_TRUE(closeWith(*header, "Close"));
+
+    ASSERT_TRUE(mark(*list, 2));
+    GuiDriver::answerNextMessageBox("No");
+    ASSERT_TRUE(click(*d, "Delete"));
+    EXPECT_EQ(items(*list).size(), 3u) << "No deletes nothing";
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*d, "Delete"));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[1].text, "Delete this data dictionary?");
+    EXPECT_EQ(items(*list), (std::vector<std::string>{Pad("A", 10), Pad("C", 10)}));
+    EXPECT_EQ(currentId(), "A");
+    ASSERT_TRUE(closeWith(*d, "Close"));
+
+    EXPECT_EQ(disk("Dictionary").size(), 2u);
+    EXPECT_TRUE(diskOf("Dictionary", "B").empty());
+    for (const char* t : {"Files", "Structure", "Indexes"}) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(diskOf(t, "B").empty());
+        EXPECT_EQ(disk(t, true).size(), disk(t).size()) << "packed";
+    }
+    EXPECT_EQ(diskOf("Files", "A").size(), 2u);
+    EXPECT_EQ(diskOf("Structure", "A").size(), 3u);
+    EXPECT_EQ(diskOf("Indexes", "A").size(), 2u);
+}
+
+TEST_F(DictionaryWindowTest, EditDeleteAndApplyDoNothingOnAnEmptyListAndApplyRunsOnAFullOne) {
+    CreateDictionaryTables(folder);
+    std::atomic<int> applied{0};
+    static std::atomic<int>* counter = nullptr;
+    counter = &applied;
+    const auto previous =
+        zy::dict::SetDictCommand(zy::dict::DictCommand::ApplyDictionary, [] { ++*counter; });
+    startEditor();
+    auto d = openDictionary();
+    ASSERT_TRUE(d);
+    auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
+    auto details = named<xpp::XbpListBox>(*d, "Details");
+    EXPECT_EQ(list->numItems(), 0);
+    EXPECT_EQ(details->numItems(), 0);
+    for (const char* b : {"Edit", "Delete", "Apply"}) ASSERT_TRUE(click(*d, b));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    EXPECT_FALSE(GuiDriver::dialogTitled("Dictionaries Info"));
+    EXPECT_EQ(applied.load(), 0);
+    ASSERT_TRUE(closeWith(*d, "Close"));
+
+    AddDictRows(folder, "Dictionary", {{C("A")}});
+    d = openDictionary();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(click(*d, "Apply"));
+    EXPECT_EQ(applied.load(), 1);
+    ASSERT_TRUE(closeWith(*d, "Close"));
+    zy::dict::SetDictCommand(zy::dict::DictCommand::ApplyDictionary, previous);
+}
+
+TEST_F(DictionaryWindowTest, ClosingSetsDeletedFromShowDeletedAndASecondEditorCannotOpenMeanwhile) {
+    makeDictionaries();
+    startEditor();
+    for (bool showDeleted : {true, false}) {
+        SCOPED_TRACE(showDeleted ? "lShowDeleted" : "not lShowDeleted");
+        ASSERT_TRUE(inEditor([&] {
+            zy::editorState()->lShowDeleted = showDeleted;
+            xpp::set(xpp::SET_DELETED, xpp::Value(!showDeleted));
+        }));
+        auto d = openDictionary();
+        ASSERT_TRUE(d);
+        xpp::Value hidden;
+        ASSERT_TRUE(inEditor([&] { hidden = xpp::set(xpp::SET_DELETED); }));
+        EXPECT_TRUE(hidden.log()) << "deleted rows are hidden while the dictionary is open";
+        if (showDeleted) {
+            startSecond();
+            GuiDriver::answerNextMessageBox("OK");
+            ASSERT_TRUE(RunInOwner(second->main, [] { zy::dict::DataDictionary(); }));
+            std::vector<std::string> aliases;
+            ASSERT_TRUE(RunInOwner(second->main, [&] { aliases = zy::AliasNames(); }));
+            EXPECT_TRUE(aliases.empty());
+            ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+            EXPECT_NE(GuiDriver::messageBoxes()[0].text.find("in use"), std::string::npos)
+                << GuiDriver::messageBoxes()[0].text;
+        }
+        ASSERT_TRUE(closeWith(*d, "Close"));
+        ASSERT_TRUE(inEditor([&] { hidden = xpp::set(xpp::SET_DELETED); }));
+        EXPECT_EQ(hidden.log(), !showDeleted);
+    }
+}
+
+TEST_F(DictionaryWindowTest, EachEditorThreadHasItsOwnControlReferences) {
+    makeDictionaries();
+    startEditor();
+    startSecond();
+    auto d = openDictionary();
+    ASSERT_TRUE(d);
+    auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
+    bool firstHasIt = false, secondHasNone = false;
+    ASSERT_TRUE(inEditor([&] { firstHasIt = zy::dict::dictControls().oDictionary.lock() == list; }));
+    ASSERT_TRUE(RunInOwner(second->main, [&] {
+        const auto& c = zy::dict::dictControls();
+        secondHasNone = !c.oDictionary.lock() && !c.oDetails.lock() && !c.oFiles.lock();
+    }));
+    EXPECT_TRUE(firstHasIt);
+    EXPECT_TRUE(secondHasNone);
+    ASSERT_TRUE(closeWith(*d, "Close"));
+}

@@ -1,0 +1,270 @@
+// "File Details" opened from the header editor: the file list, the structure browse and the index list of
+// the marked file, cell edits, inserted and deleted field rows, deleted files and index definitions.
+#include "platform/gui/keys.h"
+#include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
+
+using xpp::test::GuiDriver;
+using namespace zytest;
+
+namespace {
+
+std::string Pad(const std::string& s, std::size_t n) {
+    return s + std::string(n - s.size(), ' ');
+}
+
+class DictionaryFilesTest : public DictionaryWindowTest {
+  protected:
+    // Opens the main window, marks dictionary `row`, and opens its header editor and its files window.
+    void open(int row) {
+        startEditor();
+        main = openDictionary();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), row));
+        header = openFrom(*main, "Edit", "Dictionaries Info");
+        ASSERT_TRUE(header);
+        files = openFrom(*header, "Edit Files", "File Details");
+        ASSERT_TRUE(files);
+        fileList = named<xpp::XbpListBox>(*files, "Files");
+        indexList = named<xpp::XbpListBox>(*files, "Indexes");
+        structure = named<xpp::XbpBrowse>(*files, "Structure");
+        ASSERT_TRUE(fileList && indexList && structure);
+    }
+    // Closes the three windows (the tables with them).
+    void closeAll() {
+        ASSERT_TRUE(closeWith(*files, "Close"));
+        ASSERT_TRUE(closeWith(*header, "Close"));
+        ASSERT_TRUE(closeWith(*main, "Close"));
+    }
+    // The field names the browse shows, top down.
+    std::vector<std::string> fieldNames() {
+        std::vector<std::string> out;
+        EXPECT_TRUE(inEditor([] {}));
+        for (int r = 1; r <= structure->rowsShown(); ++r)
+            out.push_back(xpp::rtrim(structure->rowTexts(r)[0]));
+        return out;
+    }
+    // The number of Structure rows in scope (the rows the browse can show), counted in the editor.
+    int scopedFieldRows() {
+        int n = 0;
+        EXPECT_TRUE(inEditor([&] {
+            const int before = xpp::select();
+            xpp::dbSelectArea("Structure");
+            const std::uint32_t at = xpp::recNo();
+            for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip()) ++n;
+            xpp::dbGoto(at);
+            xpp::dbSelectArea(before);
+        }));
+        return n;
+    }
+    // Clicks a button of the files window, answering the question it asks with `answer`.
+    void press(const std::string& name, const std::string& answer) {
+        GuiDriver::answerNextMessageBox(answer);
+        ASSERT_TRUE(click(*files, name));
+    }
+    // The Structure rows of one dictionary's file on disk: name, type, length, decimals.
+    std::vector<std::vector<std::string>> fieldsOnDisk(const std::string& id, const std::string& file) {
+        std::vector<std::vector<std::string>> out;
+        for (auto& r : diskOf("Structure", id))
+            if (r[1] == file) out.push_back({r[2], r[3], r[4], r[5]});
+        return out;
+    }
+    std::size_t rowsOf(const std::string& table, const std::string& id, const std::string& file) {
+        std::size_t n = 0;
+        for (auto& r : diskOf(table, id)) n += r[1] == file;
+        return n;
+    }
+
+    std::shared_ptr<xpp::XbpDialog> main, header, files;
+    std::shared_ptr<xpp::XbpListBox> fileList, indexList;
+    std::shared_ptr<xpp::XbpBrowse> structure;
+};
+
+}  // namespace
+
+TEST_F(DictionaryFilesTest, ShowsTheFilesAndTheFieldRowsAndIndexesOfTheMarkedFile) {
+    makeDictionaries();
+    open(1);
+    EXPECT_EQ(files->currentSize(), (xpp::Size{725, 446}));
+    EXPECT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF", Pad("ORDERS.DBF", 12)}));
+    EXPECT_EQ(fileList->getData(), (std::vector<int>{1}));
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NAME", "CITY"}));
+    EXPECT_EQ(structure->rowTexts(1).size(), 4u);
+    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"CUSTOMER.NTX"}));
+    auto dir = named<xpp::XbpStatic>(*files, "Directory");
+    ASSERT_TRUE(dir);
+    EXPECT_EQ(dir->caption.str(), "/data/a/");
+    xpp::test::expectScreenshotShows(*files, "dictionary_files.png");
+
+    // A single click follows the file.
+    ASSERT_TRUE(mark(*fileList, 2));
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NUMBER"}));
+    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"NUMBER    "}));
+    closeAll();
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(DictionaryFilesTest, CellEditsAreUpperCaseWithinTheirWidthsAndDigitsOnlyAndLandInStructure) {
+    makeDictionaries();
+    open(1);
+    ASSERT_TRUE(GuiDriver::focus(*structure));
+    // Name, type, length, decimals of the first row, each typed into its cell and ended with Enter, which
+    // stores it and goes on to the next cell.
+    int col = 1;
+    for (const char* typed : {"abcdefghijkl", "n", "12x345", "7"}) {
+        SCOPED_TRACE(typed);
+        // The first key opens the cell's editor, which takes the rest.
+        ASSERT_TRUE(GuiDriver::typeText(*structure, std::string(1, typed[0])));
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(GuiDriver::typeText(std::string(typed + 1)));
+        ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+        if (col == 4) break;
+        // The editor moves on to the next cell and opens there; Esc closes it unchanged.
+        ++col;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return structure->colPos() == col; }));
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ESC));
+        ASSERT_TRUE(inEditor([] {}));
+    }
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return structure->rowPos() == 2; }));
+    ASSERT_TRUE(inEditor([] {}));
+    closeAll();
+    EXPECT_EQ(
+        fieldsOnDisk("A", "CUSTOMER.DBF"),
+        (std::vector<std::vector<std::string>>{{"ABCDEFGHIJ", "N", "1234", "7"}, {"CITY", "C", "15", "0"}}));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(DictionaryFilesTest, FieldRowsAreInsertedLastAndDeletedAfterYes) {
+    makeDictionaries();
+    open(1);
+    press("Field Insert", "No");
+    EXPECT_EQ(fieldNames().size(), 2u);
+    press("Field Insert", "Yes");
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Insert record?");
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NAME", "CITY", ""}));
+
+    // The cursor on NAME: Delete removes that row.
+    ASSERT_TRUE(GuiDriver::clickCell(*structure, 1, 1));
+    ASSERT_TRUE(inEditor([] {}));
+    press("Field Delete", "No");
+    EXPECT_EQ(fieldNames().size(), 3u);
+    press("Field Delete", "Yes");
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete record?");
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{"CITY", ""}));
+    closeAll();
+    EXPECT_EQ(fieldsOnDisk("A", "CUSTOMER.DBF"),
+              (std::vector<std::vector<std::string>>{{"CITY", "C", "15", "0"}, {"", "", "0", "0"}}));
+    EXPECT_EQ(disk("Structure", true).size(), disk("Structure").size()) << "packed";
+}
+
+TEST_F(DictionaryFilesTest, WithoutFilesInsertAndDeleteAskNothing) {
+    makeDictionaries();
+    open(3);
+    EXPECT_EQ(fileList->numItems(), 0);
+    EXPECT_EQ(scopedFieldRows(), 0);
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{""})) << "the end-of-file row alone";
+    EXPECT_EQ(indexList->numItems(), 0);
+    for (const char* b : {"Field Insert", "Field Delete", "File Delete", "Index Delete"})
+        ASSERT_TRUE(click(*files, b));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    closeAll();
+    EXPECT_TRUE(diskOf("Structure", "C").empty());
+}
+
+TEST_F(DictionaryFilesTest, DeletingAFileLowersThisDictionarysCountOnlyAndLaterSavesStayInItsRow) {
+    makeDictionaries();
+    open(2);  // B, whose row is not the first in ID order
+    ASSERT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
+    press("File Delete", "Yes");
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete this file?");
+    EXPECT_EQ(fileList->numItems(), 0);
+    EXPECT_EQ(scopedFieldRows(), 0);
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{""})) << "the end-of-file row alone";
+    EXPECT_EQ(indexList->numItems(), 0);
+    EXPECT_EQ(currentId(), "B");
+    EXPECT_EQ(named<xpp::XbpListBox>(*main, "Dictionaries")->getData(), (std::vector<int>{2}));
+    ASSERT_TRUE(closeWith(*files, "Close"));
+    xpp::test::typeInto(*named<xpp::XbpSle>(*header, "Description"), "Bees");
+    ASSERT_TRUE(click(*header, "Save"));
+    ASSERT_TRUE(closeWith(*header, "Close"));
+    ASSERT_TRUE(closeWith(*main, "Close"));
+
+    EXPECT_EQ(diskOf("Dictionary", "B")[0],
+              (std::vector<std::string>{"B", "Bees", "/data/b", "DBFCDX", "0"}));
+    EXPECT_EQ(diskOf("Dictionary", "A")[0],
+              (std::vector<std::string>{"A", "Accounts", "/data/a/", "DBFNTX", "2"}));
+    for (const char* t : {"Files", "Structure", "Indexes"}) {
+        SCOPED_TRACE(t);
+        EXPECT_TRUE(diskOf(t, "B").empty());
+        EXPECT_EQ(disk(t, true).size(), disk(t).size()) << "packed";
+    }
+    EXPECT_EQ(rowsOf("Structure", "A", "CUSTOMER.DBF"), 2u);
+    EXPECT_EQ(rowsOf("Indexes", "A", "CUSTOMER.DBF"), 1u);
+}
+
+TEST_F(DictionaryFilesTest, DeletingAFileDeletesTheOneMarkedByASingleClick) {
+    makeDictionaries();
+    open(1);
+    ASSERT_TRUE(mark(*fileList, 2));  // ORDERS.DBF, by a single click
+    press("File Delete", "Yes");
+    EXPECT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NAME", "CITY"}));
+    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"CUSTOMER.NTX"}));
+    closeAll();
+    EXPECT_EQ(diskOf("Dictionary", "A")[0][4], "1");
+    EXPECT_EQ(diskOf("Dictionary", "B")[0][4], "1");
+    for (const char* t : {"Files", "Structure", "Indexes"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(rowsOf(t, "A", "ORDERS.DBF"), 0u);
+        EXPECT_EQ(rowsOf(t, "B", "CUSTOMER.DBF"), 1u);
+    }
+    EXPECT_EQ(rowsOf("Structure", "A", "CUSTOMER.DBF"), 2u);
+}
+
+TEST_F(DictionaryFilesTest, DeletingAnIndexDeletesEveryDefinitionOfTheFileThatBeginsWithItsText) {
+    makeDictionaries();
+    AddDictRows(
+        folder, "Indexes",
+        {{C("A"), C("ORDERS.DBF"), C("ORDERS.CDX"), C("BYDATEDESC"), C("DTOS(DAT)"), true, false, C("")},
+         {C("A"), C("ORDERS.DBF"), C("BYDATEDESC.X"), C(""), C("DAT"), false, false, C("")},
+         {C("A"), C("CUSTOMER.DBF"), C("CUSTOMER.CDX"), C("BYDATEDESC"), C("NAME"), false, false, C("")}});
+    open(1);
+    ASSERT_TRUE(mark(*fileList, 2));
+    ASSERT_EQ(items(*indexList), (std::vector<std::string>{"NUMBER    ", "BYDATEDESC", "BYDATEDESC.X"}));
+    ASSERT_TRUE(GuiDriver::markListItems(*indexList, {2}));
+    press("Index Delete", "No");
+    EXPECT_EQ(indexList->numItems(), 3);
+    ASSERT_TRUE(GuiDriver::markListItems(*indexList, {2}));
+    press("Index Delete", "Yes");
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete this index?");
+    // Only the marked line leaves the list; both definitions that begin with its text are gone.
+    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"NUMBER    ", "BYDATEDESC.X"}));
+    closeAll();
+    EXPECT_EQ(rowsOf("Indexes", "A", "ORDERS.DBF"), 1u);
+    EXPECT_EQ(rowsOf("Indexes", "A", "CUSTOMER.DBF"), 2u);
+    EXPECT_EQ(disk("Indexes", true).size(), disk("Indexes").size()) << "packed";
+}
+
+TEST_F(DictionaryFilesTest, EscCloseAndTheCloseBoxEndTheWindowAndTheHeaderEditorGoesOn) {
+    makeDictionaries();
+    open(1);
+    for (const char* how : {"Esc", "Close", "close box"}) {
+        SCOPED_TRACE(how);
+        if (std::string(how) == "Esc") {
+            ASSERT_TRUE(GuiDriver::pressKey(*fileList, xpp::KEY_ESC));
+            ASSERT_TRUE(gone(*files));
+        } else if (std::string(how) == "Close") {
+            ASSERT_TRUE(closeWith(*files, "Close"));
+        } else {
+            ASSERT_TRUE(GuiDriver::closeWindow(*files));
+            ASSERT_TRUE(gone(*files));
+        }
+        EXPECT_TRUE(GuiDriver::dialogTitled("Dictionaries Info"));
+        EXPECT_EQ(currentId(), "A");
+        files = openFrom(*header, "Edit Files", "File Details");
+        ASSERT_TRUE(files);
+        fileList = named<xpp::XbpListBox>(*files, "Files");
+    }
+    closeAll();
+}

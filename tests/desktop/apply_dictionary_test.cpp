@@ -1,0 +1,44 @@
+// The "Applying dictionary" window under a window manager, as it waits for Close after a run: framed at its
+// size, its group inside the drawing area, both bars and the path line shown; a screenshot for review.
+#include <gtest/gtest.h>
+
+#include "support/desktop_session.h"
+#include "tests/app/tableeditor/dictionary/apply_dictionary_fixture.h"
+#include "tests/desktop/framed_window.h"
+
+using xpp::test::GuiDriver;
+
+namespace {
+
+class DesktopApplyDictionaryTest : public zytest::ApplyDictionaryTest {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        ApplyDictionaryTest::SetUp();
+    }
+};
+
+TEST_F(DesktopApplyDictionaryTest, TheApplyingWindowShowsWholeWithItsBarsAndPathWhenDone) {
+    zytest::TempDir target;
+    copyPeople(target);
+    makeDictionary(target.path().string());
+    startEditor();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(pressApply(2));
+    pick(target.path().string());
+    const auto dlg = waitDialog("Applying dictionary");
+    ASSERT_TRUE(dlg);
+    const auto close = named<xpp::XbpPushButton>(*dlg, "Close");
+    ASSERT_TRUE(close);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
+    GuiDriver::settle();
+    const auto top = zytest::HighestControl(*dlg);
+    ASSERT_TRUE(top);
+    zytest::expectShownAsLaidOut(*dlg, {385, 216}, *top, "desktop_applying_dictionary.png");
+    ASSERT_TRUE(GuiDriver::click(*close));
+    ASSERT_TRUE(xpp::test::waitGone(*dlg));
+    closeMain();
+}
+
+}  // namespace
