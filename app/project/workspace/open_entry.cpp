@@ -85,34 +85,34 @@ IDEmain& OpenDLL(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
 
 IDEmain& OpenXlib(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    static constexpr EntryKind<External_Library> kind{"XLIB", "External Library",
-                                                      "ERROR-Cold not find X Lib record!", &IDEmain::XlibOpener};
-    return OpenEntry(self, o, lAppend, I, oMenu, kind,
-                     [](External_Library& w, const std::weak_ptr<IDEmain>& mainRef) {
-                         xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Library& d) {
-                             PressThenRescan(d, &External_Library::SaveXlib, mainRef);
-                         });
-                         xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [mainRef](External_Library& d) {
-                             PressThenRescan(d, &External_Library::DelXlib, mainRef);
-                         });
-                         xpp::setAppFocus(w.Dllname);
-                     });
+    static constexpr EntryKind<External_Library> kind{
+        "XLIB", "External Library", "ERROR-Cold not find X Lib record!", &IDEmain::XlibOpener};
+    return OpenEntry(
+        self, o, lAppend, I, oMenu, kind, [](External_Library& w, const std::weak_ptr<IDEmain>& mainRef) {
+            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Library& d) {
+                PressThenRescan(d, &External_Library::SaveXlib, mainRef);
+            });
+            xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [mainRef](External_Library& d) {
+                PressThenRescan(d, &External_Library::DelXlib, mainRef);
+            });
+            xpp::setAppFocus(w.Dllname);
+        });
 }
 
 IDEmain& OpenXobj(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    static constexpr EntryKind<External_Object> kind{"XOBJ", "External Object File",
-                                                     "ERROR-Cold not find X Object record!", &IDEmain::XobjOpener};
-    return OpenEntry(self, o, lAppend, I, oMenu, kind,
-                     [](External_Object& w, const std::weak_ptr<IDEmain>& mainRef) {
-                         xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Object& d) {
-                             PressThenRescan(d, &External_Object::SaveXobj, mainRef);
-                         });
-                         xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [mainRef](External_Object& d) {
-                             PressThenRescan(d, &External_Object::DelXobj, mainRef);
-                         });
-                         xpp::setAppFocus(w.Objname);
-                     });
+    static constexpr EntryKind<External_Object> kind{
+        "XOBJ", "External Object File", "ERROR-Cold not find X Object record!", &IDEmain::XobjOpener};
+    return OpenEntry(
+        self, o, lAppend, I, oMenu, kind, [](External_Object& w, const std::weak_ptr<IDEmain>& mainRef) {
+            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Object& d) {
+                PressThenRescan(d, &External_Object::SaveXobj, mainRef);
+            });
+            xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [mainRef](External_Object& d) {
+                PressThenRescan(d, &External_Object::DelXobj, mainRef);
+            });
+            xpp::setAppFocus(w.Objname);
+        });
 }
 
 namespace {

@@ -186,8 +186,8 @@ TEST_F(OpenEntry, LibrariesAndObjectsAreAddedAndRemovedThroughTheirMenus) {
         const char* path;
         const char* item;
     };
-    for (const Case c : {Case{"External ~Libs", "External Library", "XLIB", "DLLNAME", kXlibMenu, "C:\\L\\EXTRA.LIB",
-                              "C:\\L\\EXTRA.LIB"},
+    for (const Case c : {Case{"External ~Libs", "External Library", "XLIB", "DLLNAME", kXlibMenu,
+                              "C:\\L\\EXTRA.LIB", "C:\\L\\EXTRA.LIB"},
                          Case{"External ~Objects", "External Object File", "XOBJ", "OBJNAME", kXobjMenu,
                               "C:\\O\\FAST.OBJ", "C:\\O\\FAST.OBJ"}}) {
         SCOPED_TRACE(c.title);
