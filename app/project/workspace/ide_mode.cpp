@@ -11,6 +11,7 @@
 #include "app/project/workspace/program_launch.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/sources_menu.h"
 #include "app/project/workspace/version_switch.h"
 #include "app/tableeditor/frame/dictionary_editor.h"
 #include "platform/dbe/dbe.h"
@@ -132,6 +133,7 @@ void BuildProjectMenuBar(IDEmain& m) {
     FillToolsMenu(m);
     FillProjectMenu(m);
     FillVersionsMenu(m);
+    FillSourcesMenu(m);
     bar->clear();
     for (int slot = 1; slot <= 15; ++slot) bar->addItem(xpp::MenuItem(MenuSlot(m, slot)));
     for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
