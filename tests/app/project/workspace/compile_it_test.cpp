@@ -266,3 +266,34 @@ TEST(BuildProjectFile, FiltersIncludesAndUnderscoredProgramsAndWritesTheObjectDi
 
 }  // namespace
 }  // namespace zy::scantest
+
+namespace zy::scantest {
+namespace {
+
+TEST_F(BuildTest, TheBuildMenuRunsTheThreeBuildsAndDisablesRunAndProfileForADll) {
+    StubBuildTool("menu build");
+    ASSERT_TRUE(GuiDriver::pickMenu(*window->main, "~Build/Build ~All"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return oResults() != nullptr; }));
+    EXPECT_EQ(Work("IDEBUILD.BAT"), ExpectedBatch(true));
+    EXPECT_EQ(TheResults().Mle->getData(), "menu build");
+    ASSERT_TRUE(GuiDriver::pickMenu(*window->main, "~Build/~Debug Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return Work("VekProj.prj").find("DEBUG         = yes") != std::string::npos; }));
+    EXPECT_EQ(Work("IDEBUILD.BAT"), ExpectedBatch(false));
+
+    auto& menu = Menu(kBuildMenu);
+    ASSERT_EQ(Items(kBuildMenu),
+              (std::vector<std::string>{"~Build", "Build ~All", "~Debug Build", "-", "~Run", "Pro~file"}));
+    EXPECT_TRUE(menu.isItemEnabled(5));
+    xpp::dbSelectArea("PROJECT");
+    ASSERT_TRUE(xpp::dbRLock());
+    Put("MAKEDLL", xpp::Value(true));
+    xpp::dbCommit();
+    xpp::dbRUnlock();
+    ScanProjDir(Main(), kID);
+    EXPECT_FALSE(menu.isItemEnabled(5));
+    EXPECT_FALSE(menu.isItemEnabled(6));
+}
+
+}  // namespace
+}  // namespace zy::scantest
