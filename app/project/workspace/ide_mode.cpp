@@ -8,6 +8,7 @@
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
+#include "app/project/workspace/build_menu.h"
 #include "app/project/workspace/program_launch.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
@@ -134,6 +135,7 @@ void BuildProjectMenuBar(IDEmain& m) {
     FillProjectMenu(m);
     FillVersionsMenu(m);
     FillSourcesMenu(m);
+    FillBuildMenu(m);
     bar->clear();
     for (int slot = 1; slot <= 15; ++slot) bar->addItem(xpp::MenuItem(MenuSlot(m, slot)));
     for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
