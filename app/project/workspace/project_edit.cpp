@@ -51,7 +51,8 @@ xpp::XbpWindowRef MainRef(IDEmain& m) {
 // An ID that NewID drew: digits right-aligned in blanks (its time-of-day fallback is none).
 bool IsDrawnID(const std::string& id) {
     const std::string digits = xpp::alltrim(id);
-    return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // Appends the new project's record with its defaults; false (and the message) when it cannot be appended.
@@ -59,7 +60,8 @@ bool AppendNewProject() {
     std::vector<std::pair<const char*, xpp::Value>> values;
     {
         AreaScope settings("SETTINGS");
-        for (const auto& [field, from] : kDefaults) values.emplace_back(field, xpp::fieldGet(xpp::fieldPos(from)));
+        for (const auto& [field, from] : kDefaults)
+            values.emplace_back(field, xpp::fieldGet(xpp::fieldPos(from)));
     }
     AreaScope project("PROJECT");
     if (!xpp::dbAppend()) {
@@ -112,47 +114,47 @@ void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRe
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
     // The opener's close action, handed from the preparation to the Save button made by create.
     auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    opener.Open(
-        o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
-                const xpp::Size desk = xpp::desktopSize();
-                return std::make_shared<Project_Wnd>(
-                    owner, xpp::Point{(desk.width - kAreaSize) / 2, (desk.height - kAreaSize) / 2});
-            },
-            .prepare =
-                [mainRef, closeAction, how](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
-                    *closeAction = close;
-                    auto& w = static_cast<Project_Wnd&>(dlg);
-                    if (how.isNew)
-                        xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd& v) {
-                            {
-                                AreaScope project("PROJECT");
-                                xpp::dbGoto(v.CurrentRec);
-                                ZapCurrRec();
-                            }
-                            close();
-                        });
-                    else
-                        xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd&) { close(); });
-                    w.title = how.title;
-                    w.OKExit = [mainRef, how](VeksDialog& d) {
-                        auto main = mainRef.lock();
-                        if (!main) return false;
-                        auto& v = static_cast<Project_Wnd&>(d);
-                        return how.isNew ? CHKNewProj(*main, v) : CHKEditProj(*main, v);
-                    };
-                },
-            .focus =
-                [mainRef, closeAction, how](VeksDialog& dlg) {
-                    auto& w = static_cast<Project_Wnd&>(dlg);
-                    const ToolOpener::CloseAction close = *closeAction;
-                    xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [close, mainRef, how](Project_Wnd& v) {
-                        if (!v.getData()) return;
-                        if (!how.isNew)
-                            if (auto main = mainRef.lock()) ScanProjDir(*main, main->CurrID);
-                        close();
-                    });
-                    xpp::setAppFocus(w.Name);
-                }});
+    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                        const xpp::Size desk = xpp::desktopSize();
+                        return std::make_shared<Project_Wnd>(
+                            owner, xpp::Point{(desk.width - kAreaSize) / 2, (desk.height - kAreaSize) / 2});
+                    },
+                    .prepare =
+                        [mainRef, closeAction, how](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
+                            *closeAction = close;
+                            auto& w = static_cast<Project_Wnd&>(dlg);
+                            if (how.isNew)
+                                xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd& v) {
+                                    {
+                                        AreaScope project("PROJECT");
+                                        xpp::dbGoto(v.CurrentRec);
+                                        ZapCurrRec();
+                                    }
+                                    close();
+                                });
+                            else
+                                xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd&) { close(); });
+                            w.title = how.title;
+                            w.OKExit = [mainRef, how](VeksDialog& d) {
+                                auto main = mainRef.lock();
+                                if (!main) return false;
+                                auto& v = static_cast<Project_Wnd&>(d);
+                                return how.isNew ? CHKNewProj(*main, v) : CHKEditProj(*main, v);
+                            };
+                        },
+                    .focus =
+                        [mainRef, closeAction, how](VeksDialog& dlg) {
+                            auto& w = static_cast<Project_Wnd&>(dlg);
+                            const ToolOpener::CloseAction close = *closeAction;
+                            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
+                                    [close, mainRef, how](Project_Wnd& v) {
+                                        if (!v.getData()) return;
+                                        if (!how.isNew)
+                                            if (auto main = mainRef.lock()) ScanProjDir(*main, main->CurrID);
+                                        close();
+                                    });
+                            xpp::setAppFocus(w.Name);
+                        }});
 }
 
 }  // namespace
