@@ -1,5 +1,7 @@
 #include "app/project/workspace/ide_mode.h"
 
+#include <atomic>
+#include <memory>
 #include <utility>
 
 #include "app/common/break_scope.h"
@@ -10,10 +12,12 @@
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/version_switch.h"
+#include "app/tableeditor/frame/dictionary_editor.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/thread.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -55,6 +59,21 @@ void FillProjectMenu(IDEmain& m) {
     MenuSlot(m, kProjectMenu)->addItem(xpp::MenuItem("~Settings", xpp::typed([](IDEmain& main) {
                                                          OpenSettings(main, MainRef(main));
                                                      })));
+}
+
+// "Data ~Dictionary": the dictionary in a thread of its own; a pick while it runs starts no second one.
+void AddDictionaryItem(IDEmain& m) {
+    const auto data = MenuSlot(m, kDataMenu);
+    if (!data) return;
+    auto running = std::make_shared<std::atomic<bool>>(false);
+    data->addItem(xpp::MenuItem("Data ~Dictionary", xpp::typed([running](IDEmain& main) {
+                                    if (running->exchange(true)) return;
+                                    auto thread = std::make_shared<xpp::Thread>();
+                                    thread->start([running, dir = main.WorkPath] {
+                                        DictionaryEditor(dir);
+                                        running->store(false);
+                                    });
+                                })));
 }
 
 void FillVersionsMenu(IDEmain& m) {
@@ -127,6 +146,7 @@ void StartIdeMode(IDEmain& m) {
     if (!CreateLastProjKey())
         xpp::msgBox("The last-project key could not be made; the last project is not kept.");
     BuildProjectMenuBar(m);
+    AddDictionaryItem(m);
     const xpp::Value last = GetLastProj();
     if (!last.isString() || xpp::alltrim(last.str()).empty()) return;
     xpp::dbSelectArea("PROJECT");

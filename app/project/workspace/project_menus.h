@@ -19,6 +19,7 @@ inline constexpr int kDllsMenu = 6;
 inline constexpr int kXobjMenu = 7;
 inline constexpr int kXlibMenu = 8;
 inline constexpr int kToolsMenu = 9;
+inline constexpr int kDataMenu = 10;
 inline constexpr int kProjectMenu = 11;
 inline constexpr int kVersionsMenu = 12;
 inline constexpr int kBuildMenu = 14;

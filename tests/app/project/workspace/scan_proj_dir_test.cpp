@@ -2,12 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <algorithm>
+
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/value/date.h"
+#include "support/gui_kit.h"
+#include "tests/app/common/test_dirs.h"
+#include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/include_lines.h"
 #include "scan_fixture.h"
+#include "support/child_process.h"
 #include "workspace_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -63,6 +73,10 @@ TEST_F(ScanProjDir, LoadsTheProjectOfItsWorkDirectory) {
         EXPECT_EQ(CodeRows(), (Strings{"main.prg|" + kID, "Util.PRG|" + kID}));
         EXPECT_EQ(Includes("main.prg"), "#include \"STD.CH\"\r\n#include <BOX.CH>\r\n");
         EXPECT_EQ(Includes("Util.PRG"), "");
+        xpp::dbGoTop();  // the files were made today: their birth and last write
+        EXPECT_EQ(Get("STARTDATE").date(), xpp::today());
+        EXPECT_EQ(Get("LASTDATE").date(), xpp::today());
+        EXPECT_EQ(xpp::rtrim(Get("PROGRAMMER").str()), "ANN");
         EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "MAIN.PRG", "UTIL.PRG"}));
         EXPECT_EQ(Items(kExcludeMenu), (Strings{"MAIN.PRG", "UTIL.PRG"}));
         EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"STD.CH\"", "<BOX.CH>"}));
@@ -329,4 +343,63 @@ TEST(IdeModeStart, ATableThatCannotBeOpenedIsNamedAndNoProjectMenusAreMade) {
     xpp::dbCloseAll();
     SetCatalogueFolder("");
     xpp::set(xpp::SET_DELETED, xpp::Value(false));
+}
+
+TEST_F(ScanProjDir, ARowLockedByAnotherUserIsLeftAsItWasAndTheOthersAreUpdated) {
+    WriteFile("a.prg", "#include \"A.CH\"\n");
+    WriteFile("b.prg", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");
+    WriteFile("a.prg", "#include \"NEW.CH\"\n");
+    WriteFile("b.prg", "#include \"B.CH\"\n");
+    {
+        zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
+                                    {"ZY_HOLD_TABLE=" + CatalogueDataFile("CODE"), "ZY_HOLD_RECNO=1"});
+        ASSERT_TRUE(holder.held());
+        zy::ScanProjDir(Main(), kID);
+    }
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");  // row 1, held: unchanged
+    EXPECT_EQ(Includes("b.prg"), "#include \"B.CH\"\r\n");
+    EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"B.CH\"", "\"NEW.CH\""}));
+    EXPECT_EQ(CodeRows().size(), 2u);
+}
+
+namespace {
+
+// The visible top-level windows titled `title`.
+int WindowsTitled(const std::string& title) {
+    return xpp::guiCall([&] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->windowTitle().toStdString() == title) ++n;
+        return n;
+    });
+}
+
+}  // namespace
+
+TEST_F(ScanProjDir, DataDictionaryOpensTheDictionaryWindowOnlyOnceAtATime) {
+    zytest::TempDir home;
+    zytest::HomeScope homeScope(home.str());
+    zytest::CreateDictionaryTables(home.str());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // The thread of the first round may still be ending: its window is gone, so pick until one opens.
+        std::shared_ptr<xpp::XbpDialog> d;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            if ((d = GuiDriver::dialogTitled("Data Dictionaries"))) return true;
+            EXPECT_TRUE(GuiDriver::pickMenu(Main(), "~Data/Data ~Dictionary"));
+            return false;
+        }));
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/Data ~Dictionary"));
+        GuiDriver::settle();
+        EXPECT_EQ(WindowsTitled("Data Dictionaries"), 1);
+        auto close = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Close");
+        ASSERT_TRUE(close && GuiDriver::click(*close));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return WindowsTitled("Data Dictionaries") == 0; }));
+        d.reset();
+    }
+    EXPECT_EQ(Boxes(), "");
 }
