@@ -9,6 +9,7 @@
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/workspace/program_launch.h"
+#include "app/project/workspace/project_menu_items.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/version_switch.h"
@@ -59,6 +60,7 @@ void FillProjectMenu(IDEmain& m) {
     MenuSlot(m, kProjectMenu)->addItem(xpp::MenuItem("~Settings", xpp::typed([](IDEmain& main) {
                                                          OpenSettings(main, MainRef(main));
                                                      })));
+    AddProjectEditItems(m);
 }
 
 // "Data ~Dictionary": the dictionary in a thread of its own; a pick while it runs starts no second one.

@@ -38,11 +38,9 @@ class ProjectEdit : public ScanTest {
         xpp::dbCommit();
         xpp::dbUnlock();
     }
-    xpp::XbpWindowRef MainRef() { return std::dynamic_pointer_cast<xpp::XbpWindow>(window->main); }
     std::shared_ptr<Project_Wnd> NewWindow() {
-        CreateProject(Main(), MainRef());
-        GuiDriver::settle();
-        return std::dynamic_pointer_cast<Project_Wnd>(Main().NewProjectOpener.oDlg());
+        return std::dynamic_pointer_cast<Project_Wnd>(
+            xpp::test::openByMenu(Main(), "P~roject/~New Project", "Add New Project"));
     }
     // Field `field` of PROJECT record `recno` as stored, deleted rows included.
     static std::string Stored(std::uint32_t recno, const char* field) {
@@ -92,8 +90,9 @@ TEST_F(ProjectEdit, NewProjectShowsDefaultsRefusesBadInputAndSavesAGoodOne) {
     EXPECT_EQ(xpp::rtrim(Stored(rec, "COMPFLAGS")), "/w /n");
     EXPECT_EQ(Stored(rec, "ID"), std::string(10, ' '));
 
-    // A second call while the window is open appends nothing.
-    CreateProject(Main(), MainRef());
+    // A second pick while the window is open appends nothing.
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "P~roject/~New Project"));
+    GuiDriver::settle();
     EXPECT_EQ(Rows(), 2u);
     EXPECT_EQ(Main().NewProjectOpener.oDlg(), w);
 
@@ -192,7 +191,8 @@ TEST_F(ProjectEdit, SettingsHeldThroughoutRefusesTheSaveAndStoresNoTime) {
 
 TEST_F(ProjectEdit, EditShowsTheCurrentProjectAfterThePickerMovedTheTable) {
     // No current project: nothing opens.
-    EditProject(Main(), MainRef());
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "P~roject/~Edit Project"));
+    GuiDriver::settle();
     EXPECT_FALSE(Main().EditProjectOpener.IsOpen());
 
     AddProject("", "", false, "         1");
@@ -213,9 +213,8 @@ TEST_F(ProjectEdit, EditShowsTheCurrentProjectAfterThePickerMovedTheTable) {
     }
     WriteFile("main.prg", "PROCEDURE Main\r\nRETURN\r\n");
     GuiDriver::clearMessageBoxes();
-    EditProject(Main(), MainRef());
-    GuiDriver::settle();
-    auto w = std::dynamic_pointer_cast<Project_Wnd>(Main().EditProjectOpener.oDlg());
+    auto w = std::dynamic_pointer_cast<Project_Wnd>(
+        xpp::test::openByMenu(Main(), "P~roject/~Edit Project", "Edit Project"));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->title, "Edit Project");
     EXPECT_EQ(w->CurrentRec, 1u);
