@@ -30,6 +30,9 @@ class IDEmain : public IDEmain_Layout {
     std::string WorkPath;          // the project's work directory, as given on the command line
     std::string CurVersion;        // the active compiler version's VERNAME as stored (15 characters)
     ToolOpener VersionOpener;      // the "Add Version" window, at most one
+    ToolOpener DllOpener;          // the DLL window of the loaded project, at most one
+    ToolOpener XlibOpener;         // the external library window, at most one
+    ToolOpener XobjOpener;         // the external object window, at most one
     ToolOpener NewProjectOpener;   // the "Add New Project" window, at most one
     ToolOpener EditProjectOpener;  // the "Edit Project" window, at most one
     // The loaded project (IDE mode): its ID and the sorted upper-case names of its programs, include files

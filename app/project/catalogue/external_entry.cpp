@@ -1,0 +1,41 @@
+#include "app/project/catalogue/external_entry.h"
+
+#include "app/common/area_scope.h"
+#include "app/project/catalogue/project_row.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+void AppendBlankRow(const std::string& alias) {
+    AreaScope area(alias);
+    xpp::dbAppend();
+    xpp::dbCommit();
+    xpp::dbUnlock();
+}
+
+bool SaveExternalEntry(VeksDialog& w, const std::shared_ptr<xpp::XbpSle>& path, const std::string& projID,
+                       const std::string& emptyMessage) {
+    if (xpp::alltrim(path->editBuffer()).empty()) {
+        xpp::msgBox(emptyMessage);
+        xpp::setAppFocus(path);
+        return false;
+    }
+    if (!SaveProjectRow(w, projID)) return false;
+    w.destroy();
+    return true;
+}
+
+bool DeleteExternalEntry(VeksDialog& w, const std::shared_ptr<xpp::XbpSle>& path) {
+    const int answer = xpp::confirmBox(std::dynamic_pointer_cast<xpp::XbpWindow>(w.selfRef()),
+                                       "This will remove the External Library from the Project. Continue?",
+                                       "Delete DLL", xpp::MBOX_YESNO, xpp::MBOX_ICON_EXCLAMATION);
+    if (answer != xpp::MBOX_RET_YES || xpp::alltrim(path->editBuffer()).empty()) return false;
+    if (!DeleteProjectRow(w)) return false;
+    w.destroy();
+    return true;
+}
+
+}  // namespace zy

@@ -1,0 +1,25 @@
+#include "app/project/catalogue/external_library_layout.h"
+
+#include "app/forms/controls.h"
+#include "app/project/catalogue/catalogue_link.h"
+
+namespace zy {
+
+using namespace xpp;
+using namespace kit;
+
+void External_Library_Layout::createLayout() {
+    const XbpPartRef area = drawingArea();
+    Static1 = Label(area, {4, 112}, {88, 24}, "Library Path");
+    Dllname = Entry<XbpSle>(area, {96, 112}, {300, 24}, Length(65), TabStop,
+                            Link(MakeCatalogueLink(XLIB, "DLLNAME", LinkForm::Trimmed)));
+    Static2 = Label(area, {4, 80}, {88, 24}, "Comment:");
+    Comment = Entry<XbpSle>(area, {96, 80}, {332, 24}, Length(100), TabStop,
+                            Link(MakeCatalogueLink(XLIB, "COMMENT", LinkForm::Trimmed)));
+    SelectLib = Button(area, {400, 112}, {28, 24}, "...", NoTabStop);
+    SaveButton = Button(area, {332, 6}, {96, 32}, "Save");
+    DeleteButton = Button(area, {8, 6}, {96, 32}, "Delete");
+    editControls = {Dllname, Comment};
+}
+
+}  // namespace zy

@@ -1,0 +1,67 @@
+#include "app/project/catalogue/project_row.h"
+
+#include "app/common/area_scope.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/msg_box.h"
+
+namespace zy {
+
+namespace {
+
+constexpr const char* kTombstone = "XXXXXXXXXX";
+
+// Locks the window's record in its area (one attempt) and leaves the area current; tells the user when
+// the lock is refused.
+bool LockWindowRecord(VeksDialog& w) {
+    xpp::dbGoto(w.CurrentRec);
+    if (xpp::dbRLock()) return true;
+    xpp::msgBox(kRowLockedText);
+    return false;
+}
+
+// The values of every field of the current record, to put back.
+xpp::Array RecordValues() {
+    xpp::Array values;
+    for (int n = 1; n <= xpp::fCount(); ++n) values.push_back(xpp::fieldGet(n));
+    return values;
+}
+
+void PutBack(const xpp::Array& values) {
+    for (int n = 1; n <= int(values.size()); ++n) xpp::fieldPut(n, values[std::size_t(n - 1)]);
+}
+
+}  // namespace
+
+bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::function<void()>& fill) {
+    if (w.DbArea.empty()) return false;
+    AreaScope area(w.DbArea);
+    if (!LockWindowRecord(w)) return false;
+    const xpp::Array before = RecordValues();
+    xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(projID));
+    if (fill) fill();
+    // The lock is ours: the save's own attempt on the same record is granted, and it unlocks.
+    if (w.getData()) return true;
+    xpp::dbSelectArea(w.DbArea);
+    xpp::dbGoto(w.CurrentRec);
+    PutBack(before);
+    xpp::dbUnlock();
+    return false;
+}
+
+bool DeleteProjectRow(VeksDialog& w, const std::function<void()>& before) {
+    if (w.DbArea.empty()) return false;
+    AreaScope area(w.DbArea);
+    if (!LockWindowRecord(w)) return false;
+    if (before) before();
+    const xpp::Array kept = RecordValues();
+    xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(kTombstone));
+    if (w.DelRec()) return true;
+    xpp::dbSelectArea(w.DbArea);
+    xpp::dbGoto(w.CurrentRec);
+    PutBack(kept);
+    xpp::dbUnlock();
+    xpp::msgBox(kRowLockedText);
+    return false;
+}
+
+}  // namespace zy

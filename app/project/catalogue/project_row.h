@@ -1,0 +1,29 @@
+// Saving and deleting a row of a project's lists (DLLS, XLIB, XOBJ) from its record window: one lock attempt
+// on the window's record before anything is written, so that a refused lock leaves the row as it was and
+// the window open.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/forms/veks_dialog.h"
+
+namespace zy {
+
+// The text a refused record lock shows.
+inline constexpr const char* kRowLockedText = "Record is currently locked! Not updated.";
+
+// Saves the record CurrentRec of the window's area (DbArea): one lock attempt; refused, the message
+// kRowLockedText and false, nothing written. Locked: ID := projID, then `fill` (more fields of the record,
+// under the same lock; may be empty), then the window's own save (getData) writes its controls, commits
+// and unlocks. True only when the whole record was written; when the window's save refuses, the fields
+// written here get their old values back. REQUIRES: the area has the field ID.
+bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::function<void()>& fill = {});
+
+// Deletes the record CurrentRec of the window's area: one lock attempt; refused, the message kRowLockedText
+// and false, nothing changed. Locked: `before` runs on the locked record (may be empty), ID := the
+// tombstone "XXXXXXXXXX", then the window's delete (DelRec) marks it deleted, commits and unlocks. True only
+// when the record was deleted.
+bool DeleteProjectRow(VeksDialog& w, const std::function<void()>& before = {});
+
+}  // namespace zy
