@@ -10,6 +10,7 @@
 #include "app/project/catalogue/setting.h"
 #include "app/project/workspace/build_menu.h"
 #include "app/project/workspace/program_launch.h"
+#include "app/project/workspace/project_menu_items.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/sources_menu.h"
@@ -61,6 +62,7 @@ void FillProjectMenu(IDEmain& m) {
     MenuSlot(m, kProjectMenu)->addItem(xpp::MenuItem("~Settings", xpp::typed([](IDEmain& main) {
                                                          OpenSettings(main, MainRef(main));
                                                      })));
+    AddProjectEditItems(m);
 }
 
 // "Data ~Dictionary": the dictionary in a thread of its own; a pick while it runs starts no second one.
