@@ -25,11 +25,16 @@ class IDEmain : public IDEmain_Layout {
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others
     // stay empty.
     std::array<std::shared_ptr<xpp::XbpMenu>, 16> aMenu;
-    std::string Program_Title;  // the title the window had when it was created
-    std::string CurrProj;       // the project file's name without its directory; the loaded project's name
-    std::string WorkPath;       // the project's work directory, as given on the command line
-    std::string CurVersion;     // the active compiler version's VERNAME as stored (15 characters)
-    ToolOpener VersionOpener;   // the "Add Version" window, at most one
+    std::string Program_Title;     // the title the window had when it was created
+    std::string CurrProj;          // the project file's name without its directory; the loaded project's name
+    std::string WorkPath;          // the project's work directory, as given on the command line
+    std::string CurVersion;        // the active compiler version's VERNAME as stored (15 characters)
+    ToolOpener VersionOpener;      // the "Add Version" window, at most one
+    ToolOpener DllOpener;          // the DLL window of the loaded project, at most one
+    ToolOpener XlibOpener;         // the external library window, at most one
+    ToolOpener XobjOpener;         // the external object window, at most one
+    ToolOpener NewProjectOpener;   // the "Add New Project" window, at most one
+    ToolOpener EditProjectOpener;  // the "Edit Project" window, at most one
     // The loaded project (IDE mode): its ID and the sorted upper-case names of its programs, include files
     // and forms.
     std::string CurrID;

@@ -5,12 +5,19 @@
 
 namespace zy {
 
+bool ToolOpener::IsOpen() const {
+    // Before its create the window is still being opened; after a destroy it is gone.
+    if (!state_->IsOpen) return false;
+    return !state_->created || (state_->oDlg && state_->oDlg->status() == xpp::XBP_STAT_CREATE);
+}
+
 void ToolOpener::Open(const xpp::XbpWindowRef& main, const Steps& steps) {
-    if (state_->IsOpen) {
+    if (IsOpen()) {
         xpp::setAppFocus(state_->oDlg);
         return;
     }
     state_->IsOpen = true;
+    state_->created = false;
     std::shared_ptr<VeksDialog> dlg = steps.make(main);
     state_->oDlg = dlg;
     const std::weak_ptr<State> state = state_;
@@ -24,6 +31,7 @@ void ToolOpener::Open(const xpp::XbpWindowRef& main, const Steps& steps) {
     xpp::on(dlg, &xpp::XbpDialog::close, [close](VeksDialog&) { close(); });
     if (steps.prepare) steps.prepare(*dlg, close);
     dlg->create();
+    state_->created = true;
     if (steps.focus) steps.focus(*dlg);
 }
 

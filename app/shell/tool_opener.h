@@ -12,8 +12,9 @@ namespace zy {
 
 class ToolOpener {
   public:
-    // IsOpen: from the start of an opening until the window is closed through the action Open installed.
-    bool IsOpen() const { return state_->IsOpen; }
+    // IsOpen: from the start of an opening until the window is closed through the action Open installed or
+    // destroyed by the window itself (a Save that ends it); while it is open its window exists.
+    bool IsOpen() const;
     // The window last made; it stays after the window was closed until the next opening replaces it.
     const std::shared_ptr<VeksDialog>& oDlg() const { return state_->oDlg; }
 
@@ -35,6 +36,7 @@ class ToolOpener {
     struct State {
         bool IsOpen = false;
         std::shared_ptr<VeksDialog> oDlg;
+        bool created = false;  // the window's create has returned
     };
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };

@@ -44,8 +44,12 @@ bool XbpCheckBox::setCaption(const Value& c) {
         [&](QWidget* w) { button(w)->setText(c.isString() ? guiimpl::mnemonicToQt(c.str()) : QString()); });
 }
 
+bool XbpCheckBox::checked() const {
+    return queryWidget(selection, [](QWidget* w) { return button(w)->isChecked(); });
+}
+
 bool XbpCheckBox::getData() {
-    const bool on = queryWidget(selection, [](QWidget* w) { return button(w)->isChecked(); });
+    const bool on = checked();
     if (dataLink.isBlock()) dataLink(on);
     return on;
 }

@@ -21,6 +21,8 @@ class XbpCheckBox : public XbpWindow, public DataBound {
     bool setCaption(const Value& c);
     // The state now; with a data link it is written through it.
     virtual bool getData();
+    // The state shown now, without the data link.
+    bool checked() const;
     virtual bool setData(bool selected);
     // Reads the state through the data link.
     bool setData() override;

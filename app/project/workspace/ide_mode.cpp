@@ -8,9 +8,12 @@
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
+#include "app/project/workspace/build_menu.h"
 #include "app/project/workspace/program_launch.h"
+#include "app/project/workspace/project_menu_items.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/sources_menu.h"
 #include "app/project/workspace/version_switch.h"
 #include "app/tableeditor/frame/dictionary_editor.h"
 #include "platform/dbe/dbe.h"
@@ -59,6 +62,7 @@ void FillProjectMenu(IDEmain& m) {
     MenuSlot(m, kProjectMenu)->addItem(xpp::MenuItem("~Settings", xpp::typed([](IDEmain& main) {
                                                          OpenSettings(main, MainRef(main));
                                                      })));
+    AddProjectEditItems(m);
 }
 
 // "Data ~Dictionary": the dictionary in a thread of its own; a pick while it runs starts no second one.
@@ -132,6 +136,8 @@ void BuildProjectMenuBar(IDEmain& m) {
     FillToolsMenu(m);
     FillProjectMenu(m);
     FillVersionsMenu(m);
+    FillSourcesMenu(m);
+    FillBuildMenu(m);
     bar->clear();
     for (int slot = 1; slot <= 15; ++slot) bar->addItem(xpp::MenuItem(MenuSlot(m, slot)));
     for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);

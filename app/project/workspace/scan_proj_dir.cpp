@@ -7,6 +7,7 @@
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/editor_launch.h"
 #include "app/project/workspace/include_lines.h"
+#include "app/project/workspace/open_entry.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/version_switch.h"
 #include "platform/dbe/dbe.h"
@@ -67,11 +68,18 @@ void FollowLastVersion(IDEmain& m, const std::string& lastVer) {
         if (lastVer.starts_with(menu->getItem(i).caption)) VersionSel(m, i, *menu);
 }
 
+// The action of a menu's fixed first item: a new DLL, library or object entry; the other menus' fixed
+// items get theirs elsewhere.
+xpp::Callback NewEntryActionFor(int slot) {
+    if (slot == kDllsMenu || slot == kXlibMenu || slot == kXobjMenu) return NewEntryAction(slot);
+    return {};
+}
+
 void RefillFixedItems(IDEmain& m) {
     const auto fixed = [&m](int slot, const char* caption) {
         ClearMenu(m, slot);
         if (!caption) return;
-        AddMenuItem(m, slot, caption, {});
+        AddMenuItem(m, slot, caption, NewEntryActionFor(slot));
         if (const auto menu = MenuSlot(m, slot)) menu->addItem(xpp::MenuItem::separator());
     };
     fixed(kProgramsMenu, "~New Program");
@@ -176,7 +184,7 @@ void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
     xpp::ordSetFocus("ID");
     if (!xpp::dbSeek(xpp::Value(m.CurrID))) return;
     while (Get("ID").str() == m.CurrID && !xpp::eof()) {
-        AddMenuItem(m, slot, xpp::alltrim(Get(field).str()), {}, NextItemStyle(m, slot));
+        AddMenuItem(m, slot, xpp::alltrim(Get(field).str()), EntryItemAction(slot), NextItemStyle(m, slot));
         xpp::dbSkip(1);
     }
 }

@@ -1,0 +1,188 @@
+#include "app/project/workspace/compile_it.h"
+
+#include <algorithm>
+
+#include "app/project/workspace/build_project_file.h"
+#include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/tool_start.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/sys/batch_runner.h"
+#include "platform/sys/directory.h"
+#include "platform/sys/file_io.h"
+#include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
+#include "platform/value/text.h"
+#include "platform/value/var_bin.h"
+
+namespace zy {
+
+namespace {
+
+// The results window of the builds: program-wide, one at most, touched by the main thread only. A window
+// destroyed by other means than its close box (its owner went) is forgotten here too.
+std::shared_ptr<Results>& ResultsHolder() {
+    static std::shared_ptr<Results> holder;
+    if (holder && holder->status() != xpp::XBP_STAT_CREATE) holder.reset();
+    return holder;
+}
+
+xpp::Value Get(const char* field) {
+    return xpp::fieldGet(xpp::fieldPos(field));
+}
+
+bool Flag(const char* field) {
+    const xpp::Value v = Get(field);
+    return v.isLogical() && v.log();
+}
+
+// Calls `each` on every row of the project `id` in `alias`, walking its order ID.
+template <class F>
+void ForProjectRows(const char* alias, const std::string& id, F each) {
+    xpp::dbSelectArea(alias);
+    xpp::ordSetFocus("ID");
+    if (!xpp::dbSeek(xpp::Value(id))) return;
+    while (Get("ID").str() == id && !xpp::eof()) {
+        each();
+        xpp::dbSkip(1);
+    }
+}
+
+void RemoveFirst(std::vector<std::string>& list, const std::string& name) {
+    if (const auto at = std::find(list.begin(), list.end(), name); at != list.end()) list.erase(at);
+}
+
+std::vector<std::string> Names(const xpp::Value& listing) {
+    std::vector<std::string> names;
+    for (const auto& entry : *listing.arr()) names.push_back((*entry.arr())[xpp::F_NAME - 1].str());
+    return names;
+}
+
+// The program names of a DLL row's list (texts only).
+std::vector<std::string> DllPrograms(const std::string& stored) {
+    std::vector<std::string> programs;
+    const xpp::Value list = xpp::bin2Var(stored);
+    if (!list.isArray()) return programs;
+    for (const auto& v : *list.arr())
+        if (v.isString()) programs.push_back(v.str());
+    return programs;
+}
+
+void RecordVersion(const IDEmain& m) {
+    xpp::dbSelectArea("PROJECT");
+    if (!xpp::dbRLock()) return;
+    xpp::fieldPut(xpp::fieldPos("LASTVER"), xpp::Value(m.CurVersion));
+    xpp::dbCommit();
+    xpp::dbRUnlock();
+}
+
+BuildPlan ProjectPlan(bool lDebug) {
+    BuildPlan plan;
+    xpp::dbSelectArea("SETTINGS");
+    plan.compiler = Get("COMPILER").str();
+    plan.resComp = Get("RESCOMP").str();
+    xpp::dbSelectArea("PROJECT");
+    plan.name = Get("NAME").str();
+    plan.compFlags = Get("COMPFLAGS").str();
+    plan.linker = Get("LINKER").str();
+    plan.linkFlags = Get("LINKFLAGS").str();
+    plan.objDir = Get("OBJ_DIR").str();
+    plan.makeGui = Flag("MAKEGUI");
+    plan.makeDll = Flag("MAKEDLL");
+    plan.makeDynDll = Flag("MAKEDYNDLL");
+    plan.useTools1 = Flag("USETOOLS1");
+    plan.useTools2 = Flag("USETOOLS2");
+    plan.useToolsN = Flag("USETOOLSN");
+    plan.useToolsB = Flag("USETOOLSB");
+    plan.impPrgFlag = Flag("IMPPRGFLAG");
+    plan.debug = lDebug;
+    return plan;
+}
+
+// Why a program could not be started, in words.
+std::string StartFailure(int error) {
+    if (error == 2) return "not found on PATH";
+    if (error == 5) return "not executable";
+    return xpp::dosErrorMessage(error);
+}
+
+void ShowResults(IDEmain& m, const std::string& text) {
+    auto& holder = ResultsHolder();
+    if (!holder) {
+        holder = std::make_shared<Results>(m.selfRef());
+        xpp::on(std::static_pointer_cast<VeksDialog>(holder), &xpp::XbpDialog::close, [](VeksDialog& dlg) {
+            const auto owner = std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.setOwner());
+            ResultsHolder().reset();
+            dlg.destroy();
+            if (owner) xpp::setAppFocus(owner);
+        });
+        holder->create();
+    }
+    holder->Mle->setData(text);
+}
+
+}  // namespace
+
+std::shared_ptr<Results> oResults() {
+    return ResultsHolder();
+}
+
+IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
+    RecordVersion(m);
+    ScanProjDir(m, m.CurrID);
+    BuildPlan plan = ProjectPlan(lDebug);
+    plan.programs = m.aPrograms;
+    plan.includes = m.aIncludes;
+    const std::string workPath = WithSeparator(xpp::alltrim(m.WorkPath));
+    plan.libs = Names(xpp::directory(workPath + "*.lib"));
+
+    ForProjectRows("XLIB", m.CurrID, [&plan] { plan.xlibs.push_back(Get("DLLNAME").str()); });
+    ForProjectRows("XOBJ", m.CurrID, [&plan] { plan.xobjs.push_back(Get("OBJNAME").str()); });
+    ForProjectRows("DLLS", m.CurrID, [&plan] {
+        const std::string stored = Get("DLLPROGRAM").str();
+        if (stored.empty()) return;
+        BuildDll dll{Get("DLLNAME").str(), DllPrograms(stored)};
+        // The list keeps names as the directory gave them; the program list is upper case.
+        for (const auto& program : dll.programs) RemoveFirst(plan.programs, xpp::upper(program));
+        plan.dlls.push_back(std::move(dll));
+    });
+    ForProjectRows("CODE", m.CurrID, [&plan] {
+        if (Flag("EXCLUDEPRO")) RemoveFirst(plan.programs, xpp::upper(xpp::alltrim(Get("FILENAME").str())));
+    });
+    for (const auto& dll : plan.dlls) RemoveFirst(plan.libs, ImportLibName(dll.name));
+
+    const std::string ownArc = ProjectArcName(plan.name);
+    if (xpp::file(workPath + ownArc)) {
+        plan.arcFile = ownArc;
+    } else {
+        const std::vector<std::string> arcs = Names(xpp::directory(workPath + "*.Arc"));
+        if (arcs.size() > 1) {
+            xpp::msgBox("Error-more then 1 ARC file detected confusion!");
+            return m;
+        }
+        if (arcs.size() == 1) plan.arcFile = arcs.front();
+    }
+
+    WriteOrSay(workPath + "VekProj.prj", ProjectFileText(plan));
+    const std::string batch = workPath + "IDEBUILD.BAT";
+    const std::string results = workPath + "Bresult.txt";
+    if (WriteOrSay(batch, BuildBatchText(workPath, lAll))) {
+        const xpp::BatchResult run = xpp::runBatch({.file = batch, .wait = true, .workDir = {}});
+        if (!run.ok) {
+            const int error = xpp::fError();
+            // No output of an earlier build may pass for this one's.
+            xpp::memoWrit(results, "");
+            if (run.message.starts_with("Could not start"))
+                xpp::msgBox("Could not start the build tool Pbuild: " + StartFailure(error));
+            else
+                xpp::msgBox(batch + " line " + std::to_string(run.line) + ": " + run.message);
+        }
+    }
+    ShowResults(m, xpp::file(results) ? xpp::memoRead(results) : std::string());
+    return m;
+}
+
+}  // namespace zy

@@ -1,0 +1,25 @@
+// The build of the current project: the build tool's project file "VekProj.prj" and "IDEBUILD.BAT" written
+// into the work directory, the batch run and waited for, and the tool's output "Bresult.txt" shown in the
+// results window.
+#pragma once
+
+#include <memory>
+
+#include "app/project/workspace/results_wnd.h"
+#include "app/shell/ide_main.h"
+
+namespace zy {
+
+// Builds the current project of `m`: records CurVersion in PROJECT's LASTVER (one lock attempt, skipped
+// silently when refused), rescans the work directory, writes the two files and runs the batch (the main
+// thread handles no events meanwhile); `lDebug` sets the DEBUG key, `lAll` adds " /a" to the tool's call.
+// More than one "*.Arc" file and none named after the project: "Error-more then 1 ARC file detected
+// confusion!" and the build ends, nothing written or run. A build tool that cannot be started is told with
+// the reason and leaves "Bresult.txt" empty. The output goes into the results window, made when none is open.
+// REQUIRES: the main thread, with the catalogue tables open in it. Returns `m`.
+IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll);
+
+// The open results window of the builds, or null. The program has one at most (main thread only).
+std::shared_ptr<Results> oResults();
+
+}  // namespace zy

@@ -1,0 +1,224 @@
+#include "app/project/workspace/project_edit.h"
+
+#include <algorithm>
+
+#include "app/common/area_scope.h"
+#include "app/filetools/folder_functions.h"
+#include "app/project/catalogue/dup_rec.h"
+#include "app/project/catalogue/new_id.h"
+#include "app/project/catalogue/zap_rec.h"
+#include "app/project/workspace/scan_proj_dir.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/value/date.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+// The project window's area.
+constexpr int kAreaSize = 408;
+
+// The SETTINGS fields a new project starts from, by the PROJECT field they fill.
+constexpr std::pair<const char*, const char*> kDefaults[] = {
+    {"DEF_INCLUD", "DEF_INCLUD"}, {"LINKER", "LINKER"},         {"LINKFLAGS", "DEF_LFLAGS"},
+    {"COMPFLAGS", "DEF_CFLAGS"},  {"PROGRAMMER", "PROGRAMMER"}, {"OBJ_DIR", "OBJ_DIR"}};
+
+// Suspends the notifications of PROJECT for the life of the object (the scan moves between areas).
+class NotificationsSuspended {
+  public:
+    NotificationsSuspended() {
+        const AreaScope project("PROJECT");
+        xpp::dbSuspendNotifications();
+    }
+    ~NotificationsSuspended() {
+        const AreaScope project("PROJECT");
+        xpp::dbResumeNotifications();
+    }
+    NotificationsSuspended(const NotificationsSuspended&) = delete;
+    NotificationsSuspended& operator=(const NotificationsSuspended&) = delete;
+};
+
+xpp::XbpWindowRef MainRef(IDEmain& m) {
+    return std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef());
+}
+
+// An ID that NewID drew: digits right-aligned in blanks (its time-of-day fallback is none).
+bool IsDrawnID(const std::string& id) {
+    const std::string digits = xpp::alltrim(id);
+    return !digits.empty() &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Appends the new project's record with its defaults; false (and the message) when it cannot be appended.
+bool AppendNewProject() {
+    std::vector<std::pair<const char*, xpp::Value>> values;
+    {
+        AreaScope settings("SETTINGS");
+        for (const auto& [field, from] : kDefaults)
+            values.emplace_back(field, xpp::fieldGet(xpp::fieldPos(from)));
+    }
+    AreaScope project("PROJECT");
+    if (!xpp::dbAppend()) {
+        xpp::msgBox("Record is currently locked! Not updated.");
+        return false;
+    }
+    for (const auto& [field, value] : values) xpp::fieldPut(xpp::fieldPos(field), value);
+    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::today()));
+    xpp::fieldPut(xpp::fieldPos("LASTDATE"), xpp::Value(xpp::today()));
+    xpp::dbCommit();
+    xpp::dbRUnlock(xpp::recNo());
+    return true;
+}
+
+// The four checks both Saves run; false after the message, with the focus on the field to mend.
+bool CommonChecks(Project_Wnd& o) {
+    if (xpp::alltrim(o.Name->editBuffer()).empty()) {
+        xpp::msgBox("ERROR- Must have a Project name");
+        xpp::setAppFocus(o.Name);
+        return false;
+    }
+    if (xpp::alltrim(o.Workdir->editBuffer()).empty()) {
+        xpp::msgBox("ERROR- Must have a Work directory");
+        xpp::setAppFocus(o.Workdir);
+        return false;
+    }
+    if (CHKDupRec("PROJECT", o.Name->editBuffer())) {
+        xpp::msgBox("ERROR- Duplicate Project Name");
+        xpp::setAppFocus(o.Name);
+        return false;
+    }
+    if (!IsADir(o.Workdir->editBuffer(), true)) {
+        xpp::setAppFocus(o.Workdir);
+        return false;
+    }
+    return true;
+}
+
+void Refused(Project_Wnd& o) {
+    xpp::msgBox("LOCK ERROR- Could not save new project number");
+    xpp::setAppFocus(o.Name);
+}
+
+struct Opening {
+    const char* title;
+    bool isNew;
+};
+
+void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, Opening how) {
+    const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
+    // The opener's close action, handed from the preparation to the Save button made by create.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                        const xpp::Size desk = xpp::desktopSize();
+                        return std::make_shared<Project_Wnd>(
+                            owner, xpp::Point{(desk.width - kAreaSize) / 2, (desk.height - kAreaSize) / 2});
+                    },
+                    .prepare =
+                        [mainRef, closeAction, how](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
+                            *closeAction = close;
+                            auto& w = static_cast<Project_Wnd&>(dlg);
+                            if (how.isNew)
+                                xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd& v) {
+                                    {
+                                        AreaScope project("PROJECT");
+                                        xpp::dbGoto(v.CurrentRec);
+                                        ZapCurrRec();
+                                    }
+                                    close();
+                                });
+                            else
+                                xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd&) { close(); });
+                            w.title = how.title;
+                            w.OKExit = [mainRef, how](VeksDialog& d) {
+                                auto main = mainRef.lock();
+                                if (!main) return false;
+                                auto& v = static_cast<Project_Wnd&>(d);
+                                return how.isNew ? CHKNewProj(*main, v) : CHKEditProj(*main, v);
+                            };
+                        },
+                    .focus =
+                        [mainRef, closeAction, how](VeksDialog& dlg) {
+                            auto& w = static_cast<Project_Wnd&>(dlg);
+                            const ToolOpener::CloseAction close = *closeAction;
+                            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
+                                    [close, mainRef, how](Project_Wnd& v) {
+                                        if (!v.getData()) return;
+                                        if (!how.isNew)
+                                            if (auto main = mainRef.lock()) ScanProjDir(*main, main->CurrID);
+                                        close();
+                                    });
+                            xpp::setAppFocus(w.Name);
+                        }});
+}
+
+}  // namespace
+
+IDEmain& CreateProject(IDEmain& self, const xpp::XbpWindowRef& o) {
+    if (!self.NewProjectOpener.IsOpen() && !AppendNewProject()) return self;
+    OpenProjectWindow(self, self.NewProjectOpener, o, {"Add New Project", true});
+    return self;
+}
+
+IDEmain& EditProject(IDEmain& self, const xpp::XbpWindowRef& o) {
+    if (self.CurrID.empty()) return self;
+    if (!self.EditProjectOpener.IsOpen()) {
+        // The window takes the record PROJECT stands on; the pickers leave it at the end of the table.
+        AreaScope project("PROJECT");
+        xpp::ordSetFocus("ID");
+        if (!xpp::dbSeek(xpp::Value(self.CurrID))) {
+            xpp::msgBox("ERROR-Could not find Project " + self.CurrID);
+            return self;
+        }
+    }
+    OpenProjectWindow(self, self.EditProjectOpener, o, {"Edit Project", false});
+    return self;
+}
+
+bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
+    if (!CommonChecks(o)) return false;
+    {
+        AreaScope project("PROJECT");
+        const NotificationsSuspended quiet;
+        xpp::dbGoto(o.CurrentRec);
+        if (!xpp::dbRLock(o.CurrentRec)) {
+            Refused(o);
+            return false;
+        }
+        const std::string id = NewID();
+        if (!IsDrawnID(id)) {
+            xpp::dbRUnlock(o.CurrentRec);
+            Refused(o);
+            return false;
+        }
+        self.CurrID = id;
+        self.CurrProj = xpp::alltrim(o.Name->editBuffer());
+        self.WorkPath = xpp::alltrim(o.Workdir->editBuffer());
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(self.CurrID));
+        xpp::fieldPut(xpp::fieldPos("WORKDIR"), xpp::Value(self.WorkPath));
+        xpp::fieldPut(xpp::fieldPos("NAME"), xpp::Value(self.CurrProj));
+        xpp::dbCommit();
+        xpp::dbRUnlock(o.CurrentRec);
+        ScanProjDir(self, self.CurrID);
+    }
+    xpp::setAppFocus(MainRef(self));
+    return true;
+}
+
+bool CHKEditProj(IDEmain& self, Project_Wnd& o) {
+    if (!CommonChecks(o)) return false;
+    {
+        AreaScope project("PROJECT");
+        const NotificationsSuspended quiet;
+        ScanProjDir(self, self.CurrID);
+    }
+    xpp::setAppFocus(MainRef(self));
+    return true;
+}
+
+}  // namespace zy

@@ -1,0 +1,11 @@
+// The IDE mode's sources menu (menu bar position 13): the arc file of the current project.
+#pragma once
+
+#include "app/shell/ide_main.h"
+
+namespace zy {
+
+// Adds "~Arc File", which opens the current project's arc file (OpenArc on WorkPath, owned by `m`).
+void FillSourcesMenu(IDEmain& m);
+
+}  // namespace zy
