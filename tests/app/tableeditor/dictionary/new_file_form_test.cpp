@@ -42,6 +42,8 @@ class NewFileTest : public DictionaryScanTest {
         ASSERT_TRUE(click(d, "Save"));
         if (refused) {
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+            // The box is answered a moment after it shows; the form takes input again once it has gone.
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
             ASSERT_TRUE(inEditor([] {}));
             EXPECT_EQ(boxTexts(), (Names{"Couldn't save file name"}));
             EXPECT_EQ(GuiDriver::messageBoxes()[0].title, "Error!");
