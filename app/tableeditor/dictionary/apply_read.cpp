@@ -8,26 +8,17 @@ namespace zy::dict {
 
 namespace {
 
-xpp::Value Get(const char* field) {
-    return xpp::fieldGet(xpp::fieldPos(field));
-}
-
-std::string Text(const char* field) {
-    const xpp::Value v = Get(field);
-    return v.isString() ? v.str() : std::string();
-}
-
 std::string Trimmed(const char* field) {
     return xpp::alltrim(Text(field));
 }
 
 int Whole(const char* field) {
-    const xpp::Value v = Get(field);
+    const xpp::Value v = Field(field);
     return v.isNumber() ? int(v.num()) : 0;
 }
 
 bool Flag(const char* field) {
-    const xpp::Value v = Get(field);
+    const xpp::Value v = Field(field);
     return v.isLogical() && v.log();
 }
 

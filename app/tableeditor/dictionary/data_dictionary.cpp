@@ -20,14 +20,6 @@ namespace {
 
 using namespace kit;
 
-xpp::Value Field(std::string_view name) {
-    return xpp::fieldGet(xpp::fieldPos(name));
-}
-std::string Text(std::string_view name) {
-    const xpp::Value v = Field(name);
-    return v.isString() ? v.str() : std::string();
-}
-
 // The header lines of the current Dictionary row, as stored.
 void ShowDetails() {
     const auto details = dictControls().oDetails.lock();

@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kDetailTables{"Files", "Structure", "Indexes"};
 
-// The value of field `name` of the current row of the current area.
-xpp::Value Field(std::string_view name) {
-    return xpp::fieldGet(xpp::fieldPos(name));
-}
-
 std::string FieldText(std::string_view alias, std::string_view name) {
     std::string text;
     InDictArea(alias, [&] {
@@ -59,6 +54,15 @@ void DeleteWhere(const Match& matches) {
 }
 
 }  // namespace
+
+xpp::Value Field(std::string_view name) {
+    return xpp::fieldGet(xpp::fieldPos(name));
+}
+
+std::string Text(std::string_view name) {
+    const xpp::Value v = Field(name);
+    return v.isString() ? v.str() : std::string();
+}
 
 bool OpenDictTables() {
     for (const auto& t : kDictTables)

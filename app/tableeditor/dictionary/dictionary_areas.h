@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/value/value.h"
+
 namespace zy::dict {
 
 // Opens the four tables exclusively through "FOXCDX" from the program folder, each under its own name as
@@ -31,6 +33,10 @@ void DeleteDictRows(const std::string& id);
 // Deletes and packs every row of Files, Structure and Indexes whose ID equals `id` and whose FILE_NAME equals
 // `file` (both padded) exactly, whatever their scopes; each table's scope is set again as it was.
 void DeleteFileRows(const std::string& id, const std::string& file);
+
+// The value of field `name` of the current row of the current area, and its text ("" when it holds none).
+xpp::Value Field(std::string_view name);
+std::string Text(std::string_view name);
 
 // The current Dictionary row's ID (padded), "" at the end of the table.
 std::string CurrentDictId();

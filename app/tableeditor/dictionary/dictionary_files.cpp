@@ -27,14 +27,6 @@ namespace {
 
 using namespace kit;
 
-xpp::Value Field(std::string_view name) {
-    return xpp::fieldGet(xpp::fieldPos(name));
-}
-std::string Text(std::string_view name) {
-    const xpp::Value v = Field(name);
-    return v.isString() ? v.str() : std::string();
-}
-
 // The marked item's text of a list, if one is marked.
 std::optional<std::string> MarkedText(const std::shared_ptr<xpp::XbpListBox>& list) {
     if (!list) return std::nullopt;

@@ -15,14 +15,21 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/xbp_dialog.h"
 #include "platform/sys/settings.h"
 #include "platform/value/convert.h"
+#include "platform/value/date.h"
 #include "platform/value/text.h"
 #include "support/child_process.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
 namespace zy::cattest {
+
+// A field's value as text: ".T."/".F." for a logical, DTOS for a date, the text itself (untrimmed) otherwise.
+inline std::string FieldText(const xpp::Value& v) {
+    return v.isLogical() ? (v.log() ? ".T." : ".F.") : v.isDate() ? xpp::dtos(v.date()) : v.str();
+}
 
 // The settings the main thread runs the catalogue with.
 inline void MainThreadSettings() {
@@ -98,6 +105,17 @@ class CatalogueTest : public ::testing::Test {
         return values;
     }
 
+    // Record `recno` of `table` as stored, read through a fresh open: "FIELD=value;" for every field.
+    std::string StoredRecord(const std::string& table, int recno) {
+        Use(table, "STORED");
+        xpp::dbGoto(recno);
+        std::string out;
+        for (int n = 1; n <= xpp::fCount(); ++n)
+            out += xpp::fieldName(n) + "=" + FieldText(xpp::fieldGet(n)) + ";";
+        xpp::dbCloseArea();
+        return out;
+    }
+
     static std::string Boxes() {
         std::string texts;
         for (const auto& b : xpp::test::GuiDriver::messageBoxes()) texts += "[" + b.text + "]";
@@ -106,6 +124,15 @@ class CatalogueTest : public ::testing::Test {
 
     zytest::TempDir dir;
 };
+
+// The frame every catalogue record window has: fixed border, no task-list entry and no maximise button, and
+// it moves with its owner.
+inline void ExpectFixedToolWindow(const xpp::XbpDialog& w) {
+    EXPECT_FALSE(w.taskList);
+    EXPECT_FALSE(w.maxButton);
+    EXPECT_TRUE(w.moveWithOwner);
+    EXPECT_EQ(w.border, xpp::DLG_BORDER_FIXED);
+}
 
 // A second process that holds `table` (a file name in the folder) until released: "exclusive" opens it
 // alone, "shared" opens it shared, "record" also locks record `recno`.

@@ -75,11 +75,7 @@ Row Project(const std::string& name, const std::string& id, const std::string& o
 std::string Fields(const std::vector<std::string>& names) {
     std::string out;
     for (const auto& n : names) {
-        const xpp::Value v = xpp::fieldGet(xpp::fieldPos(n));
-        std::string text = v.isLogical() ? (v.log() ? ".T." : ".F.")
-                           : v.isDate()  ? xpp::dtos(v.date())
-                                         : xpp::rtrim(v.str());
-        out += (out.empty() ? "" : " ") + n + "=" + text;
+        out += (out.empty() ? "" : " ") + n + "=" + xpp::rtrim(FieldText(xpp::fieldGet(xpp::fieldPos(n))));
     }
     return out;
 }

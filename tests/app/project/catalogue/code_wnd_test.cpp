@@ -63,21 +63,7 @@ class CodeWndTest : public CatalogueTest {
         GuiDriver::settle();
         return w;
     }
-    // Record 2 as stored, read through a fresh open of the table: "FIELD=value" for every field.
-    std::string Stored() {
-        Use("CODE", "STORED");
-        xpp::dbGoto(2);
-        std::string out;
-        for (int n = 1; n <= xpp::fCount(); ++n) {
-            const xpp::Value v = xpp::fieldGet(n);
-            const std::string text = v.isLogical() ? (v.log() ? ".T." : ".F.")
-                                     : v.isDate()  ? xpp::dtos(v.date())
-                                                   : v.str();
-            out += xpp::fieldName(n) + "=" + text + ";";
-        }
-        xpp::dbCloseArea();
-        return out;
-    }
+    std::string Stored() { return StoredRecord("CODE", 2); }
     // Closes the window through `how` and waits until it is gone.
     void CloseBy(const std::shared_ptr<Code_Wnd>& w, bool save) {
         ASSERT_TRUE(save ? GuiDriver::click(*w->SaveButton) : GuiDriver::closeWindow(*w));
@@ -95,10 +81,7 @@ TEST_F(CodeWndTest, TheWindowShowsTheRecordInAFixedToolWindow) {
     EXPECT_EQ(w->getTitle(), "Code_Wnd");
     EXPECT_EQ(w->currentSize().width, 324);
     EXPECT_EQ(w->currentSize().height, 351);
-    EXPECT_FALSE(w->taskList);
-    EXPECT_FALSE(w->maxButton);
-    EXPECT_TRUE(w->moveWithOwner);
-    EXPECT_EQ(w->border, xpp::DLG_BORDER_FIXED);
+    ExpectFixedToolWindow(*w);
     EXPECT_EQ(w->DbArea, "CODE");
     EXPECT_EQ(w->CurrentRec, 2u);
     const std::vector<std::pair<std::shared_ptr<xpp::XbpSle>, int>> lengths = {

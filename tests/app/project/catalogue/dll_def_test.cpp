@@ -120,10 +120,7 @@ TEST_F(DllDefTest, ANewDllOffersTheProgramsSortedAndSavesTheMovedOnesInListOrder
     EXPECT_EQ(w->getTitle(), "DLL_Def");
     EXPECT_EQ(w->currentSize().width, 427);
     EXPECT_EQ(w->currentSize().height, 363);
-    EXPECT_FALSE(w->taskList);
-    EXPECT_FALSE(w->maxButton);
-    EXPECT_TRUE(w->moveWithOwner);
-    EXPECT_EQ(w->border, xpp::DLG_BORDER_FIXED);
+    ExpectFixedToolWindow(*w);
     EXPECT_EQ(w->CurrentRec, 3u) << "bound to the appended record";
     EXPECT_EQ(w->Dllname->bufferLength, 100);
     EXPECT_EQ(w->Comment->bufferLength, 100);

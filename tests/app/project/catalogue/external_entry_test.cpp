@@ -140,10 +140,7 @@ TYPED_TEST(ExternalEntryTest, TheWindowShowsTheRowWithItsLabelsSizesAndTabOrder)
     EXPECT_EQ(w->getTitle(), T::kTitle);
     EXPECT_EQ(w->currentSize().width, T::kSize.width);
     EXPECT_EQ(w->currentSize().height, T::kSize.height);
-    EXPECT_FALSE(w->taskList);
-    EXPECT_FALSE(w->maxButton);
-    EXPECT_TRUE(w->moveWithOwner);
-    EXPECT_EQ(w->border, xpp::DLG_BORDER_FIXED);
+    ExpectFixedToolWindow(*w);
     EXPECT_EQ(w->Static1->caption.str(), T::kPathLabel);
     EXPECT_EQ(w->Static2->caption.str(), "Comment:");
     EXPECT_EQ(T::Picker(*w)->caption.str(), "...");

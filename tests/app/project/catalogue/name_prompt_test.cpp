@@ -11,6 +11,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
 #include "support/test_kit.h"
+#include "tests/app/project/catalogue/catalogue_fixture.h"
 
 namespace zy {
 namespace {
@@ -78,10 +79,7 @@ TEST_F(NamePromptTest, EachPromptShowsItsTitleLabelAndFieldInAFixedToolWindow) {
         EXPECT_EQ(w->getTitle(), c.title);
         EXPECT_EQ(w->currentSize().width, 331);
         EXPECT_EQ(w->currentSize().height, 138);
-        EXPECT_FALSE(w->taskList);
-        EXPECT_TRUE(w->moveWithOwner);
-        EXPECT_FALSE(w->maxButton);
-        EXPECT_EQ(w->border, xpp::DLG_BORDER_FIXED);
+        cattest::ExpectFixedToolWindow(*w);
         EXPECT_EQ(w->Static1->caption.str(), c.caption);
         EXPECT_EQ(w->SaveButton->caption.str(), "Save");
         EXPECT_TRUE(w->editControls.empty());

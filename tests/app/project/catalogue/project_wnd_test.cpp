@@ -58,21 +58,7 @@ class ProjectWndTest : public CatalogueTest {
         GuiDriver::settle();
         return w;
     }
-    // Record 2 as stored: "FIELD=value;" for every field.
-    std::string Stored() {
-        Use("PROJECT", "STORED");
-        xpp::dbGoto(2);
-        std::string out;
-        for (int n = 1; n <= xpp::fCount(); ++n) {
-            const xpp::Value v = xpp::fieldGet(n);
-            const std::string text = v.isLogical() ? (v.log() ? ".T." : ".F.")
-                                     : v.isDate()  ? xpp::dtos(v.date())
-                                                   : v.str();
-            out += xpp::fieldName(n) + "=" + text + ";";
-        }
-        xpp::dbCloseArea();
-        return out;
-    }
+    std::string Stored() { return StoredRecord("PROJECT", 2); }
     static std::string Of(const std::string& stored, const std::string& field) {
         const auto at = stored.find(field + "=");
         if (at == std::string::npos) return "?";
@@ -89,10 +75,7 @@ TEST_F(ProjectWndTest, TheWindowShowsTheRecordAndListsTheVisibleEnginesInOrder) 
     EXPECT_EQ(w->getTitle(), "Project_Wnd");
     EXPECT_EQ(w->currentSize().width, 412);
     EXPECT_EQ(w->currentSize().height, 500);
-    EXPECT_FALSE(w->taskList);
-    EXPECT_FALSE(w->maxButton);
-    EXPECT_TRUE(w->moveWithOwner);
-    EXPECT_EQ(w->border, xpp::DLG_BORDER_FIXED);
+    ExpectFixedToolWindow(*w);
     EXPECT_EQ(w->CurrentRec, 2u);
     const std::vector<std::pair<std::shared_ptr<xpp::XbpSle>, int>> lengths = {
         {w->Name, 20},      {w->Desc, 100},     {w->Startdate, 8}, {w->Programmer, 25}, {w->Linker, 75},

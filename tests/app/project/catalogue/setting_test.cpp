@@ -51,10 +51,7 @@ TEST_F(SettingTest, OnAnEmptyTableTheOpenerAppendsOneBlankRecordAndShowsIt) {
     EXPECT_EQ(w->getTitle(), "Settings");
     EXPECT_EQ(w->currentSize().width, 628);
     EXPECT_EQ(w->currentSize().height, 354);
-    EXPECT_FALSE(w->taskList);
-    EXPECT_FALSE(w->maxButton);
-    EXPECT_TRUE(w->moveWithOwner);
-    EXPECT_EQ(w->border, xpp::DLG_BORDER_FIXED);
+    ExpectFixedToolWindow(*w);
     EXPECT_TRUE(main->main->SettingsOpener().IsOpen());
     xpp::dbSelectArea("SETTINGS");
     EXPECT_EQ(xpp::lastRec(), 1u);

@@ -102,10 +102,7 @@ TEST_F(VersionWndTest, TheWindowShowsTheRecordAndTheInstructionsInAFixedToolWind
     EXPECT_EQ(w->getTitle(), "Version_Wnd");
     EXPECT_EQ(w->currentSize().width, 443);
     EXPECT_EQ(w->currentSize().height, 232);
-    EXPECT_FALSE(w->taskList);
-    EXPECT_FALSE(w->maxButton);
-    EXPECT_TRUE(w->moveWithOwner);
-    EXPECT_EQ(w->border, xpp::DLG_BORDER_FIXED);
+    ExpectFixedToolWindow(*w);
     EXPECT_EQ(w->presParams.back().second.str(), "8.Arial");
     EXPECT_EQ(w->Static1->caption.str(), "Version Name:");
     EXPECT_EQ(w->Static2->caption.str(), "Version Directory:");
