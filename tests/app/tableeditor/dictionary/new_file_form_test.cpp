@@ -32,17 +32,18 @@ class NewFileTest : public DictionaryScanTest {
         }
         return d;
     }
-    // Types `name` into the form's field and presses Save, answering a refusal's box with OK.
+    // Types `name` into the form's field (emptied first, as a user does with Home and Ctrl+Y) and presses
+    // Save, answering a refusal's box with OK.
     void typeAndSave(xpp::XbpDialog& d, const std::string& name, bool refused) {
         const auto field = named<zy::XbpGet>(d, "Filename");
         ASSERT_TRUE(field);
+        ASSERT_TRUE(GuiDriver::pressKey(*field, xpp::KEY_HOME) && GuiDriver::pressKey(*field, kCtrlY));
         ASSERT_TRUE(GuiDriver::typeText(*field, name) && inEditor([] {}));
         GuiDriver::clearMessageBoxes();
         if (refused) GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(click(d, "Save"));
         if (refused) {
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
-            // The box is answered a moment after it shows; the form takes input again once it has gone.
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
             ASSERT_TRUE(inEditor([] {}));
             EXPECT_EQ(boxTexts(), (Names{"Couldn't save file name"}));
@@ -53,6 +54,7 @@ class NewFileTest : public DictionaryScanTest {
             ASSERT_TRUE(gone(d)) << ::testing::PrintToString(boxTexts()) << " typed: " << field->getData();
         }
     }
+    static constexpr int kCtrlY = 25;
 };
 
 TEST_F(NewFileTest, TheNameIsStoredInUpperCaseAndCounted) {
@@ -75,21 +77,19 @@ TEST_F(NewFileTest, TheNameIsStoredInUpperCaseAndCounted) {
     EXPECT_EQ(errors.load(), 0);
 }
 
-TEST_F(NewFileTest, RefusedNamesKeepTheFormAndStoreNothing) {
+TEST_F(NewFileTest, RefusedNamesKeepTheFormWhichThenSavesAGoodName) {
     openFiles(2);
+    const auto d = openForm();
+    ASSERT_TRUE(d);
     // Empty; the stored name; a name with which the stored one begins; no extension; a folder part; a way
-    // up; no text after the dot.
+    // up; no text after the dot: each refused in the same form, which keeps taking what is typed.
     for (const char* name :
          {"", "CUSTOMER.DBF", "CUSTOMER.D", "NOEXT", "SUB/X.DBF", "../X.DBF", "..", "X."}) {
         SCOPED_TRACE(name);
-        const auto d = openForm();
-        ASSERT_TRUE(d);
         typeAndSave(*d, name, true);
-        ASSERT_TRUE(closeWith(*d, "Cancel"));
+        EXPECT_EQ(items(*fileList), (Names{"CUSTOMER.DBF"}));
     }
     // A longer name that begins with a stored one is another file.
-    const auto d = openForm();
-    ASSERT_TRUE(d);
     typeAndSave(*d, "CUSTOMERS.DB", false);
     closeAll();
     EXPECT_EQ(filesOf("S"), (Names{"CUSTOMER.DBF", "CUSTOMERS.DB"}));
