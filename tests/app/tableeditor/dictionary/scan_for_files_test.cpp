@@ -69,6 +69,7 @@ TEST_F(ScanTest, DirectoryScanRecordsEachTablesFieldsAndOrdersAndKeepsOtherDicti
         EXPECT_EQ(items(*indexList), (Names{"BYNAME    ", "BYAMT     "}));
         EXPECT_EQ(xpp::rtrim(structure->rowTexts(1)[0]), "NAME");
         EXPECT_EQ(currentId(), "S");
+        EXPECT_EQ(named<xpp::XbpListBox>(*main, "Dictionaries")->getData(), (std::vector<int>{2}));
     }
     closeAll();
 
