@@ -28,7 +28,8 @@ std::shared_ptr<IDEmain> MainOf(const SelectProject& w) {
 std::shared_ptr<SelectProject> MakePicker(IDEmain& self, std::vector<ProjectEntry> projects) {
     const xpp::Size desk = xpp::desktopSize();
     auto w = std::make_shared<SelectProject>(
-        self.selfRef(), xpp::Point{(desk.width - kPickerArea.width) / 2, (desk.height - kPickerArea.height) / 2});
+        self.selfRef(),
+        xpp::Point{(desk.width - kPickerArea.width) / 2, (desk.height - kPickerArea.height) / 2});
     w->aProjects = std::move(projects);
     return w;
 }

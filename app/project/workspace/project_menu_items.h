@@ -6,7 +6,8 @@
 namespace zy {
 
 // Adds "~New Project" (CreateProject) and "~Edit Project" (EditProject), both owned by the main window,
-// "~Load Project" (LoadProject) and "~Delete Project" (DeleteProject) to the project menu of `m`. REQUIRES: the menus of IDE mode.
+// "~Load Project" (LoadProject) and "~Delete Project" (DeleteProject) to the project menu of `m`. REQUIRES:
+// the menus of IDE mode.
 void AddProjectEditItems(IDEmain& m);
 
 }  // namespace zy
