@@ -318,4 +318,33 @@ TEST_F(CodeOpeners, ThePromptsRefuseABlankOrAnExistingNameWithTheirOwnMessages) 
     EXPECT_FALSE(fs::exists(record));
 }
 
+TEST_F(CodeOpeners, DatesKeepTheirCenturyWhileTheProgramShowsFourDigitYears) {
+    // As the program starts: four-digit years.
+    xpp::set(xpp::SET_CENTURY, xpp::Value(true));
+    xpp::set(xpp::SET_DATEFORMAT, xpp::Value("mm/dd/yyyy"));
+    const xpp::Date today = xpp::today();
+    const std::string shown = xpp::dtos(today).substr(4, 2) + "/" + xpp::dtos(today).substr(6, 2) + "/" +
+                              xpp::dtos(today).substr(2, 2);
+    auto w = NewProgram();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Startdate->editBuffer(), shown);
+    EXPECT_EQ(w->Lastdate->editBuffer(), shown);
+    xpp::test::typeInto(*w->Filename, "dated");
+    ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
+    EXPECT_EQ(Stored(1, "STARTDATE"), xpp::dtos(today));
+    EXPECT_EQ(Stored(1, "LASTDATE"), xpp::dtos(today));
+    EXPECT_NE(wstest::ReadFile(Work("dated.prg")).find("*  Created    :" + shown + "\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(xpp::set(xpp::SET_CENTURY).log());
+
+    auto include = std::dynamic_pointer_cast<NamePrompt_Layout>(
+        xpp::test::openByMenu(Main(), "~Includes/~New CH File", "Add New CH File"));
+    ASSERT_TRUE(include);
+    xpp::test::typeInto(*include->FileName, "dated");
+    ASSERT_TRUE(GuiDriver::click(*include->SaveButton));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<NamePrompt_Layout>(include)));
+    EXPECT_NE(wstest::ReadFile(Work("dated.CH")).find("*  Created    :" + shown + "\r\n"), std::string::npos);
+}
+
 }  // namespace
