@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/common/area_scope.h"
@@ -20,6 +21,18 @@ using xpp::test::GuiDriver;
 using namespace zy;
 using zy::scantest::kID;
 using zy::scantest::ScanTest;
+
+// Another program that holds the lock of a whole table: ZY_HOLD_TABLE (the file).
+ZY_CHILD_SCENARIO(workspace_hold_table) {
+    zy::cattest::MainThreadSettings();
+    const char* table = std::getenv("ZY_HOLD_TABLE");
+    if (!table || !xpp::dbUseArea(true, "FOXCDX", table, "HELD", true, false)) return 2;
+    if (!xpp::fLock()) return 3;
+    zytest::childHolds();
+    const bool letGo = zytest::childMayLetGo();
+    xpp::dbCloseAll();
+    return letGo ? 0 : 4;
+}
 
 namespace {
 
@@ -345,6 +358,25 @@ TEST_F(CodeOpeners, DatesKeepTheirCenturyWhileTheProgramShowsFourDigitYears) {
     ASSERT_TRUE(GuiDriver::click(*include->SaveButton));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<NamePrompt_Layout>(include)));
     EXPECT_NE(wstest::ReadFile(Work("dated.CH")).find("*  Created    :" + shown + "\r\n"), std::string::npos);
+}
+
+TEST_F(CodeOpeners, AnAppendRefusedByAnotherProgramOpensNoWindow) {
+    {
+        zytest::ChildHolding other("workspace_hold_table", dir.path().string(),
+                                   {"ZY_HOLD_TABLE=" + (catalogue / "CODE.dbf").string()});
+        ASSERT_TRUE(other.held());
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Programs/~New Program"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        EXPECT_EQ(Boxes(), "[Record is currently locked! Not updated.]");
+        EXPECT_EQ(GuiDriver::dialogTitled("Add New Program"), nullptr);
+        EXPECT_FALSE(Main().CodeOpener.IsOpen());
+        EXPECT_EQ(other.release(), 0);
+    }
+    EXPECT_EQ(Rows(), 0u);
+    auto w = NewProgram();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(Rows(), 1u);
 }
 
 }  // namespace
