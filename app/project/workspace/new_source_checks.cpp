@@ -31,6 +31,7 @@ struct NewFileKind {
     const char* empty;
     const char* exists;
     bool (*create)(const std::string& cPath, const std::string& cFile, const std::string& cExt);
+    bool writes;  // the template writes the file (the form designer makes its own)
 };
 
 bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) {
@@ -40,6 +41,11 @@ bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) 
     if (xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) return Refuse(kind.exists, o.FileName);
     ProjectOnCurrent(self);
     kind.create(self.WorkPath, typed, kind.ext);
+    // A file that could not be written has been told; the prompt stays for another name.
+    if (kind.writes && !xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) {
+        xpp::setAppFocus(o.FileName);
+        return false;
+    }
     ScanProjDir(self, self.CurrID);
     FocusMain(self);
     return true;
@@ -74,6 +80,12 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
         xpp::dbRUnlock(o.CurrentRec);
         ProjectOnCurrent(self);
         CreateProgram(self.WorkPath, typed, ".prg", o);
+        // A file that could not be written has been told: the window stays open, and its close box
+        // tombstones the row.
+        if (!xpp::file(NewFilePath(self.WorkPath, typed, ".prg"))) {
+            xpp::setAppFocus(o.Filename);
+            return false;
+        }
         ScanProjDir(self, self.CurrID);
     }
     FocusMain(self);
@@ -82,13 +94,13 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
 
 bool CHKNewInclude(IDEmain& self, NamePrompt_Layout& o) {
     static constexpr NewFileKind kind{".CH", "ERROR- Must have a CH file name", "ERROR-File exist allready!",
-                                      &CreateInclude};
+                                      &CreateInclude, true};
     return CheckNewFile(self, o, kind);
 }
 
 bool CHKNewForm(IDEmain& self, NamePrompt_Layout& o) {
     static constexpr NewFileKind kind{".XFF", "ERROR- Must have a Form name", "ERROR-FORM exist allready!",
-                                      &CreateForm};
+                                      &CreateForm, false};
     return CheckNewFile(self, o, kind);
 }
 

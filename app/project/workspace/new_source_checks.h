@@ -15,13 +15,15 @@ namespace zy {
 // row it cannot lock in one attempt ("LOCK ERROR- Could not Create new Program"). Otherwise writes ID,
 // FILENAME (the name of the file made: trimmed, ".prg" appended unless it occurs) and INCLUDES into the
 // window's row, shows that file name in Filename (the save that follows writes the controls over the row),
-// writes the program file, starts the editor on it and rescans the project.
+// writes the program file, starts the editor on it and rescans the project. A program file that could not
+// be written is told (the editor is started all the same) and answers false: the window stays open.
 // REQUIRES: the catalogue tables open in this thread; a project loaded into `self`.
 bool CHKNewCode(IDEmain& self, Code_Wnd& o);
 
 // The include-file prompt's check: "ERROR- Must have a CH file name", "ERROR-File exist allready!";
 // otherwise the include file is written (".CH" appended unless it occurs), the editor started on it and
-// the project rescanned. No table is written.
+// the project rescanned. No table is written. An include file that could not be written is told and
+// answers false.
 bool CHKNewInclude(IDEmain& self, NamePrompt_Layout& o);
 
 // The form prompt's check: "ERROR- Must have a Form name", "ERROR-FORM exist allready!"; otherwise the form

@@ -379,4 +379,64 @@ TEST_F(CodeOpeners, AnAppendRefusedByAnotherProgramOpensNoWindow) {
     EXPECT_EQ(Rows(), 1u);
 }
 
+TEST_F(CodeOpeners, AFileThatCannotBeWrittenIsToldAndKeepsTheWindowOpen) {
+    const std::string program = Work("nowhere/x.prg");
+    auto w = NewProgram();
+    ASSERT_TRUE(w);
+    const std::uint32_t rec = w->CurrentRec;
+    xpp::test::typeInto(*w->Filename, "nowhere/x");
+    SaveRefused(*w->SaveButton);
+    EXPECT_TRUE(Boxes().starts_with("[Could not write " + program + " (error ")) << Boxes();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(Main().CodeOpener.IsOpen());
+    EXPECT_EQ(xpp::rtrim(Stored(rec, "DESC")), "");
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
+    EXPECT_TRUE(Deleted(rec));
+    EXPECT_EQ(CodeRows(), std::vector<std::string>{});
+    fs::remove(record);
+
+    auto include = std::dynamic_pointer_cast<NamePrompt_Layout>(
+        xpp::test::openByMenu(Main(), "~Includes/~New CH File", "Add New CH File"));
+    ASSERT_TRUE(include);
+    xpp::test::typeInto(*include->FileName, "nowhere/defs");
+    SaveRefused(*include->SaveButton);
+    EXPECT_TRUE(Boxes().starts_with("[Could not write " + Work("nowhere/defs.CH") + " (error ")) << Boxes();
+    EXPECT_TRUE(include->isVisible());
+    EXPECT_TRUE(Main().IncludeOpener.IsOpen());
+}
+
+TEST_F(CodeOpeners, ViewProgramShowsTheCurrentRowSavesItAndItsCloseBoxKeepsIt) {
+    auto added = NewProgram();
+    ASSERT_TRUE(added);
+    const std::uint32_t rec = added->CurrentRec;
+    xpp::test::typeInto(*added->Filename, "ledger");
+    ASSERT_TRUE(GuiDriver::click(*added->SaveButton));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(added)));
+
+    auto w = std::dynamic_pointer_cast<Code_Wnd>(
+        xpp::test::openByMenu(Main(), "~Sources/~View Program", "Program"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->CurrentRec, rec);
+    EXPECT_EQ(xpp::rtrim(w->Filename->editBuffer()), "ledger.prg");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Sources/~View Program"));
+    GuiDriver::settle();
+    EXPECT_EQ(Main().ViewCodeOpener.oDlg(), w);
+    xpp::test::typeInto(*w->Desc, "posts the day");
+    ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
+    EXPECT_EQ(xpp::rtrim(Stored(rec, "DESC")), "posts the day");
+
+    auto again = std::dynamic_pointer_cast<Code_Wnd>(
+        xpp::test::openByMenu(Main(), "~Sources/~View Program", "Program"));
+    ASSERT_TRUE(again);
+    xpp::test::typeInto(*again->Desc, "not kept");
+    ASSERT_TRUE(GuiDriver::closeWindow(*again));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(again)));
+    EXPECT_FALSE(Deleted(rec));
+    EXPECT_EQ(Stored(rec, "ID"), kID);
+    EXPECT_EQ(xpp::rtrim(Stored(rec, "DESC")), "posts the day");
+    EXPECT_EQ(CodeRows(), (std::vector<std::string>{"ledger.prg|" + kID}));
+}
+
 }  // namespace
