@@ -31,6 +31,10 @@ xpp::Value CatalogueLink::eval(std::span<const xpp::Value> args) {
     return args[0];
 }
 
+int DateTextLength() {
+    return int(xpp::dtoc(xpp::Date{}).size());
+}
+
 xpp::Value MakeCatalogueLink(const std::string& alias, const std::string& field, LinkForm form) {
     return xpp::Value(xpp::BlockRef(std::make_shared<CatalogueLink>(alias, field, form)));
 }

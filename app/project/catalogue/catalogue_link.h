@@ -26,6 +26,11 @@ class CatalogueLink : public FieldLink {
     LinkForm form_;
 };
 
+// The characters of a date's text in the calling thread's date format (8 for "mm/dd/yy", 10 with the
+// century): the buffer length of a DateText field, so that a four-digit year is neither cut on showing nor
+// read back as another century.
+int DateTextLength();
+
 // The link as a block value.
 xpp::Value MakeCatalogueLink(const std::string& alias, const std::string& field, LinkForm form);
 

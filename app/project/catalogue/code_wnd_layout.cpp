@@ -25,8 +25,10 @@ void Code_Wnd_Layout::createLayout() {
     Static4 = Label(area, {4, 224}, {72, 24}, "Programmer:");
     Static5 = Label(area, {4, 192}, {72, 24}, "Desc:");
     Static6 = Label(area, {8, 164}, {300, 20}, "Includes", STATIC_TEXT_CENTER | STATIC_TEXT_BOTTOM);
-    Startdate = Entry<XbpSle>(area, {80, 288}, {72, 24}, Length(8), link("STARTDATE", LinkForm::DateText));
-    Lastdate = Entry<XbpSle>(area, {228, 288}, {72, 24}, Length(8), link("LASTDATE", LinkForm::DateText));
+    Startdate = Entry<XbpSle>(area, {80, 288}, {72, 24}, Length(DateTextLength()),
+                              link("STARTDATE", LinkForm::DateText));
+    Lastdate = Entry<XbpSle>(area, {228, 288}, {72, 24}, Length(DateTextLength()),
+                             link("LASTDATE", LinkForm::DateText));
     Filename = Entry<XbpSle>(area, {80, 256}, {160, 24}, Length(25), link("FILENAME", LinkForm::Trimmed));
     Ismain = CheckBox(area, {248, 256}, {64, 24}, "Ismain", link("ISMAIN", LinkForm::Unchanged));
     Programmer = Entry<XbpSle>(area, {80, 224}, {160, 24}, Length(25), link("PROGRAMMER", LinkForm::Trimmed));

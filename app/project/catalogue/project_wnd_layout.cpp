@@ -48,7 +48,8 @@ void Project_Wnd_Layout::createLayout() {
     WorkdirFind = find({258, 184});
     Name = text({84, 436}, 150, "NAME", 20);
     Desc = text({84, 408}, 310, "DESC", 100);
-    Startdate = Entry<XbpSle>(area, {84, 380}, {72, 24}, Length(8), link("STARTDATE", LinkForm::DateText));
+    Startdate = Entry<XbpSle>(area, {84, 380}, {72, 24}, Length(DateTextLength()),
+                              link("STARTDATE", LinkForm::DateText));
     Programmer = text({240, 380}, 154, "PROGRAMMER", 25);
     Linker = text({84, 352}, 284, "LINKER", 75);
     Linkflags = text({84, 324}, 310, "LINKFLAGS", 50);

@@ -1,6 +1,7 @@
 #include "app/project/workspace/project_menu_items.h"
 
 #include "app/project/workspace/project_edit.h"
+#include "app/project/workspace/project_load.h"
 #include "app/project/workspace/project_menus.h"
 #include "platform/gui/typed_callback.h"
 
@@ -21,6 +22,8 @@ void AddProjectEditItems(IDEmain& m) {
         xpp::MenuItem("~New Project", xpp::typed([](IDEmain& main) { CreateProject(main, MainRef(main)); })));
     menu->addItem(
         xpp::MenuItem("~Edit Project", xpp::typed([](IDEmain& main) { EditProject(main, MainRef(main)); })));
+    menu->addItem(xpp::MenuItem("~Load Project", xpp::typed([](IDEmain& main) { LoadProject(main); })));
+    menu->addItem(xpp::MenuItem("~Delete Project", xpp::typed([](IDEmain& main) { DeleteProject(main); })));
 }
 
 }  // namespace zy

@@ -1,0 +1,53 @@
+#include "app/project/workspace/project_picker.h"
+
+#include "app/common/area_scope.h"
+#include "app/forms/caption_collection.h"
+#include "app/forms/controls.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+
+namespace zy {
+
+using namespace xpp;
+using namespace kit;
+
+namespace {
+
+constexpr int kMargin = 16;
+
+}  // namespace
+
+void SelectProject_Layout::createLayout() {
+    const XbpPartRef area = drawingArea();
+    const Size inside = std::dynamic_pointer_cast<XbpWindow>(area)->currentSize();
+    ListP = Entry<XbpListBox>(area, {kMargin, kMargin},
+                              {inside.width - 2 * kMargin, inside.height - 2 * kMargin}, Clip, TabStop);
+}
+
+void SelectProject::create() {
+    SelectProject_Layout::create();
+    for (const ProjectEntry& p : aProjects) ListP->addItem(p.name);
+    aCaptionObjs = GetCaptionObj(*drawingArea());
+    Translate();
+    show();
+    setAppFocus(ListP);
+}
+
+std::optional<std::pair<int, ProjectEntry>> SelectProject::Chosen(int item) const {
+    const std::vector<int> marked = ListP->getData();
+    const int p = marked.empty() ? item : marked.front();
+    if (p < 1 || p > int(aProjects.size())) return std::nullopt;
+    return std::pair{p, aProjects[std::size_t(p - 1)]};
+}
+
+std::vector<ProjectEntry> ReadProjectList() {
+    AreaScope project("PROJECT");
+    ordSetFocus("NAME");
+    std::vector<ProjectEntry> list;
+    for (dbGoTop(); !eof(); dbSkip(1))
+        list.push_back({fieldGet(fieldPos("NAME")).str(), fieldGet(fieldPos("ID")).str()});
+    return list;
+}
+
+}  // namespace zy
