@@ -1,6 +1,5 @@
 // "Add New Program" as a user opens it from the programs menu in IDE mode, under a window manager: its
-// fields whole, the dates of the program's four-digit years shown in eight characters; a screenshot for
-// review.
+// fields whole, the dates with the program's four-digit years; a screenshot for review.
 #include <gtest/gtest.h>
 
 #include "app/common/area_scope.h"
@@ -43,7 +42,7 @@ TEST_F(DesktopNewProgram, TheNewProgramWindowShowsTheProjectsDefaultsWhole) {
     ASSERT_TRUE(w);
     xpp::test::typeInto(*w->Filename, "ledger");
     xpp::test::typeInto(*w->Desc, "posts the day's entries");
-    EXPECT_EQ(w->Startdate->editBuffer().size(), 8u);
+    EXPECT_EQ(w->Startdate->editBuffer().size(), 10u);
     zytest::expectShownAsLaidOut(*w, {324, 351}, *w->Startdate, "desktop_new_program_window.png");
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<zy::Code_Wnd>(w)));

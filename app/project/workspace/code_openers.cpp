@@ -12,7 +12,6 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
-#include "platform/sys/settings.h"
 #include "platform/value/date.h"
 
 namespace zy {
@@ -22,27 +21,6 @@ namespace {
 // The areas the openers centre on the desktop: the program window's and the prompts'.
 constexpr xpp::Size kCodeArea{334, 408};
 constexpr xpp::Size kPromptArea{334, 208};
-
-// The program window's date fields hold eight characters ("mm/dd/yy"), as do the dates of the templates'
-// headers; the main thread shows four-digit years. While a window of these openers loads or saves, and
-// while a check writes a template, the years are two-digit, so that a date is shown whole and an
-// unchanged date keeps its century when it is written back.
-class TwoDigitYears {
-  public:
-    TwoDigitYears() : century_(xpp::set(xpp::SET_CENTURY)) { xpp::set(xpp::SET_CENTURY, xpp::Value(false)); }
-    ~TwoDigitYears() { xpp::set(xpp::SET_CENTURY, century_); }
-    TwoDigitYears(const TwoDigitYears&) = delete;
-    TwoDigitYears& operator=(const TwoDigitYears&) = delete;
-
-  private:
-    xpp::Value century_;
-};
-
-// The program window's save (with its check) under two-digit years.
-bool SaveProgram(Code_Wnd& w) {
-    const TwoDigitYears years;
-    return w.getData();
-}
 
 xpp::Point Centred(xpp::Size area) {
     const xpp::Size desk = xpp::desktopSize();
@@ -84,7 +62,6 @@ void OpenCodeWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& 
     const std::weak_ptr<IDEmain> mainRef = MainOf(self);
     // The opener's close action, handed from the preparation to the Save button made by create.
     auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    const TwoDigitYears years;
     opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                         return std::make_shared<Code_Wnd>(owner, Centred(kCodeArea));
                     },
@@ -113,7 +90,7 @@ void OpenCodeWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& 
                             auto& w = static_cast<Code_Wnd&>(dlg);
                             const ToolOpener::CloseAction close = *closeAction;
                             xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [close](Code_Wnd& v) {
-                                if (SaveProgram(v)) close();
+                                if (v.getData()) close();
                             });
                             if (how.isNew)
                                 xpp::setAppFocus(w.Filename);
@@ -144,7 +121,6 @@ void OpenPrompt(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, c
                             xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
                                     [mainRef, close, check](W& v) {
                                         auto main = mainRef.lock();
-                                        const TwoDigitYears years;
                                         if (main && check(*main, v)) close();
                                     });
                             xpp::setAppFocus(w.FileName);

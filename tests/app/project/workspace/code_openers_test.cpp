@@ -331,13 +331,13 @@ TEST_F(CodeOpeners, ThePromptsRefuseABlankOrAnExistingNameWithTheirOwnMessages) 
     EXPECT_FALSE(fs::exists(record));
 }
 
-TEST_F(CodeOpeners, DatesKeepTheirCenturyWhileTheProgramShowsFourDigitYears) {
+TEST_F(CodeOpeners, FourDigitYearsAreShownWholeKeptOnSaveAndWrittenInTheHeaders) {
     // As the program starts: four-digit years.
     xpp::set(xpp::SET_CENTURY, xpp::Value(true));
     xpp::set(xpp::SET_DATEFORMAT, xpp::Value("mm/dd/yyyy"));
     const xpp::Date today = xpp::today();
-    const std::string shown = xpp::dtos(today).substr(4, 2) + "/" + xpp::dtos(today).substr(6, 2) + "/" +
-                              xpp::dtos(today).substr(2, 2);
+    const std::string shown = xpp::dtoc(today);
+    ASSERT_EQ(shown.size(), 10u);
     auto w = NewProgram();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Startdate->editBuffer(), shown);
@@ -349,7 +349,6 @@ TEST_F(CodeOpeners, DatesKeepTheirCenturyWhileTheProgramShowsFourDigitYears) {
     EXPECT_EQ(Stored(1, "LASTDATE"), xpp::dtos(today));
     EXPECT_NE(wstest::ReadFile(Work("dated.prg")).find("*  Created    :" + shown + "\r\n"),
               std::string::npos);
-    EXPECT_TRUE(xpp::set(xpp::SET_CENTURY).log());
 
     auto include = std::dynamic_pointer_cast<NamePrompt_Layout>(
         xpp::test::openByMenu(Main(), "~Includes/~New CH File", "Add New CH File"));
