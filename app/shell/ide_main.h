@@ -35,6 +35,10 @@ class IDEmain : public IDEmain_Layout {
     ToolOpener XobjOpener;         // the external object window, at most one
     ToolOpener NewProjectOpener;   // the "Add New Project" window, at most one
     ToolOpener EditProjectOpener;  // the "Edit Project" window, at most one
+    ToolOpener CodeOpener;         // the "Add New Program" window, at most one
+    ToolOpener ViewCodeOpener;     // the "Program" window, at most one
+    ToolOpener IncludeOpener;      // the "Add New CH File" prompt, at most one
+    ToolOpener FormOpener;         // the "Add New Form" prompt, at most one
     // The loaded project (IDE mode): its ID and the sorted upper-case names of its programs, include files
     // and forms.
     std::string CurrID;

@@ -171,7 +171,23 @@ ChildHolding::ChildHolding(const std::string& name, const std::string& dir,
                            const std::vector<std::string>& env)
     : dir_(dir) {
     child_ = startChild(name, dir, env);
-    held_ = child_.pid > 0 && waitForFile(dir + "/held", kChildLimitSeconds);
+    if (child_.pid <= 0) return;
+    // Until the child says it holds, or ends without holding (its code is kept for release()).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kChildLimitSeconds);
+    while (!std::filesystem::exists(dir + "/held")) {
+        int status = 0;
+        if (::waitpid(child_.pid, &status, WNOHANG) == child_.pid) {
+            child_.pid = -1;
+            released_ = true;
+            code_ = WIFEXITED(status)     ? WEXITSTATUS(status)
+                    : WIFSIGNALED(status) ? 128 + WTERMSIG(status)
+                                          : -1;
+            return;
+        }
+        if (std::chrono::steady_clock::now() > deadline) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    held_ = true;
 }
 
 ChildHolding::~ChildHolding() {

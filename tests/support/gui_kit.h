@@ -90,7 +90,8 @@ std::shared_ptr<T> controlNamed(const XbpPartRef& part, const std::string& key) 
 }
 
 // Replaces what the entry field holds by typing `text` into it as a user would (focus, all marked, the
-// keys; Delete for an empty text), and waits until the field shows it. The focus stays in the field.
+// keys; Delete for an empty text), and waits until the field shows it (trailing blanks aside). The focus
+// stays in the field.
 inline void typeInto(XbpSle& field, const std::string& text) {
     ASSERT_TRUE(GuiDriver::focus(field));
     field.setMarked({1, int(field.editBuffer().size()) + 1});
@@ -98,7 +99,7 @@ inline void typeInto(XbpSle& field, const std::string& text) {
         ASSERT_TRUE(GuiDriver::pressKey(KEY_DEL));
     else
         ASSERT_TRUE(GuiDriver::typeText(text));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return rtrim(field.editBuffer()) == text; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return rtrim(field.editBuffer()) == rtrim(text); }));
 }
 
 // Replaces the field's text as a user would (End, Shift+Home, then the keys, or Del for none) and leaves the

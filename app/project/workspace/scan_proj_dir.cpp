@@ -5,6 +5,7 @@
 
 #include "app/filetools/folder_functions.h"
 #include "app/project/catalogue/last_project.h"
+#include "app/project/workspace/code_openers.h"
 #include "app/project/workspace/editor_launch.h"
 #include "app/project/workspace/include_lines.h"
 #include "app/project/workspace/open_entry.h"
@@ -68,11 +69,11 @@ void FollowLastVersion(IDEmain& m, const std::string& lastVer) {
         if (lastVer.starts_with(menu->getItem(i).caption)) VersionSel(m, i, *menu);
 }
 
-// The action of a menu's fixed first item: a new DLL, library or object entry; the other menus' fixed
-// items get theirs elsewhere.
+// The action of a menu's fixed first item: a new DLL, library or object entry, or a new program, include
+// file or form.
 xpp::Callback NewEntryActionFor(int slot) {
     if (slot == kDllsMenu || slot == kXlibMenu || slot == kXobjMenu) return NewEntryAction(slot);
-    return {};
+    return NewSourceAction(slot);
 }
 
 void RefillFixedItems(IDEmain& m) {

@@ -1,6 +1,7 @@
 #include "app/project/workspace/sources_menu.h"
 
 #include "app/project/workspace/arc_file.h"
+#include "app/project/workspace/code_openers.h"
 #include "app/project/workspace/project_menus.h"
 #include "platform/gui/typed_callback.h"
 
@@ -18,6 +19,7 @@ void FillSourcesMenu(IDEmain& m) {
                                                                  std::dynamic_pointer_cast<xpp::XbpWindow>(
                                                                      main.selfRef()));
                                                      })));
+    MenuSlot(m, kSourcesMenu)->addItem(xpp::MenuItem("~View Program", ViewCodeAction()));
 }
 
 }  // namespace zy

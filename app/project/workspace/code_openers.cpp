@@ -1,0 +1,168 @@
+#include "app/project/workspace/code_openers.h"
+
+#include "app/common/area_scope.h"
+#include "app/project/catalogue/code_wnd.h"
+#include "app/project/catalogue/form_wnd.h"
+#include "app/project/catalogue/include_wnd.h"
+#include "app/project/catalogue/zap_rec.h"
+#include "app/project/workspace/new_source_checks.h"
+#include "app/project/workspace/project_menus.h"
+#include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/desktop.h"
+#include "platform/gui/msg_box.h"
+#include "platform/gui/typed_callback.h"
+#include "platform/value/date.h"
+
+namespace zy {
+
+namespace {
+
+// The areas the openers centre on the desktop: the program window's and the prompts'.
+constexpr xpp::Size kCodeArea{334, 408};
+constexpr xpp::Size kPromptArea{334, 208};
+
+xpp::Point Centred(xpp::Size area) {
+    const xpp::Size desk = xpp::desktopSize();
+    return {(desk.width - area.width) / 2, (desk.height - area.height) / 2};
+}
+
+// Appends the new program's row with the loaded project's defaults; the append's lock stays on it. False
+// (and the message) when the table refused the append.
+bool AppendNewProgram(const IDEmain& self) {
+    xpp::Value includes{std::string()};
+    xpp::Value programmer{std::string()};
+    if (ProjectOnCurrent(self)) {
+        AreaScope project("PROJECT");
+        includes = xpp::fieldGet(xpp::fieldPos("DEF_INCLUD"));
+        programmer = xpp::fieldGet(xpp::fieldPos("PROGRAMMER"));
+    }
+    AreaScope code("CODE");
+    if (!xpp::dbAppend()) {
+        xpp::msgBox("Record is currently locked! Not updated.");
+        return false;
+    }
+    xpp::fieldPut(xpp::fieldPos("INCLUDES"), includes);
+    xpp::fieldPut(xpp::fieldPos("PROGRAMMER"), programmer);
+    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::today()));
+    xpp::fieldPut(xpp::fieldPos("LASTDATE"), xpp::Value(xpp::today()));
+    return true;
+}
+
+std::weak_ptr<IDEmain> MainOf(IDEmain& self) {
+    return std::dynamic_pointer_cast<IDEmain>(self.selfRef());
+}
+
+struct CodeOpening {
+    const char* title;
+    bool isNew;
+};
+
+void OpenCodeWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, CodeOpening how) {
+    const std::weak_ptr<IDEmain> mainRef = MainOf(self);
+    // The opener's close action, handed from the preparation to the Save button made by create.
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                        return std::make_shared<Code_Wnd>(owner, Centred(kCodeArea));
+                    },
+                    .prepare =
+                        [mainRef, closeAction, how](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
+                            *closeAction = close;
+                            auto& w = static_cast<Code_Wnd&>(dlg);
+                            if (how.isNew) {
+                                xpp::on(w, &xpp::XbpDialog::close, [close](Code_Wnd& v) {
+                                    {
+                                        AreaScope code("CODE");
+                                        xpp::dbGoto(v.CurrentRec);
+                                        ZapCurrRec();
+                                    }
+                                    close();
+                                });
+                                w.OKExit = [mainRef](VeksDialog& d) {
+                                    auto main = mainRef.lock();
+                                    return main && CHKNewCode(*main, static_cast<Code_Wnd&>(d));
+                                };
+                            }
+                            w.title = how.title;
+                        },
+                    .focus =
+                        [closeAction, how](VeksDialog& dlg) {
+                            auto& w = static_cast<Code_Wnd&>(dlg);
+                            const ToolOpener::CloseAction close = *closeAction;
+                            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [close](Code_Wnd& v) {
+                                if (v.getData()) close();
+                            });
+                            if (how.isNew)
+                                xpp::setAppFocus(w.Filename);
+                            else
+                                xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(w.selfRef()));
+                        }});
+}
+
+using PromptCheck = bool (*)(IDEmain&, NamePrompt_Layout&);
+
+template <class W>
+void OpenPrompt(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, const char* title,
+                PromptCheck check) {
+    const std::weak_ptr<IDEmain> mainRef = MainOf(self);
+    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
+    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                        return std::make_shared<W>(owner, Centred(kPromptArea));
+                    },
+                    .prepare =
+                        [closeAction, title](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
+                            *closeAction = close;
+                            dlg.title = title;
+                        },
+                    .focus =
+                        [mainRef, closeAction, check](VeksDialog& dlg) {
+                            auto& w = static_cast<W&>(dlg);
+                            const ToolOpener::CloseAction close = *closeAction;
+                            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
+                                    [mainRef, close, check](W& v) {
+                                        auto main = mainRef.lock();
+                                        if (main && check(*main, v)) close();
+                                    });
+                            xpp::setAppFocus(w.FileName);
+                        }});
+}
+
+xpp::XbpWindowRef MainRef(IDEmain& m) {
+    return std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef());
+}
+
+}  // namespace
+
+IDEmain& OpenCode(IDEmain& self, const xpp::XbpWindowRef& o) {
+    if (!self.CodeOpener.IsOpen() && !AppendNewProgram(self)) return self;
+    OpenCodeWindow(self, self.CodeOpener, o, {"Add New Program", true});
+    return self;
+}
+
+IDEmain& ViewCode(IDEmain& self, const xpp::XbpWindowRef& o) {
+    OpenCodeWindow(self, self.ViewCodeOpener, o, {"Program", false});
+    return self;
+}
+
+IDEmain& OpenInclude(IDEmain& self, const xpp::XbpWindowRef& o) {
+    OpenPrompt<Include_WND>(self, self.IncludeOpener, o, "Add New CH File", &CHKNewInclude);
+    return self;
+}
+
+IDEmain& OpenForm(IDEmain& self, const xpp::XbpWindowRef& o) {
+    OpenPrompt<Form_WND>(self, self.FormOpener, o, "Add New Form", &CHKNewForm);
+    return self;
+}
+
+xpp::Callback NewSourceAction(int slot) {
+    if (slot == kProgramsMenu) return xpp::typed([](IDEmain& m) { OpenCode(m, MainRef(m)); });
+    if (slot == kIncludesMenu) return xpp::typed([](IDEmain& m) { OpenInclude(m, MainRef(m)); });
+    if (slot == kFormsMenu) return xpp::typed([](IDEmain& m) { OpenForm(m, MainRef(m)); });
+    return {};
+}
+
+xpp::Callback ViewCodeAction() {
+    return xpp::typed([](IDEmain& m) { ViewCode(m, MainRef(m)); });
+}
+
+}  // namespace zy

@@ -1,0 +1,107 @@
+#include "app/project/workspace/new_source_checks.h"
+
+#include "app/common/area_scope.h"
+#include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/source_templates.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
+#include "platform/sys/file_ops.h"
+#include "platform/value/text.h"
+
+namespace zy {
+
+namespace {
+
+void FocusMain(IDEmain& self) {
+    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(self.selfRef()));
+}
+
+// Shows `message` and puts the focus on `field`; answers false for the caller to return.
+bool Refuse(const std::string& message, const std::shared_ptr<xpp::XbpSle>& field) {
+    xpp::msgBox(message);
+    xpp::setAppFocus(field);
+    return false;
+}
+
+// What tells the include-file check from the form check.
+struct NewFileKind {
+    const char* ext;
+    const char* empty;
+    const char* exists;
+    bool (*create)(const std::string& cPath, const std::string& cFile, const std::string& cExt);
+    bool writes;  // the template writes the file (the form designer makes its own)
+};
+
+bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) {
+    const std::string typed = o.FileName->editBuffer();
+    if (xpp::alltrim(typed).empty()) return Refuse(kind.empty, o.FileName);
+    // The very path the template writes: a work directory without its separator is checked as written.
+    if (xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) return Refuse(kind.exists, o.FileName);
+    ProjectOnCurrent(self);
+    kind.create(self.WorkPath, typed, kind.ext);
+    // A file that could not be written has been told; the prompt stays for another name.
+    if (kind.writes && !xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) {
+        xpp::setAppFocus(o.FileName);
+        return false;
+    }
+    ScanProjDir(self, self.CurrID);
+    FocusMain(self);
+    return true;
+}
+
+}  // namespace
+
+bool ProjectOnCurrent(const IDEmain& self) {
+    AreaScope project("PROJECT");
+    xpp::ordSetFocus("ID");
+    return xpp::dbSeek(xpp::Value(self.CurrID));
+}
+
+bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
+    const std::string typed = o.Filename->editBuffer();
+    if (xpp::alltrim(typed).empty()) return Refuse("ERROR- Must have a Program name", o.Filename);
+    if (xpp::file(NewFilePath(self.WorkPath, typed, ".prg")))
+        return Refuse("ERROR-Program exist allready!", o.Filename);
+    {
+        AreaScope code("CODE");
+        xpp::dbGoto(o.CurrentRec);
+        if (!xpp::dbRLock(o.CurrentRec))
+            return Refuse("LOCK ERROR- Could not Create new Program", o.Filename);
+        // The name of the file made, so that the scan finds this row for it; the form's save, which
+        // follows, writes the controls over the row, Filename among them.
+        const std::string fileName = NewFileName(typed, ".prg");
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(self.CurrID));
+        xpp::fieldPut(xpp::fieldPos("FILENAME"), xpp::Value(fileName));
+        xpp::fieldPut(xpp::fieldPos("INCLUDES"), xpp::Value(o.Includes->editBuffer()));
+        o.Filename->setData(fileName);
+        xpp::dbCommit();
+        xpp::dbRUnlock(o.CurrentRec);
+        ProjectOnCurrent(self);
+        CreateProgram(self.WorkPath, typed, ".prg", o);
+        // A file that could not be written has been told: the window stays open, and its close box
+        // tombstones the row.
+        if (!xpp::file(NewFilePath(self.WorkPath, typed, ".prg"))) {
+            xpp::setAppFocus(o.Filename);
+            return false;
+        }
+        ScanProjDir(self, self.CurrID);
+    }
+    FocusMain(self);
+    return true;
+}
+
+bool CHKNewInclude(IDEmain& self, NamePrompt_Layout& o) {
+    static constexpr NewFileKind kind{".CH", "ERROR- Must have a CH file name", "ERROR-File exist allready!",
+                                      &CreateInclude, true};
+    return CheckNewFile(self, o, kind);
+}
+
+bool CHKNewForm(IDEmain& self, NamePrompt_Layout& o) {
+    static constexpr NewFileKind kind{".XFF", "ERROR- Must have a Form name", "ERROR-FORM exist allready!",
+                                      &CreateForm, false};
+    return CheckNewFile(self, o, kind);
+}
+
+}  // namespace zy
