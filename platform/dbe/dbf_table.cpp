@@ -91,17 +91,23 @@ void discardJournals(const std::string& tablePath, const std::string& memoPath,
     ::unlink(journalPath(tablePath).c_str());
 }
 
-// Puts the journals of a committed pack in place: the companions, the memo file, then the table (`beside`:
-// all at once, each on a thread of its own). Only then are the journals removed, the commit mark last, so
-// that a crash in between leaves the commit to be finished again by the next open.
+// Puts the journals of a committed pack in place: the companions, the memo file, then the table. Only then
+// are the journals removed, the commit mark last, so that a crash in between leaves the commit to be finished
+// again by the next open. `beside`: all at once, each on a thread of its own, and the journal of a
+// companion or memo file goes as soon as its file is replaced and synced (the next open skips a companion
+// or memo file whose journal is gone), so that freeing their space takes no extra time either.
 void applyJournals(const std::string& tablePath, const std::string& memoPath,
                    const std::vector<std::string>& companions, bool beside = false) {
     const bool memo = !memoPath.empty() && fileExists(journalPath(memoPath));
     if (beside) {
+        auto replace = [](const std::string& file) {
+            copyFileOver(journalPath(file), file, "pack");
+            ::unlink(journalPath(file).c_str());
+        };
         SideJobs copies;
         for (const auto& c : companions)
-            if (fileExists(journalPath(c))) copies.start([c] { copyFileOver(journalPath(c), c, "pack"); });
-        if (memo) copies.start([&memoPath] { copyFileOver(journalPath(memoPath), memoPath, "pack"); });
+            if (fileExists(journalPath(c))) copies.start([c, replace] { replace(c); });
+        if (memo) copies.start([&memoPath, replace] { replace(memoPath); });
         copies.start([&tablePath] { copyFileOver(committedJournalPath(tablePath), tablePath, "pack"); });
         copies.finish();
         crashPoint(3);
