@@ -248,20 +248,29 @@ TEST_P(PackOrdersKill, PackOrZapEndedAfterEachStepIsFinishedOrDiscardedByTheNext
     }
 }
 
-TEST_P(PackOrdersKill, PackOnFourThreadsEndedAfterEachStepIsFinishedOrDiscardedByTheNextOpen) {
+TEST_P(PackOrdersKill, PackOrZapOnFourThreadsEndedAfterEachStepIsFinishedOrDiscardedByTheNextOpen) {
     workers_ = 4;
-    for (int step = 1; step <= 4; ++step) {
-        SCOPED_TRACE("step " + std::to_string(step));
-        freshCopy();
-        runChild(false, std::chrono::microseconds(-1), step);
-        EXPECT_TRUE(fs::exists(work(step == 1 ? "t.dbf.pk~" : "t.dbf.pkok~"))) << "the child stopped inside";
-        EXPECT_EQ(checkConsistent(), std::uint32_t(step == 1 ? kRecords : kRecords - kRecords / 3));
+    for (const bool zap : {false, true}) {
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE((zap ? "zap, step " : "pack, step ") + std::to_string(step));
+            freshCopy();
+            runChild(zap, std::chrono::microseconds(-1), step);
+            EXPECT_TRUE(fs::exists(work(step == 1 ? "t.dbf.pk~" : "t.dbf.pkok~")))
+                << "the child stopped inside";
+            const std::uint32_t expected = step == 1 ? kRecords : zap ? 0 : kRecords - kRecords / 3;
+            EXPECT_EQ(checkConsistent(), expected);
+        }
     }
 }
 
 TEST_P(PackOrdersKill, PackOnFourThreadsKilledAtAnyMomentLeavesTableAndOrdersInStep) {
     workers_ = 4;
     killAtRandomMoments(false);
+}
+
+TEST_P(PackOrdersKill, ZapOnFourThreadsKilledAtAnyMomentLeavesTableAndOrdersInStep) {
+    workers_ = 4;
+    killAtRandomMoments(true);
 }
 
 TEST_P(PackOrdersKill, PackKilledAtAnyMomentLeavesTableAndOrdersInStep) {
