@@ -135,9 +135,9 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
         }
         EXPECT_EQ(files, int(std::distance(std::filesystem::directory_iterator(b.path()), {})));
     }
-    // Creates the orders in two copies of a table, on one thread and on four, rebuilds them, then deletes
-    // every third record and packs, and compares the files after each step.
-    void compareBuilds(std::uint32_t records) {
+    // Creates the orders in two copies of a table, on one thread and on four, rebuilds them, then (with
+    // `pack`) deletes every third record and packs, and compares the files after each step.
+    void compareBuilds(std::uint32_t records, bool pack = true) {
         makeTable(table(one), GetParam().name, records);
         for (const auto& entry : std::filesystem::directory_iterator(one.path()))
             std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
@@ -163,6 +163,7 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
             SCOPED_TRACE("rebuilt");
             expectSameFiles(one, four);
         }
+        if (!pack) return;
 
         for (TempDir* d : {&one, &four}) {
             workers.set(d == &one ? 1 : 4);
@@ -191,6 +192,14 @@ TEST_P(ParallelBuildTest, CreateRebuildAndPackWriteTheOneCoreFilesByteForByte) {
 TEST_P(ParallelBuildTest, LargeTablesSortedInPartsWriteTheOneCoreFilesByteForByte) {
     orders_ = {kOrders[0], kOrders[3], kOrders[4]};
     compareBuilds(140000);
+}
+
+// UNIQUE orders (one descending, with FOR) over enough records that the entries are sorted in parts and
+// merged before the first record of each key is kept. (No pack: every delete makes a UNIQUE order look
+// for the key's next record through the table.)
+TEST_P(ParallelBuildTest, LargeUniqueOrdersKeepTheOneCoreEntries) {
+    orders_ = {kOrders[6], kOrders[7]};
+    compareBuilds(140000, false);
 }
 
 // An error handler that substitutes a key for the one record whose key raises: the build goes on, on
