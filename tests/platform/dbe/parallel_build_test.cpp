@@ -202,6 +202,27 @@ TEST_P(ParallelBuildTest, LargeUniqueOrdersKeepTheOneCoreEntries) {
     compareBuilds(140000, false);
 }
 
+// Records appended but still gathered in memory are not in the file yet: the area's own thread reads the
+// chunks for the workers then, and the order holds every record as on one core.
+TEST_P(ParallelBuildTest, RecordsAppendedButNotYetWrittenAreIndexedAsOnOneCore) {
+    makeTable(table(one), GetParam().name, 6000);
+    for (const auto& entry : std::filesystem::directory_iterator(one.path()))
+        std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
+    Workers workers(1);
+    for (TempDir* d : {&one, &four}) {
+        workers.set(d == &one ? 1 : 4);
+        open(*d);
+        for (int i = 0; i < 50; ++i) {
+            dbAppend();
+            fieldPut(1, Value("Appended" + std::to_string(i % 7)));
+        }
+        ordCreate(GetParam().ntx ? d->file("app.ntx") : std::string(), "APP", "UPPER(NAME)", Value(), false);
+        EXPECT_EQ(ordKeyCount(), 6050u);
+        dbCloseAll();
+    }
+    expectSameFiles(one, four);
+}
+
 // An error handler that substitutes a key for the one record whose key raises: the build goes on, on
 // workers too, and writes what the one-core build writes.
 TEST_P(ParallelBuildTest, AKeySubstitutedByTheHandlerGivesTheOneCoreFile) {
