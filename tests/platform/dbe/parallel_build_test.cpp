@@ -188,9 +188,11 @@ TEST_P(ParallelBuildTest, CreateRebuildAndPackWriteTheOneCoreFilesByteForByte) {
     compareBuilds(6000);
 }
 
-// Enough records that the entries are also sorted in parts side by side and merged.
+// Enough records that the entries are also sorted in parts side by side and merged, and the pages written
+// side by side; one key is the same for every record, so that its leaves all hold alike and threads that
+// start their leaves anywhere but at a true leaf's start never meet the leaves of the thread before.
 TEST_P(ParallelBuildTest, LargeTablesSortedInPartsWriteTheOneCoreFilesByteForByte) {
-    orders_ = {kOrders[0], kOrders[3], kOrders[4]};
+    orders_ = {kOrders[0], kOrders[3], kOrders[4], {"SAME", "'X'", "", false, false}};
     compareBuilds(140000);
 }
 
