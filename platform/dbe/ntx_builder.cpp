@@ -5,7 +5,9 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dbe/build_workers.h"

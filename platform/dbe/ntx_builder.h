@@ -6,10 +6,6 @@
 // place, and the top pages follow.
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <utility>
-
 #include "platform/dbe/ntx_page_store.h"
 #include "platform/dbe/order_file.h"
 
