@@ -331,6 +331,21 @@ void DbfTable::prefetchRecord(std::uint32_t recno) {
         map_.prefetch(recordOffset(recno), header_.layout.recordLength);
 }
 
+bool DbfTable::readRecordsConcurrently(std::uint32_t first, std::uint32_t count, char* dst) const {
+    if (first < 1 || count == 0 || first - 1 + std::uint64_t(count) > diskCount_) return false;
+    // pread leaves the descriptor's position alone, so threads may read through it side by side.
+    const std::size_t n = std::size_t(count) * header_.layout.recordLength;
+    const std::uint64_t offset = recordOffset(first);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(file_.fd(), dst + done, n - done, off_t(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += std::size_t(r);
+    }
+    return true;
+}
+
 const char* DbfTable::mapped(std::uint64_t offset, std::size_t n) {
     if (const char* p = map_.at(offset, n)) return p;
     // Only what the file holds now is mapped: nothing else can shorten an exclusive table, and this open
