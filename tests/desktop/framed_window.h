@@ -123,20 +123,35 @@ inline void expectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const
         << ": the top control sits where the layout puts it, counted from the area's lower-left corner";
 
     // The picture shows the window once it is drawn: the program draws its part and the window manager its
-    // frame, each in its own time. Pump until both are there.
-    const QRect inShot = control.translated(-f.outer().topLeft());
-    const auto titleBar = [&](const QImage& img) { return QRect(0, 0, img.width(), f.top); };
-    const auto part = [&](const QImage& img) { return QRect(0, f.top, img.width(), img.height() - f.top); };
+    // frame, each in its own time, and on a busy machine the window manager may still move the window after
+    // it first framed it. Pump until both are there, reading where the window is each time.
+    Framed now = f;
+    QRect inShot;
+    const auto titleBar = [&](const QImage& img) { return QRect(0, 0, img.width(), now.top); };
+    const auto part = [&](const QImage& img) {
+        return QRect(0, now.top, img.width(), img.height() - now.top);
+    };
     QImage shot;
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
-        shot = grabScreen(f.outer());
+        const DesktopSession& s = DesktopSession::start();
+        const auto x = s.windowRect(f.window);
+        const std::vector<std::uint32_t> e = s.frameExtents(f.window);
+        if (e.size() == 4) {
+            now.left = int(e[0]);
+            now.right = int(e[1]);
+            now.top = int(e[2]);
+            now.bottom = int(e[3]);
+        }
+        now.client = QRect(x.x, x.y, x.width, x.height);
+        inShot = screenRect(topControl).translated(-now.outer().topLeft());
+        shot = grabScreen(now.outer());
         return colourCount(shot, inShot) > 2 && colourCount(shot, titleBar(shot)) > 1 &&
                colourCount(shot, part(shot)) > 8;
     })) << png
         << ": the top control and the title bar are drawn";
     const std::string path = xpp::test::GuiDriver::screenshotPath(png);
     EXPECT_TRUE(shot.save(QString::fromStdString(path), "PNG")) << path;
-    EXPECT_EQ(shot.size(), f.outer().size()) << png;
+    EXPECT_EQ(shot.size(), now.outer().size()) << png;
     EXPECT_GT(colourCount(shot, inShot), 2) << png << ": the top control is drawn";
     EXPECT_GT(colourCount(shot, titleBar(shot)), 1) << png << ": the title bar is drawn";
     EXPECT_GT(colourCount(shot, part(shot)), 8) << png << ": the window's part is not blank";
