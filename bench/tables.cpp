@@ -5,6 +5,8 @@
 // Prints one line per phase: "phase seconds". With --stamps each line also shows the phase's start and end on
 // the monotonic clock, in seconds, so a profile taken with that clock (perf record -k CLOCK_MONOTONIC) can be
 // cut to one phase (perf report --time start,end).
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -220,6 +222,9 @@ int main(int argc, char** argv) {
             for (const std::string& f : files)
                 std::filesystem::copy_file(dir + "/" + f + ".before", dir + "/" + f,
                                            std::filesystem::copy_options::overwrite_existing);
+            // The copies reach the disk before the clock starts: else the first pack, which syncs its
+            // files, would also wait for the writing of everything copied so far.
+            ::sync();
             dbUseArea(true, engine, file, "BENCH", false);
             if (!cdx) {
                 ordListAdd(bagName);

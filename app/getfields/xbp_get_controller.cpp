@@ -322,6 +322,9 @@ bool XbpGetController::preValidate(XbpWindowRef o) {
     if (o != lastXbp && exitState_ != kFocusHeld)
         if (auto* field = dynamic_cast<XbpGet*>(o.get())) lValid = field->preValidate();
     if (lValid) {
+        // The control that holds the focus may take it back: sending the focus back to it would deliver
+        // nothing (it has the focus already), so refusing it would leave it focused but not editing.
+        if (exitState_ == kFocusHeld && o == lastXbp) exitState_ = kNoMove;
         if (exitState_ == kFocusHeld && lastXbp) {
             xpp::setAppFocus(lastXbp);
             lValid = false;

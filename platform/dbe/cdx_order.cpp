@@ -147,7 +147,23 @@ bool CdxOrder::remove(std::string_view key, std::uint32_t recno) {
 }
 
 void CdxOrder::build(EntryStream& sorted) {
-    if (!info_.descending) {
+    if (!info_.descending && sorted.randomAccess()) {
+        // Every entry is at hand: the tree can be packed on several threads.
+        if (sorted.size() > 0) {
+            std::string scratch;
+            std::string_view k;
+            std::uint32_t r = 0;
+            sorted.entryAt(0, k, r, scratch);
+            checkKey(k);  // the entries are all of one width
+        }
+        tree_->buildFrom(
+            [&sorted](std::uint64_t i, const std::uint8_t*& key, std::uint32_t& recno, std::string& scratch) {
+                std::string_view k;
+                sorted.entryAt(i, k, recno, scratch);
+                key = reinterpret_cast<const std::uint8_t*>(k.data());
+            },
+            sorted.size());
+    } else if (!info_.descending) {
         std::string_view k;
         tree_->build([&](const std::uint8_t*& key, std::uint32_t& recno) {
             if (!sorted.next(k, recno)) return false;
@@ -170,14 +186,13 @@ void CdxOrder::build(EntryStream& sorted) {
             std::memcpy(keys.data() + recnos.size() * width, k.data(), width);
             recnos.push_back(r);
         }
-        std::size_t i = recnos.size();
-        tree_->build([&](const std::uint8_t*& key, std::uint32_t& recno) {
-            if (i == 0) return false;
-            --i;
-            key = keys.data() + i * width;
-            recno = recnos[i];
-            return true;
-        });
+        const std::size_t n = recnos.size();
+        tree_->buildFrom(
+            [&](std::uint64_t i, const std::uint8_t*& key, std::uint32_t& recno, std::string&) {
+                key = keys.data() + (n - 1 - i) * width;
+                recno = recnos[n - 1 - i];
+            },
+            n);
     }
     bag_.changed();
 }

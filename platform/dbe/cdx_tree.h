@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/dbe/cdx_file.h"
@@ -87,6 +88,14 @@ class CdxTree {
     // Replaces the whole content with the entries of `src` (packed full, bottom-up), then frees the old
     // nodes.
     void build(const Source& src);
+    // Entry `i` (0-based) of `count` in ascending order; called from several threads at once. `scratch` is
+    // the calling thread's own, for keys that must be made.
+    using EntryAt = std::function<void(std::uint64_t i, const std::uint8_t*& key, std::uint32_t& recno,
+                                       std::string& scratch)>;
+    // As build() over the entries at(0) .. at(count - 1), with the same bytes; large trees are packed on
+    // the threads buildWorkers() grants: the leaves' bounds found side by side, their pages placed as one
+    // thread would place them, then filled and written side by side.
+    void buildFrom(const EntryAt& at, std::uint64_t count);
     // Removes every entry.
     void clear();
     // Frees every node and the header pages; the tree must not be used afterwards.

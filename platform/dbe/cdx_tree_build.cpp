@@ -6,12 +6,14 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_interior.h"
 #include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_leaf_packer.h"
+#include "platform/dbe/side_by_side.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -62,13 +64,29 @@ class TreeWriter {
         return true;
     }
 
-    // Writes the last node of every level; returns the root's offset.
-    std::uint32_t finish() {
+    // Leaves packed elsewhere: the leaf at leafOffset() ends with (k, r), and (with `more`) the next one is
+    // placed, taking pages in the order add() takes them.
+    std::uint32_t leafOffset() const { return leafOffset_; }
+    void leafPlaced(const std::uint8_t* k, std::uint32_t r, bool more) {
+        std::memcpy(last_, k, static_cast<std::size_t>(keyLen_));
+        lastRec_ = r;
+        havePrev_ = true;
+        if (!more) return;
+        const std::uint32_t nextOff = file_.allocate();
+        leafAny_ = true;
+        addInterior(1, last_, lastRec_, leafOffset_);
+        leafLeft_ = leafOffset_;
+        leafOffset_ = nextOff;
+    }
+
+    // Writes the last node of every level (with `placedOnly`, of the interior levels); returns the root's
+    // offset.
+    std::uint32_t finish(bool placedOnly = false) {
         if (!leafAny_) {
             writeLeaf(CdxNode::kRoot, kNone);
             return leafOffset_;
         }
-        writeLeaf(0, kNone);
+        if (!placedOnly) writeLeaf(0, kNone);
         addInterior(1, last_, lastRec_, leafOffset_);
         for (std::size_t lvl = 1; lvl < levels_.size(); ++lvl) {
             LevelBuilder& b = levels_[lvl];
@@ -154,6 +172,193 @@ void CdxTree::build(const Source& src) {
         if (!writer.add(k, r)) cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
     const std::uint32_t newRoot = writer.finish();
     batch.flush();  // the new nodes are in the file before the header points to them
+    setRoot(newRoot);
+    freeNodes(oldRoot);
+    file_.commit();
+}
+
+void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
+    // Below this many entries threads cost more than they save.
+    constexpr std::uint64_t kLeastForThreads = 65536;
+    const int workers = count >= kLeastForThreads ? buildWorkers(count) : 1;
+    if (workers <= 1) {
+        std::uint64_t i = 0;
+        std::string scratch;
+        build([&](const std::uint8_t*& key, std::uint32_t& recno) {
+            if (i >= count) return false;
+            at(i++, key, recno, scratch);
+            return true;
+        });
+        return;
+    }
+    const auto keyBytes = static_cast<std::size_t>(keyLen_);
+    // The end of the leaf that starts at entry `from`: a leaf holds what fits from its first entry on,
+    // whatever came before it. An entry that is not after the one looked at before sets `disorder`.
+    class Bounds {
+      public:
+        Bounds(CdxTree& tree, const EntryAt& at, std::uint64_t count)
+            : tree_(tree), at_(at), count_(count), packer_(tree.keyLen_) {}
+        bool disorder = false;
+        std::uint64_t leafEnd(std::uint64_t from) {
+            const int len = tree_.keyLen_;
+            packer_.reset();
+            std::uint64_t i = from;
+            for (; i < count_; ++i) {
+                const std::uint8_t* k = nullptr;
+                std::uint32_t r = 0;
+                at_(i, k, r, scratch_);
+                const int t = CdxLeaf::trailing(k, len, tree_.pad_);
+                int diff = len;
+                if (havePrev_) {
+                    diff = CdxLeafPacker::firstDifference(prev_, k, len);
+                    if (diff == len ? prevRec_ >= r : prev_[diff] > k[diff]) disorder = true;
+                }
+                // The difference counts only within the leaf: the packer ignores it for the first entry.
+                if (!packer_.add(k, r, diff, t)) break;
+                std::memcpy(prev_, k, static_cast<std::size_t>(len));
+                prevRec_ = r;
+                havePrev_ = true;
+            }
+            if (i == from && from < count_) tree_.corrupt("node does not fit");
+            return i;
+        }
+
+      private:
+        CdxTree& tree_;
+        const EntryAt& at_;
+        std::uint64_t count_;
+        CdxLeafPacker packer_;
+        std::string scratch_;
+        std::uint8_t prev_[CdxKey::kMaxLen];
+        std::uint32_t prevRec_ = 0;
+        bool havePrev_ = false;
+    };
+    // Each thread follows the leaves from the start of its stretch as if a leaf began there, a little past
+    // its end; where its leaves meet those that start at entry 0, the two agree from there on.
+    const auto parts = static_cast<std::size_t>(workers);
+    std::vector<std::uint64_t> stretch(parts + 1);
+    for (std::size_t p = 0; p <= parts; ++p) stretch[p] = count * p / parts;
+    std::vector<std::vector<std::uint64_t>> starts(parts);
+    std::vector<unsigned char> disorder(parts, 0);
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t p = 0; p < parts; ++p)
+        jobs.push_back([&, p] {
+            Bounds b(*this, at, count);
+            for (std::uint64_t i = stretch[p]; i < stretch[p + 1];) {
+                starts[p].push_back(i);
+                i = b.leafEnd(i);
+            }
+            disorder[p] = b.disorder;
+        });
+    runSideBySide(jobs);
+    // Where two stretches meet, the entries must be in order too.
+    {
+        std::string s1, s2;
+        for (std::size_t p = 1; p < parts; ++p) {
+            const std::uint8_t *a = nullptr, *b = nullptr;
+            std::uint32_t ra = 0, rb = 0;
+            at(stretch[p] - 1, a, ra, s1);
+            at(stretch[p], b, rb, s2);
+            const int c = std::memcmp(a, b, keyBytes);
+            if (c > 0 || (c == 0 && ra >= rb)) disorder[p] = 1;
+        }
+    }
+    for (unsigned char d : disorder)
+        if (d) cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
+    // The leaves as one thread finds them: each stretch's own once they meet, else followed here.
+    std::vector<std::uint64_t> leaves = std::move(starts[0]);
+    {
+        Bounds b(*this, at, count);
+        std::uint64_t next = leaves.empty() ? 0 : b.leafEnd(leaves.back());
+        for (std::size_t p = 1; p < parts; ++p) {
+            const std::vector<std::uint64_t>& own = starts[p];
+            while (next < stretch[p + 1]) {
+                const auto meet = std::lower_bound(own.begin(), own.end(), next);
+                if (meet != own.end() && *meet == next) {
+                    leaves.insert(leaves.end(), meet, own.end());
+                    next = b.leafEnd(own.back());
+                    break;
+                }
+                leaves.push_back(next);
+                next = b.leafEnd(next);
+            }
+        }
+    }
+    if (leaves.size() < 2) {
+        // One leaf is the root: written as one thread writes it.
+        std::uint64_t i = 0;
+        std::string scratch;
+        build([&](const std::uint8_t*& key, std::uint32_t& recno) {
+            if (i >= count) return false;
+            at(i++, key, recno, scratch);
+            return true;
+        });
+        return;
+    }
+
+    // The pages of the leaves and the interior nodes, taken in the order one thread takes them; the interior
+    // nodes are written here.
+    const std::uint32_t oldRoot = root();
+    std::vector<std::uint32_t> offsets(leaves.size());
+    std::uint32_t newRoot = kNone;
+    {
+        CdxFile::Batch batch(file_);
+        const std::function<void(const std::string&)> fail = [this](const std::string& what) {
+            corrupt(what);
+        };
+        TreeWriter writer(file_, keyLen_, pad_, fail);
+        writer.start();
+        std::string scratch;
+        for (std::size_t j = 0; j < leaves.size(); ++j) {
+            const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
+            const std::uint8_t* k = nullptr;
+            std::uint32_t r = 0;
+            at(end - 1, k, r, scratch);
+            offsets[j] = writer.leafOffset();
+            writer.leafPlaced(k, r, j + 1 < leaves.size());
+        }
+        newRoot = writer.finish(true);
+        batch.flush();  // the leaves' pages, still empty, are written before the leaves themselves
+    }
+    // The leaves, side by side: each thread packs a stretch of them and writes runs of adjacent pages.
+    jobs.clear();
+    for (std::size_t p = 0; p < parts; ++p)
+        jobs.push_back([&, p] {
+            constexpr std::size_t kRunPages = 256;
+            constexpr std::size_t kPage = CdxNode::kPageSize;
+            CdxLeafPacker packer(keyLen_);
+            std::string scratch;
+            std::vector<std::uint8_t> run;
+            std::uint32_t runStart = 0;
+            auto flush = [&] {
+                if (!run.empty()) file_.writeAllocated(runStart, run.data(), run.size() / kPage);
+                run.clear();
+            };
+            std::uint8_t prev[CdxKey::kMaxLen];
+            const std::size_t from = leaves.size() * p / parts, to = leaves.size() * (p + 1) / parts;
+            for (std::size_t j = from; j < to; ++j) {
+                const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
+                packer.reset();
+                for (std::uint64_t i = leaves[j]; i < end; ++i) {
+                    const std::uint8_t* k = nullptr;
+                    std::uint32_t r = 0;
+                    at(i, k, r, scratch);
+                    const int t = CdxLeaf::trailing(k, keyLen_, pad_);
+                    const int diff =
+                        i > leaves[j] ? CdxLeafPacker::firstDifference(prev, k, keyLen_) : keyLen_;
+                    if (!packer.add(k, r, diff, t)) corrupt("node does not fit");
+                    std::memcpy(prev, k, keyBytes);
+                }
+                const std::uint8_t* page = packer.finish(CdxNode::kLeaf, j > 0 ? offsets[j - 1] : kNone,
+                                                         j + 1 < leaves.size() ? offsets[j + 1] : kNone);
+                if (!run.empty() && (offsets[j] != runStart + run.size() || run.size() >= kRunPages * kPage))
+                    flush();
+                if (run.empty()) runStart = offsets[j];
+                run.insert(run.end(), page, page + kPage);
+            }
+            flush();
+        });
+    runSideBySide(jobs);
     setRoot(newRoot);
     freeNodes(oldRoot);
     file_.commit();

@@ -56,6 +56,16 @@ class DataComponent {
     virtual void readRecord(std::uint32_t recno, char* dst) = 0;
     // A hint that record `recno` will be read soon: a component may start bringing it closer. Never raises.
     virtual void prefetchRecord(std::uint32_t recno) { (void)recno; }
+    // Reads the records [first, first + count) into `dst`, one after the other, as readRecord would show
+    // them, on any thread and beside other such reads, while the table's own thread changes nothing. Answers
+    // false, raising nothing, when it cannot (a failed or short read, records not yet in the file, a
+    // component that does not read this way): the table's thread then reads them with readRecord.
+    virtual bool readRecordsConcurrently(std::uint32_t first, std::uint32_t count, char* dst) const {
+        (void)first;
+        (void)count;
+        (void)dst;
+        return false;
+    }
     virtual void writeRecord(std::uint32_t recno, const char* src) = 0;
     // Appends `src` as a new last record and answers its number. A shared table takes its append lock and
     // locks the new record (it stays locked); 0 when either lock is refused (nothing written).

@@ -8,10 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/file_copy.h"
 #include "platform/dbe/memo_error.h"
+#include "platform/dbe/pack_compaction.h"
+#include "platform/dbe/side_by_side.h"
 #include "platform/dbe/table_file_open.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
@@ -89,16 +93,33 @@ void discardJournals(const std::string& tablePath, const std::string& memoPath,
 
 // Puts the journals of a committed pack in place: the companions, the memo file, then the table. Only then
 // are the journals removed, the commit mark last, so that a crash in between leaves the commit to be finished
-// again by the next open.
+// again by the next open. `beside`: all at once, each on a thread of its own, and the journal of a
+// companion or memo file goes as soon as its file is replaced and synced (the next open skips a companion
+// or memo file whose journal is gone), so that freeing their space takes no extra time either.
 void applyJournals(const std::string& tablePath, const std::string& memoPath,
-                   const std::vector<std::string>& companions) {
-    for (const auto& c : companions)
-        if (fileExists(journalPath(c))) copyFileOver(journalPath(c), c, "pack");
-    crashPoint(3);
-    if (!memoPath.empty() && fileExists(journalPath(memoPath)))
-        copyFileOver(journalPath(memoPath), memoPath, "pack");
-    crashPoint(4);
-    copyFileOver(committedJournalPath(tablePath), tablePath, "pack");
+                   const std::vector<std::string>& companions, bool beside = false) {
+    const bool memo = !memoPath.empty() && fileExists(journalPath(memoPath));
+    if (beside) {
+        auto replace = [](const std::string& file) {
+            copyFileOver(journalPath(file), file, "pack");
+            ::unlink(journalPath(file).c_str());
+        };
+        SideJobs copies;
+        for (const auto& c : companions)
+            if (fileExists(journalPath(c))) copies.start([c, replace] { replace(c); });
+        if (memo) copies.start([&memoPath, replace] { replace(memoPath); });
+        copies.start([&tablePath] { copyFileOver(committedJournalPath(tablePath), tablePath, "pack"); });
+        copies.finish();
+        crashPoint(3);
+        crashPoint(4);
+    } else {
+        for (const auto& c : companions)
+            if (fileExists(journalPath(c))) copyFileOver(journalPath(c), c, "pack");
+        crashPoint(3);
+        if (memo) copyFileOver(journalPath(memoPath), memoPath, "pack");
+        crashPoint(4);
+        copyFileOver(committedJournalPath(tablePath), tablePath, "pack");
+    }
     for (const auto& c : companions) ::unlink(journalPath(c).c_str());
     ::unlink(companionListPath(tablePath).c_str());
     if (!memoPath.empty()) ::unlink(journalPath(memoPath).c_str());
@@ -308,6 +329,21 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
 void DbfTable::prefetchRecord(std::uint32_t recno) {
     if (cacheJumps_ && recno >= 1 && recno <= diskCount_)
         map_.prefetch(recordOffset(recno), header_.layout.recordLength);
+}
+
+bool DbfTable::readRecordsConcurrently(std::uint32_t first, std::uint32_t count, char* dst) const {
+    if (first < 1 || count == 0 || first - 1 + std::uint64_t(count) > diskCount_) return false;
+    // pread leaves the descriptor's position alone, so threads may read through it side by side.
+    const std::size_t n = std::size_t(count) * header_.layout.recordLength;
+    const std::uint64_t offset = recordOffset(first);
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = ::pread(file_.fd(), dst + done, n - done, off_t(offset + done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        done += std::size_t(r);
+    }
+    return true;
 }
 
 const char* DbfTable::mapped(std::uint64_t offset, std::size_t n) {
@@ -659,49 +695,22 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
     commit();
     const std::string& path = file_.path();
     const std::string memoPath = memo_ ? memo_->path() : std::string();
-    const std::uint32_t len = header_.layout.recordLength;
-    std::string tableJournal = journalPath(path);
+    const std::string tableJournal = journalPath(path);
     int err = 0;
     OsFile out = OsFile::create(tableJournal, err);
     if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, tableJournal, "pack");
     std::unique_ptr<MemoFile> newMemo;
-    try {
-        // The journal exists before anything else is written, so that the next open finds what to discard.
-        if (!companions.paths.empty()) writeCompanionList(path, companions.paths);
-        if (memo_) newMemo = memo_->createSibling(journalPath(memoPath));
+    // On several cores the table's journal is written and synced on a thread of its own while the
+    // companions are written here, and the journals are put in place side by side.
+    const bool severalCores = buildWorkers(count_) > 1;
+    const bool beside = severalCores && !keepNone && companions.write;
+    // The table's journal, header last, and the new memo file, both synced.
+    auto writeJournal = [&] {
         std::vector<char> head(header_.headerLength);
         file_.readAt(0, head.data(), head.size());
-        std::vector<char> buf;
-        buf.reserve(kPendingBytes + len);
-        std::vector<char> rec(len);
-        std::uint64_t pos = header_.headerLength;
-        std::uint32_t kept = 0;
-        for (std::uint32_t r = 1; !keepNone && r <= count_; ++r) {
-            readRecord(r, rec.data());
-            if (rec[0] == '*') continue;
-            if (newMemo) {
-                for (const auto& f : header_.layout.fields) {
-                    if (!isMemoField(f)) continue;
-                    std::uint32_t block = 0;
-                    if (!readMemoBlock(f, rec.data() + f.offset, block))
-                        raiseBadMemo(memo_->path(), "memo reference is not a block number");
-                    if (!block) continue;
-                    MemoFile::Data d = memo_->read(block);
-                    setMemoBlock(f, rec.data() + f.offset, newMemo->write(0, d, f.type != 'M'));
-                }
-            }
-            buf.insert(buf.end(), rec.begin(), rec.end());
-            ++kept;
-            if (buf.size() >= kPendingBytes) {
-                out.writeAt(pos, buf.data(), buf.size());
-                pos += buf.size();
-                buf.clear();
-            }
-        }
-        buf.push_back(0x1A);
-        out.writeAt(pos, buf.data(), buf.size());
         DbfHeader h = header_;
-        h.recordCount = kept;
+        h.recordCount = compactRecords(PackSource{file_, header_, keepNone ? 0 : count_, memo_.get()}, out,
+                                       newMemo.get());
         char fresh[32];
         h.serializeFirst32(dialect_, fresh);
         std::memcpy(head.data() + 1, fresh + 1, 7);
@@ -711,7 +720,37 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
             newMemo->commitHeader();
             newMemo->sync();
         }
-        if (companions.write) companions.write();
+    };
+    try {
+        // The journal exists before anything else is written, so that the next open finds what to discard.
+        if (!companions.paths.empty()) writeCompanionList(path, companions.paths);
+        if (memo_) newMemo = memo_->createSibling(journalPath(memoPath));
+        if (beside) {
+            bool written = false;
+            {
+                std::jthread side([&] {
+                    // Nothing is raised on this thread: what failed here is done again below, on the
+                    // calling thread, where its error reaches the handler at the same record.
+                    errorBlock(Value());
+                    try {
+                        writeJournal();
+                        written = true;
+                    } catch (...) {
+                    }
+                });
+                companions.write();
+            }
+            if (!written) {
+                out = OsFile::create(tableJournal, err);
+                if (!out.isOpen()) raiseFileError(XPP_ERR_CREATE, err, tableJournal, "pack");
+                newMemo.reset();
+                if (memo_) newMemo = memo_->createSibling(journalPath(memoPath));
+                writeJournal();
+            }
+        } else {
+            writeJournal();
+            if (companions.write) companions.write();
+        }
         crashPoint(1);
         if (::rename(tableJournal.c_str(), committedJournalPath(path).c_str()) != 0)
             raiseFileError(XPP_ERR_WRITE, errno, path, "pack");
@@ -727,7 +766,7 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
     // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
     // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
     dropWindow();
-    applyJournals(path, memoPath, companions.paths);
+    applyJournals(path, memoPath, companions.paths, severalCores);
     reloadAfterRewrite();
 }
 

@@ -43,6 +43,8 @@ class DbfTable final : public DataComponent {
     bool refresh() override;
     void readRecord(std::uint32_t recno, char* dst) override;
     void prefetchRecord(std::uint32_t recno) override;
+    // Straight from the file (records still gathered for an append are not: answers false for them).
+    bool readRecordsConcurrently(std::uint32_t first, std::uint32_t count, char* dst) const override;
     void writeRecord(std::uint32_t recno, const char* src) override;
     std::uint32_t appendRecord(const char* src) override;
     // An exclusive table writes a large block straight from `src`, after the records still waiting.

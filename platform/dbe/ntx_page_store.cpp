@@ -323,6 +323,20 @@ std::uint32_t NtxPageStore::appendBuiltPage(const std::uint8_t* bytes) {
     return off;
 }
 
+std::uint32_t NtxPageStore::reserveBuiltPages(std::uint64_t count) {
+    writeBuildBuffer();
+    const std::uint64_t off = fileSize_;
+    if (fileSize_ + count * kPage > 0xFFFFFC00u)
+        raiseOrderError(XPP_ERR_WRITE, "Index file is full", path(), "write");
+    fileSize_ += count * kPage;
+    buildFlushed_ = fileSize_;
+    return std::uint32_t(off);
+}
+
+void NtxPageStore::writeBuiltPages(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count) {
+    file_.writeAt(offset, bytes, count * kPage);
+}
+
 void NtxPageStore::writeBuildBuffer() {
     if (buildBuffer_.empty()) return;
     file_.writeAt(buildFlushed_, buildBuffer_.data(), buildBuffer_.size());

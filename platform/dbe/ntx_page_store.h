@@ -71,6 +71,12 @@ class NtxPageStore {
     void startBuild();
     // Appends a finished page during a build and returns its offset. `bytes` holds 1024 bytes.
     std::uint32_t appendBuiltPage(const std::uint8_t* bytes);
+    // Room for `count` pages after those appended so far, to be written with writeBuiltPages (in any order,
+    // from any thread); answers the offset of the first.
+    std::uint32_t reserveBuiltPages(std::uint64_t count);
+    // Writes `count` pages reserved by reserveBuiltPages, one after the other from `offset`. Threads may
+    // write pages of their own side by side: nothing else of the store changes.
+    void writeBuiltPages(std::uint32_t offset, const std::uint8_t* bytes, std::size_t count);
     void finishBuild();
 
     [[noreturn]] void corrupt(const std::string& reason) const;

@@ -115,6 +115,17 @@ class EntryStream {
     virtual std::uint64_t size() const = 0;
     // Next entry; false at the end. `key` (full width) stays valid until the next call.
     virtual bool next(std::string_view& key, std::uint32_t& recno) = 0;
+    // Whether entryAt() answers: the stream holds every entry in memory, in order.
+    virtual bool randomAccess() const { return false; }
+    // Entry `i` (0-based) in order, on any thread, beside other such calls, while next() is not called.
+    // `key` is valid while `scratch` is and until the stream goes. REQUIRES: randomAccess(); i < size().
+    virtual void entryAt(std::uint64_t i, std::string_view& key, std::uint32_t& recno,
+                         std::string& scratch) const {
+        (void)i;
+        (void)scratch;
+        key = {};
+        recno = 0;
+    }
 };
 
 // An EntryStream over entries held in memory (tests, small builds). `keys` and `recnos` run in parallel.

@@ -327,9 +327,15 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
         const std::size_t entries = raw.size();
         const int workers = buildWorkers(entries);
         const std::size_t width = std::size_t(OrderSorter::entryWidth(file.info().keyLength));
-        if (info.keyType == 'C' && !unique && file.info().keyLength == raw.length()) {
+        // A UNIQUE order on several cores sorts every entry and keeps the first of each key afterwards,
+        // when all of them stay in memory; else the keys are filtered in record order as they come.
+        const bool uniqueSorted =
+            unique && workers > 1 && OrderSorter::holdsInMemory(file.info().keyLength, entries);
+        sorter.setUnique(uniqueSorted);
+        if (info.keyType == 'C' && (!unique || uniqueSorted) && file.info().keyLength == raw.length()) {
             sorter.adopt(raw.takeEntries(), entries);
-        } else if (!unique && workers > 1 && entries * width <= OrderSorter::kDefaultMemoryBound) {
+        } else if ((!unique || uniqueSorted) && workers > 1 &&
+                   entries * width <= OrderSorter::kDefaultMemoryBound) {
             // Other keys are encoded by the component's rules on several threads, each entry in its place.
             LargeBuffer encoded;
             encoded.reserve(entries * width);

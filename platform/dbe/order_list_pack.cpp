@@ -44,15 +44,16 @@ void OrderList::writeOrderJournals(bool zap) {
             entries.push_back(e.get());
         }
     }
-    // The journals start as copies of the bags; on several cores the copies are made while the keys are
-    // evaluated.
+    // The journals start as copies of the bags (synced once written, below); on several cores the copies
+    // are made while the keys are evaluated.
     SideJobs copies;
     const bool beside = !zap && buildWorkers(area_.lastRec()) > 1;
     for (const auto& b : bags_) {
         if (beside)
-            copies.start([from = b->path, operation] { copyFileOver(from, journalOf(from), operation); });
+            copies.start(
+                [from = b->path, operation] { copyFileOver(from, journalOf(from), operation, false); });
         else
-            copyFileOver(b->path, journalOf(b->path), operation);
+            copyFileOver(b->path, journalOf(b->path), operation, false);
     }
     auto openJournals = [&] {
         copies.finish();

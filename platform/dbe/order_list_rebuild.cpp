@@ -119,6 +119,9 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries,
         const std::uint64_t bytes =
             std::uint64_t(count) * std::uint64_t(OrderSorter::entryWidth(e->file->info().keyLength));
         if (bytes > OrderSorter::kDefaultMemoryBound) workers = 1;
+        // A UNIQUE order keeps the first entry of each key after the sort, which needs them all in memory.
+        if (e->file->info().unique && !OrderSorter::holdsInMemory(e->file->info().keyLength, count))
+            workers = 1;
     }
     std::vector<std::unique_ptr<OrderSorter>> sorters;
     for (Entry* e : entries) {
@@ -176,29 +179,23 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries,
                 }
             }
         }
-        // The entries in record order, numbered as the table will number its records.
+        // The entries in record order, numbered as the table will number its records. A UNIQUE order
+        // keeps the first entry of each key once its entries are sorted.
         for (std::size_t i = 0; i < entries.size(); ++i) {
             BuildOut& o = outs[i];
-            UniqueFilter filter(entries[i]->file->info().unique);
-            const bool unique = entries[i]->file->info().unique;
             std::uint32_t number = 0;
             std::size_t n = 0;
-            std::string key;
             for (std::uint32_t r = 1; r <= count; ++r) {
                 if (gone[r - 1]) continue;
                 ++number;
                 if (!o.in[r - 1]) continue;
                 std::uint8_t* e = o.entries.data() + std::size_t(r - 1) * o.width;
-                if (unique) {
-                    key.assign(reinterpret_cast<const char*>(e), std::size_t(o.keyLength));
-                    if (filter.keep(key)) sorters[i]->add(key, number);
-                    continue;
-                }
                 putBe32(e + o.keyLength, number);
                 if (n != r - 1) std::memmove(o.entries.data() + n * o.width, e, o.width);
                 ++n;
             }
-            if (!unique) sorters[i]->adopt(std::move(o.entries), n);
+            sorters[i]->setUnique(entries[i]->file->info().unique);
+            sorters[i]->adopt(std::move(o.entries), n);
             o.entries.release();
         }
     }

@@ -36,6 +36,19 @@ class EntryDecoder {
         recno = be32(r);
         if (order_.recnosDescending) recno = ~recno;
     }
+    // As decode(), with the key of a descending order decoded into `scratch` (any thread).
+    void decodeInto(const std::uint8_t* entry, std::string_view& key, std::uint32_t& recno,
+                    std::string& scratch) const {
+        if (order_.keysDescending) {
+            scratch.resize(std::size_t(keyLength_));
+            for (int i = 0; i < keyLength_; ++i) scratch[std::size_t(i)] = char(~entry[i]);
+            key = scratch;
+        } else {
+            key = std::string_view(reinterpret_cast<const char*>(entry), std::size_t(keyLength_));
+        }
+        recno = be32(entry + keyLength_);
+        if (order_.recnosDescending) recno = ~recno;
+    }
 
   private:
     int keyLength_;
@@ -61,10 +74,21 @@ class MemoryStream : public EntryStream {
         decoder_.decode(e, key, recno);
         return true;
     }
+    bool randomAccess() const override { return true; }
+    void entryAt(std::uint64_t i, std::string_view& key, std::uint32_t& recno,
+                 std::string& scratch) const override {
+        const std::uint8_t* e = records_.data() + width_ * (order_.empty() ? i : order_[i]);
+        decoder_.decodeInto(e, key, recno, scratch);
+    }
     // The next encoded entry, or null at the end.
     const std::uint8_t* nextEntry() {
         if (pos_ >= count_) return nullptr;
         const std::size_t i = order_.empty() ? pos_ : order_[pos_];
+        // Entries merged from parts lie all over memory: ask for one a little ahead, so that it has
+        // arrived by the time it is read.
+        constexpr std::size_t kAhead = 16;
+        if (!order_.empty() && pos_ + kAhead < count_)
+            __builtin_prefetch(records_.data() + width_ * order_[pos_ + kAhead]);
         ++pos_;
         return records_.data() + width_ * i;
     }
@@ -207,6 +231,30 @@ void OrderSorter::writeRun(std::uint8_t* entries, std::size_t count) {
     if (std::fwrite(entries, 1, bytes, f) != bytes || std::fflush(f) != 0) runFailed("cannot write a run");
 }
 
+std::size_t OrderSorter::keepFirstOfEachKey(std::vector<std::uint32_t>& inOrder) {
+    // The entries of one key lie together, their record numbers ascending, or descending where the order
+    // says so: then the lowest is the group's last. The kept ones move down, in place.
+    const std::size_t width = std::size_t(width_), keyBytes = std::size_t(keyLength_);
+    const bool lastOfGroup = order_.recnosDescending;
+    const bool inPlace = inOrder.empty();
+    auto entry = [&](std::size_t pos) { return records_.data() + width * (inPlace ? pos : inOrder[pos]); };
+    std::size_t kept = 0;
+    for (std::size_t pos = 0; pos < held_;) {
+        std::size_t end = pos + 1;
+        while (end < held_ && std::memcmp(entry(pos), entry(end), keyBytes) == 0) ++end;
+        const std::size_t pick = lastOfGroup ? end - 1 : pos;
+        if (inPlace) {
+            if (kept != pick) std::memmove(records_.data() + width * kept, entry(pick), width);
+        } else {
+            inOrder[kept] = inOrder[pick];
+        }
+        ++kept;
+        pos = end;
+    }
+    if (!inPlace) inOrder.resize(kept);
+    return kept;
+}
+
 std::unique_ptr<EntryStream> OrderSorter::finish() {
     // Below this many entries per thread, threads cost more than they save.
     constexpr std::size_t kLeastPerThread = 32768;
@@ -226,6 +274,11 @@ std::unique_ptr<EntryStream> OrderSorter::finish() {
         sortRecords(records_.data(), width_, parts[1]);
         for (auto& t : sorting) t.join();
         inOrder = mergedOrder(records_.data(), std::size_t(width_), parts, int(threads));
+    }
+    if (unique_) {
+        if (!runs_.empty()) runFailed("unique entries do not fit in memory");
+        held_ = keepFirstOfEachKey(inOrder);
+        total_ = held_;
     }
     auto memory = std::make_unique<MemoryStream>(std::move(records_), held_, keyLength_, width_, order_,
                                                  std::move(inOrder));

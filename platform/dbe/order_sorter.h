@@ -2,6 +2,7 @@
 // temporary files and merged. The result is an EntryStream in the order's EntryOrder.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -39,6 +40,14 @@ class OrderSorter {
     // Sorts what it holds in memory on up to `workers` threads (1 by default); the parts are merged as the
     // stream reads them.
     void setWorkers(int workers) { workers_ = workers; }
+    // Whether `entries` entries of `keyLength` bytes stay in memory whole (no run is written).
+    static bool holdsInMemory(int keyLength, std::size_t entries,
+                              std::size_t memoryBound = kDefaultMemoryBound) {
+        return entries < std::max<std::size_t>(1, memoryBound / std::size_t(entryWidth(keyLength)));
+    }
+    // Keeps one entry per key, the one with the lowest record number, as a UNIQUE order holds them: the
+    // others are dropped once the entries are sorted. REQUIRES: every entry stays in memory (holdsInMemory).
+    void setUnique(bool unique) { unique_ = unique; }
     std::uint64_t size() const { return total_; }
     int runsWritten() const { return int(runs_.size()); }
 
@@ -49,6 +58,9 @@ class OrderSorter {
   private:
     std::size_t entriesPerRun() const;
     void spill();
+    // Drops all but the lowest-numbered entry of each key from the sorted entries (in `inOrder` when it is
+    // not empty) and answers how many are left.
+    std::size_t keepFirstOfEachKey(std::vector<std::uint32_t>& inOrder);
     // Sorts `count` entries at `entries` and writes them as a run.
     void writeRun(std::uint8_t* entries, std::size_t count);
 
@@ -65,6 +77,7 @@ class OrderSorter {
     std::vector<std::uint64_t> runSizes_;
     std::uint64_t total_ = 0;
     int workers_ = 1;
+    bool unique_ = false;
     friend class SortedRunMerge;
 };
 

@@ -68,17 +68,26 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
     const int workers = int(std::min<std::size_t>(std::size_t(workers_), chunks_));
     std::vector<std::unique_ptr<RecordView>> views;
     for (int i = 0; i < workers; ++i) views.push_back(std::make_unique<RecordView>(table));
-    std::vector<std::vector<char>> buffers(std::size_t(workers) * 2 + 1);
+    // Workers read their chunks themselves, each into a buffer of its own, where the table lets them (it
+    // shows the last record that way now); else this thread reads the chunks into buffers that circulate.
+    std::vector<char> probe(recordLength);
+    const bool direct = table.readRecordsConcurrently(last_, 1, probe.data());
+    std::vector<std::vector<char>> buffers(std::size_t(workers) * (direct ? 1 : 2) + (direct ? 0 : 1));
     for (auto& b : buffers) b.resize(recordLength * chunkRecords_);
 
     Shared s;
     s.done.assign(chunks_, 0);
-    for (std::size_t b = 0; b < buffers.size(); ++b) s.freeBuffers.push_back(b);
+    if (direct) {
+        for (std::size_t c = 0; c < chunks_; ++c) s.queue.emplace_back(c, 0);
+        s.closed = true;
+    } else {
+        for (std::size_t b = 0; b < buffers.size(); ++b) s.freeBuffers.push_back(b);
+    }
     s.running = workers;
 
     const int number = area_.number();
     const std::string alias = area_.alias(), engine = area_.engineName(), fileName = area_.fileName();
-    auto workerMain = [&](std::unique_ptr<RecordView> ownView) {
+    auto workerMain = [&](std::unique_ptr<RecordView> ownView, std::size_t ownBuffer) {
         for (int n = 1; n < SET_COUNT; ++n)
             if (!settings[std::size_t(n - 1)].isNil()) storeSetting(n, settings[std::size_t(n - 1)]);
         // Errors break out to the loop below: the calling thread raises them to its own handler.
@@ -106,10 +115,12 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
                 s.queue.pop_front();
             }
             const std::uint32_t from = chunkFirst(chunk), count = chunkCount(chunk);
+            if (direct) buffer = ownBuffer;
+            // A chunk the worker could not read stays incomplete: this thread reads it again and raises.
+            bool ok = !direct || table.readRecordsConcurrently(from, count, buffers[buffer].data());
             view->show(from, count, buffers[buffer].data());
-            bool ok = true;
             try {
-                for (std::uint32_t r = from; r < from + count; ++r) {
+                for (std::uint32_t r = from; ok && r < from + count; ++r) {
                     va->loadRecord(r);
                     task->record(chunk, r, *va);
                 }
@@ -118,7 +129,7 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
             }
             {
                 std::lock_guard lock(s.mutex);
-                s.freeBuffers.push_back(buffer);
+                if (!direct) s.freeBuffers.push_back(buffer);
                 if (ok) {
                     s.done[chunk] = 1;
                     s.doneRecords += count;
@@ -157,7 +168,8 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
                 if (t.joinable()) t.join();
         }
     } joiner{s, threads};
-    for (int i = 0; i < workers; ++i) threads.emplace_back(workerMain, std::move(views[std::size_t(i)]));
+    for (int i = 0; i < workers; ++i)
+        threads.emplace_back(workerMain, std::move(views[std::size_t(i)]), direct ? std::size_t(i) : 0);
 
     std::uint64_t reported = 0;
     auto report = [&](std::uint64_t doneNow) {
@@ -165,7 +177,7 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
         reported = std::max(reported, doneNow);
     };
     try {
-        for (std::size_t c = 0; c < chunks_; ++c) {
+        for (std::size_t c = 0; c < (direct ? 0 : chunks_); ++c) {
             std::size_t buffer = 0;
             std::uint64_t doneNow = 0;
             {
@@ -191,6 +203,7 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
             s.closed = true;
         }
         s.work.notify_all();
+        // What the workers finish is reported here, every record once.
         for (;;) {
             std::uint64_t doneNow = 0;
             bool finished = false;

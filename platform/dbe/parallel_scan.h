@@ -1,5 +1,6 @@
-// Evaluation over the records of a work area on several threads at once. The area's own thread reads the
-// records in blocks (chunks) and hands each to a worker thread, which shows it to a work area of its own
+// Evaluation over the records of a work area on several threads at once, in blocks of records (chunks). Each
+// worker reads its chunks itself where the table can be read from several threads at once (else the area's
+// own thread reads them and hands each to a worker) and shows each to a work area of its own
 // (a RecordView with the area's number, alias and layout, under the calling thread's settings and no error
 // handler) and runs its task on every record. Workers share nothing mutable with each other or the
 // evaluator of the calling thread: each task brings its own compiled expressions.

@@ -340,6 +340,14 @@ bool GuiDriver::answerOpenMessageBox(const std::string& buttonCaption) {
     });
 }
 
+bool GuiDriver::messageBoxOpen() {
+    return guiCall([] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return true;
+        return false;
+    });
+}
+
 std::vector<GuiDriver::BoxRecord> GuiDriver::messageBoxes() {
     BoxWatcher& w = watcher();
     std::lock_guard lock(w.mu);

@@ -67,6 +67,8 @@ class GuiDriver {
     static void answerNextMessageBox(const std::string& buttonCaption);
     // Answers a message box that is open now (another thread waits in it); false when none has that button.
     static bool answerOpenMessageBox(const std::string& buttonCaption);
+    // Whether a message box is open now (an answered one stays open until its answer's click has run).
+    static bool messageBoxOpen();
     struct BoxRecord {
         std::string title, text;
         std::vector<std::string> buttons;

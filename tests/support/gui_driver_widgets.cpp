@@ -9,12 +9,15 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
+
+#include <gtest/gtest.h>
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
@@ -91,14 +94,34 @@ class FileDialogWatcher : public QObject {
     }
 };
 
+// The watcher once it exists (made on first use; lives as long as the application object).
+std::atomic<FileDialogWatcher*> g_watcher{nullptr};
+
 FileDialogWatcher* watcher() {
     static FileDialogWatcher* w = guiCall([] {
         auto* fw = new FileDialogWatcher();
         qApp->installEventFilter(fw);
         return fw;
     });
+    g_watcher.store(w);
     return w;
 }
+
+// An answer a test queued but no dialog took is dropped when the test ends, so it cannot answer the next
+// test's dialog (tests run shuffled).
+class DropUnusedAnswers : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (FileDialogWatcher* w = g_watcher.load()) {
+            std::lock_guard lock(w->mu);
+            w->answers.clear();
+        }
+    }
+};
+
+[[maybe_unused]] const bool kDropUnusedAnswers = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DropUnusedAnswers);  // owned by the list
+    return true;
+}();
 
 }  // namespace
 

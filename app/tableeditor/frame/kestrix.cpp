@@ -3,6 +3,9 @@
 #include "app/common/magic_help.h"
 #include "app/common/window_utils.h"
 #include "app/tableeditor/dictionary/apply_dictionary.h"
+#include "app/tableeditor/dictionary/index_def_dialog.h"
+#include "app/tableeditor/dictionary/new_file_form.h"
+#include "app/tableeditor/dictionary/scan_for_files.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/editor_settings.h"
 #include "app/tableeditor/frame/editor_state.h"
@@ -64,6 +67,9 @@ void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value&
     EditorRun run(state);
     InstallDataTools();
     dict::InstallApplyDictionary();
+    dict::InstallScanForFiles();
+    dict::InstallIndexDefinition();
+    dict::InstallNewFile();
     try {
         auto main = DBAppSys(oOwner.as<xpp::XbpPartHandler>());
         if (!main) return;  // no window to serve

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/msg_box.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_static.h"
 #include "platform/gui/xbp_tab_page.h"
@@ -233,10 +234,39 @@ TEST(XbpGetController, ClosingWithAnInvalidFieldKeepsTheWindowOpenAndRestoresIt)
         EXPECT_EQ(f.ctl->lastControl(), f.D);
         EXPECT_TRUE(f.d->close);  // still chained
     }
+    // The field held takes keys again, so that the data can be corrected.
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    GuiDriver::settle();
+    ASSERT_TRUE(GuiDriver::pressKey(*f.D, KEY_HOME) && GuiDriver::typeText(*f.D, "q"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f.D->editBuffer().front() == 'q'; }));
     // Once the field is valid the window closes.
     f.D->postBlock = Value();
     ASSERT_TRUE(GuiDriver::closeWindow(*f.d.dlg));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return closes == 1; }));
+}
+
+TEST(XbpGetController, AFieldTakesKeysAgainAfterAButtonsMessageBoxIsAnswered) {
+    FormScope f;
+    f.P->activate = [](const Value&, const Value&, XbpPartHandler&) { msgBox("Refused"); };
+    f.ctl->create();
+    f.ctl->read(1, false);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f.A->hasInputFocus(); }));
+    GuiDriver::settle();
+    for (const char* text : {"x", "y", "z"}) {
+        SCOPED_TRACE(text);
+        GuiDriver::clearMessageBoxes();
+        ASSERT_TRUE(GuiDriver::pressKey(*f.A, KEY_HOME) && GuiDriver::typeText(*f.A, text));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f.A->editBuffer().front() == *text; }));
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::click(*f.P));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+        GuiDriver::settle();
+    }
+    // Each letter inserted at the start after the box before it was answered.
+    EXPECT_EQ(f.A->editBuffer(), "zyxa");
+    f.ctl->getData();
+    EXPECT_EQ(f.vars[0].str(), "zyxa");
 }
 
 TEST(XbpGetController, ReadIsModalUntilTheWindowClosesAndLoadsTheFields) {

@@ -9,10 +9,12 @@
 #include <thread>
 
 #include "dbe_test_support.h"
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/dbf_table.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/work_areas.h"
+#include "released_locks.h"
 #include "support/child_process.h"
 
 using namespace xpp;
@@ -367,6 +369,38 @@ TEST_P(PackZap, PackInterruptedAtAnyStepLeavesAReadableTable) {
         }
         const int exitCode = zytest::Child{child}.wait();
         ASSERT_EQ(exitCode, 0);
+        if (step == 1) {
+            ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", true));
+            EXPECT_EQ(lastRec(), 40u);
+            dbGoto(39);
+            EXPECT_EQ(fieldGet(2).str(), std::string(39 * 7, char('a' + 39 % 26)));
+            dbCloseArea();
+            EXPECT_FALSE(fileExists(dir.file("t.dbf.pk~")));
+        } else {
+            expectPacked(40);
+        }
+    }
+}
+
+TEST_P(PackZap, PackOnFourThreadsInterruptedAtAnyStepLeavesAReadableTable) {
+    // With several threads the memo file and the table are put in place side by side.
+    for (int step : {1, 2, 3, 4}) {
+        SCOPED_TRACE("crash after step " + std::to_string(step));
+        makeTable(40);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setBuildWorkers(4);
+            DbfTable::setPackCrashPointForTesting(step);
+            try {
+                if (dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", false)) dbPack();
+            } catch (...) {
+            }
+            ::_exit(3);  // the crash point ends the process with 0 before this
+        }
+        ASSERT_EQ(zytest::Child{child}.wait(), 0);
+        waitForReleasedLocks(dir.file("t.dbf"));
+        EXPECT_TRUE(fileExists(dir.file(step == 1 ? "t.dbf.pk~" : "t.dbf.pkok~")));
         if (step == 1) {
             ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", true));
             EXPECT_EQ(lastRec(), 40u);

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/cdx_bag.h"
 #include "platform/dbe/cdx_tree.h"
 #include "platform/dbe/dbf_table.h"
@@ -20,6 +21,7 @@
 #include "platform/dbe/order_functions.h"
 #include "support/child_process.h"
 #include "tests/platform/dbe/dbe_test_support.h"
+#include "tests/platform/dbe/released_locks.h"
 
 namespace xpp {
 namespace {
@@ -102,6 +104,7 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
     bool runChild(bool zap, std::chrono::microseconds delay, int crashStep = 0) {
         pid_t child = fork();
         if (child == 0) {
+            if (workers_) setBuildWorkers(workers_);
             DbfTable::setPackCrashPointForTesting(crashStep);
             try {
                 if (openWork()) zap ? dbZap() : dbPack();
@@ -126,6 +129,7 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
             ADD_FAILURE() << "the pack or zap did not end in time";
             return false;
         }
+        if (workers_) dbetest::waitForReleasedLocks(work("t.dbf"));
         const bool signalled = code > 128;
         if (!signalled) {
             EXPECT_EQ(code, 0) << "the pack or zap failed";
@@ -222,6 +226,10 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
                   << " new after reopen\n";
         EXPECT_GT(killed, 0) << "no kill met the operation running";
     }
+
+    // Build threads of the child (0: the machine's cores): with several, pack writes the table's journal
+    // beside the orders' keys and puts the journals in place side by side.
+    int workers_ = 0;
 };
 
 TEST_P(PackOrdersKill, PackOrZapEndedAfterEachStepIsFinishedOrDiscardedByTheNextOpen) {
@@ -238,6 +246,31 @@ TEST_P(PackOrdersKill, PackOrZapEndedAfterEachStepIsFinishedOrDiscardedByTheNext
             EXPECT_EQ(checkConsistent(), expected);
         }
     }
+}
+
+TEST_P(PackOrdersKill, PackOrZapOnFourThreadsEndedAfterEachStepIsFinishedOrDiscardedByTheNextOpen) {
+    workers_ = 4;
+    for (const bool zap : {false, true}) {
+        for (int step = 1; step <= 4; ++step) {
+            SCOPED_TRACE((zap ? "zap, step " : "pack, step ") + std::to_string(step));
+            freshCopy();
+            runChild(zap, std::chrono::microseconds(-1), step);
+            EXPECT_TRUE(fs::exists(work(step == 1 ? "t.dbf.pk~" : "t.dbf.pkok~")))
+                << "the child stopped inside";
+            const std::uint32_t expected = step == 1 ? kRecords : zap ? 0 : kRecords - kRecords / 3;
+            EXPECT_EQ(checkConsistent(), expected);
+        }
+    }
+}
+
+TEST_P(PackOrdersKill, PackOnFourThreadsKilledAtAnyMomentLeavesTableAndOrdersInStep) {
+    workers_ = 4;
+    killAtRandomMoments(false);
+}
+
+TEST_P(PackOrdersKill, ZapOnFourThreadsKilledAtAnyMomentLeavesTableAndOrdersInStep) {
+    workers_ = 4;
+    killAtRandomMoments(true);
 }
 
 TEST_P(PackOrdersKill, PackKilledAtAnyMomentLeavesTableAndOrdersInStep) {

@@ -135,9 +135,9 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
         }
         EXPECT_EQ(files, int(std::distance(std::filesystem::directory_iterator(b.path()), {})));
     }
-    // Creates the orders in two copies of a table, on one thread and on four, rebuilds them, then deletes
-    // every third record and packs, and compares the files after each step.
-    void compareBuilds(std::uint32_t records) {
+    // Creates the orders in two copies of a table, on one thread and on four, rebuilds them, then (with
+    // `pack`) deletes every third record and packs, and compares the files after each step.
+    void compareBuilds(std::uint32_t records, bool pack = true) {
         makeTable(table(one), GetParam().name, records);
         for (const auto& entry : std::filesystem::directory_iterator(one.path()))
             std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
@@ -163,6 +163,7 @@ class ParallelBuildTest : public dbetest::DbeTest, public ::testing::WithParamIn
             SCOPED_TRACE("rebuilt");
             expectSameFiles(one, four);
         }
+        if (!pack) return;
 
         for (TempDir* d : {&one, &four}) {
             workers.set(d == &one ? 1 : 4);
@@ -187,10 +188,41 @@ TEST_P(ParallelBuildTest, CreateRebuildAndPackWriteTheOneCoreFilesByteForByte) {
     compareBuilds(6000);
 }
 
-// Enough records that the entries are also sorted in parts side by side and merged.
+// Enough records that the entries are also sorted in parts side by side and merged, and the pages written
+// side by side; one key is the same for every record, so that its leaves all hold alike and threads that
+// start their leaves anywhere but at a true leaf's start never meet the leaves of the thread before.
 TEST_P(ParallelBuildTest, LargeTablesSortedInPartsWriteTheOneCoreFilesByteForByte) {
-    orders_ = {kOrders[0], kOrders[3], kOrders[4]};
+    orders_ = {kOrders[0], kOrders[3], kOrders[4], {"SAME", "'X'", "", false, false}};
     compareBuilds(140000);
+}
+
+// UNIQUE orders (one descending, with FOR) over enough records that the entries are sorted in parts and
+// merged before the first record of each key is kept. (No pack: every delete makes a UNIQUE order look
+// for the key's next record through the table.)
+TEST_P(ParallelBuildTest, LargeUniqueOrdersKeepTheOneCoreEntries) {
+    orders_ = {kOrders[6], kOrders[7]};
+    compareBuilds(140000, false);
+}
+
+// Records appended but still gathered in memory are not in the file yet: the area's own thread reads the
+// chunks for the workers then, and the order holds every record as on one core.
+TEST_P(ParallelBuildTest, RecordsAppendedButNotYetWrittenAreIndexedAsOnOneCore) {
+    makeTable(table(one), GetParam().name, 6000);
+    for (const auto& entry : std::filesystem::directory_iterator(one.path()))
+        std::filesystem::copy_file(entry.path(), four.file(entry.path().filename().string()));
+    Workers workers(1);
+    for (TempDir* d : {&one, &four}) {
+        workers.set(d == &one ? 1 : 4);
+        open(*d);
+        for (int i = 0; i < 50; ++i) {
+            dbAppend();
+            fieldPut(1, Value("Appended" + std::to_string(i % 7)));
+        }
+        ordCreate(GetParam().ntx ? d->file("app.ntx") : std::string(), "APP", "UPPER(NAME)", Value(), false);
+        EXPECT_EQ(ordKeyCount(), 6050u);
+        dbCloseAll();
+    }
+    expectSameFiles(one, four);
 }
 
 // An error handler that substitutes a key for the one record whose key raises: the build goes on, on

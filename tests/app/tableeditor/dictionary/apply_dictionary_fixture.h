@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 
 #include "app/common/progress_bar.h"
 #include "app/filetools/dir_selector.h"
@@ -22,6 +23,23 @@ namespace zytest {
 
 inline xpp::Value DictNumber(double n) {
     return xpp::Value::number(n, 4, 0);
+}
+
+// Chooses `path` in the open "Select Directory" picker of an editor thread, as a user does, and presses Ok;
+// `ownerIdle` returns once that thread has handled what was done.
+inline void PickFolder(const std::string& path, const std::function<bool()>& ownerIdle) {
+    std::shared_ptr<xpp::XbpDialog> picker;
+    ASSERT_TRUE(xpp::test::GuiDriver::pumpUntil(
+        [&] { return (picker = xpp::test::GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
+    const auto dirs = xpp::test::findControl<zy::DirSelector>(picker->drawingArea());
+    ASSERT_TRUE(dirs);
+    const xpp::XbpTreeItemRef item = WalkTo(*dirs->dirTree, path, ownerIdle);
+    ASSERT_TRUE(item) << path;
+    ASSERT_TRUE(xpp::test::GuiDriver::clickItem(*dirs->dirTree, *item));
+    ASSERT_TRUE(xpp::test::GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
+    const auto ok = xpp::test::controlNamed<xpp::XbpPushButton>(picker->drawingArea(), "Ok");
+    ASSERT_TRUE(ok && xpp::test::GuiDriver::click(*ok));
+    ASSERT_TRUE(xpp::test::waitGone(*picker));
 }
 
 class ApplyDictionaryTest : public EditorDialogTest {
@@ -114,17 +132,7 @@ class ApplyDictionaryTest : public EditorDialogTest {
     }
     // Chooses `path` in the open folder picker and presses Ok.
     void pick(const std::string& path) {
-        const auto picker = waitDialog("Select Directory");
-        ASSERT_TRUE(picker);
-        const auto dirs = xpp::test::findControl<zy::DirSelector>(picker->drawingArea());
-        ASSERT_TRUE(dirs);
-        const xpp::XbpTreeItemRef item = WalkTo(*dirs->dirTree, path, [this] { return inEditor([] {}); });
-        ASSERT_TRUE(item) << path;
-        ASSERT_TRUE(xpp::test::GuiDriver::clickItem(*dirs->dirTree, *item));
-        ASSERT_TRUE(xpp::test::GuiDriver::pumpUntil([&] { return dirs->dirTree->selectedItem() == item; }));
-        const auto ok = named<xpp::XbpPushButton>(*picker, "Ok");
-        ASSERT_TRUE(ok && xpp::test::GuiDriver::click(*ok));
-        ASSERT_TRUE(xpp::test::waitGone(*picker));
+        PickFolder(path, [this] { return inEditor([] {}); });
     }
     void closeMain() {
         if (!main) return;

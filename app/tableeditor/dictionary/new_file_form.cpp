@@ -1,0 +1,123 @@
+#include "app/tableeditor/dictionary/new_file_form.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/common/message_boxes.h"
+#include "app/common/record_lock.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
+#include "app/getfields/get_options.h"
+#include "app/getfields/xbp_get.h"
+#include "app/getfields/xbp_get_controller.h"
+#include "app/tableeditor/dictionary/apply_paths.h"
+#include "app/tableeditor/dictionary/dictionary_areas.h"
+#include "app/tableeditor/dictionary/dictionary_files.h"
+#include "app/tableeditor/dictionary/dictionary_hooks.h"
+#include "app/tableeditor/dictionary/scan_read_table.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/value/text.h"
+
+namespace zy::dict {
+
+namespace {
+
+using namespace kit;
+
+constexpr int kNameChars = 12;  // the width of FILE_NAME
+
+// The name being entered, bound to the entry field. Shared with the field: its focus-loss event may come
+// after the form has gone.
+struct NewFileValues {
+    xpp::Value cFileName = xpp::Value(std::string(100, ' '));
+};
+using NewFileValuesRef = std::shared_ptr<NewFileValues>;
+
+xpp::Value link(const NewFileValuesRef& values) {
+    return xpp::makeBlock([values](std::span<const xpp::Value> a) {
+        if (!a.empty()) values->cFileName = a[0];
+        return values->cFileName;
+    });
+}
+
+std::string text(const xpp::Value& v) {
+    return v.isString() ? v.str() : std::string();
+}
+
+class NewFileDialog : public xpp::XbpDialog {
+  public:
+    using xpp::XbpDialog::XbpDialog;
+    NewFileValuesRef values = std::make_shared<NewFileValues>();
+    std::weak_ptr<XbpGetController> controller;
+
+    // "Save" takes the field's text first (the field may not have seen its focus loss yet), without its
+    // surrounding blanks.
+    void save() {
+        if (const auto c = controller.lock()) c->getData();
+        // The bound value keeps its width: the field's buffer follows it.
+        if (SaveNewFile(xpp::alltrim(text(values->cFileName)))) PostDialogQuit();
+    }
+};
+
+}  // namespace
+
+bool IsNewFileName(std::string_view name) {
+    if (!IsPlainFileName(name)) return false;
+    const std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < name.size();
+}
+
+bool SaveNewFile(const std::string& cFileName) {
+    const std::string name = xpp::alltrim(cFileName);
+    const std::string id = CurrentDictId();
+    bool saved = false;
+    if (IsNewFileName(name)) {
+        InDictArea("Files", [&] {
+            // The seek also finds a stored name that begins with this one: such a name is refused as well.
+            if (xpp::dbSeek(xpp::Value(id + name)) || !AddRec()) return;
+            xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(id));
+            xpp::fieldPut(xpp::fieldPos("FILE_NAME"), xpp::Value(name));
+            CommitUnlock();
+            saved = true;
+        });
+    }
+    if (!saved) {
+        Errm("Couldn't save file name");
+        return false;
+    }
+    AddToFileCount(1);
+    AddFiles();
+    RefreshStructure();
+    ShowIndexes();
+    return true;
+}
+
+void InsertNewFile() {
+    ModalFrame frame({.size = {476, 146}, .title = "Add New File", .taskList = false},
+                     ModalFrame::Of<NewFileDialog>());
+    auto& dlg = frame.dialogAs<NewFileDialog>();
+    const auto da = frame.drawingArea();
+    const auto group = GroupBox(da, {8, 44}, {452, 64}, "New File");
+    Label(group, {12, 12}, {70, 24}, "Filename", kLeftText);
+    const auto field =
+        frame.adopted(Entry<XbpGet>(group, {88, 12}, {140, 24}, Link(link(dlg.values)), Picture("@!"),
+                                    Length(kNameChars), TabStop, Name("Filename")));
+    ActionButton(da, {260, 8}, {96, 24}, "Save", &NewFileDialog::save, ButtonColours(), Name("Save"));
+    ActionButton(da, {364, 8}, {96, 24}, "Cancel", QuitDialog, ButtonColours(), Name("Cancel"));
+
+    auto controller = std::make_shared<XbpGetController>(frame.dialog());
+    dlg.controller = controller;
+    controller->create();
+    controller->read(1, false);
+    frame.run(field);
+    controller->destroy();
+}
+
+void InstallNewFile() {
+    // Every editor start calls this; an entry installed already (by an earlier editor, or a test's) stays.
+    if (auto previous = SetDictCommand(DictCommand::InsertNewFile, InsertNewFile))
+        SetDictCommand(DictCommand::InsertNewFile, std::move(previous));
+}
+
+}  // namespace zy::dict

@@ -1,0 +1,187 @@
+#include "app/tableeditor/dictionary/scan_for_files.h"
+
+#include <filesystem>
+#include <memory>
+#include <utility>
+
+#include "app/common/message_boxes.h"
+#include "app/common/progress_bar.h"
+#include "app/common/record_lock.h"
+#include "app/forms/controls.h"
+#include "app/forms/modal_frame.h"
+#include "app/tableeditor/dictionary/data_dictionary.h"
+#include "app/tableeditor/dictionary/dictionary_areas.h"
+#include "app/tableeditor/dictionary/dictionary_controls.h"
+#include "app/tableeditor/dictionary/dictionary_files.h"
+#include "app/tableeditor/dictionary/dictionary_hooks.h"
+#include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "app/tableeditor/dictionary/scan_read_table.h"
+#include "app/tableeditor/frame/open_file.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
+#include "platform/gui/create_control.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_static.h"
+#include "platform/sys/directory.h"
+#include "platform/value/text.h"
+
+namespace zy::dict {
+
+namespace {
+
+using namespace xpp;
+using namespace kit;
+
+struct ScanWindow {
+    std::shared_ptr<ProgressBar> oFilesBar, oRowsBar;
+    std::shared_ptr<XbpPushButton> oClose;
+};
+
+// A progress bar laid over a sunken frame of the same size, hidden until first used.
+std::shared_ptr<ProgressBar> FramedBar(const XbpPartRef& group, Point pos, Size size, const char* name) {
+    RecessedBox(group, pos, size, [](XbpStatic& s) { s.caption = Value(std::string()); });
+    auto bar = createControl<ProgressBar>(group, Point{pos.x + 2, pos.y + 2},
+                                          Size{size.width - 4, size.height - 4}, Name(name));
+    bar->hide();
+    return bar;
+}
+
+ScanWindow BuildScanWindow(const ModalFrame& frame) {
+    ScanWindow w;
+    const auto da = frame.drawingArea();
+    const auto group = GroupBox(da, {8, 40}, {364, 96}, "Progress", Name("Progress"));
+    w.oFilesBar = FramedBar(group, {10, 44}, {344, 24}, "Files");
+    w.oRowsBar = FramedBar(group, {10, 12}, {344, 24}, "Fields");
+    w.oClose = ActionButton(da, {268, 8}, {104, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
+    return w;
+}
+
+// Appends the Files row of `file`; false when the append was refused.
+bool AddFileRow(const std::string& file) {
+    const std::string id = CurrentDictId();
+    bool added = false;
+    InDictArea("Files", [&] {
+        if (!AddRec()) return;
+        fieldPut(fieldPos("ID"), Value(id));
+        fieldPut(fieldPos("FILE_NAME"), Value(file));
+        CommitUnlock();
+        added = true;
+    });
+    return added;
+}
+
+// The Files list, the structure browse and the index list brought onto the first file.
+void ShowFirstFile() {
+    AddFiles();
+    RefreshStructure();
+    ShowIndexes();
+}
+
+void ScanDirectory() {
+    const std::string pattern = ScanPattern(DictionaryText("DBE"));
+    if (pattern.empty()) {
+        // A dictionary without an engine (a new one) names no kind of table: nothing is deleted.
+        Errm("No table type for this dictionary's engine");
+        return;
+    }
+    DeleteDictRows(CurrentDictId());
+    SetDictScopes(true);
+    const Value listing = directory(DictJoin(DictionaryText("DIRECTORY"), pattern));
+    const Array entries = listing.isArray() ? *listing.arr() : Array();
+    if (entries.empty()) {
+        Errm("No Files scanned");
+        ShowFirstFile();  // the old rows are gone: the window shows none of them
+        return;
+    }
+    SetFileCount(double(entries.size()));
+
+    const XbpWindowRef oFocus = setAppFocus();
+    ModalFrame frame({.size = {388, 172}, .title = "Scan Progress", .taskList = false});
+    const ScanWindow w = BuildScanWindow(frame);
+    w.oClose->disable();
+    frame.dialog()->show();
+    setAppFocus(frame.dialog());
+    AddFiles();
+    w.oFilesBar->minimum(Value(1));
+    w.oFilesBar->maximum(Value(double(entries.size() + 1)));
+    w.oFilesBar->current(Value(1));
+    w.oFilesBar->show();
+    for (const Value& entry : entries) {
+        const std::string file = alltrim((*entry.arr())[F_NAME - 1].str());
+        if (AddFileRow(file)) ReadTableDefinition(file, w.oRowsBar.get());
+        w.oFilesBar->increment();
+    }
+    w.oClose->enable();
+    const auto files = dictControls().oFiles.lock();
+    frame.run(w.oClose, files ? XbpWindowRef(files) : oFocus);
+    SetDictScopes(true);
+    ShowFirstFile();
+    AddDictionaries();
+    ShowDictInfo();
+}
+
+std::filesystem::path Resolved(std::string_view path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::path(std::string(path)), ec);
+    if (ec) p = std::filesystem::path(std::string(path)).lexically_normal();
+    // A trailing separator makes an empty last part: the folder is the same.
+    if (!p.has_filename() && p.has_parent_path() && p != p.root_path()) p = p.parent_path();
+    return p;
+}
+
+}  // namespace
+
+std::string ScanPattern(std::string_view dbe) {
+    const auto has = [&](std::string_view s) { return dbe.find(s) != std::string_view::npos; };
+    if (has("DBF") || has("FOX")) return "*.DBF";
+    if (has("SDF")) return "*.SDF";
+    if (has("DEL")) return "*.CSV";
+    return {};
+}
+
+bool InDirectory(std::string_view path, std::string_view directory) {
+    const std::string folder = FilePath(path);
+    if (folder.empty() || alltrim(directory).empty()) return false;
+    return Resolved(folder) == Resolved(alltrim(directory));
+}
+
+void InsertFile() {
+    const Value chosen = ReadFile(Value(false));
+    if (!chosen.isString() || chosen.str().empty()) return;
+    const std::string path = chosen.str();
+    const std::string file = path.substr(FilePath(path).size());
+    bool known = false;
+    const std::string key = CurrentDictId() + file;
+    InDictArea("Files", [&] { known = dbSeek(Value(key)); });
+    if (!InDirectory(path, DictionaryText("DIRECTORY"))) {
+        Errm("File not in dictionary directory");
+        return;
+    }
+    if (known) {
+        Errm("File already in this dictionary");
+        return;
+    }
+    if (!AddFileRow(alltrim(file))) return;
+    AddToFileCount(1);
+    ReadTableDefinition(alltrim(file), nullptr);
+    ShowFirstFile();
+}
+
+void ScanForFiles() {
+    if (YesNo("Scan file for information")) {
+        InsertFile();
+        return;
+    }
+    if (!YesNo("Scan directory for files")) return;
+    if (!YesNo("Existing information will be deleted! Are you sure")) return;
+    ScanDirectory();
+}
+
+void InstallScanForFiles() {
+    // Every editor start calls this; an entry installed already (by an earlier editor, or a test's) stays.
+    if (auto previous = SetDictCommand(DictCommand::ScanForFiles, ScanForFiles))
+        SetDictCommand(DictCommand::ScanForFiles, std::move(previous));
+}
+
+}  // namespace zy::dict

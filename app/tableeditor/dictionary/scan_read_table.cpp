@@ -1,0 +1,117 @@
+#include "app/tableeditor/dictionary/scan_read_table.h"
+
+#include "app/common/net_use.h"
+#include "app/common/record_lock.h"
+#include "app/tableeditor/dictionary/dictionary_areas.h"
+#include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/value/text.h"
+
+namespace zy::dict {
+
+namespace {
+
+struct OrderDef {
+    std::string bag, tag, key, forCond;
+    bool descend = false, unique = false;
+};
+
+void Put(const char* field, const xpp::Value& v) {
+    xpp::fieldPut(xpp::fieldPos(field), v);
+}
+
+// Appends a row to the dictionary table `alias` with `fill` writing its fields; a refused append is passed
+// over, as the next row may still go in.
+template <class Fill>
+void AppendRow(std::string_view alias, const Fill& fill) {
+    InDictArea(alias, [&] {
+        if (!AddRec()) return;
+        fill();
+        CommitUnlock();
+    });
+}
+
+}  // namespace
+
+std::string DictionaryText(const char* name) {
+    std::string text;
+    InDictArea("Dictionary", [&] {
+        if (xpp::eof()) return;
+        const xpp::Value v = xpp::fieldGet(xpp::fieldPos(name));
+        if (v.isString()) text = xpp::alltrim(v.str());
+    });
+    return text;
+}
+
+void SetFileCount(double count) {
+    InDictArea("Dictionary", [&] {
+        if (xpp::eof() || !RecLock()) return;
+        Put("NO_FILES", xpp::Value(count));
+        CommitUnlock();
+    });
+}
+
+void AddToFileCount(double delta) {
+    double n = 0;
+    InDictArea("Dictionary", [&] {
+        if (xpp::eof()) return;
+        const xpp::Value v = xpp::fieldGet(xpp::fieldPos("NO_FILES"));
+        if (v.isNumber()) n = v.num();
+    });
+    SetFileCount(n + delta);
+}
+
+void ReadTableDefinition(const std::string& file, ProgressBar* bar) {
+    const std::string id = CurrentDictId();
+    const std::string path = DictJoin(DictionaryText("DIRECTORY"), file);
+    const int before = xpp::select();
+    if (!NetUse(path, xpp::Value(false), xpp::Value(), xpp::Value(false), DictionaryText("DBE"))) {
+        xpp::dbSelectArea(before);
+        return;
+    }
+    const xpp::Value fields = xpp::dbStruct();
+    const xpp::Array structure = fields.isArray() ? *fields.arr() : xpp::Array();
+    std::vector<OrderDef> orders;
+    const int count = xpp::ordCount();
+    for (int n = 1; n <= count; ++n) {
+        xpp::ordSetFocus(n);
+        orders.push_back({xpp::upper(xpp::ordBagName(n)), xpp::ordName(n), xpp::ordKey(n), xpp::ordFor(n),
+                          xpp::ordIsDescend(n), xpp::ordIsUnique(n)});
+    }
+    xpp::dbCloseArea();
+    xpp::dbSelectArea(before);
+    if (bar) {
+        bar->minimum(xpp::Value(1));
+        bar->maximum(xpp::Value(double(structure.size() + orders.size())));
+        bar->current(xpp::Value(1));
+        bar->show();
+    }
+    for (const xpp::Value& f : structure) {
+        const xpp::Array& row = *f.arr();
+        AppendRow("Structure", [&] {
+            Put("ID", xpp::Value(id));
+            Put("FILE_NAME", xpp::Value(file));
+            Put("FIELD_NAME", row[0]);
+            Put("FIELD_TYPE", row[1]);
+            Put("FIELD_LEN", row[2]);
+            Put("FIELD_DEC", row[3]);
+        });
+        if (bar) bar->increment();
+    }
+    for (const OrderDef& o : orders) {
+        AppendRow("Indexes", [&] {
+            Put("ID", xpp::Value(id));
+            Put("FILE_NAME", xpp::Value(file));
+            Put("INDEX_NAME", xpp::Value(o.bag));
+            Put("TAG_NAME", xpp::Value(o.tag));
+            Put("INDEX_KEY", xpp::Value(o.key));
+            Put("DESCEND", xpp::Value(o.descend));
+            Put("UNIQUE", xpp::Value(o.unique));
+            Put("FOR_COND", xpp::Value(o.forCond));
+        });
+        if (bar) bar->increment();
+    }
+}
+
+}  // namespace zy::dict
