@@ -20,6 +20,7 @@
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/key_translate.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/menu_keys.h"
 #include "platform/gui/qt_colors.h"
 #include "platform/gui/window_frame.h"
 
@@ -80,8 +81,15 @@ class XbpEventBridge : public QObject {
                 post(EVENT_KEYBOARD, code);
                 return keysInOwner_;
             }
-            case QEvent::ShortcutOverride:
-                return false;
+            case QEvent::ShortcutOverride: {
+                // A key the control keeps for itself comes to it as a key press instead of opening a menu.
+                if (guiimpl::inputBlocked(w)) return false;
+                auto* ke = static_cast<QKeyEvent*>(e);
+                const int code = guiimpl::keyCodeOf(*ke);
+                if (code == 0 || !guiimpl::keepsKeyFromMenus(w, code)) return false;
+                ke->accept();
+                return true;
+            }
             case QEvent::FocusIn: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;

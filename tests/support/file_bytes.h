@@ -27,4 +27,16 @@ inline void writeBytes(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// The bytes of record `recno` of a DBF table file (deletion flag first) as the file holds them; empty when
+// the file has no such record.
+inline std::string dbfRecordBytes(const std::string& file, std::uint32_t recno) {
+    const std::string b = readBytes(file);
+    if (b.size() < 12 || recno == 0) return {};
+    const auto u16 = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
+    };
+    const std::size_t length = u16(10), at = u16(8) + (recno - 1) * length;
+    return at + length <= b.size() ? b.substr(at, length) : std::string();
+}
+
 }  // namespace zytest

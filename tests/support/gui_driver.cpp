@@ -1,5 +1,6 @@
 #include "support/gui_driver.h"
 
+#include <QtTest/qtestkeyboard.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -188,6 +189,19 @@ bool GuiDriver::pressKey(XbpWindow& target, int code) {
         QWidget* w = target.widget();
         if (!w) return false;
         sendKey(w, code);
+        return true;
+    });
+}
+
+bool GuiDriver::typeKey(int code) {
+    return guiCall([&] {
+        QWidget* w = focusedWidget();
+        if (!w) return false;
+        const auto press = guiimpl::keyEventFor(code, QEvent::KeyPress);
+        const auto key = Qt::Key(press->key());
+        QPointer<QWidget> guard(w);
+        QTest::sendKeyEvent(QTest::Press, w, key, press->text(), press->modifiers());
+        if (guard) QTest::sendKeyEvent(QTest::Release, w, key, press->text(), press->modifiers());
         return true;
     });
 }

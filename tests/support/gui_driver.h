@@ -35,6 +35,10 @@ class GuiDriver {
     // Presses one key (a key code of keys.h) in the focused control, or in `target` after focusing it.
     static bool pressKey(int code);
     static bool pressKey(XbpWindow& target, int code);
+    // Presses one key in the focused control the way the window system delivers a typed key: the window's
+    // menu mnemonics and shortcuts see it first and take it unless the control keeps it (pressKey hands it
+    // to the control directly).
+    static bool typeKey(int code);
 
     // A left click in the middle of the window (press and release).
     static bool click(XbpWindow& target);

@@ -1,6 +1,7 @@
 #include "app/tableeditor/browse/browse_keys.h"
 
 #include <functional>
+#include <vector>
 
 #include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/browse/edit_browse.h"
@@ -8,6 +9,7 @@
 #include "app/tableeditor/frame/tool_hooks.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/menu_keys.h"
 
 namespace zy {
 
@@ -46,6 +48,12 @@ const KeyCommand kKeyTable[] = {
 };
 
 }  // namespace
+
+void KeepBrowseKeys(xpp::XbpBrowse& browse) {
+    std::vector<int> codes;
+    for (const auto& k : kKeyTable) codes.push_back(k.nKey);
+    xpp::keepKeysFromMenus(browse, codes);
+}
 
 void BrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj,
                 const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {

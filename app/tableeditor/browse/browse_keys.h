@@ -11,4 +11,8 @@ namespace zy {
 void BrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj,
                 const std::shared_ptr<xpp::XbpBrowse>& oBrowse);
 
+// The command keys of the key table reach `browse` while it has the focus, before the main window's menu
+// mnemonics (Alt+U is also "~Utilities"); elsewhere the menus keep them.
+void KeepBrowseKeys(xpp::XbpBrowse& browse);
+
 }  // namespace zy

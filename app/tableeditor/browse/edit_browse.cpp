@@ -213,6 +213,7 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
         const auto browse = b.self<xpp::XbpBrowse>();
         BrowseKeys(int(mp1.num()), browse, browse);
     });
+    KeepBrowseKeys(*browse);
     browse->cargo = xpp::Value::array();
     browse->show();
     oDlg->show();

@@ -174,7 +174,10 @@ std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDl
 }
 
 void CloseBrowseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
-    if (auto s = editorState()) s->oFocusBrowse = nullptr;
+    // Only the focused table's window takes the focused browse with it: closing another one leaves the
+    // focused table's commands and menu as they are.
+    if (auto s = editorState(); s && s->oFocusBrowse && s->oFocusBrowse == FirstBrowse(*oDlg))
+        s->oFocusBrowse = nullptr;
     WinMenuDel(oDlg);
     CloseWindow(oDlg);
 }

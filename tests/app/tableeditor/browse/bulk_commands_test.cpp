@@ -21,12 +21,7 @@ namespace {
 
 // The bytes of record `recno` (deletion flag first) as the table file holds them.
 std::string recordBytes(const std::string& file, std::uint32_t recno) {
-    const std::string b = zytest::readBytes(file);
-    const auto u16 = [&](std::size_t at) {
-        return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
-    };
-    const std::size_t length = u16(10), at = u16(8) + (recno - 1) * length;
-    return at + length <= b.size() ? b.substr(at, length) : std::string();
+    return zytest::dbfRecordBytes(file, recno);
 }
 
 // Where DBFNTX locks record `recno` for every other process.
