@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/common/expression_test.h"
-#include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/common/record_lock.h"
 #include "app/forms/controls.h"
@@ -16,13 +15,11 @@
 #include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/tools/index_form_parts.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
-#include "platform/gui/xbp_file_dialog.h"
-#include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
 
 namespace zy::dict {
@@ -52,13 +49,10 @@ std::optional<std::string> MarkedText(const std::shared_ptr<XbpListBox>& list) {
     return list->getItem(marked[0]);
 }
 
-// Save is enabled while a key is given and the tag suits the engine: needed for CDX, none for NTX; other
-// engines build no order from a dictionary.
+// Save is enabled while a key is given and the tag suits the engine.
 void SaveState(XbpDialog& dialog) {
     auto& d = static_cast<IndexDefDialog&>(dialog);
-    const bool key = !blank(d.oIndexKey->getData());
-    const bool tag = !blank(d.oTagName->getData());
-    if (key && ((has("CDX", d.cEngine) && tag) || (has("NTX", d.cEngine) && !tag)))
+    if (tools::IndexFormComplete(d.oIndexKey->getData(), d.oTagName->getData(), d.cEngine))
         d.oPBCreate->enable();
     else
         d.oPBCreate->disable();
@@ -68,35 +62,10 @@ void SaveAndClose(IndexDefDialog& d) {
     if (AddEditIndex(d)) PostDialogQuit();
 }
 
-void Check(XbpCheckBox& c, const char* caption) {
-    c.caption = Value(std::string(caption));
-    c.tabStop = true;
-    c.selection = false;
-}
-
-void NoHorizontalScroll(XbpMle& e) {
-    e.wordWrap = true;
-}
-
 // The NTX file the user names, without its folder (applying joins it to the target folder); "" when the
 // save dialog was cancelled.
-std::string AskNtxFile() {
-    const auto s = editorState();
-    std::string folder = s ? s->cDirectory : std::string();
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    XbpFileDialog dlg;
-    dlg.fileFilters = {{"NTX Index", "*.NTX"}};
-    dlg.center = true;
-    dlg.create();
-    std::string chosen;
-    for (;;) {
-        const Value name = dlg.saveAs(folder + "*.NTX", true);
-        if (!name.isString() || blank(name.str())) break;
-        if (file(name.str()) && !YesNo("File already exists, overwrite", "Overwrite")) continue;
-        chosen = name.str();
-        break;
-    }
-    dlg.destroy();
+std::string AskNtxFileName() {
+    const std::string chosen = tools::AskNtxFile();
     const std::size_t sep = chosen.find_last_of("/\\");
     return sep == std::string::npos ? chosen : chosen.substr(sep + 1);
 }
@@ -145,15 +114,17 @@ void Build(ModalFrame& frame, IndexDefDialog& d) {
 
     const auto keyGroup = GroupBox(da, {246, 222}, {322, 168}, "Index Key");
     d.oIndexKey = frame.adopted(
-        Entry<XbpMle>(keyGroup, {12, 12}, {298, 134}, Name("Index Key"), TabStop, NoHorizontalScroll));
+        Entry<XbpMle>(keyGroup, {12, 12}, {298, 134}, Name("Index Key"), TabStop, tools::NoHorizontalScroll));
 
     const auto options = GroupBox(da, {246, 52}, {322, 164}, "Index Options");
     Label(options, {8, 106}, {50, 24}, "For");
     d.oForCond = frame.adopted(Entry<XbpSle>(options, {66, 106}, {244, 24}, Name("For"), TabStop));
-    d.oUnique = frame.adopted(createControl<XbpCheckBox>(options, {66, 62}, {100, 24}, Name("Unique"),
-                                                         [](XbpCheckBox& c) { Check(c, "Unique"); }));
-    d.oDescend = frame.adopted(createControl<XbpCheckBox>(options, {176, 62}, {130, 24}, Name("Descending"),
-                                                          [](XbpCheckBox& c) { Check(c, "Descending"); }));
+    d.oUnique =
+        frame.adopted(createControl<XbpCheckBox>(options, {66, 62}, {100, 24}, Name("Unique"),
+                                                 [](XbpCheckBox& c) { tools::IndexFlagBox(c, "Unique"); }));
+    d.oDescend = frame.adopted(
+        createControl<XbpCheckBox>(options, {176, 62}, {130, 24}, Name("Descending"),
+                                   [](XbpCheckBox& c) { tools::IndexFlagBox(c, "Descending"); }));
     Label(options, {8, 18}, {50, 24}, "Tag");
     d.oTagName = frame.adopted(Entry<XbpSle>(options, {66, 18}, {160, 24}, Name("Tag"), TabStop));
     if (!has("CDX", d.cEngine)) d.oTagName->disable();
@@ -169,12 +140,7 @@ void Build(ModalFrame& frame, IndexDefDialog& d) {
 void AddFieldToKey(IndexDefDialog& d) {
     const std::vector<int> rows = d.oFieldList->getData();
     if (rows.empty()) return;
-    const std::string row = d.oFieldList->getItem(rows[0]);
-    const std::size_t bracket = row.find('[');
-    const std::string cut = row.substr(0, bracket == std::string::npos || bracket < 1 ? 0 : bracket - 1);
-    const std::string key = d.oIndexKey->getData();
-    if (key.find(cut) != std::string::npos) return;
-    d.oIndexKey->setData(key + (key.empty() ? "" : "+") + cut);
+    d.oIndexKey->setData(tools::KeyWithField(d.oIndexKey->getData(), d.oFieldList->getItem(rows[0])));
 }
 
 bool AddEditIndex(IndexDefDialog& d) {
@@ -183,7 +149,7 @@ bool AddEditIndex(IndexDefDialog& d) {
         upper(cFile.size() > 4 ? cFile.substr(0, cFile.size() - 4) : std::string()) + ordBagExt();
     const XbpWindowRef focus = setAppFocus();
     if (has("NTX", d.cEngine)) {
-        cNewFile = AskNtxFile();
+        cNewFile = AskNtxFileName();
         setAppFocus(focus);
         // No index file named: nothing can be stored, and the dialog stays for another try.
         if (cNewFile.empty()) return false;

@@ -2,18 +2,16 @@
 #include "app/tableeditor/tools/index_create.h"
 
 #include "app/common/expression_test.h"
-#include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
 #include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/tools/index_form_parts.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
-#include "platform/gui/xbp_file_dialog.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
-#include "platform/sys/file_ops.h"
 #include "platform/value/counting_block.h"
 
 namespace zy::tools {
@@ -31,12 +29,10 @@ bool blank(const std::string& text) {
     return text.find_first_not_of(' ') == std::string::npos;
 }
 
-// "Create" is enabled while a key is given and the tag suits the engine: needed for CDX, none for NTX.
+// "Create" is enabled while a key is given and the tag suits the engine.
 void CreateState(XbpDialog& dialog) {
     auto& d = static_cast<CreateIndexDialog&>(dialog);
-    const bool key = !blank(d.oIndexkey->getData());
-    const bool tag = !blank(d.oTagName->getData());
-    if (key && ((has("CDX", d.cEngine) && tag) || (has("NTX", d.cEngine) && !tag)))
+    if (IndexFormComplete(d.oIndexkey->getData(), d.oTagName->getData(), d.cEngine))
         d.oPBCreate->enable();
     else
         d.oPBCreate->disable();
@@ -44,37 +40,6 @@ void CreateState(XbpDialog& dialog) {
 
 void CreateAndClose(CreateIndexDialog& d) {
     if (IndexCreate(d)) PostDialogQuit();
-}
-
-void Check(XbpCheckBox& c, const char* caption) {
-    c.caption = Value(std::string(caption));
-    c.tabStop = true;
-    c.selection = false;
-}
-
-void NoHorizontalScroll(XbpMle& e) {
-    e.wordWrap = true;
-}
-
-// The file the user names for a new NTX order; "" when the save dialog was cancelled.
-std::string AskNtxFile() {
-    const auto s = editorState();
-    std::string folder = s ? s->cDirectory : std::string();
-    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-    XbpFileDialog dlg;
-    dlg.fileFilters = {{"NTX Index", "*.NTX"}};
-    dlg.center = true;
-    dlg.create();
-    std::string chosen;
-    for (;;) {
-        const Value name = dlg.saveAs(folder + "*.NTX", true);
-        if (!name.isString() || blank(name.str())) break;
-        if (file(name.str()) && !YesNo("File already exists, overwrite", "Overwrite")) continue;
-        chosen = name.str();
-        break;
-    }
-    dlg.destroy();
-    return chosen;
 }
 
 }  // namespace
@@ -94,12 +59,7 @@ Value CountingKeyBlock(const std::string& keyText, const std::shared_ptr<Progres
 void AddFieldToKey(CreateIndexDialog& d) {
     const std::vector<int> rows = d.oFieldList->getData();
     if (rows.empty()) return;
-    const std::string row = d.oFieldList->getItem(rows[0]);
-    const std::size_t bracket = row.find('[');
-    const std::string cut = row.substr(0, bracket == std::string::npos || bracket < 1 ? 0 : bracket - 1);
-    const std::string key = d.oIndexkey->getData();
-    if (key.find(cut) != std::string::npos) return;
-    d.oIndexkey->setData(key + (key.empty() ? "" : "+") + cut);
+    d.oIndexkey->setData(KeyWithField(d.oIndexkey->getData(), d.oFieldList->getItem(rows[0])));
 }
 
 bool IndexCreate(CreateIndexDialog& d) {
@@ -159,10 +119,11 @@ void CreateIndex(IndexManager& m) {
     const auto options = GroupBox(da, {246, 122}, {322, 134}, "Index Options");
     Label(options, {8, 84}, {50, 24}, "For");
     d.oForCond = frame.adopted(Entry<XbpSle>(options, {66, 84}, {244, 24}, Name("For"), TabStop));
-    d.oDescend = frame.adopted(createControl<XbpCheckBox>(options, {176, 48}, {130, 24}, Name("Descending"),
-                                                          [](XbpCheckBox& c) { Check(c, "Descending"); }));
+    d.oDescend =
+        frame.adopted(createControl<XbpCheckBox>(options, {176, 48}, {130, 24}, Name("Descending"),
+                                                 [](XbpCheckBox& c) { IndexFlagBox(c, "Descending"); }));
     d.oUnique = frame.adopted(createControl<XbpCheckBox>(options, {66, 48}, {100, 24}, Name("Unique"),
-                                                         [](XbpCheckBox& c) { Check(c, "Unique"); }));
+                                                         [](XbpCheckBox& c) { IndexFlagBox(c, "Unique"); }));
     Label(options, {8, 12}, {50, 24}, "Tag");
     d.oTagName = frame.adopted(Entry<XbpSle>(options, {66, 12}, {160, 24}, Name("Tag"), TabStop));
     if (!has("CDX", d.cEngine)) d.oTagName->disable();

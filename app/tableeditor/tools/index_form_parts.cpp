@@ -1,0 +1,69 @@
+#include "app/tableeditor/tools/index_form_parts.h"
+
+#include <string_view>
+
+#include "app/common/message_boxes.h"
+#include "app/tableeditor/frame/editor_state.h"
+#include "platform/gui/xbp_file_dialog.h"
+#include "platform/sys/file_ops.h"
+
+namespace zy::tools {
+
+namespace {
+
+using namespace xpp;
+
+bool has(std::string_view what, std::string_view in) {
+    return in.find(what) != std::string_view::npos;
+}
+
+bool blank(const std::string& text) {
+    return text.find_first_not_of(' ') == std::string::npos;
+}
+
+}  // namespace
+
+bool IndexFormComplete(const std::string& key, const std::string& tag, const std::string& engine) {
+    if (blank(key)) return false;
+    const bool named = !blank(tag);
+    return (has("CDX", engine) && named) || (has("NTX", engine) && !named);
+}
+
+std::string KeyWithField(const std::string& key, const std::string& fieldRow) {
+    const std::size_t bracket = fieldRow.find('[');
+    const std::string cut = fieldRow.substr(0, bracket == std::string::npos || bracket < 1 ? 0 : bracket - 1);
+    if (key.find(cut) != std::string::npos) return key;
+    return key + (key.empty() ? "" : "+") + cut;
+}
+
+std::string AskNtxFile() {
+    const auto s = editorState();
+    std::string folder = s ? s->cDirectory : std::string();
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+    XbpFileDialog dlg;
+    dlg.fileFilters = {{"NTX Index", "*.NTX"}};
+    dlg.center = true;
+    dlg.create();
+    std::string chosen;
+    for (;;) {
+        const Value name = dlg.saveAs(folder + "*.NTX", true);
+        if (!name.isString() || blank(name.str())) break;
+        if (file(name.str()) && !YesNo("File already exists, overwrite", "Overwrite")) continue;
+        chosen = name.str();
+        break;
+    }
+    dlg.destroy();
+    return chosen;
+}
+
+void IndexFlagBox(XbpCheckBox& c, const char* caption) {
+    c.caption = Value(std::string(caption));
+    c.tabStop = true;
+    c.selection = false;
+}
+
+void NoHorizontalScroll(XbpMle& e) {
+    e.wordWrap = true;
+}
+
+}  // namespace zy::tools

@@ -1,0 +1,28 @@
+// What the two index forms share: the table editor's "Create Index" and the data dictionary's index
+// definition dialog take a key, a FOR condition, flags and a tag or an NTX file the same way.
+#pragma once
+
+#include <string>
+
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_mle.h"
+
+namespace zy::tools {
+
+// Whether the form's Create/Save button may be pressed: a key is given and the tag suits the engine (needed
+// for CDX, none for NTX); other engines build no order from these forms.
+bool IndexFormComplete(const std::string& key, const std::string& tag, const std::string& engine);
+
+// The key text with the field of a field-list row ("NAME [C,10,0]") joined on with "+"; the key unchanged
+// when it holds the field already.
+std::string KeyWithField(const std::string& key, const std::string& fieldRow);
+
+// Asks for the file of a new NTX order in the editor's folder, asking before an existing one is overwritten;
+// its full path, "" when the dialog was cancelled.
+std::string AskNtxFile();
+
+// The set-up of a form's Unique and Descending boxes and of its key field.
+void IndexFlagBox(xpp::XbpCheckBox& c, const char* caption);
+void NoHorizontalScroll(xpp::XbpMle& e);
+
+}  // namespace zy::tools
