@@ -12,29 +12,8 @@ std::string Pad(const std::string& s, std::size_t n) {
     return s + std::string(n - s.size(), ' ');
 }
 
-class DictionaryFilesTest : public DictionaryWindowTest {
+class DictionaryFilesTest : public DictionaryFilesWindowTest {
   protected:
-    // Opens the main window, marks dictionary `row`, and opens its header editor and its files window.
-    void open(int row) {
-        startEditor();
-        main = openDictionary();
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), row));
-        header = openFrom(*main, "Edit", "Dictionaries Info");
-        ASSERT_TRUE(header);
-        files = openFrom(*header, "Edit Files", "File Details");
-        ASSERT_TRUE(files);
-        fileList = named<xpp::XbpListBox>(*files, "Files");
-        indexList = named<xpp::XbpListBox>(*files, "Indexes");
-        structure = named<xpp::XbpBrowse>(*files, "Structure");
-        ASSERT_TRUE(fileList && indexList && structure);
-    }
-    // Closes the three windows (the tables with them).
-    void closeAll() {
-        ASSERT_TRUE(closeWith(*files, "Close"));
-        ASSERT_TRUE(closeWith(*header, "Close"));
-        ASSERT_TRUE(closeWith(*main, "Close"));
-    }
     // The field names the browse shows, top down.
     std::vector<std::string> fieldNames() {
         std::vector<std::string> out;
@@ -61,29 +40,18 @@ class DictionaryFilesTest : public DictionaryWindowTest {
         GuiDriver::answerNextMessageBox(answer);
         ASSERT_TRUE(click(*files, name));
     }
-    // The Structure rows of one dictionary's file on disk: name, type, length, decimals.
-    std::vector<std::vector<std::string>> fieldsOnDisk(const std::string& id, const std::string& file) {
-        std::vector<std::vector<std::string>> out;
-        for (auto& r : diskOf("Structure", id))
-            if (r[1] == file) out.push_back({r[2], r[3], r[4], r[5]});
-        return out;
-    }
     std::size_t rowsOf(const std::string& table, const std::string& id, const std::string& file) {
         std::size_t n = 0;
         for (auto& r : diskOf(table, id)) n += r[1] == file;
         return n;
     }
-
-    std::shared_ptr<xpp::XbpDialog> main, header, files;
-    std::shared_ptr<xpp::XbpListBox> fileList, indexList;
-    std::shared_ptr<xpp::XbpBrowse> structure;
 };
 
 }  // namespace
 
 TEST_F(DictionaryFilesTest, ShowsTheFilesAndTheFieldRowsAndIndexesOfTheMarkedFile) {
     makeDictionaries();
-    open(1);
+    openFiles(1);
     EXPECT_EQ(files->currentSize(), (xpp::Size{725, 446}));
     EXPECT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF", Pad("ORDERS.DBF", 12)}));
     EXPECT_EQ(fileList->getData(), (std::vector<int>{1}));
@@ -105,7 +73,7 @@ TEST_F(DictionaryFilesTest, ShowsTheFilesAndTheFieldRowsAndIndexesOfTheMarkedFil
 
 TEST_F(DictionaryFilesTest, CellEditsAreUpperCaseWithinTheirWidthsAndDigitsOnlyAndLandInStructure) {
     makeDictionaries();
-    open(1);
+    openFiles(1);
     ASSERT_TRUE(GuiDriver::focus(*structure));
     // Name, type, length, decimals of the first row, each typed into its cell and ended with Enter, which
     // stores it and goes on to the next cell.
@@ -130,14 +98,14 @@ TEST_F(DictionaryFilesTest, CellEditsAreUpperCaseWithinTheirWidthsAndDigitsOnlyA
     ASSERT_TRUE(inEditor([] {}));
     closeAll();
     EXPECT_EQ(
-        fieldsOnDisk("A", "CUSTOMER.DBF"),
+        fieldsOf("A", "CUSTOMER.DBF"),
         (std::vector<std::vector<std::string>>{{"ABCDEFGHIJ", "N", "1234", "7"}, {"CITY", "C", "15", "0"}}));
     EXPECT_EQ(errors.load(), 0);
 }
 
 TEST_F(DictionaryFilesTest, FieldRowsAreInsertedLastAndDeletedAfterYes) {
     makeDictionaries();
-    open(1);
+    openFiles(1);
     press("Field Insert", "No");
     EXPECT_EQ(fieldNames().size(), 2u);
     press("Field Insert", "Yes");
@@ -153,14 +121,14 @@ TEST_F(DictionaryFilesTest, FieldRowsAreInsertedLastAndDeletedAfterYes) {
     EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete record?");
     EXPECT_EQ(fieldNames(), (std::vector<std::string>{"CITY", ""}));
     closeAll();
-    EXPECT_EQ(fieldsOnDisk("A", "CUSTOMER.DBF"),
+    EXPECT_EQ(fieldsOf("A", "CUSTOMER.DBF"),
               (std::vector<std::vector<std::string>>{{"CITY", "C", "15", "0"}, {"", "", "0", "0"}}));
     EXPECT_EQ(disk("Structure", true).size(), disk("Structure").size()) << "packed";
 }
 
 TEST_F(DictionaryFilesTest, WithoutFilesInsertAndDeleteAskNothing) {
     makeDictionaries();
-    open(3);
+    openFiles(3);
     EXPECT_EQ(fileList->numItems(), 0);
     EXPECT_EQ(scopedFieldRows(), 0);
     EXPECT_EQ(fieldNames(), (std::vector<std::string>{""})) << "the end-of-file row alone";
@@ -174,7 +142,7 @@ TEST_F(DictionaryFilesTest, WithoutFilesInsertAndDeleteAskNothing) {
 
 TEST_F(DictionaryFilesTest, DeletingAFileLowersThisDictionarysCountOnlyAndLaterSavesStayInItsRow) {
     makeDictionaries();
-    open(2);  // B, whose row is not the first in ID order
+    openFiles(2);  // B, whose row is not the first in ID order
     ASSERT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
     press("File Delete", "Yes");
     EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete this file?");
@@ -205,7 +173,7 @@ TEST_F(DictionaryFilesTest, DeletingAFileLowersThisDictionarysCountOnlyAndLaterS
 
 TEST_F(DictionaryFilesTest, DeletingAFileDeletesTheOneMarkedByASingleClick) {
     makeDictionaries();
-    open(1);
+    openFiles(1);
     ASSERT_TRUE(mark(*fileList, 2));  // ORDERS.DBF, by a single click
     press("File Delete", "Yes");
     EXPECT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
@@ -229,7 +197,7 @@ TEST_F(DictionaryFilesTest, DeletingAnIndexDeletesEveryDefinitionOfTheFileThatBe
         {{C("A"), C("ORDERS.DBF"), C("ORDERS.CDX"), C("BYDATEDESC"), C("DTOS(DAT)"), true, false, C("")},
          {C("A"), C("ORDERS.DBF"), C("BYDATEDESC.X"), C(""), C("DAT"), false, false, C("")},
          {C("A"), C("CUSTOMER.DBF"), C("CUSTOMER.CDX"), C("BYDATEDESC"), C("NAME"), false, false, C("")}});
-    open(1);
+    openFiles(1);
     ASSERT_TRUE(mark(*fileList, 2));
     ASSERT_EQ(items(*indexList), (std::vector<std::string>{"NUMBER    ", "BYDATEDESC", "BYDATEDESC.X"}));
     ASSERT_TRUE(GuiDriver::markListItems(*indexList, {2}));
@@ -248,7 +216,7 @@ TEST_F(DictionaryFilesTest, DeletingAnIndexDeletesEveryDefinitionOfTheFileThatBe
 
 TEST_F(DictionaryFilesTest, EscCloseAndTheCloseBoxEndTheWindowAndTheHeaderEditorGoesOn) {
     makeDictionaries();
-    open(1);
+    openFiles(1);
     for (const char* how : {"Esc", "Close", "close box"}) {
         SCOPED_TRACE(how);
         if (std::string(how) == "Esc") {

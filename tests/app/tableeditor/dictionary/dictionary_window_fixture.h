@@ -156,4 +156,41 @@ class DictionaryWindowTest : public EditorDialogTest {
     std::unique_ptr<EditorThread> second;
 };
 
+// A dictionary's files window open over its main window and header editor.
+class DictionaryFilesWindowTest : public DictionaryWindowTest {
+  protected:
+    // Opens the main window, marks dictionary item `row`, its header editor and its files window.
+    void openFiles(int row) {
+        startEditor();
+        main = openDictionary();
+        ASSERT_TRUE(main);
+        ASSERT_TRUE(mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), row));
+        header = openFrom(*main, "Edit", "Dictionaries Info");
+        ASSERT_TRUE(header);
+        files = openFrom(*header, "Edit Files", "File Details");
+        ASSERT_TRUE(files);
+        fileList = named<xpp::XbpListBox>(*files, "Files");
+        indexList = named<xpp::XbpListBox>(*files, "Indexes");
+        structure = named<xpp::XbpBrowse>(*files, "Structure");
+        ASSERT_TRUE(fileList && indexList && structure);
+    }
+    // Closes the three windows (the tables with them).
+    void closeAll() {
+        ASSERT_TRUE(closeWith(*files, "Close"));
+        ASSERT_TRUE(closeWith(*header, "Close"));
+        ASSERT_TRUE(closeWith(*main, "Close"));
+    }
+    // The Structure rows of one dictionary's file on disk: name, type, length, decimals.
+    std::vector<std::vector<std::string>> fieldsOf(const std::string& id, const std::string& file) {
+        std::vector<std::vector<std::string>> out;
+        for (auto& r : diskOf("Structure", id))
+            if (r[1] == file) out.push_back({r[2], r[3], r[4], r[5]});
+        return out;
+    }
+
+    std::shared_ptr<xpp::XbpDialog> main, header, files;
+    std::shared_ptr<xpp::XbpListBox> fileList, indexList;
+    std::shared_ptr<xpp::XbpBrowse> structure;
+};
+
 }  // namespace zytest

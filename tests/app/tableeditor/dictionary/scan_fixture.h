@@ -49,7 +49,7 @@ inline void MakeOrders(const std::string& file, const std::string& bag, const st
     xpp::dbCloseArea();
 }
 
-class DictionaryScanTest : public DictionaryWindowTest {
+class DictionaryScanTest : public DictionaryFilesWindowTest {
   protected:
     void SetUp() override {
         DictionaryWindowTest::SetUp();
@@ -72,26 +72,6 @@ class DictionaryScanTest : public DictionaryWindowTest {
                      {C("S"), C("OLD.DBF"), C("OLD.CDX"), C("GONE"), C("GONE"), false, false, C("")}});
     }
 
-    // Opens the main window, marks dictionary item `row`, its header editor and its files window.
-    void openFiles(int row) {
-        startEditor();
-        main = openDictionary();
-        ASSERT_TRUE(main);
-        ASSERT_TRUE(mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), row));
-        header = openFrom(*main, "Edit", "Dictionaries Info");
-        ASSERT_TRUE(header);
-        files = openFrom(*header, "Edit Files", "File Details");
-        ASSERT_TRUE(files);
-        fileList = named<xpp::XbpListBox>(*files, "Files");
-        indexList = named<xpp::XbpListBox>(*files, "Indexes");
-        structure = named<xpp::XbpBrowse>(*files, "Structure");
-        ASSERT_TRUE(fileList && indexList && structure);
-    }
-    void closeAll() {
-        ASSERT_TRUE(closeWith(*files, "Close"));
-        ASSERT_TRUE(closeWith(*header, "Close"));
-        ASSERT_TRUE(closeWith(*main, "Close"));
-    }
     // Presses `button` of the files window with the message boxes it opens answered in order.
     void press(const std::string& button, const std::vector<std::string>& answers) {
         for (const auto& a : answers) xpp::test::GuiDriver::answerNextMessageBox(a);
@@ -102,13 +82,6 @@ class DictionaryScanTest : public DictionaryWindowTest {
     static std::vector<std::string> boxTexts() {
         std::vector<std::string> out;
         for (const auto& box : xpp::test::GuiDriver::messageBoxes()) out.push_back(box.text);
-        return out;
-    }
-    // Field rows of `id`'s file on disk: name, type, length, decimals.
-    std::vector<std::vector<std::string>> fieldsOf(const std::string& id, const std::string& file) {
-        std::vector<std::vector<std::string>> out;
-        for (auto& r : diskOf("Structure", id))
-            if (r[1] == file) out.push_back({r[2], r[3], r[4], r[5]});
         return out;
     }
     // Index rows of `id`'s file on disk: INDEX_NAME, TAG_NAME, INDEX_KEY, DESCEND, UNIQUE, FOR_COND.
@@ -131,9 +104,6 @@ class DictionaryScanTest : public DictionaryWindowTest {
 
     TempDir tablesDir;
     std::string tables;
-    std::shared_ptr<xpp::XbpDialog> main, header, files;
-    std::shared_ptr<xpp::XbpListBox> fileList, indexList;
-    std::shared_ptr<xpp::XbpBrowse> structure;
 };
 
 }  // namespace zytest
