@@ -14,6 +14,7 @@
 #include "app/tableeditor/dictionary/apply_table.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_hooks.h"
+#include "app/tableeditor/dictionary/framed_bar.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
@@ -33,15 +34,6 @@ struct ApplyWindow {
     std::shared_ptr<XbpStatic> oPath;
     std::shared_ptr<XbpPushButton> oClose;
 };
-
-// A progress bar on a sunken frame of its own, hidden until first used.
-std::shared_ptr<ProgressBar> FramedBar(const XbpPartRef& group, Point pos, Size size, const char* name) {
-    RecessedBox(group, pos, size, [](XbpStatic& s) { s.caption = Value(std::string()); });
-    auto bar = createControl<ProgressBar>(group, Point{pos.x + 2, pos.y + 2},
-                                          Size{size.width - 4, size.height - 4}, Name(name));
-    bar->hide();
-    return bar;
-}
 
 ApplyWindow BuildApplyWindow(const ModalFrame& frame) {
     ApplyWindow w;

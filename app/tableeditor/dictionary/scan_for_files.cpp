@@ -15,6 +15,7 @@
 #include "app/tableeditor/dictionary/dictionary_files.h"
 #include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "app/tableeditor/dictionary/framed_bar.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "platform/dbe/dbe.h"
@@ -37,15 +38,6 @@ struct ScanWindow {
     std::shared_ptr<ProgressBar> oFilesBar, oRowsBar;
     std::shared_ptr<XbpPushButton> oClose;
 };
-
-// A progress bar laid over a sunken frame of the same size, hidden until first used.
-std::shared_ptr<ProgressBar> FramedBar(const XbpPartRef& group, Point pos, Size size, const char* name) {
-    RecessedBox(group, pos, size, [](XbpStatic& s) { s.caption = Value(std::string()); });
-    auto bar = createControl<ProgressBar>(group, Point{pos.x + 2, pos.y + 2},
-                                          Size{size.width - 4, size.height - 4}, Name(name));
-    bar->hide();
-    return bar;
-}
 
 ScanWindow BuildScanWindow(const ModalFrame& frame) {
     ScanWindow w;
