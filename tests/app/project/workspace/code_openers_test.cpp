@@ -44,18 +44,7 @@ class CodeOpeners : public ScanTest {
   protected:
     void SetUp() override {
         ScanTest::SetUp();
-        {
-            AreaScope settings("SETTINGS");
-            if (xpp::lastRec() == 0) {
-                ASSERT_TRUE(xpp::dbAppend());
-            }
-            xpp::dbGoto(1);
-            ASSERT_TRUE(xpp::dbRLock(1));
-            Put("EDITOR", xpp::Value(editor));
-            Put("FORMDESIGN", xpp::Value(designer));
-            xpp::dbCommit();
-            xpp::dbUnlock();
-        }
+        PutSettings({{"EDITOR", xpp::Value(editor)}, {"FORMDESIGN", xpp::Value(designer)}});
         wstest::WriteStandIn(editor, record);
         wstest::WriteStandIn(designer, record);
         AddProject();

@@ -27,16 +27,8 @@ class BuildTest : public ScanTest {
     void SetUp() override {
         ScanTest::SetUp();
         fs::create_directories(bin);
-        xpp::dbSelectArea("SETTINGS");
-        if (xpp::lastRec() == 0) {
-            ASSERT_TRUE(xpp::dbAppend());
-        }
-        xpp::dbGoto(1);
-        ASSERT_TRUE(xpp::dbRLock(1));
-        Put("COMPILER", xpp::Value("/opt/xpp/bin/xpp"));
-        Put("RESCOMP", xpp::Value("/opt/xpp/bin/arc"));
-        xpp::dbCommit();
-        xpp::dbUnlock();
+        PutSettings(
+            {{"COMPILER", xpp::Value("/opt/xpp/bin/xpp")}, {"RESCOMP", xpp::Value("/opt/xpp/bin/arc")}});
 
         xpp::dbSelectArea("PROJECT");
         ASSERT_TRUE(xpp::dbAppend());

@@ -24,19 +24,11 @@ class ProjectEdit : public ScanTest {
   protected:
     void SetUp() override {
         ScanTest::SetUp();
-        AreaScope settings("SETTINGS");
-        if (xpp::lastRec() == 0) {
-            ASSERT_TRUE(xpp::dbAppend());
-        }
-        xpp::dbGoto(1);
-        ASSERT_TRUE(xpp::dbRLock(1));
-        Put("OBJ_DIR", xpp::Value(kObjDir60 + "Z"));
-        Put("LINKER", xpp::Value("alink"));
-        Put("DEF_LFLAGS", xpp::Value("/map"));
-        Put("DEF_CFLAGS", xpp::Value("/w /n"));
-        Put("PROGRAMMER", xpp::Value("ANN"));
-        xpp::dbCommit();
-        xpp::dbUnlock();
+        PutSettings({{"OBJ_DIR", xpp::Value(kObjDir60 + "Z")},
+                     {"LINKER", xpp::Value("alink")},
+                     {"DEF_LFLAGS", xpp::Value("/map")},
+                     {"DEF_CFLAGS", xpp::Value("/w /n")},
+                     {"PROGRAMMER", xpp::Value("ANN")}});
     }
     std::shared_ptr<Project_Wnd> NewWindow() {
         return std::dynamic_pointer_cast<Project_Wnd>(

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../shell/main_window_fixture.h"
 #include "../catalogue/catalogue_fixture.h"
+#include "app/common/area_scope.h"
 #include "app/project/workspace/ide_mode.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
@@ -79,6 +81,19 @@ class ScanTest : public ::testing::Test {
         Put(field.c_str(), xpp::Value(name));
         xpp::dbCommit();
         xpp::dbRUnlock();
+    }
+    // Writes `values` {field, value} into SETTINGS record 1 (appended when the table is empty), committed and
+    // unlocked; the current work area stays.
+    static void PutSettings(const std::vector<std::pair<const char*, xpp::Value>>& values) {
+        AreaScope settings("SETTINGS");
+        if (xpp::lastRec() == 0) {
+            ASSERT_TRUE(xpp::dbAppend());
+        }
+        xpp::dbGoto(1);
+        ASSERT_TRUE(xpp::dbRLock(1));
+        for (const auto& [field, value] : values) Put(field, value);
+        xpp::dbCommit();
+        xpp::dbUnlock();
     }
     static void Put(const char* field, const xpp::Value& v) { xpp::fieldPut(xpp::fieldPos(field), v); }
     static xpp::Value Get(const char* field) { return xpp::fieldGet(xpp::fieldPos(field)); }
