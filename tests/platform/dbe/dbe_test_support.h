@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/field_desc.h"
 #include "platform/dbe/table_path.h"
@@ -70,6 +71,15 @@ class DbeTest : public ::testing::Test {
         xpp::resetSettings();
     }
     TempDir dir;
+};
+
+// Sets the number of order-build threads for a test and gives the machine's number back when it ends.
+struct Workers {
+    explicit Workers(int n) { xpp::setBuildWorkers(n); }
+    ~Workers() { xpp::setBuildWorkers(0); }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+    void set(int n) { xpp::setBuildWorkers(n); }
 };
 
 }  // namespace dbetest

@@ -18,16 +18,11 @@ using dbetest::raisedError;
 using dbetest::row;
 using dbetest::structure;
 using dbetest::TempDir;
+using dbetest::Workers;
 using zytest::readBytes;
 using zytest::writeBytes;
 
 namespace fs = std::filesystem;
-
-// Restores the machine's number of build threads when a test ends.
-struct Workers {
-    explicit Workers(int n) { setBuildWorkers(n); }
-    ~Workers() { setBuildWorkers(0); }
-};
 
 struct Engine {
     const char* name;

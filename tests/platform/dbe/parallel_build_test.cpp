@@ -27,14 +27,8 @@ using dbetest::raisedError;
 using dbetest::row;
 using dbetest::structure;
 using dbetest::TempDir;
+using dbetest::Workers;
 using zytest::readBytes;
-
-// Restores the machine's number of build threads when a test ends.
-struct Workers {
-    explicit Workers(int n) { setBuildWorkers(n); }
-    ~Workers() { setBuildWorkers(0); }
-    void set(int n) { setBuildWorkers(n); }
-};
 
 struct TestOrder {
     const char* tag;
