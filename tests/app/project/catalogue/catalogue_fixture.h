@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/common/dbe_sys.h"
+#include "app/forms/veks_dialog.h"
 #include "app/project/catalogue/catalogue_folder.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
@@ -50,10 +52,24 @@ class CatalogueTest : public ::testing::Test {
         xpp::test::GuiDriver::clearMessageBoxes();
     }
     void TearDown() override {
+        if (owner) {
+            owner->destroy();
+            xpp::test::GuiDriver::settle();
+        }
         xpp::dbCloseAll();
         zy::SetCatalogueFolder("");
         xpp::set(xpp::SET_DELETED, xpp::Value(false));
     }
+
+    // Makes the main window that owns the windows a test opens, shown unless `shown` is false; it is
+    // destroyed when the test ends.
+    void MakeOwner(bool shown = true) {
+        owner = std::make_shared<zy::VeksDialog>(
+            zy::WindowSpec{"Owner", {20, 20}, {300, 80}, zy::WindowStyle::Main});
+        owner->create();
+        if (shown) owner->show();
+    }
+    static void Put(const char* field, const xpp::Value& v) { xpp::fieldPut(xpp::fieldPos(field), v); }
 
     // The names of the files in `folder` (the test's folder when empty), sorted, less those through which a
     // holding process talks with the test.
@@ -123,6 +139,7 @@ class CatalogueTest : public ::testing::Test {
     }
 
     zytest::TempDir dir;
+    std::shared_ptr<zy::VeksDialog> owner;  // see MakeOwner
 };
 
 // The frame every catalogue record window has: fixed border, no task-list entry and no maximise button, and

@@ -36,16 +36,8 @@ class CodeWndTest : public CatalogueTest {
         xpp::dbCommit();
         xpp::dbUnlock();
         xpp::dbGoto(2);
-        owner = std::make_shared<VeksDialog>(WindowSpec{"Owner", {20, 20}, {300, 80}, WindowStyle::Main});
-        owner->create();
-        owner->show();
+        MakeOwner();
     }
-    void TearDown() override {
-        owner->destroy();
-        GuiDriver::settle();
-        CatalogueTest::TearDown();
-    }
-    static void Put(const char* field, const xpp::Value& v) { xpp::fieldPut(xpp::fieldPos(field), v); }
     // Types the digits of a date from the field's start, one key at a time, as its mask takes them.
     static void TypeDigits(xpp::XbpSle& field, const std::string& digits) {
         ASSERT_TRUE(GuiDriver::focus(field));
@@ -71,7 +63,6 @@ class CodeWndTest : public CatalogueTest {
         EXPECT_EQ(xpp::setAppFocus(), std::static_pointer_cast<xpp::XbpWindow>(owner));
         EXPECT_EQ(xpp::select("CODE"), 0) << "the window's own actions close the area";
     }
-    std::shared_ptr<VeksDialog> owner;
 };
 
 TEST_F(CodeWndTest, TheWindowShowsTheRecordInAFixedToolWindow) {

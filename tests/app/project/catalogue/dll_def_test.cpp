@@ -57,14 +57,7 @@ class DllDefTest : public CatalogueTest {
         ASSERT_TRUE(OpenDLLS());
         AddRow(kProject, "MYDLL", "the tools", ListText({"a.prg"}));
         AddRow("         8", "OTHER", "", "");
-        owner = std::make_shared<VeksDialog>(WindowSpec{"Owner", {20, 20}, {300, 80}, WindowStyle::Main});
-        owner->create();
-        owner->show();
-    }
-    void TearDown() override {
-        owner->destroy();
-        GuiDriver::settle();
-        CatalogueTest::TearDown();
+        MakeOwner();
     }
     static void AddRow(const std::string& id, const std::string& name, const std::string& comment,
                        const std::string& programs) {
@@ -110,7 +103,6 @@ class DllDefTest : public CatalogueTest {
     Names WorkFiles() const { return Files(work); }
 
     std::filesystem::path work;
-    std::shared_ptr<VeksDialog> owner;
 };
 
 TEST_F(DllDefTest, ANewDllOffersTheProgramsSortedAndSavesTheMovedOnesInListOrder) {

@@ -82,14 +82,7 @@ class ExternalEntryTest : public CatalogueTest {
         ASSERT_TRUE(T::Open());
         AddRow(kProject, "c:\\libs\\TOOLS", "the tools");
         AddRow("         8", "OTHER", "");
-        owner = std::make_shared<VeksDialog>(WindowSpec{"Owner", {20, 20}, {300, 80}, WindowStyle::Main});
-        owner->create();
-        owner->show();
-    }
-    void TearDown() override {
-        owner->destroy();
-        GuiDriver::settle();
-        CatalogueTest::TearDown();
+        MakeOwner();
     }
     static void AddRow(const std::string& id, const std::string& path, const std::string& comment) {
         ASSERT_TRUE(xpp::dbAppend());
@@ -125,8 +118,6 @@ class ExternalEntryTest : public CatalogueTest {
         ASSERT_TRUE(GuiDriver::click(b));
         GuiDriver::settle();
     }
-
-    std::shared_ptr<VeksDialog> owner;
 };
 
 using Windows = ::testing::Types<LibraryWindow, ObjectWindow>;

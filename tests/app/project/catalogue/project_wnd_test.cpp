@@ -41,16 +41,8 @@ class ProjectWndTest : public CatalogueTest {
         xpp::dbCommit();
         xpp::dbUnlock();
         xpp::dbGoto(2);
-        owner = std::make_shared<VeksDialog>(WindowSpec{"Owner", {20, 20}, {300, 80}, WindowStyle::Main});
-        owner->create();
-        owner->show();
+        MakeOwner();
     }
-    void TearDown() override {
-        owner->destroy();
-        GuiDriver::settle();
-        CatalogueTest::TearDown();
-    }
-    static void Put(const char* field, const xpp::Value& v) { xpp::fieldPut(xpp::fieldPos(field), v); }
     std::shared_ptr<Project_Wnd> Open() {
         auto w = std::make_shared<Project_Wnd>(owner);
         EXPECT_FALSE(w->isVisible());
@@ -65,7 +57,6 @@ class ProjectWndTest : public CatalogueTest {
         const auto from = at + field.size() + 1;
         return stored.substr(from, stored.find(';', from) - from);
     }
-    std::shared_ptr<VeksDialog> owner;
 };
 
 TEST_F(ProjectWndTest, TheWindowShowsTheRecordAndListsTheVisibleEnginesInOrder) {

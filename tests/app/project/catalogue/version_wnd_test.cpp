@@ -70,14 +70,7 @@ class VersionWndTest : public CatalogueTest {
         xpp::dbCommit();
         xpp::dbUnlock();
         xpp::dbGoto(2);
-        owner = std::make_shared<VeksDialog>(WindowSpec{"Owner", {20, 20}, {300, 80}, WindowStyle::Main});
-        owner->create();
-        owner->show();
-    }
-    void TearDown() override {
-        owner->destroy();
-        GuiDriver::settle();
-        CatalogueTest::TearDown();
+        MakeOwner();
     }
     std::shared_ptr<Version_Wnd> Open() {
         auto w = std::make_shared<Version_Wnd>(owner);
@@ -92,7 +85,6 @@ class VersionWndTest : public CatalogueTest {
         return xpp::fieldGet(1).str() + "|" + xpp::rtrim(xpp::fieldGet(3).str()) + "|" +
                (xpp::fieldGet(2).log() ? "T" : "F");
     }
-    std::shared_ptr<VeksDialog> owner;
 };
 
 TEST_F(VersionWndTest, TheWindowShowsTheRecordAndTheInstructionsInAFixedToolWindow) {

@@ -19,16 +19,10 @@ class LaunchTest : public WorkspaceTest {
     void SetUp() override {
         WorkspaceTest::SetUp();
         WriteStandIn(tool, record);
-        owner = std::make_shared<VeksDialog>(WindowSpec{"Owner", {20, 20}, {300, 80}, WindowStyle::Main});
-        owner->create();
+        MakeOwner(false);
         menu = std::make_shared<xpp::XbpMenu>(owner->menuBar());
         menu->title = "Files";
         menu->create();
-    }
-    void TearDown() override {
-        owner->destroy();
-        GuiDriver::settle();
-        WorkspaceTest::TearDown();
     }
     // A menu whose only item is `caption`.
     xpp::XbpMenu& Item(const std::string& caption) {
@@ -43,7 +37,6 @@ class LaunchTest : public WorkspaceTest {
     std::string inc2 = dir.str() + "inc2/";
     std::string tool = dir.str() + "tools/stand in.sh";
     std::string record = dir.str() + "started.txt";
-    std::shared_ptr<VeksDialog> owner;
     std::shared_ptr<xpp::XbpMenu> menu;
 };
 

@@ -36,16 +36,12 @@ class SourceTemplatesTest : public WorkspaceTest {
         xpp::dbCommit();
         xpp::dbUnlock();
         fs::create_directories(work);
-        owner = std::make_shared<VeksDialog>(WindowSpec{"Owner", {20, 20}, {300, 80}, WindowStyle::Main});
-        owner->create();
+        MakeOwner(false);
     }
     void TearDown() override {
         if (window) window->destroy();
-        owner->destroy();
-        GuiDriver::settle();
         WorkspaceTest::TearDown();
     }
-    static void Put(const char* field, const xpp::Value& v) { xpp::fieldPut(xpp::fieldPos(field), v); }
     static void MakeGui(bool on) {
         xpp::dbSelectArea("PROJECT");
         ASSERT_TRUE(xpp::dbRLock(1));
@@ -80,7 +76,6 @@ class SourceTemplatesTest : public WorkspaceTest {
     std::string tool = dir.str() + "tools/edit it.sh";
     std::string designer = dir.str() + "tools/design.sh";
     std::string record = dir.str() + "started.txt";
-    std::shared_ptr<VeksDialog> owner;
     std::shared_ptr<Code_Wnd> window;
 };
 
