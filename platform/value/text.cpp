@@ -280,6 +280,10 @@ bool contains(std::string_view needle, std::string_view hay) {
     return at(needle, hay) != 0;
 }
 
+bool blank(std::string_view s) {
+    return s.find_first_not_of(' ') == std::string_view::npos;
+}
+
 long mlCount(std::string_view text, long width, long tabSize, bool wrap) {
     return long(memoLines(text, width, tabSize, wrap).size());
 }

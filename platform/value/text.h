@@ -6,8 +6,8 @@
 
 namespace xpp {
 
-std::string upper(std::string_view s);  // ASCII and Windows-1252 letters
-void upperInPlace(std::string& s);      // as upper(), in s itself
+std::string upper(std::string_view s);      // ASCII and Windows-1252 letters
+void upperInPlace(std::string& s);          // as upper(), in s itself
 void upperInPlace(char* p, std::size_t n);  // as upper(), in the n bytes at p
 std::string lower(std::string_view s);
 std::string rtrim(std::string_view s);  // TRIM/RTRIM: trailing blanks
@@ -37,6 +37,7 @@ bool isUpper(std::string_view s);
 bool isLower(std::string_view s);
 std::string descend(std::string_view s);  // key complement for descending text keys: each byte 256 - b
 bool contains(std::string_view needle, std::string_view hay);  // the $ operator; false for an empty needle
+bool blank(std::string_view s);  // empty or nothing but spaces (a field left unfilled)
 
 // MLCOUNT/MEMOLINE with word wrap: every line within `width`, broken after a blank where possible, a longer
 // word cut at the width; CR LF, LF and CR end lines (a break at the very end starts no new line; a line

@@ -15,6 +15,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -33,8 +34,8 @@ Value condition(const std::string& text) {
 // visited record.
 std::vector<std::uint32_t> chooseRecords(const ScopeClauses& clauses, ProgressBar* bar) {
     std::vector<std::uint32_t> chosen;
-    const Value bFor = Blank(clauses.cFor) ? Value() : condition(clauses.cFor);
-    const Value bWhile = Blank(clauses.cWhile) ? Value() : condition(clauses.cWhile);
+    const Value bFor = xpp::blank(clauses.cFor) ? Value() : condition(clauses.cFor);
+    const Value bWhile = xpp::blank(clauses.cWhile) ? Value() : condition(clauses.cWhile);
     Value passFor;
     Value action;
     if (bFor.isNil()) {
@@ -88,18 +89,14 @@ void SetProgress(const std::shared_ptr<ProgressBar>& oProgress) {
     tProgress = oProgress;
 }
 
-bool Blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
 void WarnScopeOrFilter() {
     if (!xpp::dbFilter().empty() || !xpp::dbScope(1).isNil() || !xpp::dbScope(2).isNil())
         Errm("Warning!  Scope or filter set.");
 }
 
 bool TestClauses(const ScopeClauses& clauses) {
-    if (!Blank(clauses.cFor) && !TestCondition(clauses.cFor)) return false;
-    if (!Blank(clauses.cWhile) && !TestCondition(clauses.cWhile)) return false;
+    if (!xpp::blank(clauses.cFor) && !TestCondition(clauses.cFor)) return false;
+    if (!xpp::blank(clauses.cWhile) && !TestCondition(clauses.cWhile)) return false;
     return true;
 }
 

@@ -25,9 +25,6 @@ struct ScopeClauses {
     bool lRest = false;
 };
 
-// Whether `text` is empty or holds blanks only.
-bool Blank(const std::string& text);
-
 // Says "Warning!  Scope or filter set." when the current area has a filter or a scope; the run goes on.
 void WarnScopeOrFilter();
 

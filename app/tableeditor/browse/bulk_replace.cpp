@@ -54,7 +54,7 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
                  std::int64_t nNext, bool lRest) {
     try {
         const std::uint32_t nRecord = xpp::recNo();
-        if (Blank(obj)) return;
+        if (xpp::blank(obj)) return;
         const std::string cField = focusedField();
         if (cField.empty()) return;
         WarnScopeOrFilter();

@@ -21,10 +21,6 @@ namespace zy {
 
 namespace {
 
-bool blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
 xpp::Value condition(const std::string& text) {
     return xpp::evalMacro("{|| " + text + " }");
 }
@@ -50,15 +46,15 @@ bool conditionUsable(const std::string& text) {
 void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::int64_t nCount, bool lRest) {
     const std::uint32_t nRecord = xpp::recNo();
     try {
-        if (blank(cFor)) {
+        if (xpp::blank(cFor)) {
             xpp::dbGoto(nRecord);
             return;
         }
         // A typed text that does not evaluate is told here and the dialog stays; a condition that fails
         // only on some later record still goes to the error handler.
-        if (!conditionUsable(cFor) || (!blank(cWhile) && !conditionUsable(cWhile))) return;
+        if (!conditionUsable(cFor) || (!xpp::blank(cWhile) && !conditionUsable(cWhile))) return;
         const xpp::Value bFor = condition(cFor);
-        const xpp::Value bWhile = blank(cWhile) ? xpp::Value() : condition(cWhile);
+        const xpp::Value bWhile = xpp::blank(cWhile) ? xpp::Value() : condition(cWhile);
         xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));
         if (xpp::found())
             RefreshFocusBrowse();
@@ -72,7 +68,7 @@ void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::
 void LocateNextRecord(const std::string& cFor) {
     const std::uint32_t nRecord = xpp::recNo();
     try {
-        if (blank(cFor)) {
+        if (xpp::blank(cFor)) {
             xpp::dbGoto(nRecord);
             return;
         }

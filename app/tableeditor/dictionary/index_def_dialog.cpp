@@ -29,14 +29,6 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-bool has(std::string_view what, std::string_view in) {
-    return in.find(what) != std::string_view::npos;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
 std::string Text(const char* field) {
     const Value v = fieldGet(fieldPos(field));
     return v.isString() ? v.str() : std::string();
@@ -127,7 +119,7 @@ void Build(ModalFrame& frame, IndexDefDialog& d) {
                                    [](XbpCheckBox& c) { tools::IndexFlagBox(c, "Descending"); }));
     Label(options, {8, 18}, {50, 24}, "Tag");
     d.oTagName = frame.adopted(Entry<XbpSle>(options, {66, 18}, {160, 24}, Name("Tag"), TabStop));
-    if (!has("CDX", d.cEngine)) d.oTagName->disable();
+    if (!contains("CDX", d.cEngine)) d.oTagName->disable();
 
     const char* caption = d.lAdd ? "Create" : "Save";
     d.oPBCreate =
@@ -148,7 +140,7 @@ bool AddEditIndex(IndexDefDialog& d) {
     std::string cNewFile =
         upper(cFile.size() > 4 ? cFile.substr(0, cFile.size() - 4) : std::string()) + ordBagExt();
     const XbpWindowRef focus = setAppFocus();
-    if (has("NTX", d.cEngine)) {
+    if (contains("NTX", d.cEngine)) {
         cNewFile = AskNtxFileName();
         setAppFocus(focus);
         // No index file named: nothing can be stored, and the dialog stays for another try.

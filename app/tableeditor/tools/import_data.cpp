@@ -22,6 +22,7 @@
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
 #include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -176,7 +177,7 @@ void RunImportData() {
     const Value chosen = ReadFile(Value(false));
     std::string cImportFile = chosen.isString() ? chosen.str() : std::string();
     ChooseEngine(cImportFile, cDefDbe);
-    if (Blank(cImportFile)) return;
+    if (xpp::blank(cImportFile)) return;
     std::vector<std::string> aFields;
     std::uint32_t nRecords = 0;
     const bool listed = ListSource(cImportFile, cDefDbe, aFields, nRecords);

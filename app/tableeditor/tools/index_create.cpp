@@ -13,6 +13,7 @@
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/value/counting_block.h"
+#include "platform/value/text.h"
 
 namespace zy::tools {
 
@@ -20,14 +21,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-bool has(std::string_view what, std::string_view in) {
-    return in.find(what) != std::string_view::npos;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
 
 // "Create" is enabled while a key is given and the tag suits the engine.
 void CreateState(XbpDialog& dialog) {
@@ -66,7 +59,7 @@ bool IndexCreate(CreateIndexDialog& d) {
     const auto s = editorState();
     std::string cIndexName = DefaultIndexName(s ? s->cFile : std::string());
     const XbpWindowRef focus = setAppFocus();
-    if (has("NTX", d.cEngine)) {
+    if (contains("NTX", d.cEngine)) {
         cIndexName = AskNtxFile();
         setAppFocus(focus);
         if (cIndexName.empty()) return false;
@@ -126,7 +119,7 @@ void CreateIndex(IndexManager& m) {
                                                          [](XbpCheckBox& c) { IndexFlagBox(c, "Unique"); }));
     Label(options, {8, 12}, {50, 24}, "Tag");
     d.oTagName = frame.adopted(Entry<XbpSle>(options, {66, 12}, {160, 24}, Name("Tag"), TabStop));
-    if (!has("CDX", d.cEngine)) d.oTagName->disable();
+    if (!contains("CDX", d.cEngine)) d.oTagName->disable();
 
     const auto progress = GroupBox(da, {246, 52}, {322, 64}, "");
     RecessedBox(progress, {12, 10}, {298, 26});

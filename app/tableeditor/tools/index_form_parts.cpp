@@ -6,27 +6,16 @@
 #include "app/tableeditor/frame/editor_state.h"
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/sys/file_ops.h"
+#include "platform/value/text.h"
 
 namespace zy::tools {
 
-namespace {
-
 using namespace xpp;
-
-bool has(std::string_view what, std::string_view in) {
-    return in.find(what) != std::string_view::npos;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
-}  // namespace
 
 bool IndexFormComplete(const std::string& key, const std::string& tag, const std::string& engine) {
     if (blank(key)) return false;
     const bool named = !blank(tag);
-    return (has("CDX", engine) && named) || (has("NTX", engine) && !named);
+    return (contains("CDX", engine) && named) || (contains("NTX", engine) && !named);
 }
 
 std::string KeyWithField(const std::string& key, const std::string& fieldRow) {

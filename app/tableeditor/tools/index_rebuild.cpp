@@ -16,20 +16,13 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
+#include "platform/value/text.h"
 
 namespace zy::tools {
 
 namespace {
 
 using namespace xpp;
-
-bool has(std::string_view what, std::string_view in) {
-    return in.find(what) != std::string_view::npos;
-}
-
-bool blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
 
 std::string upperName(const std::string& path) {
     const std::size_t sep = path.find_last_of("/\\");
@@ -73,7 +66,7 @@ int TableArea(const FocusedTable& t) {
 // Opens the table again in its window's area, with its index files in their former order and the
 // controlling order as it was. The area must be free.
 bool OpenAgain(const FocusedTable& t, bool exclusive) {
-    const bool firstCdx = !t.bags.empty() && has(".CDX", upperAscii(t.bags.front()));
+    const bool firstCdx = !t.bags.empty() && contains(".CDX", upperAscii(t.bags.front()));
     if (!NetUse(t.cFile, Value(exclusive), Value(), Value(!firstCdx), t.engine, Value(),
                 NetUseArea{TableArea(t), t.alias}))
         return false;
@@ -133,7 +126,7 @@ void RebuildOrders(IndexManager& m, const std::vector<IndexDefinition>& orders) 
     ordListClear();
     for (std::size_t i = 0; i < orders.size(); ++i) {
         const IndexDefinition& o = orders[i];
-        if (!has(".CDX", upperAscii(o.bag))) fErase(o.bag);
+        if (!contains(".CDX", upperAscii(o.bag))) fErase(o.bag);
         MarkOrderRow(m, int(i) + 2);
         m.oReindex->minimum(Value(1));
         m.oReindex->maximum(Value(double(lastRec())));

@@ -22,10 +22,6 @@ using namespace kit;
 
 constexpr int kTableTextExtra = 64;
 
-bool blank(const std::string& text) {
-    return text.find_first_not_of(' ') == std::string::npos;
-}
-
 // Runs `fn` with area `area` current, and makes the area current before current again.
 template <class F>
 void InArea(int area, F&& fn) {

@@ -6,16 +6,17 @@
 #include "platform/dbe/dbe.h"
 #include "platform/macro/compile.h"
 #include "platform/value/counting_block.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
 bool ConditionsEvaluate(const std::string& cFor, const std::string& cWhile) {
-    if (!Blank(cFor) && !TestCondition(cFor)) return false;
-    return Blank(cWhile) || TestCondition(cWhile);
+    if (!xpp::blank(cFor) && !TestCondition(cFor)) return false;
+    return xpp::blank(cWhile) || TestCondition(cWhile);
 }
 
 xpp::Value ConditionBlock(const std::string& text) {
-    return xpp::evalMacro("{|| " + (Blank(text) ? std::string(".T.") : text) + " }");
+    return xpp::evalMacro("{|| " + (xpp::blank(text) ? std::string(".T.") : text) + " }");
 }
 
 xpp::Value CountingFor(const std::shared_ptr<ProgressBar>& bar, const xpp::Value& bTemp) {
