@@ -273,35 +273,46 @@ bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int widthA
         job(0);
     };
 
-    // The digit, from the bytes of every chunk counted side by side.
-    const std::size_t window = std::min(kWindow, width);
-    std::vector<ByteCounts> seen(threads);
-    onAll([&](std::size_t t) {
-        countBytes(records + chunk[t] * width, chunk[t + 1] - chunk[t], width, 0, window, seen[t]);
-    });
-    for (std::size_t t = 1; t < threads; ++t)
-        for (std::size_t k = 0; k < window; ++k)
-            for (std::size_t b = 0; b < 256; ++b) seen[0][k][b] += seen[t][k][b];
-    WideDigit dig;
-    std::size_t end = 0;
-    const std::size_t buckets = makeDigit(seen[0], window, 0, dig, end);
-    if (dig.positions == 0) return false;
+    // Each chunk's group sizes under `dig`, and where each group starts; false when a group is bigger than
+    // a thread's share, which would leave the others waiting.
+    std::vector<std::vector<std::uint32_t>> counts;
+    std::vector<std::size_t> groupStart;
+    auto countGroups = [&](const WideDigit& d, std::size_t buckets) {
+        counts.assign(threads, std::vector<std::uint32_t>(buckets, 0));
+        onAll([&](std::size_t t) {
+            std::uint32_t* c = counts[t].data();
+            for (std::size_t i = chunk[t]; i < chunk[t + 1]; ++i) ++c[d.of(records + i * width)];
+        });
+        groupStart.assign(buckets + 1, 0);
+        std::size_t largest = 0;
+        for (std::size_t b = 0; b < buckets; ++b) {
+            std::size_t n = 0;
+            for (std::size_t t = 0; t < threads; ++t) n += counts[t][b];
+            largest = std::max(largest, n);
+            groupStart[b + 1] = groupStart[b] + n;
+        }
+        return largest <= count / threads;
+    };
 
-    // Each chunk's group sizes; a group bigger than a thread's share would leave the others waiting.
-    std::vector<std::vector<std::uint32_t>> counts(threads, std::vector<std::uint32_t>(buckets, 0));
-    onAll([&](std::size_t t) {
-        std::uint32_t* c = counts[t].data();
-        for (std::size_t i = chunk[t]; i < chunk[t + 1]; ++i) ++c[dig.of(records + i * width)];
-    });
-    std::vector<std::size_t> groupStart(buckets + 1, 0);
-    std::size_t largest = 0;
-    for (std::size_t b = 0; b < buckets; ++b) {
-        std::size_t n = 0;
-        for (std::size_t t = 0; t < threads; ++t) n += counts[t][b];
-        largest = std::max(largest, n);
-        groupStart[b + 1] = groupStart[b] + n;
+    // The first byte as the digit, where its groups share out well; else a digit chosen from the bytes of
+    // every chunk, counted side by side.
+    WideDigit dig;
+    dig.positions = 1;
+    dig.at[0] = 0;
+    for (std::size_t b = 0; b < 256; ++b) dig.scaled[0][b] = std::uint32_t(b);
+    std::size_t buckets = 256, end = 1;
+    if (!countGroups(dig, buckets)) {
+        const std::size_t window = std::min(kWindow, width);
+        std::vector<ByteCounts> seen(threads);
+        onAll([&](std::size_t t) {
+            countBytes(records + chunk[t] * width, chunk[t + 1] - chunk[t], width, 0, window, seen[t]);
+        });
+        for (std::size_t t = 1; t < threads; ++t)
+            for (std::size_t k = 0; k < window; ++k)
+                for (std::size_t b = 0; b < 256; ++b) seen[0][k][b] += seen[t][k][b];
+        buckets = makeDigit(seen[0], window, 0, dig, end);
+        if (dig.positions == 0 || !countGroups(dig, buckets)) return false;
     }
-    if (largest > count / threads) return false;
 
     // Every chunk moves its records to its own places in each group, side by side.
     onAll([&](std::size_t t) {
