@@ -48,11 +48,16 @@ void countBytes(const std::uint8_t* a, std::size_t n, std::size_t width, std::si
     }
 }
 
+// A digit value no group has: a byte that the counts did not show, where the counts were a sample's.
+constexpr std::uint32_t kUnseen = std::uint32_t(1) << 28;
+
 // Makes `dig` from the byte counts of records that agree in their first `depth` bytes: as many of the
 // positions from `depth` on as give at most kMaxBuckets groups (positions where all agree cost nothing).
-// Answers the number of groups; `end` is the depth the groups agree up to.
+// Answers the number of groups; `end` is the depth the groups agree up to. From a sample's counts
+// (`sampled`), a byte the sample lacks gives kUnseen or more, at the positions where all agree too, so a
+// record the digit does not hold is told by a value of at least the number of groups.
 std::size_t makeDigit(const ByteCounts& seen, std::size_t window, std::size_t depth, WideDigit& dig,
-                      std::size_t& end) {
+                      std::size_t& end, bool sampled = false) {
     dig.positions = 0;
     std::size_t buckets = 1;
     end = depth;
@@ -60,7 +65,7 @@ std::size_t makeDigit(const ByteCounts& seen, std::size_t window, std::size_t de
     for (std::size_t k = 0; k < window; ++k) {
         std::size_t v = 0;
         for (std::size_t b = 0; b < 256; ++b) v += seen[k][b] != 0;
-        if (v > 1) {
+        if (v > 1 || sampled) {
             if (buckets * v > kMaxBuckets) break;
             buckets *= v;
             values[dig.positions] = v;
@@ -73,7 +78,7 @@ std::size_t makeDigit(const ByteCounts& seen, std::size_t window, std::size_t de
         const std::uint32_t* s = seen[dig.at[k] - depth];
         std::uint32_t rank = 0;
         for (std::size_t b = 0; b < 256; ++b) {
-            dig.scaled[k][b] = rank * scale;
+            dig.scaled[k][b] = s[b] != 0 || !sampled ? rank * scale : kUnseen;
             rank += s[b] != 0;
         }
         scale *= std::uint32_t(values[k]);
@@ -273,16 +278,27 @@ bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int widthA
         job(0);
     };
 
-    // Each chunk's group sizes under `dig`, and where each group starts; false when a group is bigger than
-    // a thread's share, which would leave the others waiting.
+    // Each chunk's group sizes under `dig`, and where each group starts; false when a record has a byte the
+    // digit was not made for, or a group is bigger than a thread's share (the others would wait).
     std::vector<std::vector<std::uint32_t>> counts;
     std::vector<std::size_t> groupStart;
+    bool unseenByte = false;
     auto countGroups = [&](const WideDigit& d, std::size_t buckets) {
         counts.assign(threads, std::vector<std::uint32_t>(buckets, 0));
+        std::vector<unsigned char> unseen(threads, 0);
         onAll([&](std::size_t t) {
             std::uint32_t* c = counts[t].data();
-            for (std::size_t i = chunk[t]; i < chunk[t + 1]; ++i) ++c[d.of(records + i * width)];
+            for (std::size_t i = chunk[t]; i < chunk[t + 1]; ++i) {
+                const unsigned x = d.of(records + i * width);
+                if (x >= buckets) {
+                    unseen[t] = 1;
+                    return;
+                }
+                ++c[x];
+            }
         });
+        unseenByte = std::find(unseen.begin(), unseen.end(), 1) != unseen.end();
+        if (unseenByte) return false;
         groupStart.assign(buckets + 1, 0);
         std::size_t largest = 0;
         for (std::size_t b = 0; b < buckets; ++b) {
@@ -294,15 +310,23 @@ bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int widthA
         return largest <= count / threads;
     };
 
-    // The first byte as the digit, where its groups share out well; else a digit chosen from the bytes of
-    // every chunk, counted side by side.
+    // The digit is made from the bytes of a sample spread over the records, far cheaper than counting all
+    // of them; only where a record holds a byte the sample lacked (or the sample's records all agree) are
+    // all the records' bytes counted, side by side.
+    const std::size_t window = std::min(kWindow, width);
     WideDigit dig;
-    dig.positions = 1;
-    dig.at[0] = 0;
-    for (std::size_t b = 0; b < 256; ++b) dig.scaled[0][b] = std::uint32_t(b);
-    std::size_t buckets = 256, end = 1;
-    if (!countGroups(dig, buckets)) {
-        const std::size_t window = std::min(kWindow, width);
+    std::size_t buckets = 0, end = 0;
+    {
+        constexpr std::size_t kSample = 65536;
+        const std::size_t step = std::max<std::size_t>(1, count / kSample);
+        ByteCounts seen;
+        std::memset(seen, 0, sizeof seen);
+        for (std::size_t i = 0; i < count; i += step)
+            for (std::size_t k = 0; k < window; ++k) ++seen[k][records[i * width + k]];
+        buckets = makeDigit(seen, window, 0, dig, end, true);
+    }
+    bool shared = buckets >= 2 && countGroups(dig, buckets);
+    if (!shared && (buckets < 2 || unseenByte)) {
         std::vector<ByteCounts> seen(threads);
         onAll([&](std::size_t t) {
             countBytes(records + chunk[t] * width, chunk[t + 1] - chunk[t], width, 0, window, seen[t]);
@@ -311,8 +335,9 @@ bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int widthA
             for (std::size_t k = 0; k < window; ++k)
                 for (std::size_t b = 0; b < 256; ++b) seen[0][k][b] += seen[t][k][b];
         buckets = makeDigit(seen[0], window, 0, dig, end);
-        if (dig.positions == 0 || !countGroups(dig, buckets)) return false;
+        shared = dig.positions > 0 && countGroups(dig, buckets);
     }
+    if (!shared) return false;
 
     // Every chunk moves its records to its own places in each group, side by side.
     onAll([&](std::size_t t) {

@@ -111,22 +111,27 @@ TEST(RecordSortTest, SortsIntoASecondAreaOnThreadsOrDeclines) {
         EXPECT_EQ(records, makeRecords(c));  // the source is only read
     }
 
-    // Bytes that only a few records hold, below, between and above the common ones: those records land in
-    // order too (a digit that gave them a common value's rank would put them among that value's records).
-    {
+    // Bytes that only a few records hold, below, between and above the common ones, and beside a byte all
+    // other records share: those records land in order too (a digit that gave them a common value's rank
+    // would put them among that value's records).
+    for (const bool rareSecondByte : {false, true}) {
+        SCOPED_TRACE(rareSecondByte ? "rare second bytes" : "rare first bytes");
         const std::size_t n = 300000, width = 16;
         std::vector<std::uint8_t> rare(n * width);
         std::mt19937 rng(11);
         const std::uint8_t common[] = {0x20, 0x40, 0x60, 0x80}, scarce[] = {0x01, 0x50, 0xF0};
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t b = 0; b < width; ++b) rare[i * width + b] = std::uint8_t(rng());
-            rare[i * width] = i % 4 == 1 && i % 1001 == 1 ? scarce[i % 3] : common[rng() % 4];
+            const bool few = i % 4 == 1 && i % 1001 == 1;
+            rare[i * width] = few && !rareSecondByte ? scarce[i % 3] : common[rng() % 4];
+            // With rare second bytes, the second byte is the same in all records but a few.
+            if (rareSecondByte) rare[i * width + 1] = few ? std::uint8_t(0x32 + 2 * (i % 2)) : 0x33;
         }
         const RecordCase c{"rare bytes", int(width), int(n), 0, 256, 0};
         std::vector<std::string> expected = asStrings(rare.data(), c);
         std::sort(expected.begin(), expected.end());
         std::vector<std::uint8_t> into(rare.size());
-        ASSERT_TRUE(sortRecordsInto(rare.data(), into.data(), int(width), n, 4));
+        ASSERT_TRUE(sortRecordsInto(rare.data(), into.data(), int(width), n, 3));
         EXPECT_EQ(asStrings(into.data(), c), expected);
     }
 
