@@ -143,12 +143,13 @@ bool LargeBuffer::reuseKept(std::size_t most) {
 bool LargeBuffer::takeKept(std::size_t bytes) {
     Pool::Block kept;
     if (data_ || !pool().take(bytes, kept)) return false;
-    if (kept.size < bytes) {
+    if (kept.size < bytes / 2) {
         pool().give(kept);
         return false;
     }
     data_ = static_cast<std::uint8_t*>(kept.data);
     capacity_ = kept.size;
+    reserve(bytes);
     return true;
 }
 
