@@ -51,6 +51,9 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
             std::uint32_t recno;
         };
         std::vector<E> all;
+        // The blocks other builds gave back are held aside: the sort finds only what the case gives back.
+        std::vector<LargeBuffer> aside;
+        for (LargeBuffer b; b.reuseKept(SIZE_MAX); b = LargeBuffer()) aside.push_back(std::move(b));
         if (c.kept) {
             // Two blocks given back: the one the entries are gathered in, and the second area.
             const std::size_t bytes =
