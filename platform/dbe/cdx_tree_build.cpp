@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -13,6 +14,7 @@
 #include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_leaf_packer.h"
+#include "platform/dbe/large_buffer.h"
 #include "platform/dbe/side_by_side.h"
 #include "platform/sys/error.h"
 
@@ -21,6 +23,32 @@ namespace xpp {
 namespace {
 
 constexpr std::uint32_t kNone = CdxNode::kNone;
+constexpr std::size_t kPage = CdxNode::kPageSize;
+
+// Leaf pages a parallel build packed before their places in the file are known: 64 MB of them at most, over
+// all threads (leaves beyond are packed again when they are written).
+constexpr std::size_t kKeptPages = (std::size_t(64) << 20) / kPage;
+
+// The leaf pages one thread packed, in the order it found them, without their links; at most `limit`.
+class KeptLeaves {
+  public:
+    explicit KeptLeaves(std::size_t limit) : limit_(limit) {}
+    bool hasRoom() const { return count_ < limit_; }
+    // REQUIRES: hasRoom().
+    void keep(const std::uint8_t* page) {
+        pages_.grow(count_ * kPage, kPage);
+        std::memcpy(pages_.data() + count_ * kPage, page, kPage);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    // Page `i`, valid until the next keep().
+    std::uint8_t* page(std::size_t i) { return pages_.data() + i * kPage; }
+
+  private:
+    LargeBuffer pages_;
+    std::size_t count_ = 0;
+    std::size_t limit_;
+};
 
 struct LevelBuilder {
     CdxNode cur;
@@ -37,8 +65,11 @@ class TreeWriter {
                const std::function<void(const std::string&)>& corrupt)
         : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt), leaf_(keyLen) {}
 
-    // Starts the first leaf at a newly allocated page.
-    void start() { leafOffset_ = file_.allocate(); }
+    // Starts the first leaf at a newly allocated page; with `placeOnly`, leaves are only placed (leafPlaced)
+    // and their pages at the end of the file are left for their writers.
+    void start(bool placeOnly = false) {
+        leafOffset_ = placeOnly ? file_.allocateUnwritten() : file_.allocate();
+    }
 
     // Adds the next leaf entry; false (nothing added) when it does not come after the entry added before.
     bool add(const std::uint8_t* k, std::uint32_t r) {
@@ -64,15 +95,15 @@ class TreeWriter {
         return true;
     }
 
-    // Leaves packed elsewhere: the leaf at leafOffset() ends with (k, r), and (with `more`) the next one is
-    // placed, taking pages in the order add() takes them.
+    // Leaves packed and written elsewhere: the leaf at leafOffset() ends with (k, r), and (with `more`) the
+    // next one is placed, taking pages in the order add() takes them (see start()).
     std::uint32_t leafOffset() const { return leafOffset_; }
     void leafPlaced(const std::uint8_t* k, std::uint32_t r, bool more) {
         std::memcpy(last_, k, static_cast<std::size_t>(keyLen_));
         lastRec_ = r;
         havePrev_ = true;
         if (!more) return;
-        const std::uint32_t nextOff = file_.allocate();
+        const std::uint32_t nextOff = file_.allocateUnwritten();
         leafAny_ = true;
         addInterior(1, last_, lastRec_, leafOffset_);
         leafLeft_ = leafOffset_;
@@ -178,10 +209,7 @@ void CdxTree::build(const Source& src) {
 }
 
 void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
-    // Below this many entries threads cost more than they save.
-    constexpr std::uint64_t kLeastForThreads = 65536;
-    const int workers = count >= kLeastForThreads ? buildWorkers(count) : 1;
-    if (workers <= 1) {
+    auto inOrder = [&] {
         std::uint64_t i = 0;
         std::string scratch;
         build([&](const std::uint8_t*& key, std::uint32_t& recno) {
@@ -189,17 +217,21 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
             at(i++, key, recno, scratch);
             return true;
         });
-        return;
-    }
+    };
+    // Below this many entries threads cost more than they save.
+    constexpr std::uint64_t kLeastForThreads = 65536;
+    const int workers = count >= kLeastForThreads ? buildWorkers(count) : 1;
+    if (workers <= 1) return inOrder();
     const auto keyBytes = static_cast<std::size_t>(keyLen_);
     // The end of the leaf that starts at entry `from`: a leaf holds what fits from its first entry on,
-    // whatever came before it. An entry that is not after the one looked at before sets `disorder`.
+    // whatever came before it. Its page, without its links, goes to `keep` while it has room. An entry that
+    // is not after the one looked at before sets `disorder`.
     class Bounds {
       public:
         Bounds(CdxTree& tree, const EntryAt& at, std::uint64_t count)
             : tree_(tree), at_(at), count_(count), packer_(tree.keyLen_) {}
         bool disorder = false;
-        std::uint64_t leafEnd(std::uint64_t from) {
+        std::uint64_t leafEnd(std::uint64_t from, KeptLeaves& keep) {
             const int len = tree_.keyLen_;
             packer_.reset();
             std::uint64_t i = from;
@@ -220,6 +252,7 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
                 havePrev_ = true;
             }
             if (i == from && from < count_) tree_.corrupt("node does not fit");
+            if (keep.hasRoom()) keep.keep(packer_.finish(CdxNode::kLeaf, kNone, kNone));
             return i;
         }
 
@@ -234,20 +267,26 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
         bool havePrev_ = false;
     };
     // Each thread follows the leaves from the start of its stretch as if a leaf began there, a little past
-    // its end; where its leaves meet those that start at entry 0, the two agree from there on.
+    // its end, and keeps their pages; where its leaves meet those that start at entry 0, the two agree from
+    // there on.
     const auto parts = static_cast<std::size_t>(workers);
     std::vector<std::uint64_t> stretch(parts + 1);
     for (std::size_t p = 0; p <= parts; ++p) stretch[p] = count * p / parts;
     std::vector<std::vector<std::uint64_t>> starts(parts);
+    std::vector<std::uint64_t> ends(parts);  // where the last leaf of each stretch ends
+    std::vector<KeptLeaves> kept;            // each stretch's, then the calling thread's
+    for (std::size_t p = 0; p < parts; ++p) kept.emplace_back(kKeptPages / parts);
     std::vector<unsigned char> disorder(parts, 0);
     std::vector<std::function<void()>> jobs;
     for (std::size_t p = 0; p < parts; ++p)
         jobs.push_back([&, p] {
             Bounds b(*this, at, count);
-            for (std::uint64_t i = stretch[p]; i < stretch[p + 1];) {
+            std::uint64_t i = stretch[p];
+            while (i < stretch[p + 1]) {
                 starts[p].push_back(i);
-                i = b.leafEnd(i);
+                i = b.leafEnd(i, kept[p]);
             }
+            ends[p] = i;
             disorder[p] = b.disorder;
         });
     runSideBySide(jobs);
@@ -265,39 +304,49 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
     }
     for (unsigned char d : disorder)
         if (d) cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
-    // The leaves as one thread finds them: each stretch's own once they meet, else followed here.
-    std::vector<std::uint64_t> leaves = std::move(starts[0]);
+    // The leaves as one thread finds them: each stretch's own once they meet, else followed (and kept) here;
+    // a stretch's leaves before the meeting point are left unused. Each leaf's page is known by its keeper
+    // and place there (kNotKept: none).
+    constexpr std::uint32_t kNotKept = ~std::uint32_t(0);
+    std::vector<std::uint64_t> leaves;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keptAt;
+    auto takeOwn = [&](std::size_t p, std::size_t k) {
+        leaves.push_back(starts[p][k]);
+        keptAt.emplace_back(k < kept[p].size() ? static_cast<std::uint32_t>(p) : kNotKept,
+                            static_cast<std::uint32_t>(k));
+    };
     {
+        std::size_t used = 0;
+        for (const KeptLeaves& k : kept) used += k.size();
+        kept.emplace_back(kKeptPages - used);
+        KeptLeaves& mine = kept.back();
+        for (std::size_t k = 0; k < starts[0].size(); ++k) takeOwn(0, k);
         Bounds b(*this, at, count);
-        std::uint64_t next = leaves.empty() ? 0 : b.leafEnd(leaves.back());
+        std::uint64_t next = ends[0];
         for (std::size_t p = 1; p < parts; ++p) {
             const std::vector<std::uint64_t>& own = starts[p];
             while (next < stretch[p + 1]) {
                 const auto meet = std::lower_bound(own.begin(), own.end(), next);
                 if (meet != own.end() && *meet == next) {
-                    leaves.insert(leaves.end(), meet, own.end());
-                    next = b.leafEnd(own.back());
+                    for (auto k = static_cast<std::size_t>(meet - own.begin()); k < own.size(); ++k)
+                        takeOwn(p, k);
+                    next = ends[p];
                     break;
                 }
+                const std::size_t before = mine.size();
                 leaves.push_back(next);
-                next = b.leafEnd(next);
+                next = b.leafEnd(next, mine);
+                keptAt.emplace_back(mine.size() > before ? static_cast<std::uint32_t>(parts) : kNotKept,
+                                    static_cast<std::uint32_t>(before));
             }
         }
     }
-    if (leaves.size() < 2) {
-        // One leaf is the root: written as one thread writes it.
-        std::uint64_t i = 0;
-        std::string scratch;
-        build([&](const std::uint8_t*& key, std::uint32_t& recno) {
-            if (i >= count) return false;
-            at(i++, key, recno, scratch);
-            return true;
-        });
-        return;
-    }
+    starts.clear();
+    if (leaves.size() < 2) return inOrder();  // one leaf is the root: written as one thread writes it
 
     // The pages of the leaves and the interior nodes, taken in the order one thread takes them; the interior
-    // nodes are written here.
+    // nodes are written here. The leaves' pages at the end of the file are written by their leaves alone,
+    // and the header leads to the new tree only once every page is written.
     const std::uint32_t oldRoot = root();
     std::vector<std::uint32_t> offsets(leaves.size());
     std::uint32_t newRoot = kNone;
@@ -307,7 +356,7 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
             corrupt(what);
         };
         TreeWriter writer(file_, keyLen_, pad_, fail);
-        writer.start();
+        writer.start(true);
         std::string scratch;
         for (std::size_t j = 0; j < leaves.size(); ++j) {
             const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
@@ -318,43 +367,59 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
             writer.leafPlaced(k, r, j + 1 < leaves.size());
         }
         newRoot = writer.finish(true);
-        batch.flush();  // the leaves' pages, still empty, are written before the leaves themselves
+        batch.flush();
     }
-    // The leaves, side by side: each thread packs a stretch of them and writes runs of adjacent pages.
+    // The leaves, side by side: each thread links a stretch of them (packing those without a kept page) and
+    // writes runs of adjacent pages.
+    std::vector<std::uint8_t*> pages(leaves.size(), nullptr);
+    for (std::size_t j = 0; j < leaves.size(); ++j)
+        if (keptAt[j].first != kNotKept) pages[j] = kept[keptAt[j].first].page(keptAt[j].second);
+    keptAt.clear();
     jobs.clear();
     for (std::size_t p = 0; p < parts; ++p)
         jobs.push_back([&, p] {
             constexpr std::size_t kRunPages = 256;
-            constexpr std::size_t kPage = CdxNode::kPageSize;
-            CdxLeafPacker packer(keyLen_);
-            std::string scratch;
-            std::vector<std::uint8_t> run;
+            std::vector<std::uint8_t> packed;  // pages packed here, at their places in the run
+            const std::uint8_t* run[kRunPages];
+            std::size_t runLength = 0;
             std::uint32_t runStart = 0;
             auto flush = [&] {
-                if (!run.empty()) file_.writeAllocated(runStart, run.data(), run.size() / kPage);
-                run.clear();
+                if (runLength > 0) file_.writeAllocated(runStart, run, runLength);
+                runLength = 0;
             };
+            std::optional<CdxLeafPacker> packer;
+            std::string scratch;
             std::uint8_t prev[CdxKey::kMaxLen];
             const std::size_t from = leaves.size() * p / parts, to = leaves.size() * (p + 1) / parts;
             for (std::size_t j = from; j < to; ++j) {
-                const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
-                packer.reset();
-                for (std::uint64_t i = leaves[j]; i < end; ++i) {
-                    const std::uint8_t* k = nullptr;
-                    std::uint32_t r = 0;
-                    at(i, k, r, scratch);
-                    const int t = CdxLeaf::trailing(k, keyLen_, pad_);
-                    const int diff =
-                        i > leaves[j] ? CdxLeafPacker::firstDifference(prev, k, keyLen_) : keyLen_;
-                    if (!packer.add(k, r, diff, t)) corrupt("node does not fit");
-                    std::memcpy(prev, k, keyBytes);
-                }
-                const std::uint8_t* page = packer.finish(CdxNode::kLeaf, j > 0 ? offsets[j - 1] : kNone,
-                                                         j + 1 < leaves.size() ? offsets[j + 1] : kNone);
-                if (!run.empty() && (offsets[j] != runStart + run.size() || run.size() >= kRunPages * kPage))
+                const std::uint32_t left = j > 0 ? offsets[j - 1] : kNone;
+                const std::uint32_t right = j + 1 < leaves.size() ? offsets[j + 1] : kNone;
+                if (runLength > 0 && (offsets[j] != runStart + runLength * kPage || runLength == kRunPages))
                     flush();
-                if (run.empty()) runStart = offsets[j];
-                run.insert(run.end(), page, page + kPage);
+                if (runLength == 0) runStart = offsets[j];
+                std::uint8_t* page = pages[j];
+                if (page) {
+                    put32(page + 4, left);
+                    put32(page + 8, right);
+                } else {
+                    if (!packer) packer.emplace(keyLen_);
+                    if (packed.empty()) packed.resize(kRunPages * kPage);
+                    const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
+                    packer->reset();
+                    for (std::uint64_t i = leaves[j]; i < end; ++i) {
+                        const std::uint8_t* k = nullptr;
+                        std::uint32_t r = 0;
+                        at(i, k, r, scratch);
+                        const int t = CdxLeaf::trailing(k, keyLen_, pad_);
+                        const int diff =
+                            i > leaves[j] ? CdxLeafPacker::firstDifference(prev, k, keyLen_) : keyLen_;
+                        if (!packer->add(k, r, diff, t)) corrupt("node does not fit");
+                        std::memcpy(prev, k, keyBytes);
+                    }
+                    page = packed.data() + runLength * kPage;
+                    std::memcpy(page, packer->finish(CdxNode::kLeaf, left, right), kPage);
+                }
+                run[runLength++] = page;
             }
             flush();
         });
@@ -366,7 +431,6 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
 
 void CdxTree::freeNodes(std::uint32_t rootOff) {
     // Level by level, each level's pages read in runs of nearby pages: only interior nodes are decoded.
-    constexpr std::size_t kPage = CdxNode::kPageSize;
     constexpr std::size_t kRunPages = 256;
     constexpr std::size_t kGapPages = 4;
     std::vector<std::uint32_t> level{rootOff}, all;
