@@ -196,18 +196,6 @@ void CdxFile::writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::s
     pauseAfterOrderWrite();
 }
 
-void CdxFile::writeAllocated(std::uint32_t offset, const std::uint8_t* pages, std::size_t count) const {
-    const std::size_t len = count * CdxNode::kPageSize;
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n = ::pwrite(fd_, pages + done, len - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) cdxOsError(XPP_ERR_WRITE, path_, errno, "write");
-        done += static_cast<std::size_t>(n);
-    }
-    pauseAfterOrderWrite();
-}
-
 void CdxFile::writeAllocated(std::uint32_t offset, const std::uint8_t* const* pages,
                              std::size_t count) const {
     constexpr std::size_t kPage = CdxNode::kPageSize;

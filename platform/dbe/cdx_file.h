@@ -105,10 +105,8 @@ class CdxFile {
     // REQUIRES: the pages are distinct node pages of this file.
     void releaseAll(const std::vector<std::uint32_t>& pages);
     // Writes whole pages straight to the file, on any thread, beside other such writes: nothing of the
-    // file's state changes. REQUIRES: the pages were allocated and their held bytes written (no batch
-    // holds them), and the file is marked changed.
-    void writeAllocated(std::uint32_t offset, const std::uint8_t* pages, std::size_t count) const;
-    // As writeAllocated(), the pages gathered from anywhere in memory: `pages[i]` goes to offset + i pages.
+    // file's state changes. `pages[i]` (anywhere in memory) goes to offset + i pages. REQUIRES: the pages
+    // were allocated and their held bytes written (no batch holds them), and the file is marked changed.
     void writeAllocated(std::uint32_t offset, const std::uint8_t* const* pages, std::size_t count) const;
 
     // Ends an update: writes the held pages, bumps the change counter and writes the file header's root, free

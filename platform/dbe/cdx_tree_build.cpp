@@ -25,10 +25,6 @@ namespace {
 constexpr std::uint32_t kNone = CdxNode::kNone;
 constexpr std::size_t kPage = CdxNode::kPageSize;
 
-// Leaf pages a parallel build packed before their places in the file are known: 64 MB of them at most, over
-// all threads (leaves beyond are packed again when they are written).
-constexpr std::size_t kKeptPages = (std::size_t(64) << 20) / kPage;
-
 // The leaf pages one thread packed, in the order it found them, without their links; at most `limit`.
 class KeptLeaves {
   public:
@@ -52,7 +48,8 @@ class KeptLeaves {
 
 struct LevelBuilder {
     CdxNode cur;
-    bool any = false;  // a node of this level was already written
+    bool any = false;         // a node of this level was already written
+    std::uint32_t image = 0;  // placing: where the page of `cur` goes among the interior pages
 };
 
 // Fills the levels of a new tree bottom-up, every node as full as it goes, and writes each node when the
@@ -65,10 +62,12 @@ class TreeWriter {
                const std::function<void(const std::string&)>& corrupt)
         : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt), leaf_(keyLen) {}
 
-    // Starts the first leaf at a newly allocated page; with `placeOnly`, leaves are only placed (leafPlaced)
-    // and their pages at the end of the file are left for their writers.
+    // Starts the first leaf at a newly allocated page. With `placeOnly` the writer writes nothing: leaves are
+    // only placed (leafPlaced), interior nodes are encoded into interiorPage(), and every page it takes is
+    // listed in placed() for the caller to write; pages at the end of the file are not written meanwhile.
     void start(bool placeOnly = false) {
-        leafOffset_ = placeOnly ? file_.allocateUnwritten() : file_.allocate();
+        placing_ = placeOnly;
+        leafOffset_ = placeOnly ? take(leaves_++) : file_.allocate();
     }
 
     // Adds the next leaf entry; false (nothing added) when it does not come after the entry added before.
@@ -103,7 +102,7 @@ class TreeWriter {
         lastRec_ = r;
         havePrev_ = true;
         if (!more) return;
-        const std::uint32_t nextOff = file_.allocateUnwritten();
+        const std::uint32_t nextOff = take(leaves_++);
         leafAny_ = true;
         addInterior(1, last_, lastRec_, leafOffset_);
         leafLeft_ = leafOffset_;
@@ -134,7 +133,30 @@ class TreeWriter {
         return kNone;  // not reached: the top level always has a single node
     }
 
+    // Placing: the pages taken, in the order taken; `item` is a leaf's number or kInterior plus the number
+    // of an interior node's page (interiorPage()).
+    static constexpr std::uint32_t kInterior = 0x80000000u;
+    struct Placed {
+        std::uint32_t offset;
+        std::uint32_t item;
+    };
+    const std::vector<Placed>& placed() const { return placed_; }
+    std::uint8_t* interiorPage(std::uint32_t image) { return interior_.data() + std::size_t(image) * kPage; }
+
   private:
+    std::uint32_t take(std::uint32_t item) {
+        const std::uint32_t off = file_.allocateUnwritten();
+        placed_.push_back({off, item});
+        return off;
+    }
+    // A page for an interior node of `b`.
+    std::uint32_t takeInterior(LevelBuilder& b) {
+        if (!placing_) return file_.allocate();
+        b.image = static_cast<std::uint32_t>(interior_.size() / kPage);
+        interior_.resize(interior_.size() + kPage);
+        return take(kInterior | b.image);
+    }
+
     void writeLeaf(std::uint16_t root, std::uint32_t right) {
         file_.putPage(leafOffset_, leaf_.finish(CdxNode::kLeaf | root, leafLeft_, right));
     }
@@ -142,11 +164,13 @@ class TreeWriter {
     void addInterior(std::size_t lvl, const std::uint8_t* k, std::uint32_t r, std::uint32_t child) {
         if (levels_.size() <= lvl) {
             levels_.resize(lvl + 1);
-            reset(levels_[lvl], file_.allocate(), kNone);
+            const std::uint32_t off = takeInterior(levels_[lvl]);
+            reset(levels_[lvl], off, kNone);
         }
         LevelBuilder* b = &levels_[lvl];
         if (static_cast<int>(b->cur.size()) >= CdxInterior::capacity(keyLen_)) {
-            const std::uint32_t nextOff = file_.allocate();
+            LevelBuilder next;
+            const std::uint32_t nextOff = takeInterior(next);
             b = &levels_[lvl];
             b->cur.right = nextOff;
             write(*b);
@@ -154,6 +178,7 @@ class TreeWriter {
             std::memcpy(last, b->cur.key(b->cur.size() - 1), static_cast<std::size_t>(keyLen_));
             const std::uint32_t lastRec = b->cur.recnos.back(), written = b->cur.offset;
             b->any = true;
+            b->image = next.image;
             reset(*b, nextOff, written);
             addInterior(lvl + 1, last, lastRec, written);
             b = &levels_[lvl];
@@ -172,7 +197,9 @@ class TreeWriter {
         b.cur.children.clear();
     }
     void write(const LevelBuilder& b) {
-        if (!file_.putNode(b.cur, pad_, false)) corrupt_("node does not fit");
+        const bool fits =
+            placing_ ? CdxInterior::encode(b.cur, interiorPage(b.image)) : file_.putNode(b.cur, pad_, false);
+        if (!fits) corrupt_("node does not fit");
     }
 
     CdxFile& file_;
@@ -187,6 +214,10 @@ class TreeWriter {
     std::uint32_t lastRec_ = 0;
     bool havePrev_ = false;
     std::vector<LevelBuilder> levels_;  // interior levels by height; [0] is unused
+    bool placing_ = false;
+    std::uint32_t leaves_ = 0;            // placing: leaves placed so far
+    std::vector<Placed> placed_;          // placing: the pages taken
+    std::vector<std::uint8_t> interior_;  // placing: the interior nodes' pages
 };
 
 }  // namespace
@@ -208,7 +239,7 @@ void CdxTree::build(const Source& src) {
     file_.commit();
 }
 
-void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
+void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count, std::size_t keptBytes) {
     auto inOrder = [&] {
         std::uint64_t i = 0;
         std::string scratch;
@@ -273,9 +304,10 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
     std::vector<std::uint64_t> stretch(parts + 1);
     for (std::size_t p = 0; p <= parts; ++p) stretch[p] = count * p / parts;
     std::vector<std::vector<std::uint64_t>> starts(parts);
-    std::vector<std::uint64_t> ends(parts);  // where the last leaf of each stretch ends
-    std::vector<KeptLeaves> kept;            // each stretch's, then the calling thread's
-    for (std::size_t p = 0; p < parts; ++p) kept.emplace_back(kKeptPages / parts);
+    std::vector<std::uint64_t> ends(parts);           // where the last leaf of each stretch ends
+    std::vector<KeptLeaves> kept;                     // each stretch's, then the calling thread's
+    const std::size_t keptPages = keptBytes / kPage;  // over all threads
+    for (std::size_t p = 0; p < parts; ++p) kept.emplace_back(keptPages / parts);
     std::vector<unsigned char> disorder(parts, 0);
     std::vector<std::function<void()>> jobs;
     for (std::size_t p = 0; p < parts; ++p)
@@ -318,7 +350,7 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
     {
         std::size_t used = 0;
         for (const KeptLeaves& k : kept) used += k.size();
-        kept.emplace_back(kKeptPages - used);
+        kept.emplace_back(keptPages - used);
         KeptLeaves& mine = kept.back();
         for (std::size_t k = 0; k < starts[0].size(); ++k) takeOwn(0, k);
         Bounds b(*this, at, count);
@@ -345,17 +377,16 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
     if (leaves.size() < 2) return inOrder();  // one leaf is the root: written as one thread writes it
 
     // The pages of the leaves and the interior nodes, taken in the order one thread takes them; the interior
-    // nodes are written here. The leaves' pages at the end of the file are written by their leaves alone,
-    // and the header leads to the new tree only once every page is written.
+    // nodes are made here. Nothing is written yet: pages at the end of the file are written once, with
+    // their content, and the header leads to the new tree only once every page is written.
     const std::uint32_t oldRoot = root();
+    const std::function<void(const std::string&)> fail = [this](const std::string& what) { corrupt(what); };
+    TreeWriter writer(file_, keyLen_, pad_, fail);
     std::vector<std::uint32_t> offsets(leaves.size());
-    std::uint32_t newRoot = kNone;
     {
+        // Pages an enclosing batch still holds go out first: the pages below are written past it.
         CdxFile::Batch batch(file_);
-        const std::function<void(const std::string&)> fail = [this](const std::string& what) {
-            corrupt(what);
-        };
-        TreeWriter writer(file_, keyLen_, pad_, fail);
+        batch.flush();
         writer.start(true);
         std::string scratch;
         for (std::size_t j = 0; j < leaves.size(); ++j) {
@@ -366,20 +397,21 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
             offsets[j] = writer.leafOffset();
             writer.leafPlaced(k, r, j + 1 < leaves.size());
         }
-        newRoot = writer.finish(true);
-        batch.flush();
     }
-    // The leaves, side by side: each thread links a stretch of them (packing those without a kept page) and
-    // writes runs of adjacent pages.
+    const std::uint32_t newRoot = writer.finish(true);
+    // Every page, side by side: each thread takes a share of the pages in the order they were taken (so in
+    // file order where the file grew), links the leaves (packing those without a kept page) and writes runs
+    // of adjacent pages.
     std::vector<std::uint8_t*> pages(leaves.size(), nullptr);
     for (std::size_t j = 0; j < leaves.size(); ++j)
         if (keptAt[j].first != kNotKept) pages[j] = kept[keptAt[j].first].page(keptAt[j].second);
     keptAt.clear();
+    const auto& placed = writer.placed();
     jobs.clear();
     for (std::size_t p = 0; p < parts; ++p)
         jobs.push_back([&, p] {
             constexpr std::size_t kRunPages = 256;
-            std::vector<std::uint8_t> packed;  // pages packed here, at their places in the run
+            std::vector<std::uint8_t> packed;  // leaves packed here, at their places in the run
             const std::uint8_t* run[kRunPages];
             std::size_t runLength = 0;
             std::uint32_t runStart = 0;
@@ -390,13 +422,19 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
             std::optional<CdxLeafPacker> packer;
             std::string scratch;
             std::uint8_t prev[CdxKey::kMaxLen];
-            const std::size_t from = leaves.size() * p / parts, to = leaves.size() * (p + 1) / parts;
-            for (std::size_t j = from; j < to; ++j) {
+            const std::size_t from = placed.size() * p / parts, to = placed.size() * (p + 1) / parts;
+            for (std::size_t n = from; n < to; ++n) {
+                const std::uint32_t offset = placed[n].offset;
+                if (runLength > 0 && (offset != runStart + runLength * kPage || runLength == kRunPages))
+                    flush();
+                if (runLength == 0) runStart = offset;
+                if (placed[n].item & TreeWriter::kInterior) {
+                    run[runLength++] = writer.interiorPage(placed[n].item & ~TreeWriter::kInterior);
+                    continue;
+                }
+                const std::size_t j = placed[n].item;
                 const std::uint32_t left = j > 0 ? offsets[j - 1] : kNone;
                 const std::uint32_t right = j + 1 < leaves.size() ? offsets[j + 1] : kNone;
-                if (runLength > 0 && (offsets[j] != runStart + runLength * kPage || runLength == kRunPages))
-                    flush();
-                if (runLength == 0) runStart = offsets[j];
                 std::uint8_t* page = pages[j];
                 if (page) {
                     put32(page + 4, left);
