@@ -336,40 +336,85 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count, std::size_t kept
     }
     for (unsigned char d : disorder)
         if (d) cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
-    // The leaves as one thread finds them: each stretch's own once they meet, else followed (and kept) here;
-    // a stretch's leaves before the meeting point are left unused. Each leaf's page is known by its keeper
-    // and place there (kNotKept: none).
+    // From the end of each stretch's leaves, the leaves are followed on into the next stretch until they meet
+    // that stretch's own, for every stretch at once. Where the stretch before ends on a true leaf (its own
+    // leaves met the true ones), these are the true leaves.
+    struct Bridge {
+        std::vector<std::uint64_t> starts;
+        std::uint64_t end = 0;  // where its last leaf ends
+        std::size_t meet = 0;   // with `met`: the next stretch's own leaf it meets
+        bool met = false;
+    };
+    std::vector<Bridge> bridges(parts);  // [p]: from ends[p - 1] into stretch p; [0] is unused
+    std::size_t used = 0;
+    for (const KeptLeaves& k : kept) used += k.size();
+    for (std::size_t p = 1; p < parts; ++p)
+        kept.emplace_back((keptPages - used) / parts);  // kept[parts + p - 1]
+    jobs.clear();
+    for (std::size_t p = 1; p < parts; ++p)
+        jobs.push_back([&, p] {
+            Bounds b(*this, at, count);
+            Bridge& bridge = bridges[p];
+            const std::vector<std::uint64_t>& own = starts[p];
+            std::uint64_t next = ends[p - 1];
+            while (next < stretch[p + 1]) {
+                const auto meet = std::lower_bound(own.begin(), own.end(), next);
+                if (meet != own.end() && *meet == next) {
+                    bridge.met = true;
+                    bridge.meet = static_cast<std::size_t>(meet - own.begin());
+                    break;
+                }
+                bridge.starts.push_back(next);
+                next = b.leafEnd(next, kept[parts + p - 1]);
+            }
+            bridge.end = next;
+        });
+    runSideBySide(jobs);
+    // The leaves as one thread finds them: each stretch's own once they meet, the bridges' before, else
+    // (where a bridge did not start on a true leaf) followed and kept here; a stretch's own leaves before
+    // the meeting point are left unused. Each leaf's page is known by its keeper and place there (kNotKept:
+    // none).
     constexpr std::uint32_t kNotKept = ~std::uint32_t(0);
     std::vector<std::uint64_t> leaves;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keptAt;
-    auto takeOwn = [&](std::size_t p, std::size_t k) {
-        leaves.push_back(starts[p][k]);
-        keptAt.emplace_back(k < kept[p].size() ? static_cast<std::uint32_t>(p) : kNotKept,
+    auto take = [&](std::uint64_t start, std::size_t keeper, std::size_t k) {
+        leaves.push_back(start);
+        keptAt.emplace_back(k < kept[keeper].size() ? static_cast<std::uint32_t>(keeper) : kNotKept,
                             static_cast<std::uint32_t>(k));
     };
     {
-        std::size_t used = 0;
+        used = 0;
         for (const KeptLeaves& k : kept) used += k.size();
-        kept.emplace_back(keptPages - used);
-        KeptLeaves& mine = kept.back();
-        for (std::size_t k = 0; k < starts[0].size(); ++k) takeOwn(0, k);
+        kept.emplace_back(keptPages - std::min(used, keptPages));
+        const std::size_t mine = kept.size() - 1;
+        for (std::size_t k = 0; k < starts[0].size(); ++k) take(starts[0][k], 0, k);
         Bounds b(*this, at, count);
         std::uint64_t next = ends[0];
         for (std::size_t p = 1; p < parts; ++p) {
             const std::vector<std::uint64_t>& own = starts[p];
-            while (next < stretch[p + 1]) {
-                const auto meet = std::lower_bound(own.begin(), own.end(), next);
-                if (meet != own.end() && *meet == next) {
-                    for (auto k = static_cast<std::size_t>(meet - own.begin()); k < own.size(); ++k)
-                        takeOwn(p, k);
-                    next = ends[p];
-                    break;
+            std::size_t meet = own.size();
+            if (next == ends[p - 1]) {
+                const Bridge& bridge = bridges[p];
+                for (std::size_t k = 0; k < bridge.starts.size(); ++k)
+                    take(bridge.starts[k], parts + p - 1, k);
+                next = bridge.end;
+                if (bridge.met) meet = bridge.meet;
+            } else {
+                while (next < stretch[p + 1]) {
+                    const auto found = std::lower_bound(own.begin(), own.end(), next);
+                    if (found != own.end() && *found == next) {
+                        meet = static_cast<std::size_t>(found - own.begin());
+                        break;
+                    }
+                    const std::size_t k = kept[mine].size();
+                    const std::uint64_t start = next;
+                    next = b.leafEnd(next, kept[mine]);
+                    take(start, mine, k);
                 }
-                const std::size_t before = mine.size();
-                leaves.push_back(next);
-                next = b.leafEnd(next, mine);
-                keptAt.emplace_back(mine.size() > before ? static_cast<std::uint32_t>(parts) : kNotKept,
-                                    static_cast<std::uint32_t>(before));
+            }
+            if (meet < own.size()) {
+                for (std::size_t k = meet; k < own.size(); ++k) take(own[k], p, k);
+                next = ends[p];
             }
         }
     }
