@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -14,7 +15,6 @@
 #include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_leaf_packer.h"
-#include "platform/dbe/large_buffer.h"
 #include "platform/dbe/side_by_side.h"
 #include "platform/sys/error.h"
 
@@ -25,23 +25,27 @@ namespace {
 constexpr std::uint32_t kNone = CdxNode::kNone;
 constexpr std::size_t kPage = CdxNode::kPageSize;
 
-// The leaf pages one thread packed, in the order it found them, without their links; at most `limit`.
+// The leaf pages one thread packed, in the order it found them, without their links; at most `limit`. They
+// lie in blocks of 1 MB from the heap, which stay where they are as more come: the program-wide pool of large
+// buffers is left to the buffers of the sort, which later builds reuse.
 class KeptLeaves {
   public:
     explicit KeptLeaves(std::size_t limit) : limit_(limit) {}
     bool hasRoom() const { return count_ < limit_; }
     // REQUIRES: hasRoom().
     void keep(const std::uint8_t* page) {
-        pages_.grow(count_ * kPage, kPage);
-        std::memcpy(pages_.data() + count_ * kPage, page, kPage);
+        if (count_ % kBlockPages == 0)
+            blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
+        std::memcpy(this->page(count_), page, kPage);
         ++count_;
     }
     std::size_t size() const { return count_; }
-    // Page `i`, valid until the next keep().
-    std::uint8_t* page(std::size_t i) { return pages_.data() + i * kPage; }
+    std::uint8_t* page(std::size_t i) { return blocks_[i / kBlockPages].get() + i % kBlockPages * kPage; }
 
   private:
-    LargeBuffer pages_;
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockPages = kBlock / kPage;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
     std::size_t count_ = 0;
     std::size_t limit_;
 };
