@@ -166,9 +166,12 @@ int main(int argc, char** argv) {
         const std::string bagDat = dir + (cdx ? "/bench.cdx" : "/bdat.ntx");
         for (int threads : gThreads) {
             // Every round builds into new files: a replaced tag would first free the pages of the old one.
-            ordListClear();
+            // The table is closed while the old files go, so that the clock does not time the system
+            // dropping an open structural bag's pages when the new one replaces it.
+            dbCloseAll();
             std::filesystem::remove(bagName);
             std::filesystem::remove(bagDat);
+            dbUseArea(true, engine, file, "BENCH", false);
             setBuildWorkers(threads);
             const std::string suffix = "/" + std::to_string(threads);
             {

@@ -551,13 +551,22 @@ bool CdxFile::adoptFreeChain() {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> chain;  // page, next page
     bool sound = used.has_value();
     std::vector<bool> seen(sound ? used->size() : 0, false);
+    // The links are read through a block of the pages from the one asked for on: a chain freed by a
+    // rebuild runs mostly forward through the file, one page after the other.
+    constexpr std::uint64_t kBlock = std::uint64_t(128) * CdxNode::kPageSize;
+    std::vector<std::uint8_t> block;
+    std::uint64_t blockStart = 0;
     for (std::uint32_t off = header_.freeList; sound && off != 0 && off != CdxTagHeader::kNone;) {
         const std::size_t index = off / CdxNode::kPageSize;
         sound = off % CdxNode::kPageSize == 0 && index < used->size() && !(*used)[index] && !seen[index];
         if (!sound) break;
         seen[index] = true;
-        std::uint8_t link[4];
-        read(off, link, sizeof link);
+        if (block.empty() || off < blockStart || off + 4 > blockStart + block.size()) {
+            blockStart = off;
+            block.resize(std::size_t(std::min<std::uint64_t>(kBlock, size_ - off)));
+            read(off, block.data(), block.size());
+        }
+        const std::uint8_t* link = block.data() + (off - blockStart);
         chain.emplace_back(off, le32(link) == CdxTagHeader::kNone ? 0 : le32(link));
         off = chain.back().second;
     }

@@ -1,5 +1,7 @@
 #include "platform/dbe/cdx_used_pages.h"
 
+#include <algorithm>
+
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_interior.h"
 #include "platform/dbe/cdx_leaf.h"
@@ -21,29 +23,47 @@ class UsedPages {
     }
 
     // Marks the nodes of the tree under `root`; with `tags` set (the directory) collects its entries' record
-    // numbers, the offsets of the tag headers.
+    // numbers, the offsets of the tag headers. Level by level, each level's pages read in runs of nearby
+    // pages: one larger read costs less than a call per page.
     bool markTree(std::uint32_t root, int keyLen, std::vector<std::uint32_t>* tags) {
-        std::vector<std::uint32_t> pending{root};
-        std::uint8_t page[kPage];
-        while (!pending.empty()) {
-            const std::uint32_t off = pending.back();
-            pending.pop_back();
-            if (!inFile(off, kPage)) return false;
-            if (used_[off / kPage]) continue;  // a header or a node met twice: not followed again
-            used_[off / kPage] = true;
-            file_.read(off, page, kPage);
-            const std::uint16_t attr = le16(page);
-            if (attr > 3) return false;
-            if (attr & CdxNode::kLeaf) {
-                if (!tags) continue;
-                CdxNode n;
-                if (!CdxLeaf::decode(page, keyLen, ' ', n)) return false;
-                tags->insert(tags->end(), n.recnos.begin(), n.recnos.end());
-                continue;
+        constexpr std::uint32_t kRunPages = 256;
+        constexpr std::uint32_t kGapPages = 4;
+        std::vector<std::uint32_t> level{root};
+        std::vector<std::uint8_t> run;
+        while (!level.empty()) {
+            std::vector<std::uint32_t> fresh;  // pages not met before, in file order
+            for (const std::uint32_t off : level) {
+                if (!inFile(off, kPage)) return false;
+                if (used_[off / kPage]) continue;  // a header or a node met twice: not followed again
+                used_[off / kPage] = true;
+                fresh.push_back(off);
             }
-            CdxNode n;
-            if (!CdxInterior::decode(page, keyLen, n)) return false;
-            pending.insert(pending.end(), n.children.begin(), n.children.end());
+            std::sort(fresh.begin(), fresh.end());
+            std::vector<std::uint32_t> below;
+            for (std::size_t i = 0; i < fresh.size();) {
+                std::size_t end = i + 1;
+                while (end < fresh.size() && fresh[end] - fresh[end - 1] <= kGapPages * kPage &&
+                       fresh[end] - fresh[i] < (kRunPages - 1) * kPage)
+                    ++end;
+                run.resize(fresh[end - 1] - fresh[i] + kPage);
+                file_.read(fresh[i], run.data(), run.size());
+                for (std::size_t j = i; j < end; ++j) {
+                    const std::uint8_t* page = run.data() + (fresh[j] - fresh[i]);
+                    const std::uint16_t attr = le16(page);
+                    if (attr > 3) return false;
+                    CdxNode n;
+                    if (attr & CdxNode::kLeaf) {
+                        if (!tags) continue;
+                        if (!CdxLeaf::decode(page, keyLen, ' ', n)) return false;
+                        tags->insert(tags->end(), n.recnos.begin(), n.recnos.end());
+                        continue;
+                    }
+                    if (!CdxInterior::decode(page, keyLen, n)) return false;
+                    below.insert(below.end(), n.children.begin(), n.children.end());
+                }
+                i = end;
+            }
+            level.swap(below);
         }
         return true;
     }

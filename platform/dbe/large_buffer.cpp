@@ -140,6 +140,19 @@ bool LargeBuffer::reuseKept(std::size_t most) {
     return true;
 }
 
+bool LargeBuffer::takeKept(std::size_t bytes) {
+    Pool::Block kept;
+    if (data_ || !pool().take(bytes, kept)) return false;
+    if (kept.size < bytes / 2) {
+        pool().give(kept);
+        return false;
+    }
+    data_ = static_cast<std::uint8_t*>(kept.data);
+    capacity_ = kept.size;
+    reserve(bytes);
+    return true;
+}
+
 void LargeBuffer::grow(std::size_t used, std::size_t bytes) {
     if (used + bytes <= capacity_) return;
     reserve(std::max(used + bytes, capacity_ + capacity_ / 2));

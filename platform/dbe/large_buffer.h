@@ -27,6 +27,10 @@ class LargeBuffer {
     // On an empty buffer: takes the largest kept block of at most `most` bytes as it is, and answers whether
     // there was one.
     bool reuseKept(std::size_t most);
+    // On an empty buffer: takes the smallest kept block of at least `bytes` bytes, or else the largest kept
+    // one when it holds at least half as many, grown to `bytes`; answers whether there was one (no more than
+    // half the memory is fresh).
+    bool takeKept(std::size_t bytes);
     // Room for `bytes` more after the first `used`, growing by at least half the capacity at a time.
     void grow(std::size_t used, std::size_t bytes);
     std::uint8_t* data() const { return data_; }

@@ -50,6 +50,8 @@ class OrderSorter {
     void setUnique(bool unique) { unique_ = unique; }
     std::uint64_t size() const { return total_; }
     int runsWritten() const { return int(runs_.size()); }
+    // Whether finish() distributed the entries into a second area and sorted them there in groups.
+    bool sortedInGroups() const { return sortedInGroups_; }
 
     // The sorted entries; the stream reads the sorter's runs, so the sorter must outlive it. Raises genCode
     // 74 when a run cannot be written or read back.
@@ -78,6 +80,7 @@ class OrderSorter {
     std::uint64_t total_ = 0;
     int workers_ = 1;
     bool unique_ = false;
+    bool sortedInGroups_ = false;
     friend class SortedRunMerge;
 };
 

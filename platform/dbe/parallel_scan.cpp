@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,8 +73,12 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
     // shows the last record that way now); else this thread reads the chunks into buffers that circulate.
     std::vector<char> probe(recordLength);
     const bool direct = table.readRecordsConcurrently(last_, 1, probe.data());
-    std::vector<std::vector<char>> buffers(std::size_t(workers) * (direct ? 1 : 2) + (direct ? 0 : 1));
-    for (auto& b : buffers) b.resize(recordLength * chunkRecords_);
+    // Left unset: each is filled before it is read. A worker reading its own chunks makes its buffer itself,
+    // so that the workers' first touches of that memory come at once rather than one after another here.
+    const std::size_t bufferBytes = recordLength * chunkRecords_;
+    std::vector<std::unique_ptr<char[]>> buffers(std::size_t(workers) * (direct ? 1 : 2) + (direct ? 0 : 1));
+    if (!direct)
+        for (auto& b : buffers) b = std::make_unique_for_overwrite<char[]>(bufferBytes);
 
     Shared s;
     s.done.assign(chunks_, 0);
@@ -101,6 +106,7 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
                 &areas.place(std::make_unique<WorkArea>(number, alias, engine, fileName, std::move(ownView)));
             areas.select(number);
             task = make(*va);
+            if (direct) buffers[ownBuffer] = std::make_unique_for_overwrite<char[]>(bufferBytes);
         } catch (...) {
             task.reset();
         }
@@ -117,8 +123,8 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
             const std::uint32_t from = chunkFirst(chunk), count = chunkCount(chunk);
             if (direct) buffer = ownBuffer;
             // A chunk the worker could not read stays incomplete: this thread reads it again and raises.
-            bool ok = !direct || table.readRecordsConcurrently(from, count, buffers[buffer].data());
-            view->show(from, count, buffers[buffer].data());
+            bool ok = !direct || table.readRecordsConcurrently(from, count, buffers[buffer].get());
+            view->show(from, count, buffers[buffer].get());
             try {
                 for (std::uint32_t r = from; ok && r < from + count; ++r) {
                     va->loadRecord(r);
@@ -190,7 +196,7 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
             }
             report(doneNow);
             const std::uint32_t from = chunkFirst(c), count = chunkCount(c);
-            char* dst = buffers[buffer].data();
+            char* dst = buffers[buffer].get();
             for (std::uint32_t r = from; r < from + count; ++r, dst += recordLength) table.readRecord(r, dst);
             {
                 std::lock_guard lock(s.mutex);

@@ -14,4 +14,12 @@ namespace xpp {
 // particular order. REQUIRES: width is a multiple of 8.
 void sortRecords(std::uint8_t* records, int width, std::size_t count);
 
+// Sorts the `count` records at `records` into `into` (room for as many) on `threads` threads: the records
+// are distributed by their first bytes that differ into groups, each thread moving its share of the records
+// to their places, and the groups sorted side by side. Answers false, with nothing written, where that
+// would not share the work (fewer than two threads, too few records, all records alike in their first
+// bytes, or one group bigger than a thread's share); the caller then sorts otherwise.
+bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int width, std::size_t count,
+                     int threads);
+
 }  // namespace xpp

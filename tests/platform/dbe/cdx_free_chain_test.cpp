@@ -3,6 +3,7 @@
 // leads through unused pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "platform/dbe/cdx_bag.h"
@@ -145,6 +146,31 @@ TEST_F(CdxFreeChain, AChainFoundInTheFileIsUsedOnlyThroughUnusedPages) {
             EXPECT_EQ(le32(dbetest::readByteVector(bag).data() + 4), 0u) << "the chain is dropped";
         }
     }
+}
+
+// A chain that another program left running backwards and jumping through the file is followed link by
+// link: every free page is handed out in the chain's order before the file grows.
+TEST_F(CdxFreeChain, AChainInAnyPageOrderIsHandedOutInItsOrder) {
+    ordCreate("", "BYNUM", "NUM");
+    ordDestroy("BYNAME");  // frees the first tree's pages
+    dbCloseArea();
+    auto bytes = dbetest::readByteVector(bag);
+    std::vector<std::uint32_t> pages = walkFreeChain(bag);
+    ASSERT_GE(pages.size(), 4u);
+    // Backwards, then every other page from each end in turn.
+    std::sort(pages.rbegin(), pages.rend());
+    std::vector<std::uint32_t> order;
+    for (std::size_t lo = 0, hi = pages.size(); lo < hi;) {
+        order.push_back(pages[lo++]);
+        if (lo < hi) order.push_back(pages[--hi]);
+    }
+    put32(bytes.data() + 4, order.front());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        put32(bytes.data() + order[i], i + 1 < order.size() ? order[i + 1] : 0);
+    dbetest::writeBytes(bag, bytes);
+    auto f = CdxFile::open(bag, false);
+    for (const std::uint32_t expected : order) ASSERT_EQ(f->allocate(), expected);
+    EXPECT_EQ(f->allocate(), bytes.size()) << "then a new page at the end";
 }
 
 }  // namespace

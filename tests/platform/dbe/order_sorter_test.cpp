@@ -16,6 +16,7 @@ struct SortCase {
     bool expectRuns;
     int fewValuesUpTo = 9;  // leading key bytes drawn from three values only
     int threads = 1;        // sorting what is held in memory (parts of at least 32,768 entries each)
+    bool kept = false;      // memory for a second area is at hand: sorted in groups there
 };
 
 TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
@@ -35,6 +36,11 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
         {20, {true, true}, OrderSorter::kDefaultMemoryBound, 140000, false, 9, 3},
         {4, {false, false}, OrderSorter::kDefaultMemoryBound, 100000, false, 2, 7},
         {12, {false, false}, 2400000, 300000, true, 9, 4},
+        // The same distributed into a second area and sorted in groups.
+        {12, {false, false}, OrderSorter::kDefaultMemoryBound, 200000, false, 9, 5, true},
+        {20, {true, true}, OrderSorter::kDefaultMemoryBound, 140000, false, 9, 3, true},
+        {4, {false, false}, OrderSorter::kDefaultMemoryBound, 100000, false, 2, 7, true},
+        {12, {false, false}, 4800000, 400000, true, 9, 4, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.keyLength << " desc " << c.order.keysDescending << " bound "
@@ -45,6 +51,14 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
             std::uint32_t recno;
         };
         std::vector<E> all;
+        if (c.kept) {
+            // Two blocks given back: the one the entries are gathered in, and the second area.
+            const std::size_t bytes =
+                std::size_t(c.entries) * std::size_t(OrderSorter::entryWidth(c.keyLength));
+            LargeBuffer spare, second;
+            spare.reserve(bytes);
+            second.reserve(bytes);
+        }
         OrderSorter sorter(c.keyLength, c.order, c.memoryBound);
         sorter.setWorkers(c.threads);
         for (int i = 0; i < c.entries; ++i) {
@@ -59,6 +73,7 @@ TEST(OrderSorterTest, SortsInMemoryAndThroughMergedRunsInTheEntryOrder) {
         EXPECT_EQ(sorter.size(), std::uint64_t(c.entries));
         auto stream = sorter.finish();
         EXPECT_EQ(sorter.runsWritten() > 0, c.expectRuns);
+        EXPECT_EQ(sorter.sortedInGroups(), c.kept);
         EXPECT_EQ(stream->size(), std::uint64_t(c.entries));
         std::sort(all.begin(), all.end(),
                   [&](const E& a, const E& b) { return c.order.less(a.key, a.recno, b.key, b.recno); });
