@@ -1,6 +1,7 @@
 #include "platform/dbe/cdx_file.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,14 +196,25 @@ void CdxFile::writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::s
     pauseAfterOrderWrite();
 }
 
-void CdxFile::writeAllocated(std::uint32_t offset, const std::uint8_t* pages, std::size_t count) const {
-    const std::size_t len = count * CdxNode::kPageSize;
-    std::size_t done = 0;
-    while (done < len) {
-        const ssize_t n = ::pwrite(fd_, pages + done, len - done, static_cast<off_t>(offset + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) cdxOsError(XPP_ERR_WRITE, path_, errno, "write");
-        done += static_cast<std::size_t>(n);
+void CdxFile::writeAllocated(std::uint32_t offset, const std::uint8_t* const* pages,
+                             std::size_t count) const {
+    constexpr std::size_t kPage = CdxNode::kPageSize;
+    constexpr std::size_t kMostAtOnce = 256;  // well below IOV_MAX
+    iovec parts[kMostAtOnce];
+    std::size_t first = 0;  // the first page not yet written whole
+    std::size_t into = 0;   // bytes of it already written
+    while (first < count) {
+        const std::size_t n = std::min(count - first, kMostAtOnce);
+        for (std::size_t i = 0; i < n; ++i) parts[i] = {const_cast<std::uint8_t*>(pages[first + i]), kPage};
+        parts[0].iov_base = static_cast<std::uint8_t*>(parts[0].iov_base) + into;
+        parts[0].iov_len -= into;
+        const ssize_t w = ::pwritev(fd_, parts, static_cast<int>(n),
+                                    static_cast<off_t>(std::uint64_t(offset) + first * kPage + into));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) cdxOsError(XPP_ERR_WRITE, path_, errno, "write");
+        const std::size_t done = into + static_cast<std::size_t>(w);
+        first += done / kPage;
+        into = done % kPage;
     }
     pauseAfterOrderWrite();
 }
@@ -500,6 +512,14 @@ void CdxFile::putPage(std::uint32_t offset, const std::uint8_t* page) {
 }
 
 std::uint32_t CdxFile::allocate(int pages) {
+    return take(pages, true);
+}
+
+std::uint32_t CdxFile::allocateUnwritten() {
+    return take(1, false);
+}
+
+std::uint32_t CdxFile::take(int pages, bool zero) {
     if (pages == 1 && header_.freeList != 0 && (freeLinks_.count(header_.freeList) || adoptFreeChain())) {
         const std::uint32_t off = header_.freeList;
         const auto link = freeLinks_.find(off);
@@ -512,8 +532,16 @@ std::uint32_t CdxFile::allocate(int pages) {
     const std::uint64_t end = (size_ + CdxNode::kPageSize - 1) / CdxNode::kPageSize * CdxNode::kPageSize;
     if (end + std::uint64_t(pages) * CdxNode::kPageSize > 0x7FFFFE00u)
         cdxError(XPP_ERR_WRITE, path_, "Index file is full");
-    std::uint8_t zero[CdxNode::kPageSize] = {};
-    for (int i = 0; i < pages; ++i) write(end + std::uint64_t(i) * CdxNode::kPageSize, zero, sizeof zero);
+    if (!zero) {
+        if (readOnly_) cdxError(XPP_ERR_READONLY, path_, "File is opened read only");
+        const std::size_t len = std::size_t(pages) * CdxNode::kPageSize;
+        stale(end, len);
+        size_ = end + len;
+        dirty_ = true;
+        return static_cast<std::uint32_t>(end);
+    }
+    std::uint8_t blank[CdxNode::kPageSize] = {};
+    for (int i = 0; i < pages; ++i) write(end + std::uint64_t(i) * CdxNode::kPageSize, blank, sizeof blank);
     return static_cast<std::uint32_t>(end);
 }
 

@@ -93,6 +93,10 @@ class CdxFile {
     // consecutive pages at the end. A free list this open did not write is used only when every link leads
     // to a page inside the file that no header or tree uses; otherwise it is dropped.
     std::uint32_t allocate(int pages = 1);
+    // One page as allocate() takes it, except that a page at the end of the file is not written: the file
+    // counts it as its own (later pages come after it), and the caller writes it (writeAllocated) before
+    // anything that leads to it is committed.
+    std::uint32_t allocateUnwritten();
     // Puts the page at `offset` on the free list. A free page holds the next free page's offset in its first
     // four bytes (little-endian, 0 ends the list) and zeros after; the list's head is at header offset 4.
     void release(std::uint32_t offset);
@@ -101,9 +105,9 @@ class CdxFile {
     // REQUIRES: the pages are distinct node pages of this file.
     void releaseAll(const std::vector<std::uint32_t>& pages);
     // Writes whole pages straight to the file, on any thread, beside other such writes: nothing of the
-    // file's state changes. REQUIRES: the pages were allocated and their held bytes written (no batch
-    // holds them), and the file is marked changed.
-    void writeAllocated(std::uint32_t offset, const std::uint8_t* pages, std::size_t count) const;
+    // file's state changes. `pages[i]` (anywhere in memory) goes to offset + i pages. REQUIRES: the pages
+    // were allocated and their held bytes written (no batch holds them), and the file is marked changed.
+    void writeAllocated(std::uint32_t offset, const std::uint8_t* const* pages, std::size_t count) const;
 
     // Ends an update: writes the held pages, bumps the change counter and writes the file header's root, free
     // list and counter.
@@ -167,6 +171,8 @@ class CdxFile {
     // Checks the free list that the header names against the pages in use and, when it is sound, remembers
     // its links; answers whether its head can be taken. An unsound list is dropped (false).
     bool adoptFreeChain();
+    // allocate(); with `zero` false, pages at the end of the file are counted but not written.
+    std::uint32_t take(int pages, bool zero);
     void checkNodeOffset(std::uint32_t offset);
     // The bytes of the page at `offset` (checked by checkNodeOffset), valid until the next read or write.
     // Reads runs of pages ahead while the misses come in file order.

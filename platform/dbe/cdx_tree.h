@@ -93,9 +93,11 @@ class CdxTree {
     using EntryAt = std::function<void(std::uint64_t i, const std::uint8_t*& key, std::uint32_t& recno,
                                        std::string& scratch)>;
     // As build() over the entries at(0) .. at(count - 1), with the same bytes; large trees are packed on
-    // the threads buildWorkers() grants: the leaves' bounds found side by side, their pages placed as one
-    // thread would place them, then filled and written side by side.
-    void buildFrom(const EntryAt& at, std::uint64_t count);
+    // the threads buildWorkers() grants: the leaves found and packed side by side, their pages placed as
+    // one thread would place them, then linked and written side by side. The packed leaves are kept until
+    // their places are known, `keptBytes` of them at most (leaves beyond are packed again when written).
+    static constexpr std::size_t kKeptLeafBytes = std::size_t(64) << 20;
+    void buildFrom(const EntryAt& at, std::uint64_t count, std::size_t keptBytes = kKeptLeafBytes);
     // Removes every entry.
     void clear();
     // Frees every node and the header pages; the tree must not be used afterwards.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -21,10 +23,37 @@ namespace xpp {
 namespace {
 
 constexpr std::uint32_t kNone = CdxNode::kNone;
+constexpr std::size_t kPage = CdxNode::kPageSize;
+
+// The leaf pages one thread packed, in the order it found them, without their links; at most `limit`. They
+// lie in blocks of 1 MB from the heap, which stay where they are as more come: the program-wide pool of large
+// buffers is left to the buffers of the sort, which later builds reuse.
+class KeptLeaves {
+  public:
+    explicit KeptLeaves(std::size_t limit) : limit_(limit) {}
+    bool hasRoom() const { return count_ < limit_; }
+    // REQUIRES: hasRoom().
+    void keep(const std::uint8_t* page) {
+        if (count_ % kBlockPages == 0)
+            blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kBlock));
+        std::memcpy(this->page(count_), page, kPage);
+        ++count_;
+    }
+    std::size_t size() const { return count_; }
+    std::uint8_t* page(std::size_t i) { return blocks_[i / kBlockPages].get() + i % kBlockPages * kPage; }
+
+  private:
+    static constexpr std::size_t kBlock = std::size_t(1) << 20;
+    static constexpr std::size_t kBlockPages = kBlock / kPage;
+    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+    std::size_t count_ = 0;
+    std::size_t limit_;
+};
 
 struct LevelBuilder {
     CdxNode cur;
-    bool any = false;  // a node of this level was already written
+    bool any = false;         // a node of this level was already written
+    std::uint32_t image = 0;  // placing: where the page of `cur` goes among the interior pages
 };
 
 // Fills the levels of a new tree bottom-up, every node as full as it goes, and writes each node when the
@@ -37,8 +66,13 @@ class TreeWriter {
                const std::function<void(const std::string&)>& corrupt)
         : file_(file), keyLen_(keyLen), pad_(pad), corrupt_(corrupt), leaf_(keyLen) {}
 
-    // Starts the first leaf at a newly allocated page.
-    void start() { leafOffset_ = file_.allocate(); }
+    // Starts the first leaf at a newly allocated page. With `placeOnly` the writer writes nothing: leaves are
+    // only placed (leafPlaced), interior nodes are encoded into interiorPage(), and every page it takes is
+    // listed in placed() for the caller to write; pages at the end of the file are not written meanwhile.
+    void start(bool placeOnly = false) {
+        placing_ = placeOnly;
+        leafOffset_ = placeOnly ? take(leaves_++) : file_.allocate();
+    }
 
     // Adds the next leaf entry; false (nothing added) when it does not come after the entry added before.
     bool add(const std::uint8_t* k, std::uint32_t r) {
@@ -64,15 +98,15 @@ class TreeWriter {
         return true;
     }
 
-    // Leaves packed elsewhere: the leaf at leafOffset() ends with (k, r), and (with `more`) the next one is
-    // placed, taking pages in the order add() takes them.
+    // Leaves packed and written elsewhere: the leaf at leafOffset() ends with (k, r), and (with `more`) the
+    // next one is placed, taking pages in the order add() takes them (see start()).
     std::uint32_t leafOffset() const { return leafOffset_; }
     void leafPlaced(const std::uint8_t* k, std::uint32_t r, bool more) {
         std::memcpy(last_, k, static_cast<std::size_t>(keyLen_));
         lastRec_ = r;
         havePrev_ = true;
         if (!more) return;
-        const std::uint32_t nextOff = file_.allocate();
+        const std::uint32_t nextOff = take(leaves_++);
         leafAny_ = true;
         addInterior(1, last_, lastRec_, leafOffset_);
         leafLeft_ = leafOffset_;
@@ -103,7 +137,30 @@ class TreeWriter {
         return kNone;  // not reached: the top level always has a single node
     }
 
+    // Placing: the pages taken, in the order taken; `item` is a leaf's number or kInterior plus the number
+    // of an interior node's page (interiorPage()).
+    static constexpr std::uint32_t kInterior = 0x80000000u;
+    struct Placed {
+        std::uint32_t offset;
+        std::uint32_t item;
+    };
+    const std::vector<Placed>& placed() const { return placed_; }
+    std::uint8_t* interiorPage(std::uint32_t image) { return interior_.data() + std::size_t(image) * kPage; }
+
   private:
+    std::uint32_t take(std::uint32_t item) {
+        const std::uint32_t off = file_.allocateUnwritten();
+        placed_.push_back({off, item});
+        return off;
+    }
+    // A page for an interior node of `b`.
+    std::uint32_t takeInterior(LevelBuilder& b) {
+        if (!placing_) return file_.allocate();
+        b.image = static_cast<std::uint32_t>(interior_.size() / kPage);
+        interior_.resize(interior_.size() + kPage);
+        return take(kInterior | b.image);
+    }
+
     void writeLeaf(std::uint16_t root, std::uint32_t right) {
         file_.putPage(leafOffset_, leaf_.finish(CdxNode::kLeaf | root, leafLeft_, right));
     }
@@ -111,11 +168,13 @@ class TreeWriter {
     void addInterior(std::size_t lvl, const std::uint8_t* k, std::uint32_t r, std::uint32_t child) {
         if (levels_.size() <= lvl) {
             levels_.resize(lvl + 1);
-            reset(levels_[lvl], file_.allocate(), kNone);
+            const std::uint32_t off = takeInterior(levels_[lvl]);
+            reset(levels_[lvl], off, kNone);
         }
         LevelBuilder* b = &levels_[lvl];
         if (static_cast<int>(b->cur.size()) >= CdxInterior::capacity(keyLen_)) {
-            const std::uint32_t nextOff = file_.allocate();
+            LevelBuilder next;
+            const std::uint32_t nextOff = takeInterior(next);
             b = &levels_[lvl];
             b->cur.right = nextOff;
             write(*b);
@@ -123,6 +182,7 @@ class TreeWriter {
             std::memcpy(last, b->cur.key(b->cur.size() - 1), static_cast<std::size_t>(keyLen_));
             const std::uint32_t lastRec = b->cur.recnos.back(), written = b->cur.offset;
             b->any = true;
+            b->image = next.image;
             reset(*b, nextOff, written);
             addInterior(lvl + 1, last, lastRec, written);
             b = &levels_[lvl];
@@ -141,7 +201,9 @@ class TreeWriter {
         b.cur.children.clear();
     }
     void write(const LevelBuilder& b) {
-        if (!file_.putNode(b.cur, pad_, false)) corrupt_("node does not fit");
+        const bool fits =
+            placing_ ? CdxInterior::encode(b.cur, interiorPage(b.image)) : file_.putNode(b.cur, pad_, false);
+        if (!fits) corrupt_("node does not fit");
     }
 
     CdxFile& file_;
@@ -156,6 +218,10 @@ class TreeWriter {
     std::uint32_t lastRec_ = 0;
     bool havePrev_ = false;
     std::vector<LevelBuilder> levels_;  // interior levels by height; [0] is unused
+    bool placing_ = false;
+    std::uint32_t leaves_ = 0;            // placing: leaves placed so far
+    std::vector<Placed> placed_;          // placing: the pages taken
+    std::vector<std::uint8_t> interior_;  // placing: the interior nodes' pages
 };
 
 }  // namespace
@@ -177,11 +243,8 @@ void CdxTree::build(const Source& src) {
     file_.commit();
 }
 
-void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
-    // Below this many entries threads cost more than they save.
-    constexpr std::uint64_t kLeastForThreads = 65536;
-    const int workers = count >= kLeastForThreads ? buildWorkers(count) : 1;
-    if (workers <= 1) {
+void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count, std::size_t keptBytes) {
+    auto inOrder = [&] {
         std::uint64_t i = 0;
         std::string scratch;
         build([&](const std::uint8_t*& key, std::uint32_t& recno) {
@@ -189,17 +252,21 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
             at(i++, key, recno, scratch);
             return true;
         });
-        return;
-    }
+    };
+    // Below this many entries threads cost more than they save.
+    constexpr std::uint64_t kLeastForThreads = 65536;
+    const int workers = count >= kLeastForThreads ? buildWorkers(count) : 1;
+    if (workers <= 1) return inOrder();
     const auto keyBytes = static_cast<std::size_t>(keyLen_);
     // The end of the leaf that starts at entry `from`: a leaf holds what fits from its first entry on,
-    // whatever came before it. An entry that is not after the one looked at before sets `disorder`.
+    // whatever came before it. Its page, without its links, goes to `keep` while it has room. An entry that
+    // is not after the one looked at before sets `disorder`.
     class Bounds {
       public:
         Bounds(CdxTree& tree, const EntryAt& at, std::uint64_t count)
             : tree_(tree), at_(at), count_(count), packer_(tree.keyLen_) {}
         bool disorder = false;
-        std::uint64_t leafEnd(std::uint64_t from) {
+        std::uint64_t leafEnd(std::uint64_t from, KeptLeaves& keep) {
             const int len = tree_.keyLen_;
             packer_.reset();
             std::uint64_t i = from;
@@ -220,6 +287,7 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
                 havePrev_ = true;
             }
             if (i == from && from < count_) tree_.corrupt("node does not fit");
+            if (keep.hasRoom()) keep.keep(packer_.finish(CdxNode::kLeaf, kNone, kNone));
             return i;
         }
 
@@ -234,20 +302,27 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
         bool havePrev_ = false;
     };
     // Each thread follows the leaves from the start of its stretch as if a leaf began there, a little past
-    // its end; where its leaves meet those that start at entry 0, the two agree from there on.
+    // its end, and keeps their pages; where its leaves meet those that start at entry 0, the two agree from
+    // there on.
     const auto parts = static_cast<std::size_t>(workers);
     std::vector<std::uint64_t> stretch(parts + 1);
     for (std::size_t p = 0; p <= parts; ++p) stretch[p] = count * p / parts;
     std::vector<std::vector<std::uint64_t>> starts(parts);
+    std::vector<std::uint64_t> ends(parts);           // where the last leaf of each stretch ends
+    std::vector<KeptLeaves> kept;                     // each stretch's, then the calling thread's
+    const std::size_t keptPages = keptBytes / kPage;  // over all threads
+    for (std::size_t p = 0; p < parts; ++p) kept.emplace_back(keptPages / parts);
     std::vector<unsigned char> disorder(parts, 0);
     std::vector<std::function<void()>> jobs;
     for (std::size_t p = 0; p < parts; ++p)
         jobs.push_back([&, p] {
             Bounds b(*this, at, count);
-            for (std::uint64_t i = stretch[p]; i < stretch[p + 1];) {
+            std::uint64_t i = stretch[p];
+            while (i < stretch[p + 1]) {
                 starts[p].push_back(i);
-                i = b.leafEnd(i);
+                i = b.leafEnd(i, kept[p]);
             }
+            ends[p] = i;
             disorder[p] = b.disorder;
         });
     runSideBySide(jobs);
@@ -265,49 +340,103 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
     }
     for (unsigned char d : disorder)
         if (d) cdxError(XPP_ERR_CORRUPT, file_.path(), "Index build: entries out of order");
-    // The leaves as one thread finds them: each stretch's own once they meet, else followed here.
-    std::vector<std::uint64_t> leaves = std::move(starts[0]);
-    {
-        Bounds b(*this, at, count);
-        std::uint64_t next = leaves.empty() ? 0 : b.leafEnd(leaves.back());
-        for (std::size_t p = 1; p < parts; ++p) {
+    // From the end of each stretch's leaves, the leaves are followed on into the next stretch until they meet
+    // that stretch's own, for every stretch at once. Where the stretch before ends on a true leaf (its own
+    // leaves met the true ones), these are the true leaves.
+    struct Bridge {
+        std::vector<std::uint64_t> starts;
+        std::uint64_t end = 0;  // where its last leaf ends
+        std::size_t meet = 0;   // with `met`: the next stretch's own leaf it meets
+        bool met = false;
+    };
+    std::vector<Bridge> bridges(parts);  // [p]: from ends[p - 1] into stretch p; [0] is unused
+    std::size_t used = 0;
+    for (const KeptLeaves& k : kept) used += k.size();
+    for (std::size_t p = 1; p < parts; ++p)
+        kept.emplace_back((keptPages - used) / parts);  // kept[parts + p - 1]
+    jobs.clear();
+    for (std::size_t p = 1; p < parts; ++p)
+        jobs.push_back([&, p] {
+            Bounds b(*this, at, count);
+            Bridge& bridge = bridges[p];
             const std::vector<std::uint64_t>& own = starts[p];
+            std::uint64_t next = ends[p - 1];
             while (next < stretch[p + 1]) {
                 const auto meet = std::lower_bound(own.begin(), own.end(), next);
                 if (meet != own.end() && *meet == next) {
-                    leaves.insert(leaves.end(), meet, own.end());
-                    next = b.leafEnd(own.back());
+                    bridge.met = true;
+                    bridge.meet = static_cast<std::size_t>(meet - own.begin());
                     break;
                 }
-                leaves.push_back(next);
-                next = b.leafEnd(next);
+                bridge.starts.push_back(next);
+                next = b.leafEnd(next, kept[parts + p - 1]);
+            }
+            bridge.end = next;
+        });
+    runSideBySide(jobs);
+    // The leaves as one thread finds them: each stretch's own once they meet, the bridges' before, else
+    // (where a bridge did not start on a true leaf) followed and kept here; a stretch's own leaves before
+    // the meeting point are left unused. Each leaf's page is known by its keeper and place there (kNotKept:
+    // none).
+    constexpr std::uint32_t kNotKept = ~std::uint32_t(0);
+    std::vector<std::uint64_t> leaves;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> keptAt;
+    auto take = [&](std::uint64_t start, std::size_t keeper, std::size_t k) {
+        leaves.push_back(start);
+        keptAt.emplace_back(k < kept[keeper].size() ? static_cast<std::uint32_t>(keeper) : kNotKept,
+                            static_cast<std::uint32_t>(k));
+    };
+    {
+        used = 0;
+        for (const KeptLeaves& k : kept) used += k.size();
+        kept.emplace_back(keptPages - std::min(used, keptPages));
+        const std::size_t mine = kept.size() - 1;
+        for (std::size_t k = 0; k < starts[0].size(); ++k) take(starts[0][k], 0, k);
+        Bounds b(*this, at, count);
+        std::uint64_t next = ends[0];
+        for (std::size_t p = 1; p < parts; ++p) {
+            const std::vector<std::uint64_t>& own = starts[p];
+            std::size_t meet = own.size();
+            if (next == ends[p - 1]) {
+                const Bridge& bridge = bridges[p];
+                for (std::size_t k = 0; k < bridge.starts.size(); ++k)
+                    take(bridge.starts[k], parts + p - 1, k);
+                next = bridge.end;
+                if (bridge.met) meet = bridge.meet;
+            } else {
+                while (next < stretch[p + 1]) {
+                    const auto found = std::lower_bound(own.begin(), own.end(), next);
+                    if (found != own.end() && *found == next) {
+                        meet = static_cast<std::size_t>(found - own.begin());
+                        break;
+                    }
+                    const std::size_t k = kept[mine].size();
+                    const std::uint64_t start = next;
+                    next = b.leafEnd(next, kept[mine]);
+                    take(start, mine, k);
+                }
+            }
+            if (meet < own.size()) {
+                for (std::size_t k = meet; k < own.size(); ++k) take(own[k], p, k);
+                next = ends[p];
             }
         }
     }
-    if (leaves.size() < 2) {
-        // One leaf is the root: written as one thread writes it.
-        std::uint64_t i = 0;
-        std::string scratch;
-        build([&](const std::uint8_t*& key, std::uint32_t& recno) {
-            if (i >= count) return false;
-            at(i++, key, recno, scratch);
-            return true;
-        });
-        return;
-    }
+    starts.clear();
+    if (leaves.size() < 2) return inOrder();  // one leaf is the root: written as one thread writes it
 
     // The pages of the leaves and the interior nodes, taken in the order one thread takes them; the interior
-    // nodes are written here.
+    // nodes are made here. Nothing is written yet: pages at the end of the file are written once, with
+    // their content, and the header leads to the new tree only once every page is written.
     const std::uint32_t oldRoot = root();
+    const std::function<void(const std::string&)> fail = [this](const std::string& what) { corrupt(what); };
+    TreeWriter writer(file_, keyLen_, pad_, fail);
     std::vector<std::uint32_t> offsets(leaves.size());
-    std::uint32_t newRoot = kNone;
     {
+        // Pages an enclosing batch still holds go out first: the pages below are written past it.
         CdxFile::Batch batch(file_);
-        const std::function<void(const std::string&)> fail = [this](const std::string& what) {
-            corrupt(what);
-        };
-        TreeWriter writer(file_, keyLen_, pad_, fail);
-        writer.start();
+        batch.flush();
+        writer.start(true);
         std::string scratch;
         for (std::size_t j = 0; j < leaves.size(); ++j) {
             const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
@@ -317,44 +446,67 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
             offsets[j] = writer.leafOffset();
             writer.leafPlaced(k, r, j + 1 < leaves.size());
         }
-        newRoot = writer.finish(true);
-        batch.flush();  // the leaves' pages, still empty, are written before the leaves themselves
     }
-    // The leaves, side by side: each thread packs a stretch of them and writes runs of adjacent pages.
+    const std::uint32_t newRoot = writer.finish(true);
+    // Every page, side by side: each thread takes a share of the pages in the order they were taken (so in
+    // file order where the file grew), links the leaves (packing those without a kept page) and writes runs
+    // of adjacent pages.
+    std::vector<std::uint8_t*> pages(leaves.size(), nullptr);
+    for (std::size_t j = 0; j < leaves.size(); ++j)
+        if (keptAt[j].first != kNotKept) pages[j] = kept[keptAt[j].first].page(keptAt[j].second);
+    keptAt.clear();
+    const auto& placed = writer.placed();
     jobs.clear();
     for (std::size_t p = 0; p < parts; ++p)
         jobs.push_back([&, p] {
             constexpr std::size_t kRunPages = 256;
-            constexpr std::size_t kPage = CdxNode::kPageSize;
-            CdxLeafPacker packer(keyLen_);
-            std::string scratch;
-            std::vector<std::uint8_t> run;
+            std::vector<std::uint8_t> packed;  // leaves packed here, at their places in the run
+            const std::uint8_t* run[kRunPages];
+            std::size_t runLength = 0;
             std::uint32_t runStart = 0;
             auto flush = [&] {
-                if (!run.empty()) file_.writeAllocated(runStart, run.data(), run.size() / kPage);
-                run.clear();
+                if (runLength > 0) file_.writeAllocated(runStart, run, runLength);
+                runLength = 0;
             };
+            std::optional<CdxLeafPacker> packer;
+            std::string scratch;
             std::uint8_t prev[CdxKey::kMaxLen];
-            const std::size_t from = leaves.size() * p / parts, to = leaves.size() * (p + 1) / parts;
-            for (std::size_t j = from; j < to; ++j) {
-                const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
-                packer.reset();
-                for (std::uint64_t i = leaves[j]; i < end; ++i) {
-                    const std::uint8_t* k = nullptr;
-                    std::uint32_t r = 0;
-                    at(i, k, r, scratch);
-                    const int t = CdxLeaf::trailing(k, keyLen_, pad_);
-                    const int diff =
-                        i > leaves[j] ? CdxLeafPacker::firstDifference(prev, k, keyLen_) : keyLen_;
-                    if (!packer.add(k, r, diff, t)) corrupt("node does not fit");
-                    std::memcpy(prev, k, keyBytes);
-                }
-                const std::uint8_t* page = packer.finish(CdxNode::kLeaf, j > 0 ? offsets[j - 1] : kNone,
-                                                         j + 1 < leaves.size() ? offsets[j + 1] : kNone);
-                if (!run.empty() && (offsets[j] != runStart + run.size() || run.size() >= kRunPages * kPage))
+            const std::size_t from = placed.size() * p / parts, to = placed.size() * (p + 1) / parts;
+            for (std::size_t n = from; n < to; ++n) {
+                const std::uint32_t offset = placed[n].offset;
+                if (runLength > 0 && (offset != runStart + runLength * kPage || runLength == kRunPages))
                     flush();
-                if (run.empty()) runStart = offsets[j];
-                run.insert(run.end(), page, page + kPage);
+                if (runLength == 0) runStart = offset;
+                if (placed[n].item & TreeWriter::kInterior) {
+                    run[runLength++] = writer.interiorPage(placed[n].item & ~TreeWriter::kInterior);
+                    continue;
+                }
+                const std::size_t j = placed[n].item;
+                const std::uint32_t left = j > 0 ? offsets[j - 1] : kNone;
+                const std::uint32_t right = j + 1 < leaves.size() ? offsets[j + 1] : kNone;
+                std::uint8_t* page = pages[j];
+                if (page) {
+                    put32(page + 4, left);
+                    put32(page + 8, right);
+                } else {
+                    if (!packer) packer.emplace(keyLen_);
+                    if (packed.empty()) packed.resize(kRunPages * kPage);
+                    const std::uint64_t end = j + 1 < leaves.size() ? leaves[j + 1] : count;
+                    packer->reset();
+                    for (std::uint64_t i = leaves[j]; i < end; ++i) {
+                        const std::uint8_t* k = nullptr;
+                        std::uint32_t r = 0;
+                        at(i, k, r, scratch);
+                        const int t = CdxLeaf::trailing(k, keyLen_, pad_);
+                        const int diff =
+                            i > leaves[j] ? CdxLeafPacker::firstDifference(prev, k, keyLen_) : keyLen_;
+                        if (!packer->add(k, r, diff, t)) corrupt("node does not fit");
+                        std::memcpy(prev, k, keyBytes);
+                    }
+                    page = packed.data() + runLength * kPage;
+                    std::memcpy(page, packer->finish(CdxNode::kLeaf, left, right), kPage);
+                }
+                run[runLength++] = page;
             }
             flush();
         });
@@ -366,7 +518,6 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count) {
 
 void CdxTree::freeNodes(std::uint32_t rootOff) {
     // Level by level, each level's pages read in runs of nearby pages: only interior nodes are decoded.
-    constexpr std::size_t kPage = CdxNode::kPageSize;
     constexpr std::size_t kRunPages = 256;
     constexpr std::size_t kGapPages = 4;
     std::vector<std::uint32_t> level{rootOff}, all;

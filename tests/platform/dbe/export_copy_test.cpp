@@ -1,8 +1,6 @@
 // Conditions the scans see through, and the export's copy by field positions, appending and failure lists.
 #include <gtest/gtest.h>
-#include <signal.h>
 
-#include <sys/resource.h>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "platform/value/counting_block.h"
+#include "support/file_size_limit.h"
 #include "tests/platform/dbe/db_eval_test_support.h"
 
 using namespace xpp;
@@ -251,27 +250,7 @@ TEST_F(ExportCopyTest, RecordsWhoseCopyFailsAreListedAndStopTheCopyOnlyWhenAsked
     ASSERT_TRUE(e);
 }
 
-// The file-size limit of the process, lowered while it lives (writes past it fail as on a full disk).
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = signal(SIGXFSZ, SIG_IGN);
-        rlimit low = saved_;
-        low.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &low);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
+using zytest::FileSizeLimit;
 
 // Records moved in blocks: a block that cannot be written lists its first record that was not stored.
 TEST_F(ExportCopyTest, ABlockThatCannotBeWrittenListsItsFirstRecordNotStored) {
