@@ -181,6 +181,11 @@ void CdxFile::flushHeld() {
         writeThrough(pages[i].first, from, count * kPage);
         i = end;
     }
+    // The large blocks a build filled go back to the program's pool, where the next build's sort finds
+    // them; the small ones of everyday changes stay.
+    constexpr std::size_t kKeepBelow = std::size_t(8) << 20;
+    if (heldPages_.capacity() >= kKeepBelow) heldPages_.release();
+    if (staging_.capacity() >= kKeepBelow) staging_.release();
 }
 
 void CdxFile::writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {

@@ -48,17 +48,29 @@ class Pool {
         blocks_.erase(best);
         return true;
     }
-    // Keeps `b` or, when the pool is full, unmaps it.
+    // Keeps `b`; when the pool is full, smaller kept blocks make room for it (the larger a block, the more
+    // fresh memory its reuse saves), else it is unmapped.
     void give(Block b) {
+        std::vector<Block> dropped;
         {
             std::lock_guard<std::mutex> lock(mutex_);
+            while (!blocks_.empty() && (blocks_.size() >= kPoolBlocks || bytes_ + b.size > kPoolBytes)) {
+                const auto smallest =
+                    std::min_element(blocks_.begin(), blocks_.end(),
+                                     [](const Block& x, const Block& y) { return x.size < y.size; });
+                if (smallest->size >= b.size) break;
+                dropped.push_back(*smallest);
+                bytes_ -= smallest->size;
+                blocks_.erase(smallest);
+            }
             if (blocks_.size() < kPoolBlocks && bytes_ + b.size <= kPoolBytes) {
                 blocks_.push_back(b);
                 bytes_ += b.size;
-                return;
+                b = Block{nullptr, 0};
             }
         }
-        ::munmap(b.data, b.size);
+        for (const Block& d : dropped) ::munmap(d.data, d.size);
+        if (b.data) ::munmap(b.data, b.size);
     }
 
   private:

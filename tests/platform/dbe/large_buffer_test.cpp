@@ -93,5 +93,30 @@ TEST(LargeBufferTest, KeptBlocksServeBoundedAndGrowingBuffers) {
     EXPECT_TRUE(holds(growing, 8 * mb, 4));
 }
 
+// A pool full of small blocks gives the smallest up for a larger block given back; a kept block of at
+// least half the size asked serves takeKept, grown to it with its content, and a smaller one does not.
+TEST(LargeBufferTest, LargerBlocksDisplaceSmallerOnesAndServeHalfSizedTakes) {
+    const std::size_t mb = std::size_t(1) << 20;
+    std::vector<LargeBuffer> drained;  // what earlier tests left in the pool, held until the end
+    for (LargeBuffer b; b.reuseKept(SIZE_MAX); b = LargeBuffer()) drained.push_back(std::move(b));
+    LargeBuffer big;
+    big.reserve(24 * mb);
+    fill(big, 24 * mb, 6);
+    {
+        std::vector<LargeBuffer> small(4);
+        for (LargeBuffer& b : small) b.reserve(2 * mb);
+    }  // the pool is full of them
+    big.release();  // displaces a small one
+    LargeBuffer taken;
+    ASSERT_TRUE(taken.takeKept(40 * mb));
+    EXPECT_GE(taken.capacity(), 40 * mb);
+    EXPECT_TRUE(holds(taken, 24 * mb, 6));
+    fill(taken, 40 * mb, 8);
+    EXPECT_TRUE(holds(taken, 40 * mb, 8));
+    LargeBuffer refused;
+    EXPECT_FALSE(refused.takeKept(8 * mb));  // the small blocks left hold less than half
+    EXPECT_EQ(refused.data(), nullptr);
+}
+
 }  // namespace
 }  // namespace xpp
