@@ -15,6 +15,7 @@
 #include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_leaf.h"
 #include "platform/dbe/cdx_leaf_packer.h"
+#include "platform/dbe/cdx_page_runs.h"
 #include "platform/dbe/side_by_side.h"
 #include "platform/sys/error.h"
 
@@ -518,12 +519,9 @@ void CdxTree::buildFrom(const EntryAt& at, std::uint64_t count, std::size_t kept
 
 void CdxTree::freeNodes(std::uint32_t rootOff) {
     // Level by level, each level's pages read in runs of nearby pages: only interior nodes are decoded.
-    constexpr std::size_t kRunPages = 256;
-    constexpr std::size_t kGapPages = 4;
     std::vector<std::uint32_t> level{rootOff}, all;
     std::unordered_set<std::uint32_t> seen;
     const std::size_t limit = maxPages();
-    std::vector<std::uint8_t> run;
     CdxNode interior;
     CdxFile::Batch batch(file_);
     while (!level.empty()) {
@@ -535,25 +533,13 @@ void CdxTree::freeNodes(std::uint32_t rootOff) {
         }
         std::sort(level.begin(), level.end());
         std::vector<std::uint32_t> below;
-        for (std::size_t i = 0; i < level.size();) {
-            // A run reaches over short gaps (pages of other levels between): one larger read costs less
-            // than several system calls.
-            std::size_t end = i + 1;
-            while (end < level.size() && level[end] - level[end - 1] <= kGapPages * kPage &&
-                   level[end] - level[i] < (kRunPages - 1) * kPage)
-                ++end;
-            run.resize(level[end - 1] - level[i] + kPage);
-            file_.read(level[i], run.data(), run.size());
-            for (std::size_t j = i; j < end; ++j) {
-                const std::uint8_t* page = run.data() + (level[j] - level[i]);
-                const std::uint16_t attr = le16(page);
-                if (attr > 3 || (!(attr & CdxNode::kLeaf) && !CdxInterior::decode(page, keyLen_, interior)))
-                    corrupt("node at offset " + std::to_string(level[j]) + " is not valid");
-                if (!(attr & CdxNode::kLeaf))
-                    below.insert(below.end(), interior.children.begin(), interior.children.end());
-            }
-            i = end;
-        }
+        readPagesInRuns(file_, level, [&](std::uint32_t off, const std::uint8_t* page) {
+            const std::uint16_t attr = le16(page);
+            if (attr > 3 || (!(attr & CdxNode::kLeaf) && !CdxInterior::decode(page, keyLen_, interior)))
+                corrupt("node at offset " + std::to_string(off) + " is not valid");
+            if (!(attr & CdxNode::kLeaf))
+                below.insert(below.end(), interior.children.begin(), interior.children.end());
+        });
         all.insert(all.end(), level.begin(), level.end());
         level.swap(below);
     }

@@ -5,6 +5,7 @@
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_interior.h"
 #include "platform/dbe/cdx_leaf.h"
+#include "platform/dbe/cdx_page_runs.h"
 
 namespace xpp {
 
@@ -23,13 +24,9 @@ class UsedPages {
     }
 
     // Marks the nodes of the tree under `root`; with `tags` set (the directory) collects its entries' record
-    // numbers, the offsets of the tag headers. Level by level, each level's pages read in runs of nearby
-    // pages: one larger read costs less than a call per page.
+    // numbers, the offsets of the tag headers. Level by level, each level's pages read in runs.
     bool markTree(std::uint32_t root, int keyLen, std::vector<std::uint32_t>* tags) {
-        constexpr std::uint32_t kRunPages = 256;
-        constexpr std::uint32_t kGapPages = 4;
         std::vector<std::uint32_t> level{root};
-        std::vector<std::uint8_t> run;
         while (!level.empty()) {
             std::vector<std::uint32_t> fresh;  // pages not met before, in file order
             for (const std::uint32_t off : level) {
@@ -40,29 +37,21 @@ class UsedPages {
             }
             std::sort(fresh.begin(), fresh.end());
             std::vector<std::uint32_t> below;
-            for (std::size_t i = 0; i < fresh.size();) {
-                std::size_t end = i + 1;
-                while (end < fresh.size() && fresh[end] - fresh[end - 1] <= kGapPages * kPage &&
-                       fresh[end] - fresh[i] < (kRunPages - 1) * kPage)
-                    ++end;
-                run.resize(fresh[end - 1] - fresh[i] + kPage);
-                file_.read(fresh[i], run.data(), run.size());
-                for (std::size_t j = i; j < end; ++j) {
-                    const std::uint8_t* page = run.data() + (fresh[j] - fresh[i]);
-                    const std::uint16_t attr = le16(page);
-                    if (attr > 3) return false;
-                    CdxNode n;
-                    if (attr & CdxNode::kLeaf) {
-                        if (!tags) continue;
-                        if (!CdxLeaf::decode(page, keyLen, ' ', n)) return false;
+            bool sound = true;
+            readPagesInRuns(file_, fresh, [&](std::uint32_t, const std::uint8_t* page) {
+                if (!sound) return;
+                const std::uint16_t attr = le16(page);
+                CdxNode n;
+                if (attr > 3) {
+                    sound = false;
+                } else if (attr & CdxNode::kLeaf) {
+                    if (tags && (sound = CdxLeaf::decode(page, keyLen, ' ', n)))
                         tags->insert(tags->end(), n.recnos.begin(), n.recnos.end());
-                        continue;
-                    }
-                    if (!CdxInterior::decode(page, keyLen, n)) return false;
+                } else if ((sound = CdxInterior::decode(page, keyLen, n))) {
                     below.insert(below.end(), n.children.begin(), n.children.end());
                 }
-                i = end;
-            }
+            });
+            if (!sound) return false;
             level.swap(below);
         }
         return true;
