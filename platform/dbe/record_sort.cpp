@@ -18,6 +18,7 @@ constexpr std::size_t kWideGroup = std::size_t(1) << 10;
 // which costs more than it saves once they no longer fit into the caches together).
 constexpr std::size_t kWindow = 8;
 constexpr std::size_t kMaxBuckets = std::size_t(1) << 12;
+static_assert(kMaxBuckets <= 65536, "a group number fits 16 bits");
 // Groups of more bytes than this are taken not to stay in the processor's caches.
 constexpr std::size_t kCachedBytes = std::size_t(1) << 20;
 
@@ -282,6 +283,8 @@ bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int widthA
     // digit was not made for, or a group is bigger than a thread's share (the others would wait).
     std::vector<std::vector<std::uint32_t>> counts;
     std::vector<std::size_t> groupStart;
+    // Each record's group, noted as it is counted (at most kMaxBuckets groups fit 16 bits).
+    std::vector<std::uint16_t> groupOf(count);
     bool unseenByte = false;
     auto countGroups = [&](const WideDigit& d, std::size_t buckets) {
         counts.assign(threads, std::vector<std::uint32_t>(buckets, 0));
@@ -294,6 +297,7 @@ bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int widthA
                     unseen[t] = 1;
                     return;
                 }
+                groupOf[i] = std::uint16_t(x);
                 ++c[x];
             }
         });
@@ -349,7 +353,7 @@ bool sortRecordsInto(const std::uint8_t* records, std::uint8_t* into, int widthA
         }
         for (std::size_t i = chunk[t]; i < chunk[t + 1]; ++i) {
             const std::uint8_t* r = records + i * width;
-            std::memcpy(into + next[dig.of(r)]++ * width, r, width);
+            std::memcpy(into + next[groupOf[i]]++ * width, r, width);
         }
     });
 
