@@ -260,24 +260,22 @@ std::unique_ptr<EntryStream> OrderSorter::finish() {
     constexpr std::size_t kLeastPerThread = 32768;
     const std::size_t threads = std::min<std::size_t>(std::size_t(std::max(1, workers_)),
                                                       std::max<std::size_t>(1, held_ / kLeastPerThread));
-    std::vector<std::size_t> parts;
-    for (std::size_t p = 0; p <= threads; ++p) parts.push_back(held_ * p / threads);
     std::vector<std::uint32_t> inOrder;
     // On several threads the entries are distributed into a second area and sorted there in groups, when
-    // memory for it is at hand and both areas fit the bound (first touching fresh memory costs more than
-    // the merge saves); else, or where the keys do not split into groups, sorted in parts and merged.
-    bool sorted = false;
+    // memory earlier builds gave back holds at least half of it and both areas fit the bound (first touching
+    // much fresh memory costs more than the merge saves); else, or where the keys do not split into groups,
+    // sorted in parts and merged.
     const std::size_t bytes = held_ * std::size_t(width_);
     LargeBuffer into;
     if (threads > 1 && 2 * bytes <= memoryBound_ && into.takeKept(bytes) &&
         sortRecordsInto(records_.data(), into.data(), width_, held_, int(threads))) {
         records_ = std::move(into);
-        sorted = true;
         sortedInGroups_ = true;
-    }
-    if (!sorted && threads == 1) {
+    } else if (threads == 1) {
         sortRecords(records_.data(), width_, held_);
-    } else if (!sorted) {
+    } else {
+        std::vector<std::size_t> parts;
+        for (std::size_t p = 0; p <= threads; ++p) parts.push_back(held_ * p / threads);
         std::vector<std::thread> sorting;
         for (std::size_t p = 1; p < threads; ++p)
             sorting.emplace_back([this, from = parts[p], to = parts[p + 1]] {
