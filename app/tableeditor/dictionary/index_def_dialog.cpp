@@ -148,8 +148,7 @@ bool AddEditIndex(IndexDefDialog& d) {
     }
     const std::string key = d.oIndexKey->getData();
     const std::string forText = d.oForCond->getData();
-    if (!TestCondition(key)) return false;
-    if (!blank(forText) && !TestCondition(forText)) return false;
+    if (!tools::KeyAndConditionValid(key, forText)) return false;
 
     const std::string tag = upper(alltrim(d.oTagName->getData()));
     const auto list = dictControls().oIndexes.lock();

@@ -66,8 +66,7 @@ bool IndexCreate(CreateIndexDialog& d) {
     }
     const std::string key = d.oIndexkey->getData();
     const std::string forText = d.oForCond->getData();
-    if (!TestCondition(key)) return false;
-    if (!blank(forText) && !TestCondition(forText)) return false;
+    if (!KeyAndConditionValid(key, forText)) return false;
 
     d.oCreate->minimum(Value(1));
     d.oCreate->maximum(Value(double(lastRec())));

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/frame/editor_state.h"
 #include "platform/gui/xbp_file_dialog.h"
@@ -23,6 +24,10 @@ std::string KeyWithField(const std::string& key, const std::string& fieldRow) {
     const std::string cut = fieldRow.substr(0, bracket == std::string::npos || bracket < 1 ? 0 : bracket - 1);
     if (key.find(cut) != std::string::npos) return key;
     return key + (key.empty() ? "" : "+") + cut;
+}
+
+bool KeyAndConditionValid(const std::string& key, const std::string& forText) {
+    return TestCondition(key) && (blank(forText) || TestCondition(forText));
 }
 
 std::string AskNtxFile() {

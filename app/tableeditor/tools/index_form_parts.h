@@ -17,6 +17,9 @@ bool IndexFormComplete(const std::string& key, const std::string& tag, const std
 // when it holds the field already.
 std::string KeyWithField(const std::string& key, const std::string& fieldRow);
 
+// Whether the key and, when one is given, the FOR condition can be evaluated; what is wrong is shown.
+bool KeyAndConditionValid(const std::string& key, const std::string& forText);
+
 // Asks for the file of a new NTX order in the editor's folder, asking before an existing one is overwritten;
 // its full path, "" when the dialog was cancelled.
 std::string AskNtxFile();
