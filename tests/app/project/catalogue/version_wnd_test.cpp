@@ -12,7 +12,7 @@ namespace {
 
 using xpp::test::GuiDriver;
 
-// The instructions as the window's specification gives them, one line each.
+// The instructions the window shows, one line each.
 const std::vector<std::string> kInstructionLines = {
     "Instuctions on using multiple version. PLEASE READ CAREFULLY! PAY ATTENTION TO STEP 4",
     "1) Version works by renaming the root directory of the compiler.",
