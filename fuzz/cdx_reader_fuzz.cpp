@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 #include "platform/dbe/cdx_order_bag.h"
 #include "platform/sys/error.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 #include "platform/dbe/ntx_file.h"
 #include "platform/sys/error.h"
 
