@@ -144,11 +144,17 @@ std::string numberTemplate(const Value& n) {
     return std::string(point, '9') + "." + std::string(s.size() - point - 1, '9');
 }
 
-// A number that does not fit: every digit place an asterisk, every other character of the template kept. A
-// negative number shown in parentheses gives its first place to "(" (the ")" follows the template).
+// A number that does not fit: every digit place and every thousands separator (a "," before the point) an
+// asterisk, every other character of the template kept. A negative number shown in parentheses gives its
+// first place to "(" (the ")" follows the template).
 std::string overflowText(const std::string& tmpl, bool parenthesized) {
+    const std::size_t point = tmpl.find('.');
     std::string out;
-    for (char t : tmpl) out += isDigitPosition(t) ? '*' : t;
+    for (std::size_t i = 0; i < tmpl.size(); ++i) {
+        const char t = tmpl[i];
+        const bool separator = t == ',' && (point == std::string::npos || i < point);
+        out += isDigitPosition(t) || separator ? '*' : t;
+    }
     if (parenthesized) {
         const std::size_t first = out.find('*');
         out = first == std::string::npos ? "(" + out : out.replace(first, 1, "(");

@@ -55,10 +55,17 @@ TEST_F(Transform, NumbersPlaceSeparatorsPointAndAlignRight) {
         {Value(42), "$$$$9", "$$$42"},
         {Value(5), "No 999", "No   5"},  // the first "." of a template is the decimal point
         {Value(1234.5), "999,999.99 EUR", "  1,234.50 EUR"},
-        // A number that does not fit: only the digit places become asterisks, the literals stay.
+        // A number that does not fit: the digit places and the thousands separators become asterisks, the
+        // point and the other literals stay.
         {Value(12345), "99-99", "**-**"},
         {Value(12345), "999 kg", "*** kg"},
-        {Value(123456), "99,999", "**,***"},
+        {Value(123456), "99,999", "******"},
+        {Value(187651507), "$$$,$$$.99", "*******.**"},
+        {Value(187651507), "@E 999,999.99", "*******,**"},
+        {Value(-187651507), "@( 9,999", "(****)"},
+        {Value(187651507), "@C 9,999", "***** CR"},
+        {Value(-187651507), "@X 9,999", "***** DB"},
+        {Value(12345.5), "9,999.9,9", "*****.*,*"},
     };
     check(std::begin(cases), std::end(cases));
 }
