@@ -48,11 +48,12 @@ class NtxPageStore {
     // next beginAccess (cached pages are only dropped there).
     NtxPage page(std::uint32_t off) {
         const std::size_t index = off / NtxHeader::kPageSize;
-        // Outside write accesses every page in the cache is as the file holds it: the map answers first.
-        if (!writing_ && checked(index))
+        const bool aligned = off % NtxHeader::kPageSize == 0;
+        // Outside write accesses every page in the cache is as the file holds it: the map answers first. A
+        // pointer into the middle of a page (a damaged file) goes to load(), which refuses it.
+        if (!writing_ && aligned && checked(index))
             return NtxPage(const_cast<std::uint8_t*>(mapped(off)), header_.maxItems, header_.keySize);
-        if (off % NtxHeader::kPageSize == 0 && index > 0 &&
-            off + std::uint64_t(NtxHeader::kPageSize) <= fileSize_ &&
+        if (aligned && index > 0 && off + std::uint64_t(NtxHeader::kPageSize) <= fileSize_ &&
             cache_.state(index) != NtxPageCache::kAbsent)
             return NtxPage(cache_.bytes(index), header_.maxItems, header_.keySize);
         return NtxPage(load(off), header_.maxItems, header_.keySize);

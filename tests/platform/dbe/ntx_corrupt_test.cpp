@@ -154,5 +154,48 @@ TEST_F(NtxCorruptTest, AFailedUpdateLeavesTheFileAsItWas) {
     EXPECT_EQ(zytest::readByteVector(path_), b);
 }
 
+// Files whose pages point into the middle of a page that was already read: walking to the last key,
+// stepping back and counting must refuse them like any other damage, and every other operation must either
+// work or refuse them too.
+TEST(NtxDamagedFiles, PagePointersIntoAReadPageGiveTheCorruptionError) {
+    struct Damaged {
+        const char* file;
+        const char* operation;
+        std::function<void(NtxFile&)> run;
+    };
+    const Damaged files[] = {
+        {"ntx-go-bottom-null-page.ntx", "last", [](NtxFile& f) { f.cursor()->last(); }},
+        {"ntx-prev-null-page.ntx", "last, then prev to the top",
+         [](NtxFile& f) {
+             auto c = f.cursor();
+             for (bool ok = c->last(); ok; ok = c->prev()) {
+             }
+         }},
+        {"ntx-key-count-null-page.ntx", "keyCount", [](NtxFile& f) { f.keyCount(); }},
+    };
+    for (const Damaged& d : files) {
+        SCOPED_TRACE(std::string(d.file) + ": " + d.operation);
+        TempDir dir;
+        const std::string path = ordertest::copyFixture(dir, d.file);
+        const std::vector<std::uint8_t> before = zytest::readByteVector(path);
+        {
+            auto f = NtxFile::open(path, {false, false});
+            EXPECT_EQ(ordertest::genCodeOf([&] {
+                          f->beginAccess(false);
+                          try {
+                              d.run(*f);
+                          } catch (...) {
+                              f->endAccess();
+                              throw;
+                          }
+                          f->endAccess();
+                      }),
+                      41);
+        }
+        EXPECT_EQ(zytest::readByteVector(path), before);
+        expectCorruptionReported(exercise(path));
+    }
+}
+
 }  // namespace
 }  // namespace xpp
