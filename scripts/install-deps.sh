@@ -9,6 +9,8 @@ packages=(
   libboost-stacktrace-dev
   xvfb openbox libxcb1-dev qt6-qpa-plugins
   fonts-liberation
+  # The fuzz targets: clang with libFuzzer and the sanitizers' run-time, llvm-symbolizer for readable reports.
+  clang libclang-rt-dev llvm
 )
 need=()
 for p in "${packages[@]}"; do
