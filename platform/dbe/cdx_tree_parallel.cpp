@@ -234,7 +234,27 @@ std::size_t CdxParallelBuild::chooseLeaves() {
     return leaves_.size();
 }
 
+void CdxParallelBuild::gatherLastEntries() {
+    // At most a quarter of the memory for kept leaves; beyond it place() reads each last entry itself.
+    const std::size_t n = leaves_.size(), width = static_cast<std::size_t>(keyLen_);
+    if (n * (width + sizeof(std::uint32_t)) > keptPages_ * kPage / 4) return;
+    lastKeys_.resize(n * width);
+    lastRecnos_.resize(n);
+    std::vector<std::function<void()>> jobs;
+    for (std::size_t p = 0; p < parts_; ++p)
+        jobs.push_back([this, p, n, width] {
+            std::string scratch;
+            for (std::size_t j = n * p / parts_; j < n * (p + 1) / parts_; ++j) {
+                const std::uint8_t* k = nullptr;
+                at_(leafEnd(j) - 1, k, lastRecnos_[j], scratch);
+                std::memcpy(lastKeys_.data() + j * width, k, width);
+            }
+        });
+    runSideBySide(jobs);
+}
+
 std::uint32_t CdxParallelBuild::place() {
+    gatherLastEntries();
     // Pages at the end of the file are written once, with their content, in write().
     offsets_.resize(leaves_.size());
     {
@@ -243,14 +263,22 @@ std::uint32_t CdxParallelBuild::place() {
         batch.flush();
         writer_.start(true);
         std::string scratch;
+        const bool gathered = !lastRecnos_.empty();
         for (std::size_t j = 0; j < leaves_.size(); ++j) {
             const std::uint8_t* k = nullptr;
             std::uint32_t r = 0;
-            at_(leafEnd(j) - 1, k, r, scratch);
+            if (gathered) {
+                k = lastKeys_.data() + j * static_cast<std::size_t>(keyLen_);
+                r = lastRecnos_[j];
+            } else {
+                at_(leafEnd(j) - 1, k, r, scratch);
+            }
             offsets_[j] = writer_.leafOffset();
             writer_.leafPlaced(k, r, j + 1 < leaves_.size());
         }
     }
+    lastKeys_ = {};
+    lastRecnos_ = {};
     return writer_.finish(true);
 }
 

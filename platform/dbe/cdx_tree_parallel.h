@@ -27,7 +27,8 @@ class CdxKeptLeaves;
 class CdxParallelBuild {
   public:
     // The entries at(0) .. at(count - 1) on `workers` threads (at least 2); at most `keptBytes` of packed
-    // leaves are kept (leaves beyond are packed again when written).
+    // leaves are kept (leaves beyond are packed again when written), and the leaves' last entries are
+    // gathered for place() when they take at most a quarter of that.
     CdxParallelBuild(CdxFile& file, int keyLen, std::uint8_t pad, const CdxTree::EntryAt& at,
                      std::uint64_t count, int workers, std::size_t keptBytes);
     ~CdxParallelBuild();
@@ -48,6 +49,10 @@ class CdxParallelBuild {
   private:
     // Records a true leaf that starts at `start` and whose page `keeper` kept as its `k`th (if it has one).
     void take(std::uint64_t start, std::size_t keeper, std::size_t k);
+    // The last entry of every leaf, fetched side by side into lastKeys_/lastRecnos_ when they take at most a
+    // quarter of the memory granted for kept leaves: entries merged from sorted parts lie all over memory,
+    // and one thread reading them one by one waits on memory for each.
+    void gatherLastEntries();
     // Links and writes the pages placed()[from, to).
     void writeShare(std::size_t from, std::size_t to);
     std::uint64_t leafEnd(std::size_t j) const { return j + 1 < leaves_.size() ? leaves_[j + 1] : count_; }
@@ -75,6 +80,8 @@ class CdxParallelBuild {
     std::vector<std::uint64_t> leaves_;               // the true leaves' first entries
     std::vector<std::pair<std::uint32_t, std::uint32_t>> keptAt_;  // their pages: keeper and place there
     std::vector<std::uint32_t> offsets_;                           // their places in the file
+    std::vector<std::uint8_t> lastKeys_;                           // their last entries (gathered)
+    std::vector<std::uint32_t> lastRecnos_;
     CdxTreeWriter writer_;
 };
 
