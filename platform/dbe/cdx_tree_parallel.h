@@ -6,8 +6,8 @@
 //                  until they meet that stretch's own;
 //   chooseLeaves   the leaves as one thread finds them (where a stretch did not end on a true leaf the
 //                  calling thread follows the true ones itself);
-//   place          the pages of the leaves and interior nodes taken in the order one thread takes them, the
-//                  interior nodes made, nothing written;
+//   place          the leaves' last entries read side by side; then the pages of the leaves and interior
+//                  nodes taken in the order one thread takes them, the interior nodes made, nothing written;
 //   write          the threads link the leaves and write every page once, in runs of adjacent pages.
 // Only then may the tag's header lead to the new tree (the caller's part).
 #pragma once
