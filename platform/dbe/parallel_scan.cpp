@@ -61,10 +61,10 @@ namespace {
 // One run of a scan, in phases: start() the workers, feed() them chunks where they cannot read the table
 // themselves, await() their end while reporting progress; done() tells which chunks completed. The destructor
 // stops and joins the workers however the run ends.
-class ScanRun {
+class ChunkRun {
   public:
-    ScanRun(const ParallelScan& scan, WorkArea& area, std::uint32_t last, int workers,
-            const std::function<void(std::uint32_t)>& progress)
+    ChunkRun(const ParallelScan& scan, WorkArea& area, std::uint32_t last, int workers,
+             const std::function<void(std::uint32_t)>& progress)
         : scan_(scan),
           table_(area.data()),
           workers_(workers),
@@ -80,7 +80,7 @@ class ScanRun {
         std::vector<char> probe(recordLength_);
         direct_ = table_.readRecordsConcurrently(last, 1, probe.data());
     }
-    ~ScanRun() {
+    ~ChunkRun() {
         {
             std::lock_guard lock(s_.mutex);
             s_.closed = true;
@@ -89,8 +89,8 @@ class ScanRun {
         for (auto& t : threads_)
             if (t.joinable()) t.join();
     }
-    ScanRun(const ScanRun&) = delete;
-    ScanRun& operator=(const ScanRun&) = delete;
+    ChunkRun(const ChunkRun&) = delete;
+    ChunkRun& operator=(const ChunkRun&) = delete;
 
     // Starts the workers, each with a view of its own and the calling thread's settings; each takes chunks
     // from the queue until it is closed and empty, or a task fails.
@@ -135,7 +135,7 @@ class ScanRun {
     std::vector<std::thread> threads_;  // last: joined before the rest goes
 };
 
-void ScanRun::start(const ScanTaskFactory& make) {
+void ChunkRun::start(const ScanTaskFactory& make) {
     for (int n = 1; n < SET_COUNT; ++n) settings_.push_back(set(n));
     std::vector<std::unique_ptr<RecordView>> views;
     for (int i = 0; i < workers_; ++i) views.push_back(std::make_unique<RecordView>(table_));
@@ -153,12 +153,12 @@ void ScanRun::start(const ScanTaskFactory& make) {
     }
     s_.running = workers_;
     for (int i = 0; i < workers_; ++i)
-        threads_.emplace_back(&ScanRun::worker, this, std::move(views[std::size_t(i)]),
+        threads_.emplace_back(&ChunkRun::worker, this, std::move(views[std::size_t(i)]),
                               direct_ ? std::size_t(i) : 0, std::cref(make));
 }
 
-void ScanRun::worker(std::unique_ptr<RecordView> ownView, std::size_t ownBuffer,
-                     const ScanTaskFactory& make) {
+void ChunkRun::worker(std::unique_ptr<RecordView> ownView, std::size_t ownBuffer,
+                      const ScanTaskFactory& make) {
     for (int n = 1; n < SET_COUNT; ++n)
         if (!settings_[std::size_t(n - 1)].isNil()) storeSetting(n, settings_[std::size_t(n - 1)]);
     // Errors break out to the loop below: the calling thread raises them to its own handler.
@@ -214,8 +214,8 @@ void ScanRun::worker(std::unique_ptr<RecordView> ownView, std::size_t ownBuffer,
     s_.settled.notify_all();
 }
 
-bool ScanRun::runChunk(std::size_t chunk, std::size_t buffer, RecordView& view, WorkArea& va,
-                       ScanTask& task) {
+bool ChunkRun::runChunk(std::size_t chunk, std::size_t buffer, RecordView& view, WorkArea& va,
+                        ScanTask& task) {
     const std::uint32_t from = scan_.chunkFirst(chunk), count = scan_.chunkCount(chunk);
     // A chunk the worker could not read stays incomplete: the calling thread reads it again and raises.
     bool ok = !direct_ || table_.readRecordsConcurrently(from, count, buffers_[buffer].get());
@@ -231,7 +231,7 @@ bool ScanRun::runChunk(std::size_t chunk, std::size_t buffer, RecordView& view, 
     return ok;
 }
 
-void ScanRun::feed() {
+void ChunkRun::feed() {
     for (std::size_t c = 0; c < (direct_ ? 0 : scan_.chunks()); ++c) {
         std::size_t buffer = 0;
         std::uint64_t doneNow = 0;
@@ -260,7 +260,7 @@ void ScanRun::feed() {
     s_.work.notify_all();
 }
 
-void ScanRun::await() {
+void ChunkRun::await() {
     for (;;) {
         std::uint64_t doneNow = 0;
         bool finished = false;
@@ -283,7 +283,7 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
     done_.assign(chunks_, 0);
     if (chunks_ == 0) return 0;
     area_.writeThrough();
-    ScanRun scan(*this, area_, last_, int(std::min<std::size_t>(std::size_t(workers_), chunks_)), progress);
+    ChunkRun scan(*this, area_, last_, int(std::min<std::size_t>(std::size_t(workers_), chunks_)), progress);
     scan.start(make);
     try {
         scan.feed();
