@@ -95,7 +95,8 @@ class CdxTree {
     // As build() over the entries at(0) .. at(count - 1), with the same bytes; large trees are packed on
     // the threads buildWorkers() grants: the leaves found and packed side by side, their pages placed as
     // one thread would place them, then linked and written side by side. The packed leaves are kept until
-    // their places are known, `keptBytes` of them at most (leaves beyond are packed again when written).
+    // their places are known, `keptBytes` of them at most (leaves beyond are packed again when written); the
+    // leaves' last entries, which place them, are read side by side when they take a quarter of that at most.
     static constexpr std::size_t kKeptLeafBytes = std::size_t(64) << 20;
     void buildFrom(const EntryAt& at, std::uint64_t count, std::size_t keptBytes = kKeptLeafBytes);
     // Removes every entry.

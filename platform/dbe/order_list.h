@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dbe/fast_key.h"
@@ -156,6 +157,15 @@ class OrderList : public OrderHooks {
     // are evaluated (their files may be made meanwhile).
     void buildEntries(const std::vector<Entry*>& entries,
                       const std::function<std::vector<OrderFile*>()>& targetsOf, bool packed);
+    // Creation's phases (order_list_create.cpp). The bag file and the tag name a new order goes to.
+    std::pair<std::string, std::string> createTarget(const std::string& bag, const std::string& tag) const;
+    // The bag at `path` that gains the new order: the open one, else one created (`createdFile`) or opened,
+    // and locked, here and handed over in `owned`; an open NTX bag leaves the list first.
+    Bag* bagForCreate(const std::string& path, std::unique_ptr<Bag>& owned, bool& createdFile);
+    // Lists the new order `file` of `bag` (with `owned`, the new bag and all its orders) with its maintenance
+    // key and FOR condition, and makes it controlling.
+    void registerCreated(Bag* bag, std::unique_ptr<Bag> owned, OrderFile& file, const BlockRef& key,
+                         const BlockRef& cond);
     void dropBag(Bag* bag);
     Bag* findBag(const std::string& path) const;
     std::string resolveBagPath(const std::string& given) const;
