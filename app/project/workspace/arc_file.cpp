@@ -9,6 +9,7 @@
 #include "platform/gui/msg_box.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
 #include "platform/sys/process.h"
 #include "platform/value/text.h"
 
@@ -34,7 +35,7 @@ void RunNotepad(const std::string& path) {
         return;
     }
     if (xpp::runProgram({.argv = {program, path}, .wait = true, .workDir = {}, .outputFile = {}}) < 0)
-        xpp::msgBox("Could not start " + program + " (error " + std::to_string(xpp::fError()) + ")\n" +
+        xpp::msgBox("Could not start " + program + ": " + xpp::osErrorText(xpp::fError()) + "\n" +
                     kVariables);
 }
 

@@ -89,8 +89,8 @@ class BuildTest : public ScanTest {
     std::string Work(const std::string& name) { return wstest::ReadFile((work / name).string()); }
     std::string ExpectedBatch(bool all) {
         const std::string path = work.string() + "/";
-        return "\r\nCD" + path + "\r\nPbuild \"VekProj.prj\"" + (all ? " /a" : "") + " > " + path +
-               "Bresult.txt\r\n\r\n\r\n";
+        return "\r\nCD \"" + path + "\"\r\nPbuild \"VekProj.prj\"" + (all ? " /a" : "") + " > \"" + path +
+               "Bresult.txt\" 2>&1\r\n\r\n\r\n";
     }
 
     fs::path bin = dir.path() / "bin";

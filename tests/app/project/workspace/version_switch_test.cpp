@@ -99,7 +99,7 @@ class VersionSwitchTest : public WorkspaceTest {
 
 TEST_F(VersionSwitchTest, ANewVersionThenThreeSwitchesBackAndForthRenameTheFolders) {
     AddThroughWindow("1.7", versions + "xpp1.7/");
-    EXPECT_EQ(ReadFile(versions + "xpp1.7/GOBACK.BAT"), "ren " + root + " xpp1.7\r\n");
+    EXPECT_EQ(ReadFile(versions + "xpp1.7/GOBACK.BAT"), "ren \"" + root + "\" \"xpp1.7\"\r\n");
     ASSERT_EQ(menu->numItems(), 4);
     EXPECT_EQ(menu->getItem(4).caption, "1.7");
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
@@ -129,7 +129,7 @@ TEST_F(VersionSwitchTest, ANewVersionThenThreeSwitchesBackAndForthRenameTheFolde
         EXPECT_TRUE(fs::exists(root + "/" + s.marker));
         EXPECT_TRUE(fs::exists(versions + s.other));
         EXPECT_FALSE(fs::exists(versions + "xpp" + s.pick));
-        EXPECT_EQ(ReadFile(root + "/MAKEDEF.BAT"), "ren " + versions + "xpp" + s.pick + " xpp\r\n");
+        EXPECT_EQ(ReadFile(root + "/MAKEDEF.BAT"), "ren \"" + versions + "xpp" + s.pick + "\" \"xpp\"\r\n");
         EXPECT_EQ(ReadFile(root + "/VERSION.IDE"), name + "\r\n");
         EXPECT_EQ(State(), s.state);
         EXPECT_EQ(main->CurVersion, name);
@@ -148,7 +148,8 @@ TEST_F(VersionSwitchTest, WithNoVersionActiveTheFirstSwitchOnlyGivesTheChosenFol
     Pick("1.7");
     EXPECT_TRUE(fs::exists(root + "/v17"));
     EXPECT_TRUE(fs::exists(versions + "xpp1.6/v16"));
-    EXPECT_EQ(ReadFile(root + "/GOBACK.BAT"), "ren " + root + " xpp1.7\r\n") << "written when missing";
+    EXPECT_EQ(ReadFile(root + "/GOBACK.BAT"), "ren \"" + root + "\" \"xpp1.7\"\r\n")
+        << "written when missing";
     EXPECT_EQ(State(), "1.6|F| 1.7|T|checked ");
     EXPECT_EQ(Boxes(), "");
 }
@@ -170,7 +171,7 @@ TEST_F(VersionSwitchTest, AFolderThatCannotBeRenamedChangesNothingOfTheVersions)
     const std::string before = main->getTitle();
     GuiDriver::answerNextMessageBox("OK");
     Pick("1.7");
-    EXPECT_EQ(Boxes(), "[Version not Changed, Path is locked]");
+    EXPECT_EQ(Boxes(), "[Version not Changed, Could not rename " + root + " to xpp1.6: File exists]");
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
     EXPECT_EQ(main->CurVersion, "1.6            ");
     EXPECT_EQ(main->getTitle(), before);
@@ -182,7 +183,7 @@ TEST_F(VersionSwitchTest, AMissingVersionFolderRunsNoBatchFileAndChangesNothing)
     AddRow("1.7", versions + "xpp1.9", false);
     GuiDriver::answerNextMessageBox("OK");
     Pick("1.7");
-    EXPECT_EQ(Boxes(), "[Version not Changed, Path is locked]");
+    EXPECT_EQ(Boxes(), "[Version not Changed, the folder " + versions + "xpp1.9 does not exist]");
     EXPECT_TRUE(fs::exists(root + "/v16")) << "the active version keeps the root's name";
     EXPECT_FALSE(fs::exists(versions + "xpp1.6"));
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
