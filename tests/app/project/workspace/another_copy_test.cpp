@@ -78,6 +78,8 @@ class AnotherCopy : public ScanTest {
 TEST_F(AnotherCopy, ABuildOfTheDeletedProjectStopsAfterItsMessage) {
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
     EXPECT_EQ(Boxes(), missing);
     EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
     EXPECT_FALSE(fs::exists(work / "IDEBUILD.BAT"));

@@ -6,6 +6,7 @@
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/project_wnd.h"
+#include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
 #include "platform/value/date.h"
 #include "platform/value/text.h"
@@ -98,6 +99,24 @@ TEST_F(DateFields, TheProgramWindowShowsAndSavesFourDigitYears) {
     ASSERT_TRUE(zy::OpenCODE());
     EXPECT_EQ(Stored("CODE", 1, "STARTDATE").date(), xpp::makeDate(2024, 3, 5));
     EXPECT_EQ(Stored("CODE", 1, "LASTDATE").date(), xpp::makeDate(2025, 12, 31));
+}
+
+TEST_F(DateFields, ViewProgramRightAfterLoadingAProjectTakesItsEmptyDatesAsValid) {
+    AddProject();
+    ScanProjDir(Main(), scantest::kID);  // no programs: CODE stands on no row
+    // Answers for boxes that must not come, so that a fault shows as boxes, not as a wait.
+    for (int i = 0; i < 4; ++i) GuiDriver::answerNextMessageBox("OK");
+    auto w = std::dynamic_pointer_cast<Code_Wnd>(
+        xpp::test::openByMenu(Main(), "~Sources/~View Program", "Program"));
+    ASSERT_TRUE(w);
+    xpp::test::Closing closing{w};
+    EXPECT_EQ(xpp::alltrim(w->Startdate->editBuffer()), "/  /");
+    for (const auto& field : {w->Startdate, w->Lastdate, w->Filename}) {
+        ASSERT_TRUE(GuiDriver::focus(*field));
+        GuiDriver::settle();
+    }
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(xpp::setAppFocus().get(), w->Filename.get());
 }
 
 }  // namespace

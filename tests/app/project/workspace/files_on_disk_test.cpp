@@ -115,6 +115,8 @@ TEST_F(FilesOnDisk, FilesThatDifferOnlyInLetterCaseAreRefusedAndNothingIsBuilt) 
         GuiDriver::clearMessageBoxes();
         GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
         EXPECT_EQ(Boxes(), std::string("[Aborting Scan - ") + c.message +
                                " differ only in letter case; rename one of them]");
         EXPECT_FALSE(fs::exists(Work("VekProj.prj")));

@@ -124,6 +124,14 @@ TEST_F(LaunchTest, AToolThatCannotBeStartedIsToldNotReportedAsStarted) {
     GuiDriver::answerNextMessageBox("OK");
     EXPECT_FALSE(RunEditorFromMenu(1, Item("MAIN.PRG"), work));
     EXPECT_EQ(Boxes(), "[Could not start zy-no-such-editor-anywhere: No such file or directory]");
+
+    // No editor set: the desktop's opener, told as plainly when the system has none.
+    Setting("EDITOR", "");
+    const EnvScope path("PATH", dir.str() + "empty");
+    xpp::test::GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_FALSE(RunEditorFromMenu(1, Item("MAIN.PRG"), work));
+    EXPECT_EQ(Boxes(), "[Could not start xdg-open: No such file or directory]");
 }
 
 TEST_F(LaunchTest, TheFormDesignerGetsTheFullFileNameAsOneArgumentFromTheFormsFolder) {

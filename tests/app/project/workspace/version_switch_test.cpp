@@ -138,6 +138,40 @@ TEST_F(VersionSwitchTest, ANewVersionThenThreeSwitchesBackAndForthRenameTheFolde
     EXPECT_EQ(Boxes(), "");
 }
 
+TEST_F(VersionSwitchTest, FoldersWithBlanksAreSwitchedThereAndBackThreeTimes) {
+    // A compiler root and its versions in a folder with a blank; the version added has a blank as well.
+    const std::string cd = dir.str() + "c d/";
+    const std::string blankRoot = cd + "xpp";
+    dir.write("c d/xpp/bin/xpp");
+    dir.write("c d/xpp/v16");
+    dir.write("c d/xpp 3/v3");
+    Setting("COMPILER", blankRoot + "/bin/xpp");
+    {
+        AreaScope ver("VER");
+        xpp::dbGoto(1);
+        ASSERT_TRUE(xpp::dbRLock(1));
+        xpp::fieldPut(3, xpp::Value(cd + "xpp 1.6"));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+    }
+    dir.write("c d/xpp/GOBACK.BAT", "ren \"" + blankRoot + "\" \"xpp 1.6\"\r\n");
+    dir.write("c d/xpp/VERSION.IDE", "1.6            \r\n");
+    AddThroughWindow("3", cd + "xpp 3");
+    EXPECT_EQ(ReadFile(cd + "xpp 3/GOBACK.BAT"), "ren \"" + blankRoot + "\" \"xpp 3\"\r\n");
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        Pick("3");
+        EXPECT_TRUE(fs::exists(blankRoot + "/v3"));
+        EXPECT_TRUE(fs::exists(cd + "xpp 1.6/v16"));
+        EXPECT_EQ(State(), "1.6|F| 3|T|checked ");
+        Pick("1.6");
+        EXPECT_TRUE(fs::exists(blankRoot + "/v16"));
+        EXPECT_TRUE(fs::exists(cd + "xpp 3/v3"));
+        EXPECT_EQ(State(), "1.6|T|checked 3|F| ");
+    }
+    EXPECT_EQ(Boxes(), "");
+}
+
 TEST_F(VersionSwitchTest, WithNoVersionActiveTheFirstSwitchOnlyGivesTheChosenFolderTheRootsName) {
     AddRow("1.7", versions + "xpp1.7", false);
     fs::create_directories(versions + "xpp1.6/bin");
