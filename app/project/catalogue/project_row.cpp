@@ -31,8 +31,10 @@ void PutBack(const xpp::Array& values) {
     for (int n = 1; n <= int(values.size()); ++n) xpp::fieldPut(n, values[std::size_t(n - 1)]);
 }
 
-// Whether PROJECT still holds the project `projID`: another copy of the program may have deleted it.
+// Whether PROJECT still holds the project `projID`: another copy of the program may have deleted it. A
+// window used where PROJECT is not open (the windows on their own) has nothing to check against.
 bool ProjectExists(const std::string& projID) {
+    if (xpp::select("PROJECT") == 0) return true;
     AreaScope project("PROJECT");
     xpp::ordSetFocus("ID");
     return xpp::dbSeek(xpp::Value(projID));

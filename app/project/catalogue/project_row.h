@@ -14,7 +14,7 @@ namespace zy {
 inline constexpr const char* kRowLockedText = "Record is currently locked! Not updated.";
 
 // Saves the record CurrentRec of the window's area (DbArea) for the project `projID`. A project no longer in
-// PROJECT (another copy deleted it) gets no row: "ERROR-Could not find Project " + projID and false. Then one
+// an open PROJECT (another copy deleted it) gets no row: "ERROR-Could not find Project " + projID and false. Then one
 // lock attempt; refused, the message
 // kRowLockedText and false, nothing written. Locked: ID := projID, then `fill` (more fields of the record,
 // under the same lock; may be empty), then the window's own save (getData) writes its controls, commits
