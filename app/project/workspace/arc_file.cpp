@@ -10,6 +10,7 @@
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/os_error.h"
+#include "platform/sys/path.h"
 #include "platform/sys/process.h"
 #include "platform/value/text.h"
 
@@ -66,7 +67,8 @@ void OpenArc(const std::string& workPath, const xpp::XbpWindowRef& o) {
             return;
         if (!WriteOrSay(path, ArcFileText(projectName))) return;
     }
-    RunNotepad(path);
+    // An arc file found in another letter case is opened by its name on disk.
+    RunNotepad(xpp::resolvePath(path));
     xpp::setAppFocus(o);
 }
 
