@@ -35,10 +35,11 @@ std::string GobackText(const std::string& root, const std::string& verDir) {
     return RenLine(root, LastName(verDir));
 }
 
-// Whether the folder `dir` exists (letter-case-blind): a listing in it finds the folder.
+// Whether the folder `dir` exists (letter-case-blind): a listing in it finds the folder, or fails for another
+// reason than its absence (which the writes then tell).
 bool FolderExists(const std::string& dir) {
     xpp::directory(dir + "/VERSION.IDE");
-    return xpp::fError() == 0;
+    return xpp::fError() != 3;
 }
 
 // Empties the clipboard unless it holds text alone (or nothing).
