@@ -224,6 +224,18 @@ TEST_F(VersionSwitchTest, AMissingVersionFolderRunsNoBatchFileAndChangesNothing)
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
 }
 
+TEST_F(VersionSwitchTest, AVersionAddedForAMissingFolderNamesWhatIsMissing) {
+    GuiDriver::answerNextMessageBox("OK");
+    AddThroughWindow("1.9", versions + "xpp1.9");
+    EXPECT_EQ(Boxes(), "[Could not write " + versions + "xpp1.9/GOBACK.BAT: the folder " + versions +
+                           "xpp1.9/ does not exist]");
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    Pick("1.9");
+    EXPECT_EQ(Boxes(), "[Version not Changed, the folder " + versions + "xpp1.9 does not exist]");
+    EXPECT_EQ(State(), "1.6|T|checked 1.9|F| ");
+}
+
 TEST_F(VersionSwitchTest, ACompilerOutsideTheVersionsParentRenamesNothing) {
     AddRow("1.7", versions + "xpp1.7", false);
     Setting("COMPILER", dir.str() + "elsewhere/xpp/bin/xpp");
