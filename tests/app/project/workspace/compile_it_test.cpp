@@ -234,7 +234,8 @@ TEST_F(BuildTest, TheResultsHoldBothOutputsInTheLocalesEncodingAndANonZeroExitCo
     std::ofstream(tool) << "#!/bin/sh\nprintf 'Compiling \303\244\303\266\\r\\n'\n"
                            "printf 'MAIN.prg(3): syntax error\\r\\n' >&2\nexit 3\n";
     fs::permissions(tool, fs::perms::owner_all);
-    Compileit(Main(), false, false);
+    ASSERT_TRUE(GuiDriver::pickMenu(*window->main, "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return oResults() != nullptr; }));
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(Work("Bresult.txt"),
               "Compiling \xC3\xA4\xC3\xB6\r\nMAIN.prg(3): syntax error\r\nPbuild ended with exit code 3\r\n");
