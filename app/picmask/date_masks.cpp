@@ -44,7 +44,8 @@ void SLEMonthYear(int nKey, xpp::XbpSle& o) {
 
 bool SLEValidateDate(xpp::XbpSle& o) {
     const std::string t = o.editBuffer();
-    if (xpp::alltrim(t).empty()) return true;
+    // An empty date shows as blanks between its separators: it is a valid date.
+    if (t.find_first_not_of(std::string(" ") + Separator()) == std::string::npos) return true;
 
     const std::string order = xpp::setLocale(xpp::NLS_IDATE);
     const bool century = xpp::setLocale(xpp::NLS_ICENTURY) == "1";

@@ -13,9 +13,10 @@ void SLEDate(int nKey, xpp::XbpSle& o);
 // Month and year ("12/99"): as SLEDate with the single separator place 3.
 void SLEMonthYear(int nKey, xpp::XbpSle& o);
 
-// True when the field's text is blank or a date. Otherwise names what is wrong in message boxes ("Bad date
-// format! Month MM/DD/YY", "... Day ...", "Bad date format! Missing Delimiter.", "Bad date format! Unable to
-// parse.") and answers false; after a bad month or day it also gives the field the focus back.
+// True when the field's text is blank (an empty date: blanks between its separators) or a date. Otherwise
+// names what is wrong in message boxes ("Bad date format! Month MM/DD/YY", "... Day ...", "Bad date format!
+// Missing Delimiter.", "Bad date format! Unable to parse.") and answers false; after a bad month or day it
+// also gives the field the focus back.
 bool SLEValidateDate(xpp::XbpSle& o);
 
 }  // namespace zy

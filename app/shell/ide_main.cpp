@@ -4,6 +4,7 @@
 #include "app/filetools/delete_wnd.h"
 #include "app/shell/app_quit.h"
 #include "app/shell/directory_functions.h"
+#include "app/shell/end_open_windows.h"
 #include "app/shell/error_log.h"
 #include "app/shell/pack_it_up.h"
 #include "app/shell/procedure_table.h"
@@ -28,7 +29,7 @@ xpp::Callback OnMain(F fn) {
 }  // namespace
 
 IDEmain::IDEmain(std::optional<xpp::Point> pos, std::optional<xpp::Size> size) : IDEmain_Layout(pos, size) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](IDEmain&) { APPQuit(); });
+    xpp::on(*this, &xpp::XbpDialog::close, [](IDEmain& m) { QuitFromMain(m); });
 }
 
 void IDEmain::create() {
@@ -60,7 +61,7 @@ void IDEmain::BuildMenus() {
                            MakeADir(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()), m.WorkPath);
                        })),
               MenuItem("~Make Setup", OnMain([](IDEmain& m) { m.PackItUp(); })),
-              MenuItem("E~xit", OnMain([](IDEmain&) { APPQuit(); }))});
+              MenuItem("E~xit", OnMain([](IDEmain& m) { QuitFromMain(m); }))});
     makeMenu(10, "~Data",
              {MenuItem("~Kestrix", OnMain([](IDEmain& m) { m.StartKestrix(m.WorkPath); })),
               MenuItem::separator()});

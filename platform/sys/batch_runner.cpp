@@ -30,6 +30,7 @@ struct StartDetached {
 struct RunToFile {
     std::vector<std::string> argv;
     std::string output;
+    bool errorsToo = false;  // "2>&1": the error output goes into the file as well
 };
 using Command = std::variant<Nothing, ChangeDir, Rename, StartDetached, RunToFile>;
 
@@ -76,6 +77,12 @@ std::size_t redirection(std::string_view s) {
     return std::string_view::npos;
 }
 
+// `s` without the double quotes around it, when it begins and ends with one (a path that holds blanks).
+std::string unquoted(std::string s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return s.substr(1, s.size() - 2);
+    return s;
+}
+
 std::optional<Command> parseStart(std::string_view rest) {
     rest = std::string_view(rest).substr(std::min(rest.find_first_not_of(' '), rest.size()));
     if (rest.empty()) return std::nullopt;
@@ -83,7 +90,7 @@ std::optional<Command> parseStart(std::string_view rest) {
     const std::size_t close = rest.find('"', 1);
     if (close == std::string_view::npos) return std::nullopt;
     std::string prog(rest.substr(1, close - 1));
-    std::string arg = trimmed(rest.substr(close + 1));
+    std::string arg = unquoted(trimmed(rest.substr(close + 1)));
     if (prog.empty()) {
         if (arg.empty()) return std::nullopt;
         prog = "xdg-open";
@@ -93,14 +100,21 @@ std::optional<Command> parseStart(std::string_view rest) {
     return Command(StartDetached{std::move(argv)});
 }
 
+// "ren" <path> <name>: both quoted ("<path>" "<name>", split at the last `" "`), the path alone quoted, or
+// neither (the name is the last blank-separated word).
 std::optional<Command> parseRename(std::string_view rest) {
     std::string args = trimmed(rest);
     std::string path, name;
-    if (!args.empty() && args.front() == '"') {
+    const std::size_t both = args.rfind("\" \"");
+    if (args.size() >= 2 && args.front() == '"' && args.back() == '"' && both != std::string::npos &&
+        both > 0) {
+        path = args.substr(1, both - 1);
+        name = args.substr(both + 3, args.size() - both - 4);
+    } else if (!args.empty() && args.front() == '"') {
         const std::size_t close = args.find('"', 1);
         if (close == std::string::npos) return std::nullopt;
         path = args.substr(1, close - 1);
-        name = trimmed(std::string_view(args).substr(close + 1));
+        name = unquoted(trimmed(std::string_view(args).substr(close + 1)));
     } else {
         const std::size_t cut = args.rfind(' ');
         if (cut == std::string::npos) return std::nullopt;
@@ -117,7 +131,7 @@ std::optional<Command> parseLine(std::string_view line) {
     if (t.size() == 2 && isAlpha(std::string_view(t).substr(0, 1)) && t[1] == ':') return Command(Nothing{});
     if (startsWithWord(t, "CD") &&
         (t.size() == 2 || t[2] == '\\' || t[2] == '/' || t[2] == '.' || t[2] == ' ')) {
-        return Command(ChangeDir{trimmed(std::string_view(t).substr(2))});
+        return Command(ChangeDir{unquoted(trimmed(std::string_view(t).substr(2)))});
     }
     if (startsWithWord(t, "REN ")) return parseRename(std::string_view(t).substr(4));
     if (startsWithWord(t, "START ")) return parseStart(std::string_view(t).substr(6));
@@ -125,8 +139,11 @@ std::optional<Command> parseLine(std::string_view line) {
     if (gt == std::string::npos) return std::nullopt;
     auto argv = words(std::string_view(t).substr(0, gt));
     std::string output = trimmed(std::string_view(t).substr(gt + 1));
+    const bool errorsToo = output.size() > 4 && output.ends_with("2>&1");
+    if (errorsToo) output = rtrim(std::string_view(output).substr(0, output.size() - 4));
+    output = unquoted(output);
     if (!argv || argv->empty() || output.empty()) return std::nullopt;
-    return Command(RunToFile{std::move(*argv), std::move(output)});
+    return Command(RunToFile{std::move(*argv), std::move(output), errorsToo});
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -173,7 +190,7 @@ BatchResult runBatch(const BatchRun& run) {
     if (!file(path) && extOf(path).empty()) path = resolvePath(run.file + ".BAT");
     const std::string text = memoRead(path);
     if (const int err = fError(); err != 0)
-        return stop(0, "Could not read the batch file " + path + ": " + dosErrorMessage(err));
+        return stop(0, "Could not read the batch file " + path + ": " + osErrorText(err));
 
     const std::vector<std::string> all = lines(text);
     std::vector<Command> commands;
@@ -198,19 +215,18 @@ BatchResult runBatch(const BatchRun& run) {
             std::string fromDir = dirOf(from);
             if (fromDir.empty()) fromDir = folder;
             if (fRename(from, joinPath(fromDir, ren->name)) != 0)
-                return stop(
-                    n, "Could not rename " + from + " to " + ren->name + ": " + dosErrorMessage(fError()));
+                return stop(n,
+                            "Could not rename " + from + " to " + ren->name + ": " + osErrorText(fError()));
         } else if (const auto* st = std::get_if<StartDetached>(&commands[i])) {
             ProgramStart start{st->argv, false, folder, {}};
             start.argv[0] = programPath(folder, start.argv[0]);
             if (runProgram(start) < 0)
-                return stop(n, "Could not start " + start.argv[0] + ": " + dosErrorMessage(fError()));
+                return stop(n, "Could not start " + start.argv[0] + ": " + osErrorText(fError()));
         } else if (const auto* prog = std::get_if<RunToFile>(&commands[i])) {
-            ProgramStart start{prog->argv, run.wait, folder, inFolder(folder, prog->output)};
+            ProgramStart start{prog->argv, run.wait, folder, inFolder(folder, prog->output), prog->errorsToo};
             start.argv[0] = programPath(folder, start.argv[0]);
             const int code = runProgram(start);
-            if (code < 0)
-                return stop(n, "Could not start " + start.argv[0] + ": " + dosErrorMessage(fError()));
+            if (code < 0) return stop(n, "Could not start " + start.argv[0] + ": " + osErrorText(fError()));
             if (run.wait) result.exitCode = code;
         }
     }

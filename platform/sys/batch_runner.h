@@ -2,19 +2,20 @@
 // knows only the line forms the system writes; every program is started through runProgram with an argument
 // vector, never through a shell, so no text in a batch file can become a command of its own.
 //
-// Line forms (lines end in CR LF or LF; letter case of the command words does not matter):
+// Line forms (lines end in CR LF or LF; letter case of the command words does not matter; a path or name
+// in double quotes may hold blanks, and the quotes are dropped):
 //   ""  or blanks              nothing
 //   "X:"                        a drive: nothing
 //   "CD<dir>"                   "CD" then "\", "/", ".", a blank or nothing: the folder the following lines
 //                               run in (relative to the one before; "CD" alone changes nothing)
-//   "ren <path> <name>"         renames the file or folder <path> to <name> in the same folder; <path> may be
-//                               quoted, else <name> is the last blank-separated word
-//   "Start "<prog>" <rest>"     starts {prog, rest} without waiting (rest trimmed, left out when empty; an
-//                               empty prog starts {"xdg-open", rest})
+//   "ren <path> <name>"         renames the file or folder <path> to <name> in the same folder; both may be
+//                               quoted; when neither is, <name> is the last blank-separated word
+//   "Start "<prog>" <rest>"     starts {prog, rest} without waiting (rest trimmed and unquoted, left out when
+//                               empty; an empty prog starts {"xdg-open", rest})
 //   "Start <prog> "             starts {prog} (the whole trimmed rest of the line) without waiting
 //   "<prog> <args> > <file>"    runs {prog, args...} (double quotes group an argument and are dropped) with
-//   its
-//                               standard output in <file> (the rest of the line after the ">", trimmed)
+//                               its standard output in <file> (the rest of the line after the ">", trimmed);
+//                               a closing "2>&1" puts its error output into <file> as well
 // Paths take "\" or "/" as separators and are found letter-case-blind (path.h).
 #pragma once
 

@@ -47,4 +47,27 @@ std::string dosErrorMessage(int code) {
     }
 }
 
+// clang-format off
+std::string osErrorText(int code) {
+    switch (code) {
+        case 0: return "Success";
+        case 2: case 3: return "No such file or directory";
+        case 4: return "Too many open files";
+        case 5: return "Permission denied";
+        case 6: return "Bad file descriptor";
+        case 8: return "Cannot allocate memory";
+        case 17: return "Invalid cross-device link";
+        case 32: return "The file is in use by another process";
+        case 33: return "Part of the file is locked by another process";
+        case 80: case 183: return "File exists";
+        case 87: return "Invalid argument";
+        case 112: return "No space left on device";
+        case 131: return "Position before the start of the file";
+        case 145: return "Directory not empty";
+        case 206: return "File name too long";
+        default: return "Input/output error";
+    }
+}
+// clang-format on
+
 }  // namespace xpp

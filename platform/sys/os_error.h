@@ -1,4 +1,5 @@
-// Windows-compatible OS error numbers (FERROR, osCode) and their texts (DOSERRORMESSAGE).
+// Windows-compatible OS error numbers (FERROR, osCode) and their texts: DOSERRORMESSAGE's, and the cause in
+// the words this system's own messages use.
 #pragma once
 
 #include <string>
@@ -11,5 +12,8 @@ namespace xpp {
 // 183 the target of a rename exists.
 int osErrorCode(int errnoValue);
 std::string dosErrorMessage(int code);
+// The cause behind error number `code` in words, as the system names it ("No such file or directory",
+// "Permission denied", ...): what the program's own messages say after a failed start, write or rename.
+std::string osErrorText(int code);
 
 }  // namespace xpp

@@ -73,6 +73,7 @@ int spawnProgram(const ProgramStart& start) {
         }
         posix_spawn_file_actions_adddup2(&actions.fa, output.fd, STDOUT_FILENO);
     }
+    if (start.errorToOutput) posix_spawn_file_actions_adddup2(&actions.fa, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, args[0], &actions.fa, nullptr, args.data(), environ);
     if (rc != 0) {

@@ -15,6 +15,7 @@ struct ProgramStart {
     // A file that takes the child's standard output, created or emptied first ("" = the caller's standard
     // output); a relative name is taken from `workDir`.
     std::string outputFile;
+    bool errorToOutput = false;  // the child's error output goes where its standard output goes
 };
 
 // Starts the program. Waiting: returns its exit code (128 + the signal's number when a signal ended it).

@@ -3,13 +3,14 @@
 #include "platform/gui/msg_box.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
 
 namespace zy {
 
 namespace {
 
 std::string ErrorSuffix() {
-    return " (error " + std::to_string(xpp::fError()) + ")";
+    return ": " + xpp::osErrorText(xpp::fError());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/common/area_scope.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/gui/msg_box.h"
 
 namespace zy {
@@ -30,10 +31,23 @@ void PutBack(const xpp::Array& values) {
     for (int n = 1; n <= int(values.size()); ++n) xpp::fieldPut(n, values[std::size_t(n - 1)]);
 }
 
+// Whether PROJECT still holds the project `projID`: another copy of the program may have deleted it. A
+// window used where PROJECT is not open (the windows on their own) has nothing to check against.
+bool ProjectExists(const std::string& projID) {
+    if (xpp::select("PROJECT") == 0) return true;
+    AreaScope project("PROJECT");
+    xpp::ordSetFocus("ID");
+    return xpp::dbSeek(xpp::Value(projID));
+}
+
 }  // namespace
 
 bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::function<void()>& fill) {
     if (w.DbArea.empty()) return false;
+    if (!ProjectExists(projID)) {
+        xpp::msgBox("ERROR-Could not find Project " + projID);
+        return false;
+    }
     AreaScope area(w.DbArea);
     if (!LockWindowRecord(w)) return false;
     const xpp::Array before = RecordValues();

@@ -13,7 +13,9 @@ namespace zy {
 // The text a refused record lock shows.
 inline constexpr const char* kRowLockedText = "Record is currently locked! Not updated.";
 
-// Saves the record CurrentRec of the window's area (DbArea): one lock attempt; refused, the message
+// Saves the record CurrentRec of the window's area (DbArea) for the project `projID`. A project no longer in
+// an open PROJECT (another copy deleted it) gets no row: "ERROR-Could not find Project " + projID and false. Then one
+// lock attempt; refused, the message
 // kRowLockedText and false, nothing written. Locked: ID := projID, then `fill` (more fields of the record,
 // under the same lock; may be empty), then the window's own save (getData) writes its controls, commits
 // and unlocks. True only when the whole record was written; when the window's save refuses, the fields

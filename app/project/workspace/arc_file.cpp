@@ -9,6 +9,8 @@
 #include "platform/gui/msg_box.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
+#include "platform/sys/path.h"
 #include "platform/sys/process.h"
 #include "platform/value/text.h"
 
@@ -34,7 +36,7 @@ void RunNotepad(const std::string& path) {
         return;
     }
     if (xpp::runProgram({.argv = {program, path}, .wait = true, .workDir = {}, .outputFile = {}}) < 0)
-        xpp::msgBox("Could not start " + program + " (error " + std::to_string(xpp::fError()) + ")\n" +
+        xpp::msgBox("Could not start " + program + ": " + xpp::osErrorText(xpp::fError()) + "\n" +
                     kVariables);
 }
 
@@ -65,7 +67,8 @@ void OpenArc(const std::string& workPath, const xpp::XbpWindowRef& o) {
             return;
         if (!WriteOrSay(path, ArcFileText(projectName))) return;
     }
-    RunNotepad(path);
+    // An arc file found in another letter case is opened by its name on disk.
+    RunNotepad(xpp::resolvePath(path));
     xpp::setAppFocus(o);
 }
 

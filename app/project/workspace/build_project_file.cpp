@@ -139,8 +139,8 @@ std::string ProjectFileText(const BuildPlan& plan) {
 }
 
 std::string BuildBatchText(const std::string& workPath, bool all) {
-    const std::string call =
-        std::string("Pbuild \"VekProj.prj\"") + (all ? " /a" : "") + " > " + workPath + "Bresult.txt";
+    const std::string call = std::string("Pbuild \"VekProj.prj\"") + (all ? " /a" : "") + " > \"" + workPath +
+                             "Bresult.txt\" 2>&1";
     return FdBatchText(workPath, call) + "\r\n\r\n";
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/project/workspace/build_project_file.h"
+#include "app/project/workspace/new_source_checks.h"
+#include "app/project/workspace/psycho_path.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/tool_start.h"
 #include "platform/dbe/dbe.h"
@@ -14,7 +16,9 @@
 #include "platform/sys/directory.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/locale_text.h"
 #include "platform/sys/os_error.h"
+#include "platform/sys/path.h"
 #include "platform/value/text.h"
 #include "platform/value/var_bin.h"
 
@@ -51,8 +55,30 @@ void ForProjectRows(const char* alias, const std::string& id, F each) {
     }
 }
 
+// Drops the first entry of `list` that is `name` but for letter case.
 void RemoveFirst(std::vector<std::string>& list, const std::string& name) {
-    if (const auto at = std::find(list.begin(), list.end(), name); at != list.end()) list.erase(at);
+    const std::string key = xpp::upper(name);
+    const auto at =
+        std::find_if(list.begin(), list.end(), [&key](const std::string& e) { return xpp::upper(e) == key; });
+    if (at != list.end()) list.erase(at);
+}
+
+// The name of the file `name` means in `folder` (letter-case-blind) as it is on disk; `name` when the folder
+// holds no such file.
+std::string OnDisk(const std::string& folder, const std::string& name) {
+    if (!xpp::file(folder + name)) return name;
+    return xpp::baseName(xpp::resolvePath(folder + name));
+}
+
+// An include text with the file's own spelling when the work folder or an INCLUDE folder holds it: the
+// text is kept upper-cased by the scan. Texts in angle brackets stay.
+std::string IncludeOnDisk(const std::string& folder, const std::string& text) {
+    const std::size_t open = text.find_first_of("\"'[");
+    if (open == std::string::npos || text.size() < 2) return text;
+    const std::string name = text.substr(1, text.size() - 2);
+    std::string in = xpp::file(folder + name) ? folder : PsychoPath(name);
+    if (in.empty()) return text;
+    return text.front() + OnDisk(in, name) + text.back();
 }
 
 std::vector<std::string> Names(const xpp::Value& listing) {
@@ -106,7 +132,7 @@ BuildPlan ProjectPlan(bool lDebug) {
 std::string StartFailure(int error) {
     if (error == 2) return "not found on PATH";
     if (error == 5) return "not executable";
-    return xpp::dosErrorMessage(error);
+    return xpp::osErrorText(error);
 }
 
 void ShowResults(IDEmain& m, const std::string& text) {
@@ -131,12 +157,18 @@ std::shared_ptr<Results> oResults() {
 }
 
 IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
+    // A project deleted meanwhile (by another copy of the program) is not built.
+    if (!ProjectOnCurrent(m)) {
+        xpp::msgBox("ERROR-Could not find Project " + m.CurrID);
+        return m;
+    }
     RecordVersion(m);
-    ScanProjDir(m, m.CurrID);
+    if (!ScanProjDir(m, m.CurrID)) return m;
     BuildPlan plan = ProjectPlan(lDebug);
-    plan.programs = m.aPrograms;
-    plan.includes = m.aIncludes;
     const std::string workPath = WithSeparator(xpp::alltrim(m.WorkPath));
+    // The menus show names upper-cased; the build tool gets them as they are on disk.
+    for (const auto& program : m.aPrograms) plan.programs.push_back(OnDisk(workPath, program));
+    for (const auto& include : m.aIncludes) plan.includes.push_back(IncludeOnDisk(workPath, include));
     plan.libs = Names(xpp::directory(workPath + "*.lib"));
 
     ForProjectRows("XLIB", m.CurrID, [&plan] { plan.xlibs.push_back(Get("DLLNAME").str()); });
@@ -145,12 +177,11 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
         const std::string stored = Get("DLLPROGRAM").str();
         if (stored.empty()) return;
         BuildDll dll{Get("DLLNAME").str(), DllPrograms(stored)};
-        // The list keeps names as the directory gave them; the program list is upper case.
-        for (const auto& program : dll.programs) RemoveFirst(plan.programs, xpp::upper(program));
+        for (const auto& program : dll.programs) RemoveFirst(plan.programs, program);
         plan.dlls.push_back(std::move(dll));
     });
     ForProjectRows("CODE", m.CurrID, [&plan] {
-        if (Flag("EXCLUDEPRO")) RemoveFirst(plan.programs, xpp::upper(xpp::alltrim(Get("FILENAME").str())));
+        if (Flag("EXCLUDEPRO")) RemoveFirst(plan.programs, xpp::alltrim(Get("FILENAME").str()));
     });
     for (const auto& dll : plan.dlls) RemoveFirst(plan.libs, ImportLibName(dll.name));
 
@@ -179,9 +210,16 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
                 xpp::msgBox("Could not start the build tool Pbuild: " + StartFailure(error));
             else
                 xpp::msgBox(batch + " line " + std::to_string(run.line) + ": " + run.message);
+        } else if (run.exitCode != 0) {
+            // A build that failed says so at the end of its output.
+            std::string text = xpp::memoRead(results);
+            if (!text.empty() && !text.ends_with('\n')) text += "\r\n";
+            if (!xpp::memoWrit(results,
+                               text + "Pbuild ended with exit code " + std::to_string(run.exitCode) + "\r\n"))
+                xpp::msgBox("Could not write " + results + ": " + WriteFailure(results, xpp::fError()));
         }
     }
-    ShowResults(m, xpp::file(results) ? xpp::memoRead(results) : std::string());
+    ShowResults(m, xpp::file(results) ? xpp::fromLocaleText(xpp::memoRead(results)) : std::string());
     return m;
 }
 

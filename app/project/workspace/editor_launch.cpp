@@ -4,6 +4,7 @@
 #include "app/project/workspace/tool_start.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/path.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -42,7 +43,7 @@ bool RunEditorFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& 
     Unwrap(name, '[');
     const std::string dir = FolderOf(name, WithSeparator(cPath));
     if (dir.empty()) return false;
-    return StartTool({editor, dir + name});
+    return StartTool({editor, xpp::resolvePath(dir + name)});
 }
 
 bool RunFDFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& cPath) {
@@ -52,7 +53,7 @@ bool RunFDFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& cPat
     Unwrap(name, '"');
     const std::string dir = FolderOf(name, WithSeparator(cPath));
     if (dir.empty()) return false;
-    return RunFdBatch(dir, "Start \"" + designer + "\" " + dir + name);
+    return RunFdBatch(dir, "Start \"" + designer + "\" \"" + xpp::resolvePath(dir + name) + "\"");
 }
 
 }  // namespace zy

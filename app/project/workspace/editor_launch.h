@@ -1,6 +1,7 @@
 // Opening a file of the project menus in the configured source editor or form designer (SETTINGS EDITOR,
 // FORMDESIGN). The file is the item's caption, looked for in the work directory and then through
-// "INCLUDE" (PsychoPath). The tool runs beside the program; nothing waits for it.
+// "INCLUDE" (PsychoPath), letter-case-blind; the tool gets the file's name as it is on disk (the menus show
+// names upper-cased). The tool runs beside the program; nothing waits for it.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include "app/project/catalogue/dll_def.h"
 #include "app/project/catalogue/external_library.h"
 #include "app/project/catalogue/external_object.h"
+#include "app/project/workspace/new_source_checks.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "platform/dbe/dbe.h"
@@ -35,11 +36,13 @@ struct EntryKind {
     ToolOpener IDEmain::*opener;
 };
 
-// Runs `method` of the window, then rescans the project; the window stays open exactly when it refused.
+// Runs `method` of the window, then rescans the project; the window stays open exactly when it refused. A
+// project deleted meanwhile was told by the refusal and is not scanned.
 template <class W>
 void PressThenRescan(W& w, bool (W::*method)(), const std::weak_ptr<IDEmain>& mainRef) {
-    (w.*method)();
-    if (auto main = mainRef.lock()) ScanProjDir(*main, main->CurrID);
+    const bool done = (w.*method)();
+    auto main = mainRef.lock();
+    if (main && (done || ProjectOnCurrent(*main))) ScanProjDir(*main, main->CurrID);
 }
 
 template <class W, class Setup>

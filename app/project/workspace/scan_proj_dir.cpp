@@ -1,6 +1,7 @@
 #include "app/project/workspace/scan_proj_dir.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "app/filetools/folder_functions.h"
@@ -190,13 +191,24 @@ void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
     }
 }
 
-void ScanForms(IDEmain& m) {
-    const xpp::Value listing = xpp::directory(m.WorkPath + "*.XFF");
+void ScanForms(IDEmain& m, const xpp::Value& listing) {
     if (listing.arr()->empty()) return;
     for (const auto& entry : *listing.arr())
         m.aForms.push_back(xpp::upper((*entry.arr())[xpp::F_NAME - 1].str()));
     std::sort(m.aForms.begin(), m.aForms.end());
     AddItems(m, kFormsMenu, m.aForms, FormItemAction());
+}
+
+// The first two names of `listing` that differ only in letter case, as "a and A"; empty when there are none.
+// The menus and the CODE rows know a file by its upper-cased name, so such twins could not be told apart.
+std::string CaseTwins(const xpp::Value& listing) {
+    std::map<std::string, std::string> seen;
+    for (const auto& entry : *listing.arr()) {
+        const std::string name = (*entry.arr())[xpp::F_NAME - 1].str();
+        const auto [at, added] = seen.emplace(xpp::upper(name), name);
+        if (!added) return at->second + " and " + name;
+    }
+    return {};
 }
 
 void Focus(IDEmain& m) {
@@ -205,28 +217,35 @@ void Focus(IDEmain& m) {
 
 }  // namespace
 
-void ScanProjDir(IDEmain& m, const std::string& cID) {
+bool ScanProjDir(IDEmain& m, const std::string& cID) {
     xpp::dbSelectArea("PROJECT");
     xpp::ordSetFocus("ID");
     if (!xpp::dbSeek(xpp::Value(cID))) {
         xpp::msgBox("ERROR-Could not find Project " + cID);
         Focus(m);
-        return;
+        return false;
     }
     const ProjectRow p = ReadProject();
     SaveLastProj(cID);
     FollowLastVersion(m, p.lastVer);
-    if (!IsADir(p.workDir, false)) {
-        xpp::msgBox("Aborting Scan - bad path");
+    const auto abort = [&m, &p](const std::string& why) {
+        xpp::msgBox("Aborting Scan - " + why);
         SetTitle(m, p);
         m.WorkPath = p.workDir;
         m.CurrID = p.id;
         m.CurrProj = xpp::alltrim(p.name);
         Focus(m);
-        return;
-    }
+        return false;
+    };
+    if (!IsADir(p.workDir, false)) return abort("bad path");
+    const std::string workPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
+    const xpp::Value programs = xpp::directory(workPath + "*.prg");
+    const xpp::Value forms = xpp::directory(workPath + "*.XFF");
+    for (const xpp::Value* listing : {&programs, &forms})
+        if (const std::string twins = CaseTwins(*listing); !twins.empty())
+            return abort(twins + " differ only in letter case; rename one of them");
     SetTitle(m, p);
-    m.WorkPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
+    m.WorkPath = workPath;
     m.CurrID = p.id;
     m.CurrProj = xpp::alltrim(p.name);
 
@@ -240,7 +259,6 @@ void ScanProjDir(IDEmain& m, const std::string& cID) {
     RefillFixedItems(m);
     EnableProjectBar(m, p.makeDll);
 
-    const xpp::Value programs = xpp::directory(m.WorkPath + "*.prg");
     if (!programs.arr()->empty()) {
         ScanPrograms(m, p, programs);
         std::sort(m.aIncludes.begin(), m.aIncludes.end());
@@ -251,8 +269,9 @@ void ScanProjDir(IDEmain& m, const std::string& cID) {
         FillRowMenu(m, "XLIB", "DLLNAME", kXlibMenu);
         FillRowMenu(m, "XOBJ", "OBJNAME", kXobjMenu);
     }
-    ScanForms(m);
+    ScanForms(m, forms);
     Focus(m);
+    return true;
 }
 
 }  // namespace zy

@@ -8,11 +8,17 @@
 #include "platform/sys/batch_runner.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/process.h"
 #include "platform/value/text.h"
 
 namespace zy {
+
+std::string WriteFailure(const std::string& path, int error) {
+    if (error == 3) return "the folder " + xpp::dirOf(path) + " does not exist";
+    return xpp::osErrorText(error);
+}
 
 bool ToolGivenByPath(const std::string& tool) {
     return tool.find('/') != std::string::npos || tool.find('\\') != std::string::npos;
@@ -34,7 +40,7 @@ bool StartTool(std::vector<std::string> argv) {
     const std::string program = argv.front();
     if (xpp::runProgram({.argv = std::move(argv), .wait = false, .workDir = {}, .outputFile = {}}) >= 0)
         return true;
-    xpp::msgBox("Could not start " + program + " (error " + std::to_string(xpp::fError()) + ")");
+    xpp::msgBox("Could not start " + program + ": " + xpp::osErrorText(xpp::fError()));
     return false;
 }
 
@@ -42,12 +48,12 @@ std::string FdBatchText(const std::string& dir, const std::string& startLine) {
     const bool drive = dir.size() >= 2 && std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':';
     const std::string first = drive ? dir.substr(0, 2) : std::string();
     const std::string rest = drive ? dir.substr(2) : dir;
-    return first + "\r\n" + "CD" + rest + "\r\n" + startLine + "\r\n";
+    return first + "\r\n" + "CD \"" + rest + "\"\r\n" + startLine + "\r\n";
 }
 
 bool WriteOrSay(const std::string& path, const std::string& text) {
     if (xpp::memoWrit(path, text)) return true;
-    xpp::msgBox("Could not write " + path + " (error " + std::to_string(xpp::fError()) + ")");
+    xpp::msgBox("Could not write " + path + ": " + WriteFailure(path, xpp::fError()));
     return false;
 }
 

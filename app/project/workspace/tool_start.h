@@ -9,6 +9,9 @@
 
 namespace zy {
 
+// Why a write of `path` failed with error number `error`, in words; a missing folder is named.
+std::string WriteFailure(const std::string& path, int error);
+
 // A tool is given by a path when it holds "/" or "\"; only such a tool is tested for existence.
 bool ToolGivenByPath(const std::string& tool);
 
@@ -20,19 +23,20 @@ std::string SettingsText(const std::string& field);
 std::string WithSeparator(std::string dir);
 
 // Starts {argv} without waiting; {"xdg-open", rest...} when the program is empty. A program that cannot be
-// started is told to the user ("Could not start <program> (error N)") and answers false.
+// started is told to the user ("Could not start <program>: " and the cause in words) and answers false.
 bool StartTool(std::vector<std::string> argv);
 
 // The lines of "FD.BAT" for the folder `dir` (ending in a separator): the drive ("X:", or empty for a path
-// without one), "CD" followed by the rest of the folder, then `startLine`; each ended by CR LF.
+// without one), "CD " followed by the rest of the folder in double quotes, then `startLine`; each ended by
+// CR LF.
 std::string FdBatchText(const std::string& dir, const std::string& startLine);
 
 // Writes "FD.BAT" into `dir` and runs it without waiting. A file that cannot be written, or a batch that
 // stops, is told to the user and answers false.
 bool RunFdBatch(const std::string& dir, const std::string& startLine);
 
-// Writes `text` to `path`, replacing the file; a failure is told to the user ("Could not write <path>
-// (error N)") and answers false.
+// Writes `text` to `path`, replacing the file; a failure is told to the user ("Could not write <path>: "
+// and WriteFailure) and answers false.
 bool WriteOrSay(const std::string& path, const std::string& text);
 
 }  // namespace zy

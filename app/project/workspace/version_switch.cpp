@@ -10,6 +10,8 @@
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_clipboard.h"
 #include "platform/sys/batch_runner.h"
+#include "platform/sys/directory.h"
+#include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
 
@@ -24,8 +26,20 @@ std::string VersionFolder(const std::string& text) {
     return dir;
 }
 
+// A batch line that renames `path` to `name`, both quoted: folders may hold blanks.
+std::string RenLine(const std::string& path, const std::string& name) {
+    return "ren \"" + path + "\" \"" + name + "\"\r\n";
+}
+
 std::string GobackText(const std::string& root, const std::string& verDir) {
-    return "ren " + root + " " + LastName(verDir) + "\r\n";
+    return RenLine(root, LastName(verDir));
+}
+
+// Whether the folder `dir` exists (letter-case-blind): a listing in it finds the folder, or fails for another
+// reason than its absence (which the writes then tell).
+bool FolderExists(const std::string& dir) {
+    xpp::directory(dir + "/VERSION.IDE");
+    return xpp::fError() != 3;
 }
 
 // Empties the clipboard unless it holds text alone (or nothing).
@@ -189,21 +203,35 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o) {
     }
     const RowLock lock(recno);
     if (!lock.held()) return self;
-    // A file that cannot be written (the folder is missing, say) leaves the switch undone: no batch file
-    // runs, and the user hears what a refused rename tells.
-    const bool written =
-        (xpp::file(verDir + "/GOBACK.BAT") ||
-         xpp::memoWrit(verDir + "/GOBACK.BAT", GobackText(*root, verDir))) &&
-        xpp::memoWrit(verDir + "/MAKEDEF.BAT", "ren " + verDir + " " + LastName(*root) + "\r\n") &&
-        xpp::memoWrit(verDir + "/VERSION.IDE", verName + "\r\n");
-    if (written) {
-        // The renames' own failures show in the marker test below.
-        if (active) xpp::runBatch({.file = *root + "/GOBACK.BAT", .wait = true, .workDir = {}});
-        xpp::runBatch({.file = verDir + "/MAKEDEF.BAT", .wait = true, .workDir = {}});
+    if (!FolderExists(verDir)) {
+        xpp::msgBox("Version not Changed, the folder " + verDir + " does not exist");
+        return self;
+    }
+    // A file that cannot be written leaves the switch undone: no batch file runs.
+    for (const auto& [name, text] :
+         {std::pair<std::string, std::string>{"GOBACK.BAT", GobackText(*root, verDir)},
+          {"MAKEDEF.BAT", RenLine(verDir, LastName(*root))},
+          {"VERSION.IDE", verName + "\r\n"}}) {
+        const std::string path = verDir + "/" + name;
+        if (name == "GOBACK.BAT" && xpp::file(path)) continue;
+        if (!xpp::memoWrit(path, text)) {
+            xpp::msgBox("Version not Changed, could not write " + path + ": " +
+                        WriteFailure(path, xpp::fError()));
+            return self;
+        }
+    }
+    // A rename that fails stops its batch file; the marker test below decides either way.
+    std::string refused;
+    for (const std::string& batch :
+         {active ? *root + "/GOBACK.BAT" : std::string(), verDir + "/MAKEDEF.BAT"}) {
+        if (batch.empty()) continue;
+        const xpp::BatchResult run = xpp::runBatch({.file = batch, .wait = true, .workDir = {}});
+        if (!run.ok && refused.empty()) refused = run.message;
     }
     const std::string marker = *root + "/VERSION.IDE";
-    if (!written || !xpp::file(marker) || xpp::memoRead(marker).substr(0, verName.size()) != verName) {
-        xpp::msgBox("Version not Changed, Path is locked");
+    if (!xpp::file(marker) || xpp::memoRead(marker).substr(0, verName.size()) != verName) {
+        xpp::msgBox(refused.empty() ? std::string("Version not Changed, Path is locked")
+                                    : "Version not Changed, " + refused);
         return self;
     }
     MarkActive(self, n, recno, o);

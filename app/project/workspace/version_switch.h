@@ -32,7 +32,10 @@ bool CHKNewVersion(IDEmain& self, Version_Wnd& o);
 // Switches to the version of item `n` of the versions menu `o`; nothing for the checked item. Empties a
 // clipboard that holds anything but text only. After a switch that took place exactly the chosen row is
 // ISDEFAULT, its item is checked, CurVersion holds its name and the title ends in " Compiler:" and the name;
-// otherwise "Version not Changed, Path is locked" and nothing of VER, the menu or the title changes.
+// otherwise nothing of VER, the menu or the title changes, and a message says why: "Version not Changed, the
+// folder <dir> does not exist", "Version not Changed, could not write <file>: <cause>", "Version not
+// Changed, " and the batch file's own reason (a rename refused), or "Version not Changed, Path is locked".
+// The batch files quote every path, so folders may hold blanks.
 // Returns `self`.
 IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o);
 

@@ -159,3 +159,40 @@ TEST(BatchRunner, ALineThatFailsStopsTheRunThere) {
     }
     EXPECT_TRUE(tmp.exists("A"));
 }
+
+TEST(BatchRunner, QuotedPathsHoldBlanksAndTheErrorOutputMayJoinTheFile) {
+    zytest::TempDir tmp;
+    std::filesystem::create_directories(tmp.path() / "c d" / "xpp");
+    std::filesystem::create_directories(tmp.path() / "c d" / "forms");
+    const std::string cd = tmp.str() + "c d/";
+    tmp.write("Q.BAT", "ren \"" + cd + "xpp\" \"xpp 3\"\r\n" +  // both quoted
+                           "CD \"" + cd + "forms/\"\r\n" +      // a quoted folder
+                           "Start \"tool\" \"" + cd + "forms/my form.XFF\"\r\n" +
+                           "sh -c \"echo out; echo err >&2; exit 2\" > \"" + cd + "res ult.txt\" 2>&1\r\n" +
+                           "sh -c \"echo only; echo lost >&2\" > \"" + cd + "out only.txt\"\r\n");
+    std::vector<ProgramStart> started;
+    const ProgramRunner real = setProgramRunner({});
+    setProgramRunner([&started](const ProgramStart& s) {
+        started.push_back(s);
+        if (!s.wait) return 0;
+        setProgramRunner({});
+        const int code = runProgram(s);
+        return code;
+    });
+    const BatchResult r = runBatch({tmp / "Q.BAT", true, tmp.str()});
+    setProgramRunner(real);
+    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(tmp.exists("c d/xpp 3"));
+    EXPECT_FALSE(tmp.exists("c d/xpp"));
+    ASSERT_GE(started.size(), 1u);
+    EXPECT_EQ(started[0].argv, (std::vector<std::string>{"tool", cd + "forms/my form.XFF"}));
+    EXPECT_EQ(started[0].workDir, cd + "forms/");
+    EXPECT_EQ(tmp.read("c d/res ult.txt"), "out\nerr\n");
+    EXPECT_EQ(tmp.read("c d/out only.txt"), "only\n");
+
+    // A rename refused says why in words.
+    tmp.write("R.BAT", "ren \"" + cd + "xpp\" \"xpp 4\"\r\n");
+    const BatchResult refused = runBatch({tmp / "R.BAT", true, tmp.str()});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.message, "Could not rename " + cd + "xpp to xpp 4: No such file or directory");
+}

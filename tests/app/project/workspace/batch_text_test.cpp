@@ -8,10 +8,11 @@ namespace zy {
 namespace {
 
 TEST(BatchText, FdBatchSplitsADriveAndLeavesTheDriveLineEmptyWithoutOne) {
-    EXPECT_EQ(FdBatchText("/home/u/w/", "Start x "), "\r\nCD/home/u/w/\r\nStart x \r\n");
+    EXPECT_EQ(FdBatchText("/home/u/w/", "Start x "), "\r\nCD \"/home/u/w/\"\r\nStart x \r\n");
     EXPECT_EQ(FdBatchText("C:\\W\\", "Start \"fd\" C:\\W\\A.XFF"),
-              "C:\r\nCD\\W\\\r\nStart \"fd\" C:\\W\\A.XFF\r\n");
-    EXPECT_EQ(FdBatchText("/", "Start \"p\""), "\r\nCD/\r\nStart \"p\"\r\n");
+              "C:\r\nCD \"\\W\\\"\r\nStart \"fd\" C:\\W\\A.XFF\r\n");
+    EXPECT_EQ(FdBatchText("/", "Start \"p\""), "\r\nCD \"/\"\r\nStart \"p\"\r\n");
+    EXPECT_EQ(FdBatchText("/c d/", "Start \"p\""), "\r\nCD \"/c d/\"\r\nStart \"p\"\r\n");
 }
 
 TEST(BatchText, TheCompilerRootIsTheCompilersFolderBesideTheVersionFolder) {

@@ -374,7 +374,7 @@ TEST_F(CodeOpeners, AFileThatCannotBeWrittenIsToldAndKeepsTheWindowOpen) {
     const std::uint32_t rec = w->CurrentRec;
     xpp::test::typeInto(*w->Filename, "nowhere/x");
     SaveRefused(*w->SaveButton);
-    EXPECT_TRUE(Boxes().starts_with("[Could not write " + program + " (error ")) << Boxes();
+    EXPECT_TRUE(Boxes().starts_with("[Could not write " + program + ": ")) << Boxes();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(Main().CodeOpener.IsOpen());
     EXPECT_EQ(xpp::rtrim(Stored(rec, "DESC")), "");
@@ -389,7 +389,9 @@ TEST_F(CodeOpeners, AFileThatCannotBeWrittenIsToldAndKeepsTheWindowOpen) {
     ASSERT_TRUE(include);
     xpp::test::typeInto(*include->FileName, "nowhere/defs");
     SaveRefused(*include->SaveButton);
-    EXPECT_TRUE(Boxes().starts_with("[Could not write " + Work("nowhere/defs.CH") + " (error ")) << Boxes();
+    EXPECT_TRUE(Boxes().starts_with("[Could not write " + Work("nowhere/defs.CH") + ": the folder " +
+                                    Work("nowhere/") + " does not exist]"))
+        << Boxes();
     EXPECT_TRUE(include->isVisible());
     EXPECT_TRUE(Main().IncludeOpener.IsOpen());
 }

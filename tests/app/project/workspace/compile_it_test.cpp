@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 
@@ -89,8 +90,8 @@ class BuildTest : public ScanTest {
     std::string Work(const std::string& name) { return wstest::ReadFile((work / name).string()); }
     std::string ExpectedBatch(bool all) {
         const std::string path = work.string() + "/";
-        return "\r\nCD" + path + "\r\nPbuild \"VekProj.prj\"" + (all ? " /a" : "") + " > " + path +
-               "Bresult.txt\r\n\r\n\r\n";
+        return "\r\nCD \"" + path + "\"\r\nPbuild \"VekProj.prj\"" + (all ? " /a" : "") + " > \"" + path +
+               "Bresult.txt\" 2>&1\r\n\r\n\r\n";
     }
 
     fs::path bin = dir.path() / "bin";
@@ -208,6 +209,44 @@ TEST_F(BuildTest, ABuildToolThatCannotStartIsToldAndLeavesNoStaleOutput) {
 
     // The main window still works: a menu of it can be used.
     EXPECT_TRUE(GuiDriver::focus(*window->main));
+}
+
+// The locale's character encoding (LC_CTYPE) for the scope.
+class CTypeLocale {
+  public:
+    explicit CTypeLocale(const char* name) : old_(std::setlocale(LC_CTYPE, nullptr)) {
+        ok_ = std::setlocale(LC_CTYPE, name) != nullptr;
+    }
+    ~CTypeLocale() { std::setlocale(LC_CTYPE, old_.c_str()); }
+    CTypeLocale(const CTypeLocale&) = delete;
+    CTypeLocale& operator=(const CTypeLocale&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    std::string old_;
+    bool ok_ = false;
+};
+
+TEST_F(BuildTest, TheResultsHoldBothOutputsInTheLocalesEncodingAndANonZeroExitCode) {
+    const CTypeLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.ok());
+    const fs::path tool = bin / "Pbuild";
+    std::ofstream(tool) << "#!/bin/sh\nprintf 'Compiling \303\244\303\266\\r\\n'\n"
+                           "printf 'MAIN.prg(3): syntax error\\r\\n' >&2\nexit 3\n";
+    fs::permissions(tool, fs::perms::owner_all);
+    ASSERT_TRUE(GuiDriver::pickMenu(*window->main, "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return oResults() != nullptr; }));
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Work("Bresult.txt"),
+              "Compiling \xC3\xA4\xC3\xB6\r\nMAIN.prg(3): syntax error\r\nPbuild ended with exit code 3\r\n");
+    // The window shows the program's own text: the two letters, not four bytes of UTF-8.
+    EXPECT_EQ(TheResults().Mle->getData(),
+              "Compiling \xE4\xF6\r\nMAIN.prg(3): syntax error\r\nPbuild ended with exit code 3\r\n");
+
+    // A build that ends well says nothing of its exit code.
+    StubBuildTool("done\r\n");
+    Compileit(Main(), false, false);
+    EXPECT_EQ(Work("Bresult.txt"), "done\r\n");
 }
 
 TEST(BuildNames, TargetArcAndDllNamesFollowTheNameRules) {

@@ -2,14 +2,20 @@
 // on, "mm/dd/yyyy". A date shows whole and is saved as it was.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/common/area_scope.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/project_wnd.h"
+#include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
 #include "platform/value/date.h"
 #include "platform/value/text.h"
 #include "scan_fixture.h"
+#include "support/child_process.h"
+#include "support/file_bytes.h"
+#include "support/key_store_scope.h"
 #include "support/test_kit.h"
 
 using xpp::test::GuiDriver;
@@ -17,6 +23,33 @@ using namespace zy;
 using zy::scantest::ScanTest;
 
 namespace {
+
+// IDE mode on the catalogue in ZY_CATALOGUE (its last project loaded at the start), the dates as the start-up
+// sets them: Sources > View Program, then the focus through the date fields. Its result: the boxes shown.
+ZY_CHILD_CHECK(workspace_view_program_at_load) {
+    zy::cattest::MainThreadSettings();
+    xpp::set(xpp::SET_CENTURY, xpp::Value(true));
+    xpp::set(xpp::SET_DATEFORMAT, xpp::Value("mm/dd/yyyy"));
+    const char* catalogue = std::getenv("ZY_CATALOGUE");
+    const char* work = std::getenv("ZY_WORK");
+    ASSERT_TRUE(catalogue && work);
+    zytest::KeyStoreScope keys{std::string(catalogue) + "../registry.keys"};
+    zy::SetCatalogueFolder(catalogue);
+    zy::shelltest::MainWindow window(work);
+    zy::StartIdeMode(*window.main);
+    ASSERT_EQ(window.main->CurrID, zy::scantest::kID);
+    auto w = std::dynamic_pointer_cast<Code_Wnd>(
+        xpp::test::openByMenu(*window.main, "~Sources/~View Program", "Program"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(xpp::alltrim(w->Startdate->editBuffer()), "/  /");
+    for (const auto& field : {w->Startdate, w->Lastdate, w->Filename}) {
+        ASSERT_TRUE(GuiDriver::focus(*field));
+        GuiDriver::settle();
+    }
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    EXPECT_EQ(xpp::setAppFocus().get(), w->Filename.get());
+    w->destroy();
+}
 
 // The main thread's date settings as the start-up leaves them, for the scope.
 class StartUpDates {
@@ -98,6 +131,17 @@ TEST_F(DateFields, TheProgramWindowShowsAndSavesFourDigitYears) {
     ASSERT_TRUE(zy::OpenCODE());
     EXPECT_EQ(Stored("CODE", 1, "STARTDATE").date(), xpp::makeDate(2024, 3, 5));
     EXPECT_EQ(Stored("CODE", 1, "LASTDATE").date(), xpp::makeDate(2025, 12, 31));
+}
+
+TEST_F(DateFields, ViewProgramRightAfterLoadingAProjectTakesItsEmptyDatesAsValid) {
+    AddProject();
+    ASSERT_TRUE(ScanProjDir(Main(), scantest::kID));  // no programs: CODE stands on no row
+    // In a process of its own: a date check that refuses the empty date gives the focus back to the field and
+    // asks again, box after box, without end.
+    EXPECT_EQ(zytest::runChild("workspace_view_program_at_load", dir.str(),
+                               {"ZY_CATALOGUE=" + catalogue.string() + "/", "ZY_WORK=" + work.string()}, 30),
+              0)
+        << zytest::readBytes(dir.file("child.err"));
 }
 
 }  // namespace

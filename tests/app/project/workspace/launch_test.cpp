@@ -123,7 +123,15 @@ TEST_F(LaunchTest, AToolThatCannotBeStartedIsToldNotReportedAsStarted) {
     dir.write("work/MAIN.PRG");
     GuiDriver::answerNextMessageBox("OK");
     EXPECT_FALSE(RunEditorFromMenu(1, Item("MAIN.PRG"), work));
-    EXPECT_EQ(Boxes(), "[Could not start zy-no-such-editor-anywhere (error 2)]");
+    EXPECT_EQ(Boxes(), "[Could not start zy-no-such-editor-anywhere: No such file or directory]");
+
+    // No editor set: the desktop's opener, told as plainly when the system has none.
+    Setting("EDITOR", "");
+    const EnvScope path("PATH", dir.str() + "empty");
+    xpp::test::GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_FALSE(RunEditorFromMenu(1, Item("MAIN.PRG"), work));
+    EXPECT_EQ(Boxes(), "[Could not start xdg-open: No such file or directory]");
 }
 
 TEST_F(LaunchTest, TheFormDesignerGetsTheFullFileNameAsOneArgumentFromTheFormsFolder) {
@@ -141,7 +149,7 @@ TEST_F(LaunchTest, TheFormDesignerGetsTheFullFileNameAsOneArgumentFromTheFormsFo
         fs::remove(record);
         ASSERT_TRUE(RunFDFromMenu(1, Item(c.caption), NoSlash(work)));
         EXPECT_EQ(ReadFile(work + "FD.BAT"),
-                  "\r\nCD" + work + "\r\nStart \"" + tool + "\" " + work + c.file + "\r\n");
+                  "\r\nCD \"" + work + "\"\r\nStart \"" + tool + "\" \"" + work + c.file + "\"\r\n");
         const auto lines = Recorded(record);
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[0], NoSlash(work));
@@ -158,7 +166,7 @@ TEST_F(LaunchTest, AFormFoundThroughIncludeGetsItsBatchFileInThatFolder) {
     ASSERT_TRUE(RunFDFromMenu(1, Item("F.XFF"), work));
     EXPECT_FALSE(fs::exists(work + "FD.BAT"));
     EXPECT_EQ(ReadFile(inc2 + "FD.BAT"),
-              "\r\nCD" + inc2 + "\r\nStart \"" + tool + "\" " + inc2 + "F.XFF\r\n");
+              "\r\nCD \"" + inc2 + "\"\r\nStart \"" + tool + "\" \"" + inc2 + "F.XFF\"\r\n");
     const auto lines = Recorded(record);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], NoSlash(inc2));
@@ -169,7 +177,7 @@ TEST_F(LaunchTest, RunProgStartsTheSettingsProgramFromTheGivenFolder) {
     fs::create_directories(work);
     Setting("PROFILER", tool);
     ASSERT_TRUE(RunProg("PROFILER", work));
-    EXPECT_EQ(ReadFile(work + "FD.BAT"), "\r\nCD" + work + "\r\nStart \"" + tool + "\"\r\n");
+    EXPECT_EQ(ReadFile(work + "FD.BAT"), "\r\nCD \"" + work + "\"\r\nStart \"" + tool + "\"\r\n");
     EXPECT_EQ(Recorded(record), std::vector<std::string>{NoSlash(work)});
 
     const std::string missing = dir.str() + "nowhere\\prof.exe";
@@ -184,7 +192,7 @@ TEST_F(LaunchTest, RunProgStartsTheSettingsProgramFromTheGivenFolder) {
 TEST_F(LaunchTest, Run_ProgStartsTheGivenProgramUnquotedAsOneWord) {
     fs::create_directories(work);
     ASSERT_TRUE(Run_Prog("  " + tool + " ", work));
-    EXPECT_EQ(ReadFile(work + "FD.BAT"), "\r\nCD" + work + "\r\nStart " + tool + " \r\n");
+    EXPECT_EQ(ReadFile(work + "FD.BAT"), "\r\nCD \"" + work + "\"\r\nStart " + tool + " \r\n");
     EXPECT_EQ(Recorded(record), std::vector<std::string>{NoSlash(work)});
 
     GuiDriver::answerNextMessageBox("OK");
@@ -204,7 +212,11 @@ TEST_F(LaunchTest, RunSetupStartsTheProgramDirectlyAndAMissingOneSilently) {
 TEST_F(LaunchTest, ABatchFileThatCannotBeWrittenIsToldAndStartsNothing) {
     GuiDriver::answerNextMessageBox("OK");
     EXPECT_FALSE(Run_Prog(tool, dir.str() + "no folder/"));
-    EXPECT_EQ(Boxes().rfind("[Could not write " + dir.str() + "no folder/FD.BAT (error ", 0), 0u) << Boxes();
+    EXPECT_EQ(Boxes().rfind("[Could not write " + dir.str() + "no folder/FD.BAT: the folder " + dir.str() +
+                                "no folder/ does not exist",
+                            0),
+              0u)
+        << Boxes();
     EXPECT_TRUE(Recorded(record, 300).empty());
 }
 

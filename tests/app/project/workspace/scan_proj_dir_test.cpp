@@ -321,7 +321,7 @@ TEST_F(ScanProjDir, AProgramItemOpensItsFileInTheEditor) {
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Programs/UTIL.PRG"));
     const auto lines = wstest::Recorded(record);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(xpp::upper(lines[1]), xpp::upper(work.string() + "/Util.PRG"));
+    EXPECT_EQ(lines[1], work.string() + "/Util.PRG") << "the name as it is on disk";
     EXPECT_EQ(Boxes(), "");
 }
 

@@ -26,5 +26,22 @@ TEST_F(ScanTest, ArcFileFromTheSourcesMenuCreatesTheProjectsArcFileAndOpensIt) {
     EXPECT_EQ(lines[1], arc);
 }
 
+TEST_F(ScanTest, ArcFileFromTheSourcesMenuOpensAnArcFileOfAnotherLetterCaseByItsNameOnDisk) {
+    AddProject();
+    ScanProjDir(Main(), kID);
+    WriteFile("demo.ARC", "kept");
+    const std::string notepad = (work / "tools/pad.sh").string();
+    const std::string record = (work / "pad.txt").string();
+    wstest::WriteStandIn(notepad, record);
+    const EnvScope own("ZYUTILITY_NOTEPAD", notepad);
+    ASSERT_TRUE(xpp::test::GuiDriver::pickMenu(Main(), "Sources/Arc File"));
+    const auto lines = wstest::Recorded(record);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], (work / "demo.ARC").string());
+    EXPECT_EQ(wstest::ReadFile((work / "demo.ARC").string()), "kept");
+    EXPECT_FALSE(std::filesystem::exists(work / "DEMO.arc"));
+    EXPECT_EQ(Boxes(), "");
+}
+
 }  // namespace
 }  // namespace zy::scantest

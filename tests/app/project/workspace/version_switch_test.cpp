@@ -99,7 +99,7 @@ class VersionSwitchTest : public WorkspaceTest {
 
 TEST_F(VersionSwitchTest, ANewVersionThenThreeSwitchesBackAndForthRenameTheFolders) {
     AddThroughWindow("1.7", versions + "xpp1.7/");
-    EXPECT_EQ(ReadFile(versions + "xpp1.7/GOBACK.BAT"), "ren " + root + " xpp1.7\r\n");
+    EXPECT_EQ(ReadFile(versions + "xpp1.7/GOBACK.BAT"), "ren \"" + root + "\" \"xpp1.7\"\r\n");
     ASSERT_EQ(menu->numItems(), 4);
     EXPECT_EQ(menu->getItem(4).caption, "1.7");
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
@@ -129,11 +129,46 @@ TEST_F(VersionSwitchTest, ANewVersionThenThreeSwitchesBackAndForthRenameTheFolde
         EXPECT_TRUE(fs::exists(root + "/" + s.marker));
         EXPECT_TRUE(fs::exists(versions + s.other));
         EXPECT_FALSE(fs::exists(versions + "xpp" + s.pick));
-        EXPECT_EQ(ReadFile(root + "/MAKEDEF.BAT"), "ren " + versions + "xpp" + s.pick + " xpp\r\n");
+        EXPECT_EQ(ReadFile(root + "/MAKEDEF.BAT"), "ren \"" + versions + "xpp" + s.pick + "\" \"xpp\"\r\n");
         EXPECT_EQ(ReadFile(root + "/VERSION.IDE"), name + "\r\n");
         EXPECT_EQ(State(), s.state);
         EXPECT_EQ(main->CurVersion, name);
         EXPECT_EQ(main->getTitle(), Title(name));
+    }
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(VersionSwitchTest, FoldersWithBlanksAreSwitchedThereAndBackThreeTimes) {
+    // A compiler root and its versions in a folder with a blank; the version added has a blank as well.
+    const std::string cd = dir.str() + "c d/";
+    const std::string blankRoot = cd + "xpp";
+    dir.write("c d/xpp/bin/xpp");
+    dir.write("c d/xpp/v16");
+    dir.write("c d/xpp 3/v3");
+    Setting("COMPILER", blankRoot + "/bin/xpp");
+    {
+        AreaScope ver("VER");
+        xpp::dbGoto(1);
+        ASSERT_TRUE(xpp::dbRLock(1));
+        xpp::fieldPut(3, xpp::Value(cd + "xpp 1.6"));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+    }
+    dir.write("c d/xpp/GOBACK.BAT", "ren \"" + blankRoot + "\" \"xpp 1.6\"\r\n");
+    dir.write("c d/xpp/VERSION.IDE", "1.6            \r\n");
+    AddThroughWindow("3", cd + "xpp 3");
+    for (int i = 0; i < 6; ++i) GuiDriver::answerNextMessageBox("OK");  // for boxes that must not come
+    EXPECT_EQ(ReadFile(cd + "xpp 3/GOBACK.BAT"), "ren \"" + blankRoot + "\" \"xpp 3\"\r\n");
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        Pick("3");
+        EXPECT_TRUE(fs::exists(blankRoot + "/v3"));
+        EXPECT_TRUE(fs::exists(cd + "xpp 1.6/v16"));
+        EXPECT_EQ(State(), "1.6|F| 3|T|checked ");
+        Pick("1.6");
+        EXPECT_TRUE(fs::exists(blankRoot + "/v16"));
+        EXPECT_TRUE(fs::exists(cd + "xpp 3/v3"));
+        EXPECT_EQ(State(), "1.6|T|checked 3|F| ");
     }
     EXPECT_EQ(Boxes(), "");
 }
@@ -148,7 +183,8 @@ TEST_F(VersionSwitchTest, WithNoVersionActiveTheFirstSwitchOnlyGivesTheChosenFol
     Pick("1.7");
     EXPECT_TRUE(fs::exists(root + "/v17"));
     EXPECT_TRUE(fs::exists(versions + "xpp1.6/v16"));
-    EXPECT_EQ(ReadFile(root + "/GOBACK.BAT"), "ren " + root + " xpp1.7\r\n") << "written when missing";
+    EXPECT_EQ(ReadFile(root + "/GOBACK.BAT"), "ren \"" + root + "\" \"xpp1.7\"\r\n")
+        << "written when missing";
     EXPECT_EQ(State(), "1.6|F| 1.7|T|checked ");
     EXPECT_EQ(Boxes(), "");
 }
@@ -170,7 +206,7 @@ TEST_F(VersionSwitchTest, AFolderThatCannotBeRenamedChangesNothingOfTheVersions)
     const std::string before = main->getTitle();
     GuiDriver::answerNextMessageBox("OK");
     Pick("1.7");
-    EXPECT_EQ(Boxes(), "[Version not Changed, Path is locked]");
+    EXPECT_EQ(Boxes(), "[Version not Changed, Could not rename " + root + " to xpp1.6: File exists]");
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
     EXPECT_EQ(main->CurVersion, "1.6            ");
     EXPECT_EQ(main->getTitle(), before);
@@ -182,10 +218,22 @@ TEST_F(VersionSwitchTest, AMissingVersionFolderRunsNoBatchFileAndChangesNothing)
     AddRow("1.7", versions + "xpp1.9", false);
     GuiDriver::answerNextMessageBox("OK");
     Pick("1.7");
-    EXPECT_EQ(Boxes(), "[Version not Changed, Path is locked]");
+    EXPECT_EQ(Boxes(), "[Version not Changed, the folder " + versions + "xpp1.9 does not exist]");
     EXPECT_TRUE(fs::exists(root + "/v16")) << "the active version keeps the root's name";
     EXPECT_FALSE(fs::exists(versions + "xpp1.6"));
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
+}
+
+TEST_F(VersionSwitchTest, AVersionAddedForAMissingFolderNamesWhatIsMissing) {
+    GuiDriver::answerNextMessageBox("OK");
+    AddThroughWindow("1.9", versions + "xpp1.9");
+    EXPECT_EQ(Boxes(), "[Could not write " + versions + "xpp1.9/GOBACK.BAT: the folder " + versions +
+                           "xpp1.9/ does not exist]");
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    Pick("1.9");
+    EXPECT_EQ(Boxes(), "[Version not Changed, the folder " + versions + "xpp1.9 does not exist]");
+    EXPECT_EQ(State(), "1.6|T|checked 1.9|F| ");
 }
 
 TEST_F(VersionSwitchTest, ACompilerOutsideTheVersionsParentRenamesNothing) {

@@ -1,0 +1,135 @@
+// Files named as the folder holds them: the project menus show names upper-cased, while the editor, the form
+// designer and the build file get each file's name as it is on disk; names that differ only in letter case
+// are refused. Driven through the IDE mode's menus with stand-in tools that record their arguments.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/project/workspace/compile_it.h"
+#include "platform/value/var_bin.h"
+#include "scan_fixture.h"
+#include "workspace_fixture.h"
+
+namespace zy::scantest {
+namespace {
+
+namespace fs = std::filesystem;
+using xpp::test::GuiDriver;
+
+class FilesOnDisk : public ScanTest {
+  protected:
+    void SetUp() override {
+        ScanTest::SetUp();
+        wstest::WriteStandIn(editor, editorRecord);
+        wstest::WriteStandIn(designer, designerRecord);
+        fs::create_directories(bin);
+        std::ofstream(bin / "Pbuild") << "#!/bin/sh\necho built\n";
+        fs::permissions(bin / "Pbuild", fs::perms::owner_all);
+        PutSettings({{"EDITOR", xpp::Value(editor)}, {"FORMDESIGN", xpp::Value(designer)}});
+        AddProject();
+        WriteFile("MAIN.prg", "#include \"appdefs.ch\"\r\nPROCEDURE Main\r\nRETURN\r\n");
+        WriteFile("HELPERS.prg", "FUNCTION Helper()\r\nRETURN 1\r\n");
+        WriteFile("a b.prg", "FUNCTION AB()\r\nRETURN 2\r\n");
+        WriteFile("PRINTING.prg", "FUNCTION Prn()\r\nRETURN 3\r\n");
+        WriteFile("appdefs.ch", "#define X 1\r\n");
+        WriteFile("CustForm.XFF", "");
+        xpp::dbSelectArea("DLLS");
+        ASSERT_TRUE(xpp::dbAppend());
+        Put("ID", xpp::Value(kID));
+        Put("DLLNAME", xpp::Value("PRINTING"));
+        Put("DLLPROGRAM", xpp::Value(*xpp::var2Bin(xpp::Value::array({xpp::Value("PRINTING.prg")}))));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+        ASSERT_TRUE(ScanProjDir(Main(), kID));
+        GuiDriver::clearMessageBoxes();
+    }
+    void TearDown() override {
+        if (auto r = oResults()) r->destroy();
+        GuiDriver::settle();
+        ScanTest::TearDown();
+    }
+    std::string Work(const std::string& name) const { return (work / name).string(); }
+
+    std::string editor = dir.str() + "tools/editor";
+    std::string editorRecord = dir.str() + "editor.rec";
+    std::string designer = dir.str() + "tools/designer";
+    std::string designerRecord = dir.str() + "designer.rec";
+    fs::path bin = dir.path() / "bin";
+    wstest::EnvScope path{"PATH", bin.string() + ":/usr/bin:/bin"};
+};
+
+TEST_F(FilesOnDisk, TheEditorAndTheDesignerGetTheNamesAsTheFolderHoldsThem) {
+    EXPECT_EQ(Items(kProgramsMenu), (std::vector<std::string>{"~New Program", "-", "A B.PRG", "HELPERS.PRG",
+                                                              "MAIN.PRG", "PRINTING.PRG"}));
+    const struct {
+        const char* menu;
+        const char* file;
+    } cases[] = {{"~Programs/MAIN.PRG", "MAIN.prg"},
+                 {"~Programs/A B.PRG", "a b.prg"},
+                 {"~Programs/HELPERS.PRG", "HELPERS.prg"},
+                 {"~Includes/\"APPDEFS.CH\"", "appdefs.ch"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        fs::remove(editorRecord);
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), c.menu));
+        const auto lines = wstest::Recorded(editorRecord);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], Work(c.file));
+    }
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "F~orms/CUSTFORM.XFF"));
+    const auto lines = wstest::Recorded(designerRecord);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], Work("CustForm.XFF"));
+    EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(FilesOnDisk, TheBuildFileNamesProgramsAndIncludeFilesAsTheFolderHoldsThem) {
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return bool(oResults()); }));
+    EXPECT_EQ(Boxes(), "");
+    const std::string prj = wstest::ReadFile(Work("VekProj.prj"));
+    for (const char* line :
+         {"   appdefs.ch\r\n", "   MAIN.obj\r\n", "   a b.obj\r\n", "   HELPERS.obj\r\n", "   MAIN.prg\r\n",
+          "   a b.prg\r\n", "   HELPERS.prg\r\n", "   PRINTING.prg\r\n"})
+        EXPECT_NE(prj.find(line), std::string::npos) << line;
+    for (const char* upper : {"APPDEFS.CH", "MAIN.PRG", "A B.PRG", "HELPERS.PRG", "PRINTING.PRG", "A B.obj"})
+        EXPECT_EQ(prj.find(upper), std::string::npos) << upper;
+    // The DLL's program is built in the DLL only.
+    const std::size_t dll = prj.find("[PRINTING.DLL]");
+    ASSERT_NE(dll, std::string::npos);
+    EXPECT_GT(prj.find("   PRINTING.prg\r\n"), dll);
+}
+
+TEST_F(FilesOnDisk, FilesThatDifferOnlyInLetterCaseAreRefusedAndNothingIsBuilt) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* message;
+    } cases[] = {{"dup.prg", "DUP.prg", "DUP.prg and dup.prg"},
+                 {"CUSTFORM.XFF", nullptr, "CUSTFORM.XFF and CustForm.XFF"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        WriteFile(c.first, "x");
+        if (c.second) WriteFile(c.second, "x");
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_EQ(Boxes(), std::string("[Aborting Scan - ") + c.message +
+                               " differ only in letter case; rename one of them]");
+        EXPECT_FALSE(fs::exists(Work("VekProj.prj")));
+        EXPECT_FALSE(oResults());
+        // The menus keep what the last good scan put there; no row is added for either file.
+        EXPECT_EQ(Items(kProgramsMenu),
+                  (std::vector<std::string>{"~New Program", "-", "A B.PRG", "HELPERS.PRG", "MAIN.PRG",
+                                            "PRINTING.PRG"}));
+        EXPECT_EQ(CodeRows().size(), 4u);
+        fs::remove(Work(c.first));
+        if (c.second) fs::remove(Work(c.second));
+    }
+}
+
+}  // namespace
+}  // namespace zy::scantest
