@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the four libFuzzer targets with clang in build-fuzz/ and runs each over its corpus in fuzz/corpus/<name>
 # for a while: scripts/fuzz.sh [seconds per target, default 20] [target names, default all four].
+# With 0 seconds each target only runs every input of its corpus once (what the test run does: no new inputs are
+# made, so the outcome is the same on every run).
 # New inputs go to a scratch folder, so the corpus in the source tree stays as it is. An input that crashes a
 # target is kept in build-fuzz/crashes/<name>/ and fails the script; copy it into the target's corpus once fixed.
 set -euo pipefail
@@ -25,7 +27,9 @@ for name in "${targets[@]}"; do
     log="$scratch/$name.log"
     echo "fuzz_$name: ${seconds}s over fuzz/corpus/$name"
     # The scratch folder first: libFuzzer writes what it finds into the first folder only.
-    if ! build-fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=25 \
+    length=(-max_total_time="$seconds")
+    [ "$seconds" = 0 ] && length=(-runs=0)
+    if ! build-fuzz/fuzz/fuzz_"$name" "${length[@]}" -rss_limit_mb=4096 -timeout=25 \
         -print_final_stats=1 -artifact_prefix="$crashes/" "${extra[@]}" "$scratch/$name" "fuzz/corpus/$name" \
         >"$log" 2>&1; then
         echo "FAILED: fuzz_$name (inputs kept in $crashes/)"

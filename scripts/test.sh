@@ -3,7 +3,7 @@
 #   1. build/: every test case through CTest, each in a process of its own, in parallel;
 #   2. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds;
 #   3. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again;
-#   4. build-fuzz/: the four fuzz targets built with clang, each run briefly over its corpus (scripts/fuzz.sh).
+#   4. build-fuzz/: the four fuzz targets built with clang, each run over every input of its corpus (scripts/fuzz.sh).
 # Every stage runs; the script fails when any test of any stage failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 seeds=(1 3 5)
-fuzz_seconds=15  # per fuzz target
+fuzz_seconds=0  # per fuzz target: 0 runs each corpus input once, without making new inputs
 failed=()
 
 stage() { printf '\n=== %s\n' "$*"; }
@@ -53,7 +53,7 @@ stage "Tests (build-asan/)"
 ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || failed+=("sanitized tests")
 
-stage "Fuzz targets, $fuzz_seconds seconds each over their corpus (build-fuzz/)"
+stage "Fuzz targets over their corpus (build-fuzz/)"
 ./scripts/fuzz.sh "$fuzz_seconds" || failed+=("fuzz targets")
 
 if [ ${#failed[@]} -ne 0 ]; then
