@@ -13,7 +13,6 @@
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/framed_bar.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
@@ -168,12 +167,6 @@ void ScanForFiles() {
     if (!YesNo("Scan directory for files")) return;
     if (!YesNo("Existing information will be deleted! Are you sure")) return;
     ScanDirectory();
-}
-
-void InstallScanForFiles() {
-    // Every editor start calls this; an entry installed already (by an earlier editor, or a test's) stays.
-    if (auto previous = SetDictCommand(DictCommand::ScanForFiles, ScanForFiles))
-        SetDictCommand(DictCommand::ScanForFiles, std::move(previous));
 }
 
 }  // namespace zy::dict
