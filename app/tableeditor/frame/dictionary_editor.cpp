@@ -1,8 +1,8 @@
 #include "app/tableeditor/frame/dictionary_editor.h"
 
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/frame/editor_settings.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"

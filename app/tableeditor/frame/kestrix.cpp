@@ -2,9 +2,9 @@
 
 #include "app/common/magic_help.h"
 #include "app/common/window_utils.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/editor_settings.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/menu_create.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/typed_callback.h"

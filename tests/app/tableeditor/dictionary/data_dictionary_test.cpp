@@ -1,7 +1,7 @@
 // "Data Dictionaries" run in an editor thread: opening the tables, the list and the details, deleting a
 // dictionary, and what closing leaves behind.
 #include "app/common/net_use.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/sys/settings.h"
 #include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
 
