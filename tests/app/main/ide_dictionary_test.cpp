@@ -70,14 +70,14 @@ bool Press(const xpp::XbpDialog& d, const std::string& name) {
 }
 
 // Clicks `button` of `d` and waits for the window titled `title`; then closes that window with `close`.
-void OpensAndCloses(const xpp::XbpDialog& d, const std::string& button, const std::string& title,
+// False (the failure reported) when no such window opened.
+bool OpensAndCloses(const xpp::XbpDialog& d, const std::string& button, const std::string& title,
                     const std::string& close) {
-    SCOPED_TRACE(button);
-    ASSERT_TRUE(Press(d, button));
+    if (!Press(d, button)) return false;
     const auto opened = WaitDialog(title);
-    ASSERT_TRUE(opened) << button << " opened no window";
-    ASSERT_TRUE(Press(*opened, close));
-    ASSERT_TRUE(xpp::test::waitGone(*opened));
+    EXPECT_TRUE(opened) << button << " opened no window";
+    if (!opened) return false;
+    return Press(*opened, close) && xpp::test::waitGone(*opened);
 }
 
 std::vector<std::string> Items(const xpp::XbpListBox& l) {
@@ -110,9 +110,9 @@ ZY_CHILD_CHECK(ide_dictionary_alone) {
     const auto files = WaitDialog("File Details");
     ASSERT_TRUE(files);
 
-    OpensAndCloses(*files, "File Insert", "Add New File", "Cancel");
-    OpensAndCloses(*files, "Index Insert", "Create Index", "Cancel");
-    OpensAndCloses(*files, "Index Edit", "Create Index", "Cancel");
+    ASSERT_TRUE(OpensAndCloses(*files, "File Insert", "Add New File", "Cancel"));
+    ASSERT_TRUE(OpensAndCloses(*files, "Index Insert", "Create Index", "Cancel"));
+    ASSERT_TRUE(OpensAndCloses(*files, "Index Edit", "Create Index", "Cancel"));
 
     // Scan: one file of the dictionary's folder, picked in the file dialog, joins the file list.
     GuiDriver::clearMessageBoxes();
