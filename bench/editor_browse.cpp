@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "app/common/dbe_sys.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/frame/db_app_sys.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/open_file.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "area_browse.h"
 #include "big_table.h"
 #include "platform/dbe/dbe.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/filetools/dir_picker.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "app/tableeditor/core/xbp_main_dialog.h"
 #include "app/tableeditor/frame/open_file.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
-#include "app/tableeditor/frame/xbp_main_dialog.h"
 #include "framed_window.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_push_button.h"

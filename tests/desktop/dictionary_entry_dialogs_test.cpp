@@ -19,8 +19,6 @@ class DesktopDictionaryEntryTest : public zytest::DictionaryScanTest {
     void SetUp() override {
         zytest::DesktopSession::start();
         DictionaryScanTest::SetUp();
-        zy::dict::InstallIndexDefinition();
-        zy::dict::InstallNewFile();
     }
     void expectShown(const xpp::XbpDialog& d, xpp::Size size, const std::string& png) {
         GuiDriver::settle();

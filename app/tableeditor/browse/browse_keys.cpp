@@ -5,9 +5,9 @@
 
 #include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/browse/edit_browse.h"
-#include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/tool_hooks.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "app/tableeditor/tools/data_tools.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/menu_keys.h"
 

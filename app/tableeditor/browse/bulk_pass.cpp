@@ -8,7 +8,7 @@
 #include "app/common/progress_bar.h"
 #include "app/common/record_lock.h"
 #include "app/forms/suspended_notifications.h"
-#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/db_eval.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"

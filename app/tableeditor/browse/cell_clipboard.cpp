@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/common/record_lock.h"
-#include "app/tableeditor/browse/focus_browse.h"
-#include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/tone.h"
 #include "platform/value/convert.h"

@@ -4,7 +4,7 @@
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/browse/create_modify.h"
 #include "app/tableeditor/browse/structure_editor.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/xbp_file_dialog.h"

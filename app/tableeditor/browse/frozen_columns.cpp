@@ -1,7 +1,7 @@
 // Freezing field columns of the focused browse from the left, one at a time, and unfreezing them from the
 // right. Frozen field columns read red on dark grey; column 1, the record number, stays frozen as built.
-#include "app/tableeditor/browse/focus_browse.h"
-#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/core/focus_browse.h"
 #include "platform/gui/xbp_column.h"
 
 namespace zy {

@@ -1,8 +1,8 @@
 // "Goto Record Number": moves the focused table to the record number in the spin button, as often as asked.
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
-#include "app/tableeditor/browse/focus_browse.h"
-#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_spinbutton.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
-#include "app/tableeditor/browse/focus_browse.h"
-#include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"

@@ -4,9 +4,9 @@
 
 #include "app/common/message_boxes.h"
 #include "app/common/record_lock.h"
-#include "app/tableeditor/browse/focus_browse.h"
-#include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/sys/settings.h"

@@ -6,9 +6,9 @@
 #include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/browse/create_modify.h"
 #include "app/tableeditor/browse/edit_browse.h"
-#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/structure_editor.h"
-#include "app/tableeditor/frame/editor_commands.h"
+#include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/typed_callback.h"
 

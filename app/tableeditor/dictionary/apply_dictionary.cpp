@@ -13,7 +13,6 @@
 #include "app/tableeditor/dictionary/apply_read.h"
 #include "app/tableeditor/dictionary/apply_table.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/framed_bar.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
@@ -119,12 +118,6 @@ void ApplyDictionary() {
     }
     w.oClose->enable();
     frame.run(w.oClose, oFocus);
-}
-
-void InstallApplyDictionary() {
-    // Every editor start calls this; an entry installed already (by an earlier editor, or a test's) stays.
-    if (auto previous = SetDictCommand(DictCommand::ApplyDictionary, ApplyDictionary))
-        SetDictCommand(DictCommand::ApplyDictionary, std::move(previous));
 }
 
 }  // namespace zy::dict

@@ -12,7 +12,4 @@ namespace zy::dict {
 // REQUIRES: the dictionary tables are open in the calling editor thread.
 void ApplyDictionary();
 
-// Makes ApplyDictionary the entry of the main window's "Apply" (program-wide) unless an entry is installed.
-void InstallApplyDictionary();
-
 }  // namespace zy::dict

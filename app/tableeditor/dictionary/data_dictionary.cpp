@@ -6,10 +6,10 @@
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
+#include "app/tableeditor/dictionary/apply_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_header.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
@@ -69,7 +69,7 @@ void DeleteMarked() {
 }
 void Apply() {
     if (ListEmpty()) return;
-    RunDictCommand(DictCommand::ApplyDictionary);
+    ApplyDictionary();
 }
 
 }  // namespace

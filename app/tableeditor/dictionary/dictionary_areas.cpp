@@ -4,8 +4,8 @@
 
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/settings.h"

@@ -15,7 +15,9 @@
 #include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
+#include "app/tableeditor/dictionary/index_def_dialog.h"
+#include "app/tableeditor/dictionary/new_file_form.h"
+#include "app/tableeditor/dictionary/scan_for_files.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
@@ -61,16 +63,16 @@ void FileChosen() {
     ShowIndexes();
 }
 void Scan() {
-    RunDictCommand(DictCommand::ScanForFiles);
+    ScanForFiles();
 }
-void InsertFile() {
-    RunDictCommand(DictCommand::InsertNewFile);
+void AddFile() {
+    InsertNewFile();
 }
-void InsertIndex() {
-    RunDictCommand(DictCommand::InsertIndex);
+void AddIndex() {
+    InsertIndex(true);
 }
 void EditIndex() {
-    RunDictCommand(DictCommand::EditIndex);
+    InsertIndex(false);
 }
 
 // A navigation block of the structure browse: `fn` runs with Structure current, the area before it current
@@ -263,8 +265,7 @@ void DictionaryFiles() {
     xpp::on(files, &xpp::XbpListBox::itemMarked, Guarded<FileChosen>);
     xpp::on(files, &xpp::XbpListBox::itemSelected, Guarded<FileChosen>);
     ActionButton(group, {8, 36}, button, "Scan", Guarded<Scan>, ButtonColours(), Name("Scan"));
-    ActionButton(group, {54, 36}, button, "Insert", Guarded<InsertFile>, ButtonColours(),
-                 Name("File Insert"));
+    ActionButton(group, {54, 36}, button, "Insert", Guarded<AddFile>, ButtonColours(), Name("File Insert"));
     ActionButton(group, {100, 36}, button, "Delete", Guarded<DeleteFile>, ButtonColours(),
                  Name("File Delete"));
 
@@ -280,7 +281,7 @@ void DictionaryFiles() {
     Label(group, {480, 310}, {80, 24}, "Indexes", kLeftText);
     const auto indexes = Entry<xpp::XbpListBox>(group, {480, 66}, {200, 240}, Name("Indexes"), TabStop);
     c.oIndexes = indexes;
-    ActionButton(group, {480, 36}, button, "Insert", Guarded<InsertIndex>, ButtonColours(),
+    ActionButton(group, {480, 36}, button, "Insert", Guarded<AddIndex>, ButtonColours(),
                  Name("Index Insert"));
     ActionButton(group, {526, 36}, button, "Delete", Guarded<DeleteIndex>, ButtonColours(),
                  Name("Index Delete"));

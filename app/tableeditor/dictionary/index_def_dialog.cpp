@@ -12,7 +12,6 @@
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "app/tableeditor/tools/index_form_parts.h"
@@ -225,14 +224,6 @@ void InsertIndex(bool lAdd) {
     SaveState(d);
     frame.afterEachEvent(SaveState);
     frame.run(d.oFieldList);
-}
-
-void InstallIndexDefinition() {
-    // Every editor start calls this; entries installed already (by an earlier editor, or a test's) stay.
-    if (auto previous = SetDictCommand(DictCommand::InsertIndex, [] { InsertIndex(true); }))
-        SetDictCommand(DictCommand::InsertIndex, std::move(previous));
-    if (auto previous = SetDictCommand(DictCommand::EditIndex, [] { InsertIndex(false); }))
-        SetDictCommand(DictCommand::EditIndex, std::move(previous));
 }
 
 }  // namespace zy::dict

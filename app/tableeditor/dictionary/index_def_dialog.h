@@ -43,8 +43,4 @@ void AddFieldToKey(IndexDefDialog& d);
 // test or no NTX index file was named.
 bool AddEditIndex(IndexDefDialog& d);
 
-// Makes InsertIndex(true) and InsertIndex(false) the entries of the index list's "Insert" and "Edit"
-// (program-wide) unless entries are installed.
-void InstallIndexDefinition();
-
 }  // namespace zy::dict

@@ -13,7 +13,6 @@
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -112,12 +111,6 @@ void InsertNewFile() {
     controller->read(1, false);
     frame.run(field);
     controller->destroy();
-}
-
-void InstallNewFile() {
-    // Every editor start calls this; an entry installed already (by an earlier editor, or a test's) stays.
-    if (auto previous = SetDictCommand(DictCommand::InsertNewFile, InsertNewFile))
-        SetDictCommand(DictCommand::InsertNewFile, std::move(previous));
 }
 
 }  // namespace zy::dict

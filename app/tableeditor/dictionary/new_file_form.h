@@ -18,7 +18,4 @@ bool SaveNewFile(const std::string& cFileName);
 // folder part or "..".
 bool IsNewFileName(std::string_view name);
 
-// Makes InsertNewFile the entry of the file list's "Insert" (program-wide) unless an entry is installed.
-void InstallNewFile();
-
 }  // namespace zy::dict

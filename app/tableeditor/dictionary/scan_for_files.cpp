@@ -9,15 +9,14 @@
 #include "app/common/record_lock.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
+#include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/framed_bar.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
-#include "app/tableeditor/frame/open_file.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -168,12 +167,6 @@ void ScanForFiles() {
     if (!YesNo("Scan directory for files")) return;
     if (!YesNo("Existing information will be deleted! Are you sure")) return;
     ScanDirectory();
-}
-
-void InstallScanForFiles() {
-    // Every editor start calls this; an entry installed already (by an earlier editor, or a test's) stays.
-    if (auto previous = SetDictCommand(DictCommand::ScanForFiles, ScanForFiles))
-        SetDictCommand(DictCommand::ScanForFiles, std::move(previous));
 }
 
 }  // namespace zy::dict

@@ -22,7 +22,4 @@ std::string ScanPattern(std::string_view dbe);
 // separator ignored; letter case counts).
 bool InDirectory(std::string_view path, std::string_view directory);
 
-// Makes ScanForFiles the entry of the files window's "Scan" (program-wide) unless an entry is installed.
-void InstallScanForFiles();
-
 }  // namespace zy::dict

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/tableeditor/frame/xbp_main_dialog.h"
+#include "app/tableeditor/core/xbp_main_dialog.h"
 #include "platform/gui/xbp_help.h"
 
 namespace zy {

@@ -1,11 +1,8 @@
 #include "app/tableeditor/frame/dictionary_editor.h"
 
-#include "app/tableeditor/dictionary/apply_dictionary.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/frame/editor_settings.h"
-#include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/tools/data_tools.h"
-#include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
@@ -29,12 +26,9 @@ class DictionaryRun {
 }  // namespace
 
 void DictionaryEditor(const std::string& cDir) {
-    tools::InstallIndexTools();
     auto state = std::make_shared<EditorState>();
     state->cDirectory = cDir;
     DictionaryRun run(state);
-    InstallDataTools();
-    dict::InstallApplyDictionary();
     try {
         xpp::set(xpp::SET_CANCEL, xpp::Value("OFF"));
         xpp::set(xpp::SET_EXCLUSIVE, xpp::Value("OFF"));

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "app/common/ini_file.h"
-#include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/frame/xbp_main_dialog.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/xbp_main_dialog.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/gui/app_focus.h"
 #include "platform/sys/error.h"

@@ -2,16 +2,10 @@
 
 #include "app/common/magic_help.h"
 #include "app/common/window_utils.h"
-#include "app/tableeditor/dictionary/apply_dictionary.h"
-#include "app/tableeditor/dictionary/index_def_dialog.h"
-#include "app/tableeditor/dictionary/new_file_form.h"
-#include "app/tableeditor/dictionary/scan_for_files.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/editor_settings.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/menu_create.h"
-#include "app/tableeditor/tools/data_tools.h"
-#include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/error.h"
@@ -61,15 +55,9 @@ void MenuCheck(EditorState& s, const std::shared_ptr<XbpMainDialog>& main) {
 }  // namespace
 
 void Kestrix(const xpp::Value& cDir, const xpp::Value& oOwner, const xpp::Value& cDbe) {
-    tools::InstallIndexTools();
     auto state = std::make_shared<EditorState>();
     if (cDir.isString()) state->cDirectory = cDir.str();
     EditorRun run(state);
-    InstallDataTools();
-    dict::InstallApplyDictionary();
-    dict::InstallScanForFiles();
-    dict::InstallIndexDefinition();
-    dict::InstallNewFile();
     try {
         auto main = DBAppSys(oOwner.as<xpp::XbpPartHandler>());
         if (!main) return;  // no window to serve

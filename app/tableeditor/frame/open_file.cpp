@@ -1,64 +1,19 @@
 #include "app/tableeditor/frame/open_file.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "app/common/net_use.h"
 #include "app/tableeditor/browse/edit_browse.h"
-#include "app/tableeditor/frame/editor_commands.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/file_dialog.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/frame/open_dialog.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
-#include "platform/gui/xbp_file_dialog.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
 
 namespace zy {
-
-std::string FilePath(std::string_view cFile) {
-    const auto cut = cFile.find_last_of("/\\");
-    return cut == std::string_view::npos ? std::string() : std::string(cFile.substr(0, cut + 1));
-}
-
-std::vector<std::string> VisibleEngines() {
-    std::vector<std::string> names;
-    const xpp::Value list = xpp::dbeList();
-    if (list.isArray())
-        for (const auto& row : *list.arr()) {
-            if (!row.isArray() || row.arr()->size() < 2) continue;
-            const auto& r = *row.arr();
-            if (r[0].isString() && !(r[1].isLogical() && r[1].log())) names.push_back(r[0].str());
-        }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-xpp::Value ReadFile(const xpp::Value& lMultiple) {
-    const xpp::XbpWindowRef focus = xpp::setAppFocus();
-    xpp::XbpFileDialog dlg;
-    dlg.fileFilters = {
-        {"DBF Files", "*.DBF"}, {"CSV Files", "*.CSV"}, {"SDF Files", "*.SDF"}, {"TXT Files", "*.TXT"}};
-    xpp::Value result;
-    try {
-        const bool multiple = !lMultiple.isLogical() || lMultiple.log();
-        auto s = editorState();
-        std::string folder = s ? s->cDirectory : std::string();
-        // The data directory comes from the command line or the settings file, with or without its
-        // closing separator; without it the mask would name the folder's parent.
-        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-        const std::string mask = folder + "*." + (s ? s->cExtension : "DBF");
-        dlg.center = true;
-        dlg.create();
-        result = dlg.open(mask, true, multiple);
-        dlg.destroy();
-        xpp::setAppFocus(focus);
-    } catch (const xpp::BreakException&) {
-        // Ends quietly where it stands.
-    }
-    return result;
-}
 
 std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, const std::string& cFile,
                                                  const std::string& cEngine, bool lExclusive,

@@ -3,24 +3,10 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/gui/xbp_window.h"
-#include "platform/value/value.h"
 
 namespace zy {
-
-// The file-open dialog on cDirectory (a "/" added when it ends in no separator) + "*." + cExtension with the filters "DBF Files", "CSV Files",
-// "SDF Files", "TXT Files". With lMultiple (NIL: true) an array of full names, else one name as text; NIL
-// when cancelled. The focus goes back where it was.
-xpp::Value ReadFile(const xpp::Value& lMultiple = {});
-
-// `cFile` up to and including its last "/" or "\"; "" when it has neither.
-std::string FilePath(std::string_view cFile);
-
-// The engines offered by the open dialog: the visible ones of DBELIST, sorted by name.
-std::vector<std::string> VisibleEngines();
 
 class XbpBrowseDialog;
 
@@ -30,8 +16,11 @@ class XbpBrowseDialog;
 std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, const std::string& cFile,
                                                  const std::string& cEngine, bool lExclusive, bool lReadOnly);
 
-// OpenFile(oDlg) and CloseFile() are declared with the editor's commands (editor_commands.h). OpenFile
-// answers through OpenFiles, which tells whether a table was opened.
+// File > "~Open": the file dialog (ReadFile), then for each file chosen the open dialog and a table window.
+// OpenFile answers through OpenFiles, which tells whether a table was opened.
+void OpenFile(const xpp::XbpWindowRef& oDlg);
 bool OpenFiles(const xpp::XbpWindowRef& oDlg);
+// File > "~Close": closes the focused table window and its area.
+void CloseFile();
 
 }  // namespace zy

@@ -8,9 +8,11 @@ namespace zy {
 
 class XbpGet;
 
-// The dialog (SetOptions is declared with the editor's commands). The extension and description that suit
-// the engine named `cDbe` ("DBF"/"FOX", "SDF", "DEL", tested in that order), shown in the two fields; other
-// names change nothing.
+// File > "~Options": runs the dialog.
+void SetOptions();
+
+// The extension and description that suit the engine named `cDbe` ("DBF"/"FOX", "SDF", "DEL", tested in that
+// order), shown in the two fields; other names change nothing.
 void SetFileType(const std::string& cDbe, XbpGet& oFileExt, XbpGet& oExtDesc);
 
 // `cDirectory` as "Save" stores it: ending in a separator ("/" appended when it ends in neither "/" nor "\").

@@ -1,9 +1,13 @@
-// Installs the relations window, the export, the import and the column statistics as the editor's tools (menu
-// items and keys).
+// The table data tools as the editor's menus, toolbar and keys start them (relations, column arithmetic,
+// import, export, index options), each in the calling editor thread.
 #pragma once
 
 namespace zy {
 
-void InstallDataTools();
+void SetRelations();
+void MathFunc();
+void ImportData();
+void ExportData();
+void SetIndex();
 
 }  // namespace zy

@@ -4,7 +4,7 @@
 #include "app/common/expression_test.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/tools/index_form_parts.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"

@@ -4,7 +4,7 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"

@@ -4,9 +4,8 @@
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
-#include "app/tableeditor/browse/focus_browse.h"
-#include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/frame/tool_hooks.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/tools/index_create.h"
 #include "app/tableeditor/tools/index_rebuild.h"
 #include "platform/dbe/dbe.h"
@@ -206,10 +205,6 @@ void SetIndex() {
         m.oPBSelect->disable();
     }
     frame.run(m.oFileList, FocusBrowse());
-}
-
-void InstallIndexTools() {
-    SetEditorTool(EditorTool::SetIndex, SetIndex);
 }
 
 }  // namespace zy::tools

@@ -33,8 +33,6 @@ class IndexManager : public xpp::XbpDialog {
 // Opens the manager for the focused table and runs it until it is closed; nothing without a focused table
 // or for an engine whose name holds neither "NTX" nor "CDX".
 void SetIndex();
-// Installs SetIndex as the toolbar's "Index options" entry (program-wide, for every editor).
-void InstallIndexTools();
 
 // The operations of the window's controls, on the current work area.
 void SelectOrder(IndexManager& m);

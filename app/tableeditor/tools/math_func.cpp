@@ -7,7 +7,7 @@
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
-#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/tools/scan_run.h"
 #include "app/tableeditor/tools/tool_controls.h"
 #include "platform/dbe/db_eval.h"

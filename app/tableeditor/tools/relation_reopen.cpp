@@ -1,6 +1,6 @@
 #include "app/tableeditor/tools/relation_reopen.h"
 
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/relation_list.h"
 #include "platform/dbe/dbe.h"
 

@@ -5,10 +5,9 @@
 #include "app/common/net_use.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
-#include "app/tableeditor/browse/focus_browse.h"
-#include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/frame/tool_hooks.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/relation_editor.h"
 #include "app/tableeditor/tools/relation_list.h"
 #include "platform/dbe/dbe.h"
@@ -109,10 +108,6 @@ void SetRelations() {
     if (w.oRelations->numItems() > 0) w.oRelations->setData({1});
     w.nRelation = 1;
     frame.run(w.oRelations, FocusBrowse());
-}
-
-void InstallRelations() {
-    SetEditorTool(EditorTool::SetRelations, SetRelations);
 }
 
 }  // namespace zy::tools

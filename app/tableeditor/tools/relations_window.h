@@ -41,7 +41,4 @@ void SetRelations();
 // Deletes relation nRelation after the question "Delete this relation?", then sets the others again.
 void DeleteRelation(RelationsWindow& w);
 
-// Installs SetRelations as the editor's "Relations" entry (Utilities menu, Alt+E), for every editor.
-void InstallRelations();
-
 }  // namespace zy::tools

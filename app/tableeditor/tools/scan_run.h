@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/common/progress_bar.h"
-#include "app/tableeditor/browse/bulk_pass.h"
 #include "platform/value/value.h"
 
 namespace zy {

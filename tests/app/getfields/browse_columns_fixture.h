@@ -15,7 +15,7 @@
 #include "app/getfields/xbp_get_column.h"
 #include "app/getfields/xbp_mle_column.h"
 #include "app/getfields/xbp_spinbutton_column.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"

@@ -1,8 +1,7 @@
 // "Data Dictionaries" run in an editor thread: opening the tables, the list and the details, deleting a
 // dictionary, and what closing leaves behind.
 #include "app/common/net_use.h"
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/sys/settings.h"
 #include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
 
@@ -132,11 +131,6 @@ TEST_F(DictionaryWindowTest, DeletingADictionaryRemovesExactlyItsRowsWhateverSco
 
 TEST_F(DictionaryWindowTest, EditDeleteAndApplyDoNothingOnAnEmptyListAndApplyRunsOnAFullOne) {
     CreateDictionaryTables(folder);
-    std::atomic<int> applied{0};
-    static std::atomic<int>* counter = nullptr;
-    counter = &applied;
-    const auto previous =
-        zy::dict::SetDictCommand(zy::dict::DictCommand::ApplyDictionary, [] { ++*counter; });
     startEditor();
     auto d = openDictionary();
     ASSERT_TRUE(d);
@@ -145,18 +139,20 @@ TEST_F(DictionaryWindowTest, EditDeleteAndApplyDoNothingOnAnEmptyListAndApplyRun
     EXPECT_EQ(list->numItems(), 0);
     EXPECT_EQ(details->numItems(), 0);
     for (const char* b : {"Edit", "Delete", "Apply"}) ASSERT_TRUE(click(*d, b));
-    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << "Apply asks nothing on an empty list";
     EXPECT_FALSE(GuiDriver::dialogTitled("Dictionaries Info"));
-    EXPECT_EQ(applied.load(), 0);
     ASSERT_TRUE(closeWith(*d, "Close"));
 
     AddDictRows(folder, "Dictionary", {{C("A")}});
     d = openDictionary();
     ASSERT_TRUE(d);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("No");
     ASSERT_TRUE(click(*d, "Apply"));
-    EXPECT_EQ(applied.load(), 1);
+    // Apply runs: its first question is asked (and answered No, so nothing is applied).
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Apply dictionary structure?");
     ASSERT_TRUE(closeWith(*d, "Close"));
-    zy::dict::SetDictCommand(zy::dict::DictCommand::ApplyDictionary, previous);
 }
 
 TEST_F(DictionaryWindowTest, ClosingSetsDeletedFromShowDeletedAndASecondEditorCannotOpenMeanwhile) {

@@ -16,7 +16,6 @@ class IndexDefTest : public DictionaryScanTest {
   protected:
     void SetUp() override {
         DictionaryScanTest::SetUp();
-        zy::dict::InstallIndexDefinition();
         MakeTable(tables + "ALPHA.DBF", {{"NAME", "C", 10, 0}, {"AMOUNT", "N", 8, 2}});
     }
     // Dictionary "S" over the tables folder through `engine` with ALPHA.DBF and its `indexes` rows

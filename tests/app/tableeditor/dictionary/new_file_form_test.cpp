@@ -16,7 +16,6 @@ class NewFileTest : public DictionaryScanTest {
   protected:
     void SetUp() override {
         DictionaryScanTest::SetUp();
-        zy::dict::InstallNewFile();
         CreateDictionaryTables(folder);
         AddDictRows(folder, "Dictionary",
                     {{C("A"), C("Other"), C("/elsewhere/"), C("DBFCDX"), N(1)},

@@ -64,11 +64,6 @@ struct EngineCase {
 
 class ScanApplyRoundTripTest : public DictionaryScanTest, public ::testing::WithParamInterface<EngineCase> {
   protected:
-    void SetUp() override {
-        DictionaryScanTest::SetUp();
-        zy::dict::InstallNewFile();
-        zy::dict::InstallIndexDefinition();
-    }
     // ALLTYPES.DBF with a field of every type the engine stores and orders with FOR, UNIQUE and DESCENDING
     // in its own index file; PLAIN.DBF without an index.
     void makeTables(const std::string& engine) {

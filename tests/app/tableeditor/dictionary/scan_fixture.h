@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/tableeditor/dictionary/dictionary_hooks.h"
 #include "app/tableeditor/dictionary/scan_for_files.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -53,7 +52,6 @@ class DictionaryScanTest : public DictionaryFilesWindowTest {
   protected:
     void SetUp() override {
         DictionaryWindowTest::SetUp();
-        zy::dict::InstallScanForFiles();
         tables = tablesDir.path().string() + "/";
     }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/tableeditor/core/xbp_main_dialog.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/kestrix.h"
-#include "app/tableeditor/frame/xbp_main_dialog.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_dialog.h"

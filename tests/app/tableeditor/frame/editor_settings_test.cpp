@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/dbe_sys.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/sys/settings.h"
 #include "tests/app/common/test_dirs.h"

@@ -7,7 +7,7 @@
 
 #include "app/common/dbe_sys.h"
 #include "app/common/magic_help_label.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/frame/menu_create.h"
 #include "editor_fixture.h"
 #include "platform/dbe/dbe.h"

@@ -3,10 +3,10 @@
 
 #include "app/common/dbe_sys.h"
 #include "app/getfields/xbp_get.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/xbp_main_dialog.h"
 #include "app/tableeditor/frame/editor_settings.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/options_dialog.h"
-#include "app/tableeditor/frame/xbp_main_dialog.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_check_box.h"

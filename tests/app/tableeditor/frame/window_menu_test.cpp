@@ -1,10 +1,10 @@
-#include "app/tableeditor/frame/window_menu.h"
+#include "app/tableeditor/core/window_menu.h"
 
 #include <gtest/gtest.h>
 
 #include "app/common/dbe_sys.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/frame/open_file.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "editor_fixture.h"
 #include "platform/gui/xbp_mdi.h"
 #include "support/gui_driver.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/tools/relation_editor.h"
 #include "app/tableeditor/tools/relations_window.h"
 #include "platform/dbe/relation_functions.h"

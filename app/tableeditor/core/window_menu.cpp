@@ -1,9 +1,9 @@
-#include "app/tableeditor/frame/window_menu.h"
+#include "app/tableeditor/core/window_menu.h"
 
 #include <algorithm>
 
-#include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/frame/xbp_main_dialog.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/xbp_main_dialog.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_dialog.h"

@@ -1,4 +1,4 @@
-#include "app/tableeditor/frame/xbp_main_dialog.h"
+#include "app/tableeditor/core/xbp_main_dialog.h"
 
 #include <algorithm>
 #include <utility>

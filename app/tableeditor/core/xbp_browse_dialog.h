@@ -9,7 +9,7 @@
 
 #include "app/forms/client_registration.h"
 #include "app/getfields/cell_edit_window.h"
-#include "app/tableeditor/frame/status_line.h"
+#include "app/tableeditor/core/status_line.h"
 #include "platform/dbe/db_client.h"
 #include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_mdi.h"

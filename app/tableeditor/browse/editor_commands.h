@@ -1,5 +1,6 @@
-// The commands that the editor's menus and toolbar call; each is defined with the part of the editor it
-// belongs to.
+// The table commands that the editor's menus, toolbar and keys call; each is defined with the part of the
+// browse it belongs to. File > "~Open", "~Close" and "~Options" are declared in the frame (open_file.h,
+// options_dialog.h).
 #pragma once
 
 #include "platform/gui/xbp_window.h"
@@ -7,9 +8,6 @@
 namespace zy {
 
 void Structure(bool lNew);
-void OpenFile(const xpp::XbpWindowRef& oDlg);
-void CloseFile();
-void SetOptions();
 void CutField();
 void CopyField();
 void PasteField();

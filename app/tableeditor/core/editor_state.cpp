@@ -1,4 +1,4 @@
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 
 #include <utility>
 

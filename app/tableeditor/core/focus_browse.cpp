@@ -1,7 +1,7 @@
-#include "app/tableeditor/browse/focus_browse.h"
+#include "app/tableeditor/core/focus_browse.h"
 
-#include "app/tableeditor/frame/editor_state.h"
-#include "app/tableeditor/frame/xbp_browse_dialog.h"
+#include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 
 namespace zy {
 

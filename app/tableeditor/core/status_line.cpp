@@ -1,4 +1,4 @@
-#include "app/tableeditor/frame/status_line.h"
+#include "app/tableeditor/core/status_line.h"
 
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"

@@ -1,0 +1,23 @@
+// The editor's file dialog for tables, and what the open dialogs offer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/value/value.h"
+
+namespace zy {
+
+// The file-open dialog on cDirectory (a "/" added when it ends in no separator) + "*." + cExtension with the
+// filters "DBF Files", "CSV Files", "SDF Files", "TXT Files". With lMultiple (NIL: true) an array of full
+// names, else one name as text; NIL when cancelled. The focus goes back where it was.
+xpp::Value ReadFile(const xpp::Value& lMultiple = {});
+
+// `cFile` up to and including its last "/" or "\"; "" when it has neither.
+std::string FilePath(std::string_view cFile);
+
+// The engines offered by the open dialog: the visible ones of DBELIST, sorted by name.
+std::vector<std::string> VisibleEngines();
+
+}  // namespace zy
