@@ -17,8 +17,10 @@
 #include "app/tableeditor/browse/edit_browse.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/browse/structure_editor.h"
+#include "app/tableeditor/browse/table_reopen.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/file_copy.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
@@ -90,26 +92,50 @@ class Renames {
 struct Target {
     std::shared_ptr<XbpBrowseDialog> win;
     std::shared_ptr<xpp::XbpBrowse> browse;
-    std::string file, temp, engine, alias;
-    int area = 0;
-    bool shared = true;
+    std::string file, temp, engine;
+    OpenTable open;  // how the window holds the table: it comes back the same way
 };
 
-// Opens `t.file` again in the window's own area under its own alias and mode, with the index file of its
-// base name as an open through its engine takes it up. False when the open was refused.
+// Opens the table again in the window's own area under its own alias and mode, with every order file it had
+// open and the same controlling order. False when the open was refused.
 bool Reopen(const Target& t) {
-    xpp::dbSelectArea(t.area);
-    if (xpp::used()) xpp::dbCloseArea();
-    if (!xpp::dbUseArea(false, t.engine, t.file, t.alias, t.shared, false) || !xpp::used()) return false;
-    if (xpp::contains("NTX", t.engine) || xpp::contains("CDX", t.engine)) {
-        const std::string index = xpp::left(t.file, long(t.file.size()) - 4) + xpp::ordBagExt();
-        if (xpp::file(index)) {
-            xpp::ordListAdd(index);
-            xpp::ordSetFocus(1);
+    return ReopenTable(t.open, !t.open.shared);
+}
+
+// Copies of the order files taken before the rebuild writes them: a modification that fails puts them back
+// with the original table, so no order is left built from the new one.
+class IndexCopies {
+  public:
+    void take(const std::vector<std::string>& bags) {
+        for (const auto& bag : bags) {
+            if (!xpp::file(bag)) continue;
+            xpp::copyFileOver(bag, bag + "~", "Modify", false);
+            taken_.push_back(bag);
         }
     }
-    return true;
-}
+    // Every copy back over its file; false when one could not go back (its copy then stays beside it).
+    bool putBack() {
+        bool ok = true;
+        for (const auto& bag : taken_) {
+            try {
+                xpp::copyFileOver(bag + "~", bag, "Modify");
+                xpp::fErase(bag + "~");
+            } catch (const xpp::BreakException&) {
+                ok = false;
+            }
+        }
+        taken_.clear();
+        return ok;
+    }
+    void drop() {
+        for (const auto& bag : taken_)
+            if (xpp::fErase(bag + "~") == -1) Errm(bag + "~ deletion error " + code() + " occured");
+        taken_.clear();
+    }
+
+  private:
+    std::vector<std::string> taken_;
+};
 
 void EraseTemporary(const Target& t) {
     for (const auto& name : companionsOf(t.temp)) xpp::fErase(name);
@@ -148,7 +174,8 @@ void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
 
 // Steps after the table's area was closed; the originals are in place again when it throws, unless
 // `renames` could not put them back.
-void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& renames) {
+void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& renames,
+             IndexCopies& copies) {
     // The temporary name ("CUST~") makes no alias: the table is opened under one of its own, exclusively.
     xpp::dbSelectArea(0);
     if (!xpp::dbUseArea(false, t.engine, t.temp, UniqueAlias("NEWSTRU"), false, false) || !xpp::used()) {
@@ -180,17 +207,20 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     for (const auto& name : newCompanions)
         renames.move(name, stemOf(t.file) + xpp::extOf(name), "Memo file rename error ");
 
+    copies.take(t.open.bags);
     if (!Reopen(t)) {
         Errm("Error opening file: (" + t.file + ")");
         throw Shown{};
     }
     try {
         xpp::ordListRebuild();
+        RestoreOrder(t.open);
     } catch (...) {
-        xpp::dbCloseArea();
+        CloseTable(t.open);
         throw;
     }
     renames.forget();
+    copies.drop();
     for (const auto& name : backups)
         if (xpp::fErase(name) == -1) Errm(name + " deletion error " + code() + " occured");
 }
@@ -213,14 +243,14 @@ void ModifyTable() {
     t.file = xpp::resolvePath(win->path + xpp::baseName(win->file));
     t.temp = stemOf(t.file) + "~" + xpp::extOf(t.file);
     t.engine = xpp::dbInfo(7).isString() ? xpp::dbInfo(7).str() : std::string();
-    t.shared = xpp::dbInfo(5).isLogical() && xpp::dbInfo(5).log();
-    t.alias = xpp::alias();
-    t.area = win->area;
+    t.open = RememberTable(*win);
+    t.open.file = t.file;
     const auto bar = structureEditor().oAppend;
 
     BreakScope breakOnError;
     bool closed = false;
     Renames renames;
+    IndexCopies copies;
     try {
         if (!StructureOK() || !YesNo("Modify structure", std::string("Modify"))) return;
         xpp::dbCreate(t.temp, (*structureEditor().aStructure.arr())[0], t.engine);
@@ -233,17 +263,19 @@ void ModifyTable() {
             bar->maximum(xpp::Value(double(xpp::lastRec())));
             bar->current(xpp::Value(1));
         }
-        xpp::dbCloseArea();
+        CloseTable(t.open);
         closed = true;
-        Rebuild(t, bar, renames);
+        Rebuild(t, bar, renames, copies);
         Rebrowse(t);
         return;
     } catch (const Shown&) {
+        copies.putBack();
         if (!renames.undo()) {
             Errm("Couldn't alter structure, the original files were left as backups beside " + t.file);
             return;
         }
     } catch (const xpp::BreakException& b) {
+        copies.putBack();
         const bool back = renames.undo();
         const auto e = b.value().as<xpp::Error>();
         const std::string text = ErrorText(xpp::Value(e ? e->genCode : 0));
@@ -256,6 +288,7 @@ void ModifyTable() {
     } catch (const std::exception& e) {
         // A fault below the run-time error system (an index key the engine cannot build from the new
         // fields, for one): the same way back.
+        copies.putBack();
         if (!renames.undo()) {
             Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
                  ". Error: (" + e.what() + ")");
