@@ -19,6 +19,7 @@
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
 #include "platform/value/text.h"
 
 namespace zy::dict {
@@ -60,7 +61,16 @@ class NewFileDialog : public xpp::XbpDialog {
     void save() {
         if (const auto c = controller.lock()) c->getData();
         // The bound value keeps its width: the field's buffer follows it.
-        if (SaveNewFile(xpp::alltrim(text(values->cFileName)))) PostDialogQuit();
+        if (SaveNewFile(xpp::alltrim(text(values->cFileName)))) {
+            PostDialogQuit();
+            return;
+        }
+        // Refused: the name is to be mended. The field has the focus again with its cursor at the start, so
+        // that End goes to the end of the name, not past the blanks after it.
+        if (const auto field = Find<XbpGet>(*this, "Filename")) {
+            xpp::setAppFocus(field);
+            field->home();
+        }
     }
 };
 

@@ -119,11 +119,12 @@ TEST_F(NewFileTest, AfterARefusalEndBackspaceAndTypingEditTheName) {
     const auto d = openForm();
     ASSERT_TRUE(d);
     typeAndSave(*d, "ORDERS", true, "ORDERS has no extension: a file name needs one, such as CUST.DBF");
+    // The keys go where the focus is, as a user's do.
     const auto field = named<zy::XbpGet>(*d, "Filename");
-    ASSERT_TRUE(field && GuiDriver::focus(*field));
-    ASSERT_TRUE(GuiDriver::pressKey(*field, xpp::KEY_END));
-    ASSERT_TRUE(GuiDriver::pressKey(*field, xpp::KEY_BS));
-    ASSERT_TRUE(GuiDriver::typeText(*field, "x.dbf") && inEditor([] {}));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_END));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_BS));
+    ASSERT_TRUE(GuiDriver::typeText("x.dbf") && inEditor([] {}));
     EXPECT_EQ(xpp::rtrim(field->editBuffer()), "ORDERX.DBF");
     GuiDriver::clearMessageBoxes();
     ASSERT_TRUE(click(*d, "Save"));

@@ -280,7 +280,7 @@ TEST_F(ScanTest, ATableNameLongerThanTheDictionaryHoldsIsLeftOutWithTheReason) {
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(boxTexts()[1], why + ": the file is not added");
     ASSERT_FALSE(GuiDriver::fileDialogs().empty());
-    EXPECT_EQ(GuiDriver::fileDialogs().back().folder, tables);
+    EXPECT_EQ(GuiDriver::fileDialogs().back().folder, tablesDir.path().string());
     closeAll();
     EXPECT_EQ(filesOf("S"), (Names{"ALPHA.DBF", "BAD.DBF", "BETA.DBF"}));
     EXPECT_EQ(fileCount("S"), "3");

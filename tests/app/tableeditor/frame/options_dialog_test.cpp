@@ -159,12 +159,13 @@ TEST_F(OptionsDialogTest, TheDirectoryIsEditedAtItsEndAndSavedAsShownWithOneClos
     auto d = open();
     ASSERT_TRUE(d);
     auto dir = Named<zy::XbpGet>(*d, "DefDir");
-    ASSERT_TRUE(dir && GuiDriver::focus(*dir));
-    ASSERT_TRUE(GuiDriver::pressKey(*dir, xpp::KEY_END));
-    ASSERT_TRUE(GuiDriver::pressKey(*dir, xpp::KEY_BS));
+    ASSERT_TRUE(inEditor([] {}));  // the dialog has given its first control the focus
+    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && inEditor([] {}));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_END));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_BS));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(xpp::rtrim(dir->editBuffer()), "/srv/data/a/long/way/to/tables");
-    ASSERT_TRUE(GuiDriver::typeText(*dir, "2//"));
+    ASSERT_TRUE(GuiDriver::typeText("2//"));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(xpp::rtrim(dir->editBuffer()), "/srv/data/a/long/way/to/tables2//");
     auto save = Named<xpp::XbpPushButton>(*d, "Save");
@@ -177,10 +178,11 @@ TEST_F(OptionsDialogTest, TheDirectoryIsEditedAtItsEndAndSavedAsShownWithOneClos
     d = open();
     ASSERT_TRUE(d);
     dir = Named<zy::XbpGet>(*d, "DefDir");
-    ASSERT_TRUE(dir && GuiDriver::focus(*dir));
-    ASSERT_TRUE(GuiDriver::pressKey(*dir, xpp::KEY_HOME));
-    ASSERT_TRUE(GuiDriver::pressKey(*dir, 25));  // Ctrl+Y
-    ASSERT_TRUE(GuiDriver::typeText(*dir, "/srv/data"));
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && inEditor([] {}));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_HOME));
+    ASSERT_TRUE(GuiDriver::pressKey(25));  // Ctrl+Y
+    ASSERT_TRUE(GuiDriver::typeText("/srv/data"));
     save = Named<xpp::XbpPushButton>(*d, "Save");
     ASSERT_TRUE(save && click(*save));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Default Options"); }));

@@ -314,10 +314,10 @@ TEST_P(ReopenOrdersTest, EveryOrderFileComesBackWithItsControllingOrderAndFollow
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ReopenOrdersTest,
-                         ::testing::Values(Case{Command::Modify, Kind::Ntx},
-                                           Case{Command::Modify, Kind::Cdx}, Case{Command::Pack, Kind::Ntx},
-                                           Case{Command::Pack, Kind::Cdx}, Case{Command::Zap, Kind::Ntx},
-                                           Case{Command::Zap, Kind::Cdx}, Case{Command::Reindex, Kind::Ntx},
+                         ::testing::Values(Case{Command::Modify, Kind::Ntx}, Case{Command::Modify, Kind::Cdx},
+                                           Case{Command::Pack, Kind::Ntx}, Case{Command::Pack, Kind::Cdx},
+                                           Case{Command::Zap, Kind::Ntx}, Case{Command::Zap, Kind::Cdx},
+                                           Case{Command::Reindex, Kind::Ntx},
                                            Case{Command::Reindex, Kind::Cdx},
                                            Case{Command::DestroyTag, Kind::Cdx},
                                            Case{Command::Import, Kind::Ntx},
