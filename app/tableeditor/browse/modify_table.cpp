@@ -20,7 +20,6 @@
 #include "app/tableeditor/browse/table_reopen.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
-#include "platform/dbe/file_copy.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
@@ -102,41 +101,6 @@ bool Reopen(const Target& t) {
     return ReopenTable(t.open, !t.open.shared);
 }
 
-// Copies of the order files taken before the rebuild writes them: a modification that fails puts them back
-// with the original table, so no order is left built from the new one.
-class IndexCopies {
-  public:
-    void take(const std::vector<std::string>& bags) {
-        for (const auto& bag : bags) {
-            if (!xpp::file(bag)) continue;
-            xpp::copyFileOver(bag, bag + "~", "Modify", false);
-            taken_.push_back(bag);
-        }
-    }
-    // Every copy back over its file; false when one could not go back (its copy then stays beside it).
-    bool putBack() {
-        bool ok = true;
-        for (const auto& bag : taken_) {
-            try {
-                xpp::copyFileOver(bag + "~", bag, "Modify");
-                xpp::fErase(bag + "~");
-            } catch (const xpp::BreakException&) {
-                ok = false;
-            }
-        }
-        taken_.clear();
-        return ok;
-    }
-    void drop() {
-        for (const auto& bag : taken_)
-            if (xpp::fErase(bag + "~") == -1) Errm(bag + "~ deletion error " + code() + " occured");
-        taken_.clear();
-    }
-
-  private:
-    std::vector<std::string> taken_;
-};
-
 void EraseTemporary(const Target& t) {
     for (const auto& name : companionsOf(t.temp)) xpp::fErase(name);
     if (xpp::file(t.temp)) xpp::fErase(xpp::resolvePath(t.temp));
@@ -174,8 +138,7 @@ void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
 
 // Steps after the table's area was closed; the originals are in place again when it throws, unless
 // `renames` could not put them back.
-void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& renames,
-             IndexCopies& copies) {
+void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& renames) {
     // The temporary name ("CUST~") makes no alias: the table is opened under one of its own, exclusively.
     xpp::dbSelectArea(0);
     if (!xpp::dbUseArea(false, t.engine, t.temp, UniqueAlias("NEWSTRU"), false, false) || !xpp::used()) {
@@ -207,7 +170,6 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     for (const auto& name : newCompanions)
         renames.move(name, stemOf(t.file) + xpp::extOf(name), "Memo file rename error ");
 
-    copies.take(t.open.bags);
     if (!Reopen(t)) {
         Errm("Error opening file: (" + t.file + ")");
         throw Shown{};
@@ -220,7 +182,6 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
         throw;
     }
     renames.forget();
-    copies.drop();
     for (const auto& name : backups)
         if (xpp::fErase(name) == -1) Errm(name + " deletion error " + code() + " occured");
 }
@@ -250,7 +211,6 @@ void ModifyTable() {
     BreakScope breakOnError;
     bool closed = false;
     Renames renames;
-    IndexCopies copies;
     try {
         if (!StructureOK() || !YesNo("Modify structure", std::string("Modify"))) return;
         xpp::dbCreate(t.temp, (*structureEditor().aStructure.arr())[0], t.engine);
@@ -265,17 +225,15 @@ void ModifyTable() {
         }
         CloseTable(t.open);
         closed = true;
-        Rebuild(t, bar, renames, copies);
+        Rebuild(t, bar, renames);
         Rebrowse(t);
         return;
     } catch (const Shown&) {
-        copies.putBack();
         if (!renames.undo()) {
             Errm("Couldn't alter structure, the original files were left as backups beside " + t.file);
             return;
         }
     } catch (const xpp::BreakException& b) {
-        copies.putBack();
         const bool back = renames.undo();
         const auto e = b.value().as<xpp::Error>();
         const std::string text = ErrorText(xpp::Value(e ? e->genCode : 0));
@@ -288,7 +246,6 @@ void ModifyTable() {
     } catch (const std::exception& e) {
         // A fault below the run-time error system (an index key the engine cannot build from the new
         // fields, for one): the same way back.
-        copies.putBack();
         if (!renames.undo()) {
             Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
                  ". Error: (" + e.what() + ")");
