@@ -1,13 +1,10 @@
 // "Reindex" and "Destroy" of the index manager.
 #include "app/tableeditor/tools/index_rebuild.h"
 
-#include <algorithm>
-
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/browse/focus_browse.h"
 #include "app/tableeditor/browse/table_reopen.h"
-#include "app/tableeditor/frame/editor_state.h"
 #include "app/tableeditor/frame/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/index_create.h"
 #include "app/tableeditor/tools/index_manager.h"
@@ -24,7 +21,8 @@ namespace {
 
 using namespace xpp;
 
-// The focused table as the operations need it: its window and how the window holds it open.
+// The focused table as the operations need it: its window (null without one: the operations do nothing) and
+// how the window holds it open.
 struct FocusedTable {
     std::shared_ptr<XbpBrowseDialog> window;
     OpenTable open;
@@ -33,25 +31,7 @@ struct FocusedTable {
 FocusedTable ReadFocusedTable() {
     FocusedTable t;
     if (const auto browse = FocusBrowse()) t.window = BrowseWindow(*browse);
-    if (t.window) {
-        t.open = RememberTable(*t.window);
-    } else {
-        // No table window: the current area, as it is.
-        if (const auto s = editorState()) t.open.file = s->cFile;
-        t.open.into = {select(), alias()};
-        const Value engine = dbInfo(7);
-        t.open.engine = engine.isString() ? engine.str() : std::string();
-        const Value shared = dbInfo(5);
-        t.open.shared = shared.isLogical() && shared.log();
-        for (int n = 1; n <= ordCount(); ++n) {
-            const std::string bag = ordBagPath(n);
-            if (std::find(t.open.bags.begin(), t.open.bags.end(), bag) == t.open.bags.end())
-                t.open.bags.push_back(bag);
-        }
-        t.open.order = ordNumber();
-        t.open.orderBag = ordBagPath(t.open.order);
-        t.open.orderTag = ordName(t.open.order);
-    }
+    if (t.window) t.open = RememberTable(*t.window);
     return t;
 }
 
@@ -138,6 +118,7 @@ void ReIndex(IndexManager& m) {
         return;
     }
     const FocusedTable t = ReadFocusedTable();
+    if (!t.window) return;
     const std::vector<IndexDefinition> orders = RecordOrders();
     if (!YesNo(std::string("Recreate ") + (orders.size() > 1 ? "ALL indexes" : "index") + " for this table",
                "Indexes")) {
@@ -172,6 +153,7 @@ void DestroyTag(IndexManager& m) {
     const int nDestroy = rows.empty() ? 0 : rows[0] - 1;
     if (nDestroy <= 0) return;
     const FocusedTable t = ReadFocusedTable();
+    if (!t.window) return;
     const std::string name = ordName(nDestroy);
     if (t.open.shared && !ReopenExclusive(t)) return;
     if (YesNo("Are you sure you want to destroy tag " + upperAscii(name))) {
