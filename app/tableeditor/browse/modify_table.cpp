@@ -18,6 +18,7 @@
 #include "app/tableeditor/browse/structure_editor.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "app/tableeditor/core/table_reopen.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/order_functions.h"
@@ -90,25 +91,14 @@ class Renames {
 struct Target {
     std::shared_ptr<XbpBrowseDialog> win;
     std::shared_ptr<xpp::XbpBrowse> browse;
-    std::string file, temp, engine, alias;
-    int area = 0;
-    bool shared = true;
+    std::string file, temp, engine;
+    OpenTable open;  // how the window holds the table: it comes back the same way
 };
 
-// Opens `t.file` again in the window's own area under its own alias and mode, with the index file of its
-// base name as an open through its engine takes it up. False when the open was refused.
+// Opens the table again in the window's own area under its own alias and mode, with every order file it had
+// open and the same controlling order. False when the open was refused.
 bool Reopen(const Target& t) {
-    xpp::dbSelectArea(t.area);
-    if (xpp::used()) xpp::dbCloseArea();
-    if (!xpp::dbUseArea(false, t.engine, t.file, t.alias, t.shared, false) || !xpp::used()) return false;
-    if (xpp::contains("NTX", t.engine) || xpp::contains("CDX", t.engine)) {
-        const std::string index = xpp::left(t.file, long(t.file.size()) - 4) + xpp::ordBagExt();
-        if (xpp::file(index)) {
-            xpp::ordListAdd(index);
-            xpp::ordSetFocus(1);
-        }
-    }
-    return true;
+    return ReopenTable(t.open, !t.open.shared);
 }
 
 void EraseTemporary(const Target& t) {
@@ -186,8 +176,9 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     }
     try {
         xpp::ordListRebuild();
+        RestoreOrder(t.open);
     } catch (...) {
-        xpp::dbCloseArea();
+        CloseTable(t.open);
         throw;
     }
     renames.forget();
@@ -213,9 +204,8 @@ void ModifyTable() {
     t.file = xpp::resolvePath(win->path + xpp::baseName(win->file));
     t.temp = stemOf(t.file) + "~" + xpp::extOf(t.file);
     t.engine = xpp::dbInfo(7).isString() ? xpp::dbInfo(7).str() : std::string();
-    t.shared = xpp::dbInfo(5).isLogical() && xpp::dbInfo(5).log();
-    t.alias = xpp::alias();
-    t.area = win->area;
+    t.open = RememberTable(*win);
+    t.open.file = t.file;
     const auto bar = structureEditor().oAppend;
 
     BreakScope breakOnError;
@@ -233,7 +223,7 @@ void ModifyTable() {
             bar->maximum(xpp::Value(double(xpp::lastRec())));
             bar->current(xpp::Value(1));
         }
-        xpp::dbCloseArea();
+        CloseTable(t.open);
         closed = true;
         Rebuild(t, bar, renames);
         Rebrowse(t);

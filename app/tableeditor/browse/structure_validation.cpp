@@ -1,14 +1,21 @@
 // Checking the structure editor's rows before a table is created or restructured with them.
 #include <string>
+#include <string_view>
 
+#include "app/common/break_scope.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/browse/create_modify.h"
 #include "app/tableeditor/browse/structure_editor.h"
+#include "platform/dbe/table_structure.h"
+#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy {
 
 namespace {
+
+// Every field type letter an engine knows: the check below judges lengths and decimals only.
+constexpr std::string_view kEveryFieldType = "CNFDLMVIBYT@+";
 
 std::string text(const xpp::Value& v) {
     return v.isString() ? v.str() : std::string();
@@ -50,6 +57,33 @@ std::string trimBlanks(const std::string& name) {
                                       : name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
+// The engine's message when it would refuse the lengths or decimals of `rows`, with " for field " and the
+// row's name; "" when it takes them. Types and names are not judged here: the rows go to the engine under
+// names of its liking, so that a name it would refuse hides no length.
+std::string engineLengthFault(const xpp::Array& rows) {
+    xpp::Array named;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        xpp::Array r = *rows[i].arr();
+        r[0] = xpp::Value("F" + std::to_string(i + 1));
+        named.push_back(xpp::Value::array(std::move(r)));
+    }
+    BreakScope breakOnError;
+    try {
+        xpp::validateStructure(xpp::Value::array(std::move(named)), kEveryFieldType);
+    } catch (const xpp::BreakException& b) {
+        const auto e = b.value().as<xpp::Error>();
+        if (!e || e->genCode != xpp::XPP_ERR_FIELD_LEN) return {};
+        std::size_t at = 0;
+        if (e->args.isArray() && !e->args.arr()->empty()) {
+            const xpp::Value& row = (*e->args.arr())[0];
+            if (row.isArray() && !row.arr()->empty()) at = std::stoul(text((*row.arr())[0]).substr(1)) - 1;
+        }
+        return e->description + " for field " +
+               (at < rows.size() ? text((*rows[at].arr())[0]) : std::string());
+    }
+    return {};
+}
+
 bool legalName(const std::string& name) {
     if (name.empty()) return false;
     for (char c : name)
@@ -79,6 +113,20 @@ bool StructureOK() {
             Errm("Illegal characters in fieldname " + r[0].str());
             return false;
         }
+    }
+    // Lengths and decimals the engine refuses (a length of 0, decimals that leave no room for the digits) are
+    // refused here, before anything is created or closed.
+    // Row by row first, so that a fault of another kind in one row hides none in the others; then the
+    // record as a whole.
+    for (const auto& row : rows) {
+        if (const std::string fault = engineLengthFault({row}); !fault.empty()) {
+            Errm(fault);
+            return false;
+        }
+    }
+    if (const std::string fault = engineLengthFault(rows); !fault.empty()) {
+        Errm(fault);
+        return false;
     }
     return true;
 }

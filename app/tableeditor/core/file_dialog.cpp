@@ -28,7 +28,7 @@ std::vector<std::string> VisibleEngines() {
     return names;
 }
 
-xpp::Value ReadFile(const xpp::Value& lMultiple) {
+xpp::Value ReadFile(const xpp::Value& lMultiple, const std::string& cFolder) {
     const xpp::XbpWindowRef focus = xpp::setAppFocus();
     xpp::XbpFileDialog dlg;
     dlg.fileFilters = {
@@ -37,7 +37,7 @@ xpp::Value ReadFile(const xpp::Value& lMultiple) {
     try {
         const bool multiple = !lMultiple.isLogical() || lMultiple.log();
         auto s = editorState();
-        std::string folder = s ? s->cDirectory : std::string();
+        std::string folder = !cFolder.empty() ? cFolder : s ? s->cDirectory : std::string();
         // The data directory comes from the command line or the settings file, with or without its
         // closing separator; without it the mask would name the folder's parent.
         if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';

@@ -11,8 +11,9 @@ namespace zy {
 
 // The file-open dialog on cDirectory (a "/" added when it ends in no separator) + "*." + cExtension with the
 // filters "DBF Files", "CSV Files", "SDF Files", "TXT Files". With lMultiple (NIL: true) an array of full
-// names, else one name as text; NIL when cancelled. The focus goes back where it was.
-xpp::Value ReadFile(const xpp::Value& lMultiple = {});
+// names, else one name as text; NIL when cancelled. The focus goes back where it was. With `cFolder`, the
+// dialog opens there instead.
+xpp::Value ReadFile(const xpp::Value& lMultiple = {}, const std::string& cFolder = {});
 
 // `cFile` up to and including its last "/" or "\"; "" when it has neither.
 std::string FilePath(std::string_view cFile);

@@ -14,6 +14,7 @@
 #include "app/tableeditor/dictionary/apply_table.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/framed_bar.h"
+#include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
@@ -92,7 +93,7 @@ bool ApplyTables(const std::string& cApplyDir, const ApplyWindow& w) {
 void ApplyDictionary() {
     const XbpWindowRef oFocus = setAppFocus();
     if (!YesNo("Apply dictionary structure")) return;
-    const std::string cApplyDir = SelectDirectory();
+    const std::string cApplyDir = SelectDirectory(DictStartFolder());
     if (alltrim(cApplyDir).empty()) return;
     if (!YesNo("Apply changes to " + cApplyDir + ", Are you sure")) return;
 

@@ -7,6 +7,7 @@
 #include "app/filetools/select_directory.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
+#include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
@@ -70,6 +71,10 @@ void EditFiles(DictHeaderDialog& d) {
 void Save(DictHeaderDialog& d) {
     GoRow(d);
     xpp::gather(d.editControls);
+    // The main window's list and details show what was saved at once (the edited row stays marked).
+    AddDictionaries();
+    ShowDictInfo();
+    GoRow(d);
 }
 
 void Close(DictHeaderDialog& d) {

@@ -1,6 +1,7 @@
 #include "app/tableeditor/dictionary/new_file_form.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "app/common/message_boxes.h"
@@ -13,9 +14,11 @@
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
+#include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/app_focus.h"
 #include "platform/value/text.h"
 
 namespace zy::dict {
@@ -24,7 +27,9 @@ namespace {
 
 using namespace kit;
 
-constexpr int kNameChars = 12;  // the width of FILE_NAME
+// The entry takes more than FILE_NAME holds, so that a longer name is refused with its reason instead of
+// being cut to a different one.
+constexpr int kTypedChars = 100;
 
 // The name being entered, bound to the entry field. Shared with the field: its focus-loss event may come
 // after the form has gone.
@@ -55,31 +60,63 @@ class NewFileDialog : public xpp::XbpDialog {
     void save() {
         if (const auto c = controller.lock()) c->getData();
         // The bound value keeps its width: the field's buffer follows it.
-        if (SaveNewFile(xpp::alltrim(text(values->cFileName)))) PostDialogQuit();
+        if (SaveNewFile(xpp::alltrim(text(values->cFileName)))) {
+            PostDialogQuit();
+            return;
+        }
+        // Refused: the name is to be mended. The field has the focus again with its cursor at the start, so
+        // that End goes to the end of the name, not past the blanks after it.
+        if (const auto field = Find<XbpGet>(*this, "Filename")) {
+            xpp::setAppFocus(field);
+            field->home();
+        }
     }
 };
 
 }  // namespace
 
 bool IsNewFileName(std::string_view name) {
-    if (!IsPlainFileName(name)) return false;
+    return FileNameFault(name).empty();
+}
+
+std::string FileNameFault(std::string_view name) {
+    const std::string shown(name);
+    if (name.empty()) return "a file name is needed, such as CUST.DBF";
+    if (!IsPlainFileName(name))
+        return shown + " is no plain file name: it may hold no \"/\", \"\\\" or \"..\"";
     const std::size_t dot = name.rfind('.');
-    return dot != std::string_view::npos && dot > 0 && dot + 1 < name.size();
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
+        return shown + " has no extension: a file name needs one, such as CUST.DBF";
+    if (name.size() > std::size_t(kFileNameWidth))
+        return shown + " has " + std::to_string(name.size()) +
+               " characters: a file name in a dictionary has at most " + std::to_string(kFileNameWidth);
+    return {};
 }
 
 bool SaveNewFile(const std::string& cFileName) {
     const std::string name = xpp::alltrim(cFileName);
+    if (const std::string fault = FileNameFault(name); !fault.empty()) {
+        Errm("Couldn't save file name: " + fault);
+        return false;
+    }
     const std::string id = CurrentDictId();
+    std::string stored;
     bool saved = false;
-    if (IsNewFileName(name)) {
-        InDictArea("Files", [&] {
-            // The seek also finds a stored name that begins with this one: such a name is refused as well.
-            if (xpp::dbSeek(xpp::Value(id + name)) || !AddRec()) return;
-            xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(id));
-            xpp::fieldPut(xpp::fieldPos("FILE_NAME"), xpp::Value(name));
-            CommitUnlock();
-            saved = true;
-        });
+    InDictArea("Files", [&] {
+        // The seek also finds a stored name that begins with this one: such a name is refused as well.
+        if (xpp::dbSeek(xpp::Value(id + name))) {
+            stored = xpp::alltrim(xpp::fieldGet(xpp::fieldPos("FILE_NAME")).str());
+            return;
+        }
+        if (!AddRec()) return;
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(id));
+        xpp::fieldPut(xpp::fieldPos("FILE_NAME"), xpp::Value(name));
+        CommitUnlock();
+        saved = true;
+    });
+    if (!stored.empty()) {
+        Errm("Couldn't save file name: the dictionary holds " + stored + " already");
+        return false;
     }
     if (!saved) {
         Errm("Couldn't save file name");
@@ -101,7 +138,7 @@ void InsertNewFile() {
     Label(group, {12, 12}, {70, 24}, "Filename", kLeftText);
     const auto field =
         frame.adopted(Entry<XbpGet>(group, {88, 12}, {140, 24}, Link(link(dlg.values)), Picture("@!"),
-                                    Length(kNameChars), TabStop, Name("Filename")));
+                                    Length(kTypedChars), TabStop, Name("Filename")));
     ActionButton(da, {260, 8}, {96, 24}, "Save", &NewFileDialog::save, ButtonColours(), Name("Save"));
     ActionButton(da, {364, 8}, {96, 24}, "Cancel", QuitDialog, ButtonColours(), Name("Cancel"));
 

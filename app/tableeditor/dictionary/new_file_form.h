@@ -11,11 +11,15 @@ namespace zy::dict {
 // REQUIRES: the dictionary tables are open and the files window is open on the current Dictionary row.
 void InsertNewFile();
 // Stores `cFileName` (trimmed) as a new file of the current dictionary and brings the files window up to
-// date; refuses, with "Couldn't save file name", a name that is no plain file name with an extension, one
-// with which a stored name of the dictionary begins, or a refused append. True when stored.
+// date; refuses, with "Couldn't save file name: " and the reason, a name FileNameFault finds fault with, one
+// with which a stored name of the dictionary begins, or (the plain message) a refused append. True when
+// stored.
 bool SaveNewFile(const std::string& cFileName);
-// Whether `name` can name a table of the dictionary's folder: a file name with an extension, without a
-// folder part or "..".
+// Why `name` cannot name a table of the dictionary's folder, as a phrase for a message ("CUST has no
+// extension: ..."); "" when it can: a file name with an extension, without a folder part or "..", no longer
+// than FILE_NAME holds.
+std::string FileNameFault(std::string_view name);
+// FileNameFault(name) is "".
 bool IsNewFileName(std::string_view name);
 
 }  // namespace zy::dict

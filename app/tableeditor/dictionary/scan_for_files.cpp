@@ -16,6 +16,7 @@
 #include "app/tableeditor/dictionary/dictionary_files.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/framed_bar.h"
+#include "app/tableeditor/dictionary/new_file_form.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -98,11 +99,19 @@ void ScanDirectory() {
     w.oFilesBar->maximum(Value(double(entries.size() + 1)));
     w.oFilesBar->current(Value(1));
     w.oFilesBar->show();
+    int added = 0;
     for (const Value& entry : entries) {
         const std::string file = alltrim((*entry.arr())[F_NAME - 1].str());
-        if (AddFileRow(file)) ReadTableDefinition(file, w.oRowsBar.get());
+        // A name FILE_NAME cannot hold whole would be stored as another table's name.
+        if (const std::string fault = FileNameFault(file); !fault.empty()) {
+            Errm(fault + ": the file is left out");
+        } else if (AddFileRow(file)) {
+            ++added;
+            ReadTableDefinition(file, w.oRowsBar.get());
+        }
         w.oFilesBar->increment();
     }
+    SetFileCount(double(added));
     w.oClose->enable();
     const auto files = dictControls().oFiles.lock();
     frame.run(w.oClose, files ? XbpWindowRef(files) : oFocus);
@@ -138,7 +147,7 @@ bool InDirectory(std::string_view path, std::string_view directory) {
 }
 
 void InsertFile() {
-    const Value chosen = ReadFile(Value(false));
+    const Value chosen = ReadFile(Value(false), DictStartFolder());
     if (!chosen.isString() || chosen.str().empty()) return;
     const std::string path = chosen.str();
     const std::string file = path.substr(FilePath(path).size());
@@ -151,6 +160,10 @@ void InsertFile() {
     }
     if (known) {
         Errm("File already in this dictionary");
+        return;
+    }
+    if (const std::string fault = FileNameFault(alltrim(file)); !fault.empty()) {
+        Errm(fault + ": the file is not added");
         return;
     }
     if (!AddFileRow(alltrim(file))) return;

@@ -4,6 +4,7 @@
 #include "app/common/record_lock.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "app/tableeditor/frame/editor_state.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/text.h"
@@ -42,6 +43,13 @@ std::string DictionaryText(const char* name) {
         if (v.isString()) text = xpp::alltrim(v.str());
     });
     return text;
+}
+
+std::string DictStartFolder() {
+    std::string folder = DictionaryText("DIRECTORY");
+    if (folder.empty())
+        if (const auto s = editorState()) folder = s->cDirectory;
+    return folder;
 }
 
 void SetFileCount(double count) {

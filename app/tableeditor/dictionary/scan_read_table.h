@@ -16,6 +16,8 @@ void ReadTableDefinition(const std::string& file, ProgressBar* bar);
 
 // The current Dictionary row's field `name`, trimmed ("" at its end or for a non-text field).
 std::string DictionaryText(const char* name);
+// Where the dictionary's pickers open: the current Dictionary row's DIRECTORY, else the editor's data folder.
+std::string DictStartFolder();
 // Adds `delta` to the current Dictionary row's NO_FILES.
 void AddToFileCount(double delta);
 // Sets the current Dictionary row's NO_FILES.

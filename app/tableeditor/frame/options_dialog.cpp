@@ -1,6 +1,8 @@
 // "Set Default Options".
 #include "app/tableeditor/frame/options_dialog.h"
 
+#include <algorithm>
+
 #include "app/common/ini_file.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
@@ -16,6 +18,7 @@
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/sys/settings.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -55,11 +58,24 @@ xpp::Value link(const EditorStateRef& state, std::string EditorState::*member) {
     });
 }
 
+// The directory as its field edits it: with room after the path, so that End stands after its last
+// character and typing there lengthens it, whatever length the path had when the dialog opened; stored
+// without the blanks around it.
+constexpr std::size_t kDirectoryRoom = 255;
+
+xpp::Value directoryLink(const EditorStateRef& state) {
+    return xpp::makeBlock([state](std::span<const xpp::Value> a) {
+        if (!a.empty() && a[0].isString()) state->cDirectory = xpp::alltrim(a[0].str());
+        const std::string& d = state->cDirectory;
+        return xpp::Value(d + std::string(std::max(kDirectoryRoom, d.size() + 64) - d.size(), ' '));
+    });
+}
+
 std::shared_ptr<XbpGet> field(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
                               const EditorStateRef& state, std::string EditorState::*member, const char* name,
                               const char* picture = "") {
     return xpp::createControl<XbpGet>(parent, pos, size, EntryColours(), [&](XbpGet& g) {
-        g.dataLink = link(state, member);
+        g.dataLink = member == &EditorState::cDirectory ? directoryLink(state) : link(state, member);
         if (*picture) g.picture(xpp::Value(std::string(picture)));
         g.tabStop = true;
         g.setName(xpp::Value(std::string(name)));
@@ -111,8 +127,12 @@ void OptionsDialog::save() {
 }  // namespace
 
 std::string DirectoryWithSeparator(const std::string& cDirectory) {
-    if (!cDirectory.empty() && (cDirectory.back() == '/' || cDirectory.back() == '\\')) return cDirectory;
-    return cDirectory + "/";
+    std::string dir = xpp::alltrim(cDirectory);
+    const auto separator = [](char c) { return c == '/' || c == '\\'; };
+    // One closing separator: any further ones before it go.
+    while (dir.size() > 1 && separator(dir.back()) && separator(dir[dir.size() - 2])) dir.pop_back();
+    if (!dir.empty() && separator(dir.back())) return dir;
+    return dir + "/";
 }
 
 void SetFileType(const std::string& cDbe, XbpGet& oFileExt, XbpGet& oExtDesc) {

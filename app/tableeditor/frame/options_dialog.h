@@ -15,7 +15,8 @@ void SetOptions();
 // order), shown in the two fields; other names change nothing.
 void SetFileType(const std::string& cDbe, XbpGet& oFileExt, XbpGet& oExtDesc);
 
-// `cDirectory` as "Save" stores it: ending in a separator ("/" appended when it ends in neither "/" nor "\").
+// `cDirectory` as "Save" stores it: without blanks around it, ending in one separator ("/" appended when it
+// ends in neither "/" nor "\"; a run of closing separators made one).
 std::string DirectoryWithSeparator(const std::string& cDirectory);
 
 }  // namespace zy

@@ -64,6 +64,12 @@ void MarkedOrder(IndexManager& m) {
     ShowIndexInfo(m, rows.empty() ? 0 : rows[0] - 1);
 }
 
+// A new order is marked in the list: the details follow the mark.
+void CreateAndShow(IndexManager& m) {
+    CreateIndex(m);
+    MarkedOrder(m);
+}
+
 void ComboLook(XbpComboBox& c) {
     c.type = COMBO_DROPDOWN;
     c.tabStop = true;
@@ -190,7 +196,7 @@ void SetIndex() {
     ShowIndexInfo(m, ordNumber());
 
     const Size button{84, 28};
-    ActionButton(da, {8, 8}, button, "New", Guarded<CreateIndex>, ButtonColours(), Name("New"));
+    ActionButton(da, {8, 8}, button, "New", Guarded<CreateAndShow>, ButtonColours(), Name("New"));
     m.oPBClose = cdx ? ActionButton(da, {99, 8}, button, "Destroy", Guarded<DestroyAndShow>, ButtonColours(),
                                     Name("Destroy"))
                      : ActionButton(da, {99, 8}, button, "Close", Guarded<CloseAndShow>, ButtonColours(),

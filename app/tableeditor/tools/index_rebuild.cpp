@@ -1,14 +1,13 @@
 // "Reindex" and "Destroy" of the index manager.
 #include "app/tableeditor/tools/index_rebuild.h"
 
-#include <algorithm>
-
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "app/tableeditor/core/table_reopen.h"
 #include "app/tableeditor/tools/index_create.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "app/tableeditor/tools/relation_reopen.h"
@@ -24,64 +23,18 @@ namespace {
 
 using namespace xpp;
 
-std::string upperName(const std::string& path) {
-    const std::size_t sep = path.find_last_of("/\\");
-    const std::size_t at = sep == std::string::npos ? 0 : sep + 1;
-    return path.substr(0, at) + upperAscii(path.substr(at));
-}
-
-// The focused table as the operations need it: its window, file, engine and sharing mode, and its index
-// files in the order they are open (each once).
+// The focused table as the operations need it: its window (null without one: the operations do nothing) and
+// how the window holds it open.
 struct FocusedTable {
     std::shared_ptr<XbpBrowseDialog> window;
-    std::string cFile;
-    std::string alias;  // the area's alias, which the window's browse names
-    std::string engine;
-    bool shared = false;
-    std::vector<std::string> bags;
-    int nOrder = 0;  // the controlling order
+    OpenTable open;
 };
 
 FocusedTable ReadFocusedTable() {
     FocusedTable t;
     if (const auto browse = FocusBrowse()) t.window = BrowseWindow(*browse);
-    if (const auto s = editorState()) t.cFile = s->cFile;
-    t.alias = alias();
-    const Value engine = dbInfo(7);
-    t.engine = engine.isString() ? engine.str() : std::string();
-    const Value shared = dbInfo(5);
-    t.shared = shared.isLogical() && shared.log();
-    for (int n = 1; n <= ordCount(); ++n) {
-        const std::string bag = ordBagPath(n);
-        if (std::find(t.bags.begin(), t.bags.end(), bag) == t.bags.end()) t.bags.push_back(bag);
-    }
-    t.nOrder = ordNumber();
+    if (t.window) t.open = RememberTable(*t.window);
     return t;
-}
-
-int TableArea(const FocusedTable& t) {
-    return t.window && t.window->area > 0 ? t.window->area : select();
-}
-
-// Opens the table again in its window's area, with its index files in their former order and the
-// controlling order as it was. The area must be free.
-bool OpenAgain(const FocusedTable& t, bool exclusive) {
-    const bool firstCdx = !t.bags.empty() && contains(".CDX", upperAscii(t.bags.front()));
-    if (!NetUse(t.cFile, Value(exclusive), Value(), Value(!firstCdx), t.engine, Value(),
-                NetUseArea{TableArea(t), t.alias}))
-        return false;
-    for (const std::string& bag : t.bags) ordListAdd(bag);
-    ordSetFocus(t.nOrder);
-    return true;
-}
-
-void CloseTable(const FocusedTable& t) {
-    dbSelectArea(TableArea(t));
-    if (used()) {
-        ordListClear();
-        dbCloseArea();
-    }
-    dbSelectArea(TableArea(t));
 }
 
 // The window listens to its area again and the relations of and to the table are set again (closing the
@@ -95,8 +48,7 @@ void Reattach(const FocusedTable& t) {
 }
 
 bool ReopenShared(const FocusedTable& t) {
-    CloseTable(t);
-    if (OpenAgain(t, false)) return true;
+    if (ReopenTable(t.open, false)) return true;
     Errm("Couldn't open table shared");
     return false;
 }
@@ -104,11 +56,9 @@ bool ReopenShared(const FocusedTable& t) {
 // Makes the shared table exclusive. When another holder refuses that, says so, opens the table shared again
 // as it was and answers false: the caller changes nothing.
 bool ReopenExclusive(const FocusedTable& t) {
-    CloseTable(t);
-    if (OpenAgain(t, true)) return true;
+    if (ReopenTable(t.open, true)) return true;
     Errm("Couldn't open table exclusively");
-    CloseTable(t);
-    if (!OpenAgain(t, false)) Errm("Couldn't open table shared");
+    if (!ReopenTable(t.open, false)) Errm("Couldn't open table shared");
     Reattach(t);
     return false;
 }
@@ -151,7 +101,7 @@ std::vector<IndexDefinition> RecordOrders() {
     const int nControl = ordNumber();
     for (int n = 1; n <= ordCount(); ++n) {
         IndexDefinition o;
-        o.bag = upperName(ordBagPath(n));
+        o.bag = ordBagPath(n);
         o.tag = ordName(n);
         o.key = ordKey(n);
         ordSetFocus(n);
@@ -169,19 +119,16 @@ void ReIndex(IndexManager& m) {
         Errm("No active index");
         return;
     }
-    FocusedTable t = ReadFocusedTable();
+    const FocusedTable t = ReadFocusedTable();
+    if (!t.window) return;
     const std::vector<IndexDefinition> orders = RecordOrders();
     if (!YesNo(std::string("Recreate ") + (orders.size() > 1 ? "ALL indexes" : "index") + " for this table",
                "Indexes")) {
-        ordSetFocus(t.nOrder);
+        RestoreOrder(t.open);
         return;
     }
     if (!DefinitionsEvaluate(orders)) return;
-    if (t.shared && !ReopenExclusive(t)) return;
-    // The rebuilt files are opened again under the names they were rebuilt as.
-    t.bags.clear();
-    for (const IndexDefinition& o : orders)
-        if (std::find(t.bags.begin(), t.bags.end(), o.bag) == t.bags.end()) t.bags.push_back(o.bag);
+    if (t.open.shared && !ReopenExclusive(t)) return;
     bool built = false;
     try {
         RebuildOrders(m, orders);
@@ -189,10 +136,13 @@ void ReIndex(IndexManager& m) {
     } catch (const BreakException&) {
         // The error handler has told the user; the table goes back to its sharing mode all the same.
     }
-    if (t.shared) {
+    if (t.open.shared) {
         if (!ReopenShared(t)) return;
     } else {
-        ordSetFocus(t.nOrder);
+        // The rebuilt files are open already; the ones a failed rebuild left closed are added back.
+        for (const std::string& bag : t.open.bags)
+            if (xpp::file(bag)) ordListAdd(bag);
+        RestoreOrder(t.open);
     }
     MarkOrderRow(m, ordNumber() + 1);
     dbGoTop();
@@ -205,8 +155,9 @@ void DestroyTag(IndexManager& m) {
     const int nDestroy = rows.empty() ? 0 : rows[0] - 1;
     if (nDestroy <= 0) return;
     const FocusedTable t = ReadFocusedTable();
+    if (!t.window) return;
     const std::string name = ordName(nDestroy);
-    if (t.shared && !ReopenExclusive(t)) return;
+    if (t.open.shared && !ReopenExclusive(t)) return;
     if (YesNo("Are you sure you want to destroy tag " + upperAscii(name))) {
         ordSetFocus(0);
         ordDestroy(name);
@@ -217,9 +168,9 @@ void DestroyTag(IndexManager& m) {
             m.oPBSelect->disable();
         }
     }
-    if (t.shared) {
+    if (t.open.shared) {
         FocusedTable after = t;
-        after.nOrder = 0;
+        after.open.order = 0;
         if (!ReopenShared(after)) return;
     }
     ordSetFocus(1);

@@ -12,7 +12,7 @@ class IndexManager;
 
 // One order as the rebuild recreates it.
 struct IndexDefinition {
-    std::string bag;  // full path of its index file, the file-name part in upper case
+    std::string bag;  // its index file by the full path it was opened from
     std::string tag;
     std::string key;
     bool unique = false;

@@ -278,6 +278,41 @@ TEST_F(CreateModifyTest, AKeyThatNoLongerFitsPutsTheOriginalsBack) {
     ASSERT_TRUE(click(*d, "Close"));
 }
 
+// The orders are rebuilt one file after the other: when a later one fails, the files rebuilt before it are
+// put back as they were, with the table, and every order file is open again.
+TEST_F(CreateModifyTest, AFailedModifyPutsBackEveryOrderFileAlreadyRebuilt) {
+    const std::string cust = makeCust(data.path().string(), "NAME");
+    {
+        zytest::AreasClosed closeAll;
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", cust, "MKPRICE", false, false));
+        xpp::ordCreate(data.file("PRICE.NTX"), "", "PRICE");
+        xpp::dbCloseArea();
+    }
+    start(cust, [&] { xpp::ordListAdd(data.file("PRICE.NTX")); });
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    // NAME wider (CUST.NTX is rebuilt with the wider key), PRICE text (PRICE.NTX cannot take its keys).
+    setRows({{"ID", "C", 5, 0}, {"NAME", "C", 12, 0}, {"PRICE", "C", 10, 0}, {"NOTE", "M", 10, 0}});
+    const auto before = snapshot(data.path().string());
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Modify"));
+    const auto seen = boxes();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[1].starts_with("Couldn't alter structure, original file untouched. Error: ("))
+        << seen[1];
+    EXPECT_EQ(snapshot(data.path().string()), before);
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        ASSERT_EQ(xpp::ordCount(), 2);
+        EXPECT_EQ(xpp::ordBagName(2), "PRICE.NTX");
+        EXPECT_EQ(xpp::ordNumber(), 1);
+        EXPECT_TRUE(xpp::dbSeek(Value(std::string("Jones"))));
+        EXPECT_EQ(xpp::recNo(), 3u);
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
 TEST_F(CreateModifyTest, AReadOnlyWindowIsRefusedWithNothingElse) {
     const std::string cust = makeCust(data.path().string());
     start(makeNames("T.DBF", {"A"}));

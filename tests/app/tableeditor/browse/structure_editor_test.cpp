@@ -139,6 +139,12 @@ TEST_F(StructureEditorTest, ValidationNamesTheFirstFaultyRow) {
         {{{"Ab", "C", 1, 0}}, "Illegal characters in fieldname Ab"},
         {{{"    ", "C", 1, 0}}, "Illegal characters in fieldname "},
         {{{"<NEW>", "C", 1, 0}}, "Illegal characters in fieldname <NEW>"},
+        // Lengths and decimals the table engine refuses, with its message.
+        {{ok, {"A", "C", 0, 0}}, "Length of database field was exceeded for field A"},
+        {{{"A", "N", 0, 0}}, "Length of database field was exceeded for field A"},
+        {{{"A", "N", 5, 4}}, "Length of database field was exceeded for field A"},
+        {{{"1A", "C", 0, 0}}, "Length of database field was exceeded for field 1A"},
+        {{{"A", "I", 3, 0}}, "Length of database field was exceeded for field A"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -158,7 +158,8 @@ TEST_F(ApplyDictionaryTest, TableThatCannotBeReplacedStopsTheRunAndClosesTheWind
     EXPECT_EQ(zytest::tildeNames(target), std::vector<std::string>{});
 }
 
-TEST_F(ApplyDictionaryTest, CancelInThePickerGoesOnAndTheSecondQuestionNamesTheProgramsFolder) {
+// The picker opens in the dictionary's folder: a cancel gives that back, never the program's folder.
+TEST_F(ApplyDictionaryTest, CancelInThePickerGoesOnAndTheSecondQuestionNamesTheDictionarysFolder) {
     zytest::TempDir target;
     makeDictionary(target.path().string());
     startEditor();
@@ -171,7 +172,7 @@ TEST_F(ApplyDictionaryTest, CancelInThePickerGoesOnAndTheSecondQuestionNamesTheP
     ASSERT_TRUE(cancel && GuiDriver::click(*cancel));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; })) << boxesSeen();
     EXPECT_EQ(GuiDriver::messageBoxes()[1].text,
-              "Apply changes to " + xpp::dirOf(xpp::appName(true)) + ", Are you sure?");
+              "Apply changes to " + target.path().string() + ", Are you sure?");
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_FALSE(GuiDriver::dialogTitled("Applying dictionary"));
     closeMain();

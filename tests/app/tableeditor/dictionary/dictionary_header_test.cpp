@@ -28,8 +28,12 @@ TEST_F(DictionaryWindowTest, NewSavedWithAnIdIsListedInIdOrderWithTheFirstMarked
     xpp::test::typeInto(*id, "D");
     ASSERT_TRUE(click(*h, "Save"));
     EXPECT_EQ(currentId(), "D");
-    ASSERT_TRUE(closeWith(*h, "Close"));
+    // Listed at once, and marked, while "Dictionaries Info" is still open.
     auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
+    EXPECT_EQ(items(*list),
+              (std::vector<std::string>{Pad("A", 10), Pad("B", 10), Pad("C", 10), Pad("D", 10)}));
+    EXPECT_EQ(list->getData(), (std::vector<int>{4}));
+    ASSERT_TRUE(closeWith(*h, "Close"));
     EXPECT_EQ(items(*list),
               (std::vector<std::string>{Pad("A", 10), Pad("B", 10), Pad("C", 10), Pad("D", 10)}));
     EXPECT_EQ(list->getData(), (std::vector<int>{1}));

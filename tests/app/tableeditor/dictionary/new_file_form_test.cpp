@@ -32,8 +32,8 @@ class NewFileTest : public DictionaryScanTest {
         return d;
     }
     // Types `name` into the form's field (emptied first, as a user does with Home and Ctrl+Y) and presses
-    // Save, answering a refusal's box with OK.
-    void typeAndSave(xpp::XbpDialog& d, const std::string& name, bool refused) {
+    // Save, answering a refusal's box with OK; a refusal must say `why`.
+    void typeAndSave(xpp::XbpDialog& d, const std::string& name, bool refused, const std::string& why = {}) {
         const auto field = named<zy::XbpGet>(d, "Filename");
         ASSERT_TRUE(field);
         ASSERT_TRUE(GuiDriver::pressKey(*field, xpp::KEY_HOME) && GuiDriver::pressKey(*field, kCtrlY));
@@ -45,7 +45,7 @@ class NewFileTest : public DictionaryScanTest {
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
             ASSERT_TRUE(inEditor([] {}));
-            EXPECT_EQ(boxTexts(), (Names{"Couldn't save file name"}));
+            EXPECT_EQ(boxTexts(), (Names{"Couldn't save file name: " + why}));
             EXPECT_EQ(GuiDriver::messageBoxes()[0].title, "Error!");
             EXPECT_TRUE(GuiDriver::dialogTitled("Add New File"));
             EXPECT_EQ(xpp::rtrim(field->getData()), xpp::upper(name));  // the name as typed
@@ -81,11 +81,27 @@ TEST_F(NewFileTest, RefusedNamesKeepTheFormWhichThenSavesAGoodName) {
     const auto d = openForm();
     ASSERT_TRUE(d);
     // Empty; the stored name; a name with which the stored one begins; no extension; a folder part; a way
-    // up; no text after the dot: each refused in the same form, which keeps taking what is typed.
-    for (const char* name :
-         {"", "CUSTOMER.DBF", "CUSTOMER.D", "NOEXT", "SUB/X.DBF", "../X.DBF", "..", "X."}) {
-        SCOPED_TRACE(name);
-        typeAndSave(*d, name, true);
+    // up; no text after the dot; longer than FILE_NAME holds: each refused in the same form with its reason,
+    // and the form keeps taking what is typed.
+    const std::string plain = " is no plain file name: it may hold no \"/\", \"\\\" or \"..\"";
+    const std::string noExt = " has no extension: a file name needs one, such as CUST.DBF";
+    const struct {
+        const char* name;
+        std::string why;
+    } cases[] = {
+        {"", "a file name is needed, such as CUST.DBF"},
+        {"CUSTOMER.DBF", "the dictionary holds CUSTOMER.DBF already"},
+        {"CUSTOMER.D", "the dictionary holds CUSTOMER.DBF already"},
+        {"NOEXT", "NOEXT" + noExt},
+        {"SUB/X.DBF", "SUB/X.DBF" + plain},
+        {"../X.DBF", "../X.DBF" + plain},
+        {"..", ".." + plain},
+        {"X.", "X." + noExt},
+        {"cdxpeople.dbf", "CDXPEOPLE.DBF has 13 characters: a file name in a dictionary has at most 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeAndSave(*d, c.name, true, c.why);
         EXPECT_EQ(items(*fileList), (Names{"CUSTOMER.DBF"}));
     }
     // A longer name that begins with a stored one is another file.
@@ -95,13 +111,25 @@ TEST_F(NewFileTest, RefusedNamesKeepTheFormWhichThenSavesAGoodName) {
     EXPECT_EQ(fileCount("S"), "2");
 }
 
-TEST_F(NewFileTest, TheFieldTakesTwelveCharactersAtMost) {
+// After a refusal's box the field edits as before: End goes past the name, Backspace takes its last
+// character, and what is typed goes on from there.
+TEST_F(NewFileTest, AfterARefusalEndBackspaceAndTypingEditTheName) {
     openFiles(2);
     const auto d = openForm();
     ASSERT_TRUE(d);
-    typeAndSave(*d, "abcdefgh.dbfxyz", false);
+    typeAndSave(*d, "ORDERS", true, "ORDERS has no extension: a file name needs one, such as CUST.DBF");
+    // The keys go where the focus is, as a user's do.
+    const auto field = named<zy::XbpGet>(*d, "Filename");
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_END));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_BS));
+    ASSERT_TRUE(GuiDriver::typeText("x.dbf") && inEditor([] {}));
+    EXPECT_EQ(xpp::rtrim(field->editBuffer()), "ORDERX.DBF");
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(click(*d, "Save"));
+    ASSERT_TRUE(gone(*d)) << ::testing::PrintToString(boxTexts());
     closeAll();
-    EXPECT_EQ(filesOf("S"), (Names{"CUSTOMER.DBF", "ABCDEFGH.DBF"}));
+    EXPECT_EQ(filesOf("S"), (Names{"CUSTOMER.DBF", "ORDERX.DBF"}));
 }
 
 TEST_F(NewFileTest, CancelEscAndTheCloseBoxStoreNothing) {
@@ -130,7 +158,8 @@ TEST_F(NewFileTest, CancelEscAndTheCloseBoxStoreNothing) {
 TEST(NewFileNames, APlainFileNameWithAnExtension) {
     for (const char* ok : {"A.DBF", "CUSTOMER.DBF", "X.Y.Z", "A-B_C.CSV"})
         EXPECT_TRUE(zy::dict::IsNewFileName(ok)) << ok;
-    for (const char* bad : {"", ".", "..", "A", "A.", ".DBF", "../A.DBF", "D/A.DBF", "D\\A.DBF", "A..DBF/"})
+    for (const char* bad :
+         {"", ".", "..", "A", "A.", ".DBF", "../A.DBF", "D/A.DBF", "D\\A.DBF", "A..DBF/", "CUSTOMERS.DBF"})
         EXPECT_FALSE(zy::dict::IsNewFileName(bad)) << bad;
 }
 

@@ -253,6 +253,40 @@ TEST_F(ScanTest, SingleFileAlreadyInTheDictionaryIsRefusedAndOneOpenInTheThreadG
     EXPECT_TRUE(indexesOf("S", "ALPHA.DBF").empty());
 }
 
+// FILE_NAME holds 12 characters: a longer name would be stored cut, as another table's name. The scan
+// leaves such a table out and says why; a single file of that name is refused the same way. The file dialog
+// opens in the dictionary's folder, not in the editor's data folder.
+TEST_F(ScanTest, ATableNameLongerThanTheDictionaryHoldsIsLeftOutWithTheReason) {
+    makeTables();
+    MakeTable(tables + "CDXPEOPLE.DBF", {{"NAME", "C", 10, 0}});
+    makeScanDictionary("DBFCDX", tables);
+    openFiles(2);
+    GuiDriver::clearMessageBoxes();
+    const auto progress = scanDirectory({"OK", "OK"});
+    ASSERT_TRUE(progress);
+    const auto close = named<xpp::XbpPushButton>(*progress, "Close");
+    ASSERT_TRUE(close && GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
+    const std::string why = "CDXPEOPLE.DBF has 13 characters: a file name in a dictionary has at most 12";
+    const auto texts = boxTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), why + ": the file is left out"), texts.end())
+        << ::testing::PrintToString(texts);
+    ASSERT_TRUE(closeWith(*progress, "Close"));
+    EXPECT_EQ(items(*fileList), (Names{"ALPHA.DBF   ", "BAD.DBF     ", "BETA.DBF    "}));
+
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextFileDialog({tables + "CDXPEOPLE.DBF"});
+    press("Scan", {"Yes", "OK"});
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; }));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(boxTexts()[1], why + ": the file is not added");
+    ASSERT_FALSE(GuiDriver::fileDialogs().empty());
+    EXPECT_EQ(GuiDriver::fileDialogs().back().folder, tablesDir.path().string());
+    closeAll();
+    EXPECT_EQ(filesOf("S"), (Names{"ALPHA.DBF", "BAD.DBF", "BETA.DBF"}));
+    EXPECT_EQ(fileCount("S"), "3");
+    EXPECT_TRUE(fieldsOf("S", "CDXPEOPLE.DB").empty());
+}
+
 TEST(ScanPaths, TheChosenFilesFolderIsComparedAsAResolvedPath) {
     TempDir d;
     const std::string dir = d.path().string();

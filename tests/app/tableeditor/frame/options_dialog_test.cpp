@@ -13,6 +13,7 @@
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/sys/settings.h"
+#include "platform/value/text.h"
 #include "support/dir_listing.h"
 #include "support/file_bytes.h"
 #include "support/gui_driver.h"
@@ -145,6 +146,48 @@ TEST(OptionsDirectory, ASeparatorIsAddedOnlyWhenMissing) {
     EXPECT_EQ(zy::DirectoryWithSeparator("/data/"), "/data/");
     EXPECT_EQ(zy::DirectoryWithSeparator("C:\\DATA\\"), "C:\\DATA\\");
     EXPECT_EQ(zy::DirectoryWithSeparator(""), "/");
+}
+
+}  // namespace
+
+namespace {
+
+// The directory as a user edits it: End goes past the last character whatever length the path had, Backspace
+// takes that character, typing lengthens the path; and a path cut shorter is saved without blanks.
+TEST_F(OptionsDialogTest, TheDirectoryIsEditedAtItsEndAndSavedAsShownWithOneClosingSlash) {
+    ASSERT_TRUE(inEditor([] { zy::editorState()->cDirectory = "/srv/data/a/long/way/to/tables/"; }));
+    auto d = open();
+    ASSERT_TRUE(d);
+    auto dir = Named<zy::XbpGet>(*d, "DefDir");
+    ASSERT_TRUE(inEditor([] {}));  // the dialog has given its first control the focus
+    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && inEditor([] {}));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_END));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_BS));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(xpp::rtrim(dir->editBuffer()), "/srv/data/a/long/way/to/tables");
+    ASSERT_TRUE(GuiDriver::typeText("2//"));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(xpp::rtrim(dir->editBuffer()), "/srv/data/a/long/way/to/tables2//");
+    auto save = Named<xpp::XbpPushButton>(*d, "Save");
+    ASSERT_TRUE(save && click(*save));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Default Options"); }));
+    EXPECT_EQ(state().cDirectory, "/srv/data/a/long/way/to/tables2/");
+    EXPECT_NE(ini().find("DATA_DIR=/srv/data/a/long/way/to/tables2/\r\n"), std::string::npos) << ini();
+
+    // Shorter than it was loaded: Home, Ctrl+Y empties the field, the new path is typed.
+    d = open();
+    ASSERT_TRUE(d);
+    dir = Named<zy::XbpGet>(*d, "DefDir");
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && inEditor([] {}));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_HOME));
+    ASSERT_TRUE(GuiDriver::pressKey(25));  // Ctrl+Y
+    ASSERT_TRUE(GuiDriver::typeText("/srv/data"));
+    save = Named<xpp::XbpPushButton>(*d, "Save");
+    ASSERT_TRUE(save && click(*save));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Default Options"); }));
+    EXPECT_EQ(state().cDirectory, "/srv/data/");
+    EXPECT_NE(ini().find("DATA_DIR=/srv/data/\r\n"), std::string::npos) << ini();
 }
 
 }  // namespace

@@ -241,3 +241,31 @@ TEST_F(IndexToolsTest, TwoEditorsEachReachOnlyTheirOwnManager) {
 }
 
 }  // namespace
+
+namespace {
+
+// "New" marks the order it made: the details list shows that order, not the one controlling before.
+TEST_F(IndexToolsTest, AfterNewTheDetailsFollowTheMarkedNewOrder) {
+    start(makeTable("T.DBF", {"Delta", "alpha"}), [&] { xpp::ordCreate(data.file("NAME.NTX"), "", "NAME"); });
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(items(*m->oTagInfo)[2], "KEY: NAME");
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(xpp::test::GuiDriver::typeText(*d->oIndexkey, "STR(ID,8,0)"));
+    ASSERT_TRUE(inEditor([] {}));
+    xpp::test::GuiDriver::answerNextFileDialog({data.file("BYID.NTX")});
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_TRUE(
+        xpp::test::GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{3});
+    const auto details = items(*m->oTagInfo);
+    ASSERT_EQ(details.size(), 6u);
+    EXPECT_EQ(details[0], "INDEX FILE: BYID.NTX");
+    EXPECT_EQ(details[2], "KEY: STR(ID,8,0)");
+    ASSERT_TRUE(click(*m, "Exit"));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+}  // namespace

@@ -97,7 +97,7 @@ TEST_F(IndexRebuildTest, ASharedNtxTableWithTwoIndexFilesIsRebuiltAndLeftAsItWas
         EXPECT_EQ(xpp::select(), area);
         EXPECT_TRUE(xpp::dbInfo(5).log());
         ASSERT_EQ(xpp::ordCount(), 2);
-        EXPECT_EQ(xpp::ordBagName(1), "A.NTX");
+        EXPECT_EQ(xpp::ordBagName(1), "a.ntx");
         EXPECT_EQ(xpp::ordBagName(2), "B.NTX");
         EXPECT_EQ(xpp::ordNumber(), 2);
         EXPECT_EQ(xpp::recNo(), 5u);  // the first record of the amount order: the new one, 1.00
@@ -105,7 +105,9 @@ TEST_F(IndexRebuildTest, ASharedNtxTableWithTwoIndexFilesIsRebuiltAndLeftAsItWas
         EXPECT_TRUE(xpp::dbSeek(xpp::Value("Aardvark")));
         xpp::ordSetFocus(2);
     }));
-    EXPECT_FALSE(std::filesystem::exists(data.file("a.ntx")));
+    // Each file is rebuilt where it was opened from, its name as it was: another program still finds it.
+    EXPECT_TRUE(std::filesystem::exists(data.file("a.ntx")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("A.NTX")));
     EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{3});
     EXPECT_TRUE(windowListens());
     EXPECT_EQ(browse->rowTexts(1)[1], "Aardvark  ");
