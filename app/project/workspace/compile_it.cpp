@@ -158,31 +158,31 @@ std::shared_ptr<Results> oResults() {
 }
 
 IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
+    Workspace& ws = WorkspaceOf(m);
     // A project deleted meanwhile (by another copy of the program) is not built.
     if (!ProjectOnCurrent(m)) {
-        xpp::msgBox("ERROR-Could not find Project " + WorkspaceOf(m).CurrID);
+        xpp::msgBox("ERROR-Could not find Project " + ws.CurrID);
         return m;
     }
     RecordVersion(m);
-    if (!ScanProjDir(m, WorkspaceOf(m).CurrID)) return m;
+    if (!ScanProjDir(m, ws.CurrID)) return m;
     BuildPlan plan = ProjectPlan(lDebug);
     const std::string workPath = WithSeparator(xpp::alltrim(m.WorkPath));
     // The menus show names upper-cased; the build tool gets them as they are on disk.
-    for (const auto& program : WorkspaceOf(m).aPrograms) plan.programs.push_back(OnDisk(workPath, program));
-    for (const auto& include : WorkspaceOf(m).aIncludes)
-        plan.includes.push_back(IncludeOnDisk(workPath, include));
+    for (const auto& program : ws.aPrograms) plan.programs.push_back(OnDisk(workPath, program));
+    for (const auto& include : ws.aIncludes) plan.includes.push_back(IncludeOnDisk(workPath, include));
     plan.libs = Names(xpp::directory(workPath + "*.lib"));
 
-    ForProjectRows("XLIB", WorkspaceOf(m).CurrID, [&plan] { plan.xlibs.push_back(Get("DLLNAME").str()); });
-    ForProjectRows("XOBJ", WorkspaceOf(m).CurrID, [&plan] { plan.xobjs.push_back(Get("OBJNAME").str()); });
-    ForProjectRows("DLLS", WorkspaceOf(m).CurrID, [&plan] {
+    ForProjectRows("XLIB", ws.CurrID, [&plan] { plan.xlibs.push_back(Get("DLLNAME").str()); });
+    ForProjectRows("XOBJ", ws.CurrID, [&plan] { plan.xobjs.push_back(Get("OBJNAME").str()); });
+    ForProjectRows("DLLS", ws.CurrID, [&plan] {
         const std::string stored = Get("DLLPROGRAM").str();
         if (stored.empty()) return;
         BuildDll dll{Get("DLLNAME").str(), DllPrograms(stored)};
         for (const auto& program : dll.programs) RemoveFirst(plan.programs, program);
         plan.dlls.push_back(std::move(dll));
     });
-    ForProjectRows("CODE", WorkspaceOf(m).CurrID, [&plan] {
+    ForProjectRows("CODE", ws.CurrID, [&plan] {
         if (Flag("EXCLUDEPRO")) RemoveFirst(plan.programs, xpp::alltrim(Get("FILENAME").str()));
     });
     for (const auto& dll : plan.dlls) RemoveFirst(plan.libs, ImportLibName(dll.name));

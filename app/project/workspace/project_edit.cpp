@@ -168,21 +168,23 @@ IDEmain& CreateProject(IDEmain& self, const xpp::XbpWindowRef& o) {
 }
 
 IDEmain& EditProject(IDEmain& self, const xpp::XbpWindowRef& o) {
-    if (WorkspaceOf(self).CurrID.empty()) return self;
-    if (!WorkspaceOf(self).EditProjectOpener.IsOpen()) {
+    Workspace& ws = WorkspaceOf(self);
+    if (ws.CurrID.empty()) return self;
+    if (!ws.EditProjectOpener.IsOpen()) {
         // The window takes the record PROJECT stands on; the pickers leave it at the end of the table.
         AreaScope project("PROJECT");
         xpp::ordSetFocus("ID");
-        if (!xpp::dbSeek(xpp::Value(WorkspaceOf(self).CurrID))) {
-            xpp::msgBox("ERROR-Could not find Project " + WorkspaceOf(self).CurrID);
+        if (!xpp::dbSeek(xpp::Value(ws.CurrID))) {
+            xpp::msgBox("ERROR-Could not find Project " + ws.CurrID);
             return self;
         }
     }
-    OpenProjectWindow(self, WorkspaceOf(self).EditProjectOpener, o, {"Edit Project", false});
+    OpenProjectWindow(self, ws.EditProjectOpener, o, {"Edit Project", false});
     return self;
 }
 
 bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
+    Workspace& ws = WorkspaceOf(self);
     if (!CommonChecks(o)) return false;
     {
         AreaScope project("PROJECT");
@@ -198,15 +200,15 @@ bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
             Refused(o);
             return false;
         }
-        WorkspaceOf(self).CurrID = id;
+        ws.CurrID = id;
         self.CurrProj = xpp::alltrim(o.Name->editBuffer());
         self.WorkPath = xpp::alltrim(o.Workdir->editBuffer());
-        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(WorkspaceOf(self).CurrID));
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(ws.CurrID));
         xpp::fieldPut(xpp::fieldPos("WORKDIR"), xpp::Value(self.WorkPath));
         xpp::fieldPut(xpp::fieldPos("NAME"), xpp::Value(self.CurrProj));
         xpp::dbCommit();
         xpp::dbRUnlock(o.CurrentRec);
-        ScanProjDir(self, WorkspaceOf(self).CurrID);
+        ScanProjDir(self, ws.CurrID);
     }
     xpp::setAppFocus(MainRef(self));
     return true;
