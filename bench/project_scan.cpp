@@ -16,6 +16,7 @@
 #include "app/project/catalogue/catalogue_folder.h"
 #include "app/project/workspace/ide_mode.h"
 #include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/workspace.h"
 #include "app/shell/ide_main.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= 2; ++i)
             std::printf("rescan %d (rows found)     %8.1f ms\n", i,
                         Millis([&] { zy::ScanProjDir(*main, id); }));
-        std::printf("programs listed %zu, include files listed %zu\n", main->aPrograms.size(),
-                    main->aIncludes.size());
+        std::printf("programs listed %zu, include files listed %zu\n", WorkspaceOf(*main).aPrograms.size(),
+                    WorkspaceOf(*main).aIncludes.size());
         main->destroy();
     }
     xpp::dbCloseAll();

@@ -6,14 +6,11 @@
 namespace zy {
 
 void EndOpenWindows(IDEmain& m) {
-    ToolOpener* const openers[] = {&m.VersionOpener, &m.DllOpener,        &m.XlibOpener,
-                                   &m.XobjOpener,    &m.NewProjectOpener, &m.EditProjectOpener,
-                                   &m.CodeOpener,    &m.ViewCodeOpener,   &m.IncludeOpener,
-                                   &m.FormOpener,    &m.SettingsOpener()};
-    for (ToolOpener* opener : openers) {
-        if (!opener->IsOpen()) continue;
-        // The window's own close action: a record appended for it is tombstoned there.
-        if (const auto dlg = opener->oDlg()) dlg->handleEvent(xpp::EVENT_CLOSE, {}, {});
+    if (MainPart* part = m.Part()) part->EndOpenWindows();
+    ToolOpener& settings = m.SettingsOpener();
+    // The window's own close action: a record appended for it is tombstoned there.
+    if (settings.IsOpen()) {
+        if (const auto dlg = settings.oDlg()) dlg->handleEvent(xpp::EVENT_CLOSE, {}, {});
     }
 }
 

@@ -6,8 +6,8 @@
 
 namespace zy {
 
-// Runs the close action of every record window the main window's openers hold open (the project side's
-// windows and the tool settings). Main thread only.
+// Runs the close action of every record window still open: first those of the part attached to the main
+// window (the project side's windows), then the tool settings. Main thread only.
 void EndOpenWindows(IDEmain& m);
 
 // EndOpenWindows, then APPQuit: what the main window's close box and File > "E~xit" do.

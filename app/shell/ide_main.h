@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/shell/ide_main_layout.h"
+#include "app/shell/main_part.h"
 #include "app/shell/tool_opener.h"
 #include "platform/gui/xbp_menu.h"
 
@@ -25,26 +26,9 @@ class IDEmain : public IDEmain_Layout {
     // The menus of the menu bar: entry 1 "~File", 10 "~Data", 15 "~Vault" (indexes 0, 9, 14); the others
     // stay empty.
     std::array<std::shared_ptr<xpp::XbpMenu>, 16> aMenu;
-    std::string Program_Title;     // the title the window had when it was created
-    std::string CurrProj;          // the project file's name without its directory; the loaded project's name
-    std::string WorkPath;          // the project's work directory, as given on the command line
-    std::string CurVersion;        // the active compiler version's VERNAME as stored (15 characters)
-    ToolOpener VersionOpener;      // the "Add Version" window, at most one
-    ToolOpener DllOpener;          // the DLL window of the loaded project, at most one
-    ToolOpener XlibOpener;         // the external library window, at most one
-    ToolOpener XobjOpener;         // the external object window, at most one
-    ToolOpener NewProjectOpener;   // the "Add New Project" window, at most one
-    ToolOpener EditProjectOpener;  // the "Edit Project" window, at most one
-    ToolOpener CodeOpener;         // the "Add New Program" window, at most one
-    ToolOpener ViewCodeOpener;     // the "Program" window, at most one
-    ToolOpener IncludeOpener;      // the "Add New CH File" prompt, at most one
-    ToolOpener FormOpener;         // the "Add New Form" prompt, at most one
-    // The loaded project (IDE mode): its ID and the sorted upper-case names of its programs, include files
-    // and forms.
-    std::string CurrID;
-    std::vector<std::string> aPrograms;
-    std::vector<std::string> aIncludes;
-    std::vector<std::string> aForms;
+    std::string Program_Title;  // the title the window had when it was created
+    std::string CurrProj;       // the project file's name without its directory; the loaded project's name
+    std::string WorkPath;       // the project's work directory, as given on the command line
     std::string IssOpener = "xdg-open";  // the program that opens installer scripts (File > "~Make Setup")
     std::function<int()> SetupYear;      // the year of a new script's copyright line; empty: today's
 
@@ -75,6 +59,11 @@ class IDEmain : public IDEmain_Layout {
     // The tool settings window's opener, which the project catalogue's OpenSettings uses.
     ToolOpener& SettingsOpener() { return settingsOpener_; }
 
+    // The part a layer above attaches to this window (the project workspace), or null; at most one, kept as
+    // long as the window.
+    MainPart* Part() const { return part_.get(); }
+    void SetPart(std::unique_ptr<MainPart> part) { part_ = std::move(part); }
+
   private:
     void BuildMenus();
 
@@ -83,6 +72,7 @@ class IDEmain : public IDEmain_Layout {
     ToolOpener delOpener_;
     ToolOpener vaultOpener_;
     ToolOpener settingsOpener_;
+    std::unique_ptr<MainPart> part_;
 };
 
 }  // namespace zy

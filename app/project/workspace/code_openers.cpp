@@ -7,6 +7,7 @@
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/new_source_checks.h"
 #include "app/project/workspace/project_menus.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
@@ -29,7 +30,7 @@ xpp::Point Centred(xpp::Size area) {
 
 // Appends the new program's row with the loaded project's defaults; the append's lock stays on it. False
 // (and the message) when the table refused the append.
-bool AppendNewProgram(const IDEmain& self) {
+bool AppendNewProgram(IDEmain& self) {
     xpp::Value includes{std::string()};
     xpp::Value programmer{std::string()};
     if (ProjectOnCurrent(self)) {
@@ -134,23 +135,23 @@ xpp::XbpWindowRef MainRef(IDEmain& m) {
 }  // namespace
 
 IDEmain& OpenCode(IDEmain& self, const xpp::XbpWindowRef& o) {
-    if (!self.CodeOpener.IsOpen() && !AppendNewProgram(self)) return self;
-    OpenCodeWindow(self, self.CodeOpener, o, {"Add New Program", true});
+    if (!WorkspaceOf(self).CodeOpener.IsOpen() && !AppendNewProgram(self)) return self;
+    OpenCodeWindow(self, WorkspaceOf(self).CodeOpener, o, {"Add New Program", true});
     return self;
 }
 
 IDEmain& ViewCode(IDEmain& self, const xpp::XbpWindowRef& o) {
-    OpenCodeWindow(self, self.ViewCodeOpener, o, {"Program", false});
+    OpenCodeWindow(self, WorkspaceOf(self).ViewCodeOpener, o, {"Program", false});
     return self;
 }
 
 IDEmain& OpenInclude(IDEmain& self, const xpp::XbpWindowRef& o) {
-    OpenPrompt<Include_WND>(self, self.IncludeOpener, o, "Add New CH File", &CHKNewInclude);
+    OpenPrompt<Include_WND>(self, WorkspaceOf(self).IncludeOpener, o, "Add New CH File", &CHKNewInclude);
     return self;
 }
 
 IDEmain& OpenForm(IDEmain& self, const xpp::XbpWindowRef& o) {
-    OpenPrompt<Form_WND>(self, self.FormOpener, o, "Add New Form", &CHKNewForm);
+    OpenPrompt<Form_WND>(self, WorkspaceOf(self).FormOpener, o, "Add New Form", &CHKNewForm);
     return self;
 }
 

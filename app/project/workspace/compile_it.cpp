@@ -7,6 +7,7 @@
 #include "app/project/workspace/psycho_path.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/tool_start.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -97,10 +98,10 @@ std::vector<std::string> DllPrograms(const std::string& stored) {
     return programs;
 }
 
-void RecordVersion(const IDEmain& m) {
+void RecordVersion(IDEmain& m) {
     xpp::dbSelectArea("PROJECT");
     if (!xpp::dbRLock()) return;
-    xpp::fieldPut(xpp::fieldPos("LASTVER"), xpp::Value(m.CurVersion));
+    xpp::fieldPut(xpp::fieldPos("LASTVER"), xpp::Value(WorkspaceOf(m).CurVersion));
     xpp::dbCommit();
     xpp::dbRUnlock();
 }
@@ -157,30 +158,31 @@ std::shared_ptr<Results> oResults() {
 }
 
 IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
+    Workspace& ws = WorkspaceOf(m);
     // A project deleted meanwhile (by another copy of the program) is not built.
     if (!ProjectOnCurrent(m)) {
-        xpp::msgBox("ERROR-Could not find Project " + m.CurrID);
+        xpp::msgBox("ERROR-Could not find Project " + ws.CurrID);
         return m;
     }
     RecordVersion(m);
-    if (!ScanProjDir(m, m.CurrID)) return m;
+    if (!ScanProjDir(m, ws.CurrID)) return m;
     BuildPlan plan = ProjectPlan(lDebug);
     const std::string workPath = WithSeparator(xpp::alltrim(m.WorkPath));
     // The menus show names upper-cased; the build tool gets them as they are on disk.
-    for (const auto& program : m.aPrograms) plan.programs.push_back(OnDisk(workPath, program));
-    for (const auto& include : m.aIncludes) plan.includes.push_back(IncludeOnDisk(workPath, include));
+    for (const auto& program : ws.aPrograms) plan.programs.push_back(OnDisk(workPath, program));
+    for (const auto& include : ws.aIncludes) plan.includes.push_back(IncludeOnDisk(workPath, include));
     plan.libs = Names(xpp::directory(workPath + "*.lib"));
 
-    ForProjectRows("XLIB", m.CurrID, [&plan] { plan.xlibs.push_back(Get("DLLNAME").str()); });
-    ForProjectRows("XOBJ", m.CurrID, [&plan] { plan.xobjs.push_back(Get("OBJNAME").str()); });
-    ForProjectRows("DLLS", m.CurrID, [&plan] {
+    ForProjectRows("XLIB", ws.CurrID, [&plan] { plan.xlibs.push_back(Get("DLLNAME").str()); });
+    ForProjectRows("XOBJ", ws.CurrID, [&plan] { plan.xobjs.push_back(Get("OBJNAME").str()); });
+    ForProjectRows("DLLS", ws.CurrID, [&plan] {
         const std::string stored = Get("DLLPROGRAM").str();
         if (stored.empty()) return;
         BuildDll dll{Get("DLLNAME").str(), DllPrograms(stored)};
         for (const auto& program : dll.programs) RemoveFirst(plan.programs, program);
         plan.dlls.push_back(std::move(dll));
     });
-    ForProjectRows("CODE", m.CurrID, [&plan] {
+    ForProjectRows("CODE", ws.CurrID, [&plan] {
         if (Flag("EXCLUDEPRO")) RemoveFirst(plan.programs, xpp::alltrim(Get("FILENAME").str()));
     });
     for (const auto& dll : plan.dlls) RemoveFirst(plan.libs, ImportLibName(dll.name));

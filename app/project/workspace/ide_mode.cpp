@@ -15,6 +15,7 @@
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/sources_menu.h"
 #include "app/project/workspace/version_switch.h"
+#include "app/project/workspace/workspace.h"
 #include "app/tableeditor/frame/dictionary_editor.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -95,7 +96,7 @@ void FillVersionsMenu(IDEmain& m) {
         const int n = menu->addItem(xpp::MenuItem(name, VersionItemAction()));
         if (isDefault) {
             menu->checkItem(n, true);
-            m.CurVersion = stored;
+            WorkspaceOf(m).CurVersion = stored;
         }
     }
 }

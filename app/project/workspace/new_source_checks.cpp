@@ -3,6 +3,7 @@
 #include "app/common/area_scope.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/source_templates.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -46,17 +47,17 @@ bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) 
         xpp::setAppFocus(o.FileName);
         return false;
     }
-    ScanProjDir(self, self.CurrID);
+    ScanProjDir(self, WorkspaceOf(self).CurrID);
     FocusMain(self);
     return true;
 }
 
 }  // namespace
 
-bool ProjectOnCurrent(const IDEmain& self) {
+bool ProjectOnCurrent(IDEmain& self) {
     AreaScope project("PROJECT");
     xpp::ordSetFocus("ID");
-    return xpp::dbSeek(xpp::Value(self.CurrID));
+    return xpp::dbSeek(xpp::Value(WorkspaceOf(self).CurrID));
 }
 
 bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
@@ -72,7 +73,7 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
         // The name of the file made, so that the scan finds this row for it; the form's save, which
         // follows, writes the controls over the row, Filename among them.
         const std::string fileName = NewFileName(typed, ".prg");
-        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(self.CurrID));
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(WorkspaceOf(self).CurrID));
         xpp::fieldPut(xpp::fieldPos("FILENAME"), xpp::Value(fileName));
         xpp::fieldPut(xpp::fieldPos("INCLUDES"), xpp::Value(o.Includes->editBuffer()));
         o.Filename->setData(fileName);
@@ -86,7 +87,7 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
             xpp::setAppFocus(o.Filename);
             return false;
         }
-        ScanProjDir(self, self.CurrID);
+        ScanProjDir(self, WorkspaceOf(self).CurrID);
     }
     FocusMain(self);
     return true;

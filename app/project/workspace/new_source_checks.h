@@ -32,6 +32,6 @@ bool CHKNewInclude(IDEmain& self, NamePrompt_Layout& o);
 bool CHKNewForm(IDEmain& self, NamePrompt_Layout& o);
 
 // Puts PROJECT on the loaded project's row (order ID), which the templates read; false when it is missing.
-bool ProjectOnCurrent(const IDEmain& self);
+bool ProjectOnCurrent(IDEmain& self);
 
 }  // namespace zy

@@ -6,6 +6,7 @@
 #include "app/project/workspace/new_source_checks.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -18,10 +19,10 @@ namespace {
 
 // Positions DLLS/XLIB/XOBJ (`alias`, selected) on the chosen item's row; false with `missing` shown when
 // there is none. Tag "ID" is active afterwards either way.
-bool FindChosenRow(const IDEmain& m, const char* missing, int I, const std::shared_ptr<xpp::XbpMenu>& oMenu) {
+bool FindChosenRow(IDEmain& m, const char* missing, int I, const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     xpp::ordSetFocus("NAME");
     const bool found = oMenu && I >= 1 && I <= oMenu->numItems() &&
-                       xpp::dbSeek(xpp::Value(m.CurrID + oMenu->getItem(I).caption));
+                       xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID + oMenu->getItem(I).caption));
     if (!found) xpp::msgBox(missing);
     xpp::ordSetFocus("ID");
     return found;
@@ -33,7 +34,7 @@ struct EntryKind {
     const char* alias;
     const char* title;
     const char* missing;
-    ToolOpener IDEmain::*opener;
+    ToolOpener Workspace::*opener;
 };
 
 // Runs `method` of the window, then rescans the project; the window stays open exactly when it refused. A
@@ -42,19 +43,19 @@ template <class W>
 void PressThenRescan(W& w, bool (W::*method)(), const std::weak_ptr<IDEmain>& mainRef) {
     const bool done = (w.*method)();
     auto main = mainRef.lock();
-    if (main && (done || ProjectOnCurrent(*main))) ScanProjDir(*main, main->CurrID);
+    if (main && (done || ProjectOnCurrent(*main))) ScanProjDir(*main, WorkspaceOf(*main).CurrID);
 }
 
 template <class W, class Setup>
 IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                    const std::shared_ptr<xpp::XbpMenu>& oMenu, const EntryKind<W>& kind, Setup setup) {
-    ToolOpener& opener = self.*kind.opener;
+    ToolOpener& opener = WorkspaceOf(self).*kind.opener;
     if (!opener.IsOpen()) {
         xpp::dbSelectArea(kind.alias);
         if (!lAppend && !FindChosenRow(self, kind.missing, I, oMenu)) return self;
     }
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
-    const std::string projID = self.CurrID;
+    const std::string projID = WorkspaceOf(self).CurrID;
     const std::string workDir = self.WorkPath;
     opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                         return std::make_shared<W>(owner);
@@ -76,7 +77,7 @@ IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int 
 IDEmain& OpenDLL(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                  const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     static constexpr EntryKind<DLL_Def> kind{"DLLS", "DLL Definition", "ERROR-Cold not find DLL record!",
-                                             &IDEmain::DllOpener};
+                                             &Workspace::DllOpener};
     return OpenEntry(self, o, lAppend, I, oMenu, kind, [](DLL_Def& w, const std::weak_ptr<IDEmain>& mainRef) {
         xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
                 [mainRef](DLL_Def& d) { PressThenRescan(d, &DLL_Def::SaveProg, mainRef); });
@@ -89,7 +90,7 @@ IDEmain& OpenDLL(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
 IDEmain& OpenXlib(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     static constexpr EntryKind<External_Library> kind{
-        "XLIB", "External Library", "ERROR-Cold not find X Lib record!", &IDEmain::XlibOpener};
+        "XLIB", "External Library", "ERROR-Cold not find X Lib record!", &Workspace::XlibOpener};
     return OpenEntry(
         self, o, lAppend, I, oMenu, kind, [](External_Library& w, const std::weak_ptr<IDEmain>& mainRef) {
             xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Library& d) {
@@ -105,7 +106,7 @@ IDEmain& OpenXlib(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I
 IDEmain& OpenXobj(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     static constexpr EntryKind<External_Object> kind{
-        "XOBJ", "External Object File", "ERROR-Cold not find X Object record!", &IDEmain::XobjOpener};
+        "XOBJ", "External Object File", "ERROR-Cold not find X Object record!", &Workspace::XobjOpener};
     return OpenEntry(
         self, o, lAppend, I, oMenu, kind, [](External_Object& w, const std::weak_ptr<IDEmain>& mainRef) {
             xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Object& d) {

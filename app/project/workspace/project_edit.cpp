@@ -8,6 +8,7 @@
 #include "app/project/catalogue/new_id.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -150,7 +151,8 @@ void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRe
                                     [close, mainRef, how](Project_Wnd& v) {
                                         if (!v.getData()) return;
                                         if (!how.isNew)
-                                            if (auto main = mainRef.lock()) ScanProjDir(*main, main->CurrID);
+                                            if (auto main = mainRef.lock())
+                                                ScanProjDir(*main, WorkspaceOf(*main).CurrID);
                                         close();
                                     });
                             xpp::setAppFocus(w.Name);
@@ -160,27 +162,29 @@ void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRe
 }  // namespace
 
 IDEmain& CreateProject(IDEmain& self, const xpp::XbpWindowRef& o) {
-    if (!self.NewProjectOpener.IsOpen() && !AppendNewProject()) return self;
-    OpenProjectWindow(self, self.NewProjectOpener, o, {"Add New Project", true});
+    if (!WorkspaceOf(self).NewProjectOpener.IsOpen() && !AppendNewProject()) return self;
+    OpenProjectWindow(self, WorkspaceOf(self).NewProjectOpener, o, {"Add New Project", true});
     return self;
 }
 
 IDEmain& EditProject(IDEmain& self, const xpp::XbpWindowRef& o) {
-    if (self.CurrID.empty()) return self;
-    if (!self.EditProjectOpener.IsOpen()) {
+    Workspace& ws = WorkspaceOf(self);
+    if (ws.CurrID.empty()) return self;
+    if (!ws.EditProjectOpener.IsOpen()) {
         // The window takes the record PROJECT stands on; the pickers leave it at the end of the table.
         AreaScope project("PROJECT");
         xpp::ordSetFocus("ID");
-        if (!xpp::dbSeek(xpp::Value(self.CurrID))) {
-            xpp::msgBox("ERROR-Could not find Project " + self.CurrID);
+        if (!xpp::dbSeek(xpp::Value(ws.CurrID))) {
+            xpp::msgBox("ERROR-Could not find Project " + ws.CurrID);
             return self;
         }
     }
-    OpenProjectWindow(self, self.EditProjectOpener, o, {"Edit Project", false});
+    OpenProjectWindow(self, ws.EditProjectOpener, o, {"Edit Project", false});
     return self;
 }
 
 bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
+    Workspace& ws = WorkspaceOf(self);
     if (!CommonChecks(o)) return false;
     {
         AreaScope project("PROJECT");
@@ -196,15 +200,15 @@ bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
             Refused(o);
             return false;
         }
-        self.CurrID = id;
+        ws.CurrID = id;
         self.CurrProj = xpp::alltrim(o.Name->editBuffer());
         self.WorkPath = xpp::alltrim(o.Workdir->editBuffer());
-        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(self.CurrID));
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(ws.CurrID));
         xpp::fieldPut(xpp::fieldPos("WORKDIR"), xpp::Value(self.WorkPath));
         xpp::fieldPut(xpp::fieldPos("NAME"), xpp::Value(self.CurrProj));
         xpp::dbCommit();
         xpp::dbRUnlock(o.CurrentRec);
-        ScanProjDir(self, self.CurrID);
+        ScanProjDir(self, ws.CurrID);
     }
     xpp::setAppFocus(MainRef(self));
     return true;
@@ -215,7 +219,7 @@ bool CHKEditProj(IDEmain& self, Project_Wnd& o) {
     {
         AreaScope project("PROJECT");
         const NotificationsSuspended quiet;
-        ScanProjDir(self, self.CurrID);
+        ScanProjDir(self, WorkspaceOf(self).CurrID);
     }
     xpp::setAppFocus(MainRef(self));
     return true;

@@ -1,5 +1,6 @@
 #include "app/project/workspace/project_menus.h"
 
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/typed_callback.h"
@@ -36,7 +37,8 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
     o.checkItem(n, l);
     xpp::dbSelectArea("CODE");
     xpp::ordSetFocus("NAME");
-    if (!xpp::dbSeek(xpp::Value(CodeKey(o.getItem(n).caption, m.CurrID))) || !xpp::dbRLock()) return;
+    if (!xpp::dbSeek(xpp::Value(CodeKey(o.getItem(n).caption, WorkspaceOf(m).CurrID))) || !xpp::dbRLock())
+        return;
     xpp::fieldPut(xpp::fieldPos("EXCLUDEPRO"), xpp::Value(l));
     xpp::dbCommit();
     xpp::dbRUnlock();

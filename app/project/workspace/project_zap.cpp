@@ -4,6 +4,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/project/workspace/project_menus.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 
@@ -50,7 +51,7 @@ IDEmain& ZapProj(IDEmain& self, const std::string& cID, int nIndex, xpp::XbpList
         AreaScope project("PROJECT");
         xpp::ordSetFocus("ID");
         if (!xpp::dbSeek(xpp::Value(cID))) return self;
-        if (cID == self.CurrID) {
+        if (cID == WorkspaceOf(self).CurrID) {
             self.setTitle(self.Program_Title);
             for (int pos : {2, 4, 5, 14, 13}) EnableBarItem(self, pos, false);
         }

@@ -12,6 +12,7 @@
 #include "app/project/workspace/open_entry.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/version_switch.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -57,13 +58,14 @@ ProjectRow ReadProject() {
 }
 
 void SetTitle(IDEmain& m, const ProjectRow& p) {
-    m.setTitle(m.Program_Title + xpp::padr(p.name, 20) + " Compiler:" + m.CurVersion);
+    m.setTitle(m.Program_Title + xpp::padr(p.name, 20) + " Compiler:" + WorkspaceOf(m).CurVersion);
 }
 
 // Switches to every version item whose caption begins LASTVER, when LASTVER differs from the active one
 // over the active one's length.
 void FollowLastVersion(IDEmain& m, const std::string& lastVer) {
-    if (m.CurVersion.empty() || lastVer.compare(0, m.CurVersion.size(), m.CurVersion) == 0) return;
+    Workspace& ws = WorkspaceOf(m);
+    if (ws.CurVersion.empty() || lastVer.compare(0, ws.CurVersion.size(), ws.CurVersion) == 0) return;
     const auto menu = MenuSlot(m, kVersionsMenu);
     if (!menu) return;
     for (int i = 3; i <= menu->numItems(); ++i)
@@ -131,14 +133,15 @@ void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Valu
 }
 
 void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
+    Workspace& ws = WorkspaceOf(m);
     for (const auto& entry : *listing.arr()) {
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
-        SyncCodeRow(p, m.CurrID, entry);
+        SyncCodeRow(p, ws.CurrID, entry);
         const std::string name = xpp::rtrim((*entry.arr())[xpp::F_NAME - 1].str());
-        m.aPrograms.push_back(xpp::upper(name));
+        ws.aPrograms.push_back(xpp::upper(name));
         const std::string text = xpp::upper(xpp::memoRead(m.WorkPath + name));
-        const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, m.aIncludes));
+        const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, ws.aIncludes));
         if (!xpp::eof() && xpp::dbRLock()) {
             if (!includes.empty()) {
                 Put("INCLUDES", xpp::Value(includes));
@@ -169,13 +172,14 @@ void AddItems(IDEmain& m, int slot, const std::vector<std::string>& names, const
 }
 
 void FillProgramMenus(IDEmain& m) {
-    for (std::size_t k = 0; k < m.aPrograms.size(); ++k) {
+    Workspace& ws = WorkspaceOf(m);
+    for (std::size_t k = 0; k < ws.aPrograms.size(); ++k) {
         const int style = NextItemStyle(m, kProgramsMenu);
-        AddMenuItem(m, kProgramsMenu, m.aPrograms[k], EditorItemAction(kProgramsMenu), style);
-        AddMenuItem(m, kExcludeMenu, m.aPrograms[k], ExcludeItemAction(), style);
+        AddMenuItem(m, kProgramsMenu, ws.aPrograms[k], EditorItemAction(kProgramsMenu), style);
+        AddMenuItem(m, kExcludeMenu, ws.aPrograms[k], ExcludeItemAction(), style);
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
-        if (xpp::dbSeek(xpp::Value(CodeKey(m.aPrograms[k], m.CurrID))))
+        if (xpp::dbSeek(xpp::Value(CodeKey(ws.aPrograms[k], ws.CurrID))))
             if (const auto menu = MenuSlot(m, kExcludeMenu)) menu->checkItem(int(k) + 1, Flag("EXCLUDEPRO"));
     }
 }
@@ -184,19 +188,20 @@ void FillProgramMenus(IDEmain& m) {
 void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
     xpp::dbSelectArea(alias);
     xpp::ordSetFocus("ID");
-    if (!xpp::dbSeek(xpp::Value(m.CurrID))) return;
-    while (Get("ID").str() == m.CurrID && !xpp::eof()) {
+    if (!xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID))) return;
+    while (Get("ID").str() == WorkspaceOf(m).CurrID && !xpp::eof()) {
         AddMenuItem(m, slot, xpp::alltrim(Get(field).str()), EntryItemAction(slot), NextItemStyle(m, slot));
         xpp::dbSkip(1);
     }
 }
 
 void ScanForms(IDEmain& m, const xpp::Value& listing) {
+    Workspace& ws = WorkspaceOf(m);
     if (listing.arr()->empty()) return;
     for (const auto& entry : *listing.arr())
-        m.aForms.push_back(xpp::upper((*entry.arr())[xpp::F_NAME - 1].str()));
-    std::sort(m.aForms.begin(), m.aForms.end());
-    AddItems(m, kFormsMenu, m.aForms, FormItemAction());
+        ws.aForms.push_back(xpp::upper((*entry.arr())[xpp::F_NAME - 1].str()));
+    std::sort(ws.aForms.begin(), ws.aForms.end());
+    AddItems(m, kFormsMenu, ws.aForms, FormItemAction());
 }
 
 // The first two names of `listing` that differ only in letter case, as "a and A"; empty when there are none.
@@ -218,6 +223,7 @@ void Focus(IDEmain& m) {
 }  // namespace
 
 bool ScanProjDir(IDEmain& m, const std::string& cID) {
+    Workspace& ws = WorkspaceOf(m);
     xpp::dbSelectArea("PROJECT");
     xpp::ordSetFocus("ID");
     if (!xpp::dbSeek(xpp::Value(cID))) {
@@ -228,11 +234,11 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
     const ProjectRow p = ReadProject();
     SaveLastProj(cID);
     FollowLastVersion(m, p.lastVer);
-    const auto abort = [&m, &p](const std::string& why) {
+    const auto abort = [&m, &p, &ws](const std::string& why) {
         xpp::msgBox("Aborting Scan - " + why);
         SetTitle(m, p);
         m.WorkPath = p.workDir;
-        m.CurrID = p.id;
+        ws.CurrID = p.id;
         m.CurrProj = xpp::alltrim(p.name);
         Focus(m);
         return false;
@@ -246,24 +252,24 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
             return abort(twins + " differ only in letter case; rename one of them");
     SetTitle(m, p);
     m.WorkPath = workPath;
-    m.CurrID = p.id;
+    ws.CurrID = p.id;
     m.CurrProj = xpp::alltrim(p.name);
 
     // Every project menu is pushed to the screen once, when the scan ends.
     std::vector<std::unique_ptr<xpp::MenuBatch>> batches;
     for (int slot = kProgramsMenu; slot <= kXlibMenu; ++slot)
         batches.push_back(std::make_unique<xpp::MenuBatch>(MenuSlot(m, slot)));
-    m.aIncludes.clear();
-    m.aPrograms.clear();
-    m.aForms.clear();
+    ws.aIncludes.clear();
+    ws.aPrograms.clear();
+    ws.aForms.clear();
     RefillFixedItems(m);
     EnableProjectBar(m, p.makeDll);
 
     if (!programs.arr()->empty()) {
         ScanPrograms(m, p, programs);
-        std::sort(m.aIncludes.begin(), m.aIncludes.end());
-        std::sort(m.aPrograms.begin(), m.aPrograms.end());
-        AddItems(m, kIncludesMenu, m.aIncludes, EditorItemAction(kIncludesMenu));
+        std::sort(ws.aIncludes.begin(), ws.aIncludes.end());
+        std::sort(ws.aPrograms.begin(), ws.aPrograms.end());
+        AddItems(m, kIncludesMenu, ws.aIncludes, EditorItemAction(kIncludesMenu));
         FillProgramMenus(m);
         FillRowMenu(m, "DLLS", "DLLNAME", kDllsMenu);
         FillRowMenu(m, "XLIB", "DLLNAME", kXlibMenu);

@@ -4,6 +4,7 @@
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/compiler_root.h"
 #include "app/project/workspace/tool_start.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
@@ -93,18 +94,18 @@ void MarkActive(IDEmain& self, int n, std::uint32_t recno, xpp::XbpMenuBase& o) 
     xpp::dbGoto(recno);
     if (xpp::dbRLock(recno)) {
         xpp::fieldPut(isDefault, xpp::Value(true));
-        self.CurVersion = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
+        WorkspaceOf(self).CurVersion = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
         xpp::dbCommit();
         xpp::dbRUnlock(recno);
         o.checkItem(n, true);
     }
-    self.setTitle(self.Program_Title + self.CurrProj + " Compiler:" + self.CurVersion);
+    self.setTitle(self.Program_Title + self.CurrProj + " Compiler:" + WorkspaceOf(self).CurVersion);
 }
 
 }  // namespace
 
 IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    if (!self.VersionOpener.IsOpen()) {
+    if (!WorkspaceOf(self).VersionOpener.IsOpen()) {
         AreaScope ver("VER");
         if (!xpp::dbAppend()) {
             xpp::msgBox("Record is currently locked! Not updated.");
@@ -117,7 +118,7 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
     const std::weak_ptr<xpp::XbpMenu> menuRef = oMenu;
     // The opener's close action, handed from the preparation to the Save button made by create.
     auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    self.VersionOpener.Open(
+    WorkspaceOf(self).VersionOpener.Open(
         o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                 return std::make_shared<Version_Wnd>(owner);
             },

@@ -11,6 +11,7 @@
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/form_wnd.h"
 #include "app/project/catalogue/include_wnd.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/value/date.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
@@ -133,7 +134,7 @@ TEST_F(CodeOpeners, NewProgramAppendsOneLockedRowWithTheProjectsDefaultsAndOnlyF
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Programs/~New Program"));
     GuiDriver::settle();
     EXPECT_EQ(Rows(), 1u);
-    EXPECT_EQ(Main().CodeOpener.oDlg(), w);
+    EXPECT_EQ(WorkspaceOf(Main()).CodeOpener.oDlg(), w);
     EXPECT_TRUE(Focused(w));
 }
 
@@ -205,7 +206,7 @@ TEST_F(CodeOpeners, AGoodNameWritesKeysAndSavesTheRowRescansAndCloses) {
     ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
     EXPECT_EQ(Boxes(), "");
-    EXPECT_FALSE(Main().CodeOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).CodeOpener.IsOpen());
 
     // The file, from the main program's template, and the editor started on it.
     const std::string text = wstest::ReadFile(Work("main.prg"));
@@ -239,7 +240,7 @@ TEST_F(CodeOpeners, TheCloseBoxTombstonesTheNewRowAfterARefusedSave) {
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
     EXPECT_EQ(Stored(rec, "ID"), "XXXXXXXXXX");
     EXPECT_TRUE(Deleted(rec));
-    EXPECT_FALSE(Main().CodeOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).CodeOpener.IsOpen());
     EXPECT_EQ(CodeRows(), std::vector<std::string>{});
 
     // The next pick appends a fresh row.
@@ -358,7 +359,7 @@ TEST_F(CodeOpeners, AnAppendRefusedByAnotherProgramOpensNoWindow) {
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
         EXPECT_EQ(Boxes(), "[Record is currently locked! Not updated.]");
         EXPECT_EQ(GuiDriver::dialogTitled("Add New Program"), nullptr);
-        EXPECT_FALSE(Main().CodeOpener.IsOpen());
+        EXPECT_FALSE(WorkspaceOf(Main()).CodeOpener.IsOpen());
         EXPECT_EQ(other.release(), 0);
     }
     EXPECT_EQ(Rows(), 0u);
@@ -376,7 +377,7 @@ TEST_F(CodeOpeners, AFileThatCannotBeWrittenIsToldAndKeepsTheWindowOpen) {
     SaveRefused(*w->SaveButton);
     EXPECT_TRUE(Boxes().starts_with("[Could not write " + program + ": ")) << Boxes();
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(Main().CodeOpener.IsOpen());
+    EXPECT_TRUE(WorkspaceOf(Main()).CodeOpener.IsOpen());
     EXPECT_EQ(xpp::rtrim(Stored(rec, "DESC")), "");
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
@@ -393,7 +394,7 @@ TEST_F(CodeOpeners, AFileThatCannotBeWrittenIsToldAndKeepsTheWindowOpen) {
                                     Work("nowhere/") + " does not exist]"))
         << Boxes();
     EXPECT_TRUE(include->isVisible());
-    EXPECT_TRUE(Main().IncludeOpener.IsOpen());
+    EXPECT_TRUE(WorkspaceOf(Main()).IncludeOpener.IsOpen());
 }
 
 TEST_F(CodeOpeners, ViewProgramShowsTheCurrentRowSavesItAndItsCloseBoxKeepsIt) {
@@ -411,7 +412,7 @@ TEST_F(CodeOpeners, ViewProgramShowsTheCurrentRowSavesItAndItsCloseBoxKeepsIt) {
     EXPECT_EQ(xpp::rtrim(w->Filename->editBuffer()), "ledger.prg");
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Sources/~View Program"));
     GuiDriver::settle();
-    EXPECT_EQ(Main().ViewCodeOpener.oDlg(), w);
+    EXPECT_EQ(WorkspaceOf(Main()).ViewCodeOpener.oDlg(), w);
     xpp::test::typeInto(*w->Desc, "posts the day");
     ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));

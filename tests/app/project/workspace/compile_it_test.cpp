@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/project/workspace/build_project_file.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/value/var_bin.h"
@@ -72,7 +73,7 @@ class BuildTest : public ScanTest {
         Put("EXCLUDEPRO", xpp::Value(true));
         xpp::dbCommit();
         xpp::dbRUnlock();
-        Main().CurVersion = "XPP 1.90       ";
+        WorkspaceOf(Main()).CurVersion = "XPP 1.90       ";
         GuiDriver::clearMessageBoxes();
     }
     void TearDown() override {

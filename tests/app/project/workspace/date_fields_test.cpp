@@ -8,6 +8,7 @@
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/project_wnd.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
 #include "platform/value/date.h"
@@ -37,7 +38,7 @@ ZY_CHILD_CHECK(workspace_view_program_at_load) {
     zy::SetCatalogueFolder(catalogue);
     zy::shelltest::MainWindow window(work);
     zy::StartIdeMode(*window.main);
-    ASSERT_EQ(window.main->CurrID, zy::scantest::kID);
+    ASSERT_EQ(WorkspaceOf(*window.main).CurrID, zy::scantest::kID);
     auto w = std::dynamic_pointer_cast<Code_Wnd>(
         xpp::test::openByMenu(*window.main, "~Sources/~View Program", "Program"));
     ASSERT_TRUE(w);

@@ -9,6 +9,7 @@
 #include "app/project/catalogue/catalogue_folder.h"
 #include "app/project/workspace/ide_mode.h"
 #include "app/project/workspace/scan_proj_dir.h"
+#include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
 #include "support/key_store_scope.h"
@@ -33,7 +34,9 @@ ZY_CHILD_SCENARIO(workspace_exit_with_windows_open) {
     if (!zy::ScanProjDir(m, zy::scantest::kID)) return 3;
     if (!GuiDriver::pickMenu(m, "~Programs/~New Program")) return 4;
     if (!GuiDriver::pickMenu(m, "~Includes/~New CH File")) return 5;
-    if (!GuiDriver::pumpUntil([&m] { return m.CodeOpener.IsOpen() && m.IncludeOpener.IsOpen(); })) return 6;
+    if (!GuiDriver::pumpUntil(
+            [&m] { return WorkspaceOf(m).CodeOpener.IsOpen() && WorkspaceOf(m).IncludeOpener.IsOpen(); }))
+        return 6;
     if (std::string(end) == "closebox")
         GuiDriver::closeWindow(m);
     else

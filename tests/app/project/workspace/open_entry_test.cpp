@@ -11,6 +11,7 @@
 #include "app/project/catalogue/dll_def.h"
 #include "app/project/catalogue/external_library.h"
 #include "app/project/catalogue/external_object.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_push_button.h"
 #include "scan_fixture.h"
@@ -71,13 +72,13 @@ TEST_F(OpenEntry, ANewDllSavedIsListedItsItemReopensItAndAPickWhileOpenOnlyFocus
     Load();
     auto w = Pick<DLL_Def>("~DLLs/~New DLL", "DLL Definition");
     ASSERT_TRUE(w);
-    EXPECT_TRUE(Main().DllOpener.IsOpen());
+    EXPECT_TRUE(WorkspaceOf(Main()).DllOpener.IsOpen());
     xpp::test::typeInto(*w->Dllname, "MYDLL");
     ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Items(kDllsMenu).size() == 3; }));
     EXPECT_EQ(Items(kDllsMenu), (Strings{"~New DLL", "-", "MYDLL"}));
     EXPECT_EQ(WindowsTitled("DLL Definition"), 0);
-    EXPECT_FALSE(Main().DllOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).DllOpener.IsOpen());
     EXPECT_EQ(Rows("DLLS", "DLLNAME"), (Strings{kID + "|MYDLL"}));
 
     w = Pick<DLL_Def>("~DLLs/MYDLL", "DLL Definition");
@@ -94,7 +95,7 @@ TEST_F(OpenEntry, ANewDllSavedIsListedItsItemReopensItAndAPickWhileOpenOnlyFocus
 
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return WindowsTitled("DLL Definition") == 0; }));
-    EXPECT_FALSE(Main().DllOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).DllOpener.IsOpen());
 }
 
 TEST_F(OpenEntry, ANewEntryLeftByTheCloseBoxKeepsABlankRowNoMenuLists) {
@@ -121,7 +122,7 @@ TEST_F(OpenEntry, ABlankNameKeepsTheWindowAndTheOpenerAndStillRescans) {
     EXPECT_EQ(Boxes(), "[Error- No DLL name]");
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Items(kExcludeMenu).size() == 2; }));
     EXPECT_EQ(WindowsTitled("DLL Definition"), 1);
-    EXPECT_TRUE(Main().DllOpener.IsOpen());
+    EXPECT_TRUE(WorkspaceOf(Main()).DllOpener.IsOpen());
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return WindowsTitled("DLL Definition") == 0; }));
 }
@@ -142,7 +143,7 @@ TEST_F(OpenEntry, AnEntryWhoseRowIsHeldElsewhereStaysOpenAndCanBeReopened) {
         EXPECT_EQ(GuiDriver::messageBoxes()[1].text, "Record is currently locked! Not updated.");
         GuiDriver::settle();
         EXPECT_EQ(WindowsTitled("DLL Definition"), 1);
-        EXPECT_TRUE(Main().DllOpener.IsOpen());
+        EXPECT_TRUE(WorkspaceOf(Main()).DllOpener.IsOpen());
         EXPECT_EQ(holder.release(), 0);
     }
     EXPECT_EQ(Rows("DLLS", "DLLNAME"), (Strings{kID + "|TOOLS"}));
@@ -169,7 +170,7 @@ TEST_F(OpenEntry, AnItemWhoseRowIsGoneIsSaidAndOpensNothing) {
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "External ~Objects/FAST.OBJ"));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::messageBoxes().size() == 1; }));
     EXPECT_EQ(Boxes(), "[ERROR-Cold not find X Object record!]");
-    EXPECT_FALSE(Main().XobjOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).XobjOpener.IsOpen());
     EXPECT_EQ(WindowsTitled("External Object File"), 0);
     xpp::dbSelectArea("XOBJ");
     EXPECT_EQ(xpp::ordSetFocus(), "ID");

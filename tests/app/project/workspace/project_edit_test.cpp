@@ -6,6 +6,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/project/catalogue/last_project.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/value/date.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
@@ -86,7 +87,7 @@ TEST_F(ProjectEdit, NewProjectShowsDefaultsRefusesBadInputAndSavesAGoodOne) {
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "P~roject/~New Project"));
     GuiDriver::settle();
     EXPECT_EQ(Rows(), 2u);
-    EXPECT_EQ(Main().NewProjectOpener.oDlg(), w);
+    EXPECT_EQ(WorkspaceOf(Main()).NewProjectOpener.oDlg(), w);
 
     const std::string missing = (dir.path() / "nowhere").string();
     struct Case {
@@ -109,7 +110,7 @@ TEST_F(ProjectEdit, NewProjectShowsDefaultsRefusesBadInputAndSavesAGoodOne) {
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(Stored(rec, "ID"), std::string(10, ' '));
         EXPECT_EQ(xpp::rtrim(Stored(rec, "NAME")), "");
-        EXPECT_EQ(Main().CurrID, "");
+        EXPECT_EQ(WorkspaceOf(Main()).CurrID, "");
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
 
@@ -121,11 +122,11 @@ TEST_F(ProjectEdit, NewProjectShowsDefaultsRefusesBadInputAndSavesAGoodOne) {
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Project_Wnd>(w)));
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(Stored(rec, "ID"), "         1");
-    EXPECT_EQ(Main().CurrID, "         1");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "         1");
     EXPECT_EQ(Main().CurrProj, "Ledger");
     EXPECT_EQ(xpp::alltrim(Stored(rec, "WORKDIR")), work.string());
     EXPECT_EQ(CodeRows(), (std::vector<std::string>{"main.prg|         1"}));
-    EXPECT_FALSE(Main().NewProjectOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).NewProjectOpener.IsOpen());
 }
 
 TEST_F(ProjectEdit, TheCloseBoxTombstonesTheNewRecord) {
@@ -135,7 +136,7 @@ TEST_F(ProjectEdit, TheCloseBoxTombstonesTheNewRecord) {
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Project_Wnd>(w)));
     EXPECT_EQ(Stored(1, "ID"), "XXXXXXXXXX");
     EXPECT_TRUE(Deleted(1));
-    EXPECT_FALSE(Main().NewProjectOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).NewProjectOpener.IsOpen());
 }
 
 TEST_F(ProjectEdit, ALockedNewRecordDrawsNoID) {
@@ -155,7 +156,7 @@ TEST_F(ProjectEdit, ALockedNewRecordDrawsNoID) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(xpp::alltrim(LastID()), "");
     EXPECT_EQ(Stored(1, "ID"), std::string(10, ' '));
-    EXPECT_EQ(Main().CurrID, "");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "");
 }
 
 TEST_F(ProjectEdit, SettingsHeldThroughoutRefusesTheSaveAndStoresNoTime) {
@@ -176,7 +177,7 @@ TEST_F(ProjectEdit, SettingsHeldThroughoutRefusesTheSaveAndStoresNoTime) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(Stored(1, "ID"), std::string(10, ' '));
     EXPECT_EQ(xpp::rtrim(Stored(1, "NAME")), "");
-    EXPECT_EQ(Main().CurrID, "");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "");
     const xpp::Value last = GetLastProj();
     EXPECT_TRUE(!last.isString() || xpp::alltrim(last.str()).empty());
 }
@@ -185,7 +186,7 @@ TEST_F(ProjectEdit, EditShowsTheCurrentProjectAfterThePickerMovedTheTable) {
     // No current project: nothing opens.
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "P~roject/~Edit Project"));
     GuiDriver::settle();
-    EXPECT_FALSE(Main().EditProjectOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(Main()).EditProjectOpener.IsOpen());
 
     AddProject("", "", false, "         1");
     AddProject("", "", false, "         2");

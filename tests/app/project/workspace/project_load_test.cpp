@@ -8,6 +8,7 @@
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/project_wnd.h"
 #include "app/project/workspace/project_picker.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/gui/keys.h"
 #include "platform/value/text.h"
 #include "scan_fixture.h"
@@ -110,7 +111,7 @@ TEST_F(ProjectLoad, ChoosingAProjectInTheLoadPickerMakesItCurrentAndScansIt) {
 
     Choose(w, 1);
     EXPECT_EQ(Boxes(), "");
-    EXPECT_EQ(Main().CurrID, "         2");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "         2");
     EXPECT_EQ(Main().CurrProj, "Alpha");
     EXPECT_EQ(GetLastProj().str(), "         2");
     EXPECT_EQ(CodeRows(), (Strings{"main.prg|         2", "util.prg|         2"}));
@@ -129,7 +130,7 @@ TEST_F(ProjectLoad, ClosingTheLoadPickerLoadsNothingAndLeavesTheMenusOff) {
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<SelectProject>(w)));
     EXPECT_EQ(Main().getTitle(), Main().Program_Title);
     EXPECT_EQ(Enabled(), (Strings{"1", "6", "7", "8", "10", "11", "12", "15"}));
-    EXPECT_EQ(Main().CurrID, "         1");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "         1");
 }
 
 TEST_F(ProjectLoad, EditProjectAfterTheLoadPickerShowsTheCurrentProjectAndRescansOnSave) {
@@ -139,7 +140,7 @@ TEST_F(ProjectLoad, EditProjectAfterTheLoadPickerShowsTheCurrentProjectAndRescan
     ASSERT_TRUE(w);
     ASSERT_EQ(Listed(*w), (Strings{"Ledger", "Stock"}));
     Choose(w, 2);
-    ASSERT_EQ(Main().CurrID, "         1");
+    ASSERT_EQ(WorkspaceOf(Main()).CurrID, "         1");
 
     // The pickers list PROJECT to its end; the edit window still shows the current project.
     auto picker = Picker("~Delete Project", "Delete Project");
@@ -213,7 +214,7 @@ TEST_F(ProjectLoad, DeletingTheCurrentProjectResetsTheTitleAndItsMenus) {
     EXPECT_EQ(Ids("CODE"), (Strings{tomb}));
     EXPECT_EQ(Main().getTitle(), Main().Program_Title);
     EXPECT_EQ(Enabled(), (Strings{"1", "3", "6", "7", "8", "9", "10", "11", "12", "15"}));
-    EXPECT_EQ(Main().CurrID, "         1");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "         1");
 }
 
 }  // namespace

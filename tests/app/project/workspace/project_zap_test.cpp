@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/area_scope.h"
+#include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
 #include "support/test_kit.h"
@@ -106,7 +107,7 @@ TEST_F(ProjectZap, DeletingTheCurrentProjectResetsTheTitleOtherProjectsLeaveIt) 
     EXPECT_EQ(Main().getTitle(), loaded);
     ZapProj(Main(), kID, 1, nullptr);
     EXPECT_EQ(Main().getTitle(), Main().Program_Title);
-    EXPECT_EQ(Main().CurrID, kID);
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, kID);
 }
 
 }  // namespace

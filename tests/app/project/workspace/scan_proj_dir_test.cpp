@@ -16,6 +16,7 @@
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/include_lines.h"
+#include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
 #include "workspace_fixture.h"
@@ -67,7 +68,7 @@ TEST_F(ScanProjDir, LoadsTheProjectOfItsWorkDirectory) {
         zy::ScanProjDir(Main(), kID);
         EXPECT_EQ(Boxes(), "");
         EXPECT_EQ(Main().WorkPath, work.string() + "/");
-        EXPECT_EQ(Main().CurrID, kID);
+        EXPECT_EQ(WorkspaceOf(Main()).CurrID, kID);
         EXPECT_EQ(Main().CurrProj, "DEMO");
         EXPECT_EQ(Main().getTitle(), Main().Program_Title + "DEMO                 Compiler:");
         EXPECT_EQ(CodeRows(), (Strings{"main.prg|" + kID, "Util.PRG|" + kID}));
@@ -168,7 +169,7 @@ TEST_F(ScanProjDir, AProjectBuiltUnderAnotherVersionSwitchesToIt) {
     BuildProjectMenuBar(Main());
     EXPECT_EQ(Items(kVersionsMenu), (Strings{"~Add Version", "-", "1.6", "1.7"}));
     EXPECT_TRUE(Menu(kVersionsMenu).isItemChecked(3));
-    EXPECT_EQ(Main().CurVersion, "1.6            ");
+    EXPECT_EQ(WorkspaceOf(Main()).CurVersion, "1.6            ");
     AddProject("", "1.7");
     AddProject("", "1.6", false, "         2");
 
@@ -178,9 +179,9 @@ TEST_F(ScanProjDir, AProjectBuiltUnderAnotherVersionSwitchesToIt) {
     EXPECT_TRUE(fs::exists(root + "/v17"));
     EXPECT_TRUE(fs::exists(versions + "xpp1.6/v16"));
     EXPECT_TRUE(Menu(kVersionsMenu).isItemChecked(4));
-    EXPECT_EQ(Main().CurVersion, "1.7            ");
+    EXPECT_EQ(WorkspaceOf(Main()).CurVersion, "1.7            ");
     EXPECT_EQ(Main().getTitle(), Main().Program_Title + "DEMO                 Compiler:1.7            ");
-    Main().CurVersion.clear();  // none active: no switch
+    WorkspaceOf(Main()).CurVersion.clear();  // none active: no switch
     zy::ScanProjDir(Main(), "         2");
     EXPECT_TRUE(fs::exists(root + "/v17"));
     EXPECT_EQ(Boxes(), "");
@@ -194,7 +195,7 @@ TEST_F(ScanProjDir, UnknownProjectAndBadWorkDirectoryAreSaidAndLeaveTheMenus) {
     GuiDriver::answerNextMessageBox("OK");
     zy::ScanProjDir(Main(), "        99");
     EXPECT_EQ(Boxes(), "[ERROR-Could not find Project         99]");
-    EXPECT_EQ(Main().CurrID, kID);
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, kID);
 
     GuiDriver::clearMessageBoxes();
     const std::string missing = (dir.path() / "gone").string();
@@ -211,7 +212,7 @@ TEST_F(ScanProjDir, UnknownProjectAndBadWorkDirectoryAreSaidAndLeaveTheMenus) {
     EXPECT_EQ(Main().WorkPath, missing);
     EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "A.PRG"}));
     EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"A.CH\""}));
-    EXPECT_EQ(Main().aPrograms, (Strings{"A.PRG"}));
+    EXPECT_EQ(WorkspaceOf(Main()).aPrograms, (Strings{"A.PRG"}));
     EXPECT_EQ(CodeRows(), codeBefore);
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
@@ -274,7 +275,7 @@ TEST_F(ScanProjDir, IdeModeLoadsTheLastProjectAtStart) {
     window.reset();  // a second window: the start-up's own
     window = std::make_unique<shelltest::MainWindow>(work.string());
     StartIdeMode(*window->main);
-    EXPECT_EQ(Main().CurrID, kID);
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, kID);
     EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "A.PRG"}));
     EXPECT_TRUE(Main().queryMenuBar()->isItemEnabled(2));
     EXPECT_EQ(Boxes(), "");
@@ -299,7 +300,7 @@ TEST(ScanOutsideIdeMode, TheShellMenusStayEnabled) {
         const auto bar = w->queryMenuBar();
         ASSERT_EQ(bar->numItems(), 3);
         for (int pos = 1; pos <= 3; ++pos) EXPECT_TRUE(bar->isItemEnabled(pos)) << pos;
-        EXPECT_EQ(w->aPrograms, (Strings{"A.PRG"}));
+        EXPECT_EQ(WorkspaceOf(*w.main).aPrograms, (Strings{"A.PRG"}));
     }
     xpp::dbCloseAll();
     SetCatalogueFolder("");

@@ -9,6 +9,7 @@
 
 #include "../../shell/main_window_fixture.h"
 #include "app/common/area_scope.h"
+#include "app/project/workspace/workspace.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_clipboard.h"
 #include "support/child_process.h"
@@ -42,7 +43,7 @@ class VersionSwitchTest : public WorkspaceTest {
         main->aMenu[11] = menu;
         AddRow("1.6", versions + "xpp1.6", true);
         menu->checkItem(3);
-        main->CurVersion = "1.6            ";
+        WorkspaceOf(*main).CurVersion = "1.6            ";
         GuiDriver::settle();
     }
     void TearDown() override {
@@ -64,7 +65,7 @@ class VersionSwitchTest : public WorkspaceTest {
     // Adds a version through the "Add Version" window as a user does.
     void AddThroughWindow(const std::string& name, const std::string& verDir) {
         OpenVersion(*main, main, menu);
-        auto w = std::dynamic_pointer_cast<Version_Wnd>(main->VersionOpener.oDlg());
+        auto w = std::dynamic_pointer_cast<Version_Wnd>(WorkspaceOf(*main).VersionOpener.oDlg());
         ASSERT_TRUE(w);
         EXPECT_EQ(w->getTitle(), "Add Version");
         xpp::test::typeInto(*w->Vername, name);
@@ -132,7 +133,7 @@ TEST_F(VersionSwitchTest, ANewVersionThenThreeSwitchesBackAndForthRenameTheFolde
         EXPECT_EQ(ReadFile(root + "/MAKEDEF.BAT"), "ren \"" + versions + "xpp" + s.pick + "\" \"xpp\"\r\n");
         EXPECT_EQ(ReadFile(root + "/VERSION.IDE"), name + "\r\n");
         EXPECT_EQ(State(), s.state);
-        EXPECT_EQ(main->CurVersion, name);
+        EXPECT_EQ(WorkspaceOf(*main).CurVersion, name);
         EXPECT_EQ(main->getTitle(), Title(name));
     }
     EXPECT_EQ(Boxes(), "");
@@ -208,7 +209,7 @@ TEST_F(VersionSwitchTest, AFolderThatCannotBeRenamedChangesNothingOfTheVersions)
     Pick("1.7");
     EXPECT_EQ(Boxes(), "[Version not Changed, Could not rename " + root + " to xpp1.6: File exists]");
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
-    EXPECT_EQ(main->CurVersion, "1.6            ");
+    EXPECT_EQ(WorkspaceOf(*main).CurVersion, "1.6            ");
     EXPECT_EQ(main->getTitle(), before);
     EXPECT_TRUE(fs::exists(root + "/v16"));
     EXPECT_TRUE(fs::exists(versions + "xpp1.7/v17"));
@@ -249,7 +250,7 @@ TEST_F(VersionSwitchTest, ACompilerOutsideTheVersionsParentRenamesNothing) {
 
     // The window refuses such a version and stays open.
     OpenVersion(*main, main, menu);
-    auto w = std::dynamic_pointer_cast<Version_Wnd>(main->VersionOpener.oDlg());
+    auto w = std::dynamic_pointer_cast<Version_Wnd>(WorkspaceOf(*main).VersionOpener.oDlg());
     ASSERT_TRUE(w);
     xpp::test::Closing closing{w};
     xpp::test::typeInto(*w->Vername, "1.8");
@@ -265,7 +266,7 @@ TEST_F(VersionSwitchTest, ACompilerOutsideTheVersionsParentRenamesNothing) {
 
 TEST_F(VersionSwitchTest, EmptyFieldsAreRefusedWithTheirMessages) {
     OpenVersion(*main, main, menu);
-    auto w = std::dynamic_pointer_cast<Version_Wnd>(main->VersionOpener.oDlg());
+    auto w = std::dynamic_pointer_cast<Version_Wnd>(WorkspaceOf(*main).VersionOpener.oDlg());
     ASSERT_TRUE(w);
     xpp::test::Closing closing{w};
     GuiDriver::answerNextMessageBox("OK");
@@ -282,7 +283,7 @@ TEST_F(VersionSwitchTest, EmptyFieldsAreRefusedWithTheirMessages) {
 
 TEST_F(VersionSwitchTest, ARefusedSaveAddsNoItemAndACancelledRowTakesNoPosition) {
     OpenVersion(*main, main, menu);
-    auto w = std::dynamic_pointer_cast<Version_Wnd>(main->VersionOpener.oDlg());
+    auto w = std::dynamic_pointer_cast<Version_Wnd>(WorkspaceOf(*main).VersionOpener.oDlg());
     ASSERT_TRUE(w);
     {
         zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
@@ -304,7 +305,7 @@ TEST_F(VersionSwitchTest, ARefusedSaveAddsNoItemAndACancelledRowTakesNoPosition)
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Version_Wnd>(w)));
     EXPECT_EQ(menu->numItems(), 3);
-    EXPECT_FALSE(main->VersionOpener.IsOpen());
+    EXPECT_FALSE(WorkspaceOf(*main).VersionOpener.IsOpen());
     {
         AreaScope ver("VER");
         xpp::set(xpp::SET_DELETED, xpp::Value(false));
