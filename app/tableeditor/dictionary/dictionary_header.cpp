@@ -7,6 +7,7 @@
 #include "app/filetools/select_directory.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
+#include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_controls.h"
@@ -91,17 +92,6 @@ struct EditedRow {
 };
 
 }  // namespace
-
-std::vector<std::string> VisibleEngines() {
-    std::vector<std::string> names;
-    const xpp::Value list = xpp::dbeList();
-    if (list.isArray())
-        for (const xpp::Value& row : *list.arr())
-            if (row.isArray() && row.arr()->size() >= 2 && !(*row.arr())[1].log())
-                names.push_back((*row.arr())[0].str());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 void AddEditDict(bool lAdd) {
     xpp::dbSelectArea("Dictionary");

@@ -27,7 +27,4 @@ class DictHeaderDialog : public xpp::XbpDialog {
 // above it.
 void AddEditDict(bool lAdd);
 
-// The names of the loaded engines that are not hidden, in ascending order.
-std::vector<std::string> VisibleEngines();
-
 }  // namespace zy::dict

@@ -4,7 +4,7 @@
 #include "app/common/record_lock.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
-#include "app/tableeditor/frame/editor_state.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/text.h"
