@@ -5,6 +5,8 @@
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -19,7 +21,141 @@ Value structureItem(int x, int column) {
     return (*(*structure.arr())[std::size_t(x - 1)].arr())[std::size_t(column - 1)];
 }
 
+// Why a value does not suit its use; "" when it does.
+std::string typeFault(const Value& v, TextUse use) {
+    switch (use) {
+        case TextUse::Condition:
+            return v.isLogical() ? std::string() : "it does not give a logical value";
+        case TextUse::Key: {
+            const char t = v.valtype();
+            return t == 'C' || t == 'N' || t == 'D' || t == 'L'
+                       ? std::string()
+                       : "it does not give a text, number, date or logical value";
+        }
+        case TextUse::Value:
+            break;
+    }
+    return {};
+}
+
+// Evaluates `t` once on the current record with every error breaking off the evaluation. "" when it
+// evaluates to a value that suits its use; "-" when it does not evaluate; otherwise the type fault.
+std::string evaluationFault(const TypedText& t) {
+    BreakScope breakOnError;
+    try {
+        return typeFault(xpp::evalMacro(t.text), t.use);
+    } catch (const xpp::BreakException&) {
+        return "-";
+    }
+}
+
+// The errors that an evaluation of a typed text raises by itself: it does not compile, names what does not
+// exist, or gives or takes a value of the wrong type or size. A division by zero is left to the handler,
+// which answers it.
+bool evaluationError(const xpp::Error& e) {
+    if (e.osCode != 0) return false;
+    switch (e.genCode) {
+        case xpp::XPP_ERR_ARG_VALUE:
+        case xpp::XPP_ERR_ARG_TYPE:
+        case xpp::XPP_ERR_ARG_MISSING:
+        case xpp::XPP_ERR_ARRAY_INDEX:
+        case xpp::XPP_ERR_NUM_OVERFLOW:
+        case xpp::XPP_ERR_SYNTAX:
+        case xpp::XPP_ERR_NOFUNC:
+        case xpp::XPP_ERR_NOVAR:
+        case xpp::XPP_ERR_NOMETHOD:
+        case xpp::XPP_ERR_NOMEMBER:
+        case xpp::XPP_ERR_KEY_LEN:
+        case xpp::XPP_ERR_NOFIELD:
+        case xpp::XPP_ERR_NOALIAS:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
+
+struct TypedTextRun::State {
+    std::vector<TypedText> texts;
+    bool failed = false;
+    std::uint32_t record = 0;
+    std::string role;
+    std::string description;
+};
+
+bool CheckTypedTexts(const std::vector<TypedText>& texts) {
+    for (const auto& t : texts) {
+        if (xpp::blank(t.text)) continue;
+        const std::string fault = evaluationFault(t);
+        if (fault.empty()) continue;
+        Errm("Can't evaluate expression (" + t.role + ")" + (fault == "-" ? std::string() : ": " + fault));
+        return false;
+    }
+    return true;
+}
+
+TypedTextRun::TypedTextRun(std::vector<TypedText> texts) : state_(std::make_shared<State>()) {
+    state_->texts = std::move(texts);
+    const Value previous = xpp::errorBlock();
+    std::weak_ptr<State> weak = state_;
+    previous_ = xpp::errorBlock(xpp::makeBlock(
+        [weak, previous](std::span<const Value> a) -> Value {
+            const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
+            const auto state = weak.lock();
+            if (!e || !state || state->failed || !evaluationError(*e)) {
+                if (previous.isBlock()) return previous.eval(a);
+                xpp::breakWith(a.empty() ? Value() : a[0]);
+            }
+            state->failed = true;
+            state->description = e->description;
+            state->record = xpp::used() ? xpp::recNo() : 0;
+            // Which text fails on this record by itself: it is evaluated again, here, where the run was.
+            for (const auto& t : state->texts) {
+                if (!xpp::blank(t.text) && !evaluationFault(t).empty()) {
+                    state->role = t.role;
+                    break;
+                }
+            }
+            xpp::breakWith(a[0]);
+        },
+        "{|e| TypedTextError(e)}"));
+}
+
+TypedTextRun::~TypedTextRun() {
+    xpp::errorBlock(previous_);
+}
+
+bool TypedTextRun::failed() const {
+    return state_->failed;
+}
+
+std::uint32_t TypedTextRun::failedRecord() const {
+    return state_->failed ? state_->record : 0;
+}
+
+std::string TypedTextRun::failureText() const {
+    if (!state_->failed) return {};
+    std::string text = "Can't evaluate expression";
+    if (!state_->role.empty()) text += " (" + state_->role + ")";
+    text += " on record " + std::to_string(state_->record);
+    if (!state_->description.empty()) text += ": " + state_->description;
+    return text + ". The run stopped there.";
+}
+
+void TypedTextRun::tell() const {
+    if (state_->failed) Errm(failureText());
+}
+
+std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void()>& work) {
+    TypedTextRun run(std::move(texts));
+    try {
+        work();
+    } catch (const xpp::BreakException&) {
+        if (!run.failed()) throw;
+    }
+    return run.failureText();
+}
 
 bool TestCondition(const std::string& cCondition) {
     bool lRetVal = true;

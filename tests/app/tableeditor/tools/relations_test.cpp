@@ -65,7 +65,8 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     choose(*e->oTables, 1);
     EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"CUSTOMER", "CUSTNO"}));
     submit(*e, "Create", false);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression", "Can't evaluate expression",
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression (Link)",
+                                                    "Can't evaluate expression (Link)",
                                                     "No table selected", "No tag selected"}));
     EXPECT_TRUE(GuiDriver::dialogTitled("Add Relation"));
     EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
