@@ -259,9 +259,11 @@ ZY_CHILD_CHECK(typed_input_case) {
     t.run(cases()[i]);
 }
 
-TEST(TypedInputTest, EachFieldMistypedOrFailingOnRecordSixIsToldAndTheProgramRunsOn) {
+// Runs every case of `dialog`, each in a child process; the child's failures are shown here.
+void runCases(Dialog dialog) {
     for (std::size_t i = 0; i < cases().size(); ++i) {
         const Case& c = cases()[i];
+        if (c.dialog != dialog) continue;
         SCOPED_TRACE(std::to_string(i) + ": " + c.field + " " + c.text);
         zytest::TempDir dir;
         const int code =
@@ -269,6 +271,32 @@ TEST(TypedInputTest, EachFieldMistypedOrFailingOnRecordSixIsToldAndTheProgramRun
         EXPECT_EQ(code, 0) << zytest::readBytes(dir.file("child.err"));
         EXPECT_FALSE(std::filesystem::exists(dir.file("XPPERROR.LOG")));
     }
+}
+
+TEST(TypedInputTest, BulkReplaceWithForAndWhile) {
+    runCases(Dialog::Replace);
+}
+
+TEST(TypedInputTest, BulkDeleteAndRecallForAndWhile) {
+    runCases(Dialog::Delete);
+    runCases(Dialog::Recall);
+}
+
+TEST(TypedInputTest, LocateForAndWhile) {
+    runCases(Dialog::Locate);
+}
+
+TEST(TypedInputTest, ExportAndImportForAndWhile) {
+    runCases(Dialog::Export);
+    runCases(Dialog::Import);
+}
+
+TEST(TypedInputTest, StatisticsForAndWhile) {
+    runCases(Dialog::Statistics);
+}
+
+TEST(TypedInputTest, CreateIndexKeyAndFor) {
+    runCases(Dialog::Index);
 }
 
 }  // namespace
