@@ -39,13 +39,28 @@ std::string typeFault(const Value& v, TextUse use) {
 }
 
 // Evaluates `t` once on the current record with every error breaking off the evaluation. "" when it
-// evaluates to a value that suits its use; "-" when it does not evaluate; otherwise the type fault.
-std::string evaluationFault(const TypedText& t) {
+// evaluates to a value that suits its use (and, when `type` is given, has that type); "-" when it does not
+// evaluate; otherwise the type fault.
+std::string evaluationFault(const TypedText& t, char type = 0) {
     BreakScope breakOnError;
     try {
-        return typeFault(xpp::evalMacro(t.text), t.use);
+        const Value v = xpp::evalMacro(t.text);
+        std::string fault = typeFault(v, t.use);
+        if (fault.empty() && type != 0 && v.valtype() != type)
+            fault = "it gives a value of another type than on the record the run started from";
+        return fault;
     } catch (const xpp::BreakException&) {
         return "-";
+    }
+}
+
+// The type of the value `t` gives on the current record; 0 when it does not evaluate.
+char valueType(const TypedText& t) {
+    BreakScope breakOnError;
+    try {
+        return xpp::evalMacro(t.text).valtype();
+    } catch (const xpp::BreakException&) {
+        return 0;
     }
 }
 
@@ -78,6 +93,7 @@ bool evaluationError(const xpp::Error& e) {
 
 struct TypedTextRun::State {
     std::vector<TypedText> texts;
+    std::vector<char> types;  // of the keys' and values' values where the run started (0: not known)
     bool failed = false;
     std::uint32_t record = 0;
     std::string role;
@@ -97,27 +113,31 @@ bool CheckTypedTexts(const std::vector<TypedText>& texts) {
 
 TypedTextRun::TypedTextRun(std::vector<TypedText> texts) : state_(std::make_shared<State>()) {
     state_->texts = std::move(texts);
+    for (const auto& t : state_->texts)
+        state_->types.push_back(xpp::blank(t.text) || t.use == TextUse::Condition ? 0 : valueType(t));
     const Value previous = xpp::errorBlock();
     std::weak_ptr<State> weak = state_;
     previous_ = xpp::errorBlock(xpp::makeBlock(
         [weak, previous](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             const auto state = weak.lock();
-            if (!e || !state || state->failed || !evaluationError(*e)) {
-                if (previous.isBlock()) return previous.eval(a);
-                xpp::breakWith(a.empty() ? Value() : a[0]);
-            }
-            state->failed = true;
-            state->description = e->description;
-            state->record = xpp::used() ? xpp::recNo() : 0;
-            // Which text fails on this record by itself: it is evaluated again, here, where the run was.
-            for (const auto& t : state->texts) {
-                if (!xpp::blank(t.text) && !evaluationFault(t).empty()) {
-                    state->role = t.role;
-                    break;
+            if (e && state && !state->failed && evaluationError(*e)) {
+                // Which text fails on this record by itself: each is evaluated again, here, where the run
+                // is. An error that none of them makes here (a write, another expression) is not theirs.
+                for (std::size_t i = 0; i < state->texts.size() && state->role.empty(); ++i) {
+                    const auto& t = state->texts[i];
+                    if (!xpp::blank(t.text) && !evaluationFault(t, state->types[i]).empty())
+                        state->role = t.role;
+                }
+                if (!state->role.empty()) {
+                    state->failed = true;
+                    state->description = e->description;
+                    state->record = xpp::used() ? xpp::recNo() : 0;
+                    xpp::breakWith(a[0]);
                 }
             }
-            xpp::breakWith(a[0]);
+            if (previous.isBlock()) return previous.eval(a);
+            xpp::breakWith(a.empty() ? Value() : a[0]);
         },
         "{|e| TypedTextError(e)}"));
 }
@@ -136,8 +156,7 @@ std::uint32_t TypedTextRun::failedRecord() const {
 
 std::string TypedTextRun::failureText() const {
     if (!state_->failed) return {};
-    std::string text = "Can't evaluate expression";
-    if (!state_->role.empty()) text += " (" + state_->role + ")";
+    std::string text = "Can't evaluate expression (" + state_->role + ")";
     text += " on record " + std::to_string(state_->record);
     if (!state_->description.empty()) text += ": " + state_->description;
     return text + ". The run stopped there.";

@@ -36,10 +36,11 @@ bool CheckTypedTexts(const std::vector<TypedText>& texts);
 
 // A run over records that evaluates typed texts (a bulk pass, an export, an order build). While it lives, a
 // run-time error of an evaluation (a syntax, name, argument or type error without an operating-system
-// error) breaks off the run instead of reaching the error handler in force before, and the run keeps where
-// it happened: the area, the record and which of `texts` fails there. Every other error (a read, write or
-// lock that fails, a division by zero) goes to that handler as before. The handler in force before is put
-// back when the run ends.
+// error) on a record where one of `texts` fails by itself (it does not evaluate, gives a value that does not
+// suit its use, or a key or value of another type than on the record the run started from) breaks off the
+// run instead of reaching the error handler in force before, and the run keeps the record and that text.
+// Every other error (a read, write or lock that fails, a division by zero, an order's own key) goes to that
+// handler as before. The handler in force before is put back when the run ends.
 class TypedTextRun {
   public:
     explicit TypedTextRun(std::vector<TypedText> texts);
@@ -52,7 +53,7 @@ class TypedTextRun {
     // The record on which it did (0 when it did not).
     std::uint32_t failedRecord() const;
     // What the user is told: "Can't evaluate expression (<role>) on record <n>: <error>. The run stopped
-    // there." (without the role when no single text fails on that record alone).
+    // there."
     std::string failureText() const;
     // Shows failureText() with Errm when the run failed.
     void tell() const;
