@@ -79,7 +79,8 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(click(*d, "Locate"));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
-    EXPECT_EQ(GuiDriver::messageBoxes().front().text.substr(0, 44), "Can't evaluate expression (For) on record 4:");
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text.substr(0, 44),
+              "Can't evaluate expression (For) on record 4:");
     EXPECT_EQ(errors.load(), 0);
     EXPECT_EQ(recNo(), 1u);
     ASSERT_TRUE(GuiDriver::dialogTitled("Locate Records"));
@@ -116,7 +117,8 @@ TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogS
          {Case{"NAME = = 'B2'", "", "Can't evaluate expression (For)"},
           Case{"NAME = 'B2'", "NAME > > 'A'", "Can't evaluate expression (While)"},
           Case{"NAME", "", "Can't evaluate expression (For): it does not give a logical value"},
-          Case{"NAME = 'B2'", "RECNO()", "Can't evaluate expression (While): it does not give a logical value"}}) {
+          Case{"NAME = 'B2'", "RECNO()",
+               "Can't evaluate expression (While): it does not give a logical value"}}) {
         SCOPED_TRACE(std::string(c.forText) + " / " + c.whileText);
         GuiDriver::clearMessageBoxes();
         setText(*forText, "");
