@@ -5,6 +5,8 @@
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -19,7 +21,160 @@ Value structureItem(int x, int column) {
     return (*(*structure.arr())[std::size_t(x - 1)].arr())[std::size_t(column - 1)];
 }
 
+// Why a value does not suit its use; "" when it does.
+std::string typeFault(const Value& v, TextUse use) {
+    switch (use) {
+        case TextUse::Condition:
+            return v.isLogical() ? std::string() : "it does not give a logical value";
+        case TextUse::Key: {
+            const char t = v.valtype();
+            return t == 'C' || t == 'N' || t == 'D' || t == 'L'
+                       ? std::string()
+                       : "it does not give a text, number, date or logical value";
+        }
+        case TextUse::Value:
+            break;
+    }
+    return {};
+}
+
+// Evaluates `t` once on the current record with every error breaking off the evaluation. "" when it
+// evaluates to a value that suits its use (and, when `type` is given, has that type); "-" when it does not
+// evaluate; otherwise the type fault.
+std::string evaluationFault(const TypedText& t, char type = 0) {
+    BreakScope breakOnError;
+    try {
+        const Value v = xpp::evalMacro(t.text);
+        std::string fault = typeFault(v, t.use);
+        if (fault.empty() && type != 0 && v.valtype() != type)
+            fault = "it gives a value of another type than on the record the run started from";
+        return fault;
+    } catch (const xpp::BreakException&) {
+        return "-";
+    }
+}
+
+// The type of the value `t` gives on the current record; 0 when it does not evaluate.
+char valueType(const TypedText& t) {
+    BreakScope breakOnError;
+    try {
+        return xpp::evalMacro(t.text).valtype();
+    } catch (const xpp::BreakException&) {
+        return 0;
+    }
+}
+
+// The errors that an evaluation of a typed text raises by itself: it does not compile, names what does not
+// exist, or gives or takes a value of the wrong type or size. A division by zero is left to the handler,
+// which answers it.
+bool evaluationError(const xpp::Error& e) {
+    if (e.osCode != 0) return false;
+    switch (e.genCode) {
+        case xpp::XPP_ERR_ARG_VALUE:
+        case xpp::XPP_ERR_ARG_TYPE:
+        case xpp::XPP_ERR_ARG_MISSING:
+        case xpp::XPP_ERR_ARRAY_INDEX:
+        case xpp::XPP_ERR_NUM_OVERFLOW:
+        case xpp::XPP_ERR_SYNTAX:
+        case xpp::XPP_ERR_NOFUNC:
+        case xpp::XPP_ERR_NOVAR:
+        case xpp::XPP_ERR_NOMETHOD:
+        case xpp::XPP_ERR_NOMEMBER:
+        case xpp::XPP_ERR_KEY_LEN:
+        case xpp::XPP_ERR_NOFIELD:
+        case xpp::XPP_ERR_NOALIAS:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
+
+struct TypedTextRun::State {
+    std::vector<TypedText> texts;
+    std::vector<char> types;  // of the keys' and values' values where the run started (0: not known)
+    bool failed = false;
+    std::uint32_t record = 0;
+    std::string role;
+    std::string description;
+};
+
+bool CheckTypedTexts(const std::vector<TypedText>& texts) {
+    for (const auto& t : texts) {
+        if (xpp::blank(t.text)) continue;
+        const std::string fault = evaluationFault(t);
+        if (fault.empty()) continue;
+        Errm("Can't evaluate expression (" + t.role + ")" + (fault == "-" ? std::string() : ": " + fault));
+        return false;
+    }
+    return true;
+}
+
+TypedTextRun::TypedTextRun(std::vector<TypedText> texts) : state_(std::make_shared<State>()) {
+    state_->texts = std::move(texts);
+    for (const auto& t : state_->texts)
+        state_->types.push_back(xpp::blank(t.text) || t.use == TextUse::Condition ? 0 : valueType(t));
+    const Value previous = xpp::errorBlock();
+    std::weak_ptr<State> weak = state_;
+    previous_ = xpp::errorBlock(xpp::makeBlock(
+        [weak, previous](std::span<const Value> a) -> Value {
+            const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
+            const auto state = weak.lock();
+            if (e && state && !state->failed && evaluationError(*e)) {
+                // Which text fails on this record by itself: each is evaluated again, here, where the run
+                // is. An error that none of them makes here (a write, another expression) is not theirs.
+                for (std::size_t i = 0; i < state->texts.size() && state->role.empty(); ++i) {
+                    const auto& t = state->texts[i];
+                    if (!xpp::blank(t.text) && !evaluationFault(t, state->types[i]).empty())
+                        state->role = t.role;
+                }
+                if (!state->role.empty()) {
+                    state->failed = true;
+                    state->description = e->description;
+                    state->record = xpp::used() ? xpp::recNo() : 0;
+                    xpp::breakWith(a[0]);
+                }
+            }
+            if (previous.isBlock()) return previous.eval(a);
+            xpp::breakWith(a.empty() ? Value() : a[0]);
+        },
+        "{|e| TypedTextError(e)}"));
+}
+
+TypedTextRun::~TypedTextRun() {
+    xpp::errorBlock(previous_);
+}
+
+bool TypedTextRun::failed() const {
+    return state_->failed;
+}
+
+std::uint32_t TypedTextRun::failedRecord() const {
+    return state_->failed ? state_->record : 0;
+}
+
+std::string TypedTextRun::failureText() const {
+    if (!state_->failed) return {};
+    std::string text = "Can't evaluate expression (" + state_->role + ")";
+    text += " on record " + std::to_string(state_->record);
+    if (!state_->description.empty()) text += ": " + state_->description;
+    return text + ". The run stopped there.";
+}
+
+void TypedTextRun::tell() const {
+    if (state_->failed) Errm(failureText());
+}
+
+std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void()>& work) {
+    TypedTextRun run(std::move(texts));
+    try {
+        work();
+    } catch (const xpp::BreakException&) {
+        if (!run.failed()) throw;
+    }
+    return run.failureText();
+}
 
 bool TestCondition(const std::string& cCondition) {
     bool lRetVal = true;

@@ -1,8 +1,11 @@
 // Test evaluation of typed expressions and the field lists of the table editor's dialogs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -12,6 +15,59 @@ namespace zy {
 // that raised no run-time error; otherwise says "Can't evaluate expression" (Errm) and gives false. The
 // caller's error handler is in force again on return.
 bool TestCondition(const std::string& cCondition);
+
+// What the value of a typed text must be: anything, a logical (a For or While condition), or a text,
+// number, date or logical (an index key).
+enum class TextUse { Value, Condition, Key };
+
+// A text the user typed into a dialog field, with the field's name as the messages give it ("For").
+struct TypedText {
+    std::string role;
+    std::string text;
+    TextUse use = TextUse::Condition;
+};
+
+// Checks the texts that are not blank, in the order given, before any record is touched: each is compiled
+// and evaluated once on the current record (a run-time error breaks off the evaluation only; the caller's
+// error handler is in force again on return), and its value's type is checked against its use. At the
+// first failure says "Can't evaluate expression (<role>)", with ": it does not give a logical value" or
+// ": it does not give a text, number, date or logical value" when only the type is wrong, and gives false.
+bool CheckTypedTexts(const std::vector<TypedText>& texts);
+
+// A run over records that evaluates typed texts (a bulk pass, an export, an order build). While it lives, a
+// run-time error of an evaluation (a syntax, name, argument or type error without an operating-system
+// error) on a record where one of `texts` fails by itself (it does not evaluate, gives a value that does not
+// suit its use, or a key or value of another type than on the record the run started from) breaks off the
+// run instead of reaching the error handler in force before, and the run keeps the record and that text.
+// Every other error (a read, write or lock that fails, a division by zero, an order's own key) goes to that
+// handler as before. The handler in force before is put back when the run ends.
+class TypedTextRun {
+  public:
+    explicit TypedTextRun(std::vector<TypedText> texts);
+    ~TypedTextRun();
+    TypedTextRun(const TypedTextRun&) = delete;
+    TypedTextRun& operator=(const TypedTextRun&) = delete;
+
+    // Whether an evaluation broke off the run.
+    bool failed() const;
+    // The record on which it did (0 when it did not).
+    std::uint32_t failedRecord() const;
+    // What the user is told: "Can't evaluate expression (<role>) on record <n>: <error>. The run stopped
+    // there."
+    std::string failureText() const;
+    // Shows failureText() with Errm when the run failed.
+    void tell() const;
+
+    struct State;
+
+  private:
+    std::shared_ptr<State> state_;
+    xpp::Value previous_;
+};
+
+// Runs `work` inside a TypedTextRun over `texts` and answers its failureText(): "" when no text failed. A
+// break that no text caused (the error handler's) passes on.
+std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void()>& work);
 
 // Adds one item per field of the current area, in field order, through `addItem` (a list box's addItem):
 // the field name (lNoConvert true) or a key expression that turns the field into text (lNoConvert NIL or

@@ -96,7 +96,8 @@ void position(WorkArea& parent, Relation& r) {
     child = r.child.get();  // the link may have closed it
     if (!child) return;
     bool sought = false;
-    if (child->orderHooks()) sought = seekInOrder(*child, r.tag, key, r.selective);
+    // A link that answers NIL names no record: the child goes to none, without a seek.
+    if (child->orderHooks() && !key.isNil()) sought = seekInOrder(*child, r.tag, key, r.selective);
     if (sought) {
         r.scopedByOrder = r.selective;
         if (r.selective && hasRelationScope(*child)) setRelationScope(*child, {});

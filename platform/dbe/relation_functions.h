@@ -16,7 +16,7 @@ namespace xpp {
 
 // DBSETRELATION(childAlias, link, text, tag, name, selective) on the current area; positions the child at
 // once. `tag`: NIL for the child's controlling order, a tag name, or an order position (a number, or digits
-// that name no tag).
+// that name no tag). A link that answers NIL on a parent record puts the child on no record (EOF).
 // Raises 68 without a table, 66 when `childAlias` is not in use, 1 when the child is the parent itself,
 // 2 when `link` is no block.
 void dbSetRelation(std::string_view childAlias, const Value& link, std::string_view text,

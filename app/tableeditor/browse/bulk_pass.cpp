@@ -94,39 +94,48 @@ void WarnScopeOrFilter() {
         Errm("Warning!  Scope or filter set.");
 }
 
+std::vector<TypedText> ClauseTexts(const ScopeClauses& clauses) {
+    return {{"For", clauses.cFor, TextUse::Condition}, {"While", clauses.cWhile, TextUse::Condition}};
+}
+
 bool TestClauses(const ScopeClauses& clauses) {
-    if (!xpp::blank(clauses.cFor) && !TestCondition(clauses.cFor)) return false;
-    if (!xpp::blank(clauses.cWhile) && !TestCondition(clauses.cWhile)) return false;
-    return true;
+    return CheckTypedTexts(ClauseTexts(clauses));
 }
 
 bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::function<void()>& work) {
     const auto bar = Progress();
     std::optional<SuspendedNotifications> suspended;
     bool completed = false;
-    try {
-        suspended.emplace();
-        const std::vector<std::uint32_t> chosen = chooseRecords(clauses, bar.get());
-        if (bar) {
-            bar->minimum(Value(1));
-            bar->maximum(Value(double(chosen.size() + 1)));
-            bar->current(Value(1));
-            bar->show();
+    std::string failure;
+    {
+        TypedTextRun run(ClauseTexts(clauses));
+        try {
+            suspended.emplace();
+            const std::vector<std::uint32_t> chosen = chooseRecords(clauses, bar.get());
+            if (bar) {
+                bar->minimum(Value(1));
+                bar->maximum(Value(double(chosen.size() + 1)));
+                bar->current(Value(1));
+                bar->show();
+            }
+            // In natural order the next record is a skip away; a skip spares the shared table's header reread
+            // of a goto. It is checked: a record the area hides is passed over by the skip.
+            const bool natural = xpp::ordNumber() == 0;
+            for (const std::uint32_t recno : chosen) {
+                if (!natural || recno != xpp::recNo() + 1 || (xpp::dbSkip(1), xpp::recNo() != recno))
+                    xpp::dbGoto(recno);
+                if (bar) bar->increment();
+                if (RecLock()) work();
+            }
+            completed = true;
+        } catch (const xpp::BreakException&) {
+            // A condition that fails on a record, or the error handler, broke the pass off; what was
+            // written is kept and committed below.
         }
-        // In natural order the next record is a skip away; a skip spares the shared table's header reread
-        // of a goto. It is checked: a record the area hides is passed over by the skip.
-        const bool natural = xpp::ordNumber() == 0;
-        for (const std::uint32_t recno : chosen) {
-            if (!natural || recno != xpp::recNo() + 1 || (xpp::dbSkip(1), xpp::recNo() != recno))
-                xpp::dbGoto(recno);
-            if (bar) bar->increment();
-            if (RecLock()) work();
-        }
-        completed = true;
-    } catch (const xpp::BreakException&) {
-        // The error handler broke the pass off; what was written is kept and committed below.
+        failure = run.failureText();
     }
     finishRun(suspended, bar.get(), nRecord);
+    if (!failure.empty()) Errm(failure);
     return completed;
 }
 

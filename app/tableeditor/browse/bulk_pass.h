@@ -28,8 +28,8 @@ struct ScopeClauses {
 // Says "Warning!  Scope or filter set." when the current area has a filter or a scope; the run goes on.
 void WarnScopeOrFilter();
 
-// TestCondition on the For text, then on the While text, each only when not blank; false at the first
-// failure (its message shown).
+// Checks the For text, then the While text, each only when not blank, with CheckTypedTexts: each must
+// evaluate on the current record to a logical value. False at the first failure (its message shown).
 bool TestClauses(const ScopeClauses& clauses);
 
 // Runs the two passes on the current area with its notifications suspended. The first pass visits the
@@ -38,8 +38,9 @@ bool TestClauses(const ScopeClauses& clauses);
 // The work pass then visits exactly those records, advancing the bar, and runs `work` on each one that
 // RecLock locks (the others are left alone). Afterwards, also when the error handler broke off a pass or a
 // write: every area is committed and unlocked, the notifications resume, the bar hides, the pointer goes
-// back to `nRecord` and the focused browse is refreshed. True when the work pass ran to its end; false
-// after a break (which is not passed on).
+// back to `nRecord` and the focused browse is refreshed. A For or While that fails on a record (it does not
+// evaluate, or gives no logical value) stops the passes there, and then the user is told which and where.
+// True when the work pass ran to its end; false after a break (which is not passed on).
 bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::function<void()>& work);
 
 }  // namespace zy

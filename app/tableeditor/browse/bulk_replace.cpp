@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
 #include "app/common/utilities.h"
@@ -60,6 +61,7 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
         WarnScopeOrFilter();
         const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
         if (!TestClauses(clauses)) return;
+        if (!CheckTypedTexts({{"With", obj, TextUse::Value}})) return;
         const Value value = xpp::evalMacro(obj);
         if (!typesMatch(value.valtype(), fieldType(cField))) {
             Errm("Can't replace field, variable types do not match");

@@ -1,7 +1,9 @@
 // "Locate Records": the dialog and the two searches behind its "Locate" and "Continue" buttons.
 #include "app/tableeditor/browse/locate_records.h"
 
-#include "app/common/break_scope.h"
+#include <functional>
+#include <vector>
+
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
@@ -25,20 +27,17 @@ xpp::Value condition(const std::string& text) {
     return xpp::evalMacro("{|| " + text + " }");
 }
 
-// True when the typed condition evaluates on the current record and gives a logical value; otherwise the
-// user is told ("Can't evaluate expression", or that it gives no logical value) and the search does not run.
-bool conditionUsable(const std::string& text) {
-    if (!TestCondition(text)) return false;
-    bool logical = false;
-    {
-        BreakScope breakOnError;
-        try {
-            logical = xpp::evalMacro(text).isLogical();
-        } catch (const xpp::BreakException&) {
-        }
+// Runs `search` with the typed texts guarded: a text that fails on a record stops the search, the user is
+// told and the pointer goes back to `nRecord`, as when nothing is found.
+void searched(const std::vector<TypedText>& texts, std::uint32_t nRecord,
+              const std::function<void()>& search) {
+    const std::string failure = RunTypedTexts(texts, search);
+    if (failure.empty() && xpp::found()) {
+        RefreshFocusBrowse();
+        return;
     }
-    if (!logical) Errm("Condition does not give a logical value: " + xpp::alltrim(text));
-    return logical;
+    xpp::dbGoto(nRecord);
+    if (!failure.empty()) Errm(failure);
 }
 
 }  // namespace
@@ -50,16 +49,16 @@ void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::
             xpp::dbGoto(nRecord);
             return;
         }
-        // A typed text that does not evaluate is told here and the dialog stays; a condition that fails
-        // only on some later record still goes to the error handler.
-        if (!conditionUsable(cFor) || (!xpp::blank(cWhile) && !conditionUsable(cWhile))) return;
+        // A typed text that does not evaluate to a logical is told here and the dialog stays; one that
+        // fails on a later record stops the search there, is told, and the pointer goes back.
+        const std::vector<TypedText> texts = {{"For", cFor, TextUse::Condition},
+                                              {"While", cWhile, TextUse::Condition}};
+        if (!CheckTypedTexts(texts)) return;
         const xpp::Value bFor = condition(cFor);
         const xpp::Value bWhile = xpp::blank(cWhile) ? xpp::Value() : condition(cWhile);
-        xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));
-        if (xpp::found())
-            RefreshFocusBrowse();
-        else
-            xpp::dbGoto(nRecord);
+        searched(texts, nRecord, [&] {
+            xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));
+        });
     } catch (const xpp::BreakException&) {
         // The error handler broke off the search; the pointer stays where the failure left it.
     }
@@ -72,10 +71,7 @@ void LocateNextRecord(const std::string& cFor) {
             xpp::dbGoto(nRecord);
             return;
         }
-        if (xpp::dbContinue())
-            RefreshFocusBrowse();
-        else
-            xpp::dbGoto(nRecord);
+        searched({{"For", cFor, TextUse::Condition}}, nRecord, [] { xpp::dbContinue(); });
     } catch (const xpp::BreakException&) {
         // As in LocateFirstRecord.
     }

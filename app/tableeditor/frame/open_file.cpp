@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/tableeditor/browse/edit_browse.h"
 #include "app/tableeditor/core/editor_state.h"
@@ -15,10 +16,21 @@
 
 namespace zy {
 
+std::string HeldText(const std::string& cFile, bool lExclusive) {
+    return lExclusive ? "The table " + cFile +
+                            " is open in another editor or program and cannot be opened exclusively"
+                      : "The table " + cFile + " is held exclusively by another editor or program";
+}
+
 std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, const std::string& cFile,
                                                  const std::string& cEngine, bool lExclusive,
                                                  bool lReadOnly) {
-    if (!NetUse(cFile, xpp::Value(lExclusive), {}, {}, cEngine, xpp::Value(lReadOnly))) return nullptr;
+    xpp::netErr(false);
+    if (!NetUse(cFile, xpp::Value(lExclusive), {}, {}, cEngine, xpp::Value(lReadOnly))) {
+        // NetUse tells its errors but not a refusal: the table is held by another editor or program.
+        if (!FileInUse(cFile) && xpp::netErr()) Errm(HeldText(cFile, lExclusive));
+        return nullptr;
+    }
     // The window starts on the first record of the controlling order (of the file without one); an open
     // that set the order from the structural index leaves the pointer on record 1.
     xpp::dbGoTop();

@@ -61,15 +61,25 @@ ExportControls ControlsOf(const ExportDialog& d) {
             Find<ProgressBar>(d, "Progress")};
 }
 
-// Asks for the target until the user takes a new name, agrees to overwrite or cancels ("" then).
-std::string TargetFile() {
+// The file types an engine writes, as the save dialog's filters: its first is the dialog's mask.
+std::vector<std::pair<std::string, std::string>> TargetFilters(const std::string& cEngine) {
+    if (contains("SDF", upper(cEngine))) return {{"SDF Files", "*.SDF"}, {"TXT Files", "*.TXT"}};
+    if (contains("DEL", upper(cEngine))) return {{"CSV Files", "*.CSV"}, {"TXT Files", "*.TXT"}};
+    return {{"DBF Files", "*.DBF"}};
+}
+
+// Asks for the target until the user takes a new name, agrees to overwrite or cancels ("" then). The
+// dialog starts in the data folder, showing the files of the type the engine `cEngine` writes.
+std::string TargetFile(const std::string& cEngine) {
     XbpFileDialog dialog;
-    dialog.fileFilters = {{"All Files", ".*"}};
+    dialog.fileFilters = TargetFilters(cEngine);
     dialog.create();
     std::string cDirectory;
     if (const auto s = editorState()) cDirectory = s->cDirectory;
+    if (!cDirectory.empty() && cDirectory.back() != '/' && cDirectory.back() != '\\') cDirectory += '/';
+    const std::string mask = cDirectory + dialog.fileFilters.front().second;
     for (;;) {
-        const Value chosen = dialog.saveAs(cDirectory + "*.*", true);
+        const Value chosen = dialog.saveAs(mask, true);
         if (!chosen.isString() || chosen.str().empty()) return {};
         if (!std::filesystem::exists(chosen.str()) || YesNo("File already exists, overwrite", "Overwrite"))
             return chosen.str();
@@ -91,7 +101,7 @@ void DataExport(ExportDialog& d) {
     if (c.fieldsSelected->numItems() == 0) return;
     if (!ConditionsEvaluate(cFor, cWhile)) return;
     if (!YesNo("Export data for selected fields")) return;
-    const std::string target = TargetFile();
+    const std::string target = TargetFile(c.dbe->sle()->getData());
     if (target.empty()) return;
     // Nothing open is ever replaced: not the table itself, nor a table open in any other window.
     if (TableFileOpen(target)) {
@@ -103,15 +113,24 @@ void DataExport(ExportDialog& d) {
         aFieldNames.push_back(item.substr(0, item.find('[')));
     const std::int64_t count = c.count->getData();
     std::vector<std::uint32_t> aBadRecords;
+    std::string failure;
     try {
         const Value bFor = CountingFor(c.bar, ConditionBlock(cFor));
         const Value bWhile = ConditionBlock(cWhile);
-        ScanRun run(c.bar, double(lastRec()));
-        if (c.exportAll->getData()) dbGoTop();
-        aBadRecords = XoExport(target, aFieldNames, bFor, bWhile, count > 0 ? Value(double(count)) : Value(),
-                               {}, Value(c.rest->getData()), c.dbe->sle()->getData());
+        failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+            ScanRun run(c.bar, double(lastRec()));
+            if (c.exportAll->getData()) dbGoTop();
+            aBadRecords =
+                XoExport(target, aFieldNames, bFor, bWhile, count > 0 ? Value(double(count)) : Value(), {},
+                         Value(c.rest->getData()), c.dbe->sle()->getData());
+        });
     } catch (const BreakException&) {
         // The error handler broke the export off; it has told the user. The dialog stays.
+        return;
+    }
+    // A condition that failed on a record stopped the export there: the target holds the records before it.
+    if (!failure.empty()) {
+        Errm(failure);
         return;
     }
     Errm(FinishedText(aBadRecords), "Exporting");

@@ -101,14 +101,22 @@ void DataImport(ImportDialog& d) {
     for (const auto& item : tools::Items(*selected))
         aFieldNames.push_back(Value(item.substr(0, item.find(" ["))));
     const std::int64_t nCount = count->getData();
+    std::string failure;
     try {
         const Value bFor = CountingFor(bar, ConditionBlock(cFor));
         const Value bWhile = ConditionBlock(cWhile);
-        ScanRun run(bar, double(d.nRecords));
-        dbImport(d.cImportFile, Value::array(std::move(aFieldNames)), bFor, bWhile,
-                 nCount > 0 ? Value(double(nCount)) : Value(), {}, Value(rest->getData()), d.cDefDbe);
+        failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+            ScanRun run(bar, double(d.nRecords));
+            dbImport(d.cImportFile, Value::array(std::move(aFieldNames)), bFor, bWhile,
+                     nCount > 0 ? Value(double(nCount)) : Value(), {}, Value(rest->getData()), d.cDefDbe);
+        });
     } catch (const BreakException&) {
         // The error handler broke the run off and has told the user; the dialog stays.
+        return;
+    }
+    // A condition that failed on a source record stopped the import there: the records before it are in.
+    if (!failure.empty()) {
+        Errm(failure);
         return;
     }
     Errm("Finished importing", "Importing");

@@ -2,6 +2,7 @@
 #include "app/tableeditor/tools/index_create.h"
 
 #include "app/common/expression_test.h"
+#include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
 #include "app/tableeditor/core/editor_state.h"
@@ -72,16 +73,24 @@ bool IndexCreate(CreateIndexDialog& d) {
     d.oCreate->maximum(Value(double(lastRec())));
     d.oCreate->current(Value(1));
     d.oCreate->show();
+    std::string failure;
     try {
-        const Value block = CountingKeyBlock(key, d.oCreate);
-        ordCondSet(forText, d.oDescend->getData());
-        ordCreate(cIndexName, d.oTagName->getData(), key, block, d.oUnique->getData());
+        // A key or FOR that fails on a record stops the build before any file is written.
+        failure = RunTypedTexts({{"Key", key, TextUse::Key}, {"For", forText, TextUse::Condition}}, [&] {
+            const Value block = CountingKeyBlock(key, d.oCreate);
+            ordCondSet(forText, d.oDescend->getData());
+            ordCreate(cIndexName, d.oTagName->getData(), key, block, d.oUnique->getData());
+        });
     } catch (const BreakException&) {
         // The error handler has told the user; nothing is added to the manager.
         d.oCreate->hide();
         return false;
     }
     d.oCreate->hide();
+    if (!failure.empty()) {
+        Errm(failure);
+        return false;
+    }
     if (const auto m = d.manager.lock()) {
         m->oOrdList->addItem(OrderRowText(ordNumber()));
         MarkOrderRow(*m, m->oOrdList->numItems());

@@ -27,7 +27,7 @@ std::string KeyWithField(const std::string& key, const std::string& fieldRow) {
 }
 
 bool KeyAndConditionValid(const std::string& key, const std::string& forText) {
-    return TestCondition(key) && (blank(forText) || TestCondition(forText));
+    return CheckTypedTexts({{"Key", key, TextUse::Key}, {"For", forText, TextUse::Condition}});
 }
 
 std::string AskNtxFile() {

@@ -65,10 +65,15 @@ void MathCalc(MathDialog& d) {
     const Value bFor = CountingFor(bar, ConditionBlock(cFor));
     const Value bWhile = ConditionBlock(cWhile);
     ColumnTotals t;
-    {
+    // A condition that fails on a record stops the scan there; the previous results stay.
+    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
         ScanRun run(bar, double(lastRec()));
         t = ColumnStatistics(d.cType == "N" ? d.cField : std::string(), bFor, bWhile,
                              nNext > 0 ? Value(double(nNext)) : Value(), rest->getData());
+    });
+    if (!failure.empty()) {
+        Errm(failure);
+        return;
     }
     // Sum and average as the language's + and / give them: the values' decimals, SET(3) for a fraction.
     const Value nSum(numberResult(t.nSum, t.nDecimals));

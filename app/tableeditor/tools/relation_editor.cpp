@@ -110,7 +110,12 @@ bool RelationCreate(RelationEditor& e, bool lAdd) {
     if (!w || (!lAdd && !w->HasRelation())) return false;
     w->SelectParent();
     const std::string link = e.oExpression->getData();
-    if (!TestCondition(link)) return false;
+    // A key or a record number: the link must give a text, number, date or logical on the current record.
+    if (blank(link)) {
+        Errm("Can't evaluate expression (Link)");
+        return false;
+    }
+    if (!CheckTypedTexts({{"Link", link, TextUse::Key}})) return false;
     const std::string table = e.oTables->sle()->getData();
     if (blank(table)) {
         Errm("No table selected");

@@ -1,9 +1,14 @@
 #include "app/tableeditor/tools/relation_list.h"
 
+#include <memory>
+
+#include "app/common/break_scope.h"
+#include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/relation_functions.h"
 #include "platform/macro/compile.h"
+#include "platform/sys/error.h"
 
 namespace zy::tools {
 
@@ -12,6 +17,47 @@ namespace {
 const xpp::Value* Element(const xpp::Value& entry, RelationItem item) {
     if (!entry.isArray() || int(entry.arr()->size()) < item) return nullptr;
     return &(*entry.arr())[std::size_t(item) - 1];
+}
+
+// What a guarded link remembers: the type of its first value, and whether the user has been told of a
+// failure.
+struct LinkState {
+    char type = 0;
+    bool told = false;
+};
+
+// The link as the relation evaluates it at every move of the parent. On a record where it raises, or gives
+// a value of another type than before, it answers NIL: the child then shows no record there, and the user is
+// told of the first such record.
+xpp::Value GuardedLink(const std::string& link) {
+    const xpp::BlockRef compiled = xpp::compile(link);
+    const auto state = std::make_shared<LinkState>();
+    return xpp::makeBlock(
+        [compiled, state](std::span<const xpp::Value>) -> xpp::Value {
+            xpp::Value key;
+            std::string fault;
+            {
+                BreakScope breakOnError;
+                try {
+                    key = compiled->eval({});
+                } catch (const xpp::BreakException& b) {
+                    const auto e = b.value().as<xpp::Error>();
+                    fault = e && !e->description.empty() ? e->description : "it does not evaluate";
+                }
+            }
+            if (fault.empty()) {
+                if (state->type == 0) state->type = key.valtype();
+                if (key.valtype() == state->type) return key;
+                fault = "it gives a value of another type than before";
+            }
+            if (!state->told) {
+                state->told = true;
+                Errm("Can't evaluate expression (Link) on record " + std::to_string(xpp::recNo()) + ": " +
+                     fault + ". The related table shows no record there.");
+            }
+            return {};
+        },
+        link);
 }
 
 }  // namespace
@@ -59,7 +105,7 @@ std::string ChildAliasOf(const std::string& cTable) {
 
 void SetRelation(const xpp::Value& entry) {
     const std::string link = RelationText(entry, REL_LINK);
-    const xpp::Value block = xpp::evalMacro("{|| " + link + " }");
+    const xpp::Value block = GuardedLink(link);
     xpp::dbSetRelation(RelationText(entry, REL_CHILD), block, link, xpp::Value(RelationText(entry, REL_TAG)),
                        RelationText(entry, REL_NAME), RelationSelective(entry));
 }

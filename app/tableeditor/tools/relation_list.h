@@ -30,8 +30,10 @@ std::string NewRelationName(const xpp::Value& list, const std::string& cAlias, c
 // The child alias of a table text: the text before its first ", ", or the whole text when it has none.
 std::string ChildAliasOf(const std::string& cTable);
 
-// Sets one relation of the current area: the link compiled from "{|| " + link + " }", the tag given for
-// every child (its name, or its position as digits). Run-time errors reach the error handler.
+// Sets one relation of the current area: the link compiled from its text, the tag given for every child (its
+// name, or its position as digits). A link that fails on a parent record (it raises, or its value changes
+// type) leaves the child on no record there, and the user is told once, of the first such record. Other
+// run-time errors (a link that does not compile) reach the error handler.
 void SetRelation(const xpp::Value& entry);
 
 // Clears every relation of the current area and sets the entries of `list` again in list order. An entry

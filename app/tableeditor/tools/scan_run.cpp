@@ -10,9 +10,12 @@
 
 namespace zy {
 
+std::vector<TypedText> ClauseTexts(const std::string& cFor, const std::string& cWhile) {
+    return {{"For", cFor, TextUse::Condition}, {"While", cWhile, TextUse::Condition}};
+}
+
 bool ConditionsEvaluate(const std::string& cFor, const std::string& cWhile) {
-    if (!xpp::blank(cFor) && !TestCondition(cFor)) return false;
-    return xpp::blank(cWhile) || TestCondition(cWhile);
+    return CheckTypedTexts(ClauseTexts(cFor, cWhile));
 }
 
 xpp::Value ConditionBlock(const std::string& text) {

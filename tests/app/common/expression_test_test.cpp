@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/value/date.h"
 #include "support/gui_driver.h"
@@ -73,4 +74,49 @@ TEST_F(ExpressionTest, KeyExpressionsEvaluateInTheTable) {
         const std::string expression = item.substr(0, item.find(" ["));
         EXPECT_TRUE(TestCondition(expression)) << expression;
     }
+}
+
+TEST_F(ExpressionTest, TypedTextsAreCheckedForWhatTheyMustGiveAndTheFirstFailureIsTold) {
+    struct Case {
+        std::vector<TypedText> texts;
+        std::string message;  // "" when they pass
+    };
+    for (const Case& c : {
+             Case{{{"For", "PRICE > 1", TextUse::Condition}, {"While", "", TextUse::Condition}}, ""},
+             Case{{{"Key", "NAME", TextUse::Key}, {"For", "NAME", TextUse::Condition}},
+                  "Can't evaluate expression (For): it does not give a logical value"},
+             Case{{{"Key", "NIL", TextUse::Key}},
+                  "Can't evaluate expression (Key): it does not give a text, "
+                  "number, date or logical value"},
+             Case{{{"With", "'Atlantis", TextUse::Value}, {"For", "NAMEX", TextUse::Condition}},
+                  "Can't evaluate expression (With)"},
+         }) {
+        SCOPED_TRACE(c.message);
+        GuiDriver::clearMessageBoxes();
+        if (!c.message.empty()) GuiDriver::answerNextMessageBox("OK");
+        EXPECT_EQ(CheckTypedTexts(c.texts), c.message.empty());
+        const auto boxes = GuiDriver::messageBoxes();
+        ASSERT_EQ(boxes.size(), c.message.empty() ? 0u : 1u);
+        if (!c.message.empty()) {
+            EXPECT_EQ(boxes[0].text, c.message);
+        }
+    }
+}
+
+TEST_F(ExpressionTest, ARunStopsAtItsOwnTextsErrorsAndLeavesOthersToTheHandler) {
+    int handled = 0;
+    const Value callerHandler = errorBlock(makeBlock([&handled](std::span<const Value> a) -> Value {
+        ++handled;
+        breakWith(a.empty() ? Value() : a[0]);
+    }));
+    // The For fails here: the run stops, is told where, and the handler never hears of it.
+    const std::string failure =
+        RunTypedTexts({{"For", "NAMEX", TextUse::Condition}}, [] { evalMacro("NAMEX"); });
+    EXPECT_EQ(failure.substr(0, 43), "Can't evaluate expression (For) on record 1");
+    EXPECT_EQ(handled, 0);
+    // An error the texts do not make here goes to the handler, and its break passes on.
+    EXPECT_THROW(RunTypedTexts({{"For", "PRICE > 1", TextUse::Condition}}, [] { evalMacro("NAME + 1"); }),
+                 BreakException);
+    EXPECT_EQ(handled, 1);
+    errorBlock(callerHandler);
 }

@@ -274,7 +274,7 @@ TEST_F(BulkCommandsTest, BulkDeleteMarksTheChosenRecordsAndRecallTakesTheMarksOf
     ASSERT_TRUE(d);
     type(*d, "For", "AGE >");
     press(*d, "Delete", "Bulk Delete Records", {"OK"});
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error!: Can't evaluate expression"});
+    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Error!: Can't evaluate expression (For)"});
     for (std::uint32_t r = 1; r <= 4; ++r) EXPECT_EQ(recordBytes(file, r)[0], ' ') << r;
 }
 

@@ -71,11 +71,18 @@ TEST_F(LocateTest, RestFindsTheNextMatchContinueTheOneAfterAndABadTextLeavesTheD
     ASSERT_TRUE(click(*d, "Continue"));  // nothing after A3: back to it
     EXPECT_EQ(recNo(), 5u);
 
-    // A condition that evaluates on the current record but fails on a later one goes to the error handler.
+    // A condition that evaluates on the current record but fails on a later one stops the search there: the
+    // user is told which and where, the pointer goes back, and the error handler never hears of it.
     setText(*forText, "IIF(NAME = 'B2', NAME + 1, .F.)");
     ASSERT_TRUE(inEditor([] { xpp::dbGoTop(); }));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(click(*d, "Locate"));
-    EXPECT_EQ(errors.load(), 1);
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text.substr(0, 44),
+              "Can't evaluate expression (For) on record 4:");
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(recNo(), 1u);
     ASSERT_TRUE(GuiDriver::dialogTitled("Locate Records"));
     setText(*forText, "NAME = 'B1'");
     ASSERT_TRUE(inEditor([] { xpp::dbGoTop(); }));
@@ -107,10 +114,11 @@ TEST_F(LocateWithProgramHandlerTest, ATypoOrANonLogicalConditionIsToldTheDialogS
         const char* message;
     };
     for (const Case& c :
-         {Case{"NAME = = 'B2'", "", "Can't evaluate expression"},
-          Case{"NAME = 'B2'", "NAME > > 'A'", "Can't evaluate expression"},
-          Case{"NAME", "", "Condition does not give a logical value: NAME"},
-          Case{"NAME = 'B2'", "RECNO()", "Condition does not give a logical value: RECNO()"}}) {
+         {Case{"NAME = = 'B2'", "", "Can't evaluate expression (For)"},
+          Case{"NAME = 'B2'", "NAME > > 'A'", "Can't evaluate expression (While)"},
+          Case{"NAME", "", "Can't evaluate expression (For): it does not give a logical value"},
+          Case{"NAME = 'B2'", "RECNO()",
+               "Can't evaluate expression (While): it does not give a logical value"}}) {
         SCOPED_TRACE(std::string(c.forText) + " / " + c.whileText);
         GuiDriver::clearMessageBoxes();
         setText(*forText, "");

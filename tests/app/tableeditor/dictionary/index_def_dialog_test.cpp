@@ -131,7 +131,8 @@ TEST_F(IndexDefTest, ABadKeyOrForKeepsTheDialogAndStoresNothing) {
         ASSERT_TRUE(click(*d, "Create"));
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
         ASSERT_TRUE(inEditor([] {}));
-        EXPECT_EQ(boxTexts(), (Names{"Can't evaluate expression"}));
+        EXPECT_EQ(boxTexts(), (Names{forText.empty() ? "Can't evaluate expression (Key)"
+                                                     : "Can't evaluate expression (For)"}));
         EXPECT_TRUE(GuiDriver::dialogTitled("Create Index"));
     }
     ASSERT_TRUE(GuiDriver::pressKey(*d->oFieldList, xpp::KEY_ESC));

@@ -113,11 +113,43 @@ TEST_F(OpenFileTest, ASecondFileHeldExclusivelyElsewhereEndsTheSelection) {
     ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", files[1], "HELD", false, false));  // exclusive, this thread
     zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
     ASSERT_TRUE(e.main);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
     open(e, files, {"Open", "Open"});
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text,
+              "The table " + files[1] + " is held exclusively by another editor or program");
     EXPECT_FALSE(GuiDriver::dialogTitled(files[2]));  // the third file is never offered
     const auto w = windows(e);
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].first, files[0]);
+}
+
+TEST_F(OpenFileTest, AnExclusiveOpenOfATableAnotherEditorHoldsSaysSoAndOpensNoWindow) {
+    zytest::EditorThread first(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    zytest::EditorThread second(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(first.main && second.main);
+    open(first, {files[0]}, {"Open"});
+    ASSERT_EQ(windows(first).size(), 1u);
+
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextFileDialog({files[0]});
+    ASSERT_TRUE(GuiDriver::pickMenu(*second.main, "~File/~Open"));
+    std::shared_ptr<xpp::XbpDialog> d;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[0])) != nullptr; }));
+    auto exclusive = xpp::test::controlNamed<xpp::XbpWindow>(d->drawingArea(), "Exclusive");
+    auto openButton = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Open");
+    ASSERT_TRUE(exclusive && openButton);
+    ASSERT_TRUE(GuiDriver::click(*exclusive));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*openButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(zytest::RunInOwner(second.main, [] {}));
+    EXPECT_EQ(
+        GuiDriver::messageBoxes().front().text,
+        "The table " + files[0] + " is open in another editor or program and cannot be opened exclusively");
+    EXPECT_TRUE(windows(second).empty());
+    EXPECT_EQ(windows(first).size(), 1u);
 }
 
 TEST_F(OpenFileTest, AFileThatIsNoTableIsToldWithoutAnOsErrorAndOpensNoWindow) {

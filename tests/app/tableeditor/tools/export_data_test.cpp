@@ -1,6 +1,7 @@
 // "Export Data" in a running editor, opened by Alt+C in the browse, the target checked on disk.
 #include <filesystem>
 
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/value/convert.h"
 #include "tests/app/tableeditor/tools/tool_dialog_fixture.h"
 
@@ -167,6 +168,42 @@ TEST_F(ExportDataTest, NoToTheFirstQuestionOpensNothing) {
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Copy records to a new file?"}));
     EXPECT_EQ(GuiDriver::messageBoxes()[0].title, "Copy");
     EXPECT_FALSE(xpp::test::GuiDriver::dialogTitled("Export Data"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportDataTest, SaveAsStartsInTheDataFolderShowingTheTargetEnginesFiles) {
+    start(makeQuantities("Q.DBF"));
+    // The data folder as the settings may give it: without its closing separator.
+    ASSERT_TRUE(inEditor([&] { zy::editorState()->cDirectory = data.path().string(); }));
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    auto d = openExport();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(click(*d, ">>"));
+    struct Case {
+        const char* engine;
+        std::vector<std::string> filters;
+    };
+    for (const Case& c :
+         {Case{"DBFNTX", {"*.DBF *.dbf", "DBF Files (*.DBF *.dbf)"}},
+          Case{"SDFDBE", {"*.SDF *.sdf", "SDF Files (*.SDF *.sdf)", "TXT Files (*.TXT *.txt)"}},
+          Case{"DELDBE", {"*.CSV *.csv", "CSV Files (*.CSV *.csv)", "TXT Files (*.TXT *.txt)"}}}) {
+        SCOPED_TRACE(c.engine);
+        const auto dbe = get<xpp::XbpComboBox>(*d, "DBE");
+        ASSERT_TRUE(inEditor([&] { dbe->sle()->setData(c.engine); }));
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextFileDialog({});  // cancelled: nothing is written
+        ASSERT_TRUE(click(*d, "Export"));
+        const auto dialogs = GuiDriver::fileDialogs();
+        ASSERT_FALSE(dialogs.empty());
+        EXPECT_TRUE(dialogs.back().save);
+        EXPECT_EQ(std::filesystem::path(dialogs.back().folder), data.path());
+        EXPECT_EQ(dialogs.back().filters, c.filters);
+    }
+    ASSERT_TRUE(closeDialog(*d, "Export Data"));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ TEST_F(ImportDataTest, ChosenFieldsOverAForScopeTwiceWithoutTheDeletedRecords) {
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(click(*d, "Import"));
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression"}));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression (For)"}));
     EXPECT_EQ(targetRows().size(), 5u);
     ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
 }

@@ -112,9 +112,10 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
         std::vector<std::string> answer;  // the save dialog's; empty: cancelled
         std::vector<std::string> boxes;
     };
-    for (const Case& c : {Case{"NAME + 1", "", {data.file("X.NTX")}, {"Can't evaluate expression"}},
-                          Case{"NAME", "NOSUCH > 1", {data.file("X.NTX")}, {"Can't evaluate expression"}},
-                          Case{"NAME", "", {}, {}}}) {
+    for (const Case& c :
+         {Case{"NAME + 1", "", {data.file("X.NTX")}, {"Can't evaluate expression (Key)"}},
+          Case{"NAME", "NOSUCH > 1", {data.file("X.NTX")}, {"Can't evaluate expression (For)"}},
+          Case{"NAME", "", {}, {}}}) {
         SCOPED_TRACE(c.key + " FOR " + c.forText);
         GuiDriver::clearMessageBoxes();
         ASSERT_TRUE(inEditor([&] {

@@ -103,7 +103,7 @@ TEST_F(MathFuncTest, NumericColumnCountsSumsAndAveragesTheScopeAndPutsThePointer
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(click(*d, "Calculate"));
     ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
-    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Can't evaluate expression");
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Can't evaluate expression (For)");
     setText(*d, "For", std::string(""));
     GuiDriver::answerNextMessageBox("No");
     ASSERT_TRUE(click(*d, "Calculate"));

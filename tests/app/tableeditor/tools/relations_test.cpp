@@ -1,10 +1,15 @@
 // "Add/Edit Relations" and the relation editor in a running editor: opened by Alt+E and the Utilities menu,
 // relations added, changed and deleted through the windows, and the children following the parent's browse.
+#include <filesystem>
+
 #include <QApplication>
 #include <QWidget>
 
+#include "app/common/error_sys.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 #include "tests/app/tableeditor/tools/relations_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -65,8 +70,9 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     choose(*e->oTables, 1);
     EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"CUSTOMER", "CUSTNO"}));
     submit(*e, "Create", false);
-    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression", "Can't evaluate expression",
-                                                    "No table selected", "No tag selected"}));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression (Link)",
+                                                    "Can't evaluate expression (Link)", "No table selected",
+                                                    "No tag selected"}));
     EXPECT_TRUE(GuiDriver::dialogTitled("Add Relation"));
     EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
     EXPECT_TRUE(relationsSet().empty());
@@ -490,6 +496,64 @@ TEST_F(RelationsTest, ARebuildOfAChildsOrdersKeepsTheParentsRelationToIt) {
     parentKey(xpp::KEY_DOWN);  // order 2, C001: Alice
     EXPECT_EQ(childRecord("CUSTOMER"), 2u);
     EXPECT_EQ(errors, 0);
+}
+
+// The relations in a program with its own error handler: a link that fails on some parent record.
+class LinkFailsLater : public RelationsTest {
+  public:
+    void TestBody() override {}
+    void run() {
+        SetUp();
+        GuiDriver::clearMessageBoxes();
+        zy::ErrorSys();
+        check();
+        TearDown();
+        xpp::errorBlock(previous);
+        xpp::setDefaultErrorBlock(xpp::Value());
+    }
+
+  private:
+    void check() {
+        startThree();
+        auto w = openRelations();
+        ASSERT_TRUE(w);
+        // Evaluates on orders 1 and 2, names no field from order 3 on. The parent's browse meets order 3 as
+        // soon as it paints its rows: the user is told then, once.
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        addRelation(*w, "IIF(ORDNO>2,CUSTNOX,CUSTNO)", 1, 2, false);
+        ASSERT_TRUE(closeDialog(*w, kTitle));
+        focusParent();
+        EXPECT_EQ(relatedRecord("CUSTOMER"), 3u);  // order 1: C002 Bob
+        parentKey(xpp::KEY_DOWN);
+        EXPECT_EQ(relatedRecord("CUSTOMER"), 2u);  // order 2: C001 Alice
+        parentKey(xpp::KEY_DOWN);
+        EXPECT_EQ(relatedRecord("CUSTOMER"), 0u);  // order 3: no record
+        parentKey(xpp::KEY_DOWN);
+        EXPECT_EQ(relatedRecord("CUSTOMER"), 0u);
+        parentKey(xpp::KEY_UP);
+        parentKey(xpp::KEY_UP);
+        EXPECT_EQ(relatedRecord("CUSTOMER"), 2u);
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+        const auto boxes = GuiDriver::messageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.substr(0, 45), "Can't evaluate expression (Link) on record 3:");
+        EXPECT_TRUE(editor->running());
+    }
+
+    xpp::Value previous = xpp::errorBlock();
+};
+
+ZY_CHILD_CHECK(relation_link_fails_later) {
+    LinkFailsLater t;
+    t.run();
+}
+
+TEST(RelationLinkTest, ALinkThatFailsOnALaterParentRecordLeavesTheChildOnNoRecordAndIsToldOnce) {
+    zytest::TempDir dir;
+    EXPECT_EQ(zytest::runChild("relation_link_fails_later", dir.path().string()), 0)
+        << zytest::readBytes(dir.file("child.err"));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("XPPERROR.LOG")));
 }
 
 }  // namespace
