@@ -161,9 +161,11 @@ void XbpBrowse::settle(int want) {
     int cursor = int(back) + 1;
     auto fill = [&] {
         rows_.clear();
+        rowIds_.clear();
         for (;;) {
             rows_.emplace_back();
             evalRow(rows_.back());
+            rowIds_.push_back(phyPosBlock.isBlock() ? phyPosBlock() : Value());
             if (int(rows_.size()) >= rowCount_ || skip(1) != 1) break;
         }
         return int(rows_.size());
@@ -182,6 +184,19 @@ void XbpBrowse::settle(int want) {
     skip(cursor - n);
     rowPos_ = cursor;
     dirtyAll_ = dirtyCurrent_ = false;
+    stored_ = false;
+}
+
+void XbpBrowse::leaveCell() {
+    hilite(false);
+    if (stored_) settle(rowPos_);
+}
+
+int XbpBrowse::rowOf(const Value& id) const {
+    if (id.isNil()) return 0;
+    for (std::size_t i = 0; i < rowIds_.size(); ++i)
+        if (rowIds_[i].isNumber() && id.isNumber() ? rowIds_[i].num() == id.num() : false) return int(i) + 1;
+    return 0;
 }
 
 const XbpColumn::CellData* XbpBrowse::cellData(int nRow, int nCol) const {
@@ -375,7 +390,7 @@ XbpBrowse& XbpBrowse::refreshAll() {
 
 XbpBrowse& XbpBrowse::refreshCurrent() {
     if (status() != XBP_STAT_CREATE) return *this;
-    if (rowPos_ >= 1 && rowPos_ <= int(rows_.size())) {
+    if (!stored_ && rowPos_ >= 1 && rowPos_ <= int(rows_.size())) {
         evalRow(rows_[rowPos_ - 1]);
         for (auto& c : columns_) c->refreshRows(rowPos_, rowPos_);
         hilite(true);
@@ -391,7 +406,7 @@ XbpBrowse& XbpBrowse::forceStable() {
 }
 
 XbpBrowse& XbpBrowse::down() {
-    hilite(false);
+    leaveCell();
     hitTop_ = false;
     hitBottom_ = skip(1) != 1;
     settle(hitBottom_ ? rowPos_ : rowPos_ + 1);
@@ -400,7 +415,7 @@ XbpBrowse& XbpBrowse::down() {
 }
 
 XbpBrowse& XbpBrowse::up() {
-    hilite(false);
+    leaveCell();
     hitBottom_ = false;
     hitTop_ = skip(-1) != -1;
     settle(hitTop_ ? rowPos_ : rowPos_ - 1);
@@ -409,7 +424,7 @@ XbpBrowse& XbpBrowse::up() {
 }
 
 XbpBrowse& XbpBrowse::pageDown() {
-    hilite(false);
+    leaveCell();
     hitTop_ = false;
     const long moved = skip(rowCount_);
     hitBottom_ = moved < rowCount_;
@@ -419,7 +434,7 @@ XbpBrowse& XbpBrowse::pageDown() {
 }
 
 XbpBrowse& XbpBrowse::pageUp() {
-    hilite(false);
+    leaveCell();
     hitBottom_ = false;
     const long moved = -skip(-rowCount_);
     hitTop_ = moved < rowCount_;
@@ -429,7 +444,7 @@ XbpBrowse& XbpBrowse::pageUp() {
 }
 
 XbpBrowse& XbpBrowse::goTop() {
-    hilite(false);
+    leaveCell();
     if (goTopBlock.isBlock()) goTopBlock();
     hitTop_ = true;
     hitBottom_ = false;
@@ -439,7 +454,7 @@ XbpBrowse& XbpBrowse::goTop() {
 }
 
 XbpBrowse& XbpBrowse::goBottom() {
-    hilite(false);
+    leaveCell();
     if (goBottomBlock.isBlock()) goBottomBlock();
     hitBottom_ = true;
     hitTop_ = false;
@@ -449,7 +464,7 @@ XbpBrowse& XbpBrowse::goBottom() {
 }
 
 XbpBrowse& XbpBrowse::goPosition(double n) {
-    hilite(false);
+    leaveCell();
     if (goPosBlock.isBlock()) goPosBlock(Value(n));
     hitTop_ = hitBottom_ = false;
     settle(1);
@@ -459,7 +474,7 @@ XbpBrowse& XbpBrowse::goPosition(double n) {
 
 bool XbpBrowse::setColPos(int n) {
     if (n < 1 || n > colCount()) return false;
-    hilite(false);
+    leaveCell();
     colPos_ = n;
     afterMove();
     return true;
@@ -488,7 +503,7 @@ XbpBrowse& XbpBrowse::lastColumn() {
 // The view moves one column; the cursor moves with it where it stands in the scrolling part.
 XbpBrowse& XbpBrowse::panLeft() {
     if (firstScroll_ > frozen_ + 1) {
-        hilite(false);
+        leaveCell();
         --firstScroll_;
         if (colPos_ > firstScroll_) --colPos_;
         afterMove();
@@ -498,7 +513,7 @@ XbpBrowse& XbpBrowse::panLeft() {
 
 XbpBrowse& XbpBrowse::panRight() {
     if (firstScroll_ < colCount()) {
-        hilite(false);
+        leaveCell();
         ++firstScroll_;
         if (colPos_ > frozen_) colPos_ = std::clamp(colPos_ + 1, firstScroll_, colCount());
         afterMove();
@@ -507,7 +522,7 @@ XbpBrowse& XbpBrowse::panRight() {
 }
 
 XbpBrowse& XbpBrowse::panHome() {
-    hilite(false);
+    leaveCell();
     firstScroll_ = frozen_ + 1;
     if (colPos_ > frozen_) colPos_ = firstScroll_;
     afterMove();
@@ -522,7 +537,14 @@ XbpBrowse& XbpBrowse::panEnd() {
 void XbpBrowse::moveCursorTo(int nRow, int nCol) {
     if (nRow < 1 || nRow > int(rows_.size()) || nCol < 1 || nCol > colCount()) return;
     if (nRow == rowPos_ && nCol == colPos_) return;
+    // The click aimed at the record its row showed; a write on leaving the cell may move the rows.
+    const Value target = nRow <= int(rowIds_.size()) ? rowIds_[std::size_t(nRow - 1)] : Value();
     hilite(false);
+    if (stored_) {
+        settle(rowPos_);
+        const int now = rowOf(target);
+        nRow = now > 0 ? now : rowPos_;  // gone from view: the cursor stays on the edited record
+    }
     skip(nRow - rowPos_);
     rowPos_ = nRow;
     colPos_ = nCol;
@@ -605,7 +627,7 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
         }
         case EVENT_BROWSE_HSCROLL:
             if (mp1.isNumber()) {
-                hilite(false);
+                leaveCell();
                 firstScroll_ = std::clamp(int(mp1.num()), frozen_ + 1, std::max(frozen_ + 1, colCount()));
                 if (colPos_ > frozen_ && colPos_ < firstScroll_) colPos_ = firstScroll_;
                 afterMove();

@@ -104,6 +104,11 @@ class XbpBrowse : public XbpWindow {
     // forceStable stabilises now. The browse stabilises by itself after each move.
     XbpBrowse& refreshAll();
     XbpBrowse& refreshCurrent();
+    // Tells the browse that a column has just written the cursor's record: its place among the rows (in the
+    // order, the scope or the filter the blocks follow) may have changed. Before the cursor leaves the cell
+    // the rows are read again around that record, so that every later move, click and write acts on the
+    // record that its row shows.
+    void recordStored() { stored_ = true; }
     XbpBrowse& forceStable();
     bool stable() const { return !dirtyAll_ && !dirtyCurrent_; }
 
@@ -156,9 +161,15 @@ class XbpBrowse : public XbpWindow {
     void stabilize();
     void afterMove();
     void moveCursorTo(int nRow, int nCol);
+    // Leaves the cursor's cell (the column may store its edit), then rereads the rows around the cursor's
+    // record when it was written.
+    void leaveCell();
+    // The visible row that shows the record `id` (phyPosBlock), 0 when none does.
+    int rowOf(const Value& id) const;
 
     std::vector<XbpColumnRef> columns_;
     std::vector<std::vector<XbpColumn::CellData>> rows_;
+    std::vector<Value> rowIds_;  // phyPosBlock of each row in rows_ (NIL without the block)
     int rowPos_ = 1;
     int colPos_ = 1;
     int frozen_ = 0;
@@ -170,6 +181,7 @@ class XbpBrowse : public XbpWindow {
     bool dirtyAll_ = true, dirtyCurrent_ = false;
     bool hitTop_ = false, hitBottom_ = false;
     bool settling_ = false;
+    bool stored_ = false;
 };
 
 }  // namespace xpp
