@@ -47,7 +47,9 @@ QWidget* XbpBrowse::createWidget(QWidget* qtParent) {
                 post(EVENT_BROWSE_VSTEP, -1, true);
                 break;
             case QAbstractSlider::SliderMove:
-                if (soft) post(EVENT_BROWSE_THUMB, v->sliderPosition());
+                // While the thumb is dragged the rows follow it only with soft tracking; a move without a
+                // drag (the wheel over the bar) is done at once, so the rows follow the thumb.
+                if (soft || !v->isSliderDown()) post(EVENT_BROWSE_THUMB, v->sliderPosition());
                 break;
             default:
                 break;
@@ -56,6 +58,7 @@ QWidget* XbpBrowse::createWidget(QWidget* qtParent) {
     QObject::connect(v, &QScrollBar::sliderReleased, f, [post, v, soft] {
         if (!soft) post(EVENT_BROWSE_THUMB, v->sliderPosition());
     });
+    f->onWheelRows = [post](int rows) { post(EVENT_BROWSE_WHEEL, rows); };
     QScrollBar* h = f->hbar();
     QObject::connect(h, &QScrollBar::actionTriggered, f,
                      [post, h](int) { post(EVENT_BROWSE_HSCROLL, h->sliderPosition()); });
@@ -625,6 +628,13 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
                 forward ? down() : up();
             break;
         }
+        case EVENT_BROWSE_WHEEL:
+            // The wheel over the rows moves the cursor as the arrow keys do, one row at a time.
+            for (int n = numberOr(mp1, 0); n != 0; n += n > 0 ? -1 : 1) {
+                n > 0 ? down() : up();
+                if (n > 0 ? hitBottom_ : hitTop_) break;
+            }
+            break;
         case EVENT_BROWSE_HSCROLL:
             if (mp1.isNumber()) {
                 leaveCell();

@@ -28,6 +28,7 @@ enum BrowseEvent : int {
     EVENT_BROWSE_HSCROLL = 1048702,  // mp1 = first scrolling column shown
     EVENT_BROWSE_CLICK = 1048703,    // mp1 = visible row, mp2 = column number; a click on a cell
     EVENT_BROWSE_DBLCLICK = 1048704,
+    EVENT_BROWSE_WHEEL = 1048705,  // mp1 = rows the wheel turned over the rows (+ down, - up)
 };
 
 class XbpBrowse : public XbpWindow {
