@@ -6,6 +6,7 @@
 
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_browse_widgets.h"
+#include "platform/sys/events.h"
 
 namespace xpp {
 
@@ -403,6 +404,11 @@ XbpBrowse& XbpBrowse::refreshCurrent() {
     return *this;
 }
 
+void XbpBrowse::refreshLater() {
+    if (refreshAsked_ || status() != XBP_STAT_CREATE) return;
+    refreshAsked_ = postAppEvent(EVENT_BROWSE_REFRESH, {}, {}, self<XbpBrowse>());
+}
+
 XbpBrowse& XbpBrowse::forceStable() {
     if (status() == XBP_STAT_CREATE && (dirtyAll_ || dirtyCurrent_)) refreshAll();
     return *this;
@@ -628,6 +634,10 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
                 forward ? down() : up();
             break;
         }
+        case EVENT_BROWSE_REFRESH:
+            refreshAsked_ = false;
+            if (status() == XBP_STAT_CREATE) refreshAll().forceStable();
+            break;
         case EVENT_BROWSE_WHEEL:
             // The wheel over the rows moves the cursor as the arrow keys do, one row at a time.
             for (int n = numberOr(mp1, 0); n != 0; n += n > 0 ? -1 : 1) {

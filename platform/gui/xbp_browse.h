@@ -28,7 +28,8 @@ enum BrowseEvent : int {
     EVENT_BROWSE_HSCROLL = 1048702,  // mp1 = first scrolling column shown
     EVENT_BROWSE_CLICK = 1048703,    // mp1 = visible row, mp2 = column number; a click on a cell
     EVENT_BROWSE_DBLCLICK = 1048704,
-    EVENT_BROWSE_WHEEL = 1048705,  // mp1 = rows the wheel turned over the rows (+ down, - up)
+    EVENT_BROWSE_WHEEL = 1048705,    // mp1 = rows the wheel turned over the rows (+ down, - up)
+    EVENT_BROWSE_REFRESH = 1048706,  // refreshAll and forceStable, asked for by refreshLater
 };
 
 class XbpBrowse : public XbpWindow {
@@ -111,6 +112,10 @@ class XbpBrowse : public XbpWindow {
     // record that its row shows.
     void recordStored() { stored_ = true; }
     XbpBrowse& forceStable();
+    // Rereads every row once the owner thread handles its next events: for a source that changed in the
+    // middle of work that must not be disturbed (records appended one by one). Asking again before then
+    // adds nothing.
+    void refreshLater();
     bool stable() const { return !dirtyAll_ && !dirtyCurrent_; }
 
     bool disable() override;
@@ -183,6 +188,7 @@ class XbpBrowse : public XbpWindow {
     bool hitTop_ = false, hitBottom_ = false;
     bool settling_ = false;
     bool stored_ = false;
+    bool refreshAsked_ = false;
 };
 
 }  // namespace xpp
