@@ -109,7 +109,7 @@ void XbpBrowseDialog::notify(int nEvent, int code, const xpp::Value&) {
     if (nEvent != xpp::EVENT_DB_NOTIFY) return;
     UpdateStatus();
     // Records appended by a command (an import, among others) show once the command is done.
-    if (code == xpp::NOTIFY_RECORD_APPENDED || code == xpp::NOTIFY_TABLE_CHANGED)
+    if (code == xpp::NOTIFY_RECORD_APPENDED)
         if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(FirstBrowse(*this))) b->refreshLater();
 }
 
