@@ -277,6 +277,17 @@ void XbpBrowse::layout() {
         };
         while (firstScroll_ < colPos_ && !fits()) ++firstScroll_;
     }
+    // Room left on the right (the browse was made wider) brings back the columns scrolled out on the left.
+    {
+        int frozenW = 0, restW = 0;
+        for (int i = 1; i <= frozen_; ++i) frozenW += columns_[i - 1]->width();
+        for (int i = firstScroll_; i <= colCount(); ++i) restW += columns_[i - 1]->width();
+        while (firstScroll_ > frozen_ + 1 &&
+               frozenW + restW + columns_[firstScroll_ - 2]->width() <= host.width) {
+            --firstScroll_;
+            restW += columns_[firstScroll_ - 1]->width();
+        }
+    }
     int x = 0;
     lastShown_ = 0;
     int total = 0;

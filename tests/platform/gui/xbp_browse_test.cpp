@@ -174,6 +174,23 @@ TEST(XbpBrowseTest, TheWheelMovesTheRowsAsTheArrowsDoAndOverTheScrollBarTheRowsF
     EXPECT_GT(t.src.pos, 0);
 }
 
+TEST(XbpBrowseTest, ColumnsScrolledOutOnTheLeftComeBackWhenTheBrowseIsMadeWideEnough) {
+    ArrayBrowse t(10);
+    auto& b = *t.browse;
+    for (int i = 1; i <= 3; ++i)
+        b.addColumn(textColumn(
+            b.self<XbpBrowse>(), "Wide" + std::to_string(i), [] { return Value("w"); }, 200));
+    b.refreshAll();
+    ASSERT_TRUE(D::pressKey(b, KEY_END));
+    ASSERT_TRUE(D::pumpUntil([&] { return b.colPos() == 5; }));
+    ASSERT_GT(b.firstCol(), 1);
+    b.setSize({1000, 320});
+    b.refreshAll();
+    EXPECT_EQ(b.firstCol(), 1);
+    EXPECT_EQ(b.lastCol(), 5);
+    EXPECT_EQ(b.colPos(), 5);
+}
+
 TEST(XbpBrowseTest, ClickMovesTheCursorAndDoubleClickSelectsTheRow) {
     ArrayBrowse t(30);
     auto& b = *t.browse;
