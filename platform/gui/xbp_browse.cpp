@@ -260,10 +260,19 @@ void XbpBrowse::measure() {
 }
 
 void XbpBrowse::layout() {
-    const Size host = queryWidget(Size{}, [](QWidget* w) {
-        QWidget* h = frameOf(w)->host();
-        return Size{h->width(), h->height()};
-    });
+    const auto hostSize = [this] {
+        return queryWidget(Size{}, [](QWidget* w) {
+            QWidget* h = frameOf(w)->host();
+            return Size{h->width(), h->height()};
+        });
+    };
+    // The horizontal bar is set first: it takes its height from the columns' room, and a column placed
+    // over it would hide its footing there.
+    int total = 0;
+    for (const auto& c : columns_) total += c->width();
+    const bool needH = hScroll && total > hostSize().width && colCount() > frozen_;
+    withWidget([&](QWidget* w) { frameOf(w)->setBars(vScroll, needH); });
+    const Size host = hostSize();
     // Keep the cursor's column in view.
     firstScroll_ = std::max(firstScroll_, frozen_ + 1);
     if (colPos_ > frozen_) {
@@ -290,10 +299,8 @@ void XbpBrowse::layout() {
     }
     int x = 0;
     lastShown_ = 0;
-    int total = 0;
     for (int i = 1; i <= colCount(); ++i) {
         auto& c = columns_[i - 1];
-        total += c->width();
         const bool inView = (i <= frozen_ || i >= firstScroll_) && x < host.width;
         if (!inView) {
             if (c->placedVisible_) c->hide();
@@ -314,12 +321,10 @@ void XbpBrowse::layout() {
         lastShown_ = i;
         x += c->width();
     }
-    const bool needH = hScroll && total > host.width && colCount() > frozen_;
     const int nScroll = colCount() - frozen_;
     const int first = firstScroll_;
     withWidget([&](QWidget* w) {
         auto* f = frameOf(w);
-        f->setBars(vScroll, needH);
         f->hbar()->setRange(frozen_ + 1, std::max(frozen_ + 1, frozen_ + nScroll));
         f->hbar()->setValue(first);
     });

@@ -191,6 +191,18 @@ TEST(XbpBrowseTest, ColumnsScrolledOutOnTheLeftComeBackWhenTheBrowseIsMadeWideEn
     EXPECT_EQ(b.colPos(), 5);
 }
 
+TEST(XbpBrowseTest, TheHorizontalBarTakesItsRoomFromTheColumnsAndCoversNone) {
+    ArrayBrowse t(10);
+    auto& b = *t.browse;
+    const int before = guiCall([&] { return b.childContainer()->height(); });
+    // Made narrower than its columns: the bar shows, and every column ends above it.
+    b.setSize({200, 320});
+    D::settle();
+    const int host = guiCall([&] { return b.childContainer()->height(); });
+    ASSERT_LT(host, before);
+    for (int i = 1; i <= b.lastCol(); ++i) EXPECT_EQ(b.getColumn(i)->currentSize().height, host) << i;
+}
+
 TEST(XbpBrowseTest, ClickMovesTheCursorAndDoubleClickSelectsTheRow) {
     ArrayBrowse t(30);
     auto& b = *t.browse;
