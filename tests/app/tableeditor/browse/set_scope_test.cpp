@@ -245,3 +245,34 @@ TEST_F(SetScopeOnPeopleTest, TheTypedTextBoundsTheOrderAsAPrefixAtBothEnds) {
         editor.reset();
     }
 }
+
+namespace {
+
+using SetFilterWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
+
+TEST_F(SetFilterWithProgramHandlerTest,
+       AFilterFailingOnALaterRecordIsRemovedWithAMessageAndTheProgramRunsOn) {
+    start(makeNames("T.DBF", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
+    startSecond();
+    const std::string before = zytest::readBytes(data.file("T.DBF"));
+    auto d = openDialog(kF6, kTitle);
+    ASSERT_TRUE(d);
+    auto box = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Filter:");
+    ASSERT_TRUE(box && GuiDriver::click(*box) && inEditor([] {}));
+    auto filter = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), "Filter");
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return filter->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::typeText(*filter, "IIF(RECNO()>5,'x',.T.)"));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Set"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text,
+              "Can't evaluate expression: the filter fails on record 6 and is removed");
+    std::string left = "?";
+    ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
+    EXPECT_EQ(left, "");
+    expectEverythingRuns();
+    EXPECT_EQ(zytest::readBytes(data.file("T.DBF")), before);
+}
+
+}  // namespace
