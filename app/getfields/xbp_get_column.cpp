@@ -3,6 +3,7 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
@@ -79,6 +80,10 @@ void XbpGetColumn::Unlink() {
     if (xbpGet) xbpGet->dataLink = xpp::Value();
 }
 
+void XbpGetColumn::editorOpened() {
+    if (auto sle = std::dynamic_pointer_cast<xpp::XbpSle>(editorWindow())) sle->setMarked({1, 1});
+}
+
 void XbpGetColumn::focusEditor() {
     xpp::setAppFocus(editorWindow());
 }
@@ -133,7 +138,7 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         editorData().setData();                   // loads through the data link; the editor is then unchanged
         editor->show();
         focusEditor();
-        if (auto sle = std::dynamic_pointer_cast<xpp::XbpSle>(editor)) sle->setMarked({1, 1});
+        editorOpened();
         if (nFirstKey) {
             clearEditor();
             xpp::postAppEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {}, editor);
@@ -153,11 +158,13 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
         } else {
             if (auto editor = editorWindow()) {
                 if (xbpGet && xbpGet->badDate()) {
-                    // An impossible date is never stored: back to the loaded value.
+                    // An impossible date is never stored: back to the loaded value, and the user is told.
                     xbpGet->Undo();
+                    xpp::msgBox("Illegal data");
                 } else if (editorData().changed()) {
                     editorData().getData();
                     XbpColumn::refreshRows(nRowPos, nRowPos);
+                    if (auto b = browser()) b->recordStored();
                 }
                 editor->hide();
                 Unlink();

@@ -76,6 +76,9 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     virtual xpp::DataBound& editorData() const { return *xbpGet; }
     virtual void clearEditor() { xbpGet->Clear(); }
     virtual void focusEditor();
+    // The editor has just been loaded with the cell's value and shown: an entry field puts its cursor before
+    // the first character with nothing marked.
+    virtual void editorOpened();
     // Detaches the editor from the column, destroys and drops it (when there is one).
     virtual void releaseEditor();
 

@@ -82,6 +82,7 @@ void XbpMleColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
         } else if (active() && MemoDlg && MemoDlg->changed()) {
             MemoDlg->getData();
             XbpColumn::refreshRows(nRowPos, nRowPos);
+            if (auto b = browser()) b->recordStored();
         }
         XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
     } catch (const xpp::BreakException&) {

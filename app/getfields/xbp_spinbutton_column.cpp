@@ -19,9 +19,16 @@ void XbpSpinbuttonColumn::createXbp() {
     spinbutton = std::move(spin);
 }
 
+namespace {
+constexpr int kCtrlA = 1;  // select all
+}  // namespace
+
 void XbpSpinbuttonColumn::clearEditor() {
-    constexpr int kCtrlA = 1;  // select all
     spinbutton->clear();
+    spinbutton->applyKey(kCtrlA);
+}
+
+void XbpSpinbuttonColumn::editorOpened() {
     spinbutton->applyKey(kCtrlA);
 }
 

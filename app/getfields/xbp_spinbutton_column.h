@@ -30,6 +30,8 @@ class XbpSpinbuttonColumn : public XbpGetColumn {
     xpp::DataBound& editorData() const override { return *spinbutton; }
     // The spin button goes to its lower limit with its whole text marked, so the first key typed replaces it.
     void clearEditor() override;
+    // The whole number is marked, so that the first digit typed replaces it however the cell was reached.
+    void editorOpened() override;
     void releaseEditor() override;
 
     std::pair<std::int64_t, std::int64_t> aMinMax{0, 99999};

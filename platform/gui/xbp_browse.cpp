@@ -6,6 +6,7 @@
 
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_browse_widgets.h"
+#include "platform/sys/events.h"
 
 namespace xpp {
 
@@ -47,7 +48,9 @@ QWidget* XbpBrowse::createWidget(QWidget* qtParent) {
                 post(EVENT_BROWSE_VSTEP, -1, true);
                 break;
             case QAbstractSlider::SliderMove:
-                if (soft) post(EVENT_BROWSE_THUMB, v->sliderPosition());
+                // While the thumb is dragged the rows follow it only with soft tracking; a move without a
+                // drag (the wheel over the bar) is done at once, so the rows follow the thumb.
+                if (soft || !v->isSliderDown()) post(EVENT_BROWSE_THUMB, v->sliderPosition());
                 break;
             default:
                 break;
@@ -56,6 +59,7 @@ QWidget* XbpBrowse::createWidget(QWidget* qtParent) {
     QObject::connect(v, &QScrollBar::sliderReleased, f, [post, v, soft] {
         if (!soft) post(EVENT_BROWSE_THUMB, v->sliderPosition());
     });
+    f->onWheelRows = [post](int rows) { post(EVENT_BROWSE_WHEEL, rows); };
     QScrollBar* h = f->hbar();
     QObject::connect(h, &QScrollBar::actionTriggered, f,
                      [post, h](int) { post(EVENT_BROWSE_HSCROLL, h->sliderPosition()); });
@@ -161,9 +165,11 @@ void XbpBrowse::settle(int want) {
     int cursor = int(back) + 1;
     auto fill = [&] {
         rows_.clear();
+        rowIds_.clear();
         for (;;) {
             rows_.emplace_back();
             evalRow(rows_.back());
+            rowIds_.push_back(phyPosBlock.isBlock() ? phyPosBlock() : Value());
             if (int(rows_.size()) >= rowCount_ || skip(1) != 1) break;
         }
         return int(rows_.size());
@@ -182,6 +188,19 @@ void XbpBrowse::settle(int want) {
     skip(cursor - n);
     rowPos_ = cursor;
     dirtyAll_ = dirtyCurrent_ = false;
+    stored_ = false;
+}
+
+void XbpBrowse::leaveCell() {
+    hilite(false);
+    if (stored_) settle(rowPos_);
+}
+
+int XbpBrowse::rowOf(const Value& id) const {
+    if (id.isNil()) return 0;
+    for (std::size_t i = 0; i < rowIds_.size(); ++i)
+        if (rowIds_[i].isNumber() && id.isNumber() ? rowIds_[i].num() == id.num() : false) return int(i) + 1;
+    return 0;
 }
 
 const XbpColumn::CellData* XbpBrowse::cellData(int nRow, int nCol) const {
@@ -241,10 +260,19 @@ void XbpBrowse::measure() {
 }
 
 void XbpBrowse::layout() {
-    const Size host = queryWidget(Size{}, [](QWidget* w) {
-        QWidget* h = frameOf(w)->host();
-        return Size{h->width(), h->height()};
-    });
+    const auto hostSize = [this] {
+        return queryWidget(Size{}, [](QWidget* w) {
+            QWidget* h = frameOf(w)->host();
+            return Size{h->width(), h->height()};
+        });
+    };
+    // The horizontal bar is set first: it takes its height from the columns' room, and a column placed
+    // over it would hide its footing there.
+    int total = 0;
+    for (const auto& c : columns_) total += c->width();
+    const bool needH = hScroll && total > hostSize().width && colCount() > frozen_;
+    withWidget([&](QWidget* w) { frameOf(w)->setBars(vScroll, needH); });
+    const Size host = hostSize();
     // Keep the cursor's column in view.
     firstScroll_ = std::max(firstScroll_, frozen_ + 1);
     if (colPos_ > frozen_) {
@@ -258,12 +286,21 @@ void XbpBrowse::layout() {
         };
         while (firstScroll_ < colPos_ && !fits()) ++firstScroll_;
     }
+    // Room left on the right (the browse was made wider) brings back the columns scrolled out on the left.
+    {
+        int frozenW = 0, restW = 0;
+        for (int i = 1; i <= frozen_; ++i) frozenW += columns_[i - 1]->width();
+        for (int i = firstScroll_; i <= colCount(); ++i) restW += columns_[i - 1]->width();
+        while (firstScroll_ > frozen_ + 1 &&
+               frozenW + restW + columns_[firstScroll_ - 2]->width() <= host.width) {
+            --firstScroll_;
+            restW += columns_[firstScroll_ - 1]->width();
+        }
+    }
     int x = 0;
     lastShown_ = 0;
-    int total = 0;
     for (int i = 1; i <= colCount(); ++i) {
         auto& c = columns_[i - 1];
-        total += c->width();
         const bool inView = (i <= frozen_ || i >= firstScroll_) && x < host.width;
         if (!inView) {
             if (c->placedVisible_) c->hide();
@@ -284,12 +321,10 @@ void XbpBrowse::layout() {
         lastShown_ = i;
         x += c->width();
     }
-    const bool needH = hScroll && total > host.width && colCount() > frozen_;
     const int nScroll = colCount() - frozen_;
     const int first = firstScroll_;
     withWidget([&](QWidget* w) {
         auto* f = frameOf(w);
-        f->setBars(vScroll, needH);
         f->hbar()->setRange(frozen_ + 1, std::max(frozen_ + 1, frozen_ + nScroll));
         f->hbar()->setValue(first);
     });
@@ -375,7 +410,7 @@ XbpBrowse& XbpBrowse::refreshAll() {
 
 XbpBrowse& XbpBrowse::refreshCurrent() {
     if (status() != XBP_STAT_CREATE) return *this;
-    if (rowPos_ >= 1 && rowPos_ <= int(rows_.size())) {
+    if (!stored_ && rowPos_ >= 1 && rowPos_ <= int(rows_.size())) {
         evalRow(rows_[rowPos_ - 1]);
         for (auto& c : columns_) c->refreshRows(rowPos_, rowPos_);
         hilite(true);
@@ -385,13 +420,18 @@ XbpBrowse& XbpBrowse::refreshCurrent() {
     return *this;
 }
 
+void XbpBrowse::refreshLater() {
+    if (refreshAsked_ || status() != XBP_STAT_CREATE) return;
+    refreshAsked_ = postAppEvent(EVENT_BROWSE_REFRESH, {}, {}, self<XbpBrowse>());
+}
+
 XbpBrowse& XbpBrowse::forceStable() {
     if (status() == XBP_STAT_CREATE && (dirtyAll_ || dirtyCurrent_)) refreshAll();
     return *this;
 }
 
 XbpBrowse& XbpBrowse::down() {
-    hilite(false);
+    leaveCell();
     hitTop_ = false;
     hitBottom_ = skip(1) != 1;
     settle(hitBottom_ ? rowPos_ : rowPos_ + 1);
@@ -400,7 +440,7 @@ XbpBrowse& XbpBrowse::down() {
 }
 
 XbpBrowse& XbpBrowse::up() {
-    hilite(false);
+    leaveCell();
     hitBottom_ = false;
     hitTop_ = skip(-1) != -1;
     settle(hitTop_ ? rowPos_ : rowPos_ - 1);
@@ -409,7 +449,7 @@ XbpBrowse& XbpBrowse::up() {
 }
 
 XbpBrowse& XbpBrowse::pageDown() {
-    hilite(false);
+    leaveCell();
     hitTop_ = false;
     const long moved = skip(rowCount_);
     hitBottom_ = moved < rowCount_;
@@ -419,7 +459,7 @@ XbpBrowse& XbpBrowse::pageDown() {
 }
 
 XbpBrowse& XbpBrowse::pageUp() {
-    hilite(false);
+    leaveCell();
     hitBottom_ = false;
     const long moved = -skip(-rowCount_);
     hitTop_ = moved < rowCount_;
@@ -429,7 +469,7 @@ XbpBrowse& XbpBrowse::pageUp() {
 }
 
 XbpBrowse& XbpBrowse::goTop() {
-    hilite(false);
+    leaveCell();
     if (goTopBlock.isBlock()) goTopBlock();
     hitTop_ = true;
     hitBottom_ = false;
@@ -439,7 +479,7 @@ XbpBrowse& XbpBrowse::goTop() {
 }
 
 XbpBrowse& XbpBrowse::goBottom() {
-    hilite(false);
+    leaveCell();
     if (goBottomBlock.isBlock()) goBottomBlock();
     hitBottom_ = true;
     hitTop_ = false;
@@ -449,7 +489,7 @@ XbpBrowse& XbpBrowse::goBottom() {
 }
 
 XbpBrowse& XbpBrowse::goPosition(double n) {
-    hilite(false);
+    leaveCell();
     if (goPosBlock.isBlock()) goPosBlock(Value(n));
     hitTop_ = hitBottom_ = false;
     settle(1);
@@ -459,7 +499,7 @@ XbpBrowse& XbpBrowse::goPosition(double n) {
 
 bool XbpBrowse::setColPos(int n) {
     if (n < 1 || n > colCount()) return false;
-    hilite(false);
+    leaveCell();
     colPos_ = n;
     afterMove();
     return true;
@@ -488,7 +528,7 @@ XbpBrowse& XbpBrowse::lastColumn() {
 // The view moves one column; the cursor moves with it where it stands in the scrolling part.
 XbpBrowse& XbpBrowse::panLeft() {
     if (firstScroll_ > frozen_ + 1) {
-        hilite(false);
+        leaveCell();
         --firstScroll_;
         if (colPos_ > firstScroll_) --colPos_;
         afterMove();
@@ -498,7 +538,7 @@ XbpBrowse& XbpBrowse::panLeft() {
 
 XbpBrowse& XbpBrowse::panRight() {
     if (firstScroll_ < colCount()) {
-        hilite(false);
+        leaveCell();
         ++firstScroll_;
         if (colPos_ > frozen_) colPos_ = std::clamp(colPos_ + 1, firstScroll_, colCount());
         afterMove();
@@ -507,7 +547,7 @@ XbpBrowse& XbpBrowse::panRight() {
 }
 
 XbpBrowse& XbpBrowse::panHome() {
-    hilite(false);
+    leaveCell();
     firstScroll_ = frozen_ + 1;
     if (colPos_ > frozen_) colPos_ = firstScroll_;
     afterMove();
@@ -522,7 +562,14 @@ XbpBrowse& XbpBrowse::panEnd() {
 void XbpBrowse::moveCursorTo(int nRow, int nCol) {
     if (nRow < 1 || nRow > int(rows_.size()) || nCol < 1 || nCol > colCount()) return;
     if (nRow == rowPos_ && nCol == colPos_) return;
+    // The click aimed at the record its row showed; a write on leaving the cell may move the rows.
+    const Value target = nRow <= int(rowIds_.size()) ? rowIds_[std::size_t(nRow - 1)] : Value();
     hilite(false);
+    if (stored_) {
+        settle(rowPos_);
+        const int now = rowOf(target);
+        nRow = now > 0 ? now : rowPos_;  // gone from view: the cursor stays on the edited record
+    }
     skip(nRow - rowPos_);
     rowPos_ = nRow;
     colPos_ = nCol;
@@ -603,9 +650,20 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
                 forward ? down() : up();
             break;
         }
+        case EVENT_BROWSE_REFRESH:
+            refreshAsked_ = false;
+            if (status() == XBP_STAT_CREATE) refreshAll().forceStable();
+            break;
+        case EVENT_BROWSE_WHEEL:
+            // The wheel over the rows moves the cursor as the arrow keys do, one row at a time.
+            for (int n = numberOr(mp1, 0); n != 0; n += n > 0 ? -1 : 1) {
+                n > 0 ? down() : up();
+                if (n > 0 ? hitBottom_ : hitTop_) break;
+            }
+            break;
         case EVENT_BROWSE_HSCROLL:
             if (mp1.isNumber()) {
-                hilite(false);
+                leaveCell();
                 firstScroll_ = std::clamp(int(mp1.num()), frozen_ + 1, std::max(frozen_ + 1, colCount()));
                 if (colPos_ > frozen_ && colPos_ < firstScroll_) colPos_ = firstScroll_;
                 afterMove();

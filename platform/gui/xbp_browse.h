@@ -28,6 +28,8 @@ enum BrowseEvent : int {
     EVENT_BROWSE_HSCROLL = 1048702,  // mp1 = first scrolling column shown
     EVENT_BROWSE_CLICK = 1048703,    // mp1 = visible row, mp2 = column number; a click on a cell
     EVENT_BROWSE_DBLCLICK = 1048704,
+    EVENT_BROWSE_WHEEL = 1048705,    // mp1 = rows the wheel turned over the rows (+ down, - up)
+    EVENT_BROWSE_REFRESH = 1048706,  // refreshAll and forceStable, asked for by refreshLater
 };
 
 class XbpBrowse : public XbpWindow {
@@ -104,7 +106,16 @@ class XbpBrowse : public XbpWindow {
     // forceStable stabilises now. The browse stabilises by itself after each move.
     XbpBrowse& refreshAll();
     XbpBrowse& refreshCurrent();
+    // Tells the browse that a column has just written the cursor's record: its place among the rows (in the
+    // order, the scope or the filter the blocks follow) may have changed. Before the cursor leaves the cell
+    // the rows are read again around that record, so that every later move, click and write acts on the
+    // record that its row shows.
+    void recordStored() { stored_ = true; }
     XbpBrowse& forceStable();
+    // Rereads every row once the owner thread handles its next events: for a source that changed in the
+    // middle of work that must not be disturbed (records appended one by one). Asking again before then
+    // adds nothing.
+    void refreshLater();
     bool stable() const { return !dirtyAll_ && !dirtyCurrent_; }
 
     bool disable() override;
@@ -156,9 +167,15 @@ class XbpBrowse : public XbpWindow {
     void stabilize();
     void afterMove();
     void moveCursorTo(int nRow, int nCol);
+    // Leaves the cursor's cell (the column may store its edit), then rereads the rows around the cursor's
+    // record when it was written.
+    void leaveCell();
+    // The visible row that shows the record `id` (phyPosBlock), 0 when none does.
+    int rowOf(const Value& id) const;
 
     std::vector<XbpColumnRef> columns_;
     std::vector<std::vector<XbpColumn::CellData>> rows_;
+    std::vector<Value> rowIds_;  // phyPosBlock of each row in rows_ (NIL without the block)
     int rowPos_ = 1;
     int colPos_ = 1;
     int frozen_ = 0;
@@ -170,6 +187,8 @@ class XbpBrowse : public XbpWindow {
     bool dirtyAll_ = true, dirtyCurrent_ = false;
     bool hitTop_ = false, hitBottom_ = false;
     bool settling_ = false;
+    bool stored_ = false;
+    bool refreshAsked_ = false;
 };
 
 }  // namespace xpp

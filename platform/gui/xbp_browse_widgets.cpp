@@ -1,7 +1,10 @@
 #include "platform/gui/xbp_browse_widgets.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "platform/gui/qt_colors.h"
 #include "platform/gui/qt_text.h"
@@ -82,6 +85,16 @@ void BrowseFrame::resizeEvent(QResizeEvent*) {
     arrange();
     // Captions centre in the part of their column that shows, which the new size may change.
     for (QWidget* w : host_->findChildren<QWidget*>()) w->update();
+}
+
+// The scroll bars take the wheel themselves; what reaches the frame came over the rows. One notch (120
+// eighths of a degree) moves as many rows as the desktop's wheel setting says, each as an arrow key does.
+void BrowseFrame::wheelEvent(QWheelEvent* e) {
+    wheelRest_ += e->angleDelta().y();
+    const int notches = wheelRest_ / 120;
+    wheelRest_ -= notches * 120;
+    if (notches != 0 && onWheelRows) onWheelRows(-notches * std::max(1, QApplication::wheelScrollLines()));
+    e->accept();
 }
 
 void BrowseFrame::arrange() {

@@ -28,9 +28,12 @@ class BrowseFrame : public QWidget {
     QScrollBar* vbar() const { return vbar_; }
     QScrollBar* hbar() const { return hbar_; }
     void setBars(bool v, bool h);
+    // Called with the rows a turn of the mouse wheel over the rows asks for (positive: down).
+    std::function<void(int)> onWheelRows;
 
   protected:
     void resizeEvent(QResizeEvent*) override;
+    void wheelEvent(QWheelEvent* e) override;
 
   private:
     void arrange();
@@ -38,6 +41,7 @@ class BrowseFrame : public QWidget {
     QScrollBar* vbar_;
     QScrollBar* hbar_;
     bool showV_ = true, showH_ = false;
+    int wheelRest_ = 0;  // eighths of a degree not yet turned into rows
 };
 
 // The font cells are drawn in: the compound name's, or the font of their window `w` when the name is "".

@@ -99,6 +99,9 @@ class GuiDriver {
     static bool dragThumb(XbpBrowse& b, int value);
     // Clicks the vertical scroll bar's arrow (down: forward) or the bar beside the thumb (page).
     static bool scrollStep(XbpBrowse& b, bool forward, bool page);
+    // Turns the mouse wheel by `notches` (positive: towards the user, down the rows) over the middle of the
+    // browse's rows, or over its vertical scroll bar with `overBar`.
+    static bool wheel(XbpBrowse& b, int notches, bool overBar = false);
     // Clicks the cell of visible row `row` in column `col` (from 1); `dbl` for a double click.
     static bool clickCell(XbpBrowse& b, int row, int col, bool dbl = false);
 

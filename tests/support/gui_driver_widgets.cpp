@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <atomic>
 #include <cstdlib>
 #include <deque>
@@ -143,6 +144,25 @@ bool GuiDriver::scrollStep(XbpBrowse& b, bool forward, bool page) {
         v->triggerAction(
             page ? (forward ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
                  : (forward ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
+        return true;
+    });
+}
+
+bool GuiDriver::wheel(XbpBrowse& b, int notches, bool overBar) {
+    auto c = b.getColumn(b.colPos());
+    return guiCall([&] {
+        QWidget* w = overBar ? vbarOf(b) : (c && c->dataArea() ? c->dataArea()->widget() : nullptr);
+        if (!w || !w->isVisible()) return false;
+        // The window system hands a wheel event that a widget leaves to its parents in turn; a sent one is
+        // not passed on by itself.
+        const QPointF global = w->mapToGlobal(QPointF(w->width() / 2.0, w->height() / 2.0));
+        for (QWidget* to = w; to; to = to->isWindow() ? nullptr : to->parentWidget()) {
+            QWheelEvent e(to->mapFromGlobal(global), global, QPoint(), QPoint(0, -120 * notches),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            e.setAccepted(false);
+            QApplication::sendEvent(to, &e);
+            if (e.isAccepted()) break;
+        }
         return true;
     });
 }

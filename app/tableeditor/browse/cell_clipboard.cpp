@@ -67,8 +67,9 @@ void CutField() {
     const xpp::Value value = xpp::fieldGet(field);
     setBuffer(value);
     xpp::fieldPut(field, NilValue(std::string(1, value.valtype())));
-    b->refreshCurrent().forceStable();
     CommitUnlock();
+    b->recordStored();  // the record may now stand elsewhere in the order
+    b->refreshCurrent().forceStable();
 }
 
 void PasteField() {
@@ -83,8 +84,9 @@ void PasteField() {
     }
     if (!RecLock()) return;
     xpp::fieldPut(field, *value);
-    b->refreshCurrent().forceStable();
     CommitUnlock();
+    b->recordStored();
+    b->refreshCurrent().forceStable();
 }
 
 }  // namespace zy

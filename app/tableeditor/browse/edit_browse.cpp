@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "app/common/break_scope.h"
 #include "app/common/field_link.h"
+#include "app/common/message_boxes.h"
 #include "app/common/string_length.h"
 #include "app/common/utilities.h"
 #include "app/getfields/xbp_get_column.h"
@@ -15,6 +17,7 @@
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/filter_functions.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 
@@ -69,6 +72,25 @@ class TableFieldLink : public FieldLink {
         return FieldLink::eval(args);
     }
 };
+
+// Runs a move of the browse. A filter the user typed may fail on a record that the move comes to (it was
+// tried on one record only when it was set): the move ends there, the filter is removed and the user told,
+// and the browse shows the whole table from its next refresh on.
+template <class F>
+xpp::Value FilterGuarded(const xpp::Value& fallback, F&& move) {
+    if (xpp::dbFilter().empty()) return move();
+    {
+        BreakScope breakOnError;
+        try {
+            return move();
+        } catch (const xpp::BreakException&) {
+        }
+    }
+    xpp::dbClearFilter();
+    Errm("Can't evaluate expression: the filter fails on record " + std::to_string(xpp::recNo()) +
+         " and is removed");
+    return fallback;
+}
 
 std::string Caption(const std::string& name, const std::string& type, int len, int dec) {
     return name + " [" + type + "," + std::to_string(len) + "," + std::to_string(dec) + "]";
@@ -155,7 +177,8 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     if (auto s = editorState()) s->oFocusBrowse = browse;
     std::weak_ptr<XbpBrowseDialog> win = oDlg;
     browse->skipBlock = AreaBlock(win, xpp::Value(0.0), [](std::span<const xpp::Value> a) {
-        return xpp::Value(double(xpp::dbSkipper(a.empty() || !a[0].isNumber() ? 1 : long(a[0].num()))));
+        const long n = a.empty() || !a[0].isNumber() ? 1 : long(a[0].num());
+        return FilterGuarded(xpp::Value(0.0), [n] { return xpp::Value(double(xpp::dbSkipper(n))); });
     });
     browse->goTopBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
         xpp::dbGoTop();

@@ -1,4 +1,7 @@
 // "Goto Record Number": moves the focused table to the record number in the spin button, as often as asked.
+#include <string>
+
+#include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
 #include "app/tableeditor/browse/editor_commands.h"
@@ -17,8 +20,18 @@ void GoToNumber(XbpDialog& d) {
     const auto number = Find<XbpSpinbutton>(d, "Number");
     if (!number) return;
     const std::int64_t n = number->getData();
-    dbGoto(n > 0 ? std::uint32_t(n) : 0u);
+    const std::uint32_t before = recNo();
+    const std::uint32_t wanted = n > 0 ? std::uint32_t(n) : 0u;
+    dbGoto(wanted);
     RefreshFocusBrowse();
+    if (wanted >= 1 && wanted <= lastRec() && recNo() != wanted) {
+        // The browse could not show the record (a UNIQUE order holds another record of its key, or the
+        // scope, the filter or the hiding of deleted records leaves it out): it stays where it was.
+        dbGoto(before);
+        RefreshFocusBrowse();
+        Errm("Record " + std::to_string(wanted) +
+             " cannot be shown: the controlling order, the scope or the filter leaves it out");
+    }
 }
 
 void FastSpin(XbpSpinbutton& s) {

@@ -19,17 +19,6 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The type of the controlling order's key on the current record; ' ' when it cannot be evaluated here (the
-// seek then takes its usual road).
-char KeyType() {
-    zy::BreakScope breakOnError;
-    try {
-        return evalMacro(ordKey()).valtype();
-    } catch (const BreakException&) {
-        return ' ';
-    }
-}
-
 void SeekTyped(XbpDialog& d) {
     const auto text = Find<XbpSle>(d, "Seek");
     if (!text) return;
@@ -39,7 +28,7 @@ void SeekTyped(XbpDialog& d) {
         return;
     }
     const std::string cSeek = text->getData();
-    if (const char type = KeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
+    if (const char type = ControllingKeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
         // The typed text is sought as text; a key of another type would refuse it with a run-time error.
         Errm("Seek looks up text: the key of order " + ordName() + " is not text");
         return;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/common/break_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
@@ -19,6 +20,7 @@
 #include "platform/gui/xbp_check_box.h"
 #include "platform/macro/compile.h"
 #include "platform/value/convert.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -101,10 +103,37 @@ std::string text(const xpp::Value& v) {
     return v.isString() ? v.str() : std::string();
 }
 
+// A start or end value as it goes to the engine: the text typed, without the blanks that fill the field
+// after it, so that it bounds the keys as a prefix (as a seek does). Any other value as it is.
+xpp::Value Typed(const xpp::Value& v) {
+    return v.isString() ? xpp::Value(xpp::rtrim(v.str())) : v;
+}
+
+// Sets the filter and goes to its first record; a condition that fails on a record on the way is reported
+// and taken back. False when it was taken back that way.
+bool SetFilterAndGoTop(const std::string& cFilter) {
+    BreakScope breakOnError;
+    try {
+        xpp::dbSetFilter(xpp::evalMacro("{||" + cFilter + "}"), cFilter);
+        xpp::dbGoTop();
+        return true;
+    } catch (const xpp::BreakException&) {
+    }
+    xpp::dbClearFilter();
+    xpp::dbGoTop();
+    Errm("Can't evaluate expression");
+    return false;
+}
+
 // Applies the values after "Set"; true when a scope or a filter was set, set again or removed.
 bool Apply(const ScopeValues& v) {
     bool lRetVal = false;
-    if (xpp::ordNumber() > 0) {
+    const bool anyScope = !xpp::empty(v.cTopScope) || !xpp::empty(v.cBottomScope);
+    if (const char type = xpp::ordNumber() > 0 && anyScope ? ControllingKeyType() : 'C';
+        type != 'C' && type != ' ') {
+        // The values are text; a key of another type would refuse them with a run-time error.
+        Errm("Scope values are text: the key of order " + xpp::ordName() + " is not text");
+    } else if (xpp::ordNumber() > 0) {
         const bool topEmpty = xpp::empty(v.cTopScope), bottomEmpty = xpp::empty(v.cBottomScope);
         if (topEmpty && !xpp::empty(xpp::dbScope(1))) {
             xpp::dbClearScope(1);
@@ -117,8 +146,8 @@ bool Apply(const ScopeValues& v) {
             lRetVal = true;
         }
         if (!topEmpty || !bottomEmpty) {
-            if (!topEmpty) xpp::dbSetScope(1, v.cTopScope);
-            if (!bottomEmpty) xpp::dbSetScope(2, v.cBottomScope);
+            if (!topEmpty) xpp::dbSetScope(1, Typed(v.cTopScope));
+            if (!bottomEmpty) xpp::dbSetScope(2, Typed(v.cBottomScope));
             xpp::dbGoTop();
             if (xpp::eof()) {
                 Errm("No records fit scope");
@@ -130,9 +159,7 @@ bool Apply(const ScopeValues& v) {
     }
     const std::string cFilter = text(v.cFilter);
     if (!xpp::empty(v.cFilter) && TestCondition(cFilter)) {
-        xpp::dbSetFilter(xpp::evalMacro("{||" + cFilter + "}"), cFilter);
-        xpp::dbGoTop();
-        if (xpp::eof()) {
+        if (SetFilterAndGoTop(cFilter) && xpp::eof()) {
             Errm("No records match filter");
             xpp::dbClearFilter();
             xpp::dbGoTop();

@@ -1,7 +1,10 @@
 #include "app/tableeditor/core/focus_browse.h"
 
+#include "app/common/break_scope.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/macro/compile.h"
 
 namespace zy {
 
@@ -22,6 +25,15 @@ std::shared_ptr<XbpBrowseDialog> BrowseWindow(const xpp::XbpBrowse& browse) {
 bool BrowseReadOnly(const xpp::XbpBrowse& browse) {
     auto win = BrowseWindow(browse);
     return win && win->read_only;
+}
+
+char ControllingKeyType() {
+    BreakScope breakOnError;
+    try {
+        return xpp::evalMacro(xpp::ordKey()).valtype();
+    } catch (const xpp::BreakException&) {
+        return ' ';
+    }
 }
 
 }  // namespace zy

@@ -20,4 +20,8 @@ std::shared_ptr<XbpBrowseDialog> BrowseWindow(const xpp::XbpBrowse& browse);
 // True when the window of `browse` was opened for reading only.
 bool BrowseReadOnly(const xpp::XbpBrowse& browse);
 
+// The value type of the current area's controlling order's key on the current record ('C', 'N', ...); ' '
+// when it cannot be evaluated here.
+char ControllingKeyType();
+
 }  // namespace zy

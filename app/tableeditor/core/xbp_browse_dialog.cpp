@@ -105,9 +105,12 @@ void XbpBrowseDialog::UpdateStatus() {
     oInfoLine->setCaption(xpp::Value(statusText_));
 }
 
-void XbpBrowseDialog::notify(int nEvent, int, const xpp::Value&) {
+void XbpBrowseDialog::notify(int nEvent, int code, const xpp::Value&) {
     if (nEvent != xpp::EVENT_DB_NOTIFY) return;
     UpdateStatus();
+    // Records appended by a command (an import, among others) show once the command is done.
+    if (code == xpp::NOTIFY_RECORD_APPENDED)
+        if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(FirstBrowse(*this))) b->refreshLater();
 }
 
 void XbpBrowseDialog::onSetDisplayFocus() {

@@ -223,7 +223,7 @@ TEST(XbpGetColumn, EscUndoesTheTypingAndClosesTheEditor) {
     EXPECT_TRUE(w.browse->hasInputFocus());
 }
 
-TEST(XbpGetColumn, AnImpossibleDateLeftByDownLeavesTheRecordAndTheShownDate) {
+TEST(XbpGetColumn, AnImpossibleDateLeftByDownLeavesTheRecordAndTheShownDateAndSaysSo) {
     TableWindow w;
     ASSERT_TRUE(w.browse->setColPos(4));
     w.browse->forceStable();
@@ -231,7 +231,11 @@ TEST(XbpGetColumn, AnImpossibleDateLeftByDownLeavesTheRecordAndTheShownDate) {
     w.keys({KEY_ENTER, KEY_HOME});
     w.type("0230");  // February 30th
     ASSERT_TRUE(w.col(4)->editor()->badDate());
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
     w.keys({KEY_DOWN});
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Illegal data");
     EXPECT_EQ(w.onDisk(1, "DAT").date().jd, makeDate(2024, 1, 1).jd);
     EXPECT_EQ(w.browse->rowTexts(1)[3], shown);
     ASSERT_TRUE(w.editingAt(4));

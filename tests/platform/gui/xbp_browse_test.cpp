@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QWidget>
@@ -69,9 +70,10 @@ struct ArrayBrowse {
     int stableCount = 0;
     Value selected;
 
-    explicit ArrayBrowse(int n) {
+    explicit ArrayBrowse(int n, bool softTrack = true) {
         for (int i = 1; i <= n; ++i) src.rows.push_back("row " + std::to_string(i));
         browse = std::make_shared<XbpBrowse>(dlg.area(), XbpPartRef{}, Point{0, 0}, Size{420, 320});
+        browse->softTrack = softTrack;
         src.bind(*browse);
         browse->stableBlock = [this](const Value&, const Value&, XbpPartHandler&) { ++stableCount; };
         browse->itemSelected = [this](const Value& mp1, const Value&, XbpPartHandler&) { selected = mp1; };
@@ -142,6 +144,63 @@ TEST(XbpBrowseTest, ArraySourceFillsThePageAndMovesWithKeysAndScrollBar) {
     ASSERT_TRUE(D::pressKey(b, KEY_PGDN));
     ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == rc; }));
     EXPECT_LE(t.src.skips, rc + 3);
+}
+
+TEST(XbpBrowseTest, TheWheelMovesTheRowsAsTheArrowsDoAndOverTheScrollBarTheRowsFollowTheThumb) {
+    ArrayBrowse t(100, false);  // as the table windows have it: the rows follow a dragged thumb on release
+    auto& b = *t.browse;
+    const int lines = std::max(1, QApplication::wheelScrollLines());
+    ASSERT_GT(b.rowCount(), lines + 1);
+    // Up at the top: nothing above the first row.
+    int before = t.stableCount;
+    ASSERT_TRUE(GuiDriver::wheel(b, -1));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.stableCount > before; }));
+    EXPECT_EQ(b.rowPos(), 1);
+    EXPECT_EQ(t.src.pos, 0);
+    // Down over the rows: as many Down keys as the desktop's wheel setting says.
+    ASSERT_TRUE(GuiDriver::wheel(b, 1));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == lines; }));
+    EXPECT_EQ(b.rowPos(), 1 + lines);
+    EXPECT_EQ(t.cursorText(), "row " + std::to_string(1 + lines));
+    ASSERT_TRUE(GuiDriver::wheel(b, -1));
+    ASSERT_TRUE(D::pumpUntil([&] { return t.src.pos == 0; }));
+    // Over the scroll bar the thumb moves and the rows follow it at once.
+    before = b.scrollValue();
+    ASSERT_TRUE(GuiDriver::wheel(b, 10, true));
+    ASSERT_TRUE(D::pumpUntil([&] {
+        const int v = b.scrollValue();
+        return v > before && t.src.pos == std::lround(v * 99 / 100.0);
+    }));
+    EXPECT_GT(t.src.pos, 0);
+}
+
+TEST(XbpBrowseTest, ColumnsScrolledOutOnTheLeftComeBackWhenTheBrowseIsMadeWideEnough) {
+    ArrayBrowse t(10);
+    auto& b = *t.browse;
+    for (int i = 1; i <= 3; ++i)
+        b.addColumn(textColumn(
+            b.self<XbpBrowse>(), "Wide" + std::to_string(i), [] { return Value("w"); }, 200));
+    b.refreshAll();
+    ASSERT_TRUE(D::pressKey(b, KEY_END));
+    ASSERT_TRUE(D::pumpUntil([&] { return b.colPos() == 5; }));
+    ASSERT_GT(b.firstCol(), 1);
+    b.setSize({1000, 320});
+    b.refreshAll();
+    EXPECT_EQ(b.firstCol(), 1);
+    EXPECT_EQ(b.lastCol(), 5);
+    EXPECT_EQ(b.colPos(), 5);
+}
+
+TEST(XbpBrowseTest, TheHorizontalBarTakesItsRoomFromTheColumnsAndCoversNone) {
+    ArrayBrowse t(10);
+    auto& b = *t.browse;
+    const int before = guiCall([&] { return b.childContainer()->height(); });
+    // Made narrower than its columns: the bar shows, and every column ends above it.
+    b.setSize({200, 320});
+    D::settle();
+    const int host = guiCall([&] { return b.childContainer()->height(); });
+    ASSERT_LT(host, before);
+    for (int i = 1; i <= b.lastCol(); ++i) EXPECT_EQ(b.getColumn(i)->currentSize().height, host) << i;
 }
 
 TEST(XbpBrowseTest, ClickMovesTheCursorAndDoubleClickSelectsTheRow) {

@@ -32,6 +32,36 @@ TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
     EXPECT_EQ(recNo(), 3u);
 }
 
+TEST_F(GotoSeekTest, ARecordAUniqueOrderCannotShowIsNamedAndThePointerStays) {
+    start(makeNames("T.DBF", {"DAN", "ANN", "DAN", "BEA"}),
+          [this] { xpp::ordCreate(data.file("U.NTX"), "U", "NAME", {}, true); });
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));  // ANN, BEA, DAN: on BEA
+    const std::uint32_t at = recNo();
+    ASSERT_EQ(at, 4u);
+    auto d = openDialog(xpp::keyAlt('G'), "Goto Record Number");
+    ASSERT_TRUE(d);
+    auto spin = xpp::test::controlNamed<xpp::XbpSpinbutton>(d->drawingArea(), "Number");
+    ASSERT_TRUE(spin);
+    ASSERT_TRUE(inEditor([&] { spin->setData(3); }));  // the second DAN: the order holds record 1 for it
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Goto"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text,
+              "Record 3 cannot be shown: the controlling order, the scope or the filter leaves it out");
+    EXPECT_EQ(recNo(), at);
+    std::string shown;
+    ASSERT_TRUE(inEditor([&] { shown = browse->rowTexts(browse->rowPos()).at(0); }));
+    EXPECT_EQ(shown, "4");
+    // A record the order holds is reached as before.
+    ASSERT_TRUE(inEditor([&] { spin->setData(1); }));
+    ASSERT_TRUE(click(*d, "Goto"));
+    EXPECT_EQ(recNo(), 1u);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Goto Record Number"); }));
+}
+
 TEST_F(GotoSeekTest, AFoundKeyBeepsAndStaysAMissReturnsToTheRecordOfThePress) {
     start(makeNames("T.DBF", {"DAN", "ANN", "CARL", "BEA"}),
           [this] { xpp::ordCreate(data.file("T.NTX"), "T", "NAME"); });

@@ -2,7 +2,12 @@
 #include "app/getfields/xbp_get.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
+#include "platform/value/text.h"
+#include "support/file_bytes.h"
+#include "support/fixture_files.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
+
+#include <cctype>
 
 using xpp::test::GuiDriver;
 
@@ -121,6 +126,153 @@ TEST_F(SetScopeTest, AStartValueAboveEveryKeyIsReportedAndBothScopesAreRemoved) 
     ASSERT_TRUE(inEditor([&] { scoped = !xpp::dbScope(1).isNil() || !xpp::dbScope(2).isNil(); }));
     EXPECT_FALSE(scoped);
     EXPECT_EQ(shown(), (std::vector<std::string>{"ADAMS", "BROWN", "SMITH"}));
+}
+
+}  // namespace
+
+// The people tables: mixed-case names ordered by Upper(NAME).
+class SetScopeOnPeopleTest : public SetScopeTest {
+  protected:
+    struct Case {
+        const char* engine;
+        const char* table;
+        std::vector<const char*> companions;
+    };
+    // NAME of every record, as upper case, counted by the first letter it starts with in `letters`.
+    static std::size_t namesStartingWith(const std::string& file, const std::string& letters) {
+        const std::string b = zytest::readBytes(file);
+        const auto u16 = [&](std::size_t at) {
+            return std::size_t(std::uint8_t(b[at])) | std::size_t(std::uint8_t(b[at + 1])) << 8;
+        };
+        const std::size_t count = u16(4) | u16(6) << 16, header = u16(8), length = u16(10);
+        std::size_t n = 0;
+        for (std::size_t r = 0; r < count; ++r) {
+            const char first = char(std::toupper(static_cast<unsigned char>(b[header + r * length + 1])));
+            if (letters.find(first) != std::string::npos) ++n;
+        }
+        return n;
+    }
+    // The first and last names of the table as it now stands, and the keys in its scope.
+    struct Ends {
+        std::string first, last;
+        std::uint64_t keys = 0;
+    };
+    Ends ends() {
+        Ends e;
+        EXPECT_TRUE(inEditor([&] {
+            const std::uint32_t was = xpp::recNo();
+            xpp::dbGoTop();
+            e.first = xpp::upper(xpp::fieldGet(1).str());
+            xpp::dbGoBottom();
+            e.last = xpp::upper(xpp::fieldGet(1).str());
+            e.keys = xpp::ordKeyCount();
+            xpp::dbGoto(was);
+        }));
+        return e;
+    }
+    // Opens the dialog, types the start and end values ("" leaves the side at its table end), sets.
+    void scope(const std::string& start, const std::string& end) {
+        auto d = openDialog(kF6, kTitle);
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(pick(*d, start.empty() ? "Beginning of Table" : "Start Value:"));
+        if (!start.empty()) {
+            ASSERT_TRUE(type(*field(*d, "TopScope"), start));
+        }
+        ASSERT_TRUE(pick(*d, end.empty() ? "End of Table" : "End Value:"));
+        if (!end.empty()) {
+            ASSERT_TRUE(type(*field(*d, "BottomScope"), end));
+        }
+        GuiDriver::clearMessageBoxes();
+        ASSERT_TRUE(set(*d));
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    }
+};
+
+TEST_F(SetScopeTest, AScopeOnAKeyThatIsNotTextIsRefusedWithAMessage) {
+    start(makeNames("T.DBF", {"ADAMS", "SMITH", "BROWN"}),
+          [this] { xpp::ordCreate(data.file("L.NTX"), "L", "LEN(TRIM(NAME))"); });
+    auto d = openDialog(kF6, kTitle);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(pick(*d, "Start Value:"));
+    ASSERT_TRUE(type(*field(*d, "TopScope"), "5"));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(set(*d));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Scope values are text: the key of order L is not text");
+    bool scoped = true;
+    ASSERT_TRUE(inEditor([&] { scoped = !xpp::dbScope(1).isNil(); }));
+    EXPECT_FALSE(scoped);
+    EXPECT_EQ(shown().size(), 3u);
+}
+
+TEST_F(SetScopeOnPeopleTest, TheTypedTextBoundsTheOrderAsAPrefixAtBothEnds) {
+    const Case cases[] = {{"DBFNTX", "ntxpeople.dbf", {"ntxpeople.dbt", "ntxname.ntx"}},
+                          {"DBFCDX", "cdxpeople.dbf", {"cdxpeople.fpt", "cdxpeople.cdx"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.engine);
+        const std::string file = zytest::copyFixture(data, c.table);
+        for (const char* companion : c.companions) zytest::copyFixture(data, companion);
+        const bool ntx = std::string(c.engine) == "DBFNTX";
+        start(
+            file,
+            [&] {
+                if (ntx) {
+                    xpp::ordListAdd(data.file("ntxname.ntx"));
+                    xpp::ordSetFocus(1);
+                } else {
+                    xpp::ordSetFocus("NAME");
+                }
+            },
+            c.engine);
+        const Ends whole = ends();
+        scope("a", "b");
+        Ends e = ends();
+        EXPECT_EQ(e.first[0], 'A');
+        EXPECT_EQ(e.last[0], 'B');
+        EXPECT_EQ(e.keys, namesStartingWith(file, "AB"));
+        EXPECT_EQ(shown().size(), std::size_t(browse->rowsShown()));
+        scope("m", "");
+        e = ends();
+        EXPECT_EQ(e.first[0], 'M');
+        EXPECT_EQ(e.last, whole.last);
+        EXPECT_EQ(e.keys, namesStartingWith(file, "MNOPQRSTUVWXYZ"));
+        scope("", "b");
+        e = ends();
+        EXPECT_EQ(e.first, whole.first);
+        EXPECT_EQ(e.last[0], 'B');
+        EXPECT_EQ(e.keys, namesStartingWith(file, "AB"));
+        editor.reset();
+    }
+}
+
+namespace {
+
+using SetFilterWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
+
+TEST_F(SetFilterWithProgramHandlerTest,
+       AFilterFailingOnALaterRecordIsRemovedWithAMessageAndTheProgramRunsOn) {
+    start(makeNames("T.DBF", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
+    startSecond();
+    const std::string before = zytest::readBytes(data.file("T.DBF"));
+    auto d = openDialog(kF6, kTitle);
+    ASSERT_TRUE(d);
+    auto box = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Filter:");
+    ASSERT_TRUE(box && GuiDriver::click(*box) && inEditor([] {}));
+    auto filter = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), "Filter");
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return filter->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::typeText(*filter, "IIF(RECNO()>5,'x',.T.)"));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Set"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text,
+              "Can't evaluate expression: the filter fails on record 6 and is removed");
+    std::string left = "?";
+    ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
+    EXPECT_EQ(left, "");
+    expectEverythingRuns();
+    EXPECT_EQ(zytest::readBytes(data.file("T.DBF")), before);
 }
 
 }  // namespace

@@ -81,6 +81,28 @@ TEST_F(TableBrowseTest, StatusLineFollowsAnAppendAfterPagingAndShowsItOnScreen) 
     EXPECT_EQ(w->oInfoLine->getCaption().str(), "TAG: NONE, KEY: NONE, SHARED, DBE: DBFNTX, RECORDS: 6");
 }
 
+TEST_F(TableBrowseTest, RecordsAppendedToAnEmptyTableByACommandShowAtOnce) {
+    const std::string file = data.file("E.DBF");
+    zytest::makeTable(file, {{"NAME", "C", 10, 0}}, {});
+    auto w = open(file);
+    ASSERT_TRUE(w);
+    auto b = browseOf(*w);
+    EXPECT_EQ(b->rowTexts(1).at(0), "<EOF>");
+    // As an import appends: record by record in the window's area, the browse left alone.
+    xpp::dbSelectArea(w->area);
+    for (const char* name : {"Ann", "Bob", "Cy"}) {
+        ASSERT_TRUE(xpp::dbAppend());
+        xpp::fieldPut(1, Value(name));
+    }
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowsShown() >= 3; }));
+    std::vector<std::string> shown;
+    for (int row = 1; row <= b->rowsShown(); ++row) shown.push_back(b->rowTexts(row).at(0));
+    EXPECT_EQ(shown, (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(w->statusText(), "TAG: NONE, KEY: NONE, SHARED, DBE: DBFNTX, RECORDS: 3");
+}
+
 TEST_F(TableBrowseTest, TypingIntoASharedCellWritesCommitsAndLeavesNoLock) {
     const std::string file = makeFile("T.DBF");
     auto w = zy::OpenTableWindow(main, file, "DBFNTX", false, false);
