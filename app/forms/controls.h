@@ -64,6 +64,10 @@ inline auto Editable(bool editable) {
 inline void Extended(xpp::XbpListBox& l) {
     l.markMode = xpp::LIST_MARK_EXTENDED;
 }
+// The caption of a control made without a builder that sets it (a bound check box made with addField).
+inline auto Caption(std::string caption) {
+    return [caption = std::move(caption)](auto& c) { c.caption = xpp::Value(caption); };
+}
 // The data link of a bound control (a block, e.g. EditBlock("ALIAS->FIELD")).
 inline auto Link(xpp::Value link) {
     return [link = std::move(link)](xpp::DataBound& c) { c.dataLink = link; };

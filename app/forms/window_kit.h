@@ -4,8 +4,10 @@
 // - A window class states its title, default place and size, and style once, in a WindowSpec of its layout
 //   class; the behaviour class inherits the layout's constructor (`using Layout::Layout;`).
 // - A layout makes one control per line with the builders of controls.h (Label, GroupBox, Box, Entry<T>,
-//   Button, ActionButton, Radio) in its createLayout(); colours are the system colours by name
-//   (EntryColours(), ButtonColours()), never numbers.
+//   Button, ActionButton, Radio) in its createLayout(); a form's data-bound control is made with
+//   VeksDialog::addField, which puts it in EdControls in the order made (dressed like the builders' with
+//   EntryColours(), Caption(), TabStop, ...); colours are the system colours by name (EntryColours(),
+//   ButtonColours()), never numbers.
 // - The behaviour class wires one slot per line with the typed xpp::on(): the function takes the window it
 //   works on (or the control), never a captured reference or `this`, so nothing runs once the window is gone.
 // - What a window holds of the platform ends with it: its work-area client registration

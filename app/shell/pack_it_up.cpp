@@ -4,6 +4,7 @@
 #include "platform/gui/msg_box.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/process.h"
 #include "platform/value/text.h"
@@ -60,7 +61,7 @@ std::string WithCrLf(const std::vector<std::string>& lines) {
 // Writes the file; a failure is told to the user. True when written.
 bool WriteOrSay(const std::string& path, const std::vector<std::string>& lines) {
     if (xpp::memoWrit(path, WithCrLf(lines))) return true;
-    xpp::msgBox("Could not write " + path + " (error " + std::to_string(xpp::fError()) + ")", "Make Setup");
+    xpp::msgBox("Could not write " + path + ": " + xpp::osErrorText(xpp::fError()), "Make Setup");
     return false;
 }
 

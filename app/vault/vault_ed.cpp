@@ -11,7 +11,6 @@ namespace zy {
 
 void VaultEd::createLayout() {
     VaultEd_Layout::createLayout();
-    EdControls = editControls;
     xpp::on(*DelButton, &xpp::XbpPushButton::activate, [](VaultEd& w) {
         w.DelRec();
         CloseToOwner(w);

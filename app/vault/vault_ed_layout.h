@@ -1,11 +1,10 @@
 // VaultEd_Layout: the snippet editor's window: code name, code type and comment in entry fields above the
 // code in a multi-line edit, "Delete" and "Save" below. The four edit controls are bound to the fields of the
-// work area whose alias is VAULT.
+// work area whose alias is VAULT, and are the form's EdControls in that order.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_mle.h"
@@ -22,7 +21,6 @@ class VaultEd_Layout : public VeksDialog {
     explicit VaultEd_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_VaultEd, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // Codename, Codetype, Comment, Code
     std::shared_ptr<xpp::XbpStatic> Static1, Static2, Static3;
     std::shared_ptr<xpp::XbpSle> Codename, Codetype, Comment;
     std::shared_ptr<xpp::XbpMle> Code;

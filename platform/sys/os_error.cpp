@@ -6,44 +6,83 @@ namespace xpp {
 
 int osErrorCode(int e) {
     switch (e) {
-        case 0: return 0;
-        case ENOENT: return 2;
-        case ENOTDIR: return 3;
-        case EMFILE: case ENFILE: return 4;
-        case EACCES: case EPERM: case EROFS: case EISDIR: return 5;
-        case EBADF: return 6;
-        case ENOMEM: return 8;
-        case EAGAIN: case ETXTBSY: return 32;
-        case EXDEV: return 17;
-        case ENOTEMPTY: return 145;
-        case EEXIST: return 80;
-        case ENOSPC: return 112;
-        case ENAMETOOLONG: return 206;
-        case EINVAL: return 87;
-        default: return 31;
+        case 0:
+            return 0;
+        case ENOENT:
+            return 2;
+        case ENOTDIR:
+            return 3;
+        case EMFILE:
+        case ENFILE:
+            return 4;
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case EISDIR:
+            return 5;
+        case EBADF:
+            return 6;
+        case ENOMEM:
+            return 8;
+        case EAGAIN:
+        case ETXTBSY:
+            return 32;
+        case EXDEV:
+            return 17;
+        case ENOTEMPTY:
+            return 145;
+        case EEXIST:
+            return 80;
+        case ENOSPC:
+            return 112;
+        case ENAMETOOLONG:
+            return 206;
+        case EINVAL:
+            return 87;
+        default:
+            return 31;
     }
 }
 
 std::string dosErrorMessage(int code) {
     switch (code) {
-        case 0: return "The operation completed successfully";
-        case 2: return "The system cannot find the file specified";
-        case 3: return "The system cannot find the path specified";
-        case 4: return "The system cannot open the file";
-        case 5: return "Access is denied";
-        case 6: return "The handle is invalid";
-        case 8: return "Not enough storage is available to process this command";
-        case 17: return "The system cannot move the file to a different disk drive";
-        case 32: return "The process cannot access the file because it is being used by another process";
-        case 33: return "The process cannot access the file because another process has locked a portion of the file";
-        case 80: return "The file exists";
-        case 87: return "The parameter is incorrect";
-        case 112: return "There is not enough space on the disk";
-        case 131: return "An attempt was made to move the file pointer before the beginning of the file";
-        case 145: return "The directory is not empty";
-        case 183: return "Cannot create a file when that file already exists";
-        case 206: return "The filename or extension is too long";
-        default: return "A device attached to the system is not functioning";
+        case 0:
+            return "The operation completed successfully";
+        case 2:
+            return "The system cannot find the file specified";
+        case 3:
+            return "The system cannot find the path specified";
+        case 4:
+            return "The system cannot open the file";
+        case 5:
+            return "Access is denied";
+        case 6:
+            return "The handle is invalid";
+        case 8:
+            return "Not enough storage is available to process this command";
+        case 17:
+            return "The system cannot move the file to a different disk drive";
+        case 32:
+            return "The process cannot access the file because it is being used by another process";
+        case 33:
+            return "The process cannot access the file because another process has locked a portion of the "
+                   "file";
+        case 80:
+            return "The file exists";
+        case 87:
+            return "The parameter is incorrect";
+        case 112:
+            return "There is not enough space on the disk";
+        case 131:
+            return "An attempt was made to move the file pointer before the beginning of the file";
+        case 145:
+            return "The directory is not empty";
+        case 183:
+            return "Cannot create a file when that file already exists";
+        case 206:
+            return "The filename or extension is too long";
+        default:
+            return "A device attached to the system is not functioning";
     }
 }
 
@@ -65,6 +104,8 @@ std::string osErrorText(int code) {
         case 131: return "Position before the start of the file";
         case 145: return "Directory not empty";
         case 206: return "File name too long";
+        case 1009: return "The key store file is damaged";
+        case 1018: return "The key was deleted";
         default: return "Input/output error";
     }
 }

@@ -14,6 +14,7 @@ int osErrorCode(int errnoValue);
 std::string dosErrorMessage(int code);
 // The cause behind error number `code` in words, as the system names it ("No such file or directory",
 // "Permission denied", ...): what the program's own messages say after a failed start, write or rename.
+// The key store's own results (a damaged store file, a deleted key) are named too.
 std::string osErrorText(int code);
 
 }  // namespace xpp

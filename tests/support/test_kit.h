@@ -21,15 +21,22 @@
 //   released as a `zytest::ChildHolding` (every wait for a child has a time limit).
 // - A refused write as root: the test body runs as the user nobody in a child (`ZY_CHILD_CHECK` and
 //   `runChildAsNobody`), so a folder of mode 0555 refuses it whoever runs the tests.
+// - Errors: `zytest::CountedBreaks` installs, for its scope, the handler of a user who cancels every error
+// box
+//   (each error counted in `errors`, then a break); `countingBreak(errors)` is that handler as a block, e.g.
+//   for `xpp::setDefaultErrorBlock` when the errors come from the editor's thread. `raisedError(fn)` is the
+//   error that `fn` broke off with.
 // - Screenshots: `expectScreenshotShows(window, "name.png")` saves one for review and checks it is not blank
 //   and shows every control.
 #pragma once
 
 #include "support/child_process.h"
+#include "support/counted_breaks.h"
 #include "support/file_bytes.h"
 #include "support/fixture_files.h"
 #include "support/gui_driver.h"
 #include "support/gui_kit.h"
 #include "support/lock_holder.h"
 #include "support/quiet_read.h"
+#include "support/raised_error.h"
 #include "support/temp_dir.h"

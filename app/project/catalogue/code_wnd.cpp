@@ -25,7 +25,6 @@ Code_Wnd::Code_Wnd(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, std::op
 
 void Code_Wnd::createLayout() {
     Code_Wnd_Layout::createLayout();
-    EdControls = editControls;
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Code_Wnd& w) {
         w.getData();
         CloseWithArea(w);

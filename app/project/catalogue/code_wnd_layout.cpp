@@ -17,7 +17,7 @@ void TabPassesOn(XbpMle& m) {
 void Code_Wnd_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     const auto link = [this](const char* field, LinkForm form) {
-        return Link(MakeCatalogueLink(CODE, field, form));
+        return MakeCatalogueLink(CODE, field, form);
     };
     Static1 = Label(area, {4, 288}, {72, 24}, "Startdate:");
     Static2 = Label(area, {156, 288}, {68, 24}, "Lastdate:");
@@ -25,17 +25,21 @@ void Code_Wnd_Layout::createLayout() {
     Static4 = Label(area, {4, 224}, {72, 24}, "Programmer:");
     Static5 = Label(area, {4, 192}, {72, 24}, "Desc:");
     Static6 = Label(area, {8, 164}, {300, 20}, "Includes", STATIC_TEXT_CENTER | STATIC_TEXT_BOTTOM);
-    Startdate = Entry<XbpSle>(area, {80, 288}, {72, 24}, Length(DateTextLength()),
-                              link("STARTDATE", LinkForm::DateText));
-    Lastdate = Entry<XbpSle>(area, {228, 288}, {72, 24}, Length(DateTextLength()),
-                             link("LASTDATE", LinkForm::DateText));
-    Filename = Entry<XbpSle>(area, {80, 256}, {160, 24}, Length(25), link("FILENAME", LinkForm::Trimmed));
-    Ismain = CheckBox(area, {248, 256}, {64, 24}, "Ismain", link("ISMAIN", LinkForm::Unchanged));
-    Programmer = Entry<XbpSle>(area, {80, 224}, {160, 24}, Length(25), link("PROGRAMMER", LinkForm::Trimmed));
-    Desc = Entry<XbpSle>(area, {80, 192}, {228, 24}, Length(150), link("DESC", LinkForm::Trimmed));
-    Includes = Entry<XbpMle>(area, {8, 48}, {300, 116}, TabPassesOn, link("INCLUDES", LinkForm::Unchanged));
+    Startdate = addField<XbpSle>({80, 288}, {72, 24}, link("STARTDATE", LinkForm::DateText), EntryColours(),
+                                 Length(DateTextLength()));
+    Lastdate = addField<XbpSle>({228, 288}, {72, 24}, link("LASTDATE", LinkForm::DateText), EntryColours(),
+                                Length(DateTextLength()));
+    Filename = addField<XbpSle>({80, 256}, {160, 24}, link("FILENAME", LinkForm::Trimmed), EntryColours(),
+                                Length(25));
+    Ismain = addField<XbpCheckBox>({248, 256}, {64, 24}, link("ISMAIN", LinkForm::Unchanged),
+                                   Caption("Ismain"), TabStop);
+    Programmer = addField<XbpSle>({80, 224}, {160, 24}, link("PROGRAMMER", LinkForm::Trimmed), EntryColours(),
+                                  Length(25));
+    Desc =
+        addField<XbpSle>({80, 192}, {228, 24}, link("DESC", LinkForm::Trimmed), EntryColours(), Length(150));
+    Includes = addField<XbpMle>({8, 48}, {300, 116}, link("INCLUDES", LinkForm::Unchanged), EntryColours(),
+                                TabPassesOn);
     SaveButton = Button(area, {212, 6}, {96, 32}, "Save", Clip);
-    editControls = {Startdate, Lastdate, Filename, Ismain, Programmer, Desc, Includes};
 }
 
 }  // namespace zy

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_check_box.h"
@@ -25,8 +24,7 @@ class Code_Wnd_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_Code_Wnd, VeksDialog);
 
-    // Startdate, Lastdate, Filename, Ismain, Programmer, Desc, Includes
-    std::vector<xpp::XbpWindowRef> editControls;
+    // EdControls, made with addField: Startdate, Lastdate, Filename, Ismain, Programmer, Desc, Includes.
     std::shared_ptr<xpp::XbpStatic> Static1, Static2, Static3, Static4, Static5, Static6;
     std::shared_ptr<xpp::XbpSle> Startdate, Lastdate, Filename;
     std::shared_ptr<xpp::XbpCheckBox> Ismain;

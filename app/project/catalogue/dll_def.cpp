@@ -71,7 +71,6 @@ DllFiles DllFileNames(const std::string& storedName) {
 
 void DLL_Def::createLayout() {
     DLL_Def_Layout::createLayout();
-    EdControls = editControls;
     xpp::on(*ToDll, &xpp::XbpPushButton::activate, &DLL_Def::movetosel);
     xpp::on(*FromDll, &xpp::XbpPushButton::activate, &DLL_Def::movetounsel);
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](DLL_Def& w) { w.SaveProg(); });

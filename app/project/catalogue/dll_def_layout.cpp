@@ -12,11 +12,11 @@ void DLL_Def_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     const int heading = STATIC_TEXT_CENTER | STATIC_TEXT_BOTTOM;
     Static1 = Label(area, {4, 292}, {72, 24}, "Dll Name:");
-    Dllname = Entry<XbpSle>(area, {80, 292}, {136, 24}, Length(100), TabStop,
-                            Link(MakeCatalogueLink(DLLS, "DLLNAME", LinkForm::Trimmed)));
+    Dllname = addField<XbpSle>({80, 292}, {136, 24}, MakeCatalogueLink(DLLS, "DLLNAME", LinkForm::Trimmed),
+                               EntryColours(), Length(100), TabStop);
     Static2 = Label(area, {4, 260}, {72, 24}, "Comment:");
-    Comment = Entry<XbpSle>(area, {80, 260}, {324, 24}, Length(100), TabStop,
-                            Link(MakeCatalogueLink(DLLS, "COMMENT", LinkForm::Trimmed)));
+    Comment = addField<XbpSle>({80, 260}, {324, 24}, MakeCatalogueLink(DLLS, "COMMENT", LinkForm::Trimmed),
+                               EntryColours(), Length(100), TabStop);
     Static3 = Label(area, {8, 232}, {172, 20}, "All Programs", heading);
     Static4 = Label(area, {232, 232}, {172, 20}, "Programs For DLL", heading);
     AllProg = Entry<XbpListBox>(area, {8, 48}, {172, 184}, TabStop, Extended);
@@ -25,7 +25,6 @@ void DLL_Def_Layout::createLayout() {
     FromDll = Button(area, {188, 108}, {36, 32}, "<", BigFont());
     SaveButton = Button(area, {308, 6}, {96, 32}, "Save");
     DelButton = Button(area, {8, 6}, {96, 32}, "Delete");
-    editControls = {Dllname, Comment};
 }
 
 }  // namespace zy

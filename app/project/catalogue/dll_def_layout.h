@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_list_box.h"
@@ -25,7 +24,7 @@ class DLL_Def_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_DLL_Def, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // Dllname, Comment
+    // EdControls, made with addField: Dllname, Comment.
     std::shared_ptr<xpp::XbpStatic> Static1;
     std::shared_ptr<xpp::XbpSle> Dllname;
     std::shared_ptr<xpp::XbpStatic> Static2;

@@ -10,7 +10,6 @@ namespace zy {
 
 void External_Library::createLayout() {
     External_Library_Layout::createLayout();
-    EdControls = editControls;
     xpp::on(*SelectLib, &xpp::XbpPushButton::activate,
             [](External_Library& w) { FindFile(w.Dllname, "External Library", "*.LIB"); });
 }

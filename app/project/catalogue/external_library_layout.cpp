@@ -11,15 +11,14 @@ using namespace kit;
 void External_Library_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     Static1 = Label(area, {4, 112}, {88, 24}, "Library Path");
-    Dllname = Entry<XbpSle>(area, {96, 112}, {300, 24}, Length(65), TabStop,
-                            Link(MakeCatalogueLink(XLIB, "DLLNAME", LinkForm::Trimmed)));
+    Dllname = addField<XbpSle>({96, 112}, {300, 24}, MakeCatalogueLink(XLIB, "DLLNAME", LinkForm::Trimmed),
+                               EntryColours(), Length(65), TabStop);
     Static2 = Label(area, {4, 80}, {88, 24}, "Comment:");
-    Comment = Entry<XbpSle>(area, {96, 80}, {332, 24}, Length(100), TabStop,
-                            Link(MakeCatalogueLink(XLIB, "COMMENT", LinkForm::Trimmed)));
+    Comment = addField<XbpSle>({96, 80}, {332, 24}, MakeCatalogueLink(XLIB, "COMMENT", LinkForm::Trimmed),
+                               EntryColours(), Length(100), TabStop);
     SelectLib = Button(area, {400, 112}, {28, 24}, "...", NoTabStop);
     SaveButton = Button(area, {332, 6}, {96, 32}, "Save");
     DeleteButton = Button(area, {8, 6}, {96, 32}, "Delete");
-    editControls = {Dllname, Comment};
 }
 
 }  // namespace zy

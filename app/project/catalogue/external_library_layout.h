@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_push_button.h"
@@ -23,7 +22,7 @@ class External_Library_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_External_Library, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // Dllname, Comment
+    // EdControls, made with addField: Dllname, Comment.
     std::shared_ptr<xpp::XbpStatic> Static1;
     std::shared_ptr<xpp::XbpSle> Dllname;
     std::shared_ptr<xpp::XbpStatic> Static2;

@@ -10,7 +10,6 @@ namespace zy {
 
 void External_Object::createLayout() {
     External_Object_Layout::createLayout();
-    EdControls = editControls;
     xpp::on(*SelectObj, &xpp::XbpPushButton::activate,
             [](External_Object& w) { FindFile(w.Objname, "External Object File", "*.OBJ"); });
 }

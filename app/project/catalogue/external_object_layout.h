@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_push_button.h"
@@ -24,7 +23,7 @@ class External_Object_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_External_Object, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // Objname, Comment
+    // EdControls, made with addField: Objname, Comment.
     std::shared_ptr<xpp::XbpStatic> Static1;
     std::shared_ptr<xpp::XbpSle> Objname;
     std::shared_ptr<xpp::XbpStatic> Static2;

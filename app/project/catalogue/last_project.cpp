@@ -6,6 +6,7 @@
 #include "app/project/catalogue/xbp_reg.h"
 #include "platform/sys/key_store.h"
 #include "platform/sys/key_store_file.h"
+#include "platform/sys/os_error.h"
 
 namespace zy {
 
@@ -19,8 +20,8 @@ bool SaveLastProj(std::string_view cProj) {
     const long code = reg.SetValue(kLastProjectValue, xpp::Value(cProj));
     // A missing key is the normal case of a user who never made it.
     if (code != xpp::ERROR_SUCCESS && code != xpp::ERROR_FILE_NOT_FOUND)
-        Errm("The last project could not be recorded in " + xpp::keyStorePath() + " (error " +
-             std::to_string(code) + ").");
+        Errm("The last project could not be recorded in " + xpp::keyStorePath() + ": " +
+             xpp::osErrorText(int(code)) + ".");
     return true;
 }
 

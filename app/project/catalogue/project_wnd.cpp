@@ -37,8 +37,7 @@ Project_Wnd::Project_Wnd(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, s
 void Project_Wnd::createLayout() {
     Project_Wnd_Layout::createLayout();
     DBELIST->sle()->dataLink = MakeCatalogueLink(PROJECT, "DBE", LinkForm::Unchanged);
-    editControls.push_back(DBELIST->sle());
-    EdControls = editControls;
+    EdControls->push_back(DBELIST->sle());
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Project_Wnd& w) {
         w.getData();
         CloseAreaNamed(w.DbArea);

@@ -24,13 +24,15 @@ void Dropdown(XbpComboBox& c) {
 void Project_Wnd_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     const auto link = [this](const char* field, LinkForm form) {
-        return Link(MakeCatalogueLink(PROJECT, field, form));
+        return MakeCatalogueLink(PROJECT, field, form);
     };
     const auto text = [&](Point pos, int width, const char* field, int length) {
-        return Entry<XbpSle>(area, pos, {width, 24}, Length(length), link(field, LinkForm::Trimmed));
+        return addField<XbpSle>(pos, {width, 24}, link(field, LinkForm::Trimmed), EntryColours(),
+                                Length(length));
     };
     const auto box = [&](Point pos, int width, const char* caption, const char* field) {
-        return CheckBox(area, pos, {width, 24}, caption, link(field, LinkForm::Unchanged));
+        return addField<XbpCheckBox>(pos, {width, 24}, link(field, LinkForm::Unchanged), Caption(caption),
+                                     TabStop);
     };
     const auto find = [&](Point pos) {
         return Button(area, pos, {22, 24}, "...", NoTabStop, ButtonColours());
@@ -48,8 +50,8 @@ void Project_Wnd_Layout::createLayout() {
     WorkdirFind = find({258, 184});
     Name = text({84, 436}, 150, "NAME", 20);
     Desc = text({84, 408}, 310, "DESC", 100);
-    Startdate = Entry<XbpSle>(area, {84, 380}, {72, 24}, Length(DateTextLength()),
-                              link("STARTDATE", LinkForm::DateText));
+    Startdate = addField<XbpSle>({84, 380}, {72, 24}, link("STARTDATE", LinkForm::DateText), EntryColours(),
+                                 Length(DateTextLength()));
     Programmer = text({240, 380}, 154, "PROGRAMMER", 25);
     Linker = text({84, 352}, 284, "LINKER", 75);
     Linkflags = text({84, 324}, 310, "LINKFLAGS", 50);
@@ -64,14 +66,12 @@ void Project_Wnd_Layout::createLayout() {
     Impprgflag = box({20, 212}, 250, "Treat FD Implimentation as PRG", "IMPPRGFLAG");
     Workdir = text({84, 184}, 170, "WORKDIR", 75);
     DBELIST = Entry<XbpComboBox>(area, {314, 148}, {84, 60}, Dropdown);
-    Def_includ =
-        Entry<XbpMle>(area, {8, 48}, {390, 84}, TabPassesOn, link("DEF_INCLUD", LinkForm::Unchanged));
+    Def_includ = addField<XbpMle>({8, 48}, {390, 84}, link("DEF_INCLUD", LinkForm::Unchanged), EntryColours(),
+                                  TabPassesOn);
     Obj_dir = text({84, 156}, 170, "OBJ_DIR", 50);
     SaveButton = Button(area, {302, 6}, {96, 32}, "Save", ButtonColours());
     Static11 = Label(area, {4, 156}, {76, 24}, "OBJ Dir");
     ObjDirFind = find({258, 156});
-    editControls = {Name,      Desc,      Startdate, Programmer, Linker,     Linkflags, Compflags,  Makegui,
-                    Usetools1, Usetools2, Usetoolsb, Usetoolsn,  Impprgflag, Workdir,   Def_includ, Obj_dir};
 }
 
 }  // namespace zy

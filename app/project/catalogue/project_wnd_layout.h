@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_check_box.h"
@@ -28,8 +27,8 @@ class Project_Wnd_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_Project_Wnd, VeksDialog);
 
-    // Name ... Impprgflag, Workdir, Def_includ, Obj_dir (the behaviour class appends DBELIST's entry part).
-    std::vector<xpp::XbpWindowRef> editControls;
+    // EdControls, made with addField: Name ... Impprgflag, Workdir, Def_includ, Obj_dir (the behaviour class
+    // appends DBELIST's entry part).
     std::shared_ptr<xpp::XbpStatic> Static1, Static2, Static3, Static4, Static5, Static6, Static7, Static9;
     std::shared_ptr<xpp::XbpPushButton> LinkerFind, WorkdirFind;
     std::shared_ptr<xpp::XbpSle> Name, Desc, Startdate, Programmer, Linker, Linkflags, Compflags;

@@ -41,7 +41,6 @@ Setting::Setting(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, std::opti
 
 void Setting::createLayout() {
     Settings_Layout::createLayout();
-    EdControls = editControls;
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Setting& w) {
         w.getData();
         CloseWithArea(w);

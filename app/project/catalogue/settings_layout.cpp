@@ -31,8 +31,8 @@ void Settings_Layout::createLayout() {
         return Button(area, pos, {22, 24}, "...", NoTabStop, ButtonColours());
     };
     const auto field = [&](Point pos, int width, const char* name, int length) {
-        return Entry<XbpSle>(area, pos, {width, 24}, Length(length),
-                             Link(MakeCatalogueLink(SETTINGS, name, LinkForm::Trimmed)));
+        return addField<XbpSle>(pos, {width, 24}, MakeCatalogueLink(SETTINGS, name, LinkForm::Trimmed),
+                                EntryColours(), Length(length));
     };
 
     Static1 = Label(area, {326, 128}, {290, 20}, "Default Includes", STATIC_TEXT_CENTER | STATIC_TEXT_BOTTOM);
@@ -80,11 +80,9 @@ void Settings_Layout::createLayout() {
     Graphprog = field({430, RowY(3)}, 162, "GRAPHPROG", 75);
     Other1 = field({430, RowY(4)}, 162, "OTHER1", 75);
     Other2 = field({430, RowY(5)}, 162, "OTHER2", 75);
-    Def_includ = Entry<XbpMle>(area, {326, 44}, {290, 84},
-                               Link(MakeCatalogueLink(SETTINGS, "DEF_INCLUD", LinkForm::Unchanged)));
+    Def_includ = addField<XbpMle>(
+        {326, 44}, {290, 84}, MakeCatalogueLink(SETTINGS, "DEF_INCLUD", LinkForm::Unchanged), EntryColours());
     SaveButton = Button(area, {520, 6}, {96, 32}, "Save", ButtonColours());
-    editControls = {Programmer, Compiler, Def_cflags, Linker,   Def_lflags, sleObjDir, Editor, Formdesign,
-                    Rescomp,    Profiler, Dbuprog,    Helpprog, Graphprog,  Other1,    Other2, Def_includ};
 }
 
 }  // namespace zy

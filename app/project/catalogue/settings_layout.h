@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_mle.h"
@@ -24,8 +23,7 @@ class Settings_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_Settings, VeksDialog);
 
-    // The fifteen entry fields in tab order, then Def_includ.
-    std::vector<xpp::XbpWindowRef> editControls;
+    // EdControls, made with addField: the fifteen entry fields in tab order, then Def_includ.
     std::shared_ptr<xpp::XbpStatic> Static1, Static2, Static3, Static4, Static5, Static6, Static7, Static8,
         Static9, staticObjDir, Static10, Static11, Static12, Static13, Static14, Static15;
     std::shared_ptr<xpp::XbpPushButton> CompilerFind, LinkerFind, OBJDirFind, EditorFind, FormFind,

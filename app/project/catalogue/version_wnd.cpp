@@ -60,7 +60,6 @@ std::string Instructions() {
 
 void Version_Wnd::createLayout() {
     Version_Wnd_Layout::createLayout();
-    EdControls = editControls;
     xpp::on(*Save_Button, &xpp::XbpPushButton::activate, [](Version_Wnd& w) {
         w.getData();
         CloseToOwner(w);

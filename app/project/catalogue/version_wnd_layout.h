@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_mle.h"
@@ -24,7 +23,7 @@ class Version_Wnd_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_Version_Wnd, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // Vername, Verdir
+    // EdControls, made with addField: Vername, Verdir.
     std::shared_ptr<xpp::XbpStatic> Static1;
     std::shared_ptr<xpp::XbpSle> Vername;
     std::shared_ptr<xpp::XbpStatic> Static2;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys/error.h"
+#include "support/counted_breaks.h"
 
 using namespace xpp;
 using zy::ErrorText;
@@ -44,14 +45,9 @@ TEST(ErrorText, TableHoldsEightySixCodesInTheirRanges) {
 }
 
 TEST(ErrorText, ValueThatIsNoNumberGivesEmptyTextWhenTheHandlerBreaks) {
-    int calls = 0;
-    Value old = errorBlock(makeBlock([&](std::span<const Value> a) -> Value {
-        ++calls;
-        breakWith(a[0]);
-    }));
+    zytest::CountedBreaks handler;
     EXPECT_EQ(ErrorText(Value("71")), "");
-    errorBlock(old);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(handler.errors, 1);
 }
 
 TEST(ErrorText, OfAnErrorClaimsAnOsErrorOnlyWhenItCarriesAnOsCode) {

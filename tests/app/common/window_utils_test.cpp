@@ -4,6 +4,7 @@
 
 #include "platform/gui/xbp_push_button.h"
 #include "platform/sys/error.h"
+#include "support/counted_breaks.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -31,12 +32,7 @@ TEST(WindowUtils, DisableAndEnableTheChildWithTheNameId) {
 }
 
 TEST(WindowUtils, MissingWindowRaisesARunTimeError) {
-    int raised = 0;
-    Value old = errorBlock(makeBlock([&](std::span<const Value> a) -> Value {
-        ++raised;
-        breakWith(a[0]);
-    }));
+    zytest::CountedBreaks handler;
     EXPECT_THROW(zy::DisableXbp(nullptr, 1), BreakException);
-    errorBlock(old);
-    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(handler.errors, 1);
 }

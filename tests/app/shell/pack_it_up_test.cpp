@@ -134,7 +134,7 @@ TEST(PackItUp, AScriptThatCannotBeWrittenIsToldAndNothingStarts) {
     GuiDriver::answerNextMessageBox("OK");
     MakeSetup(w);
     ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
-    EXPECT_NE(GuiDriver::messageBoxes()[0].text.find(p.dir + "DEMO.iss"), std::string::npos);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Could not write " + p.dir + "DEMO.iss: Permission denied");
     EXPECT_TRUE(runner.starts.empty());
     EXPECT_TRUE(fs::is_directory(p.dir + "DEMO.iss"));
     EXPECT_FALSE(fs::exists(p.dir + "IDESetup.BAT"));

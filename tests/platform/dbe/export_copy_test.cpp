@@ -11,6 +11,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
 #include "platform/value/counting_block.h"
+#include "support/counted_breaks.h"
 #include "support/file_size_limit.h"
 #include "tests/platform/dbe/db_eval_test_support.h"
 
@@ -151,23 +152,6 @@ TEST_F(ExportCopyTest, CountingTrueConditionsCountEveryVisitAsEvaluatedOnesDo) {
     }
 }
 
-// Records the errors that reach the thread's handler while it lives.
-class HandlerCalls {
-  public:
-    HandlerCalls()
-        : previous_(errorBlock(makeBlock([this](std::span<const Value> a) -> Value {
-              ++calls;
-              breakWith(a.empty() ? Value() : a[0]);
-          }))) {}
-    ~HandlerCalls() { errorBlock(previous_); }
-    HandlerCalls(const HandlerCalls&) = delete;
-    HandlerCalls& operator=(const HandlerCalls&) = delete;
-    int calls = 0;
-
-  private:
-    Value previous_;
-};
-
 TEST_F(ExportCopyTest, FieldsByPositionInTheirOrderAndAppendingToAnExistingFile) {
     numberedTable(dir.file("src.dbf"), "SRC", 6, {3});
     ExportOptions o;
@@ -223,10 +207,10 @@ TEST_F(ExportCopyTest, RecordsWhoseCopyFailsAreListedAndStopTheCopyOnlyWhenAsked
         o.stopOnError = stop;
         std::uint32_t written = 0;
         {
-            HandlerCalls handler;
+            zytest::CountedBreaks handler;
             dbGoTop();
             written = dbExport(out, Value(), Value(), Value(), Value(), Value(), Value(), "DBFDBE", o);
-            EXPECT_EQ(handler.calls, 0);
+            EXPECT_EQ(handler.errors, 0);
         }
         const std::vector<std::uint32_t> expected =
             stop ? std::vector<std::uint32_t>{10} : std::vector<std::uint32_t>{10, 11, 12};
@@ -263,13 +247,13 @@ TEST_F(ExportCopyTest, ABlockThatCannotBeWrittenListsItsFirstRecordNotStored) {
     ErrorRef raised;
     {
         FileSizeLimit limit(100000);
-        HandlerCalls handler;
+        zytest::CountedBreaks handler;
         long count = 0;
         raised = raisedError([&] {
             written = dbExport(out, Value(), countingTrue(count, false), Value(), Value(), Value(), Value(),
                                "DBFDBE", o);
         });
-        EXPECT_EQ(handler.calls, 0);
+        EXPECT_EQ(handler.errors, 0);
         EXPECT_EQ(count, 9000);  // the FOR counted every record, the block's too
     }
     EXPECT_FALSE(raised);  // the failure is listed, not raised

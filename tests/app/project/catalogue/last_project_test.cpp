@@ -74,6 +74,7 @@ TEST_F(LastProject, AStoreThatRefusesTheWriteIsTold) {
     EXPECT_TRUE(zy::SaveLastProj("         2"));
     const auto boxes = GuiDriver::messageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "The last project could not be recorded in " + file + " (error 1009).");
+    EXPECT_EQ(boxes[0].text,
+              "The last project could not be recorded in " + file + ": The key store file is damaged.");
     EXPECT_EQ(zytest::readBytes(file), damaged);  // the damaged store is left for the user to look at
 }

@@ -84,7 +84,7 @@ TEST_F(ProjectWndTest, TheWindowShowsTheRecordAndListsTheVisibleEnginesInOrder) 
     for (int n = 1; n <= w->DBELIST->numItems(); ++n) items.push_back(w->DBELIST->getItem(n));
     EXPECT_EQ(items, (std::vector<std::string>{"DBFCDX", "DBFNTX", "DELCDX", "DELDBE", "DELNTX", "FOXCDX",
                                                "FOXNTX", "SDFCDX", "SDFDBE", "SDFNTX"}));
-    EXPECT_EQ(w->editControls.back(), std::static_pointer_cast<xpp::XbpWindow>(w->DBELIST->sle()));
+    EXPECT_EQ(w->EdControls->back(), std::static_pointer_cast<xpp::XbpWindow>(w->DBELIST->sle()));
     EXPECT_EQ(w->Impprgflag->caption.str(), "Treat FD Implimentation as PRG");
     // Tab in the include lines moves on to the object directory and enters no tab.
     ASSERT_TRUE(GuiDriver::focus(*w->Def_includ));

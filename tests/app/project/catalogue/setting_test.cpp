@@ -57,7 +57,7 @@ TEST_F(SettingTest, OnAnEmptyTableTheOpenerAppendsOneBlankRecordAndShowsIt) {
     EXPECT_EQ(xpp::lastRec(), 1u);
     EXPECT_EQ(xpp::dbRLockList().arr()->size(), 0u);
     EXPECT_EQ(w->CurrentRec, 1u);
-    for (const auto& c : w->editControls) {
+    for (const auto& c : *w->EdControls) {
         if (auto sle = std::dynamic_pointer_cast<xpp::XbpSle>(c)) {
             EXPECT_EQ(sle->editBuffer(), "");
         }

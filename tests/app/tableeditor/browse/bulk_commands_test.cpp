@@ -10,6 +10,7 @@
 #include "platform/sys/error.h"
 #include "support/area_walk.h"
 #include "support/child_locks.h"
+#include "support/counted_breaks.h"
 #include "support/file_bytes.h"
 #include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
@@ -34,10 +35,7 @@ class BulkCommandsTest : public zytest::EditorDialogTest {
     void SetUp() override {
         EditorDialogTest::SetUp();
         GuiDriver::clearMessageBoxes();
-        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const Value> a) -> Value {
-            ++errors;
-            xpp::breakWith(a.empty() ? Value() : a[0]);
-        }));
+        xpp::setDefaultErrorBlock(zytest::countingBreak(errors));
     }
     void TearDown() override {
         EditorDialogTest::TearDown();

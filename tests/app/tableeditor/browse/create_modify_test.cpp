@@ -8,6 +8,7 @@
 #include "platform/sys/path.h"
 #include "platform/sys/settings.h"
 #include "support/child_locks.h"
+#include "support/counted_breaks.h"
 #include "tests/app/tableeditor/browse/structure_fixture.h"
 
 using xpp::Value;
@@ -24,11 +25,8 @@ class CreateModifyTest : public zytest::StructureTest {
         StructureTest::SetUp();
         GuiDriver::clearMessageBoxes();
         // The program's handler as a user's "Cancel" answers it: the error is counted and breaks off.
-        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const Value> a) -> Value {
-            if (auto e = a.empty() ? nullptr : a[0].as<xpp::Error>()) lastError = e->genCode;
-            ++errors;
-            xpp::breakWith(a.empty() ? Value() : a[0]);
-        }));
+        xpp::setDefaultErrorBlock(
+            zytest::countingBreak(errors, [this](const xpp::ErrorRef& e) { lastError = e->genCode; }));
     }
     void TearDown() override {
         StructureTest::TearDown();

@@ -5,6 +5,7 @@
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
 #include "platform/sys/error.h"
+#include "support/counted_breaks.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -23,10 +24,7 @@ class LocateTest : public zytest::EditorDialogTest {
   protected:
     void SetUp() override {
         EditorDialogTest::SetUp();
-        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
-            ++errors;
-            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
-        }));
+        xpp::setDefaultErrorBlock(zytest::countingBreak(errors));
     }
     void TearDown() override {
         EditorDialogTest::TearDown();

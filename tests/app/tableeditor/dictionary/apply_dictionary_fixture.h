@@ -14,6 +14,7 @@
 #include "platform/sys/app_info.h"
 #include "platform/sys/path.h"
 #include "support/child_locks.h"
+#include "support/counted_breaks.h"
 #include "support/dir_tree.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 #include "tests/app/tableeditor/dictionary/apply_fixture.h"
@@ -47,10 +48,7 @@ class ApplyDictionaryTest : public EditorDialogTest {
     void SetUp() override {
         EditorDialogTest::SetUp();
         xpp::test::GuiDriver::clearMessageBoxes();
-        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
-            ++errors;
-            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
-        }));
+        xpp::setDefaultErrorBlock(countingBreak(errors));
         folder = home.path().string() + "/";
     }
     void TearDown() override {

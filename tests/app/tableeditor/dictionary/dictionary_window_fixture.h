@@ -11,6 +11,7 @@
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_list_box.h"
 #include "platform/sys/error.h"
+#include "support/counted_breaks.h"
 #include "support/gui_kit.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
@@ -29,10 +30,7 @@ class DictionaryWindowTest : public EditorDialogTest {
     void SetUp() override {
         EditorDialogTest::SetUp();
         // The program's error handler, as a user's "Cancel" answers it: counted, then a break.
-        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
-            ++errors;
-            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
-        }));
+        xpp::setDefaultErrorBlock(countingBreak(errors));
         xpp::test::GuiDriver::clearMessageBoxes();
         folder = home.path().string() + "/";
     }

@@ -9,6 +9,7 @@
 #include "app/tableeditor/tools/index_create.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/sys/error.h"
+#include "support/counted_breaks.h"
 #include "support/file_bytes.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
@@ -19,10 +20,7 @@ class IndexToolsTest : public EditorDialogTest {
     void SetUp() override {
         EditorDialogTest::SetUp();
         // The program's error handler, as a user's "Cancel" answers it: counted, then a break.
-        xpp::setDefaultErrorBlock(xpp::makeBlock([this](std::span<const xpp::Value> a) -> xpp::Value {
-            ++errors;
-            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
-        }));
+        xpp::setDefaultErrorBlock(countingBreak(errors));
         xpp::test::GuiDriver::clearMessageBoxes();
     }
     void TearDown() override {
