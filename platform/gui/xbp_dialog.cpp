@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/pictures.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/thread_windows.h"
 #include "platform/gui/window_frame.h"
 #include "platform/gui/xbp_menu.h"
 
@@ -111,11 +111,14 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
         }
         if (auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner())) {
             if (QWidget* ow = owner->widget()) {
+                // The window manager keeps the window above the one it belongs to and raises the two
+                // together: its owner, or the modal dialog of the thread that is up above the owner.
                 QWidget* ownerTop = ow->window();
+                QWidget* above = guiimpl::stackingParent(ownerThread(), ownerTop);
                 frame->winId();
-                ownerTop->winId();
-                if (frame->windowHandle() && ownerTop->windowHandle())
-                    frame->windowHandle()->setTransientParent(ownerTop->windowHandle());
+                above->winId();
+                if (frame->windowHandle() && above->windowHandle())
+                    frame->windowHandle()->setTransientParent(above->windowHandle());
                 if (moveWithOwner) new OwnerFollower(frame, ownerTop);
             }
         }
@@ -193,27 +196,14 @@ bool XbpDialog::setModalState(int state) {
         return true;
     }
     modalState_ = DISP_APPMODAL;
-    const int thread = ownerThread();
-    runInGui([&] {
-        QWidget* mine = widget();
-        for (const XbpPartRef& p : appDesktop()->childList()) {
-            auto win = std::dynamic_pointer_cast<XbpWindow>(p);
-            if (!win || win->ownerThread() != thread || !win->widget() || win->widget() == mine) continue;
-            guiimpl::setInputBlocked(win->widget(), true);
-            blocked_.push_back(win);
-        }
-    });
+    runInGui([&] { blocked_ = guiimpl::blockThreadWindows(ownerThread(), widget()); });
     return true;
 }
 
 void XbpDialog::releaseModal() {
     if (modalState_ != DISP_APPMODAL) return;
     modalState_ = DISP_MODELESS;
-    runInGui([&] {
-        for (const auto& weak : blocked_)
-            if (auto win = weak.lock())
-                if (QWidget* w = win->widget()) guiimpl::setInputBlocked(w, false);
-    });
+    runInGui([&] { guiimpl::unblockWindows(blocked_); });
     blocked_.clear();
 }
 
