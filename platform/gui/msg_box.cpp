@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
@@ -71,14 +72,22 @@ class Box : public QMessageBox {
 
   protected:
     void showEvent(QShowEvent* e) override {
-        QMessageBox::showEvent(e);  // sizes the box to its text
+        // The box sizes itself to its layout as it shows: the text's line is given the room the title needs.
         const int need = titleWidth();
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label && layout()) {
+            layout()->activate();
+            const int others = layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
+            label->setMinimumWidth(std::max(0, need - others));
+        }
+        QMessageBox::showEvent(e);
         if (width() >= need) return;
         QLayout* l = layout();
         const int height = l && l->hasHeightForWidth()
                                ? std::max(l->totalHeightForWidth(need), this->height())
                                : this->height();
         setFixedSize(need, height);
+        adjustPosition(parentWidget());  // centred again, at the new width
     }
 
   private:

@@ -79,8 +79,20 @@ bool XbpDialog::isDerivedFrom(std::string_view name) const {
     return equalsIgnoreCase(name, "XbpDialog") || XbpWindow::isDerivedFrom(name);
 }
 
+// The top-level widget of the window a dialog belongs to: its owner's; none for a main window (sizable, with
+// a place of its own on the desktop), which only follows its owner.
+QWidget* XbpDialog::ownerWindow() const {
+    if (border == DLG_BORDER_SIZING_MAIN) return nullptr;
+    auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner());
+    QWidget* ow = owner ? owner->widget() : nullptr;
+    return ow ? ow->window() : nullptr;
+}
+
 QWidget* XbpDialog::createWidget(QWidget* qtParent) {
-    Qt::WindowFlags f = qtParent ? Qt::Widget : Qt::Window;
+    // A dialog that belongs to a window is of the dialog kind: the window system keeps it above that window
+    // (WM_TRANSIENT_FOR) and raises the two together.
+    QWidget* belongsTo = qtParent ? nullptr : ownerWindow();
+    Qt::WindowFlags f = qtParent ? Qt::Widget : (belongsTo ? Qt::Dialog : Qt::Window);
     if (!qtParent) {
         if (border == DLG_BORDER_NONE || !titleBar) {
             f |= Qt::FramelessWindowHint;
@@ -111,10 +123,10 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
         }
         if (auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner())) {
             if (QWidget* ow = owner->widget()) {
-                // The window manager keeps the window above the one it belongs to and raises the two
-                // together: its owner, or the modal dialog of the thread that is up above the owner.
+                // A dialog stands above its owner, or above the modal dialog of the thread that is up over
+                // the owner, where the user works.
                 QWidget* ownerTop = ow->window();
-                QWidget* above = guiimpl::stackingParent(ownerThread(), ownerTop);
+                QWidget* above = belongsTo ? guiimpl::stackingParent(ownerThread(), ownerTop) : ownerTop;
                 frame->winId();
                 above->winId();
                 if (frame->windowHandle() && above->windowHandle())

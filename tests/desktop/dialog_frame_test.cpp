@@ -255,7 +255,8 @@ TEST(DesktopFileDialog, TheListsColumnsShowTheirTextsWholeAtTheDialogsSize) {
         for (int i = 0; i < h->count(); ++i) {
             seen->right.push_back(h->sectionViewportPosition(i) + h->sectionSize(i));
             seen->size.push_back(h->sectionSize(i));
-            seen->needed.push_back(std::max(h->sectionSizeHint(i), list->sizeHintForColumn(i)));
+            seen->needed.push_back(
+                std::max(h->sectionSizeHint(i), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i)));
         }
         seen->shot = dlg.grab().toImage();
         return true;
@@ -268,7 +269,9 @@ TEST(DesktopFileDialog, TheListsColumnsShowTheirTextsWholeAtTheDialogsSize) {
     ASSERT_EQ(seen->size.size(), 4u) << "name, size, type, date";
     for (int i = 0; i < 4; ++i) {
         EXPECT_LE(seen->right[i], seen->viewport) << "column " << i << " lies inside the list";
-        if (i > 0) EXPECT_GE(seen->size[i], seen->needed[i]) << "column " << i << " shows its texts whole";
+        if (i > 0) {
+            EXPECT_GE(seen->size[i], seen->needed[i]) << "column " << i << " shows its texts whole";
+        }
     }
     EXPECT_TRUE(
         seen->shot.save(QString::fromStdString(GuiDriver::screenshotPath("desktop_file_dialog.png"))));

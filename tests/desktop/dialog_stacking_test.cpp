@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framed_window.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_sle.h"
 #include "support/desktop_session.h"
