@@ -127,6 +127,8 @@ int runBox(const XbpWindowRef& owner, const std::string& text, const std::string
         box->setWindowTitle(guiimpl::toQt(title.empty() ? std::string(kDefaultBoxTitle) : title));
         box->setText(guiimpl::toQt(text));
         box->setTextFormat(Qt::PlainText);
+        // A message box makes itself application-modal: the thread's own blocking takes its place.
+        box->setWindowModality(Qt::NonModal);
         box->setProperty(kModalBoxProperty, parent != nullptr);
         auto blocked = std::make_shared<std::vector<std::weak_ptr<XbpWindow>>>();
         if (parent) *blocked = guiimpl::blockThreadWindows(thread, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <algorithm>
 #include <atomic>
@@ -56,6 +57,9 @@ bool stackedInOrder(const std::vector<std::uint32_t>& order) {
     return true;
 }
 
+// How long a request to the window manager is given before it is sent again.
+constexpr int kAskAgainMs = 300;
+
 class DesktopStackingTest : public zytest::EditorWithProgramHandlerTest {
   protected:
     void SetUp() override {
@@ -64,11 +68,15 @@ class DesktopStackingTest : public zytest::EditorWithProgramHandlerTest {
     }
     // The user clicks `window`'s title bar: waits (bounded) until the window manager has raised it over
     // `below` and the windows in `above` lie over it in that order.
+    // The request goes again now and then until the window manager has acted on it.
     bool clickTitleBar(std::uint32_t window, std::uint32_t below, const std::vector<std::uint32_t>& above) {
-        zytest::DesktopSession::start().activateAsUser(window);
         std::vector<std::uint32_t> order{below, window};
         order.insert(order.end(), above.begin(), above.end());
-        return GuiDriver::pumpUntil([&] { return stackedInOrder(order); });
+        return GuiDriver::pumpUntil([&] {
+            if (stackedInOrder(order)) return true;
+            zytest::DesktopSession::start().raiseAsUser(window);
+            return GuiDriver::pumpUntil([&] { return stackedInOrder(order); }, kAskAgainMs);
+        });
     }
 };
 
@@ -90,8 +98,9 @@ TEST_F(DesktopStackingTest, AClickOnTheEditorsTitleBarKeepsItsDialogAndTheDialog
     ASSERT_TRUE(GuiDriver::typeText(*text, "CARL"));
     auto seek = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Seek");
     ASSERT_TRUE(seek && GuiDriver::click(*seek));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxOpen(); })) << "the seek asks";
     std::uint32_t box = 0;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = openBox()) != 0; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = openBox()) != 0; })) << "the box is shown";
     EXPECT_EQ(zytest::DesktopSession::start().transientFor(box), dialog) << "the box belongs to the dialog";
     EXPECT_TRUE(clickTitleBar(other, main, {}));
     EXPECT_TRUE(clickTitleBar(main, other, {dialog, box}));
@@ -134,9 +143,16 @@ TEST_F(DesktopStackingTest, WhileAnEditorShowsABoxTheWindowThatOwnsTheEditorStil
     ASSERT_TRUE(seek && GuiDriver::click(*seek));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return openBox() != 0; }));
 
-    xpp::guiCall([&] { return utility->widget()->winId(); });
-    zytest::DesktopSession::start().closeAsUser(xWindow(*utility));
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return closes > 0; })) << "the close box reached the window";
+    EXPECT_FALSE(xpp::guiCall([] { return QGuiApplication::modalWindow() != nullptr; }))
+        << "the box holds no window of another thread";
+    EXPECT_TRUE(GuiDriver::pumpUntil(
+        [&] {
+            if (closes > 0) return true;
+            zytest::DesktopSession::start().closeAsUser(xWindow(*utility));
+            return GuiDriver::pumpUntil([&] { return closes > 0; }, kAskAgainMs);
+        },
+        GuiDriver::kBoundMs))
+        << "the close box reached the window";
 
     ASSERT_TRUE(GuiDriver::answerOpenMessageBox("OK"));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));

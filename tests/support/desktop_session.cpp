@@ -323,8 +323,9 @@ constexpr uint32_t kFromUser = 2;  // the source indication of a user's action
 
 }  // namespace
 
-void DesktopSession::activateAsUser(std::uint32_t window) const {
-    askWindowManager(display_, window, "_NET_ACTIVE_WINDOW", kFromUser, XCB_CURRENT_TIME);
+void DesktopSession::raiseAsUser(std::uint32_t window) const {
+    constexpr uint32_t kNoSibling = 0;  // above every other window (detail Above, 0)
+    askWindowManager(display_, window, "_NET_RESTACK_WINDOW", kFromUser, kNoSibling);
 }
 
 void DesktopSession::closeAsUser(std::uint32_t window) const {
