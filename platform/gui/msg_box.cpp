@@ -78,7 +78,7 @@ class Box : public QMessageBox {
         if (label && layout()) {
             layout()->activate();
             const int others = layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
-            label->setMinimumWidth(std::max(0, need - others));
+            if (need - others > label->sizeHint().width()) label->setMinimumWidth(need - others);
         }
         QMessageBox::showEvent(e);
         if (width() >= need) return;

@@ -195,40 +195,54 @@ TEST(DesktopWindow, AWindowAskedLargerThanTheScreenOpensInsideItsWorkArea) {
     EXPECT_EQ(d.dlg->currentSize(), (Size{500, 400}));
 }
 
-TEST(DesktopMessageBox, ABoxIsWideEnoughForItsWholeTitle) {
-    const std::string title = "Bulk Replace Data: the records of the scope have been replaced";
-    ASSERT_GE(title.size(), 60u);
-    auto t = std::make_shared<Thread>();
-    t->start([title] { confirmBox(nullptr, "Done.", title, MBOX_OK, MBOX_ICON_INFORMATION); });
-    std::uint32_t box = 0;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        box = guiCall([] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return std::uint32_t(w->winId());
-            return std::uint32_t(0);
+TEST(DesktopMessageBox, ABoxIsWideEnoughForItsWholeTitleAndItsText) {
+    struct Case {
+        std::string title, text, png;
+    };
+    const Case cases[] = {
+        {"Bulk Replace Data: the records of the scope have been replaced", "Done.",
+         "desktop_box_long_title.png"},
+        {"Error!", "No order open: Seek needs a controlling order", "desktop_box_short_title.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto t = std::make_shared<Thread>();
+        t->start([c] { confirmBox(nullptr, c.text, c.title, MBOX_OK, MBOX_ICON_INFORMATION); });
+        std::uint32_t box = 0;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            box = guiCall([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return std::uint32_t(w->winId());
+                return std::uint32_t(0);
+            });
+            return box && zytest::DesktopSession::start().managed(box);
+        }));
+        GuiDriver::settle();
+        const auto& desk = zytest::DesktopSession::start();
+        const auto frame = desk.frameExtents(box);
+        ASSERT_EQ(frame.size(), 4u);
+        const auto client = desk.windowRect(box);
+        const int outer = client.width + int(frame[0] + frame[1]);
+        // The title as the window manager draws it (a small bold sans face), and its title bar's icon and
+        // buttons, each about as wide as the bar is high.
+        const int title = guiCall([&] {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPointSize(8);
+            f.setBold(true);
+            return QFontMetrics(f).horizontalAdvance(QString::fromStdString(c.title));
         });
-        return box && zytest::DesktopSession::start().managed(box);
-    }));
-    GuiDriver::settle();
-    const auto& desk = zytest::DesktopSession::start();
-    const auto frame = desk.frameExtents(box);
-    ASSERT_EQ(frame.size(), 4u);
-    const auto client = desk.windowRect(box);
-    const int outer = client.width + int(frame[0] + frame[1]);
-    // The title as the window manager draws it (a small bold sans face), and its title bar's icon and
-    // buttons, each about as wide as the bar is high.
-    const int text = guiCall([&] {
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSize(8);
-        f.setBold(true);
-        return QFontMetrics(f).horizontalAdvance(QString::fromStdString(title));
-    });
-    EXPECT_GE(outer, text + 4 * int(frame[2])) << "the title bar holds the whole title";
-    const QImage shot = zytest::grabScreen(QRect(client.x - int(frame[0]), client.y - int(frame[2]), outer,
-                                                 client.height + int(frame[2] + frame[3])));
-    EXPECT_TRUE(shot.save(QString::fromStdString(GuiDriver::screenshotPath("desktop_box_long_title.png"))));
-    ASSERT_TRUE(GuiDriver::answerOpenMessageBox("OK"));
-    EXPECT_TRUE(t->synchronize(GuiDriver::kBoundMs / 10));
+        EXPECT_GE(outer, title + 4 * int(frame[2])) << "the title bar holds the whole title";
+        const int text = guiCall([&] {
+            return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(c.text));
+        });
+        EXPECT_GE(client.width, text) << "the text's line is whole";
+        const QImage shot = zytest::grabScreen(QRect(client.x - int(frame[0]), client.y - int(frame[2]),
+                                                     outer, client.height + int(frame[2] + frame[3])));
+        EXPECT_TRUE(shot.save(QString::fromStdString(GuiDriver::screenshotPath(c.png))));
+        ASSERT_TRUE(GuiDriver::answerOpenMessageBox("OK"));
+        EXPECT_TRUE(t->synchronize(GuiDriver::kBoundMs / 10));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    }
 }
 
 TEST(DesktopFileDialog, TheListsColumnsShowTheirTextsWholeAtTheDialogsSize) {
