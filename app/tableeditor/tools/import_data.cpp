@@ -64,7 +64,8 @@ void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
     on(engine, &XbpComboBox::itemSelected, [](EngineDialog& d) {
         if (const auto e = Find<XbpComboBox>(d, "Engine")) d.cDefDbe = e->sle()->getData();
     });
-    ActionButton(frame.drawingArea(), {left, 12}, {60, 24}, "Open", QuitDialog, ButtonColours(), Name("Open"));
+    ActionButton(frame.drawingArea(), {left, 12}, {60, 24}, "Open", QuitDialog, ButtonColours(),
+                 Name("Open"));
     ActionButton(
         frame.drawingArea(), {left + 72, 12}, {60, 24}, "Cancel",
         [](EngineDialog& d) {
