@@ -13,6 +13,13 @@ void Errm(const std::string& cMessage, const std::optional<std::string>& cTitle)
     xpp::setAppFocus(focus);
 }
 
+void Inform(const std::string& cMessage, const std::string& cTitle) {
+    const auto focus = xpp::setAppFocus();
+    xpp::confirmBox(xpp::setAppWindow(), cMessage, cTitle, xpp::MBOX_OK,
+                    xpp::MBOX_ICON_INFORMATION + xpp::MBOX_MODAL_FLAG);
+    xpp::setAppFocus(focus);
+}
+
 bool YesNo(const std::string& cMessage, const std::optional<std::string>& cTitle) {
     bool result = false;
     try {

@@ -2,14 +2,22 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <future>
 #include <memory>
 
 #include "platform/gui/app_focus.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/thread_windows.h"
+#include "platform/gui/window_frame.h"
+#include "platform/sys/thread_id.h"
 
 namespace xpp {
 
@@ -56,27 +64,80 @@ QMessageBox::Icon iconOf(int style) {
     }
 }
 
+// A message box at least as wide as its title needs in the window manager's title bar, so that the title is
+// never cut.
+class Box : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        // The box sizes itself to its layout as it shows: the text's line is given the room the title needs.
+        const int need = titleWidth();
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (label && layout()) {
+            layout()->activate();
+            const int others = layout()->totalMinimumSize().width() - label->minimumSizeHint().width();
+            if (need - others > label->sizeHint().width()) label->setMinimumWidth(need - others);
+        }
+        QMessageBox::showEvent(e);
+        if (width() >= need) return;
+        QLayout* l = layout();
+        const int height = l && l->hasHeightForWidth()
+                               ? std::max(l->totalHeightForWidth(need), this->height())
+                               : this->height();
+        setFixedSize(need, height);
+        adjustPosition(parentWidget());  // centred again, at the new width
+    }
+
+  private:
+    // The title in a bold face as title bars draw it, plus the frame's own parts: its icon and buttons, each
+    // about as wide as the title bar is high, and its borders. No wider than the screen's work area.
+    int titleWidth() {
+        QFont bold = font();
+        bold.setBold(true);
+        const int text = QFontMetrics(bold).horizontalAdvance(windowTitle());
+        const QMargins frame = guiimpl::frameMargins(this);
+        const int bar = std::max(frame.top(), QFontMetrics(bold).height() + 8);
+        int need = text + 5 * bar;
+        if (const QScreen* s = screen())
+            need = std::min(need, s->availableGeometry().width() - frame.left() - frame.right());
+        return need;
+    }
+};
+
 // Shows a box in the GUI thread and waits in the calling thread for its answer. `setup` adds the buttons and
-// returns, for a clicked button, the answer (`dismissed` when closed without one).
+// returns, for a clicked button, the answer (`dismissed` when closed without one). A box with an owner stands
+// above the window the user works in (the owner, or the thread's modal dialog up over it), is centred on it,
+// and keeps the calling thread's windows from input until it is answered; windows of other threads (the
+// utility window beside an editor) go on working.
 template <class Setup>
 int runBox(const XbpWindowRef& owner, const std::string& text, const std::string& title,
            QMessageBox::Icon icon, Setup setup) {
     XbpWindowRef own = owner ? owner : setAppWindow();
+    const int thread = threadId();
     auto answer = std::make_shared<std::promise<int>>();
     std::future<int> result = answer->get_future();
     runInGui([&] {
-        QWidget* parent = own && own->widget() ? own->widget()->window() : nullptr;
-        auto* box = new QMessageBox(parent);
+        QWidget* ownerTop = own && own->widget() ? own->widget()->window() : nullptr;
+        QWidget* parent = ownerTop ? guiimpl::stackingParent(thread, ownerTop) : nullptr;
+        auto* box = new Box(parent);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setIcon(icon);
         box->setWindowTitle(guiimpl::toQt(title.empty() ? std::string(kDefaultBoxTitle) : title));
         box->setText(guiimpl::toQt(text));
         box->setTextFormat(Qt::PlainText);
-        box->setWindowModality(parent ? Qt::WindowModal : Qt::NonModal);
+        // A message box makes itself application-modal: the thread's own blocking takes its place.
+        box->setWindowModality(Qt::NonModal);
+        box->setProperty(kModalBoxProperty, parent != nullptr);
+        auto blocked = std::make_shared<std::vector<std::weak_ptr<XbpWindow>>>();
+        if (parent) *blocked = guiimpl::blockThreadWindows(thread, nullptr);
         auto decide = setup(box);
-        QObject::connect(box, &QMessageBox::finished, box,
-                         [box, answer, decide] { answer->set_value(decide(box->clickedButton())); });
-        box->open();
+        QObject::connect(box, &QMessageBox::finished, box, [box, answer, decide, blocked] {
+            guiimpl::unblockWindows(*blocked);
+            answer->set_value(decide(box->clickedButton()));
+        });
+        box->show();
     });
     return result.get();
 }

@@ -38,6 +38,10 @@ enum MsgBoxAnswer : int {
     MBOX_RET_NO = 7,
 };
 
+// A box with an owner keeps the calling thread's windows from input while it is up (not Qt's modality, which
+// would also hold the windows its owner belongs to, of other threads); it carries this property, true.
+inline constexpr const char* kModalBoxProperty = "xppModalBox";
+
 // The title of boxes given none.
 inline constexpr const char* kDefaultBoxTitle = "ZYUtility";
 

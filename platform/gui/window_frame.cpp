@@ -6,6 +6,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -205,6 +206,20 @@ QMargins frameMargins(QWidget* top) {
 
 void setOuterGeometry(QWidget* top, const QRect& outer) {
     placeInner(top, outer.marginsRemoved(frameMargins(top)));
+}
+
+QRect fitOnScreen(const QRect& outer) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return outer;
+    QScreen* screen = QGuiApplication::screenAt(outer.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return outer;
+    const QRect work = screen->availableGeometry();
+    if (work.isEmpty()) return outer;
+    QRect fit(outer.topLeft(),
+              QSize(std::min(outer.width(), work.width()), std::min(outer.height(), work.height())));
+    fit.moveLeft(std::clamp(fit.left(), work.left(), work.left() + work.width() - fit.width()));
+    fit.moveTop(std::clamp(fit.top(), work.top(), work.top() + work.height() - fit.height()));
+    return fit;
 }
 
 QRect outerGeometry(QWidget* top) {

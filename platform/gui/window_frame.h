@@ -18,6 +18,9 @@ QMargins frameMargins(QWidget* top);
 // desktop's pixels) is `outer`: its own part is `outer` less the frame. A window whose size is fixed keeps it
 // fixed.
 void setOuterGeometry(QWidget* top, const QRect& outer);
+// `outer` (a top-level window's outer rectangle) made to fit the screen's work area: no larger than it, and
+// moved inside it. Unchanged where there is no screen to fit (the offscreen platform).
+QRect fitOnScreen(const QRect& outer);
 // The outer rectangle of a top-level window, read the same way as setOuterGeometry writes it.
 QRect outerGeometry(QWidget* top);
 

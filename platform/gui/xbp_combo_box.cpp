@@ -12,6 +12,8 @@ namespace xpp {
 
 namespace {
 
+constexpr int kListRows = 8;
+
 QComboBox* combo(QWidget* w) {
     return static_cast<QComboBox*>(w);
 }
@@ -70,6 +72,9 @@ QWidget* XbpComboBox::createWidget(QWidget* qtParent) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFocusPolicy(Qt::StrongFocus);
+    // The opened list shows up to eight items (all of a shorter list) below the entry line, whatever height
+    // the layout gave the box and its list.
+    c->setMaxVisibleItems(kListRows);
     if (type == COMBO_DROPDOWNLIST) c->lineEdit()->setReadOnly(true);
     QObject::connect(c, &QComboBox::activated, c,
                      [post = poster()](int index) { post(EVENT_ITEM_SELECTED, index + 1); });
@@ -92,8 +97,6 @@ void XbpComboBox::fitClosed(QWidget* w, Point bottomLeft) {
     w->resize(w->width(), closed);
     if (w->isWindow()) return;
     guiimpl::setChildBottom(w, bottomLeft.y + fullHeight_ - closed);
-    const int line = std::max(1, c->fontMetrics().height() + 2);
-    c->setMaxVisibleItems(std::max(1, (fullHeight_ - closed) / line));
 }
 
 bool XbpComboBox::setPos(Point p, bool) {

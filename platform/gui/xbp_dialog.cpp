@@ -6,10 +6,10 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/pictures.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/thread_windows.h"
 #include "platform/gui/window_frame.h"
 #include "platform/gui/xbp_menu.h"
 
@@ -79,8 +79,20 @@ bool XbpDialog::isDerivedFrom(std::string_view name) const {
     return equalsIgnoreCase(name, "XbpDialog") || XbpWindow::isDerivedFrom(name);
 }
 
+// The top-level widget of the window a dialog belongs to: its owner's; none for a main window (sizable, with
+// a place of its own on the desktop), which only follows its owner.
+QWidget* XbpDialog::ownerWindow() const {
+    if (border == DLG_BORDER_SIZING_MAIN) return nullptr;
+    auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner());
+    QWidget* ow = owner ? owner->widget() : nullptr;
+    return ow ? ow->window() : nullptr;
+}
+
 QWidget* XbpDialog::createWidget(QWidget* qtParent) {
-    Qt::WindowFlags f = qtParent ? Qt::Widget : Qt::Window;
+    // A dialog that belongs to a window is of the dialog kind: the window system keeps it above that window
+    // (WM_TRANSIENT_FOR) and raises the two together.
+    QWidget* belongsTo = qtParent ? nullptr : ownerWindow();
+    Qt::WindowFlags f = qtParent ? Qt::Widget : (belongsTo ? Qt::Dialog : Qt::Window);
     if (!qtParent) {
         if (border == DLG_BORDER_NONE || !titleBar) {
             f |= Qt::FramelessWindowHint;
@@ -111,11 +123,14 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
         }
         if (auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner())) {
             if (QWidget* ow = owner->widget()) {
+                // A dialog stands above its owner, or above the modal dialog of the thread that is up over
+                // the owner, where the user works.
                 QWidget* ownerTop = ow->window();
+                QWidget* above = belongsTo ? guiimpl::stackingParent(ownerThread(), ownerTop) : ownerTop;
                 frame->winId();
-                ownerTop->winId();
-                if (frame->windowHandle() && ownerTop->windowHandle())
-                    frame->windowHandle()->setTransientParent(ownerTop->windowHandle());
+                above->winId();
+                if (frame->windowHandle() && above->windowHandle())
+                    frame->windowHandle()->setTransientParent(above->windowHandle());
                 if (moveWithOwner) new OwnerFollower(frame, ownerTop);
             }
         }
@@ -193,27 +208,14 @@ bool XbpDialog::setModalState(int state) {
         return true;
     }
     modalState_ = DISP_APPMODAL;
-    const int thread = ownerThread();
-    runInGui([&] {
-        QWidget* mine = widget();
-        for (const XbpPartRef& p : appDesktop()->childList()) {
-            auto win = std::dynamic_pointer_cast<XbpWindow>(p);
-            if (!win || win->ownerThread() != thread || !win->widget() || win->widget() == mine) continue;
-            guiimpl::setInputBlocked(win->widget(), true);
-            blocked_.push_back(win);
-        }
-    });
+    runInGui([&] { blocked_ = guiimpl::blockThreadWindows(ownerThread(), widget()); });
     return true;
 }
 
 void XbpDialog::releaseModal() {
     if (modalState_ != DISP_APPMODAL) return;
     modalState_ = DISP_MODELESS;
-    runInGui([&] {
-        for (const auto& weak : blocked_)
-            if (auto win = weak.lock())
-                if (QWidget* w = win->widget()) guiimpl::setInputBlocked(w, false);
-    });
+    runInGui([&] { guiimpl::unblockWindows(blocked_); });
     blocked_.clear();
 }
 

@@ -83,6 +83,7 @@ class XbpDialog : public XbpWindow {
 
   private:
     void releaseModal();
+    QWidget* ownerWindow() const;
 
     std::shared_ptr<XbpIWindow> drawingArea_;
     std::shared_ptr<XbpMenuBar> menuBar_;

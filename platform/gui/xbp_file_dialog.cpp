@@ -1,15 +1,24 @@
 #include "platform/gui/xbp_file_dialog.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTreeView>
 
+#include "platform/gui/app_focus.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/thread_windows.h"
+#include "platform/sys/thread_id.h"
 
 namespace xpp {
 
 namespace {
+
+// Room for the list's four columns with a name of some length.
+constexpr int kMinWidth = 640;
+constexpr int kMinHeight = 400;
 
 // "DBF" -> "*.DBF *.dbf"; patterns with wildcards get their upper- and lower-case forms too.
 QString patternOf(const std::string& raw) {
@@ -42,12 +51,36 @@ Start splitDefault(const std::string& defaultName, const std::string& startFolde
     return s;
 }
 
+// The chooser, with its list's columns fitted to what they show: the name takes the room the size, type and
+// date leave, and they theirs, at whatever size the dialog has.
+class FileDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+  protected:
+    void showEvent(QShowEvent* e) override {
+        if (auto* list = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+            QHeaderView* h = list->header();
+            h->setStretchLastSection(false);
+            h->setSectionResizeMode(QHeaderView::ResizeToContents);
+            h->setSectionResizeMode(0, QHeaderView::Stretch);
+        }
+        QFileDialog::showEvent(e);
+    }
+};
+
 Value run(const XbpFileDialog& fd, const std::string& defaultName, bool save, bool multiple) {
     const Start start = splitDefault(defaultName, fd.startFolder);
+    const int thread = threadId();
+    const XbpWindowRef owner = setAppWindow();
     QStringList chosen;
     bool accepted = false;
     runInGui([&] {
-        QFileDialog dlg(nullptr, guiimpl::toQt(fd.title), start.folder);
+        // Above the window the user works in, like a message box of the thread.
+        QWidget* ownerTop = owner && owner->widget() ? owner->widget()->window() : nullptr;
+        FileDialog dlg(ownerTop ? guiimpl::stackingParent(thread, ownerTop) : nullptr,
+                       guiimpl::toQt(fd.title), start.folder);
+        dlg.resize(dlg.sizeHint().expandedTo(QSize(kMinWidth, kMinHeight)));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);
         dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -303,9 +303,11 @@ void XbpWindow::create() {
         if (!placedByParent()) {
             // menus and menu bars: placed by the GUI layer
         } else if (top) {
-            // Size and position are the whole window's, frame included.
+            // Size and position are the whole window's, frame included. A window opens inside the screen's
+            // work area, however large it was asked to be.
             guiimpl::setOuterGeometry(
-                w, QRect(pos.x, desktopSize().height - pos.y - size.height, size.width, size.height));
+                w, guiimpl::fitOnScreen(
+                       QRect(pos.x, desktopSize().height - pos.y - size.height, size.width, size.height)));
             guiimpl::keepOuterGeometry(w);
         } else {
             w->resize(size.width, size.height);

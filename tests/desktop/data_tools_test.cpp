@@ -60,6 +60,13 @@ TEST_F(DesktopDataToolsTest, MathFunctionsExportAndImportShowAsLaidOut) {
     GuiDriver::answerNextFileDialog({file});
     auto engines = pick("Import", file);
     ASSERT_TRUE(engines);
+    GuiDriver::settle();
+    // The window is as wide as the file's path needs; its one group stands centred in it.
+    const auto group = zytest::HighestControl(*engines);
+    ASSERT_TRUE(group);
+    zytest::expectShownAsLaidOut(*engines, engines->currentSize(), *group, "desktop_import_engines.png");
+    const QRect area = zytest::screenRect(*engines->drawingArea()), box = zytest::screenRect(*group);
+    EXPECT_NEAR(box.left() - area.left(), area.right() - box.right(), 1) << "no empty band at the right";
     ASSERT_TRUE(click(*engines, "Open"));
     std::shared_ptr<xpp::XbpDialog> importDialog;
     ASSERT_TRUE(GuiDriver::pumpUntil([&] {

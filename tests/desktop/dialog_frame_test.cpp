@@ -1,21 +1,33 @@
 // Dialogs as the window manager frames them: outer sizes and positions, the drawing area, the maximise
-// button, combo boxes.
+// button, windows larger than the screen, combo boxes, message box titles.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTreeView>
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "framed_window.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/msg_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_file_dialog.h"
 #include "platform/gui/xbp_static.h"
+#include "platform/sys/thread.h"
 #include "support/desktop_session.h"
 #include "support/gui_driver.h"
+#include "support/temp_dir.h"
 
 namespace xpp {
 namespace {
@@ -120,34 +132,163 @@ TEST(DesktopDialog, NoMaximiseButtonWhereMaxButtonIsFalse) {
     }
 }
 
-TEST(DesktopComboBox, TheClosedBoxIsOneLineHighAndItsListOpensBelowIt) {
-    Dialog d({100, 100}, {300, 200}, DLG_BORDER_FIXED_DIALOG);
-    auto c = createControl<XbpComboBox>(d.dlg->drawingArea(), {12, 12}, {108, 96},
-                                        [](XbpComboBox& cb) { cb.type = COMBO_DROPDOWNLIST; });
-    for (const char* e : {"DBFNTX", "DBFCDX", "FOXCDX", "SDFDBE", "DELDBE"}) c->addItem(e);
-    zytest::framedWindow(*d.dlg);
-    const QRect box = zytest::screenRect(*c);
-    const int line = guiCall([&] { return c->widget()->sizeHint().height(); });
-    EXPECT_EQ(box.height(), line);
-    EXPECT_LT(box.height(), 40) << "one line, not the 96 pixels of box and list";
-    const QRect area = zytest::screenRect(*d.dlg->drawingArea());
-    EXPECT_EQ(box.top(), area.top() + d.dlg->drawingArea()->currentSize().height - (12 + 96));
+TEST(DesktopComboBox, TheClosedBoxIsOneLineHighAndItsListOpensBelowItShowingUpToEightItems) {
+    for (const int items : {5, 12}) {
+        SCOPED_TRACE(items);
+        Dialog d({100, 100}, {300, 200}, DLG_BORDER_FIXED_DIALOG);
+        // The layouts give a box and its list some 96 pixels: room for only a few lines of list.
+        auto c = createControl<XbpComboBox>(d.dlg->drawingArea(), {12, 12}, {108, 96},
+                                            [](XbpComboBox& cb) { cb.type = COMBO_DROPDOWNLIST; });
+        for (int i = 1; i <= items; ++i) c->addItem("ENGINE" + std::to_string(i));
+        zytest::framedWindow(*d.dlg);
+        const QRect box = zytest::screenRect(*c);
+        const int line = guiCall([&] { return c->widget()->sizeHint().height(); });
+        EXPECT_EQ(box.height(), line);
+        EXPECT_LT(box.height(), 40) << "one line, not the 96 pixels of box and list";
+        const QRect area = zytest::screenRect(*d.dlg->drawingArea());
+        EXPECT_EQ(box.top(), area.top() + d.dlg->drawingArea()->currentSize().height - (12 + 96));
 
-    ASSERT_TRUE(GuiDriver::focus(*c->sle()));
-    ASSERT_TRUE(GuiDriver::pressKey(KEY_ALT + KEY_DOWN));
-    QRect list;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        list = guiCall([&] {
-            QWidget* popup = static_cast<QComboBox*>(c->widget())->view()->window();
-            return popup->isVisible() ? popup->geometry() : QRect();
+        ASSERT_TRUE(GuiDriver::focus(*c->sle()));
+        ASSERT_TRUE(GuiDriver::pressKey(KEY_ALT + KEY_DOWN));
+        QRect list;
+        int rowsShown = 0;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            list = guiCall([&] {
+                QAbstractItemView* view = static_cast<QComboBox*>(c->widget())->view();
+                QWidget* popup = view->window();
+                if (!popup->isVisible()) return QRect();
+                rowsShown = view->viewport()->height() / std::max(1, view->sizeHintForRow(0));
+                return popup->geometry();
+            });
+            return !list.isEmpty();
+        }));
+        EXPECT_GE(list.top(), box.bottom() - 1) << "the list opens below the box";
+        EXPECT_GE(rowsShown, std::min(8, items)) << "the list shows up to eight items";
+        EXPECT_TRUE(
+            guiCall([] { return QGuiApplication::primaryScreen()->availableGeometry(); }).contains(list))
+            << "the list lies inside the screen";
+        const zytest::Framed f = zytest::framedWindow(*d.dlg);
+        const QImage shot = zytest::grabScreen(f.outer().united(list));
+        EXPECT_TRUE(shot.save(QString::fromStdString(
+            GuiDriver::screenshotPath("desktop_combo_list_" + std::to_string(items) + ".png"))));
+        guiCall([&] {
+            static_cast<QComboBox*>(c->widget())->hidePopup();
+            return 0;
         });
-        return !list.isEmpty();
-    }));
-    EXPECT_GE(list.top(), box.bottom() - 1) << "the list opens below the box";
-    guiCall([&] {
-        static_cast<QComboBox*>(c->widget())->hidePopup();
-        return 0;
+    }
+}
+
+TEST(DesktopWindow, AWindowAskedLargerThanTheScreenOpensInsideItsWorkArea) {
+    const QRect work = guiCall([] { return QGuiApplication::primaryScreen()->availableGeometry(); });
+    for (const Point at : {Point{0, 0}, Point{-300, -200}, Point{900, 700}}) {
+        SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
+        Dialog d(at, {4000, 3000}, DLG_BORDER_SIZING_MAIN);
+        const zytest::Framed f = zytest::framedWindow(*d.dlg);
+        EXPECT_TRUE(work.contains(f.outer())) << "frame included";
+        EXPECT_LE(d.dlg->currentSize().width, work.width());
+        EXPECT_LE(d.dlg->currentSize().height, work.height());
+    }
+    // A window of a size that fits opens where it was asked to.
+    Dialog d({40, 60}, {500, 400}, DLG_BORDER_FIXED_DIALOG);
+    zytest::framedWindow(*d.dlg);
+    EXPECT_EQ(d.dlg->currentPos(), (Point{40, 60}));
+    EXPECT_EQ(d.dlg->currentSize(), (Size{500, 400}));
+}
+
+TEST(DesktopMessageBox, ABoxIsWideEnoughForItsWholeTitleAndItsText) {
+    struct Case {
+        std::string title, text, png;
+    };
+    const Case cases[] = {
+        {"Bulk Replace Data: the records of the scope have been replaced", "Done.",
+         "desktop_box_long_title.png"},
+        {"Error!", "No order open: Seek needs a controlling order", "desktop_box_short_title.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto t = std::make_shared<Thread>();
+        t->start([c] { confirmBox(nullptr, c.text, c.title, MBOX_OK, MBOX_ICON_INFORMATION); });
+        std::uint32_t box = 0;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            box = guiCall([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return std::uint32_t(w->winId());
+                return std::uint32_t(0);
+            });
+            return box && zytest::DesktopSession::start().managed(box);
+        }));
+        GuiDriver::settle();
+        const auto& desk = zytest::DesktopSession::start();
+        const auto frame = desk.frameExtents(box);
+        ASSERT_EQ(frame.size(), 4u);
+        const auto client = desk.windowRect(box);
+        const int outer = client.width + int(frame[0] + frame[1]);
+        // The title as the window manager draws it (a small bold sans face), and its title bar's icon and
+        // buttons, each about as wide as the bar is high.
+        const int title = guiCall([&] {
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPointSize(8);
+            f.setBold(true);
+            return QFontMetrics(f).horizontalAdvance(QString::fromStdString(c.title));
+        });
+        EXPECT_GE(outer, title + 4 * int(frame[2])) << "the title bar holds the whole title";
+        const int text = guiCall([&] {
+            return QFontMetrics(QApplication::font()).horizontalAdvance(QString::fromStdString(c.text));
+        });
+        EXPECT_GE(client.width, text) << "the text's line is whole";
+        const QImage shot = zytest::grabScreen(QRect(client.x - int(frame[0]), client.y - int(frame[2]),
+                                                     outer, client.height + int(frame[2] + frame[3])));
+        EXPECT_TRUE(shot.save(QString::fromStdString(GuiDriver::screenshotPath(c.png))));
+        ASSERT_TRUE(GuiDriver::answerOpenMessageBox("OK"));
+        EXPECT_TRUE(t->synchronize(GuiDriver::kBoundMs / 10));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    }
+}
+
+TEST(DesktopFileDialog, TheListsColumnsShowTheirTextsWholeAtTheDialogsSize) {
+    zytest::TempDir dir;
+    for (const char* name : {"people.dbf", "a table with a rather long name of its own.dbf", "PEOPLE.NTX"}) {
+        std::ofstream(dir.file(name)) << std::string(123456, 'x');
+    }
+    struct Seen {
+        bool listed = false;
+        int viewport = 0;
+        std::vector<int> right, size, needed;
+        QImage shot;
+    };
+    auto seen = std::make_shared<Seen>();
+    GuiDriver::answerNextFileDialog({}, [seen](QWidget& dlg) {
+        auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!list || !list->model() || list->model()->rowCount(list->rootIndex()) < 3) return false;
+        QHeaderView* h = list->header();
+        seen->listed = true;
+        seen->viewport = list->viewport()->width();
+        seen->right.clear();
+        seen->size.clear();
+        seen->needed.clear();
+        for (int i = 0; i < h->count(); ++i) {
+            seen->right.push_back(h->sectionViewportPosition(i) + h->sectionSize(i));
+            seen->size.push_back(h->sectionSize(i));
+            seen->needed.push_back(
+                std::max(h->sectionSizeHint(i), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(i)));
+        }
+        seen->shot = dlg.grab().toImage();
+        return true;
     });
+    XbpFileDialog fd;
+    fd.title = "Open";
+    fd.fileFilters = {{"All Files", "*.*"}};
+    EXPECT_TRUE(fd.open(dir.path().string() + "/").isNil());
+    ASSERT_TRUE(seen->listed) << "the dialog listed the folder";
+    ASSERT_EQ(seen->size.size(), 4u) << "name, size, type, date";
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_LE(seen->right[i], seen->viewport) << "column " << i << " lies inside the list";
+        if (i > 0) {
+            EXPECT_GE(seen->size[i], seen->needed[i]) << "column " << i << " shows its texts whole";
+        }
+    }
+    EXPECT_TRUE(
+        seen->shot.save(QString::fromStdString(GuiDriver::screenshotPath("desktop_file_dialog.png"))));
 }
 
 }  // namespace

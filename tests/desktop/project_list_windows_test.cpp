@@ -73,6 +73,8 @@ TEST(DesktopProjectLists, TheDllLibraryAndObjectWindowsShowTheirControlsWhole) {
         w->create();
         xpp::test::Closing closing{w};
         ExpectShownWhole(*w, {453, 190}, *w->Dllname, "desktop_external_library_window.png");
+        EXPECT_EQ(zytest::screenRect(*w->Dllname).top() - zytest::screenRect(*w->drawingArea()).top(), 12)
+            << "the first line hangs 12 pixels below the top, no band above it";
     }
     ASSERT_TRUE(zy::OpenXOBJS());
     AddRow("/opt/xpp/obj/STARTUP.OBJ", "Start-up code");
@@ -81,6 +83,8 @@ TEST(DesktopProjectLists, TheDllLibraryAndObjectWindowsShowTheirControlsWhole) {
         w->create();
         xpp::test::Closing closing{w};
         ExpectShownWhole(*w, {355, 149}, *w->Objname, "desktop_external_object_window.png");
+        EXPECT_EQ(zytest::screenRect(*w->Objname).top() - zytest::screenRect(*w->drawingArea()).top(), 12)
+            << "the first line hangs 12 pixels below the top, no band above it";
     }
     xpp::dbCloseAll();
     zy::SetCatalogueFolder("");

@@ -295,4 +295,46 @@ std::vector<std::string> DesktopSession::atomNames(std::uint32_t window, const s
     return names;
 }
 
+std::vector<std::uint32_t> DesktopSession::stackingOrder() const {
+    Connection c = connect(display_);
+    return read32(c.get(), rootOf(c.get()), atom(c.get(), "_NET_CLIENT_LIST_STACKING"));
+}
+
+namespace {
+
+// A request to the window manager about a client window, sent as a pager or a user's click sends it.
+void askWindowManager(int display, std::uint32_t window, const char* message, std::uint32_t first,
+                      std::uint32_t second) {
+    Connection c = connect(display);
+    xcb_connection_t* x = c.get();
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = window;
+    ev.type = atom(x, message);
+    ev.data.data32[0] = first;
+    ev.data.data32[1] = second;
+    xcb_send_event(x, 0, rootOf(x), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&ev));
+    xcb_flush(x);
+}
+
+constexpr uint32_t kFromUser = 2;  // the source indication of a user's action
+
+}  // namespace
+
+void DesktopSession::raiseAsUser(std::uint32_t window) const {
+    constexpr uint32_t kNoSibling = 0;  // above every other window (detail Above, 0)
+    askWindowManager(display_, window, "_NET_RESTACK_WINDOW", kFromUser, kNoSibling);
+}
+
+void DesktopSession::closeAsUser(std::uint32_t window) const {
+    askWindowManager(display_, window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, kFromUser);
+}
+
+std::uint32_t DesktopSession::transientFor(std::uint32_t window) const {
+    const auto v = property32(window, "WM_TRANSIENT_FOR");
+    return v.empty() ? 0 : v[0];
+}
+
 }  // namespace zytest

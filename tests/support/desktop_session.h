@@ -51,6 +51,17 @@ class DesktopSession {
     };
     Rect windowRect(std::uint32_t window) const;
 
+    // The managed client windows from the bottom of the stack to its top (_NET_CLIENT_LIST_STACKING).
+    std::vector<std::uint32_t> stackingOrder() const;
+    // What a click on a window's title bar does to the stack under openbox: the window is raised with the
+    // windows that belong to it, as a user asks for it (_NET_RESTACK_WINDOW from a user's action).
+    void raiseAsUser(std::uint32_t window) const;
+    // What a click on a window's close box does: the window manager asks the window to close
+    // (_NET_CLOSE_WINDOW from a user's action).
+    void closeAsUser(std::uint32_t window) const;
+    // WM_TRANSIENT_FOR of a client window: the window it belongs to; 0 when it has none.
+    std::uint32_t transientFor(std::uint32_t window) const;
+
   private:
     DesktopSession();
     void startServer();

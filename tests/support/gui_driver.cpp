@@ -22,6 +22,7 @@
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/key_translate.h"
+#include "platform/gui/msg_box.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/sys/events.h"
@@ -73,7 +74,7 @@ class BoxWatcher : public QObject {
         rec.text = fromQt(box->text());
         rec.icon = int(box->icon());
         if (QWidget* parent = box->parentWidget()) rec.owner = fromQt(parent->window()->windowTitle());
-        rec.modal = box->windowModality() != Qt::NonModal;
+        rec.modal = box->windowModality() != Qt::NonModal || box->property(kModalBoxProperty).toBool();
         for (QAbstractButton* b : box->buttons()) rec.buttons.push_back(plainCaption(fromQt(b->text())));
         std::string answer;
         {

@@ -11,6 +11,8 @@
 
 #include "platform/gui/xbp_window.h"
 
+class QWidget;
+
 namespace xpp {
 class XbpBrowse;
 class XbpDialog;
@@ -112,6 +114,10 @@ class GuiDriver {
 
     // The next file dialog that opens is answered: with these paths (Open or Save), or cancelled when empty.
     static void answerNextFileDialog(const std::vector<std::string>& paths);
+    // The same, once `ready` (asked in the GUI thread with the dialog, every few milliseconds, up to the
+    // bound) holds: a look at the open dialog as the user sees it, before the answer.
+    static void answerNextFileDialog(const std::vector<std::string>& paths,
+                                     std::function<bool(QWidget& dialog)> ready);
     // Titles and start folders of the file dialogs answered so far.
     struct FileDialogRecord {
         std::string title, folder;

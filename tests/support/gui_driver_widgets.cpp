@@ -11,9 +11,11 @@
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_set>
@@ -57,6 +59,7 @@ class FileDialogWatcher : public QObject {
   public:
     std::mutex mu;  // guards answers and records
     std::deque<std::vector<std::string>> answers;
+    std::deque<std::function<bool(QWidget&)>> readies;  // one per answer; empty: answer at once
     std::vector<GuiDriver::FileDialogRecord> records;
 
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -64,6 +67,7 @@ class FileDialogWatcher : public QObject {
         auto* dlg = qobject_cast<QFileDialog*>(obj);
         if (!dlg) return false;
         std::vector<std::string> answer;
+        std::function<bool(QWidget&)> ready;
         {
             std::lock_guard lock(mu);
             GuiDriver::FileDialogRecord rec;
@@ -76,22 +80,43 @@ class FileDialogWatcher : public QObject {
             if (!answers.empty()) {
                 answer = answers.front();
                 answers.pop_front();
+                ready = readies.front();
+                readies.pop_front();
             }
         }
         QPointer<QFileDialog> guard(dlg);
-        QTimer::singleShot(0, dlg, [guard, answer] {
-            if (!guard) return;
-            if (answer.empty()) {
-                guard->reject();
-                return;
-            }
-            QStringList names;
-            for (const auto& a : answer) names << '"' + guiimpl::toQt(a) + '"';
-            auto* edit = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (edit) edit->setText(answer.size() == 1 ? guiimpl::toQt(answer.front()) : names.join(' '));
-            QMetaObject::invokeMethod(guard.data(), "accept");
-        });
+        if (ready) {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(GuiDriver::kBoundMs);
+            // Asked again every few milliseconds; the pending timer holds the next look.
+            auto wait = std::make_shared<std::function<void()>>();
+            *wait = [guard, answer, ready, deadline, weak = std::weak_ptr(wait)] {
+                if (!guard) return;
+                if (ready(*guard) || std::chrono::steady_clock::now() >= deadline) {
+                    answerDialog(guard, answer);
+                    return;
+                }
+                if (auto again = weak.lock()) QTimer::singleShot(10, guard.data(), [again] { (*again)(); });
+            };
+            QTimer::singleShot(0, dlg, [wait] { (*wait)(); });
+            return false;
+        }
+        QTimer::singleShot(0, dlg, [guard, answer] { answerDialog(guard, answer); });
         return false;
+    }
+
+  private:
+    static void answerDialog(const QPointer<QFileDialog>& guard, const std::vector<std::string>& answer) {
+        if (!guard) return;
+        if (answer.empty()) {
+            guard->reject();
+            return;
+        }
+        QStringList names;
+        for (const auto& a : answer) names << '"' + guiimpl::toQt(a) + '"';
+        auto* edit = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (edit) edit->setText(answer.size() == 1 ? guiimpl::toQt(answer.front()) : names.join(' '));
+        QMetaObject::invokeMethod(guard.data(), "accept");
     }
 };
 
@@ -115,6 +140,7 @@ class DropUnusedAnswers : public ::testing::EmptyTestEventListener {
         if (FileDialogWatcher* w = g_watcher.load()) {
             std::lock_guard lock(w->mu);
             w->answers.clear();
+            w->readies.clear();
         }
     }
 };
@@ -241,6 +267,15 @@ void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths) {
     FileDialogWatcher* w = watcher();
     std::lock_guard lock(w->mu);
     w->answers.push_back(paths);
+    w->readies.push_back(nullptr);
+}
+
+void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths,
+                                     std::function<bool(QWidget& dialog)> ready) {
+    FileDialogWatcher* w = watcher();
+    std::lock_guard lock(w->mu);
+    w->answers.push_back(paths);
+    w->readies.push_back(std::move(ready));
 }
 
 std::vector<GuiDriver::FileDialogRecord> GuiDriver::fileDialogs() {

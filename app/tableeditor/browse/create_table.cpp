@@ -78,7 +78,7 @@ void CreateTable() {
         return;
     }
     if (replacing && !EraseOldIndexes(cFile)) return;
-    Errm("File created successfully", std::string("Create"));
+    Inform("File created successfully", "Create");
 }
 
 }  // namespace zy

@@ -1,6 +1,8 @@
 // "File Details": the window, its lists and its commands.
 #include "app/tableeditor/dictionary/dictionary_files.h"
 
+#include <algorithm>
+
 #include <optional>
 #include <vector>
 
@@ -254,7 +256,10 @@ void DictionaryFiles() {
 
     ModalFrame frame({.size = {725, 446}, .title = "File Details", .taskList = false});
     const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {8, 40}, {688, 360}, "File Details");
+    // The group box (688 wide) stands centred across the drawing area, whatever frame the window manager
+    // draws; the Close button below it at its right end.
+    const int left = std::max(8, (da->currentSize().width - 688) / 2);
+    const auto group = GroupBox(da, {left, 40}, {688, 360}, "File Details");
     const xpp::Size button{42, 24};
 
     Label(group, {8, 310}, {80, 24}, "Files", kLeftText);
@@ -289,7 +294,7 @@ void DictionaryFiles() {
 
     RecessedBox(group, {8, 6}, {672, 24});
     Label(group, {9, 7}, {670, 22}, directory, kLeftText, Name("Directory"));
-    ActionButton(da, {600, 8}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
+    ActionButton(da, {left + 688 - 96, 8}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
 
     MarkFirst(files);
     try {

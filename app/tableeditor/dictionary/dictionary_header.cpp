@@ -106,21 +106,31 @@ void AddEditDict(bool lAdd) {
     d.lAdd = lAdd;
     d.record = xpp::recNo();
     const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {8, 40}, {556, 236}, "Details");
-    Label(group, {8, 176}, {60, 24}, "Id");
-    const auto id = frame.adopted(Entry<xpp::XbpSle>(group, {72, 176}, {100, 24}, Length(10), TabStop,
+    // The group box fills the drawing area above the button row, 8 pixels from its edges, whatever frame the
+    // window manager draws; its lines hang from its top edge, below its caption.
+    const xpp::Size client = da->currentSize();
+    const xpp::Size inner{std::max(556, client.width - 16), std::max(236, client.height - 48)};
+    const auto group = GroupBox(da, {8, 40}, inner, "Details");
+    const int line1 = inner.height - 60, line2 = line1 - 40, line3 = line2 - 40;
+    const int right = inner.width - 12;  // the right end of the lines
+    Label(group, {8, line1}, {60, 24}, "Id");
+    const auto id = frame.adopted(Entry<xpp::XbpSle>(group, {72, line1}, {100, 24}, Length(10), TabStop,
                                                      Name("Id"), Link(HeaderLink("ID"))));
-    Label(group, {180, 176}, {80, 24}, "Description");
-    const auto desc = frame.adopted(Entry<xpp::XbpSle>(group, {264, 176}, {280, 24}, Length(40), TabStop,
-                                                       Name("Description"), Link(HeaderLink("DESCRIPTN"))));
-    Label(group, {8, 136}, {60, 24}, "Directory");
-    const auto dir = frame.adopted(Entry<xpp::XbpSle>(group, {72, 136}, {440, 24}, Length(220), TabStop,
-                                                      Name("Directory"), Link(HeaderLink("DIRECTORY"))));
+    Label(group, {180, line1}, {80, 24}, "Description");
+    const auto desc =
+        frame.adopted(Entry<xpp::XbpSle>(group, {264, line1}, {right - 264, 24}, Length(40), TabStop,
+                                         Name("Description"), Link(HeaderLink("DESCRIPTN"))));
+    Label(group, {8, line2}, {60, 24}, "Directory");
+    const auto dir =
+        frame.adopted(Entry<xpp::XbpSle>(group, {72, line2}, {right - 32 - 72, 24}, Length(220), TabStop,
+                                         Name("Directory"), Link(HeaderLink("DIRECTORY"))));
     c.oDirectory = dir;
-    ActionButton(group, {520, 136}, {24, 24}, "...", Guarded<PickDirectory>, ButtonColours(), Name("..."));
-    Label(group, {8, 96}, {60, 24}, "Dbe");
+    ActionButton(group, {right - 24, line2}, {24, 24}, "...", Guarded<PickDirectory>, ButtonColours(),
+                 Name("..."));
+    Label(group, {8, line3}, {60, 24}, "Dbe");
+    // The box's rectangle holds its closed line (the third line) and the room for its list below it.
     const auto dbe = frame.adopted(createControl<xpp::XbpComboBox>(
-        group, xpp::Point{72, 16}, xpp::Size{140, 104}, EntryColours(),
+        group, xpp::Point{72, line3 - 80}, xpp::Size{140, 104}, EntryColours(),
         xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}}, Name("Dbe"), [](xpp::XbpComboBox& cb) {
             cb.type = xpp::COMBO_DROPDOWN;
             cb.tabStop = true;
@@ -134,9 +144,11 @@ void AddEditDict(bool lAdd) {
     for (const auto& control : d.editControls) control->setData();
 
     const xpp::Size button{96, 24};
-    ActionButton(da, {259, 8}, button, "Edit Files", Guarded<EditFiles>, ButtonColours(), Name("Edit Files"));
-    ActionButton(da, {363, 8}, button, "Save", Guarded<Save>, ButtonColours(), Name("Save"));
-    ActionButton(da, {467, 8}, button, "Close", Guarded<Close>, ButtonColours(), Name("Close"));
+    const int close = 8 + inner.width - button.width;  // the row ends at the group box's right edge
+    ActionButton(da, {close - 208, 8}, button, "Edit Files", Guarded<EditFiles>, ButtonColours(),
+                 Name("Edit Files"));
+    ActionButton(da, {close - 104, 8}, button, "Save", Guarded<Save>, ButtonColours(), Name("Save"));
+    ActionButton(da, {close, 8}, button, "Close", Guarded<Close>, ButtonColours(), Name("Close"));
     frame.run(id);
 }
 

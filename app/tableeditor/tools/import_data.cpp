@@ -53,7 +53,9 @@ void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
     auto& dlg = frame.dialogAs<EngineDialog>();
     dlg.cImportFile = cImportFile;
     dlg.cDefDbe = cDefDbe;
-    const auto group = GroupBox(frame.drawingArea(), {12, 48}, {132, 128}, "Select DBE");
+    // The window is as wide as its title (the file's path) needs: the group and its buttons stand centred.
+    const int left = std::max(12, (frame.drawingArea()->currentSize().width - 132) / 2);
+    const auto group = GroupBox(frame.drawingArea(), {left, 48}, {132, 128}, "Select DBE");
     auto engine = frame.adopted(createControl<XbpComboBox>(group, {12, 12}, {108, 96}, EntryColours(),
                                                            PresParams{{PP_COMBO_LOOK, 0}}, Name("Engine"),
                                                            DropDownList));
@@ -62,9 +64,10 @@ void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
     on(engine, &XbpComboBox::itemSelected, [](EngineDialog& d) {
         if (const auto e = Find<XbpComboBox>(d, "Engine")) d.cDefDbe = e->sle()->getData();
     });
-    ActionButton(frame.drawingArea(), {12, 12}, {60, 24}, "Open", QuitDialog, ButtonColours(), Name("Open"));
+    ActionButton(frame.drawingArea(), {left, 12}, {60, 24}, "Open", QuitDialog, ButtonColours(),
+                 Name("Open"));
     ActionButton(
-        frame.drawingArea(), {84, 12}, {60, 24}, "Cancel",
+        frame.drawingArea(), {left + 72, 12}, {60, 24}, "Cancel",
         [](EngineDialog& d) {
             d.cImportFile.clear();
             PostDialogQuit();

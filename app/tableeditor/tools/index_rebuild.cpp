@@ -147,7 +147,7 @@ void ReIndex(IndexManager& m) {
     MarkOrderRow(m, ordNumber() + 1);
     dbGoTop();
     Reattach(t);
-    if (built) Errm("Finished indexing", "Indexing");
+    if (built) Inform("Finished indexing", "Indexing");
 }
 
 void DestroyTag(IndexManager& m) {

@@ -47,6 +47,21 @@ TEST(Errm, ShowsTheMessageWithOkAndGivesTheFocusBack) {
     }
 }
 
+TEST(Inform, ShowsASuccessWithTheInformationIconAndGivesTheFocusBack) {
+    FocusedWindow window;
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    zy::Inform("File created successfully", "Create");
+    const auto boxes = GuiDriver::messageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "File created successfully");
+    EXPECT_EQ(boxes[0].title, "Create");
+    EXPECT_EQ(boxes[0].buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(boxes[0].icon, 1);  // information
+    EXPECT_TRUE(boxes[0].modal);
+    EXPECT_EQ(setAppFocus(), window.sle);
+}
+
 TEST(YesNo, TrueOnlyForYes) {
     FocusedWindow window;
     struct Case {

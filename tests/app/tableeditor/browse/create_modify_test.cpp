@@ -92,6 +92,7 @@ TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
     EXPECT_EQ(seen[1].title, "Overwrite");
     EXPECT_EQ(seen[2].text, "File created successfully");
     EXPECT_EQ(seen[2].title, "Create");
+    EXPECT_EQ(seen[2].icon, 1) << "a success shows the information icon";
     const auto dialogs = GuiDriver::fileDialogs();
     ASSERT_GE(dialogs.size(), 2u);
     EXPECT_TRUE(dialogs.back().save);

@@ -93,6 +93,7 @@ TEST_F(IndexRebuildTest, ASharedNtxTableWithTwoIndexFilesIsRebuiltAndLeftAsItWas
     EXPECT_EQ(boxes[0].title, "Indexes");
     EXPECT_EQ(boxes[1].text, "Finished indexing");
     EXPECT_EQ(boxes[1].title, "Indexing");
+    EXPECT_EQ(boxes[1].icon, 1) << "a success shows the information icon";
     ASSERT_TRUE(inEditor([&] {
         EXPECT_EQ(xpp::select(), area);
         EXPECT_TRUE(xpp::dbInfo(5).log());

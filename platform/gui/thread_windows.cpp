@@ -1,0 +1,37 @@
+#include "platform/gui/thread_windows.h"
+
+#include "platform/gui/desktop.h"
+#include "platform/gui/gui_internal.h"
+#include "platform/gui/xbp_dialog.h"
+
+namespace xpp::guiimpl {
+
+QWidget* stackingParent(int thread, QWidget* ownerTop) {
+    QWidget* newest = nullptr;
+    for (const XbpPartRef& p : appDesktop()->childList()) {
+        auto dlg = std::dynamic_pointer_cast<XbpDialog>(p);
+        if (!dlg || dlg->ownerThread() != thread || dlg->getModalState() != DISP_APPMODAL) continue;
+        QWidget* w = dlg->widget();
+        if (w && w->isVisible() && !inputBlocked(w)) newest = w;
+    }
+    return newest ? newest : ownerTop;
+}
+
+std::vector<std::weak_ptr<XbpWindow>> blockThreadWindows(int thread, const QWidget* except) {
+    std::vector<std::weak_ptr<XbpWindow>> blocked;
+    for (const XbpPartRef& p : appDesktop()->childList()) {
+        auto win = std::dynamic_pointer_cast<XbpWindow>(p);
+        if (!win || win->ownerThread() != thread || !win->widget() || win->widget() == except) continue;
+        setInputBlocked(win->widget(), true);
+        blocked.push_back(win);
+    }
+    return blocked;
+}
+
+void unblockWindows(const std::vector<std::weak_ptr<XbpWindow>>& blocked) {
+    for (const auto& weak : blocked)
+        if (auto win = weak.lock())
+            if (QWidget* w = win->widget()) setInputBlocked(w, false);
+}
+
+}  // namespace xpp::guiimpl

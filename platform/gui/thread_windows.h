@@ -1,0 +1,23 @@
+// The top-level windows of an application thread as the GUI thread sees them: which one a new window of the
+// thread stacks above, and blocking their input while a modal window of the thread is up. Internal: GUI
+// thread only, while the application thread waits for it (runInGui).
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "platform/gui/xbp_window.h"
+
+namespace xpp::guiimpl {
+
+// The window a new window or box of `thread` belongs to on the screen (WM_TRANSIENT_FOR): the newest shown
+// application-modal dialog of the thread, which is the one the user works in, else `ownerTop`.
+QWidget* stackingParent(int thread, QWidget* ownerTop);
+
+// Blocks user input to every top-level window of `thread` but `except`; answers the windows it blocked.
+std::vector<std::weak_ptr<XbpWindow>> blockThreadWindows(int thread, const QWidget* except);
+// Gives the windows blockThreadWindows blocked their input back.
+void unblockWindows(const std::vector<std::weak_ptr<XbpWindow>>& blocked);
+
+}  // namespace xpp::guiimpl
