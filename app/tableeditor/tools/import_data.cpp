@@ -104,14 +104,16 @@ void DataImport(ImportDialog& d) {
     for (const auto& item : tools::Items(*selected))
         aFieldNames.push_back(Value(item.substr(0, item.find(" ["))));
     const std::int64_t nCount = count->getData();
+    const Value fields = Value::array(std::move(aFieldNames));
+    const Value next = nCount > 0 ? Value(double(nCount)) : Value();
+    const Value restFlag(rest->getData());
     std::string failure;
     try {
         const Value bFor = CountingFor(bar, ConditionBlock(cFor));
         const Value bWhile = ConditionBlock(cWhile);
         failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
             ScanRun run(bar, double(d.nRecords));
-            dbImport(d.cImportFile, Value::array(std::move(aFieldNames)), bFor, bWhile,
-                     nCount > 0 ? Value(double(nCount)) : Value(), {}, Value(rest->getData()), d.cDefDbe);
+            dbImport(d.cImportFile, fields, bFor, bWhile, next, {}, restFlag, d.cDefDbe);
         });
     } catch (const BreakException&) {
         // The error handler broke the run off and has told the user; the dialog stays.
