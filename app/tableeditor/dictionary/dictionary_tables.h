@@ -24,6 +24,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zy::dict {
 
@@ -96,5 +97,14 @@ std::string DictFolder();
 std::string DictPath(std::string_view name);
 // The dictionary's join rule: the trimmed directory, a separator unless it already ends in one, the name.
 std::string DictJoin(std::string_view directory, std::string_view name);
+
+// Creates in `folder` each of the four tables that is not there yet, empty, with its index file and first
+// order; a table already there (whatever its letter case) is left as it is. The program never calls it: the
+// set-up does. Returns the names created. Runs in the calling thread, which must have the engines loaded.
+std::vector<std::string> CreateMissingDictTables(const std::string& folder);
+
+// Creates the tables of kDictTables named in `which` in `folder`, empty, each with its index file and first
+// order, replacing what is there. Leaves no area open.
+void CreateDictTables(const std::string& folder, const std::vector<std::string>& which);
 
 }  // namespace zy::dict

@@ -17,23 +17,7 @@ namespace zytest {
 inline void CreateDictionaryTables(const std::string& folder,
                                    const std::vector<std::string>& which = {"Dictionary", "Files",
                                                                             "Structure", "Indexes"}) {
-    for (const auto& t : zy::dict::kDictTables) {
-        bool wanted = false;
-        for (const auto& w : which) wanted = wanted || w == t.name;
-        if (!wanted) continue;
-        xpp::Array rows;
-        for (int i = 0; i < t.fieldCount; ++i) {
-            const auto& f = t.fields[i];
-            rows.push_back(
-                xpp::Value::array({xpp::Value(std::string(f.name)), xpp::Value(std::string(1, f.type)),
-                                   xpp::Value(f.len), xpp::Value(f.dec)}));
-        }
-        const std::string file = folder + std::string(t.name);
-        xpp::dbCreate(file, xpp::Value::array(rows), zy::dict::kDictEngine);
-        xpp::dbUseArea(true, zy::dict::kDictEngine, file, "DICTMAKE", false, false);
-        xpp::ordCreate(file, t.tag, t.key);
-        xpp::dbCloseArea();
-    }
+    zy::dict::CreateDictTables(folder, which);
 }
 
 // Appends records to dictionary table `name` in `folder`, one row of values per record in field order

@@ -1,12 +1,15 @@
 // The dictionary tables as the test helper makes them: fields, widths and the first order of each.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/common/dbe_sys.h"
 #include "app/common/retry_wait.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
+#include "support/file_bytes.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
@@ -111,6 +114,40 @@ TEST(DictJoinTest, AddsOneSeparatorToTheTrimmedDirectory) {
     EXPECT_EQ(zy::dict::DictJoin("/data   ", "CUSTOMER.DBF"), "/data/CUSTOMER.DBF");
     EXPECT_EQ(zy::dict::DictJoin("/data/  ", "CUSTOMER.DBF"), "/data/CUSTOMER.DBF");
     EXPECT_EQ(zy::dict::DictJoin("/", "*.DBF"), "/*.DBF");
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up lays the tables the data folder lacks, empty, and leaves those it has (in any letter case) as
+// they are; the dictionary then opens on them.
+TEST_F(DictionaryTablesTest, TheSetUpMakesOnlyTheMissingTablesAndTheDictionaryOpensOnThem) {
+    const std::string folder = zy::dict::DictFolder();
+    EXPECT_EQ(zy::dict::CreateMissingDictTables(folder),
+              (std::vector<std::string>{"Dictionary", "Files", "Structure", "Indexes"}));
+    zytest::AddDictRows(folder, "Dictionary", {{xpp::Value("KEPT")}});
+    std::filesystem::rename(folder + "Files.dbf", folder + "FILES.DBF");
+    std::filesystem::rename(folder + "Files.CDX", folder + "FILES.CDX");
+    std::filesystem::remove(folder + "Indexes.dbf");
+    std::filesystem::remove(folder + "Indexes.CDX");
+    const std::string dictionary = zytest::readBytes(folder + "Dictionary.dbf");
+    const std::string files = zytest::readBytes(folder + "FILES.DBF");
+
+    EXPECT_EQ(zy::dict::CreateMissingDictTables(folder), std::vector<std::string>{"Indexes"});
+    EXPECT_EQ(zytest::readBytes(folder + "Dictionary.dbf"), dictionary);
+    EXPECT_EQ(zytest::readBytes(folder + "FILES.DBF"), files);
+    EXPECT_FALSE(std::filesystem::exists(folder + "Files.dbf"));
+    EXPECT_TRUE(zy::dict::CreateMissingDictTables(folder).empty());
+
+    const auto previousWait = zy::SetRetryWait([] {});
+    ASSERT_TRUE(zy::dict::OpenDictTables());
+    xpp::dbSelectArea("Dictionary");
+    xpp::dbGoTop();
+    EXPECT_EQ(xpp::rtrim(xpp::fieldGet(1).str()), "KEPT");
+    xpp::dbSelectArea("Indexes");
+    EXPECT_EQ(xpp::lastRec(), 0u);
+    zy::SetRetryWait(previousWait);
 }
 
 }  // namespace
