@@ -4,24 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/value/code_page.h"
 #include "platform/value/text.h"
 
 namespace xpp {
 
 namespace {
-
-// The Unicode code points of the bytes 0x80..0x9F of Windows-1252; 0 where it leaves the byte undefined.
-constexpr char32_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-char windows1252(char32_t u) {
-    if (u < 0x80 || (u >= 0xA0 && u < 0x100)) return char(u);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == u) return char(0x80 + i);
-    return '?';
-}
 
 bool localeIsUtf8() {
     const std::string codeset = upper(nl_langinfo(CODESET));
@@ -69,7 +57,7 @@ std::string fromLocaleText(std::string_view bytes) {
             out.push_back(bytes[i++]);
             continue;
         }
-        out.push_back(windows1252(u));
+        out.push_back(unicodeToCp1252(u));
         i += n;
     }
     return out;

@@ -1,0 +1,13 @@
+// Windows-1252, the code page of the application's text, against Unicode code points.
+#pragma once
+
+namespace xpp {
+
+// The code point of byte `c`; the bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand
+// for the code points of their own value.
+char32_t cp1252ToUnicode(unsigned char c);
+
+// The byte of code point `u` (as cp1252ToUnicode gives it back); '?' for a code point the code page lacks.
+char unicodeToCp1252(char32_t u);
+
+}  // namespace xpp
