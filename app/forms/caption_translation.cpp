@@ -16,7 +16,7 @@ bool Lookup(const std::string& text) {
 }
 
 std::string Field(const char* name) {
-    const xpp::Value v = xpp::fieldGet(xpp::fieldPos(name));
+    const xpp::Value v = xpp::fieldGet(name);
     return v.isString() ? xpp::alltrim(v.str()) : std::string();
 }
 
@@ -26,7 +26,7 @@ void Record(const std::string& text) {
                     " (locked by another user): " + text);
         return;
     }
-    xpp::fieldPut(xpp::fieldPos("BASE"), xpp::Value(xpp::left(text, 75)));
+    xpp::fieldPut("BASE", xpp::Value(xpp::left(text, 75)));
     xpp::dbCommit();
     xpp::dbUnlock();
 }

@@ -93,7 +93,7 @@ void InstallFieldInput(xpp::XbpWindow& control, const xpp::Value& structure) {
         InstallMask(control, SLEatK);
         return;
     }
-    const std::string type = (*row)[1].isString() ? (*row)[1].str() : std::string();
+    const std::string type = (*row)[1].strOrEmpty();
     const int len = (*row)[2].isNumber() ? int((*row)[2].num()) : 0;
     const int dec = (*row)[3].isNumber() ? int((*row)[3].num()) : 0;
     if (auto* pic = dynamic_cast<SLEPic*>(&control)) {

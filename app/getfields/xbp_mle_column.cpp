@@ -23,7 +23,7 @@ void XbpMleColumn::create() {
 
 std::string XbpMleColumn::firstMemoLine() const {
     const xpp::Value memo = _dataLink.isBlock() ? _dataLink() : xpp::Value();
-    return xpp::memoLine(memo.isString() ? memo.str() : std::string(), bufferLength.value_or(kLineWidth), 1);
+    return xpp::memoLine(memo.strOrEmpty(), bufferLength.value_or(kLineWidth), 1);
 }
 
 void XbpMleColumn::createXbp() {

@@ -94,9 +94,9 @@ bool SLEPic::setData(const xpp::Value& value) {
         else
             t = xpp::transform(v, Picture_);
     } else if (isAtR) {
-        t = xpp::transform(xpp::padr(v.isString() ? v.str() : std::string(), bufferLength), Picture_);
+        t = xpp::transform(xpp::padr(v.strOrEmpty(), bufferLength), Picture_);
     } else {
-        t = v.isString() ? v.str() : std::string();
+        t = v.strOrEmpty();
     }
     orgValue = t;
     return xpp::XbpSle::setData(t);

@@ -152,7 +152,7 @@ bool SLEPic::Pasteclipboard() {
             if (f.isNumber() && int(f.num()) == xpp::XBPCLPBRD_TEXT) hasText = true;
     if (hasText) {
         const xpp::Value buffer = clip.getBuffer(xpp::XBPCLPBRD_TEXT);
-        const std::string c = buffer.isString() ? buffer.str() : std::string();
+        const std::string c = buffer.strOrEmpty();
         const int n = std::min(e - s, int(c.size()));
         for (int i = 0; i < n; ++i) SLEPic::onKeyboard((unsigned char)c[std::size_t(i)]);
         clip.clear();

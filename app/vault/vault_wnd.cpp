@@ -28,7 +28,7 @@ xpp::XbpColumnRef FieldColumn(const xpp::XbpPartRef& browse, const std::string& 
                         {xpp::PP_COL_DA_COLWIDTH, xpp::Value(width * kCharWidth)}});
     col->dataLink = xpp::makeBlock([alias, field](std::span<const xpp::Value>) {
         AreaScope in(alias);
-        return xpp::fieldGet(xpp::fieldPos(field));
+        return xpp::fieldGet(field);
     });
     return col;
 }

@@ -104,6 +104,14 @@ Value fieldGet(int index) {
 void fieldPut(int index, const Value& v) {
     need("FIELDPUT").fieldPut(index, v);
 }
+Value fieldGet(std::string_view name) {
+    WorkArea& a = need("FIELDGET");
+    return a.fieldGet(a.fieldPos(name));
+}
+void fieldPut(std::string_view name, const Value& v) {
+    WorkArea& a = need("FIELDPUT");
+    a.fieldPut(a.fieldPos(name), v);
+}
 
 Value dbStruct() {
     Array rows;

@@ -70,6 +70,10 @@ int fieldPos(std::string_view name);
 std::string fieldName(int index);  // "" when out of range
 Value fieldGet(int index);
 void fieldPut(int index, const Value& v);
+// The field called `name` (case-blind, trailing blanks ignored) of the current record; raises 65 as the index
+// forms do when the area has no such field.
+Value fieldGet(std::string_view name);
+void fieldPut(std::string_view name, const Value& v);
 Value dbStruct();  // rows {name, type, len, dec}
 // FIELDBLOCK(name): a block reading (no argument) or writing (one argument) the field in the area that is
 // current when it is evaluated. Raises 65 when the current area has no such field.

@@ -24,7 +24,7 @@ std::string textSetting(std::string_view engine, int item, const TextTableEngine
     Value v = dbeSetting(engine, item);
     if (v.isString()) return v.str();
     Value d = e.defaultInfo(item);
-    return d.isString() ? d.str() : std::string();
+    return d.strOrEmpty();
 }
 
 void logicalChars(const std::string& token, char& t, char& f) {

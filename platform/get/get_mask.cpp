@@ -126,7 +126,7 @@ std::string GetMask::blank() const {
 std::string GetMask::format(const Value& v) const {
     switch (type_) {
         case 'C': {
-            const std::string s = v.isString() ? v.str() : std::string();
+            const std::string s = v.strOrEmpty();
             std::string b = mask_;
             size_t next = 0;
             for (int p = 1; p <= size(); ++p) {

@@ -131,13 +131,13 @@ Value XbpColumn::columnPP(int id) const {
 std::string XbpColumn::headingText() const {
     if (headingSet_) return headingText_;
     const Value v = columnPP(PP_COL_HA_CAPTION);
-    return v.isString() ? v.str() : std::string();
+    return v.strOrEmpty();
 }
 
 std::string XbpColumn::footingText() const {
     if (footingSet_) return footingText_;
     const Value v = columnPP(PP_COL_FA_CAPTION);
-    return v.isString() ? v.str() : std::string();
+    return v.strOrEmpty();
 }
 
 void XbpColumn::setHeading(const std::string& text) {

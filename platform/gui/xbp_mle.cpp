@@ -68,7 +68,7 @@ bool XbpMle::setData(const std::string& text) {
 bool XbpMle::setData() {
     if (!dataLink.isBlock()) return false;
     const Value v = dataLink();
-    return setData(v.isString() ? v.str() : std::string());
+    return setData(v.strOrEmpty());
 }
 
 std::string XbpMle::getData() {

@@ -58,7 +58,7 @@ bool XbpSle::undo() {
 bool XbpSle::setData() {
     if (!dataLink.isBlock()) return false;
     const Value v = dataLink();
-    return setData(v.isString() ? v.str() : std::string());
+    return setData(v.strOrEmpty());
 }
 
 std::string XbpSle::getData() {

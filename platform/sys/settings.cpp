@@ -8,7 +8,7 @@ namespace xpp {
 void setAlternateFile(const std::string& name, bool additive);
 
 Value set(int n, const Value& v, bool additive) {
-    if (n == SET_ALTFILE) setAlternateFile(v.isString() ? v.str() : std::string(), additive);
+    if (n == SET_ALTFILE) setAlternateFile(v.strOrEmpty(), additive);
     return storeSetting(n, v);
 }
 

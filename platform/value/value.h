@@ -23,7 +23,18 @@ using ArrayRef = std::shared_ptr<Array>;
 using BlockRef = std::shared_ptr<Block>;
 using ObjectRef = std::shared_ptr<Object>;
 
-enum class Type : std::uint8_t { Nil, Character, Numeric, Date, Logical, Array, Block, Object, Memo, DateTime };
+enum class Type : std::uint8_t {
+    Nil,
+    Character,
+    Numeric,
+    Date,
+    Logical,
+    Array,
+    Block,
+    Object,
+    Memo,
+    DateTime
+};
 
 // A number with the display width and decimals it carries for STR(). len < 0: no width known (computed
 // numbers); STR() then uses the default rule documented in convert.h.
@@ -53,7 +64,7 @@ struct DateTime {
 
 // Any object of ours that travels in a Value: GUI objects, error objects, threads.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     virtual ~Object() = default;
     virtual std::string className() const = 0;
     // True for the class itself and every class it derives from (names compared case-blind).
@@ -61,7 +72,7 @@ public:
 };
 
 class Value {
-public:
+  public:
     Value() = default;
     Value(std::nullptr_t) {}
     Value(const char* s) : v_(std::string(s)) {}
@@ -81,10 +92,12 @@ public:
     Value(BlockRef b) : v_(std::move(b)) {}
     Value(ObjectRef o) : v_(std::move(o)) {}
     template <class T>
-        requires(std::is_base_of_v<Object, T> && !std::is_base_of_v<Block, T>)
-    Value(std::shared_ptr<T> o) : v_(ObjectRef(std::move(o))) {}
+    requires(std::is_base_of_v<Object, T> && !std::is_base_of_v<Block, T>) Value(std::shared_ptr<T> o)
+        : v_(ObjectRef(std::move(o))) {}
 
-    static Value number(double d, int len, int dec) { return Value(Number{d, std::int16_t(len), std::int16_t(dec)}); }
+    static Value number(double d, int len, int dec) {
+        return Value(Number{d, std::int16_t(len), std::int16_t(dec)});
+    }
     static Value memo(std::string s) {
         Value v(std::move(s));
         v.memo_ = true;
@@ -110,6 +123,8 @@ public:
     // Accessors. REQUIRES: the value has that type (checked: std::bad_variant_access otherwise).
     const std::string& str() const { return std::get<1>(v_); }
     std::string& str() { return std::get<1>(v_); }
+    // The text of a "C" or "M" value; empty for a value of any other type.
+    std::string strOrEmpty() const { return isString() ? str() : std::string(); }
     double num() const { return std::get<2>(v_).v; }
     const Number& numInfo() const { return std::get<2>(v_); }
     Date date() const { return std::get<3>(v_); }
@@ -135,7 +150,7 @@ public:
     // Identity for objects, arrays and blocks; type and content for the others (texts exactly).
     bool identical(const Value& o) const;
 
-private:
+  private:
     std::variant<std::monostate, std::string, Number, Date, bool, ArrayRef, BlockRef, ObjectRef, DateTime> v_;
     bool memo_ = false;
 };
@@ -143,7 +158,7 @@ private:
 // A code block: callable with any number of arguments; keeps its source text ("{|x| ...}" or the
 // expression it was compiled from).
 class Block : public Object {
-public:
+  public:
     using Fn = std::function<Value(std::span<const Value>)>;
     explicit Block(std::string text = {}) : text_(std::move(text)) {}
     std::string className() const override { return "CodeBlock"; }
@@ -154,12 +169,14 @@ public:
     // A block implemented in C++ with an optional text form.
     static BlockRef make(Fn fn, std::string text = {});
 
-private:
+  private:
     std::string text_;
 };
 
 // Shorthand for a block value made from a C++ callable.
-inline Value makeBlock(Block::Fn fn, std::string text = {}) { return Value(Block::make(std::move(fn), std::move(text))); }
+inline Value makeBlock(Block::Fn fn, std::string text = {}) {
+    return Value(Block::make(std::move(fn), std::move(text)));
+}
 
 // Letter-case-blind ASCII comparison of names.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);

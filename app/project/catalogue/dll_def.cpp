@@ -37,7 +37,7 @@ void MoveMarked(xpp::XbpListBox& from, xpp::XbpListBox& to) {
 // The stored program list of the current record: empty for an empty field; nullopt when the field holds
 // bytes that are no serialised list of names.
 std::optional<std::vector<std::string>> StoredPrograms() {
-    const xpp::Value field = xpp::fieldGet(xpp::fieldPos(kProgramField));
+    const xpp::Value field = xpp::fieldGet(kProgramField);
     std::vector<std::string> names;
     if (!field.isString() || field.str().empty()) return names;
     const xpp::Value list = xpp::bin2Var(field.str());
@@ -146,8 +146,8 @@ bool DLL_Def::SaveProg() {
         for (const std::string& p : programs) list.push_back(xpp::Value(p));
         stored = xpp::var2Bin(xpp::Value::array(std::move(list))).value_or(std::string());
     }
-    const bool saved = SaveProjectRow(
-        *this, ProjID, [&stored] { xpp::fieldPut(xpp::fieldPos(kProgramField), xpp::Value(stored)); });
+    const bool saved =
+        SaveProjectRow(*this, ProjID, [&stored] { xpp::fieldPut(kProgramField, xpp::Value(stored)); });
     if (!saved) return false;
     destroy();
     return true;
@@ -159,8 +159,8 @@ bool DLL_Def::DelDll() {
                                        xpp::MBOX_YESNO, xpp::MBOX_ICON_EXCLAMATION);
     if (answer != xpp::MBOX_RET_YES || xpp::alltrim(Dllname->editBuffer()).empty()) return false;
     std::string storedName;
-    const bool deleted = DeleteProjectRow(
-        *this, [&storedName] { storedName = xpp::fieldGet(xpp::fieldPos("DLLNAME")).str(); });
+    const bool deleted =
+        DeleteProjectRow(*this, [&storedName] { storedName = xpp::fieldGet("DLLNAME").str(); });
     if (!deleted) return false;
     const DllFiles files = DllFileNames(storedName);
     EraseIfThere(WorkDir, files.dll);

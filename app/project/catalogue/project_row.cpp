@@ -51,7 +51,7 @@ bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::functio
     AreaScope area(w.DbArea);
     if (!LockWindowRecord(w)) return false;
     const xpp::Array before = RecordValues();
-    xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(projID));
+    xpp::fieldPut("ID", xpp::Value(projID));
     if (fill) fill();
     // The lock is ours: the save's own attempt on the same record is granted, and it unlocks.
     if (w.getData()) return true;
@@ -68,7 +68,7 @@ bool DeleteProjectRow(VeksDialog& w, const std::function<void()>& before) {
     if (!LockWindowRecord(w)) return false;
     if (before) before();
     const xpp::Array kept = RecordValues();
-    xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(kTombstone));
+    xpp::fieldPut("ID", xpp::Value(kTombstone));
     if (w.DelRec()) return true;
     xpp::dbSelectArea(w.DbArea);
     xpp::dbGoto(w.CurrentRec);

@@ -16,7 +16,7 @@ void Tombstone(std::string_view keyField) {
         xpp::msgBox("Lock ERROR- Could not zap record!");
         return;
     }
-    xpp::fieldPut(xpp::fieldPos(keyField), xpp::Value(kTombstone));
+    xpp::fieldPut(keyField, xpp::Value(kTombstone));
     xpp::dbDelete();
     xpp::dbUnlock();
     xpp::dbCommitAll();

@@ -57,7 +57,7 @@ void OpenArc(const std::string& workPath, const xpp::XbpWindowRef& o) {
     std::string projectName;
     {
         AreaScope project("PROJECT");
-        projectName = xpp::fieldGet(xpp::fieldPos("NAME")).str();
+        projectName = xpp::fieldGet("NAME").str();
     }
     const std::string name = ArcFileName(projectName);
     const std::string path = WithSeparator(xpp::alltrim(workPath)) + name;

@@ -14,8 +14,8 @@ namespace {
 // The full path of the current project's target program.
 std::string TargetPath(const IDEmain& m) {
     xpp::dbSelectArea("PROJECT");
-    const xpp::Value name = xpp::fieldGet(xpp::fieldPos("NAME"));
-    const xpp::Value dll = xpp::fieldGet(xpp::fieldPos("MAKEDLL"));
+    const xpp::Value name = xpp::fieldGet("NAME");
+    const xpp::Value dll = xpp::fieldGet("MAKEDLL");
     return m.WorkPath + TargetFileName(name.str(), dll.isLogical() && dll.log());
 }
 

@@ -35,18 +35,18 @@ bool AppendNewProgram(IDEmain& self) {
     xpp::Value programmer{std::string()};
     if (ProjectOnCurrent(self)) {
         AreaScope project("PROJECT");
-        includes = xpp::fieldGet(xpp::fieldPos("DEF_INCLUD"));
-        programmer = xpp::fieldGet(xpp::fieldPos("PROGRAMMER"));
+        includes = xpp::fieldGet("DEF_INCLUD");
+        programmer = xpp::fieldGet("PROGRAMMER");
     }
     AreaScope code("CODE");
     if (!xpp::dbAppend()) {
         xpp::msgBox("Record is currently locked! Not updated.");
         return false;
     }
-    xpp::fieldPut(xpp::fieldPos("INCLUDES"), includes);
-    xpp::fieldPut(xpp::fieldPos("PROGRAMMER"), programmer);
-    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::today()));
-    xpp::fieldPut(xpp::fieldPos("LASTDATE"), xpp::Value(xpp::today()));
+    xpp::fieldPut("INCLUDES", includes);
+    xpp::fieldPut("PROGRAMMER", programmer);
+    xpp::fieldPut("STARTDATE", xpp::Value(xpp::today()));
+    xpp::fieldPut("LASTDATE", xpp::Value(xpp::today()));
     return true;
 }
 

@@ -35,12 +35,8 @@ std::shared_ptr<Results>& ResultsHolder() {
     return holder;
 }
 
-xpp::Value Get(const char* field) {
-    return xpp::fieldGet(xpp::fieldPos(field));
-}
-
 bool Flag(const char* field) {
-    const xpp::Value v = Get(field);
+    const xpp::Value v = xpp::fieldGet(field);
     return v.isLogical() && v.log();
 }
 
@@ -50,7 +46,7 @@ void ForProjectRows(const char* alias, const std::string& id, F each) {
     xpp::dbSelectArea(alias);
     xpp::ordSetFocus("ID");
     if (!xpp::dbSeek(xpp::Value(id))) return;
-    while (Get("ID").str() == id && !xpp::eof()) {
+    while (xpp::fieldGet("ID").str() == id && !xpp::eof()) {
         each();
         xpp::dbSkip(1);
     }
@@ -101,7 +97,7 @@ std::vector<std::string> DllPrograms(const std::string& stored) {
 void RecordVersion(IDEmain& m) {
     xpp::dbSelectArea("PROJECT");
     if (!xpp::dbRLock()) return;
-    xpp::fieldPut(xpp::fieldPos("LASTVER"), xpp::Value(WorkspaceOf(m).CurVersion));
+    xpp::fieldPut("LASTVER", xpp::Value(WorkspaceOf(m).CurVersion));
     xpp::dbCommit();
     xpp::dbRUnlock();
 }
@@ -109,14 +105,14 @@ void RecordVersion(IDEmain& m) {
 BuildPlan ProjectPlan(bool lDebug) {
     BuildPlan plan;
     xpp::dbSelectArea("SETTINGS");
-    plan.compiler = Get("COMPILER").str();
-    plan.resComp = Get("RESCOMP").str();
+    plan.compiler = xpp::fieldGet("COMPILER").str();
+    plan.resComp = xpp::fieldGet("RESCOMP").str();
     xpp::dbSelectArea("PROJECT");
-    plan.name = Get("NAME").str();
-    plan.compFlags = Get("COMPFLAGS").str();
-    plan.linker = Get("LINKER").str();
-    plan.linkFlags = Get("LINKFLAGS").str();
-    plan.objDir = Get("OBJ_DIR").str();
+    plan.name = xpp::fieldGet("NAME").str();
+    plan.compFlags = xpp::fieldGet("COMPFLAGS").str();
+    plan.linker = xpp::fieldGet("LINKER").str();
+    plan.linkFlags = xpp::fieldGet("LINKFLAGS").str();
+    plan.objDir = xpp::fieldGet("OBJ_DIR").str();
     plan.makeGui = Flag("MAKEGUI");
     plan.makeDll = Flag("MAKEDLL");
     plan.makeDynDll = Flag("MAKEDYNDLL");
@@ -173,17 +169,17 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
     for (const auto& include : ws.aIncludes) plan.includes.push_back(IncludeOnDisk(workPath, include));
     plan.libs = Names(xpp::directory(workPath + "*.lib"));
 
-    ForProjectRows("XLIB", ws.CurrID, [&plan] { plan.xlibs.push_back(Get("DLLNAME").str()); });
-    ForProjectRows("XOBJ", ws.CurrID, [&plan] { plan.xobjs.push_back(Get("OBJNAME").str()); });
+    ForProjectRows("XLIB", ws.CurrID, [&plan] { plan.xlibs.push_back(xpp::fieldGet("DLLNAME").str()); });
+    ForProjectRows("XOBJ", ws.CurrID, [&plan] { plan.xobjs.push_back(xpp::fieldGet("OBJNAME").str()); });
     ForProjectRows("DLLS", ws.CurrID, [&plan] {
-        const std::string stored = Get("DLLPROGRAM").str();
+        const std::string stored = xpp::fieldGet("DLLPROGRAM").str();
         if (stored.empty()) return;
-        BuildDll dll{Get("DLLNAME").str(), DllPrograms(stored)};
+        BuildDll dll{xpp::fieldGet("DLLNAME").str(), DllPrograms(stored)};
         for (const auto& program : dll.programs) RemoveFirst(plan.programs, program);
         plan.dlls.push_back(std::move(dll));
     });
     ForProjectRows("CODE", ws.CurrID, [&plan] {
-        if (Flag("EXCLUDEPRO")) RemoveFirst(plan.programs, xpp::alltrim(Get("FILENAME").str()));
+        if (Flag("EXCLUDEPRO")) RemoveFirst(plan.programs, xpp::alltrim(xpp::fieldGet("FILENAME").str()));
     });
     for (const auto& dll : plan.dlls) RemoveFirst(plan.libs, ImportLibName(dll.name));
 

@@ -89,9 +89,9 @@ void FillVersionsMenu(IDEmain& m) {
     menu->addItem(xpp::MenuItem::separator());
     xpp::dbSelectArea("VER");
     for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
-        const std::string stored = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
+        const std::string stored = xpp::fieldGet("VERNAME").str();
         const std::string name = xpp::alltrim(stored);
-        const xpp::Value def = xpp::fieldGet(xpp::fieldPos("ISDEFAULT"));
+        const xpp::Value def = xpp::fieldGet("ISDEFAULT");
         const bool isDefault = def.isLogical() && def.log();
         const int n = menu->addItem(xpp::MenuItem(name, VersionItemAction()));
         if (isDefault) {

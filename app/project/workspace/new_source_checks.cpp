@@ -73,9 +73,9 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
         // The name of the file made, so that the scan finds this row for it; the form's save, which
         // follows, writes the controls over the row, Filename among them.
         const std::string fileName = NewFileName(typed, ".prg");
-        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(WorkspaceOf(self).CurrID));
-        xpp::fieldPut(xpp::fieldPos("FILENAME"), xpp::Value(fileName));
-        xpp::fieldPut(xpp::fieldPos("INCLUDES"), xpp::Value(o.Includes->editBuffer()));
+        xpp::fieldPut("ID", xpp::Value(WorkspaceOf(self).CurrID));
+        xpp::fieldPut("FILENAME", xpp::Value(fileName));
+        xpp::fieldPut("INCLUDES", xpp::Value(o.Includes->editBuffer()));
         o.Filename->setData(fileName);
         xpp::dbCommit();
         xpp::dbRUnlock(o.CurrentRec);

@@ -61,17 +61,16 @@ bool AppendNewProject() {
     std::vector<std::pair<const char*, xpp::Value>> values;
     {
         AreaScope settings("SETTINGS");
-        for (const auto& [field, from] : kDefaults)
-            values.emplace_back(field, xpp::fieldGet(xpp::fieldPos(from)));
+        for (const auto& [field, from] : kDefaults) values.emplace_back(field, xpp::fieldGet(from));
     }
     AreaScope project("PROJECT");
     if (!xpp::dbAppend()) {
         xpp::msgBox("Record is currently locked! Not updated.");
         return false;
     }
-    for (const auto& [field, value] : values) xpp::fieldPut(xpp::fieldPos(field), value);
-    xpp::fieldPut(xpp::fieldPos("STARTDATE"), xpp::Value(xpp::today()));
-    xpp::fieldPut(xpp::fieldPos("LASTDATE"), xpp::Value(xpp::today()));
+    for (const auto& [field, value] : values) xpp::fieldPut(field, value);
+    xpp::fieldPut("STARTDATE", xpp::Value(xpp::today()));
+    xpp::fieldPut("LASTDATE", xpp::Value(xpp::today()));
     xpp::dbCommit();
     xpp::dbRUnlock(xpp::recNo());
     return true;
@@ -203,9 +202,9 @@ bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
         ws.CurrID = id;
         self.CurrProj = xpp::alltrim(o.Name->editBuffer());
         self.WorkPath = xpp::alltrim(o.Workdir->editBuffer());
-        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(ws.CurrID));
-        xpp::fieldPut(xpp::fieldPos("WORKDIR"), xpp::Value(self.WorkPath));
-        xpp::fieldPut(xpp::fieldPos("NAME"), xpp::Value(self.CurrProj));
+        xpp::fieldPut("ID", xpp::Value(ws.CurrID));
+        xpp::fieldPut("WORKDIR", xpp::Value(self.WorkPath));
+        xpp::fieldPut("NAME", xpp::Value(self.CurrProj));
         xpp::dbCommit();
         xpp::dbRUnlock(o.CurrentRec);
         ScanProjDir(self, ws.CurrID);

@@ -39,7 +39,7 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
     xpp::ordSetFocus("NAME");
     if (!xpp::dbSeek(xpp::Value(CodeKey(o.getItem(n).caption, WorkspaceOf(m).CurrID))) || !xpp::dbRLock())
         return;
-    xpp::fieldPut(xpp::fieldPos("EXCLUDEPRO"), xpp::Value(l));
+    xpp::fieldPut("EXCLUDEPRO", xpp::Value(l));
     xpp::dbCommit();
     xpp::dbRUnlock();
 }

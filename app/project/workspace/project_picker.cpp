@@ -45,8 +45,7 @@ std::vector<ProjectEntry> ReadProjectList() {
     AreaScope project("PROJECT");
     ordSetFocus("NAME");
     std::vector<ProjectEntry> list;
-    for (dbGoTop(); !eof(); dbSkip(1))
-        list.push_back({fieldGet(fieldPos("NAME")).str(), fieldGet(fieldPos("ID")).str()});
+    for (dbGoTop(); !eof(); dbSkip(1)) list.push_back({fieldGet("NAME").str(), fieldGet("ID").str()});
     return list;
 }
 

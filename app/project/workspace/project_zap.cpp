@@ -16,7 +16,7 @@ constexpr const char* kTombstone = "XXXXXXXXXX";
 
 void Tombstone() {
     const std::uint32_t recno = xpp::recNo();
-    xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(kTombstone));
+    xpp::fieldPut("ID", xpp::Value(kTombstone));
     xpp::dbDelete();
     xpp::dbCommit();
     xpp::dbRUnlock(recno);
@@ -26,7 +26,7 @@ void Tombstone() {
 bool NextProgramRow(const std::string& cID, const std::set<std::uint32_t>& passed) {
     if (!xpp::dbSeek(xpp::Value(cID))) return false;
     for (; !xpp::eof(); xpp::dbSkip(1)) {
-        if (xpp::fieldGet(xpp::fieldPos("ID")).str() != cID) return false;
+        if (xpp::fieldGet("ID").str() != cID) return false;
         if (!passed.contains(xpp::recNo())) return true;
     }
     return false;

@@ -26,17 +26,9 @@ namespace zy {
 
 namespace {
 
-xpp::Value Get(const char* field) {
-    return xpp::fieldGet(xpp::fieldPos(field));
-}
-
 bool Flag(const char* field) {
-    const xpp::Value v = Get(field);
+    const xpp::Value v = xpp::fieldGet(field);
     return v.isLogical() && v.log();
-}
-
-void Put(const char* field, const xpp::Value& v) {
-    xpp::fieldPut(xpp::fieldPos(field), v);
 }
 
 // What the scan needs of the project's record.
@@ -47,11 +39,11 @@ struct ProjectRow {
 
 ProjectRow ReadProject() {
     ProjectRow p;
-    p.id = Get("ID").str();
-    p.name = Get("NAME").str();
-    p.workDir = xpp::alltrim(Get("WORKDIR").str());
-    p.programmer = Get("PROGRAMMER").str();
-    p.lastVer = Get("LASTVER").str();
+    p.id = xpp::fieldGet("ID").str();
+    p.name = xpp::fieldGet("NAME").str();
+    p.workDir = xpp::alltrim(xpp::fieldGet("WORKDIR").str());
+    p.programmer = xpp::fieldGet("PROGRAMMER").str();
+    p.lastVer = xpp::fieldGet("LASTVER").str();
     p.makeDll = Flag("MAKEDLL");
     p.impPrgFlag = Flag("IMPPRGFLAG");
     return p;
@@ -118,15 +110,15 @@ void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Valu
             xpp::msgBox("Could not add " + name + " to CODE: the table is locked by another user.");
             return;
         }
-        Put("ID", xpp::Value(p.id));
-        Put("PROGRAMMER", xpp::Value(p.programmer));
-        Put("FILENAME", xpp::Value(name));
-        Put("STARTDATE", e[xpp::F_CREATION_DATE - 1]);
-        Put("LASTDATE", e[xpp::F_WRITE_DATE - 1]);
+        xpp::fieldPut("ID", xpp::Value(p.id));
+        xpp::fieldPut("PROGRAMMER", xpp::Value(p.programmer));
+        xpp::fieldPut("FILENAME", xpp::Value(name));
+        xpp::fieldPut("STARTDATE", e[xpp::F_CREATION_DATE - 1]);
+        xpp::fieldPut("LASTDATE", e[xpp::F_WRITE_DATE - 1]);
         xpp::dbCommit();
         xpp::dbRUnlock();
     } else if (xpp::dbRLock()) {
-        Put("LASTDATE", e[xpp::F_WRITE_DATE - 1]);
+        xpp::fieldPut("LASTDATE", e[xpp::F_WRITE_DATE - 1]);
         xpp::dbCommit();
         xpp::dbRUnlock();
     }
@@ -144,7 +136,7 @@ void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
         const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, ws.aIncludes));
         if (!xpp::eof() && xpp::dbRLock()) {
             if (!includes.empty()) {
-                Put("INCLUDES", xpp::Value(includes));
+                xpp::fieldPut("INCLUDES", xpp::Value(includes));
                 xpp::dbCommit();
             }
             xpp::dbRUnlock();
@@ -189,8 +181,9 @@ void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
     xpp::dbSelectArea(alias);
     xpp::ordSetFocus("ID");
     if (!xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID))) return;
-    while (Get("ID").str() == WorkspaceOf(m).CurrID && !xpp::eof()) {
-        AddMenuItem(m, slot, xpp::alltrim(Get(field).str()), EntryItemAction(slot), NextItemStyle(m, slot));
+    while (xpp::fieldGet("ID").str() == WorkspaceOf(m).CurrID && !xpp::eof()) {
+        AddMenuItem(m, slot, xpp::alltrim(xpp::fieldGet(field).str()), EntryItemAction(slot),
+                    NextItemStyle(m, slot));
         xpp::dbSkip(1);
     }
 }

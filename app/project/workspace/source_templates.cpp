@@ -20,7 +20,7 @@ void Line(std::string& out, const std::string& text, int ends) {
 
 xpp::Value FieldOf(const char* alias, const char* field) {
     AreaScope scope(alias);
-    return xpp::fieldGet(xpp::fieldPos(field));
+    return xpp::fieldGet(field);
 }
 
 std::string ProjectName() {

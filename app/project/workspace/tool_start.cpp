@@ -26,7 +26,7 @@ bool ToolGivenByPath(const std::string& tool) {
 
 std::string SettingsText(const std::string& field) {
     AreaScope settings("SETTINGS");
-    return xpp::alltrim(xpp::fieldGet(xpp::fieldPos(field)).str());
+    return xpp::alltrim(xpp::fieldGet(field).str());
 }
 
 std::string WithSeparator(std::string dir) {

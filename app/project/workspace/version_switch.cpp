@@ -94,7 +94,7 @@ void MarkActive(IDEmain& self, int n, std::uint32_t recno, xpp::XbpMenuBase& o) 
     xpp::dbGoto(recno);
     if (xpp::dbRLock(recno)) {
         xpp::fieldPut(isDefault, xpp::Value(true));
-        WorkspaceOf(self).CurVersion = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
+        WorkspaceOf(self).CurVersion = xpp::fieldGet("VERNAME").str();
         xpp::dbCommit();
         xpp::dbRUnlock(recno);
         o.checkItem(n, true);
@@ -190,8 +190,8 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o) {
     AreaScope ver("VER");
     const std::uint32_t recno = VersionRow(n);
     if (recno == 0) return self;
-    const std::string verName = xpp::fieldGet(xpp::fieldPos("VERNAME")).str();
-    const std::string verDir = VersionFolder(xpp::fieldGet(xpp::fieldPos("VERDIR")).str());
+    const std::string verName = xpp::fieldGet("VERNAME").str();
+    const std::string verDir = VersionFolder(xpp::fieldGet("VERDIR").str());
     const auto root = CompilerRoot(compiler, verDir);
     if (!root) {
         xpp::msgBox("ERROR- Compiler root not found");

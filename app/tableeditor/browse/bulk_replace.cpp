@@ -31,7 +31,7 @@ std::string focusedField() {
     const auto b = FocusBrowse();
     if (!b) return {};
     const auto col = b->getColumn(b->colPos());
-    return col && col->cargo.isString() ? col->cargo.str() : std::string();
+    return col ? col->cargo.strOrEmpty() : std::string();
 }
 
 // The type letter of field `name` of the current area; ' ' when there is no such field.
@@ -68,9 +68,7 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
             return;
         }
         const Value text = XtoC(value);
-        if (!YesNo(cField + " with " + xpp::alltrim(text.isString() ? text.str() : std::string()),
-                   std::string("Replace")))
-            return;
+        if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
         const int pos = xpp::fieldPos(cField);
         if (RunBulkPass(clauses, nRecord, [pos, &value] { xpp::fieldPut(pos, value); }))
             Errm("Finished", std::string("Bulk Replace"));

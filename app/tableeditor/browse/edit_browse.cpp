@@ -113,7 +113,7 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     const std::string caption = Caption(name, type, len, dec);
     const xpp::Value value = xpp::fieldGet(x);
     const bool memo = value.isMemo() || type == "M";
-    std::string shown = XtoC(value).isString() ? XtoC(value).str() : std::string();
+    std::string shown = XtoC(value).strOrEmpty();
     if (memo && shown.size() > kMemoWidthChars) shown.resize(kMemoWidthChars);  // a memo may be megabytes
     const long width = std::max(StringLength(name).value_or(0), StringLength(shown).value_or(0));
     xpp::PresParams pp = FieldColumnPresParams(caption);

@@ -17,8 +17,8 @@
 #include "app/tableeditor/browse/edit_browse.h"
 #include "app/tableeditor/browse/structure_editor.h"
 #include "app/tableeditor/core/focus_browse.h"
-#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/core/table_reopen.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/order_functions.h"
@@ -203,7 +203,7 @@ void ModifyTable() {
     t.browse = browse;
     t.file = xpp::resolvePath(win->path + xpp::baseName(win->file));
     t.temp = stemOf(t.file) + "~" + xpp::extOf(t.file);
-    t.engine = xpp::dbInfo(7).isString() ? xpp::dbInfo(7).str() : std::string();
+    t.engine = xpp::dbInfo(7).strOrEmpty();
     t.open = RememberTable(*win);
     t.open.file = t.file;
     const auto bar = structureEditor().oAppend;

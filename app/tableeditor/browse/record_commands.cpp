@@ -17,7 +17,7 @@ namespace {
 
 bool textEngine() {
     const xpp::Value e = xpp::dbInfo(7);
-    const std::string name = e.isString() ? e.str() : std::string();
+    const std::string name = e.strOrEmpty();
     return name.find("SDF") != std::string::npos || name.find("DEL") != std::string::npos;
 }
 

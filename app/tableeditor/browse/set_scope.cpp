@@ -99,10 +99,6 @@ class ScopeDialog : public xpp::XbpDialog {
     }
 };
 
-std::string text(const xpp::Value& v) {
-    return v.isString() ? v.str() : std::string();
-}
-
 // A start or end value as it goes to the engine: the text typed, without the blanks that fill the field
 // after it, so that it bounds the keys as a prefix (as a seek does). Any other value as it is.
 xpp::Value Typed(const xpp::Value& v) {
@@ -157,7 +153,7 @@ bool Apply(const ScopeValues& v) {
             lRetVal = true;
         }
     }
-    const std::string cFilter = text(v.cFilter);
+    const std::string cFilter = v.cFilter.strOrEmpty();
     if (!xpp::empty(v.cFilter) && TestCondition(cFilter)) {
         if (SetFilterAndGoTop(cFilter) && xpp::eof()) {
             Errm("No records match filter");

@@ -55,7 +55,7 @@ xpp::Value StruArray(bool lNew) {
     if (!rows.isArray()) rows = xpp::Value::array();
     for (auto& row : *rows.arr()) {
         auto& name = (*row.arr())[0];
-        name = xpp::Value(padded(name.isString() ? name.str() : std::string()));
+        name = xpp::Value(padded(name.strOrEmpty()));
     }
     return xpp::Value::array({rows, xpp::Value(1)});
 }
@@ -133,7 +133,7 @@ void DelStruItem() {
     const int c = currentOf(a);
     if (c < 1 || c > int(rows.size())) return;
     const xpp::Value& name = (*rows[std::size_t(c - 1)].arr())[0];
-    const std::string trimmed = xpp::rtrim(name.isString() ? name.str() : std::string());
+    const std::string trimmed = xpp::rtrim(name.strOrEmpty());
     for (int n = 1; n <= xpp::ordCount(); ++n)
         if (!trimmed.empty() && xpp::ordKey(n).find(trimmed) != std::string::npos) {
             Errm("Cannot delete field, used in index key");

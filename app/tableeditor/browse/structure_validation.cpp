@@ -17,9 +17,6 @@ namespace {
 // Every field type letter an engine knows: the check below judges lengths and decimals only.
 constexpr std::string_view kEveryFieldType = "CNFDLMVIBYT@+";
 
-std::string text(const xpp::Value& v) {
-    return v.isString() ? v.str() : std::string();
-}
 double number(const xpp::Value& v) {
     return v.isNumber() ? v.num() : 0;
 }
@@ -29,7 +26,7 @@ bool sameAsOriginal(const xpp::Array& rows, const xpp::Value& orig) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const auto& r = *rows[i].arr();
         const auto& f = *(*orig.arr())[i].arr();
-        if (xpp::rtrim(text(r[0])) != text(f[0]) || text(r[1]) != text(f[1]) ||
+        if (xpp::rtrim(r[0].strOrEmpty()) != f[0].strOrEmpty() || r[1].strOrEmpty() != f[1].strOrEmpty() ||
             number(r[2]) != number(f[2]) || number(r[3]) != number(f[3]))
             return false;
     }
@@ -76,10 +73,11 @@ std::string engineLengthFault(const xpp::Array& rows) {
         std::size_t at = 0;
         if (e->args.isArray() && !e->args.arr()->empty()) {
             const xpp::Value& row = (*e->args.arr())[0];
-            if (row.isArray() && !row.arr()->empty()) at = std::stoul(text((*row.arr())[0]).substr(1)) - 1;
+            if (row.isArray() && !row.arr()->empty())
+                at = std::stoul((*row.arr())[0].strOrEmpty().substr(1)) - 1;
         }
         return e->description + " for field " +
-               (at < rows.size() ? text((*rows[at].arr())[0]) : std::string());
+               (at < rows.size() ? (*rows[at].arr())[0].strOrEmpty() : std::string());
     }
     return {};
 }
@@ -103,12 +101,12 @@ bool StructureOK() {
     }
     for (auto& row : rows) {
         auto& r = *row.arr();
-        if (const std::string fault = attributeFault(text(r[1]), number(r[2]), number(r[3]));
+        if (const std::string fault = attributeFault(r[1].strOrEmpty(), number(r[2]), number(r[3]));
             !fault.empty()) {
-            Errm(fault + text(r[0]));
+            Errm(fault + r[0].strOrEmpty());
             return false;
         }
-        r[0] = xpp::Value(trimBlanks(text(r[0])));
+        r[0] = xpp::Value(trimBlanks(r[0].strOrEmpty()));
         if (!legalName(r[0].str())) {
             Errm("Illegal characters in fieldname " + r[0].str());
             return false;

@@ -18,7 +18,7 @@ OpenTable RememberTable(const XbpBrowseDialog& window) {
     t.file = xpp::resolvePath(window.file);
     t.into = {window.area, xpp::alias(window.area)};
     const xpp::Value engine = xpp::dbInfo(7);
-    t.engine = engine.isString() ? engine.str() : std::string();
+    t.engine = engine.strOrEmpty();
     const xpp::Value shared = xpp::dbInfo(5);
     t.shared = shared.isLogical() && shared.log();
     for (int n = 1; n <= xpp::ordCount(); ++n) {

@@ -46,7 +46,7 @@ bool XbpBrowseDialog::CellsEditable() const {
     xpp::dbSelectArea(area);
     const xpp::Value engine = xpp::dbInfo(7);
     xpp::dbSelectArea(previous);
-    const std::string e = engine.isString() ? engine.str() : std::string();
+    const std::string e = engine.strOrEmpty();
     return e.find("SDF") == std::string::npos && e.find("DEL") == std::string::npos;
 }
 

@@ -54,7 +54,7 @@ ApplyWindow BuildApplyWindow(const ModalFrame& frame) {
 std::string DictText(std::string_view alias, const char* field) {
     std::string text;
     InDictArea(alias, [&] {
-        const Value v = fieldGet(fieldPos(field));
+        const Value v = fieldGet(field);
         if (v.isString()) text = alltrim(v.str());
     });
     return text;
@@ -63,7 +63,7 @@ std::string DictText(std::string_view alias, const char* field) {
 double DictNumber(std::string_view alias, const char* field) {
     double n = 0;
     InDictArea(alias, [&] {
-        const Value v = fieldGet(fieldPos(field));
+        const Value v = fieldGet(field);
         if (v.isNumber()) n = v.num();
     });
     return n;

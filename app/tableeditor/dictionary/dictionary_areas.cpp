@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, 3> kDetailTables{"Files", "Structure", "I
 std::string FieldText(std::string_view alias, std::string_view name) {
     std::string text;
     InDictArea(alias, [&] {
-        const xpp::Value v = Field(name);
+        const xpp::Value v = xpp::fieldGet(name);
         if (v.isString()) text = v.str();
     });
     return text;
@@ -55,13 +55,9 @@ void DeleteWhere(const Match& matches) {
 
 }  // namespace
 
-xpp::Value Field(std::string_view name) {
-    return xpp::fieldGet(xpp::fieldPos(name));
-}
-
 std::string Text(std::string_view name) {
-    const xpp::Value v = Field(name);
-    return v.isString() ? v.str() : std::string();
+    const xpp::Value v = xpp::fieldGet(name);
+    return v.strOrEmpty();
 }
 
 bool OpenDictTables() {
@@ -121,8 +117,8 @@ void SetDictScopes(bool lGoTop) {
         xpp::dbGoTop();
     }
     xpp::dbSelectArea("Files");
-    const xpp::Value file = Field("FILE_NAME");
-    const std::string key = id + (file.isString() ? file.str() : std::string());
+    const xpp::Value file = xpp::fieldGet("FILE_NAME");
+    const std::string key = id + file.strOrEmpty();
     for (std::string_view name : {"Structure", "Indexes"}) {
         xpp::dbSelectArea(name);
         xpp::dbSetScope(255, xpp::Value(key));
@@ -135,7 +131,7 @@ void DeleteDictRows(const std::string& id) {
         xpp::dbSelectArea(name);
         xpp::dbClearScope();
         DeleteWhere([&] {
-            const xpp::Value v = Field("ID");
+            const xpp::Value v = xpp::fieldGet("ID");
             return v.isString() && v.str() == id;
         });
     }
@@ -147,7 +143,7 @@ void DeleteFileRows(const std::string& id, const std::string& file) {
         const xpp::Value top = xpp::dbScope(1), bottom = xpp::dbScope(2);
         xpp::dbClearScope();
         DeleteWhere([&] {
-            const xpp::Value i = Field("ID"), f = Field("FILE_NAME");
+            const xpp::Value i = xpp::fieldGet("ID"), f = xpp::fieldGet("FILE_NAME");
             return i.isString() && f.isString() && i.str() == id && f.str() == file;
         });
         if (!top.isNil()) xpp::dbSetScope(1, top);

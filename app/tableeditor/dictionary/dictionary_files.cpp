@@ -190,8 +190,8 @@ void InsertStruct() {
     bool added = false;
     InDictArea("Structure", [&] {
         if (!AddRec()) return;
-        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(id));
-        xpp::fieldPut(xpp::fieldPos("FILE_NAME"), xpp::Value(*file));
+        xpp::fieldPut("ID", xpp::Value(id));
+        xpp::fieldPut("FILE_NAME", xpp::Value(*file));
         added = true;
     });
     if (added) RefreshBrowse();
@@ -220,7 +220,7 @@ void DeleteFile() {
     InDictArea("Dictionary", [] {
         if (xpp::eof()) return;
         const xpp::Value n = Field("NO_FILES");
-        xpp::fieldPut(xpp::fieldPos("NO_FILES"), xpp::Value((n.isNumber() ? n.num() : 0.0) - 1));
+        xpp::fieldPut("NO_FILES", xpp::Value((n.isNumber() ? n.num() : 0.0) - 1));
     });
     MarkFirst(files);
     if (files->numItems() == 0) {

@@ -60,7 +60,7 @@ void PickDirectory(DictHeaderDialog& d) {
     // The picker starts in the program folder (ZYUTILITY_HOME when set), which a cancel gives back.
     const std::string folder = SelectDirectory(DictFolder());
     GoRow(d);
-    xpp::fieldPut(xpp::fieldPos("DIRECTORY"), xpp::Value(folder));
+    xpp::fieldPut("DIRECTORY", xpp::Value(folder));
     if (const auto dir = dictControls().oDirectory.lock()) dir->setData();
 }
 
@@ -80,7 +80,7 @@ void Save(DictHeaderDialog& d) {
 
 void Close(DictHeaderDialog& d) {
     GoRow(d);
-    if (d.lAdd && xpp::rtrim(xpp::fieldGet(xpp::fieldPos("ID")).str()).empty()) xpp::dbDelete();
+    if (d.lAdd && xpp::rtrim(xpp::fieldGet("ID").str()).empty()) xpp::dbDelete();
     PostDialogQuit();
 }
 

@@ -29,8 +29,8 @@ using namespace xpp;
 using namespace kit;
 
 std::string Text(const char* field) {
-    const Value v = fieldGet(fieldPos(field));
-    return v.isString() ? v.str() : std::string();
+    const Value v = fieldGet(field);
+    return v.strOrEmpty();
 }
 
 std::optional<std::string> MarkedText(const std::shared_ptr<XbpListBox>& list) {
@@ -157,18 +157,18 @@ bool AddEditIndex(IndexDefDialog& d) {
             std::string file;
             InDictArea("Files", [&] { file = Text("FILE_NAME"); });
             if (!AddRec()) return;
-            fieldPut(fieldPos("ID"), Value(id));
-            fieldPut(fieldPos("FILE_NAME"), Value(file));
-            fieldPut(fieldPos("INDEX_NAME"), Value(cNewFile));
+            fieldPut("ID", Value(id));
+            fieldPut("FILE_NAME", Value(file));
+            fieldPut("INDEX_NAME", Value(cNewFile));
         } else {
             dbGoto(d.editRecord);
             if (!RecLock()) return;
         }
-        fieldPut(fieldPos("TAG_NAME"), Value(tag));
-        fieldPut(fieldPos("INDEX_KEY"), Value(key));
-        fieldPut(fieldPos("DESCEND"), Value(d.oDescend->getData()));
-        fieldPut(fieldPos("UNIQUE"), Value(d.oUnique->getData()));
-        fieldPut(fieldPos("FOR_COND"), Value(forText));
+        fieldPut("TAG_NAME", Value(tag));
+        fieldPut("INDEX_KEY", Value(key));
+        fieldPut("DESCEND", Value(d.oDescend->getData()));
+        fieldPut("UNIQUE", Value(d.oUnique->getData()));
+        fieldPut("FOR_COND", Value(forText));
         CommitUnlock();
         if (!list) return;
         const std::string entry = tag.empty() ? Text("INDEX_NAME") : tag;
@@ -207,17 +207,15 @@ void InsertIndex(bool lAdd) {
     d.lAdd = lAdd;
     d.cFile = *cFile;
     d.editRecord = record;
-    d.cEngine = engine.isString() ? engine.str() : std::string();
+    d.cEngine = engine.strOrEmpty();
     Build(frame, d);
     if (!lAdd) {
         InDictArea("Indexes", [&] {
             dbGoto(record);
             d.oTagName->setData(alltrim(Text("TAG_NAME")));
             d.oIndexKey->setData(alltrim(Text("INDEX_KEY")));
-            d.oDescend->setData(fieldGet(fieldPos("DESCEND")).isLogical() &&
-                                fieldGet(fieldPos("DESCEND")).log());
-            d.oUnique->setData(fieldGet(fieldPos("UNIQUE")).isLogical() &&
-                               fieldGet(fieldPos("UNIQUE")).log());
+            d.oDescend->setData(fieldGet("DESCEND").isLogical() && fieldGet("DESCEND").log());
+            d.oUnique->setData(fieldGet("UNIQUE").isLogical() && fieldGet("UNIQUE").log());
             d.oForCond->setData(alltrim(Text("FOR_COND")));
         });
     }

@@ -45,10 +45,6 @@ xpp::Value link(const NewFileValuesRef& values) {
     });
 }
 
-std::string text(const xpp::Value& v) {
-    return v.isString() ? v.str() : std::string();
-}
-
 class NewFileDialog : public xpp::XbpDialog {
   public:
     using xpp::XbpDialog::XbpDialog;
@@ -60,7 +56,7 @@ class NewFileDialog : public xpp::XbpDialog {
     void save() {
         if (const auto c = controller.lock()) c->getData();
         // The bound value keeps its width: the field's buffer follows it.
-        if (SaveNewFile(xpp::alltrim(text(values->cFileName)))) {
+        if (SaveNewFile(xpp::alltrim(values->cFileName.strOrEmpty()))) {
             PostDialogQuit();
             return;
         }
@@ -105,12 +101,12 @@ bool SaveNewFile(const std::string& cFileName) {
     InDictArea("Files", [&] {
         // The seek also finds a stored name that begins with this one: such a name is refused as well.
         if (xpp::dbSeek(xpp::Value(id + name))) {
-            stored = xpp::alltrim(xpp::fieldGet(xpp::fieldPos("FILE_NAME")).str());
+            stored = xpp::alltrim(xpp::fieldGet("FILE_NAME").str());
             return;
         }
         if (!AddRec()) return;
-        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(id));
-        xpp::fieldPut(xpp::fieldPos("FILE_NAME"), xpp::Value(name));
+        xpp::fieldPut("ID", xpp::Value(id));
+        xpp::fieldPut("FILE_NAME", xpp::Value(name));
         CommitUnlock();
         saved = true;
     });

@@ -55,8 +55,8 @@ bool AddFileRow(const std::string& file) {
     bool added = false;
     InDictArea("Files", [&] {
         if (!AddRec()) return;
-        fieldPut(fieldPos("ID"), Value(id));
-        fieldPut(fieldPos("FILE_NAME"), Value(file));
+        fieldPut("ID", Value(id));
+        fieldPut("FILE_NAME", Value(file));
         CommitUnlock();
         added = true;
     });

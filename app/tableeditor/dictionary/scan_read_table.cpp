@@ -2,9 +2,9 @@
 
 #include "app/common/net_use.h"
 #include "app/common/record_lock.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
-#include "app/tableeditor/core/editor_state.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/text.h"
@@ -17,10 +17,6 @@ struct OrderDef {
     std::string bag, tag, key, forCond;
     bool descend = false, unique = false;
 };
-
-void Put(const char* field, const xpp::Value& v) {
-    xpp::fieldPut(xpp::fieldPos(field), v);
-}
 
 // Appends a row to the dictionary table `alias` with `fill` writing its fields; a refused append is passed
 // over, as the next row may still go in.
@@ -39,7 +35,7 @@ std::string DictionaryText(const char* name) {
     std::string text;
     InDictArea("Dictionary", [&] {
         if (xpp::eof()) return;
-        const xpp::Value v = xpp::fieldGet(xpp::fieldPos(name));
+        const xpp::Value v = xpp::fieldGet(name);
         if (v.isString()) text = xpp::alltrim(v.str());
     });
     return text;
@@ -55,7 +51,7 @@ std::string DictStartFolder() {
 void SetFileCount(double count) {
     InDictArea("Dictionary", [&] {
         if (xpp::eof() || !RecLock()) return;
-        Put("NO_FILES", xpp::Value(count));
+        xpp::fieldPut("NO_FILES", xpp::Value(count));
         CommitUnlock();
     });
 }
@@ -64,7 +60,7 @@ void AddToFileCount(double delta) {
     double n = 0;
     InDictArea("Dictionary", [&] {
         if (xpp::eof()) return;
-        const xpp::Value v = xpp::fieldGet(xpp::fieldPos("NO_FILES"));
+        const xpp::Value v = xpp::fieldGet("NO_FILES");
         if (v.isNumber()) n = v.num();
     });
     SetFileCount(n + delta);
@@ -98,25 +94,25 @@ void ReadTableDefinition(const std::string& file, ProgressBar* bar) {
     for (const xpp::Value& f : structure) {
         const xpp::Array& row = *f.arr();
         AppendRow("Structure", [&] {
-            Put("ID", xpp::Value(id));
-            Put("FILE_NAME", xpp::Value(file));
-            Put("FIELD_NAME", row[0]);
-            Put("FIELD_TYPE", row[1]);
-            Put("FIELD_LEN", row[2]);
-            Put("FIELD_DEC", row[3]);
+            xpp::fieldPut("ID", xpp::Value(id));
+            xpp::fieldPut("FILE_NAME", xpp::Value(file));
+            xpp::fieldPut("FIELD_NAME", row[0]);
+            xpp::fieldPut("FIELD_TYPE", row[1]);
+            xpp::fieldPut("FIELD_LEN", row[2]);
+            xpp::fieldPut("FIELD_DEC", row[3]);
         });
         if (bar) bar->increment();
     }
     for (const OrderDef& o : orders) {
         AppendRow("Indexes", [&] {
-            Put("ID", xpp::Value(id));
-            Put("FILE_NAME", xpp::Value(file));
-            Put("INDEX_NAME", xpp::Value(o.bag));
-            Put("TAG_NAME", xpp::Value(o.tag));
-            Put("INDEX_KEY", xpp::Value(o.key));
-            Put("DESCEND", xpp::Value(o.descend));
-            Put("UNIQUE", xpp::Value(o.unique));
-            Put("FOR_COND", xpp::Value(o.forCond));
+            xpp::fieldPut("ID", xpp::Value(id));
+            xpp::fieldPut("FILE_NAME", xpp::Value(file));
+            xpp::fieldPut("INDEX_NAME", xpp::Value(o.bag));
+            xpp::fieldPut("TAG_NAME", xpp::Value(o.tag));
+            xpp::fieldPut("INDEX_KEY", xpp::Value(o.key));
+            xpp::fieldPut("DESCEND", xpp::Value(o.descend));
+            xpp::fieldPut("UNIQUE", xpp::Value(o.unique));
+            xpp::fieldPut("FOR_COND", xpp::Value(o.forCond));
         });
         if (bar) bar->increment();
     }

@@ -188,7 +188,7 @@ void RunImportData() {
     if (!state || !window) return;
     std::string cDefDbe = state->cDBE;
     const Value chosen = ReadFile(Value(false));
-    std::string cImportFile = chosen.isString() ? chosen.str() : std::string();
+    std::string cImportFile = chosen.strOrEmpty();
     ChooseEngine(cImportFile, cDefDbe);
     if (xpp::blank(cImportFile)) return;
     std::vector<std::string> aFields;

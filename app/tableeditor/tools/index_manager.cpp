@@ -27,7 +27,7 @@ bool has(std::string_view what, std::string_view in) {
 
 std::string engineName() {
     const Value v = dbInfo(7);
-    return v.isString() ? v.str() : std::string();
+    return v.strOrEmpty();
 }
 
 void Disable(const std::shared_ptr<XbpPushButton>& b) {

@@ -93,7 +93,7 @@ std::pair<std::string, std::string> FocusedColumn() {
     const auto browse = FocusBrowse();
     if (!browse) return {"U", ""};
     const auto column = browse->getColumn(browse->colPos());
-    const std::string field = column && column->cargo.isString() ? column->cargo.str() : std::string();
+    const std::string field = column ? column->cargo.strOrEmpty() : std::string();
     const Value data = browse->getData();
     const char type = data.isArray() && !data.arr()->empty() ? data.arr()->front().valtype() : 'U';
     if (type == 'N' && field.empty()) return {"U", ""};

@@ -66,7 +66,7 @@ std::vector<std::string> OtherTables() {
         std::string file;
         InArea(area, [&file] {
             const Value v = dbInfo(1);
-            file = v.isString() ? v.str() : std::string();
+            file = v.strOrEmpty();
         });
         items.push_back(upperAscii(name) + ", " + file);
     }

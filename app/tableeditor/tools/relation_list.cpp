@@ -70,7 +70,7 @@ xpp::Value RelationEntry(const std::string& child, const std::string& link, cons
 
 std::string RelationText(const xpp::Value& entry, RelationItem item) {
     const xpp::Value* v = Element(entry, item);
-    return v && v->isString() ? v->str() : std::string();
+    return v ? v->strOrEmpty() : std::string();
 }
 
 bool RelationSelective(const xpp::Value& entry) {

@@ -58,10 +58,6 @@ class ExportRestore {
     std::vector<DbeSetting> settings_;  // {setting, value before the export}
 };
 
-std::string Text(const xpp::Value& v) {
-    return v.isString() ? v.str() : std::string();
-}
-
 // A descriptor open for one look, closed on every way out.
 class ReadDescriptor {
   public:
@@ -125,7 +121,7 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
     for (const auto& [item, value] : aDbeInfo) restore.set(item, value);
 
     // Leave out what the target cannot store.
-    const std::string cFieldTypes = Text(xpp::dbeInfo(xpp::COMPONENT_DATA, xpp::DBE_DATATYPES));
+    const std::string cFieldTypes = xpp::dbeInfo(xpp::COMPONENT_DATA, xpp::DBE_DATATYPES).strOrEmpty();
     for (std::size_t i = 0; i < aOutputStructure.size();) {
         const std::string type = aOutputStructure[i].arr()->at(1).str();
         if (cFieldTypes.find(type) == std::string::npos) {
