@@ -9,9 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "app/common/progress_bar.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/gui/xbp_browse.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_list_box.h"
@@ -71,6 +73,11 @@ inline auto Caption(std::string caption) {
 // The data link of a bound control (a block, e.g. EditBlock("ALIAS->FIELD")).
 inline auto Link(xpp::Value link) {
     return [link = std::move(link)](xpp::DataBound& c) { c.dataLink = link; };
+}
+
+// The browse's parts laid over the whole control: no horizontal scroll bar (a browse whose columns fit).
+inline void NoHScroll(xpp::XbpBrowse& b) {
+    b.hScroll = false;
 }
 
 // The control named `name` among the descendants of `window`, as a T; null when there is none.
@@ -194,6 +201,36 @@ std::shared_ptr<xpp::XbpCheckBox> CheckBox(const xpp::XbpPartRef& parent, xpp::P
             b.tabStop = true;
         },
         std::forward<Options>(options)...);
+}
+
+// A drop-down combo box on the entry background, in the tab order: `type` is COMBO_DROPDOWNLIST (a list to
+// pick from; its entry part shows the choice and takes no typing) or COMBO_DROPDOWN (its entry part takes
+// typing too). `size` is the height with the list opened.
+template <class... Options>
+std::shared_ptr<xpp::XbpComboBox> ComboBox(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                           int type, Options&&... options) {
+    return xpp::createControl<xpp::XbpComboBox>(
+        parent, pos, size, EntryColours(), xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}},
+        [type](xpp::XbpComboBox& c) {
+            c.type = type;
+            c.tabStop = true;
+        },
+        std::forward<Options>(options)...);
+}
+
+// A browse (columns are added after it was made); options set what it reads before create (its skip,
+// go-top and go-bottom blocks, the parts it shows).
+template <class... Options>
+std::shared_ptr<xpp::XbpBrowse> Browse(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                       Options&&... options) {
+    return xpp::createControl<xpp::XbpBrowse>(parent, pos, size, std::forward<Options>(options)...);
+}
+
+// A progress bar; its painter thread ends when the bar is destroyed (with its window).
+template <class... Options>
+std::shared_ptr<ProgressBar> Progress(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                      Options&&... options) {
+    return xpp::createControl<ProgressBar>(parent, pos, size, std::forward<Options>(options)...);
 }
 
 }  // namespace zy::kit

@@ -11,36 +11,21 @@
 
 namespace zy {
 
-namespace {
-
-constexpr int kDialogIcon = 100;
-constexpr int kFrameColor = 2;
-constexpr int kFrameOffColor = -2;
-
-}  // namespace
-
-void PostDialogQuit() {
-    xpp::postAppEvent(xpp::EVENT_DIALOG_QUIT);
-}
-
 ModalFrame::ModalFrame(const ModalSpec& spec, const DialogMaker& make) : focusBefore_(xpp::setAppFocus()) {
-    const xpp::Size desk = xpp::desktopSize();
-    const auto pos = CenterPos({spec.size.width, spec.size.height}, {desk.width, desk.height});
     xpp::XbpPartRef owner = spec.owner ? spec.owner : xpp::XbpPartRef(xpp::setAppWindow());
-    const xpp::Point at{int(pos[0]), int(pos[1])};
-    dialog_ = make ? make(owner, at, spec.size) : Of<xpp::XbpDialog>()(owner, at, spec.size);
-    dialog_->icon = kDialogIcon;
-    dialog_->taskList = spec.taskList;
-    dialog_->border = xpp::DLG_BORDER_FIXED_DIALOG;
-    xpp::on(dialog_, &xpp::XbpDialog::close, [](xpp::XbpDialog&) { PostDialogQuit(); });
+    dialog_ = make ? make(owner, {}, spec.size) : Of<xpp::XbpDialog>()(owner, {}, spec.size);
+    DressModalFrame(*dialog_, spec.taskList);
     dialog_->title = spec.title;
     dialog_->create();
     dialog_->setModalState(xpp::DISP_APPMODAL);
-    const bool esc = spec.escQuits;
-    xpp::on(dialog_, &xpp::XbpWindow::keyboard, [esc](xpp::XbpDialog&, const xpp::Value& key) {
-        if (esc && key.isNumber() && int(key.num()) == xpp::KEY_ESC) PostDialogQuit();
-    });
+    if (spec.escQuits) EndModalOnEsc(*dialog_);
     dialog_->drawingArea()->setFontCompoundName(spec.font);
+}
+
+ModalFrame::ModalFrame(std::shared_ptr<ModalDialog> dialog, xpp::XbpPartRef owner)
+    : dialog_(dialog), focusBefore_(xpp::setAppFocus()), modal_(std::move(dialog)) {
+    modal_->setOwner(owner ? owner : xpp::XbpPartRef(xpp::setAppWindow()));
+    modal_->create();
 }
 
 ModalFrame::~ModalFrame() {
@@ -48,18 +33,7 @@ ModalFrame::~ModalFrame() {
 }
 
 void ModalFrame::adopt(const xpp::XbpWindowRef& control) {
-    if (!control) return;
-    if (std::dynamic_pointer_cast<xpp::XbpPushButton>(control)) return;
-    const auto framed = [&control](xpp::Callback xpp::XbpWindow::*slot, int color) {
-        xpp::on(control, slot,
-                [previous = (*control).*slot, color](xpp::XbpWindow& w, const xpp::Value& mp1,
-                                                     const xpp::Value& mp2) {
-                    XbpBorder(w.self<xpp::XbpWindow>(), xpp::Value(color));
-                    if (previous) previous(mp1, mp2, w);
-                });
-    };
-    framed(&xpp::XbpWindow::setInputFocus, kFrameColor);
-    framed(&xpp::XbpWindow::killInputFocus, kFrameOffColor);
+    AdoptFocusFrame(control);
 }
 
 void ModalFrame::run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& focusBack) {
@@ -71,7 +45,9 @@ void ModalFrame::run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& fo
         xpp::EventTargetRef target;
         nEvent = xpp::appEvent(mp1, mp2, target, 0);
         if (target) target->handleEvent(nEvent, mp1, mp2);
-        if (afterEvent_ && nEvent != xpp::EVENT_DIALOG_QUIT) afterEvent_(*dialog_);
+        if (nEvent == xpp::EVENT_DIALOG_QUIT) break;
+        if (afterEvent_) afterEvent_(*dialog_);
+        if (modal_) modal_->afterEachEvent();
     }
     dialog_->destroy();
     xpp::setAppFocus(focusBack ? focusBack : focusBefore_);

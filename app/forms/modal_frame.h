@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/forms/modal_dialog.h"
 #include "platform/gui/xbp_dialog.h"
 
 namespace zy {
@@ -20,12 +21,13 @@ struct ModalSpec {
     bool escQuits = true;          // Esc ends the dialog
 };
 
-// Posts EVENT_DIALOG_QUIT to the calling thread: the innermost dialog loop that takes it ends.
-void PostDialogQuit();
-// PostDialogQuit as a control's action (a "Close" or "Cancel" button).
-inline void QuitDialog(xpp::XbpWindow&) {
-    PostDialogQuit();
-}
+// The focus frame of a dialog's entry control, check box or radio button (none for push buttons).
+void AdoptFocusFrame(const xpp::XbpWindowRef& control);
+// A modal frame's dress, before create(): centred on the desktop, icon, fixed dialog frame, listed in the
+// task list or not; the close box ends the dialog.
+void DressModalFrame(xpp::XbpDialog& dialog, bool taskList);
+// After create(): Esc ends the dialog.
+void EndModalOnEsc(xpp::XbpDialog& dialog);
 
 class ModalFrame {
   public:
@@ -46,6 +48,9 @@ class ModalFrame {
     // 100 and a fixed frame; modal; its close box and Esc post EVENT_DIALOG_QUIT; the drawing area takes the
     // font. The input focus of now is kept.
     explicit ModalFrame(const ModalSpec& spec, const DialogMaker& make = {});
+    // Owns `dialog` to `owner` (null: the thread's application window) and creates it (ModalDialog::create
+    // dresses it). The input focus of now is kept.
+    ModalFrame(std::shared_ptr<ModalDialog> dialog, xpp::XbpPartRef owner);
     // Destroys the dialog if run() did not end yet (a break on the way).
     ~ModalFrame();
     ModalFrame(const ModalFrame&) = delete;
@@ -83,6 +88,7 @@ class ModalFrame {
     std::shared_ptr<xpp::XbpDialog> dialog_;
     xpp::XbpWindowRef focusBefore_;
     void (*afterEvent_)(xpp::XbpDialog&) = nullptr;
+    std::shared_ptr<ModalDialog> modal_;  // the dialog when it is a ModalDialog
 };
 
 }  // namespace zy

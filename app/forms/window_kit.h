@@ -4,17 +4,21 @@
 // - A window class states its title, default place and size, and style once, in a WindowSpec of its layout
 //   class; the behaviour class inherits the layout's constructor (`using Layout::Layout;`).
 // - A layout makes one control per line with the builders of controls.h (Label, GroupBox, Box, Entry<T>,
-//   Button, ActionButton, Radio) in its createLayout(); a form's data-bound control is made with
-//   VeksDialog::addField, which puts it in EdControls in the order made (dressed like the builders' with
-//   EntryColours(), Caption(), TabStop, ...); colours are the system colours by name (EntryColours(),
-//   ButtonColours()), never numbers.
+//   Button, ActionButton, Radio, CheckBox, ComboBox, Browse, Progress) in its createLayout(); a form's
+//   data-bound control is made with VeksDialog::addField, which puts it in EdControls in the order made
+//   (dressed like the builders' with EntryColours(), Caption(), TabStop, ...); colours are the system colours
+//   by name (EntryColours(), ButtonColours()), never numbers.
 // - The behaviour class wires one slot per line with the typed xpp::on(): the function takes the window it
 //   works on (or the control), never a captured reference or `this`, so nothing runs once the window is gone.
 // - What a window holds of the platform ends with it: its work-area client registration
 //   (ClientRegistration) and its hooks (VeksHooks) are released by destroy().
-// - A modal dialog runs in a ModalFrame; its controls carry names (kit::Name) so that the dialog and its
-//   tests find them by name (childFromName); what its actions gather lives in the dialog object
-//   (ModalFrame::Of<D>()), not in the caller's variables.
+// - A modal dialog has the same shape: its layout class derives from ModalDialog and states a kSpec with a
+//   Modal style; its behaviour class sets firstFocus (and focusBack) in createLayout() and keeps what its
+//   actions gather; the caller runs it with RunModal<X>(owner, args...) and reads the result from the dialog
+//   it returns. A dialog opened from another receives its parent dialog as an argument. Its controls carry
+//   names (kit::Name) so that its tests find them by name (childFromName).
+// - An action that may meet a break (the user cancelling a run-time error's recovery) is wired guarded:
+//   on(control, slot, guarded(action)); the break ends the action and the window stays.
 //
 // The copy-files window, the model:
 //
@@ -43,6 +47,6 @@
 
 #include "app/forms/client_registration.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/forms/veks_dialog.h"
 #include "app/forms/window_spec.h"

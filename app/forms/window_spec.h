@@ -1,4 +1,4 @@
-// WindowSpec: what a window class states once: its title, default place and size, and style.
+// WindowSpec: what a window class states once: its title, default place and size, style and font.
 #pragma once
 
 #include <string_view>
@@ -12,6 +12,11 @@ enum class WindowStyle {
     Tool,         // moves with its owner, fixed border, not in the task list, no maximise button
     ToolToOwner,  // Tool, and the close box gives the owner the focus before the window goes
     Main,  // listed in the task list, fixed border, no maximise button, placed by its maker (not centred)
+    // Modal dialogs (ModalDialog, run by RunModal): centred on the desktop, fixed dialog frame, holding the
+    // application until they end; the close box ends them.
+    Modal,          // listed in the task list; Esc ends it
+    ModalUnlisted,  // not listed in the task list; Esc ends it
+    ModalKeepsEsc,  // not listed in the task list; Esc does not end it (its entries take Esc)
 };
 
 struct WindowSpec {
@@ -19,6 +24,7 @@ struct WindowSpec {
     xpp::Point pos;  // default position (lower-left corner, from the desktop's)
     xpp::Size size;  // default outer size
     WindowStyle style = WindowStyle::Listed;
+    std::string_view font = "8.Arial";  // a modal dialog's font, taken over by its controls
 };
 
 }  // namespace zy

@@ -9,6 +9,11 @@
 // fires the slot when it is of that class, otherwise its nearest parent of that class (a control's window).
 // Further parameters, when `fn` takes them, are the event's mp1 and mp2. When neither the object nor any
 // parent is of that class (the window was destroyed and let go of the control) nothing runs.
+//
+//     on(*button, &XbpPushButton::activate, guarded(&Dict_WND::Save));
+//
+// guarded(fn): a break (the user cancelled the recovery of a run-time error) ends the action; the window
+// stays and its event loop goes on.
 #pragma once
 
 #include <concepts>
@@ -17,8 +22,19 @@
 #include <type_traits>
 
 #include "platform/gui/xbp_part.h"
+#include "platform/sys/error.h"
 
 namespace xpp {
+
+// A callback function whose run a break ends (see guarded()).
+template <class F>
+struct BreakEndsAction {
+    F fn;
+};
+template <class F>
+BreakEndsAction<F> guarded(F fn) {
+    return {std::move(fn)};
+}
 
 namespace detail {
 
@@ -73,6 +89,19 @@ std::shared_ptr<T> callbackTargetOf(XbpPartHandler& self) {
 // The callback `on` sets, for a slot that is no member of an object (a menu item's action). REQUIRES: fn's
 // first parameter is a reference to a class derived from XbpPartHandler, the rest (if any) `const Value&` for
 // mp1 and mp2.
+template <class F>
+Callback typed(F fn);
+
+template <class F>
+Callback typed(BreakEndsAction<F> action) {
+    return [run = typed(std::move(action.fn))](const Value& mp1, const Value& mp2, XbpPartHandler& self) {
+        try {
+            run(mp1, mp2, self);
+        } catch (const BreakException&) {
+        }
+    };
+}
+
 template <class F>
 Callback typed(F fn) {
     using T = typename detail::CallbackTarget<F>::type;

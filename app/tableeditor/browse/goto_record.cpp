@@ -3,7 +3,7 @@
 
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
@@ -16,10 +16,52 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-void GoToNumber(XbpDialog& d) {
-    const auto number = Find<XbpSpinbutton>(d, "Number");
-    if (!number) return;
-    const std::int64_t n = number->getData();
+void FastSpin(XbpSpinbutton& s) {
+    s.fastSpin = true;
+}
+
+class GotoRecord_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Goto Record Number", {}, {245, 146}, WindowStyle::Modal};
+    GotoRecord_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> Group;
+    std::shared_ptr<XbpSpinbutton> Number;
+    std::shared_ptr<XbpPushButton> GotoButton;
+    std::shared_ptr<XbpPushButton> CloseButton;
+};
+
+void GotoRecord_Layout::createLayout() {
+    const auto da = drawingArea();
+    Group = GroupBox(da, {12, 48}, {216, 60}, "Goto Record");
+    Label(Group, {12, 12}, {100, 24}, "Record Number", kLeftText);
+    Number = adopted(Entry<XbpSpinbutton>(Group, {124, 12}, {80, 24}, Name("Number"), TabStop, FastSpin));
+    GotoButton = Button(da, {24, 12}, {96, 24}, "Goto", ButtonColours(), Name("Goto"));
+    CloseButton = Button(da, {132, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+class GotoRecordDialog : public GotoRecord_Layout {
+  protected:
+    void createLayout() override;
+
+  private:
+    void GoToNumber();
+};
+
+void GotoRecordDialog::createLayout() {
+    GotoRecord_Layout::createLayout();
+    on(GotoButton, &XbpPushButton::activate, &GotoRecordDialog::GoToNumber);
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    Number->setNumLimits(1, lastRec());
+    Number->setData(recNo());
+    firstFocus = Number;
+    focusBack = FocusBrowse();
+}
+
+void GotoRecordDialog::GoToNumber() {
+    const std::int64_t n = Number->getData();
     const std::uint32_t before = recNo();
     const std::uint32_t wanted = n > 0 ? std::uint32_t(n) : 0u;
     dbGoto(wanted);
@@ -34,24 +76,10 @@ void GoToNumber(XbpDialog& d) {
     }
 }
 
-void FastSpin(XbpSpinbutton& s) {
-    s.fastSpin = true;
-}
-
 }  // namespace
 
 void GotoRecord() {
-    ModalFrame frame({.size = {245, 146}, .title = "Goto Record Number"});
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {12, 48}, {216, 60}, "Goto Record");
-    Label(group, {12, 12}, {100, 24}, "Record Number", kLeftText);
-    auto number =
-        frame.adopted(Entry<XbpSpinbutton>(group, {124, 12}, {80, 24}, Name("Number"), TabStop, FastSpin));
-    number->setNumLimits(1, lastRec());
-    number->setData(recNo());
-    ActionButton(da, {24, 12}, {96, 24}, "Goto", GoToNumber, ButtonColours(), Name("Goto"));
-    ActionButton(da, {132, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    frame.run(number, FocusBrowse());
+    RunModal<GotoRecordDialog>(nullptr);
 }
 
 }  // namespace zy
