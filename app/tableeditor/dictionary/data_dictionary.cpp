@@ -32,7 +32,7 @@ void ShowDetails() {
     details->addItem(Text("DIRECTORY"));
     details->addItem("");
     details->addItem("DBE: " + Text("DBE"));
-    details->addItem("NO FILES: " + Ntrim(Field("NO_FILES")));
+    details->addItem("NO FILES: " + Ntrim(xpp::fieldGet("NO_FILES")));
 }
 
 bool ListEmpty() {

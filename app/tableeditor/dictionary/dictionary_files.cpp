@@ -219,7 +219,7 @@ void DeleteFile() {
     DeleteDict(name);
     InDictArea("Dictionary", [] {
         if (xpp::eof()) return;
-        const xpp::Value n = Field("NO_FILES");
+        const xpp::Value n = xpp::fieldGet("NO_FILES");
         xpp::fieldPut("NO_FILES", xpp::Value((n.isNumber() ? n.num() : 0.0) - 1));
     });
     MarkFirst(files);

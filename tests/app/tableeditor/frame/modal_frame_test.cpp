@@ -1,4 +1,4 @@
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "platform/gui/create_control.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
 #include "support/gui_driver.h"
@@ -23,8 +24,24 @@ namespace {
 
 constexpr int kRed = 0xFF0000;
 
-// One dialog in the frame, run in the editor's thread: two entry fields and a "Close" button; "Inner"
-// opens the same dialog inside it, "Box" an OK box.
+// One modal dialog run in the editor's thread: two entry fields and a "Close" button; "Inner" opens the same
+// dialog inside it, "Box" an OK box.
+struct DialogRun;
+
+class TestDialog : public zy::ModalDialog {
+  public:
+    static constexpr zy::WindowSpec kSpec{"", {}, {245, 146}, zy::WindowStyle::Modal};
+    TestDialog(std::string title, DialogRun& run, std::shared_ptr<DialogRun> nested)
+        : ModalDialog(kSpec, std::move(title)), run_(run), nested_(std::move(nested)) {}
+
+  protected:
+    void createLayout() override;
+
+  private:
+    DialogRun& run_;
+    std::shared_ptr<DialogRun> nested_;
+};
+
 struct DialogRun {
     std::mutex mu;
     std::shared_ptr<xpp::XbpDialog> dialog;
@@ -33,37 +50,7 @@ struct DialogRun {
     std::atomic<bool> ended{false};
 
     void run(const std::string& title, const std::shared_ptr<DialogRun>& nested) {
-        zy::ModalSpec spec;
-        spec.size = {245, 146};
-        spec.title = title;
-        zy::ModalFrame frame(spec);
-        auto area = frame.drawingArea();
-        const xpp::PresParams field{{xpp::PP_BGCLR, -47}};
-        auto a = xpp::createControl<xpp::XbpSle>(area, {20, 80}, {100, 20}, field);
-        auto b = xpp::createControl<xpp::XbpSle>(area, {130, 80}, {100, 20}, field);
-        auto button = [&](xpp::Point p, const char* caption) {
-            return xpp::createControl<xpp::XbpPushButton>(
-                area, p, {60, 24}, [&](xpp::XbpPushButton& x) { x.caption = caption; });
-        };
-        auto c = button({10, 10}, "Close");
-        auto i = button({80, 10}, "Inner");
-        auto o = button({150, 10}, "Box");
-        c->activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-            zy::PostDialogQuit();
-        };
-        i->activate = [nested](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) {
-            if (nested) nested->run("Inner Dialog", nullptr);
-        };
-        o->activate = [](const xpp::Value&, const xpp::Value&, xpp::XbpPartHandler&) { zy::Errm("Inside"); };
-        for (const xpp::XbpWindowRef& w : {xpp::XbpWindowRef(a), xpp::XbpWindowRef(b), xpp::XbpWindowRef(c),
-                                           xpp::XbpWindowRef(i), xpp::XbpWindowRef(o)})
-            frame.adopt(w);
-        {
-            std::lock_guard lock(mu);
-            dialog = frame.dialog();
-            first = a, second = b, close = c, inner = i, box = o;
-        }
-        frame.run(a);
+        zy::RunModal<TestDialog>(nullptr, title, *this, nested);
         ended = true;
     }
     bool shown() {
@@ -71,6 +58,29 @@ struct DialogRun {
         return dialog && dialog->isVisible();
     }
 };
+
+void TestDialog::createLayout() {
+    auto area = drawingArea();
+    const xpp::PresParams field{{xpp::PP_BGCLR, -47}};
+    auto a = adopted(xpp::createControl<xpp::XbpSle>(area, {20, 80}, {100, 20}, field));
+    auto b = adopted(xpp::createControl<xpp::XbpSle>(area, {130, 80}, {100, 20}, field));
+    auto button = [&](xpp::Point p, const char* caption) {
+        return adopted(xpp::createControl<xpp::XbpPushButton>(
+            area, p, {60, 24}, [&](xpp::XbpPushButton& x) { x.caption = caption; }));
+    };
+    auto c = button({10, 10}, "Close");
+    auto i = button({80, 10}, "Inner");
+    auto o = button({150, 10}, "Box");
+    xpp::on(c, &xpp::XbpPushButton::activate, zy::QuitDialog);
+    xpp::on(i, &xpp::XbpPushButton::activate, [](TestDialog& d) {
+        if (d.nested_) d.nested_->run("Inner Dialog", nullptr);
+    });
+    xpp::on(o, &xpp::XbpPushButton::activate, [](xpp::XbpWindow&) { zy::Errm("Inside"); });
+    firstFocus = a;
+    std::lock_guard lock(run_.mu);
+    run_.dialog = self<xpp::XbpDialog>();
+    run_.first = a, run_.second = b, run_.close = c, run_.inner = i, run_.box = o;
+}
 
 class ModalFrameTest : public ::testing::Test {
   protected:
