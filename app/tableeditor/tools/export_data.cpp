@@ -20,7 +20,6 @@
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy {

@@ -21,7 +21,6 @@
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy {

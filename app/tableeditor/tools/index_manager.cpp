@@ -11,7 +11,6 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/directory.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy::tools {

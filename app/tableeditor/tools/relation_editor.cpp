@@ -10,7 +10,6 @@
 #include "app/tableeditor/tools/relations_window.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy::tools {

@@ -11,7 +11,6 @@
 #include "app/tableeditor/tools/relation_editor.h"
 #include "app/tableeditor/tools/relation_list.h"
 #include "platform/dbe/dbe.h"
-#include "platform/sys/error.h"
 
 namespace zy::tools {
 
