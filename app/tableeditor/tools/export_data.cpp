@@ -7,7 +7,7 @@
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/core/focus_browse.h"
@@ -20,7 +20,6 @@
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -30,36 +29,58 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The export dialog: the table's fields as the lists show them, for ">>" and "<<".
-class ExportDialog : public tools::FieldListDialog {
+class ExportData_Layout : public tools::FieldListDialog {
   public:
-    using FieldListDialog::FieldListDialog;
+    static constexpr WindowSpec kSpec{"Export Data", {}, {523, 508}, WindowStyle::ModalKeepsEsc, "8.Helv"};
+    ExportData_Layout() : FieldListDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> OptionsGroup;
+    std::shared_ptr<XbpSle> ForText;
+    std::shared_ptr<XbpSle> WhileText;
+    std::shared_ptr<XbpSpinbutton> Count;
+    std::shared_ptr<XbpCheckBox> Rest;
+    std::shared_ptr<XbpCheckBox> ExportAll;
+    std::shared_ptr<ProgressBar> Bar;
+    std::shared_ptr<XbpStatic> EnginesGroup;
+    std::shared_ptr<XbpComboBox> Dbe;
+    std::shared_ptr<XbpPushButton> ExportButton;
+    std::shared_ptr<XbpPushButton> CloseButton;
 };
 
-struct ExportControls {
-    std::shared_ptr<XbpListBox> fieldList, fieldsSelected;
-    std::shared_ptr<XbpSle> forText, whileText;
-    std::shared_ptr<XbpSpinbutton> count;
-    std::shared_ptr<XbpCheckBox> rest, exportAll;
-    std::shared_ptr<XbpComboBox> dbe;
-    std::shared_ptr<ProgressBar> bar;
-    bool complete() const {
-        return fieldList && fieldsSelected && forText && whileText && count && rest && exportAll && dbe &&
-               bar;
-    }
-};
-
-ExportControls ControlsOf(const ExportDialog& d) {
-    return {Find<XbpListBox>(d, "FieldList"),
-            Find<XbpListBox>(d, "FieldsSelected"),
-            Find<XbpSle>(d, "For"),
-            Find<XbpSle>(d, "While"),
-            Find<XbpSpinbutton>(d, "Count"),
-            Find<XbpCheckBox>(d, "Rest"),
-            Find<XbpCheckBox>(d, "Export ALL"),
-            Find<XbpComboBox>(d, "DBE"),
-            Find<ProgressBar>(d, "Progress")};
+void ExportData_Layout::createLayout() {
+    const auto da = drawingArea();
+    createFieldLists(da);
+    OptionsGroup = GroupBox(da, {132, 52}, {372, 168}, "Options");
+    Label(OptionsGroup, {8, 120}, {48, 24}, "For");
+    ForText = adopted(Entry<XbpSle>(OptionsGroup, {60, 120}, {300, 24}, Name("For"), TabStop));
+    Label(OptionsGroup, {8, 88}, {48, 24}, "While");
+    WhileText = adopted(Entry<XbpSle>(OptionsGroup, {60, 88}, {300, 24}, Name("While"), TabStop));
+    Label(OptionsGroup, {8, 56}, {48, 24}, "Count");
+    Count = adopted(Entry<XbpSpinbutton>(OptionsGroup, {60, 56}, {72, 24}, Name("Count"), TabStop));
+    Rest = adopted(tools::CheckBox(OptionsGroup, {144, 56}, {80, 24}, "Rest", false));
+    ExportAll = adopted(tools::CheckBox(OptionsGroup, {232, 56}, {120, 24}, "Export ALL", false));
+    Bar = tools::FramedProgress(OptionsGroup, {11, 12}, {350, 20});
+    EnginesGroup = GroupBox(da, {12, 52}, {108, 168}, "Select DBE");
+    Dbe = adopted(ComboBox(EnginesGroup, {8, 8}, {92, 136}, COMBO_DROPDOWNLIST, Name("DBE")));
+    ExportButton = Button(da, {300, 12}, {96, 24}, "Export", ButtonColours(), Name("Export"));
+    CloseButton = Button(da, {408, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
 }
+
+// The export dialog: the table's fields as the lists show them, for ">>" and "<<"; "Export ALL" as the
+// defaults preset it.
+class ExportDialog : public ExportData_Layout {
+  public:
+    explicit ExportDialog(bool lExportAll) : lExportAll_(lExportAll) { aFields = tools::FieldEntries(); }
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void DataExport();
+    bool lExportAll_;
+};
 
 // The file types an engine writes, as the save dialog's filters: its first is the dialog's mask.
 std::vector<std::pair<std::string, std::string>> TargetFilters(const std::string& cEngine) {
@@ -94,14 +115,13 @@ std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords) {
            Ntrim(Value(double(aBadRecords.front()))) + ")";
 }
 
-void DataExport(ExportDialog& d) {
-    const auto c = ControlsOf(d);
-    if (!c.complete()) return;
-    const std::string cFor = c.forText->getData(), cWhile = c.whileText->getData();
-    if (c.fieldsSelected->numItems() == 0) return;
+// A break out of the error handler (which has told the user) ends the export; the dialog stays.
+void ExportDialog::DataExport() {
+    const std::string cFor = ForText->getData(), cWhile = WhileText->getData();
+    if (FieldsSelected->numItems() == 0) return;
     if (!ConditionsEvaluate(cFor, cWhile)) return;
     if (!YesNo("Export data for selected fields")) return;
-    const std::string target = TargetFile(c.dbe->sle()->getData());
+    const std::string target = TargetFile(Dbe->sle()->getData());
     if (target.empty()) return;
     // Nothing open is ever replaced: not the table itself, nor a table open in any other window.
     if (TableFileOpen(target)) {
@@ -109,25 +129,18 @@ void DataExport(ExportDialog& d) {
         return;
     }
     std::vector<std::string> aFieldNames;
-    for (const auto& item : tools::Items(*c.fieldsSelected))
+    for (const auto& item : tools::Items(*FieldsSelected))
         aFieldNames.push_back(item.substr(0, item.find('[')));
-    const std::int64_t count = c.count->getData();
+    const std::int64_t count = Count->getData();
     std::vector<std::uint32_t> aBadRecords;
-    std::string failure;
-    try {
-        const Value bFor = CountingFor(c.bar, ConditionBlock(cFor));
-        const Value bWhile = ConditionBlock(cWhile);
-        failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
-            ScanRun run(c.bar, double(lastRec()));
-            if (c.exportAll->getData()) dbGoTop();
-            aBadRecords =
-                XoExport(target, aFieldNames, bFor, bWhile, count > 0 ? Value(double(count)) : Value(), {},
-                         Value(c.rest->getData()), c.dbe->sle()->getData());
-        });
-    } catch (const BreakException&) {
-        // The error handler broke the export off; it has told the user. The dialog stays.
-        return;
-    }
+    const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
+    const Value bWhile = ConditionBlock(cWhile);
+    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+        ScanRun run(Bar, double(lastRec()));
+        if (ExportAll->getData()) dbGoTop();
+        aBadRecords = XoExport(target, aFieldNames, bFor, bWhile, count > 0 ? Value(double(count)) : Value(),
+                               {}, Value(Rest->getData()), Dbe->sle()->getData());
+    });
     // A condition that failed on a record stopped the export there: the target holds the records before it.
     if (!failure.empty()) {
         Errm(failure);
@@ -136,9 +149,17 @@ void DataExport(ExportDialog& d) {
     Errm(FinishedText(aBadRecords), "Exporting");
 }
 
-void DropDownList(XbpComboBox& c) {
-    c.type = COMBO_DROPDOWNLIST;
-    c.tabStop = true;
+void ExportDialog::createLayout() {
+    ExportData_Layout::createLayout();
+    wireFieldLists();
+    on(ExportButton, &XbpPushButton::activate, guarded(&ExportDialog::DataExport));
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    Count->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
+    ExportAll->setData(lExportAll_);
+    for (const auto& name : VisibleEngines()) Dbe->addItem(name);
+    if (const auto s = editorState()) Dbe->sle()->setData(s->cDBE);
+    firstFocus = FieldList;
+    focusBack = FocusBrowse();
 }
 
 bool ExportAllPreset() {
@@ -150,38 +171,7 @@ bool ExportAllPreset() {
 
 void RunExportData() {
     if (!YesNo("Copy records to a new file", "Copy")) return;
-    const bool lExportAll = ExportAllPreset();
-    ModalFrame frame(
-        {.size = {523, 508}, .title = "Export Data", .taskList = false, .font = "8.Helv", .escQuits = false},
-        ModalFrame::Of<ExportDialog>());
-    auto& dlg = frame.dialogAs<ExportDialog>();
-    dlg.aFields = tools::FieldEntries();
-    const auto da = frame.drawingArea();
-
-    const auto fieldList = tools::AddFieldLists(frame, dlg, da);
-
-    const auto options = GroupBox(da, {132, 52}, {372, 168}, "Options");
-    Label(options, {8, 120}, {48, 24}, "For");
-    frame.adopt(Entry<XbpSle>(options, {60, 120}, {300, 24}, Name("For"), TabStop));
-    Label(options, {8, 88}, {48, 24}, "While");
-    frame.adopt(Entry<XbpSle>(options, {60, 88}, {300, 24}, Name("While"), TabStop));
-    Label(options, {8, 56}, {48, 24}, "Count");
-    auto count = frame.adopted(Entry<XbpSpinbutton>(options, {60, 56}, {72, 24}, Name("Count"), TabStop));
-    count->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
-    frame.adopt(tools::CheckBox(options, {144, 56}, {80, 24}, "Rest", false));
-    frame.adopt(tools::CheckBox(options, {232, 56}, {120, 24}, "Export ALL", lExportAll));
-    tools::FramedProgress(options, {11, 12}, {350, 20});
-
-    const auto engines = GroupBox(da, {12, 52}, {108, 168}, "Select DBE");
-    auto dbe =
-        frame.adopted(createControl<XbpComboBox>(engines, {8, 8}, {92, 136}, EntryColours(),
-                                                 PresParams{{PP_COMBO_LOOK, 0}}, Name("DBE"), DropDownList));
-    for (const auto& name : VisibleEngines()) dbe->addItem(name);
-    if (const auto s = editorState()) dbe->sle()->setData(s->cDBE);
-
-    ActionButton(da, {300, 12}, {96, 24}, "Export", DataExport, ButtonColours(), Name("Export"));
-    ActionButton(da, {408, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    frame.run(fieldList, FocusBrowse());
+    RunModal<ExportDialog>(nullptr, ExportAllPreset());
 }
 
 }  // namespace zy

@@ -5,53 +5,46 @@
 
 namespace zy::tools {
 
-namespace {
-
 using namespace kit;
 
-struct Lists {
-    std::shared_ptr<xpp::XbpListBox> fields, selected;
-    explicit operator bool() const { return fields && selected; }
-};
-
-Lists ListsOf(const FieldListDialog& d) {
-    return {Find<xpp::XbpListBox>(d, "FieldList"), Find<xpp::XbpListBox>(d, "FieldsSelected")};
+void FieldListDialog::createFieldLists(const xpp::XbpPartRef& da) {
+    FieldsGroup = GroupBox(da, {12, 228}, {492, 240}, "Select Fields", Name("Select Fields"));
+    FieldList =
+        adopted(Entry<xpp::XbpListBox>(FieldsGroup, {12, 12}, {200, 208}, Name("FieldList"), TabStop));
+    FieldsSelected =
+        adopted(Entry<xpp::XbpListBox>(FieldsGroup, {280, 12}, {200, 208}, Name("FieldsSelected"), TabStop));
+    SelectButton = Button(FieldsGroup, {224, 176}, {44, 24}, ">", ButtonColours(), BigFont(), Name(">"));
+    SelectAllButton = Button(FieldsGroup, {224, 136}, {44, 24}, ">>", ButtonColours(), BigFont(), Name(">>"));
+    UnSelectButton = Button(FieldsGroup, {224, 96}, {44, 24}, "<", ButtonColours(), BigFont(), Name("<"));
+    UnSelectAllButton =
+        Button(FieldsGroup, {224, 56}, {44, 24}, "<<", ButtonColours(), BigFont(), Name("<<"));
 }
 
-void SelectField(FieldListDialog& d) {
-    if (const auto l = ListsOf(d)) MoveMarked(*l.fields, *l.selected);
+void FieldListDialog::wireFieldLists() {
+    for (const auto& f : aFields) FieldList->addItem(f);
+    if (!aFields.empty()) FieldList->setData({1});
+    xpp::on(FieldList, &xpp::XbpListBox::itemSelected, &FieldListDialog::SelectField);
+    xpp::on(FieldsSelected, &xpp::XbpListBox::itemSelected, &FieldListDialog::UnSelectField);
+    xpp::on(SelectButton, &xpp::XbpPushButton::activate, &FieldListDialog::SelectField);
+    xpp::on(SelectAllButton, &xpp::XbpPushButton::activate, &FieldListDialog::SelectAll);
+    xpp::on(UnSelectButton, &xpp::XbpPushButton::activate, &FieldListDialog::UnSelectField);
+    xpp::on(UnSelectAllButton, &xpp::XbpPushButton::activate, &FieldListDialog::UnSelectAll);
 }
 
-void UnSelectField(FieldListDialog& d) {
-    if (const auto l = ListsOf(d)) MoveMarked(*l.selected, *l.fields);
+void FieldListDialog::SelectField() {
+    MoveMarked(*FieldList, *FieldsSelected);
 }
 
-void SelectAll(FieldListDialog& d) {
-    if (const auto l = ListsOf(d)) FillAll(*l.selected, *l.fields, d.aFields);
+void FieldListDialog::UnSelectField() {
+    MoveMarked(*FieldsSelected, *FieldList);
 }
 
-void UnSelectAll(FieldListDialog& d) {
-    if (const auto l = ListsOf(d)) FillAll(*l.fields, *l.selected, d.aFields);
+void FieldListDialog::SelectAll() {
+    FillAll(*FieldsSelected, *FieldList, aFields);
 }
 
-}  // namespace
-
-std::shared_ptr<xpp::XbpListBox> AddFieldLists(ModalFrame& frame, FieldListDialog& dlg,
-                                               const xpp::XbpPartRef& da) {
-    const auto fields = GroupBox(da, {12, 228}, {492, 240}, "Select Fields", Name("Select Fields"));
-    auto fieldList =
-        frame.adopted(Entry<xpp::XbpListBox>(fields, {12, 12}, {200, 208}, Name("FieldList"), TabStop));
-    auto selected =
-        frame.adopted(Entry<xpp::XbpListBox>(fields, {280, 12}, {200, 208}, Name("FieldsSelected"), TabStop));
-    for (const auto& f : dlg.aFields) fieldList->addItem(f);
-    if (!dlg.aFields.empty()) fieldList->setData({1});
-    xpp::on(fieldList, &xpp::XbpListBox::itemSelected, SelectField);
-    xpp::on(selected, &xpp::XbpListBox::itemSelected, UnSelectField);
-    ActionButton(fields, {224, 176}, {44, 24}, ">", SelectField, ButtonColours(), BigFont(), Name(">"));
-    ActionButton(fields, {224, 136}, {44, 24}, ">>", SelectAll, ButtonColours(), BigFont(), Name(">>"));
-    ActionButton(fields, {224, 96}, {44, 24}, "<", UnSelectField, ButtonColours(), BigFont(), Name("<"));
-    ActionButton(fields, {224, 56}, {44, 24}, "<<", UnSelectAll, ButtonColours(), BigFont(), Name("<<"));
-    return fieldList;
+void FieldListDialog::UnSelectAll() {
+    FillAll(*FieldList, *FieldsSelected, aFields);
 }
 
 void MoveMarked(xpp::XbpListBox& from, xpp::XbpListBox& to) {

@@ -5,25 +5,42 @@
 #include <string>
 #include <vector>
 
-#include "app/forms/modal_frame.h"
-#include "platform/gui/xbp_dialog.h"
+#include "app/forms/modal_dialog.h"
 #include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_static.h"
 
 namespace zy::tools {
 
 // A dialog with the two field lists: "FieldList", the fields not chosen, and "FieldsSelected"; `aFields` are
 // all the fields, in the table's order, for ">>" and "<<".
-class FieldListDialog : public xpp::XbpDialog {
+class FieldListDialog : public ModalDialog {
   public:
-    using XbpDialog::XbpDialog;
+    using ModalDialog::ModalDialog;
     std::vector<std::string> aFields;
-};
 
-// Lays out the "Select Fields" group at its place in `da` of `frame`'s dialog: the two lists (the first
-// filled with `dlg.aFields`, its first item marked; a double click moves an item across) and the ">", ">>",
-// "<", "<<" buttons. Returns the first list, where the dialog starts. REQUIRES: `dlg` is `frame`'s dialog.
-std::shared_ptr<xpp::XbpListBox> AddFieldLists(ModalFrame& frame, FieldListDialog& dlg,
-                                               const xpp::XbpPartRef& da);
+  protected:
+    // Lays out the "Select Fields" group at its place in `da`: the two lists and the ">", ">>", "<", "<<"
+    // buttons.
+    void createFieldLists(const xpp::XbpPartRef& da);
+    // Fills the first list with aFields, its first item marked, and wires the lists (a double click moves an
+    // item across) and the buttons.
+    void wireFieldLists();
+
+    std::shared_ptr<xpp::XbpStatic> FieldsGroup;
+    std::shared_ptr<xpp::XbpListBox> FieldList;
+    std::shared_ptr<xpp::XbpListBox> FieldsSelected;
+    std::shared_ptr<xpp::XbpPushButton> SelectButton;
+    std::shared_ptr<xpp::XbpPushButton> SelectAllButton;
+    std::shared_ptr<xpp::XbpPushButton> UnSelectButton;
+    std::shared_ptr<xpp::XbpPushButton> UnSelectAllButton;
+
+  private:
+    void SelectField();
+    void UnSelectField();
+    void SelectAll();
+    void UnSelectAll();
+};
 
 // Moves the marked item of `from` to the end of `to` and marks the item now at its place in `from` (the
 // last one when it was the last; none when `from` is empty). Nothing without a marked item.

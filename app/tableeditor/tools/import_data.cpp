@@ -8,7 +8,7 @@
 #include "app/common/string_length.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/core/focus_browse.h"
@@ -21,7 +21,6 @@
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -31,100 +30,172 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The engine dialog: the file it shows, emptied by "Cancel", and the engine last chosen.
-class EngineDialog : public XbpDialog {
+// The window is as wide as its title (the file's path) needs.
+int EngineDialogWidth(const std::string& cImportFile) {
+    return int(std::max<long>(300, StringLength(cImportFile).value_or(0)));
+}
+
+class ChooseEngine_Layout : public ModalDialog {
   public:
-    using XbpDialog::XbpDialog;
-    std::string cImportFile;
-    std::string cDefDbe;
+    static constexpr WindowSpec kSpec{"", {}, {300, 203}, WindowStyle::ModalKeepsEsc};
+    // Titled with the file's path, as wide as it needs.
+    explicit ChooseEngine_Layout(const std::string& cImportFile)
+        : ModalDialog(kSpec, cImportFile, Size{EngineDialogWidth(cImportFile), kSpec.size.height}) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> Group;
+    std::shared_ptr<XbpComboBox> Engine;
+    std::shared_ptr<XbpPushButton> OpenButton;
+    std::shared_ptr<XbpPushButton> CancelButton;
 };
 
-void DropDownList(XbpComboBox& c) {
-    c.type = COMBO_DROPDOWNLIST;
-    c.tabStop = true;
+void ChooseEngine_Layout::createLayout() {
+    const auto da = drawingArea();
+    // The group and its buttons stand centred, whatever the window's width.
+    const int left = std::max(12, (da->currentSize().width - 132) / 2);
+    Group = GroupBox(da, {left, 48}, {132, 128}, "Select DBE");
+    Engine = adopted(ComboBox(Group, {12, 12}, {108, 96}, COMBO_DROPDOWNLIST, Name("Engine")));
+    OpenButton = Button(da, {left, 12}, {60, 24}, "Open", ButtonColours(), Name("Open"));
+    CancelButton = Button(da, {left + 72, 12}, {60, 24}, "Cancel", ButtonColours(), Name("Cancel"));
 }
 
-// Asks the engine through which `cImportFile` is read; the close box and "Open" go on, "Cancel" empties the
-// file.
-void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
-    const int width = int(std::max<long>(300, StringLength(cImportFile).value_or(0)));
-    ModalFrame frame({.size = {width, 203}, .title = cImportFile, .taskList = false, .escQuits = false},
-                     ModalFrame::Of<EngineDialog>());
-    auto& dlg = frame.dialogAs<EngineDialog>();
-    dlg.cImportFile = cImportFile;
-    dlg.cDefDbe = cDefDbe;
-    // The window is as wide as its title (the file's path) needs: the group and its buttons stand centred.
-    const int left = std::max(12, (frame.drawingArea()->currentSize().width - 132) / 2);
-    const auto group = GroupBox(frame.drawingArea(), {left, 48}, {132, 128}, "Select DBE");
-    auto engine = frame.adopted(createControl<XbpComboBox>(group, {12, 12}, {108, 96}, EntryColours(),
-                                                           PresParams{{PP_COMBO_LOOK, 0}}, Name("Engine"),
-                                                           DropDownList));
-    for (const auto& name : VisibleEngines()) engine->addItem(name);
-    engine->sle()->setData(cDefDbe);
-    on(engine, &XbpComboBox::itemSelected, [](EngineDialog& d) {
-        if (const auto e = Find<XbpComboBox>(d, "Engine")) d.cDefDbe = e->sle()->getData();
-    });
-    ActionButton(frame.drawingArea(), {left, 12}, {60, 24}, "Open", QuitDialog, ButtonColours(),
-                 Name("Open"));
-    ActionButton(
-        frame.drawingArea(), {left + 72, 12}, {60, 24}, "Cancel",
-        [](EngineDialog& d) {
-            d.cImportFile.clear();
-            PostDialogQuit();
-        },
-        ButtonColours(), Name("Cancel"));
-    frame.run(engine);
-    cImportFile = dlg.cImportFile;
-    cDefDbe = dlg.cDefDbe;
-}
-
-// The import dialog: the source, its engine, its fields and record count, and the focused table's area.
-class ImportDialog : public tools::FieldListDialog {
+// The engine dialog: the file it shows, emptied by "Cancel", and the engine last chosen. The close box and
+// "Open" go on.
+class EngineDialog : public ChooseEngine_Layout {
   public:
-    using FieldListDialog::FieldListDialog;
+    EngineDialog(std::string importFile, std::string defDbe)
+        : ChooseEngine_Layout(importFile), cImportFile(std::move(importFile)), cDefDbe(std::move(defDbe)) {}
+    std::string cImportFile;
+    std::string cDefDbe;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void EngineChosen() { cDefDbe = Engine->sle()->getData(); }
+    void Cancel() {
+        cImportFile.clear();
+        PostDialogQuit();
+    }
+};
+
+void EngineDialog::createLayout() {
+    ChooseEngine_Layout::createLayout();
+    on(Engine, &XbpComboBox::itemSelected, &EngineDialog::EngineChosen);
+    on(OpenButton, &XbpPushButton::activate, QuitDialog);
+    on(CancelButton, &XbpPushButton::activate, &EngineDialog::Cancel);
+    for (const auto& name : VisibleEngines()) Engine->addItem(name);
+    Engine->sle()->setData(cDefDbe);
+    firstFocus = Engine;
+}
+
+// Asks the engine through which `cImportFile` is read; "Cancel" empties the file.
+void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
+    const auto dlg = RunModal<EngineDialog>(nullptr, cImportFile, cDefDbe);
+    cImportFile = dlg->cImportFile;
+    cDefDbe = dlg->cDefDbe;
+}
+
+class ImportData_Layout : public tools::FieldListDialog {
+  public:
+    static constexpr WindowSpec kSpec{
+        "Import Data From ", {}, {523, 508}, WindowStyle::ModalKeepsEsc, "8.Helv"};
+    // Titled with the source file.
+    explicit ImportData_Layout(const std::string& cImportFile)
+        : FieldListDialog(kSpec, std::string(kSpec.title) + cImportFile) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> OptionsGroup;
+    std::shared_ptr<XbpSle> ForText;
+    std::shared_ptr<XbpSle> WhileText;
+    std::shared_ptr<XbpSpinbutton> Count;
+    std::shared_ptr<XbpCheckBox> Rest;
+    std::shared_ptr<ProgressBar> Bar;
+    std::shared_ptr<XbpPushButton> ImportButton;
+    std::shared_ptr<XbpPushButton> CloseButton;
+};
+
+void ImportData_Layout::createLayout() {
+    const auto da = drawingArea();
+    createFieldLists(da);
+    OptionsGroup = GroupBox(da, {12, 52}, {492, 168}, "Options");
+    Label(OptionsGroup, {8, 120}, {48, 24}, "For");
+    ForText = adopted(Entry<XbpSle>(OptionsGroup, {60, 120}, {420, 24}, Name("For"), TabStop));
+    Label(OptionsGroup, {8, 88}, {48, 24}, "While");
+    WhileText = adopted(Entry<XbpSle>(OptionsGroup, {60, 88}, {420, 24}, Name("While"), TabStop));
+    Label(OptionsGroup, {8, 56}, {48, 24}, "Count");
+    Count = adopted(Entry<XbpSpinbutton>(OptionsGroup, {60, 56}, {72, 24}, Name("Count"), TabStop));
+    Rest = adopted(tools::CheckBox(OptionsGroup, {144, 56}, {80, 24}, "Rest", false));
+    Bar = tools::FramedProgress(OptionsGroup, {11, 12}, {470, 20});
+    ImportButton = Button(da, {300, 12}, {96, 24}, "Import", ButtonColours(), Name("Import"));
+    CloseButton = Button(da, {408, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+// The source, its engine, its fields and record count, and the focused table's area.
+struct ImportSource {
     std::string cImportFile, cDefDbe;
+    std::vector<std::string> aFields;
     std::uint32_t nRecords = 0;
     int targetArea = 0;
 };
 
-void DataImport(ImportDialog& d) {
-    const auto selected = Find<XbpListBox>(d, "FieldsSelected");
-    const auto forText = Find<XbpSle>(d, "For"), whileText = Find<XbpSle>(d, "While");
-    const auto count = Find<XbpSpinbutton>(d, "Count");
-    const auto rest = Find<XbpCheckBox>(d, "Rest");
-    const auto bar = Find<ProgressBar>(d, "Progress");
-    if (!selected || !forText || !whileText || !count || !rest || !bar) return;
+// The import dialog: any number of runs from its source into the focused table.
+class ImportDialog : public ImportData_Layout {
+  public:
+    explicit ImportDialog(ImportSource source)
+        : ImportData_Layout(source.cImportFile), source_(std::move(source)) {
+        aFields = source_.aFields;
+    }
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void DataImport();
+    ImportSource source_;
+};
+
+// A break out of the error handler (which has told the user) ends the run; the dialog stays.
+void ImportDialog::DataImport() {
     // The records go to the focused table, whatever area the dialog's work left current.
-    dbSelectArea(d.targetArea);
-    const std::string cFor = forText->getData(), cWhile = whileText->getData();
-    if (selected->numItems() == 0) return;
+    dbSelectArea(source_.targetArea);
+    const std::string cFor = ForText->getData(), cWhile = WhileText->getData();
+    if (FieldsSelected->numItems() == 0) return;
     if (!ConditionsEvaluate(cFor, cWhile)) return;
     if (!YesNo("Import data for selected fields")) return;
     Array aFieldNames;
-    for (const auto& item : tools::Items(*selected))
+    for (const auto& item : tools::Items(*FieldsSelected))
         aFieldNames.push_back(Value(item.substr(0, item.find(" ["))));
-    const std::int64_t nCount = count->getData();
+    const std::int64_t nCount = Count->getData();
     const Value fields = Value::array(std::move(aFieldNames));
     const Value next = nCount > 0 ? Value(double(nCount)) : Value();
-    const Value restFlag(rest->getData());
-    std::string failure;
-    try {
-        const Value bFor = CountingFor(bar, ConditionBlock(cFor));
-        const Value bWhile = ConditionBlock(cWhile);
-        failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
-            ScanRun run(bar, double(d.nRecords));
-            dbImport(d.cImportFile, fields, bFor, bWhile, next, {}, restFlag, d.cDefDbe);
-        });
-    } catch (const BreakException&) {
-        // The error handler broke the run off and has told the user; the dialog stays.
-        return;
-    }
+    const Value restFlag(Rest->getData());
+    const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
+    const Value bWhile = ConditionBlock(cWhile);
+    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+        ScanRun run(Bar, double(source_.nRecords));
+        dbImport(source_.cImportFile, fields, bFor, bWhile, next, {}, restFlag, source_.cDefDbe);
+    });
     // A condition that failed on a source record stopped the import there: the records before it are in.
     if (!failure.empty()) {
         Errm(failure);
         return;
     }
     Errm("Finished importing", "Importing");
+}
+
+void ImportDialog::createLayout() {
+    ImportData_Layout::createLayout();
+    wireFieldLists();
+    on(ImportButton, &XbpPushButton::activate, guarded(&ImportDialog::DataImport));
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    // The count limits the source's records.
+    Count->setNumLimits(0, std::int64_t(source_.nRecords));
+    Count->setData(0);
+    firstFocus = FieldList;
+    focusBack = FocusBrowse();
 }
 
 // The source's fields as the lists show them ("CUSTNO [N,6,0]") and its record count; false when it
@@ -142,42 +213,6 @@ bool ListSource(const std::string& cImportFile, const std::string& cDefDbe, std:
     return true;
 }
 
-void RunImportDialog(const std::string& cImportFile, const std::string& cDefDbe,
-                     std::vector<std::string> aFields, std::uint32_t nRecords, int targetArea) {
-    ModalFrame frame({.size = {523, 508},
-                      .title = "Import Data From " + cImportFile,
-                      .taskList = false,
-                      .font = "8.Helv",
-                      .escQuits = false},
-                     ModalFrame::Of<ImportDialog>());
-    auto& dlg = frame.dialogAs<ImportDialog>();
-    dlg.cImportFile = cImportFile;
-    dlg.cDefDbe = cDefDbe;
-    dlg.aFields = std::move(aFields);
-    dlg.nRecords = nRecords;
-    dlg.targetArea = targetArea;
-    const auto da = frame.drawingArea();
-
-    const auto fieldList = tools::AddFieldLists(frame, dlg, da);
-
-    const auto options = GroupBox(da, {12, 52}, {492, 168}, "Options");
-    Label(options, {8, 120}, {48, 24}, "For");
-    frame.adopt(Entry<XbpSle>(options, {60, 120}, {420, 24}, Name("For"), TabStop));
-    Label(options, {8, 88}, {48, 24}, "While");
-    frame.adopt(Entry<XbpSle>(options, {60, 88}, {420, 24}, Name("While"), TabStop));
-    Label(options, {8, 56}, {48, 24}, "Count");
-    auto count = frame.adopted(Entry<XbpSpinbutton>(options, {60, 56}, {72, 24}, Name("Count"), TabStop));
-    // The count limits the source's records.
-    count->setNumLimits(0, std::int64_t(nRecords));
-    count->setData(0);
-    frame.adopt(tools::CheckBox(options, {144, 56}, {80, 24}, "Rest", false));
-    tools::FramedProgress(options, {11, 12}, {470, 20});
-
-    ActionButton(da, {300, 12}, {96, 24}, "Import", DataImport, ButtonColours(), Name("Import"));
-    ActionButton(da, {408, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    frame.run(fieldList, FocusBrowse());
-}
-
 }  // namespace
 
 void RunImportData() {
@@ -191,12 +226,11 @@ void RunImportData() {
     std::string cImportFile = chosen.strOrEmpty();
     ChooseEngine(cImportFile, cDefDbe);
     if (xpp::blank(cImportFile)) return;
-    std::vector<std::string> aFields;
-    std::uint32_t nRecords = 0;
-    const bool listed = ListSource(cImportFile, cDefDbe, aFields, nRecords);
+    ImportSource source{cImportFile, cDefDbe, {}, 0, window->area};
+    const bool listed = ListSource(cImportFile, cDefDbe, source.aFields, source.nRecords);
     dbSelectArea(window->area);
     if (!listed) return;
-    RunImportDialog(cImportFile, cDefDbe, std::move(aFields), nRecords, window->area);
+    RunModal<ImportDialog>(nullptr, std::move(source));
 }
 
 }  // namespace zy

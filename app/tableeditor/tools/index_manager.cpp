@@ -3,7 +3,7 @@
 
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/tools/index_create.h"
@@ -11,7 +11,6 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/directory.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy::tools {
@@ -32,16 +31,6 @@ std::string engineName() {
 
 void Disable(const std::shared_ptr<XbpPushButton>& b) {
     if (b) b->disable();
-}
-
-// Each action runs an operation that may meet a run-time error; a break out of the error handler ends the
-// action, and the window stays.
-template <void (*Op)(IndexManager&)>
-void Guarded(IndexManager& m) {
-    try {
-        Op(m);
-    } catch (const BreakException&) {
-    }
 }
 
 void DestroyAndShow(IndexManager& m) {
@@ -68,11 +57,6 @@ void MarkedOrder(IndexManager& m) {
 void CreateAndShow(IndexManager& m) {
     CreateIndex(m);
     MarkedOrder(m);
-}
-
-void ComboLook(XbpComboBox& c) {
-    c.type = COMBO_DROPDOWN;
-    c.tabStop = true;
 }
 
 void SingleWithScroll(XbpListBox& l) {
@@ -145,72 +129,80 @@ void CloseIndexFile(IndexManager& m) {
     }
 }
 
+void IndexManager_Layout::createLayout() {
+    const auto da = drawingArea();
+    oFileGroup = GroupBox(da, {8, 318}, {450, 96}, "Select Index File");
+    Label(oFileGroup, {8, 46}, {76, 24}, "Index File");
+    oFileList = adopted(ComboBox(oFileGroup, {92, 46}, {344, 24}, COMBO_DROPDOWN, Name("Index File")));
+    oPBIndex =
+        Button(oFileGroup, {92, 12}, {130, 24}, "Open Index File", ButtonColours(), Name("Open Index File"));
+    oOrderGroup = GroupBox(da, {8, 44}, {450, 268}, "Select Index");
+    oOrdList = adopted(Entry<XbpListBox>(oOrderGroup, {12, 44}, {170, 200}, Name("Orders"), TabStop));
+    oTagInfo =
+        Entry<XbpListBox>(oOrderGroup, {190, 44}, {248, 200}, Name("Details"), TabStop, SingleWithScroll);
+    RecessedBox(oOrderGroup, {12, 10}, {426, 26});
+    oReindex = Progress(oOrderGroup, {12, 10}, {426, 26});
+    const Size button{84, 28};
+    oPBNew = Button(da, {8, 8}, button, "New", ButtonColours(), Name("New"));
+    oPBClose = cdx_ ? Button(da, {99, 8}, button, "Destroy", ButtonColours(), Name("Destroy"))
+                    : Button(da, {99, 8}, button, "Close", ButtonColours(), Name("Close"));
+    oPBReIndex = Button(da, {190, 8}, button, "Reindex", ButtonColours(), Name("Reindex"));
+    oPBSelect = Button(da, {281, 8}, button, "Select", ButtonColours(), Name("Select"));
+    oPBExit = Button(da, {372, 8}, button, "Exit", ButtonColours(), Name("Exit"));
+}
+
+IndexManager::IndexManager(std::string engine)
+    : IndexManager_Layout(has("CDX", upperAscii(engine))), cEngine(std::move(engine)) {}
+
+// Each action runs an operation that may meet a run-time error: it is wired guarded.
+void IndexManager::createLayout() {
+    IndexManager_Layout::createLayout();
+    on(oPBIndex, &XbpPushButton::activate, guarded(OpenAndShow));
+    on(oOrdList, &XbpListBox::itemMarked, guarded(MarkedOrder));
+    on(oOrdList, &XbpListBox::itemSelected, guarded(SelectOrder));
+    on(oPBNew, &XbpPushButton::activate, guarded(CreateAndShow));
+    if (cdx_)
+        on(oPBClose, &XbpPushButton::activate, guarded(DestroyAndShow));
+    else
+        on(oPBClose, &XbpPushButton::activate, guarded(CloseAndShow));
+    on(oPBReIndex, &XbpPushButton::activate, guarded(ReIndex));
+    on(oPBSelect, &XbpPushButton::activate, guarded(SelectOrder));
+    on(oPBExit, &XbpPushButton::activate, QuitDialog);
+
+    oFileList->sle()->setEditable(false);
+    const int nControl = ordNumber();
+    if (const std::string bag = ordBagName(nControl); nControl > 0 && !has(".CDX", upperAscii(bag)))
+        oFileList->sle()->setData(upperAscii(bag));
+    const auto s = editorState();
+    const Value files = directory((s ? s->cPath : std::string()) + "*" + ordBagExt());
+    if (files.isArray())
+        for (const Value& f : *files.arr()) oFileList->addItem(upperAscii((*f.arr())[F_NAME - 1].str()));
+    if (cdx_) {
+        oFileList->disable();
+        oPBIndex->disable();
+    }
+    oReindex->hide();
+
+    oOrdList->addItem("<Natural Order>");
+    const Value orders = ordList();
+    const int count = orders.isArray() ? int(orders.arr()->size()) : 0;
+    for (int n = 1; n <= count; ++n) oOrdList->addItem(OrderRowText(n));
+    MarkOrderRow(*this, ordNumber() + 1);
+    ShowIndexInfo(*this, ordNumber());
+    if (ordCount() == 0) {
+        oPBClose->disable();
+        oPBSelect->disable();
+    }
+    firstFocus = oFileList;
+    focusBack = FocusBrowse();
+}
+
 void SetIndex() {
     const auto s = editorState();
     if (!s || !s->oFocusBrowse) return;
     const std::string engine = engineName();
     if (!has("NTX", engine) && !has("CDX", engine)) return;
-    const bool cdx = has("CDX", upperAscii(engine));
-
-    ModalFrame frame({.size = {474, 453}, .title = "Table Index Options", .taskList = false},
-                     ModalFrame::Of<IndexManager>());
-    auto& m = frame.dialogAs<IndexManager>();
-    m.cEngine = engine;
-    const auto da = frame.drawingArea();
-
-    const auto fileGroup = GroupBox(da, {8, 318}, {450, 96}, "Select Index File");
-    Label(fileGroup, {8, 46}, {76, 24}, "Index File");
-    m.oFileList = frame.adopted(createControl<XbpComboBox>(fileGroup, {92, 46}, {344, 24}, EntryColours(),
-                                                           PresParams{{PP_COMBO_LOOK, 0}}, Name("Index File"),
-                                                           ComboLook));
-    m.oFileList->sle()->setEditable(false);
-    m.oPBIndex =
-        Button(fileGroup, {92, 12}, {130, 24}, "Open Index File", ButtonColours(), Name("Open Index File"));
-    on(m.oPBIndex, &XbpPushButton::activate, Guarded<OpenAndShow>);
-    const int nControl = ordNumber();
-    if (const std::string bag = ordBagName(nControl); nControl > 0 && !has(".CDX", upperAscii(bag)))
-        m.oFileList->sle()->setData(upperAscii(bag));
-    const Value files = directory(s->cPath + "*" + ordBagExt());
-    if (files.isArray())
-        for (const Value& f : *files.arr()) m.oFileList->addItem(upperAscii((*f.arr())[F_NAME - 1].str()));
-    if (cdx) {
-        m.oFileList->disable();
-        m.oPBIndex->disable();
-    }
-
-    const auto orderGroup = GroupBox(da, {8, 44}, {450, 268}, "Select Index");
-    m.oOrdList = frame.adopted(Entry<XbpListBox>(orderGroup, {12, 44}, {170, 200}, Name("Orders"), TabStop));
-    m.oTagInfo =
-        Entry<XbpListBox>(orderGroup, {190, 44}, {248, 200}, Name("Details"), TabStop, SingleWithScroll);
-    RecessedBox(orderGroup, {12, 10}, {426, 26});
-    m.oReindex = createControl<ProgressBar>(orderGroup, {12, 10}, {426, 26});
-    m.oReindex->hide();
-    on(m.oOrdList, &XbpListBox::itemMarked, Guarded<MarkedOrder>);
-    on(m.oOrdList, &XbpListBox::itemSelected, Guarded<SelectOrder>);
-
-    m.oOrdList->addItem("<Natural Order>");
-    const Value orders = ordList();
-    const int count = orders.isArray() ? int(orders.arr()->size()) : 0;
-    for (int n = 1; n <= count; ++n) m.oOrdList->addItem(OrderRowText(n));
-    MarkOrderRow(m, ordNumber() + 1);
-    ShowIndexInfo(m, ordNumber());
-
-    const Size button{84, 28};
-    ActionButton(da, {8, 8}, button, "New", Guarded<CreateAndShow>, ButtonColours(), Name("New"));
-    m.oPBClose = cdx ? ActionButton(da, {99, 8}, button, "Destroy", Guarded<DestroyAndShow>, ButtonColours(),
-                                    Name("Destroy"))
-                     : ActionButton(da, {99, 8}, button, "Close", Guarded<CloseAndShow>, ButtonColours(),
-                                    Name("Close"));
-    m.oPBReIndex =
-        ActionButton(da, {190, 8}, button, "Reindex", Guarded<ReIndex>, ButtonColours(), Name("Reindex"));
-    m.oPBSelect =
-        ActionButton(da, {281, 8}, button, "Select", Guarded<SelectOrder>, ButtonColours(), Name("Select"));
-    ActionButton(da, {372, 8}, button, "Exit", QuitDialog, ButtonColours(), Name("Exit"));
-    if (ordCount() == 0) {
-        m.oPBClose->disable();
-        m.oPBSelect->disable();
-    }
-    frame.run(m.oFileList, FocusBrowse());
+    RunModal<IndexManager>(nullptr, engine);
 }
 
 }  // namespace zy::tools

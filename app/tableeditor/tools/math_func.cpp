@@ -2,11 +2,12 @@
 #include "app/tableeditor/tools/math_func.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/tools/scan_run.h"
 #include "app/tableeditor/tools/tool_controls.h"
@@ -42,52 +43,6 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The dialog: the column's type letter and field, taken when it opens ("N" only for a numeric field).
-class MathDialog : public XbpDialog {
-  public:
-    using XbpDialog::XbpDialog;
-    std::string cType;
-    std::string cField;
-};
-
-void MathCalc(MathDialog& d) {
-    const auto count = Find<XbpCheckBox>(d, "Count"), sum = Find<XbpCheckBox>(d, "Sum"),
-               average = Find<XbpCheckBox>(d, "Average"), rest = Find<XbpCheckBox>(d, "Rest");
-    const auto forText = Find<XbpSle>(d, "For"), whileText = Find<XbpSle>(d, "While");
-    const auto next = Find<XbpSpinbutton>(d, "Next");
-    const auto bar = Find<ProgressBar>(d, "Progress");
-    if (!count || !sum || !average || !rest || !forText || !whileText || !next || !bar) return;
-    if (!count->getData() && !sum->getData() && !average->getData()) return;
-    const std::string cFor = forText->getData(), cWhile = whileText->getData();
-    const std::int64_t nNext = next->getData();
-    if (!ConditionsEvaluate(cFor, cWhile)) return;
-    if (!YesNo("Calculate")) return;
-    const Value bFor = CountingFor(bar, ConditionBlock(cFor));
-    const Value bWhile = ConditionBlock(cWhile);
-    ColumnTotals t;
-    // A condition that fails on a record stops the scan there; the previous results stay.
-    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
-        ScanRun run(bar, double(lastRec()));
-        t = ColumnStatistics(d.cType == "N" ? d.cField : std::string(), bFor, bWhile,
-                             nNext > 0 ? Value(double(nNext)) : Value(), rest->getData());
-    });
-    if (!failure.empty()) {
-        Errm(failure);
-        return;
-    }
-    // Sum and average as the language's + and / give them: the values' decimals, SET(3) for a fraction.
-    const Value nSum(numberResult(t.nSum, t.nDecimals));
-    const Value nAverage(average->getData() && t.nCount > 0 ? numberResult(t.nSum / double(t.nCount), -1)
-                                                            : numberResult(0, 0));
-    const auto show = [&d](const char* name, bool shown, const Value& v) {
-        if (const auto text = Find<XbpStatic>(d, name))
-            text->setCaption(Value(shown ? Ntrim(v) : std::string()));
-    };
-    show("CountResult", count->getData(), Value(double(t.nCount)));
-    show("SumResult", sum->getData(), nSum);
-    show("AverageResult", average->getData(), nAverage);
-}
-
 // The focused column's type letter, "N" only for a column that names a field (not "RECORD #"), and its field.
 std::pair<std::string, std::string> FocusedColumn() {
     const auto browse = FocusBrowse();
@@ -115,45 +70,120 @@ std::shared_ptr<XbpStatic> Result(const XbpPartRef& group, const char* caption, 
     });
 }
 
+class MathFunctions_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Math Functions", {}, {402, 318}, WindowStyle::ModalKeepsEsc, "8.Helv"};
+    MathFunctions_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> OptionsGroup;
+    std::shared_ptr<XbpCheckBox> CountBox;
+    std::shared_ptr<XbpCheckBox> SumBox;
+    std::shared_ptr<XbpCheckBox> AverageBox;
+    std::shared_ptr<XbpSle> ForText;
+    std::shared_ptr<XbpSle> WhileText;
+    std::shared_ptr<XbpSpinbutton> Next;
+    std::shared_ptr<XbpCheckBox> Rest;
+    std::shared_ptr<ProgressBar> Bar;
+    std::shared_ptr<XbpStatic> CountResult;
+    std::shared_ptr<XbpStatic> SumResult;
+    std::shared_ptr<XbpStatic> AverageResult;
+    std::shared_ptr<XbpPushButton> CalculateButton;
+    std::shared_ptr<XbpPushButton> CloseButton;
+};
+
+void MathFunctions_Layout::createLayout() {
+    const auto da = drawingArea();
+    OptionsGroup = GroupBox(da, {12, 44}, {372, 236}, "Options", Name("Options"));
+    CountBox = adopted(tools::CheckBox(OptionsGroup, {12, 196}, {68, 24}, "Count", false));
+    SumBox = tools::CheckBox(OptionsGroup, {92, 196}, {68, 24}, "Sum", false);
+    AverageBox = adopted(tools::CheckBox(OptionsGroup, {172, 196}, {68, 24}, "Average", false));
+    Label(OptionsGroup, {12, 162}, {52, 24}, "For");
+    ForText = adopted(Entry<XbpSle>(OptionsGroup, {68, 162}, {292, 24}, Name("For"), TabStop));
+    Label(OptionsGroup, {12, 128}, {52, 24}, "While");
+    WhileText = adopted(Entry<XbpSle>(OptionsGroup, {68, 128}, {292, 24}, Name("While"), TabStop));
+    Label(OptionsGroup, {12, 94}, {52, 24}, "Next");
+    Next = adopted(Entry<XbpSpinbutton>(OptionsGroup, {68, 94}, {60, 24}, Name("Next"), TabStop));
+    Rest = adopted(tools::CheckBox(OptionsGroup, {140, 94}, {96, 24}, "Rest", false));
+    Bar = tools::FramedProgress(OptionsGroup, {12, 66}, {350, 20});
+    CountResult = Result(OptionsGroup, "Count", {12, 12}, {60, 18}, "CountResult");
+    SumResult = Result(OptionsGroup, "Sum", {100, 12}, {98, 18}, "SumResult");
+    AverageResult = Result(OptionsGroup, "Average", {226, 12}, {72, 18}, "AverageResult");
+    CalculateButton = Button(da, {180, 10}, {96, 24}, "Calculate", ButtonColours(), Name("Calculate"));
+    CloseButton = Button(da, {288, 10}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+// The dialog on the focused column: its type letter and field, taken when it opens ("N" only for a numeric
+// field).
+class MathDialog : public MathFunctions_Layout {
+  public:
+    MathDialog();
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void MathCalc();
+    std::string cType;
+    std::string cField;
+};
+
+MathDialog::MathDialog() {
+    std::tie(cType, cField) = FocusedColumn();
+}
+
+void MathDialog::createLayout() {
+    MathFunctions_Layout::createLayout();
+    on(CalculateButton, &XbpPushButton::activate, &MathDialog::MathCalc);
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    const bool numeric = cType == "N";
+    CountBox->setData(!numeric);
+    if (!numeric) {
+        SumBox->disable();
+        AverageBox->disable();
+    }
+    Next->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
+    Next->setData(0);
+    firstFocus = CountBox;
+    focusBack = FocusBrowse();
+}
+
+void MathDialog::MathCalc() {
+    if (!CountBox->getData() && !SumBox->getData() && !AverageBox->getData()) return;
+    const std::string cFor = ForText->getData(), cWhile = WhileText->getData();
+    const std::int64_t nNext = Next->getData();
+    if (!ConditionsEvaluate(cFor, cWhile)) return;
+    if (!YesNo("Calculate")) return;
+    const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
+    const Value bWhile = ConditionBlock(cWhile);
+    ColumnTotals t;
+    // A condition that fails on a record stops the scan there; the previous results stay.
+    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+        ScanRun run(Bar, double(lastRec()));
+        t = ColumnStatistics(cType == "N" ? cField : std::string(), bFor, bWhile,
+                             nNext > 0 ? Value(double(nNext)) : Value(), Rest->getData());
+    });
+    if (!failure.empty()) {
+        Errm(failure);
+        return;
+    }
+    // Sum and average as the language's + and / give them: the values' decimals, SET(3) for a fraction.
+    const Value nSum(numberResult(t.nSum, t.nDecimals));
+    const Value nAverage(AverageBox->getData() && t.nCount > 0 ? numberResult(t.nSum / double(t.nCount), -1)
+                                                               : numberResult(0, 0));
+    const auto show = [](XbpStatic& text, bool shown, const Value& v) {
+        text.setCaption(Value(shown ? Ntrim(v) : std::string()));
+    };
+    show(*CountResult, CountBox->getData(), Value(double(t.nCount)));
+    show(*SumResult, SumBox->getData(), nSum);
+    show(*AverageResult, AverageBox->getData(), nAverage);
+}
+
 }  // namespace
 
 void MathFunctions() {
-    const auto [cType, cField] = FocusedColumn();
-    ModalFrame frame({.size = {402, 318},
-                      .title = "Math Functions",
-                      .taskList = false,
-                      .font = "8.Helv",
-                      .escQuits = false},
-                     ModalFrame::Of<MathDialog>());
-    auto& dlg = frame.dialogAs<MathDialog>();
-    dlg.cType = cType;
-    dlg.cField = cField;
-    const bool numeric = cType == "N";
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {12, 44}, {372, 236}, "Options", Name("Options"));
-    auto count = frame.adopted(tools::CheckBox(group, {12, 196}, {68, 24}, "Count", !numeric));
-    auto sum = tools::CheckBox(group, {92, 196}, {68, 24}, "Sum", false);
-    frame.adopt(tools::CheckBox(group, {172, 196}, {68, 24}, "Average", false));
-    if (!numeric) {
-        sum->disable();
-        if (const auto average = Find<XbpCheckBox>(dlg, "Average")) average->disable();
-    }
-    Label(group, {12, 162}, {52, 24}, "For");
-    frame.adopt(Entry<XbpSle>(group, {68, 162}, {292, 24}, Name("For"), TabStop));
-    Label(group, {12, 128}, {52, 24}, "While");
-    frame.adopt(Entry<XbpSle>(group, {68, 128}, {292, 24}, Name("While"), TabStop));
-    Label(group, {12, 94}, {52, 24}, "Next");
-    auto next = frame.adopted(Entry<XbpSpinbutton>(group, {68, 94}, {60, 24}, Name("Next"), TabStop));
-    next->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
-    next->setData(0);
-    frame.adopt(tools::CheckBox(group, {140, 94}, {96, 24}, "Rest", false));
-    tools::FramedProgress(group, {12, 66}, {350, 20});
-    Result(group, "Count", {12, 12}, {60, 18}, "CountResult");
-    Result(group, "Sum", {100, 12}, {98, 18}, "SumResult");
-    Result(group, "Average", {226, 12}, {72, 18}, "AverageResult");
-    ActionButton(da, {180, 10}, {96, 24}, "Calculate", MathCalc, ButtonColours(), Name("Calculate"));
-    ActionButton(da, {288, 10}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    frame.run(count, FocusBrowse());
+    RunModal<MathDialog>(nullptr);
 }
 
 }  // namespace zy

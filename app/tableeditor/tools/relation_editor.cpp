@@ -5,12 +5,11 @@
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/tools/relation_list.h"
 #include "app/tableeditor/tools/relations_window.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
-#include "platform/sys/error.h"
 #include "platform/value/text.h"
 
 namespace zy::tools {
@@ -36,19 +35,9 @@ void InArea(int area, F&& fn) {
     dbSelectArea(before);
 }
 
+// Wired guarded: a break (the error handler has told the user) leaves the editor with its values.
 void CreateAndClose(RelationEditor& e) {
-    bool done = false;
-    try {
-        done = RelationCreate(e, e.lAdd);
-    } catch (const BreakException&) {
-        // The error handler has told the user; the editor stays with its values.
-    }
-    if (done) PostDialogQuit();
-}
-
-void DropDown(XbpComboBox& c) {
-    c.type = COMBO_DROPDOWN;
-    c.tabStop = true;
+    if (RelationCreate(e, e.lAdd)) PostDialogQuit();
 }
 
 void Wrapping(XbpMle& m) {
@@ -106,7 +95,7 @@ void ListTags(RelationEditor& e) {
 }
 
 bool RelationCreate(RelationEditor& e, bool lAdd) {
-    const auto w = e.relations.lock();
+    const auto& w = e.relations;
     if (!w || (!lAdd && !w->HasRelation())) return false;
     w->SelectParent();
     const std::string link = e.oExpression->getData();
@@ -148,61 +137,50 @@ bool RelationCreate(RelationEditor& e, bool lAdd) {
     return true;
 }
 
+void RelationEditor_Layout::createLayout() {
+    const auto da = drawingArea();
+    oFieldGroup = GroupBox(da, {8, 8}, {230, 382}, "Fields");
+    oFieldList = adopted(Entry<XbpListBox>(oFieldGroup, {12, 12}, {206, 348}, Name("Fields"), TabStop));
+    oLinkGroup = GroupBox(da, {246, 256}, {322, 134}, "Link Expression");
+    oExpression =
+        adopted(Entry<XbpMle>(oLinkGroup, {12, 12}, {298, 100}, Name("Link Expression"), TabStop, Wrapping));
+    oOptionsGroup = GroupBox(da, {246, 52}, {322, 196}, "Options");
+    Label(oOptionsGroup, {12, 150}, {120, 20}, "Table", kLeftText);
+    oTables = adopted(ComboBox(oOptionsGroup, {12, 4}, {298, 146}, COMBO_DROPDOWN, Name("Table")));
+    Label(oOptionsGroup, {12, 96}, {120, 20}, "Tag", kLeftText);
+    oTags = adopted(ComboBox(oOptionsGroup, {12, 4}, {200, 92}, COMBO_DROPDOWN, Name("Tag")));
+    oSelective = adopted(CheckBox(oOptionsGroup, {12, 34}, {120, 24}, "Selective", Name("Selective")));
+    const std::string action = lAdd ? "Create" : "Modify";
+    oPBCreate = Button(da, {368, 10}, {96, 24}, action, ButtonColours(), Name(action));
+    oPBCancel = Button(da, {472, 10}, {96, 24}, "Cancel", ButtonColours(), Name("Cancel"));
+}
+
+void RelationEditor::createLayout() {
+    RelationEditor_Layout::createLayout();
+    AddFields([list = oFieldList](const std::string& item) { list->addItem(item); });
+    if (oFieldList->numItems() > 0) oFieldList->setData({1});
+    oTables->sle()->setEditable(false);
+    oTables->sle()->setBufferLength(kPathChars + kTableTextExtra);  // an alias, ", " and a whole path
+    for (const std::string& item : OtherTables()) oTables->addItem(item);
+    oTags->sle()->setEditable(false);
+    on(oFieldList, &XbpListBox::itemSelected, AddFieldToKey);
+    on(oTables, &XbpComboBox::itemSelected, ListTags);
+    on(oPBCreate, &XbpPushButton::activate, guarded(CreateAndClose));
+    on(oPBCancel, &XbpPushButton::activate, QuitDialog);
+    if (!lAdd) {
+        const Value& entry = (*relations->aRelations.arr())[std::size_t(relations->nRelation) - 1];
+        oExpression->setData(RelationText(entry, REL_LINK));
+        oTables->sle()->setData(RelationText(entry, REL_CHILD));
+        oTags->sle()->setData(RelationText(entry, REL_TAG));
+        oSelective->setData(RelationSelective(entry));
+    }
+    firstFocus = oFieldList;
+}
+
 void AddEditRelation(RelationsWindow& w, bool lAdd) {
     if (!lAdd && !w.HasRelation()) return;
     w.SelectParent();
-    const Value entry = lAdd ? Value() : (*w.aRelations.arr())[std::size_t(w.nRelation) - 1];
-    ModalFrame frame({.size = {584, 429},
-                      .title = std::string(lAdd ? "Add" : "Edit") + " Relation",
-                      .taskList = false,
-                      .font = "8.Helv",
-                      .escQuits = false},
-                     ModalFrame::Of<RelationEditor>());
-    auto& e = frame.dialogAs<RelationEditor>();
-    e.relations = w.self<RelationsWindow>();
-    e.lAdd = lAdd;
-    const auto da = frame.drawingArea();
-
-    const auto fields = GroupBox(da, {8, 8}, {230, 382}, "Fields");
-    e.oFieldList = frame.adopted(Entry<XbpListBox>(fields, {12, 12}, {206, 348}, Name("Fields"), TabStop));
-    AddFields([&e](const std::string& item) { e.oFieldList->addItem(item); });
-    if (e.oFieldList->numItems() > 0) e.oFieldList->setData({1});
-    on(e.oFieldList, &XbpListBox::itemSelected, AddFieldToKey);
-
-    const auto linkGroup = GroupBox(da, {246, 256}, {322, 134}, "Link Expression");
-    e.oExpression = frame.adopted(
-        Entry<XbpMle>(linkGroup, {12, 12}, {298, 100}, Name("Link Expression"), TabStop, Wrapping));
-    if (!lAdd) e.oExpression->setData(RelationText(entry, REL_LINK));
-
-    const auto options = GroupBox(da, {246, 52}, {322, 196}, "Options");
-    Label(options, {12, 150}, {120, 20}, "Table", kLeftText);
-    e.oTables =
-        frame.adopted(createControl<XbpComboBox>(options, {12, 4}, {298, 146}, EntryColours(),
-                                                 PresParams{{PP_COMBO_LOOK, 0}}, Name("Table"), DropDown));
-    e.oTables->sle()->setEditable(false);
-    e.oTables->sle()->setBufferLength(kPathChars + kTableTextExtra);  // an alias, ", " and a whole path
-    for (const std::string& item : OtherTables()) e.oTables->addItem(item);
-    on(e.oTables, &XbpComboBox::itemSelected, ListTags);
-    Label(options, {12, 96}, {120, 20}, "Tag", kLeftText);
-    e.oTags = frame.adopted(createControl<XbpComboBox>(
-        options, {12, 4}, {200, 92}, EntryColours(), PresParams{{PP_COMBO_LOOK, 0}}, Name("Tag"), DropDown));
-    e.oTags->sle()->setEditable(false);
-    e.oSelective = frame.adopted(
-        createControl<XbpCheckBox>(options, {12, 34}, {120, 24}, Name("Selective"), [](XbpCheckBox& c) {
-            c.caption = Value(std::string("Selective"));
-            c.tabStop = true;
-            c.selection = false;
-        }));
-    if (!lAdd) {
-        e.oTables->sle()->setData(RelationText(entry, REL_CHILD));
-        e.oTags->sle()->setData(RelationText(entry, REL_TAG));
-        e.oSelective->setData(RelationSelective(entry));
-    }
-
-    const std::string action = lAdd ? "Create" : "Modify";
-    ActionButton(da, {368, 10}, {96, 24}, action, CreateAndClose, ButtonColours(), Name(action));
-    ActionButton(da, {472, 10}, {96, 24}, "Cancel", QuitDialog, ButtonColours(), Name("Cancel"));
-    frame.run(e.oFieldList);
+    RunModal<RelationEditor>(nullptr, w.self<RelationsWindow>(), lAdd);
 }
 
 }  // namespace zy::tools

@@ -4,14 +4,13 @@
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/relation_editor.h"
 #include "app/tableeditor/tools/relation_list.h"
 #include "platform/dbe/dbe.h"
-#include "platform/sys/error.h"
 
 namespace zy::tools {
 
@@ -19,16 +18,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-// Each button runs an operation that may meet a run-time error in the relation calls; a break out of the
-// error handler ends the operation, and the window stays.
-template <void (*Op)(RelationsWindow&)>
-void Guarded(RelationsWindow& w) {
-    try {
-        Op(w);
-    } catch (const BreakException&) {
-    }
-}
 
 void Add(RelationsWindow& w) {
     AddEditRelation(w, true);
@@ -44,6 +33,37 @@ void Marked(RelationsWindow& w) {
 }
 
 }  // namespace
+
+void RelationsWindow_Layout::createLayout() {
+    const auto da = drawingArea();
+    oGroup = GroupBox(da, {8, 42}, {534, 282}, "Relations");
+    oRelations = adopted(Entry<XbpListBox>(oGroup, {10, 10}, {514, 252}, Name("Relations"), TabStop));
+    const Size button{96, 24};
+    oPBAdd = Button(da, {134, 10}, button, "Add", ButtonColours(), Name("Add"));
+    oPBEdit = Button(da, {238, 10}, button, "Edit", ButtonColours(), Name("Edit"));
+    oPBDelete = Button(da, {342, 10}, button, "Delete", ButtonColours(), Name("Delete"));
+    oPBClose = Button(da, {446, 10}, button, "Close", ButtonColours(), Name("Close"));
+}
+
+RelationsWindow::RelationsWindow(std::weak_ptr<XbpBrowseDialog> parentWindow, int parentArea,
+                                 xpp::Value relations)
+    : aRelations(std::move(relations)), parent(std::move(parentWindow)), area(parentArea) {}
+
+// Each button runs an operation that may meet a run-time error in the relation calls: it is wired guarded.
+void RelationsWindow::createLayout() {
+    RelationsWindow_Layout::createLayout();
+    on(oRelations, &XbpListBox::itemMarked, Marked);
+    on(oPBAdd, &XbpPushButton::activate, guarded(Add));
+    on(oPBEdit, &XbpPushButton::activate, guarded(Edit));
+    on(oPBDelete, &XbpPushButton::activate, guarded(DeleteRelation));
+    on(oPBClose, &XbpPushButton::activate, QuitDialog);
+    for (const Value& entry : *aRelations.arr()) oRelations->addItem(RelationLine(entry));
+    // Edit and Delete work on the marked line: line 1 now, whatever this window was used for before.
+    if (oRelations->numItems() > 0) oRelations->setData({1});
+    nRelation = 1;
+    firstFocus = oRelations;
+    focusBack = FocusBrowse();
+}
 
 bool RelationsWindow::HasRelation() const {
     return nRelation >= 1 && nRelation <= RelationCount(aRelations);
@@ -80,34 +100,8 @@ void SetRelations() {
         Errm("Can't set relations, less than two tables open");
         return;
     }
-    ModalFrame frame({.size = {558, 362},
-                      .title = "Add/Edit Relations",
-                      .taskList = false,
-                      .font = "8.Helv",
-                      .escQuits = false},
-                     ModalFrame::Of<RelationsWindow>());
-    auto& w = frame.dialogAs<RelationsWindow>();
-    w.parent = BrowseWindow(*browse);
-    w.area = select();
     if (!s->aRelations.isArray()) s->aRelations = Value::array();
-    w.aRelations = s->aRelations;
-    const auto da = frame.drawingArea();
-
-    const auto group = GroupBox(da, {8, 42}, {534, 282}, "Relations");
-    w.oRelations = frame.adopted(Entry<XbpListBox>(group, {10, 10}, {514, 252}, Name("Relations"), TabStop));
-    on(w.oRelations, &XbpListBox::itemMarked, Marked);
-
-    const Size button{96, 24};
-    ActionButton(da, {134, 10}, button, "Add", Guarded<Add>, ButtonColours(), Name("Add"));
-    ActionButton(da, {238, 10}, button, "Edit", Guarded<Edit>, ButtonColours(), Name("Edit"));
-    ActionButton(da, {342, 10}, button, "Delete", Guarded<DeleteRelation>, ButtonColours(), Name("Delete"));
-    ActionButton(da, {446, 10}, button, "Close", QuitDialog, ButtonColours(), Name("Close"));
-
-    for (const Value& entry : *w.aRelations.arr()) w.oRelations->addItem(RelationLine(entry));
-    // Edit and Delete work on the marked line: line 1 now, whatever this window was used for before.
-    if (w.oRelations->numItems() > 0) w.oRelations->setData({1});
-    w.nRelation = 1;
-    frame.run(w.oRelations, FocusBrowse());
+    RunModal<RelationsWindow>(nullptr, BrowseWindow(*browse), select(), s->aRelations);
 }
 
 }  // namespace zy::tools

@@ -6,8 +6,10 @@
 
 #include <memory>
 
-#include "platform/gui/xbp_dialog.h"
+#include "app/forms/modal_dialog.h"
 #include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_static.h"
 #include "platform/value/value.h"
 
 namespace zy {
@@ -16,16 +18,35 @@ class XbpBrowseDialog;
 
 namespace zy::tools {
 
+class RelationsWindow_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{
+        "Add/Edit Relations", {}, {558, 362}, WindowStyle::ModalKeepsEsc, "8.Helv"};
+    RelationsWindow_Layout() : ModalDialog(kSpec) {}
+
+    std::shared_ptr<xpp::XbpStatic> oGroup;
+    std::shared_ptr<xpp::XbpListBox> oRelations;  // one line per relation entry
+    std::shared_ptr<xpp::XbpPushButton> oPBAdd;
+    std::shared_ptr<xpp::XbpPushButton> oPBEdit;
+    std::shared_ptr<xpp::XbpPushButton> oPBDelete;
+    std::shared_ptr<xpp::XbpPushButton> oPBClose;
+
+  protected:
+    void createLayout() override;
+};
+
 // The window holds its list, the entry Edit and Delete work on, and the parent it works for, so that the
 // relations window of one editor never reaches another editor's list.
-class RelationsWindow : public xpp::XbpDialog {
+class RelationsWindow : public RelationsWindow_Layout {
   public:
-    using XbpDialog::XbpDialog;
-    std::shared_ptr<xpp::XbpListBox> oRelations;  // one line per relation entry
-    int nRelation = 1;                            // the entry Edit and Delete work on (from 1)
-    xpp::Value aRelations;                        // the parent window's relation list (the same array)
-    std::weak_ptr<XbpBrowseDialog> parent;        // the focused table's window
-    int area = 0;                                 // the parent's work area
+    // The window over the table window `parentWindow` on work area `parentArea`, whose relation list is
+    // `relations` (the same array).
+    RelationsWindow(std::weak_ptr<XbpBrowseDialog> parentWindow, int parentArea, xpp::Value relations);
+
+    int nRelation = 1;                      // the entry Edit and Delete work on (from 1)
+    xpp::Value aRelations;                  // the parent window's relation list (the same array)
+    std::weak_ptr<XbpBrowseDialog> parent;  // the focused table's window
+    int area = 0;                           // the parent's work area
 
     // True while nRelation names an entry of the list.
     bool HasRelation() const;
@@ -33,6 +54,9 @@ class RelationsWindow : public xpp::XbpDialog {
     void SelectParent() const;
     // Hands the list to the parent window (after an addition or a removal).
     void StoreList() const;
+
+  protected:
+    void createLayout() override;
 };
 
 // Opens the window for the focused table and runs it until it is closed; with fewer than two tables open

@@ -7,7 +7,6 @@
 
 #include "app/common/progress_bar.h"
 #include "app/forms/controls.h"
-#include "platform/gui/create_control.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_static.h"
 
@@ -16,22 +15,15 @@ namespace zy::tools {
 // A check box in the tab order, named by its caption, selected or not.
 inline std::shared_ptr<xpp::XbpCheckBox> CheckBox(const xpp::XbpPartRef& parent, xpp::Point pos,
                                                   xpp::Size size, const std::string& caption, bool selected) {
-    return xpp::createControl<xpp::XbpCheckBox>(parent, pos, size, kit::Name(caption),
-                                                [&](xpp::XbpCheckBox& c) {
-                                                    c.caption = xpp::Value(caption);
-                                                    c.selection = selected;
-                                                    c.tabStop = true;
-                                                });
+    return kit::CheckBox(parent, pos, size, caption, kit::Name(caption),
+                         [selected](xpp::XbpCheckBox& c) { c.selection = selected; });
 }
 
 // A box frame with the progress bar, hidden, in its place; the bar is named "Progress".
 inline std::shared_ptr<ProgressBar> FramedProgress(const xpp::XbpPartRef& parent, xpp::Point pos,
                                                    xpp::Size size) {
-    xpp::createControl<xpp::XbpStatic>(parent, pos, size, [](xpp::XbpStatic& s) {
-        s.type = xpp::STATIC_TYPE_RECESSEDBOX;
-        s.caption = xpp::Value(std::string());
-    });
-    auto bar = xpp::createControl<ProgressBar>(parent, pos, size, kit::Name("Progress"));
+    kit::RecessedBox(parent, pos, size, [](xpp::XbpStatic& s) { s.caption = xpp::Value(std::string()); });
+    auto bar = kit::Progress(parent, pos, size, kit::Name("Progress"));
     bar->hide();
     return bar;
 }
