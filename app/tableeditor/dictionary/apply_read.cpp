@@ -13,12 +13,12 @@ std::string Trimmed(const char* field) {
 }
 
 int Whole(const char* field) {
-    const xpp::Value v = Field(field);
+    const xpp::Value v = xpp::fieldGet(field);
     return v.isNumber() ? int(v.num()) : 0;
 }
 
 bool Flag(const char* field) {
-    const xpp::Value v = Field(field);
+    const xpp::Value v = xpp::fieldGet(field);
     return v.isLogical() && v.log();
 }
 

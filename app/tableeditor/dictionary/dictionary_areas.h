@@ -34,8 +34,7 @@ void DeleteDictRows(const std::string& id);
 // `file` (both padded) exactly, whatever their scopes; each table's scope is set again as it was.
 void DeleteFileRows(const std::string& id, const std::string& file);
 
-// The value of field `name` of the current row of the current area, and its text ("" when it holds none).
-xpp::Value Field(std::string_view name);
+// The text of field `name` of the current row of the current area ("" when it holds none).
 std::string Text(std::string_view name);
 
 // The current Dictionary row's ID (padded), "" at the end of the table.
