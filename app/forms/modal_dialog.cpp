@@ -3,6 +3,7 @@
 #include "app/common/utilities.h"
 #include "app/common/xbp_border.h"
 #include "app/forms/modal_frame.h"
+#include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/typed_callback.h"
@@ -75,7 +76,13 @@ void ModalDialog::adopt(const xpp::XbpWindowRef& control) {
 }
 
 void RunModalDialog(const std::shared_ptr<ModalDialog>& dialog, xpp::XbpPartRef owner) {
+    const xpp::XbpWindowRef focusBefore = xpp::setAppFocus();
     ModalFrame frame(dialog, std::move(owner));
+    if (!dialog->beforeLoop()) {
+        dialog->destroy();
+        xpp::setAppFocus(dialog->focusBack ? dialog->focusBack : focusBefore);
+        return;
+    }
     frame.run(dialog->firstFocus, dialog->focusBack);
 }
 

@@ -56,6 +56,12 @@ class ModalDialog : public xpp::XbpDialog {
     // entries). Default: nothing.
     virtual void afterEachEvent() {}
 
+    // A pass the dialog runs before its loop handles any event (a run whose progress it shows, handling no
+    // events meanwhile): it shows itself as it needs. False ends the dialog there: it is destroyed and the
+    // focus given back (to focusBack, else to what had it when the dialog was made); its loop never runs.
+    // Default: no pass.
+    virtual bool beforeLoop() { return true; }
+
   protected:
     // Makes the dialog's controls: create() calls it once the frame and its drawing area exist.
     virtual void createLayout() {}
@@ -77,7 +83,8 @@ class ModalDialog : public xpp::XbpDialog {
 
 // Runs a dialog of class X made from `args`, owned by `owner` (null: the thread's application window): shows
 // it, focuses its firstFocus and handles the thread's events until it ends; then destroys it, gives the focus
-// back and returns it (its controls are gone, what its actions kept is not). A break on the way destroys it.
+// back and returns it (its controls are gone, what its actions kept is not); a beforeLoop() pass runs first.
+// A break on the way destroys it.
 template <class X, class... Args>
 std::shared_ptr<X> RunModal(xpp::XbpPartRef owner, Args&&... args);
 

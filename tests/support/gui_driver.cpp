@@ -300,11 +300,16 @@ bool GuiDriver::markListItems(XbpWindow& list, const std::vector<int>& items, bo
 }
 
 std::shared_ptr<XbpDialog> GuiDriver::dialogTitled(const std::string& title) {
-    std::shared_ptr<XbpDialog> found;
+    const auto all = dialogsTitled(title);
+    return all.empty() ? nullptr : all.back();
+}
+
+std::vector<std::shared_ptr<XbpDialog>> GuiDriver::dialogsTitled(const std::string& title) {
+    std::vector<std::shared_ptr<XbpDialog>> found;
     runInGui([&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto d = std::dynamic_pointer_cast<XbpDialog>(guiimpl::xbpOf(w)))
-                if (d->status() == XBP_STAT_CREATE && w->isVisible() && d->title == title) found = d;
+                if (d->status() == XBP_STAT_CREATE && w->isVisible() && d->title == title) found.push_back(d);
     });
     return found;
 }

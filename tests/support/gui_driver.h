@@ -63,6 +63,8 @@ class GuiDriver {
 
     // The visible top-level dialog titled `title` (of any thread); null when there is none.
     static std::shared_ptr<XbpDialog> dialogTitled(const std::string& title);
+    // Every visible top-level dialog titled `title` (two editors' windows of one kind).
+    static std::vector<std::shared_ptr<XbpDialog>> dialogsTitled(const std::string& title);
 
     // Message boxes. The next box that opens is answered by clicking the button with this caption ("Yes",
     // "OK"; "~"/"&" markers ignored). Several answers are used in order.

@@ -8,7 +8,7 @@
 #include "app/common/progress_bar.h"
 #include "app/filetools/select_directory.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "app/tableeditor/dictionary/apply_read.h"
 #include "app/tableeditor/dictionary/apply_table.h"
@@ -29,26 +29,59 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-struct ApplyWindow {
-    std::shared_ptr<ProgressBar> oProgress1, oProgress2;
-    std::shared_ptr<XbpStatic> oPath;
-    std::shared_ptr<XbpPushButton> oClose;
+class ApplyProgress_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Applying dictionary", {}, {385, 216}, WindowStyle::ModalUnlisted};
+    ApplyProgress_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> Group;
+    std::shared_ptr<ProgressBar> TablesBar;
+    std::shared_ptr<ProgressBar> RecordsBar;
+    std::shared_ptr<XbpStatic> PathLine;
+    std::shared_ptr<XbpStatic> Path;
+    std::shared_ptr<XbpPushButton> CloseButton;
 };
 
-ApplyWindow BuildApplyWindow(const ModalFrame& frame) {
-    ApplyWindow w;
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {8, 40}, {360, 136}, "Applying Changes", Name("Applying Changes"));
-    w.oProgress1 = FramedBar(group, {12, 86}, {336, 22}, "Tables");
-    w.oProgress2 = FramedBar(group, {12, 54}, {336, 22}, "Records");
-    const auto line =
-        RecessedBox(group, {12, 14}, {336, 26}, [](XbpStatic& s) { s.caption = Value(std::string()); });
-    w.oPath = createControl<XbpStatic>(line, {3, 3}, {330, 20}, Name("Path"), [](XbpStatic& s) {
-        s.caption = Value(std::string());
-        s.options = kLeftText;
-    });
-    w.oClose = ActionButton(da, {272, 8}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    return w;
+void NoCaption(XbpStatic& s) {
+    s.caption = Value(std::string());
+}
+
+void ApplyProgress_Layout::createLayout() {
+    const auto da = drawingArea();
+    Group = GroupBox(da, {8, 40}, {360, 136}, "Applying Changes", Name("Applying Changes"));
+    TablesBar = FramedBar(Group, {12, 86}, {336, 22}, "Tables");
+    RecordsBar = FramedBar(Group, {12, 54}, {336, 22}, "Records");
+    PathLine = RecessedBox(Group, {12, 14}, {336, 26}, NoCaption);
+    Path = Label(PathLine, {3, 3}, {330, 20}, std::string(), kLeftText, Name("Path"));
+    CloseButton = Button(da, {272, 8}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+// The run over the current dictionary's tables into the folder `cApplyDir`, as the window shows; Close ends
+// it once the run is done. A table that stopped the run ends the window at once.
+class ApplyDialog : public ApplyProgress_Layout {
+  public:
+    // `focus`: what takes the focus when the window ends.
+    ApplyDialog(std::string cApplyDir, XbpWindowRef focus) : cApplyDir_(std::move(cApplyDir)) {
+        focusBack = std::move(focus);
+    }
+    bool beforeLoop() override;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    bool ApplyTables();
+
+    std::string cApplyDir_;
+};
+
+void ApplyDialog::createLayout() {
+    ApplyProgress_Layout::createLayout();
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    CloseButton->disable();
+    firstFocus = CloseButton;
 }
 
 std::string DictText(std::string_view alias, const char* field) {
@@ -76,15 +109,33 @@ bool FilesAtEnd() {
 }
 
 // Works through the dictionary's tables; false when a table stopped the run.
-bool ApplyTables(const std::string& cApplyDir, const ApplyWindow& w) {
+bool ApplyDialog::ApplyTables() {
     const std::string engine = DictText("Dictionary", "DBE");
     while (!FilesAtEnd()) {
         const ApplyTableDef def = ReadApplyDefinition(engine);
-        w.oPath->setCaption(Value(ApplyJoin(cApplyDir, def.fileName)));
-        if (ApplyToTable(def, cApplyDir, w.oProgress2).outcome == ApplyOutcome::Stopped) return false;
-        w.oProgress1->increment();
+        Path->setCaption(Value(ApplyJoin(cApplyDir_, def.fileName)));
+        if (ApplyToTable(def, cApplyDir_, RecordsBar).outcome == ApplyOutcome::Stopped) return false;
+        TablesBar->increment();
         InDictArea("Files", [] { dbSkip(); });
     }
+    return true;
+}
+
+bool ApplyDialog::beforeLoop() {
+    show();
+    setAppFocus(self<XbpWindow>());
+    TablesBar->minimum(Value(1));
+    TablesBar->maximum(Value(DictNumber("Dictionary", "NO_FILES") + 1));
+    TablesBar->current(Value(1));
+    TablesBar->show();
+    SetDictScopes(true);
+    bool done = false;
+    if (FilesAtEnd())
+        Errm("No files for this dictioanry");
+    else
+        done = ApplyTables();
+    if (!done) return false;
+    CloseButton->enable();
     return true;
 }
 
@@ -97,28 +148,7 @@ void ApplyDictionary() {
     if (alltrim(cApplyDir).empty()) return;
     if (!YesNo("Apply changes to " + cApplyDir + ", Are you sure")) return;
 
-    ModalFrame frame({.size = {385, 216}, .title = "Applying dictionary", .taskList = false});
-    const ApplyWindow w = BuildApplyWindow(frame);
-    w.oClose->disable();
-    frame.dialog()->show();
-    setAppFocus(frame.dialog());
-    w.oProgress1->minimum(Value(1));
-    w.oProgress1->maximum(Value(DictNumber("Dictionary", "NO_FILES") + 1));
-    w.oProgress1->current(Value(1));
-    w.oProgress1->show();
-    SetDictScopes(true);
-    bool done = false;
-    if (FilesAtEnd())
-        Errm("No files for this dictioanry");
-    else
-        done = ApplyTables(cApplyDir, w);
-    if (!done) {
-        frame.dialog()->destroy();
-        setAppFocus(oFocus);
-        return;
-    }
-    w.oClose->enable();
-    frame.run(w.oClose, oFocus);
+    RunModal<ApplyDialog>(nullptr, cApplyDir, oFocus);
 }
 
 }  // namespace zy::dict

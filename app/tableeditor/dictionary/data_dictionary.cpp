@@ -5,10 +5,8 @@
 #include "app/common/record_lock.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
 #include "app/tableeditor/dictionary/apply_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
-#include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_header.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -16,95 +14,120 @@
 
 namespace zy::dict {
 
+using namespace kit;
+using xpp::guarded;
+using xpp::on;
+
 namespace {
 
-using namespace kit;
-
-// The header lines of the current Dictionary row, as stored.
-void ShowDetails() {
-    const auto details = dictControls().oDetails.lock();
-    if (!details) return;
-    details->clear();
-    details->addItem("DESCRIPTION:");
-    details->addItem(Text("DESCRIPTN"));
-    details->addItem("");
-    details->addItem("DIRECTORY:");
-    details->addItem(Text("DIRECTORY"));
-    details->addItem("");
-    details->addItem("DBE: " + Text("DBE"));
-    details->addItem("NO FILES: " + Ntrim(xpp::fieldGet("NO_FILES")));
-}
-
-bool ListEmpty() {
-    const auto list = dictControls().oDictionary.lock();
-    return !list || list->numItems() == 0;
-}
-
-// Each action runs inside a recovery sequence: a run-time error that the user cancels ends the action, and
-// the window stays.
-template <void (*Op)()>
-void Guarded(xpp::XbpWindow&) {
-    try {
-        Op();
-    } catch (const xpp::BreakException&) {
-    }
-}
-
-void Refresh() {
-    AddDictionaries();
-    ShowDictInfo();
-}
-void NewDict() {
-    AddEditDict(true);
-    Refresh();
-}
-void EditDict() {
-    if (ListEmpty()) return;
-    AddEditDict(false);
-    Refresh();
-}
-void DeleteMarked() {
-    if (ListEmpty()) return;
-    DeleteDict();
-}
-void Apply() {
-    if (ListEmpty()) return;
-    ApplyDictionary();
+void HeaderLines(xpp::XbpListBox& l) {
+    l.horizScroll = true;
+    l.vertScroll = false;
 }
 
 }  // namespace
 
-void AddDictionaries() {
-    auto& c = dictControls();
-    const auto list = c.oDictionary.lock();
-    xpp::dbSelectArea("Dictionary");
-    if (!list) return;
-    list->clear();
-    int mark = 1;
-    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip()) {
-        const int n = list->addItem(Text("ID"));
-        if (c.editedRecord != 0 && xpp::recNo() == c.editedRecord) mark = n;
-    }
-    if (list->numItems() > 0) list->setData({mark});
+void DataDictionary_Layout::createLayout() {
+    const auto da = drawingArea();
+    Group = GroupBox(da, {8, 40}, {520, 192}, "Data Dictionaries");
+    Dictionaries =
+        adopted(Entry<xpp::XbpListBox>(Group, {12, 12}, {156, 156}, Name("Dictionaries"), TabStop));
+    Details =
+        adopted(Entry<xpp::XbpListBox>(Group, {180, 12}, {324, 156}, Name("Details"), TabStop, HeaderLines));
+    const xpp::Size button{72, 24};
+    NewButton = Button(da, {8, 8}, button, "New", ButtonColours(), Name("New"));
+    EditButton = Button(da, {88, 8}, button, "Edit", ButtonColours(), Name("Edit"));
+    DeleteButton = Button(da, {168, 8}, button, "Delete", ButtonColours(), Name("Delete"));
+    ApplyButton = Button(da, {248, 8}, button, "Apply", ButtonColours(), Name("Apply"));
+    CloseButton = Button(da, {328, 8}, button, "Close", ButtonColours(), Name("Close"));
 }
 
-void ShowDictInfo() {
-    const auto& c = dictControls();
-    const auto list = c.oDictionary.lock();
-    if (!list) return;
-    const std::vector<int> marked = list->getData();
+// Each action runs inside a recovery sequence: a run-time error that the user cancels ends the action, and
+// the window stays.
+void DataDictionaryDialog::createLayout() {
+    DataDictionary_Layout::createLayout();
+    on(Dictionaries, &xpp::XbpListBox::itemMarked, guarded(&DataDictionaryDialog::ShowDictInfo));
+    on(NewButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::NewDict));
+    on(EditButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::EditDict));
+    on(DeleteButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::DeleteMarked));
+    on(ApplyButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::Apply));
+    on(CloseButton, &xpp::XbpPushButton::activate, QuitDialog);
+    AddDictionaries();
+    try {
+        ShowDictInfo();
+    } catch (const xpp::BreakException&) {
+    }
+    firstFocus = Dictionaries;
+}
+
+// The header lines of the current Dictionary row, as stored.
+void DataDictionaryDialog::ShowDetails() {
+    Details->clear();
+    Details->addItem("DESCRIPTION:");
+    Details->addItem(Text("DESCRIPTN"));
+    Details->addItem("");
+    Details->addItem("DIRECTORY:");
+    Details->addItem(Text("DIRECTORY"));
+    Details->addItem("");
+    Details->addItem("DBE: " + Text("DBE"));
+    Details->addItem("NO FILES: " + Ntrim(xpp::fieldGet("NO_FILES")));
+}
+
+bool DataDictionaryDialog::ListEmpty() const {
+    return Dictionaries->numItems() == 0;
+}
+
+void DataDictionaryDialog::Refresh() {
+    AddDictionaries();
+    ShowDictInfo();
+}
+
+void DataDictionaryDialog::NewDict() {
+    AddEditDict(*this, true);
+    Refresh();
+}
+
+void DataDictionaryDialog::EditDict() {
+    if (ListEmpty()) return;
+    AddEditDict(*this, false);
+    Refresh();
+}
+
+void DataDictionaryDialog::DeleteMarked() {
+    if (ListEmpty()) return;
+    DeleteDict();
+}
+
+void DataDictionaryDialog::Apply() {
+    if (ListEmpty()) return;
+    ApplyDictionary();
+}
+
+void DataDictionaryDialog::AddDictionaries() {
+    xpp::dbSelectArea("Dictionary");
+    Dictionaries->clear();
+    int mark = 1;
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip()) {
+        const int n = Dictionaries->addItem(Text("ID"));
+        if (editedRecord != 0 && xpp::recNo() == editedRecord) mark = n;
+    }
+    if (Dictionaries->numItems() > 0) Dictionaries->setData({mark});
+}
+
+void DataDictionaryDialog::ShowDictInfo() {
+    const std::vector<int> marked = Dictionaries->getData();
     if (marked.empty()) return;
     xpp::dbSelectArea("Dictionary");
     xpp::ordSetFocus(1);
-    if (c.editedRecord != 0) {
-        xpp::dbGoto(c.editedRecord);
+    if (editedRecord != 0) {
+        xpp::dbGoto(editedRecord);
         ShowDetails();
         return;
     }
-    if (xpp::dbSeek(xpp::Value(list->getItem(marked[0])))) ShowDetails();
+    if (xpp::dbSeek(xpp::Value(Dictionaries->getItem(marked[0])))) ShowDetails();
 }
 
-void DeleteDict(const std::optional<std::string>& cFile) {
+void DataDictionaryDialog::DeleteDict(const std::optional<std::string>& cFile) {
     if (!cFile && !YesNo("Delete this data dictionary")) return;
     xpp::dbSelectArea("Dictionary");
     xpp::ordSetFocus(1);
@@ -131,34 +154,7 @@ void DataDictionary() {
     struct TablesClosed {
         ~TablesClosed() { CloseDictTables(); }
     } closed;
-    auto& c = dictControls();
-
-    ModalFrame frame({.size = {548, 272}, .title = "Data Dictionaries", .taskList = false});
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {8, 40}, {520, 192}, "Data Dictionaries");
-    const auto list =
-        frame.adopted(Entry<xpp::XbpListBox>(group, {12, 12}, {156, 156}, Name("Dictionaries"), TabStop));
-    c.oDictionary = list;
-    const auto details = frame.adopted(Entry<xpp::XbpListBox>(group, {180, 12}, {324, 156}, Name("Details"),
-                                                              TabStop, [](xpp::XbpListBox& l) {
-                                                                  l.horizScroll = true;
-                                                                  l.vertScroll = false;
-                                                              }));
-    c.oDetails = details;
-    AddDictionaries();
-    xpp::on(list, &xpp::XbpListBox::itemMarked, Guarded<ShowDictInfo>);
-
-    const xpp::Size button{72, 24};
-    ActionButton(da, {8, 8}, button, "New", Guarded<NewDict>, ButtonColours(), Name("New"));
-    ActionButton(da, {88, 8}, button, "Edit", Guarded<EditDict>, ButtonColours(), Name("Edit"));
-    ActionButton(da, {168, 8}, button, "Delete", Guarded<DeleteMarked>, ButtonColours(), Name("Delete"));
-    ActionButton(da, {248, 8}, button, "Apply", Guarded<Apply>, ButtonColours(), Name("Apply"));
-    ActionButton(da, {328, 8}, button, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    try {
-        ShowDictInfo();
-    } catch (const xpp::BreakException&) {
-    }
-    frame.run(list);
+    RunModal<DataDictionaryDialog>(nullptr);
 }
 
 }  // namespace zy::dict

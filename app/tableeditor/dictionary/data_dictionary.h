@@ -3,8 +3,15 @@
 // four dictionary tables open while it runs.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "app/forms/modal_dialog.h"
+#include "platform/gui/xbp_list_box.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_static.h"
 
 namespace zy::dict {
 
@@ -12,15 +19,54 @@ namespace zy::dict {
 // closes the tables. Nothing opens when the tables cannot be opened.
 void DataDictionary();
 
-// Refills the main window's list from Dictionary in ID order and marks its first item, or the item of the
-// row the header editor works on while it is open (that row then stays current); leaves Dictionary current.
-void AddDictionaries();
-// Makes the marked dictionary the current Dictionary row and shows its header lines; the row the header
-// editor works on while it is open. Nothing when no item is marked.
-void ShowDictInfo();
-// Without `cFile`: asks, then deletes the current dictionary and all its rows. With `cFile` (a FILE_NAME
-// value as stored): deletes that file's rows of the current dictionary, without asking. Then refreshes the
-// main window's list and details.
-void DeleteDict(const std::optional<std::string>& cFile = std::nullopt);
+class DataDictionary_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Data Dictionaries", {}, {548, 272}, WindowStyle::ModalUnlisted};
+    DataDictionary_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<xpp::XbpStatic> Group;
+    std::shared_ptr<xpp::XbpListBox> Dictionaries;  // the dictionary IDs
+    std::shared_ptr<xpp::XbpListBox> Details;       // the marked one's header lines
+    std::shared_ptr<xpp::XbpPushButton> NewButton;
+    std::shared_ptr<xpp::XbpPushButton> EditButton;
+    std::shared_ptr<xpp::XbpPushButton> DeleteButton;
+    std::shared_ptr<xpp::XbpPushButton> ApplyButton;
+    std::shared_ptr<xpp::XbpPushButton> CloseButton;
+};
+
+// The main window; the windows opened from it (the header editor, and the files window above that) refresh
+// its list and details through it.
+class DataDictionaryDialog : public DataDictionary_Layout {
+  public:
+    // Refills the list from Dictionary in ID order and marks its first item, or the item of the row the
+    // header editor works on while it is open (that row then stays current); leaves Dictionary current.
+    void AddDictionaries();
+    // Makes the marked dictionary the current Dictionary row and shows its header lines; the row the header
+    // editor works on while it is open. Nothing when no item is marked.
+    void ShowDictInfo();
+    // Without `cFile`: asks, then deletes the current dictionary and all its rows. With `cFile` (a FILE_NAME
+    // value as stored): deletes that file's rows of the current dictionary, without asking. Then refreshes
+    // the list and details.
+    void DeleteDict(const std::optional<std::string>& cFile = std::nullopt);
+
+    // The Dictionary record the header editor works on while it is open (0: none open). Every refresh keeps
+    // this row current, so that the header editor and the windows above it go on working on the dictionary
+    // they show.
+    std::uint32_t editedRecord = 0;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void ShowDetails();
+    bool ListEmpty() const;
+    void Refresh();
+    void NewDict();
+    void EditDict();
+    void DeleteMarked();
+    void Apply();
+};
 
 }  // namespace zy::dict

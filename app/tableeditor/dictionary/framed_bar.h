@@ -6,7 +6,6 @@
 
 #include "app/common/progress_bar.h"
 #include "app/forms/controls.h"
-#include "platform/gui/create_control.h"
 #include "platform/gui/xbp_static.h"
 
 namespace zy::dict {
@@ -15,8 +14,8 @@ namespace zy::dict {
 inline std::shared_ptr<ProgressBar> FramedBar(const xpp::XbpPartRef& group, xpp::Point pos, xpp::Size size,
                                               const char* name) {
     kit::RecessedBox(group, pos, size, [](xpp::XbpStatic& s) { s.caption = xpp::Value(std::string()); });
-    auto bar = xpp::createControl<ProgressBar>(group, xpp::Point{pos.x + 2, pos.y + 2},
-                                               xpp::Size{size.width - 4, size.height - 4}, kit::Name(name));
+    auto bar =
+        kit::Progress(group, {pos.x + 2, pos.y + 2}, {size.width - 4, size.height - 4}, kit::Name(name));
     bar->hide();
     return bar;
 }

@@ -10,7 +10,6 @@
 #include "app/forms/controls.h"
 #include "app/forms/modal_frame.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
-#include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
@@ -150,7 +149,7 @@ bool AddEditIndex(IndexDefDialog& d) {
     if (!tools::KeyAndConditionValid(key, forText)) return false;
 
     const std::string tag = upper(alltrim(d.oTagName->getData()));
-    const auto list = dictControls().oIndexes.lock();
+    const auto list = d.files->indexList();
     const std::string id = CurrentDictId();
     InDictArea("Indexes", [&] {
         if (d.lAdd) {
@@ -181,13 +180,12 @@ bool AddEditIndex(IndexDefDialog& d) {
     return true;
 }
 
-void InsertIndex(bool lAdd) {
-    auto& c = dictControls();
-    const auto cFile = MarkedText(c.oFiles.lock());
+void InsertIndex(DictFilesDialog& files, bool lAdd) {
+    const auto cFile = MarkedText(files.fileList());
     if (!cFile || blank(*cFile)) return;
     std::uint32_t record = 0;
     if (!lAdd) {
-        const auto entry = MarkedText(c.oIndexes.lock());
+        const auto entry = MarkedText(files.indexList());
         if (!entry) return;
         record = FindDefinition(*entry);
         if (record == 0) return;
@@ -205,6 +203,7 @@ void InsertIndex(bool lAdd) {
                      ModalFrame::Of<IndexDefDialog>());
     auto& d = frame.dialogAs<IndexDefDialog>();
     d.lAdd = lAdd;
+    d.files = files.self<DictFilesDialog>();
     d.cFile = *cFile;
     d.editRecord = record;
     d.cEngine = engine.strOrEmpty();

@@ -15,6 +15,8 @@
 
 namespace zy::dict {
 
+class DictFilesDialog;
+
 // The dialog holds its controls, what it was opened for and the table it opened.
 class IndexDefDialog : public xpp::XbpDialog {
   public:
@@ -30,13 +32,14 @@ class IndexDefDialog : public xpp::XbpDialog {
     std::shared_ptr<xpp::XbpCheckBox> oDescend;
     std::shared_ptr<xpp::XbpSle> oTagName;
     std::shared_ptr<xpp::XbpPushButton> oPBCreate;
+    std::shared_ptr<DictFilesDialog> files;  // the files window it was opened from, whose index list it keeps
 };
 
-// Opens the marked file of the dictionary's directory and runs the dialog on it: a new definition with
-// `lAdd`, else the marked one of the index list. Nothing opens without a marked file (and, to edit, a
-// marked definition that is found), or when the table cannot be opened (NetUse has said why).
-// REQUIRES: the dictionary tables are open and the files window is open on the current Dictionary row.
-void InsertIndex(bool lAdd);
+// Opens the file marked in the files window `files` and runs the dialog on it: a new definition with
+// `lAdd`, else the marked one of the window's index list. Nothing opens without a marked file (and, to edit,
+// a marked definition that is found), or when the table cannot be opened (NetUse has said why). REQUIRES: the
+// dictionary tables are open and `files` is open on the current Dictionary row.
+void InsertIndex(DictFilesDialog& files, bool lAdd);
 // Appends the marked field row's key text to the key, unless the key holds it already.
 void AddFieldToKey(IndexDefDialog& d);
 // Checks the entries and stores the definition; false (the dialog stays) when an expression failed its

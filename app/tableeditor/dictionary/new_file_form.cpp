@@ -7,7 +7,7 @@
 #include "app/common/message_boxes.h"
 #include "app/common/record_lock.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/getfields/get_options.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
@@ -25,6 +25,7 @@ namespace zy::dict {
 
 namespace {
 
+using namespace xpp;
 using namespace kit;
 
 // The entry takes more than FILE_NAME holds, so that a longer name is refused with its reason instead of
@@ -45,29 +46,75 @@ xpp::Value link(const NewFileValuesRef& values) {
     });
 }
 
-class NewFileDialog : public xpp::XbpDialog {
+class NewFile_Layout : public ModalDialog {
   public:
-    using xpp::XbpDialog::XbpDialog;
-    NewFileValuesRef values = std::make_shared<NewFileValues>();
-    std::weak_ptr<XbpGetController> controller;
+    static constexpr WindowSpec kSpec{"Add New File", {}, {476, 146}, WindowStyle::ModalUnlisted};
+    NewFile_Layout() : ModalDialog(kSpec) {}
 
-    // "Save" takes the field's text first (the field may not have seen its focus loss yet), without its
-    // surrounding blanks.
-    void save() {
-        if (const auto c = controller.lock()) c->getData();
-        // The bound value keeps its width: the field's buffer follows it.
-        if (SaveNewFile(xpp::alltrim(values->cFileName.strOrEmpty()))) {
-            PostDialogQuit();
-            return;
-        }
-        // Refused: the name is to be mended. The field has the focus again with its cursor at the start, so
-        // that End goes to the end of the name, not past the blanks after it.
-        if (const auto field = Find<XbpGet>(*this, "Filename")) {
-            xpp::setAppFocus(field);
-            field->home();
-        }
-    }
+  protected:
+    void createLayout() override;
+    // The name being entered, bound to the entry field.
+    NewFileValuesRef values = std::make_shared<NewFileValues>();
+    std::shared_ptr<XbpStatic> Group;
+    std::shared_ptr<XbpGet> Filename;
+    std::shared_ptr<XbpPushButton> SaveButton;
+    std::shared_ptr<XbpPushButton> CancelButton;
 };
+
+void NewFile_Layout::createLayout() {
+    const auto da = drawingArea();
+    Group = GroupBox(da, {8, 44}, {452, 64}, "New File");
+    Label(Group, {12, 12}, {70, 24}, "Filename", kLeftText);
+    Filename = adopted(Entry<XbpGet>(Group, {88, 12}, {140, 24}, Link(link(values)), Picture("@!"),
+                                     Length(kTypedChars), TabStop, Name("Filename")));
+    SaveButton = Button(da, {260, 8}, {96, 24}, "Save", ButtonColours(), Name("Save"));
+    CancelButton = Button(da, {364, 8}, {96, 24}, "Cancel", ButtonColours(), Name("Cancel"));
+}
+
+// The form over the files window it stores the name for; its fields run under a get controller.
+class NewFileDialog : public NewFile_Layout {
+  public:
+    explicit NewFileDialog(DictFilesDialog& files) : files_(files) {}
+    // The form's fields are let go of once the window is gone.
+    void destroy() override {
+        NewFile_Layout::destroy();
+        if (controller_) controller_->destroy();
+    }
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void Save();
+
+    DictFilesDialog& files_;
+    std::shared_ptr<XbpGetController> controller_;
+};
+
+void NewFileDialog::createLayout() {
+    NewFile_Layout::createLayout();
+    on(SaveButton, &XbpPushButton::activate, &NewFileDialog::Save);
+    on(CancelButton, &XbpPushButton::activate, QuitDialog);
+    controller_ = std::make_shared<XbpGetController>(self<XbpDialog>());
+    controller_->create();
+    controller_->read(1, false);
+    firstFocus = Filename;
+}
+
+// "Save" takes the field's text first (the field may not have seen its focus loss yet), without its
+// surrounding blanks.
+void NewFileDialog::Save() {
+    controller_->getData();
+    // The bound value keeps its width: the field's buffer follows it.
+    if (SaveNewFile(files_, xpp::alltrim(values->cFileName.strOrEmpty()))) {
+        PostDialogQuit();
+        return;
+    }
+    // Refused: the name is to be mended. The field has the focus again with its cursor at the start, so
+    // that End goes to the end of the name, not past the blanks after it.
+    xpp::setAppFocus(Filename);
+    Filename->home();
+}
 
 }  // namespace
 
@@ -89,7 +136,7 @@ std::string FileNameFault(std::string_view name) {
     return {};
 }
 
-bool SaveNewFile(const std::string& cFileName) {
+bool SaveNewFile(DictFilesDialog& files, const std::string& cFileName) {
     const std::string name = xpp::alltrim(cFileName);
     if (const std::string fault = FileNameFault(name); !fault.empty()) {
         Errm("Couldn't save file name: " + fault);
@@ -119,31 +166,14 @@ bool SaveNewFile(const std::string& cFileName) {
         return false;
     }
     AddToFileCount(1);
-    AddFiles();
-    RefreshStructure();
-    ShowIndexes();
+    files.AddFiles();
+    files.RefreshStructure();
+    files.ShowIndexes();
     return true;
 }
 
-void InsertNewFile() {
-    ModalFrame frame({.size = {476, 146}, .title = "Add New File", .taskList = false},
-                     ModalFrame::Of<NewFileDialog>());
-    auto& dlg = frame.dialogAs<NewFileDialog>();
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {8, 44}, {452, 64}, "New File");
-    Label(group, {12, 12}, {70, 24}, "Filename", kLeftText);
-    const auto field =
-        frame.adopted(Entry<XbpGet>(group, {88, 12}, {140, 24}, Link(link(dlg.values)), Picture("@!"),
-                                    Length(kTypedChars), TabStop, Name("Filename")));
-    ActionButton(da, {260, 8}, {96, 24}, "Save", &NewFileDialog::save, ButtonColours(), Name("Save"));
-    ActionButton(da, {364, 8}, {96, 24}, "Cancel", QuitDialog, ButtonColours(), Name("Cancel"));
-
-    auto controller = std::make_shared<XbpGetController>(frame.dialog());
-    dlg.controller = controller;
-    controller->create();
-    controller->read(1, false);
-    frame.run(field);
-    controller->destroy();
+void InsertNewFile(DictFilesDialog& files) {
+    RunModal<NewFileDialog>(nullptr, files);
 }
 
 }  // namespace zy::dict

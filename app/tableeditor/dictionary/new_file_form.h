@@ -7,14 +7,16 @@
 
 namespace zy::dict {
 
-// Runs the form until the name is saved or the form is closed.
-// REQUIRES: the dictionary tables are open and the files window is open on the current Dictionary row.
-void InsertNewFile();
-// Stores `cFileName` (trimmed) as a new file of the current dictionary and brings the files window up to
-// date; refuses, with "Couldn't save file name: " and the reason, a name FileNameFault finds fault with, one
-// with which a stored name of the dictionary begins, or (the plain message) a refused append. True when
-// stored.
-bool SaveNewFile(const std::string& cFileName);
+class DictFilesDialog;
+
+// Runs the form over the files window `files` until the name is saved or the form is closed.
+// REQUIRES: the dictionary tables are open and `files` is open on the current Dictionary row.
+void InsertNewFile(DictFilesDialog& files);
+// Stores `cFileName` (trimmed) as a new file of the current dictionary and brings the files window `files`
+// up to date; refuses, with "Couldn't save file name: " and the reason, a name FileNameFault finds fault
+// with, one with which a stored name of the dictionary begins, or (the plain message) a refused append. True
+// when stored.
+bool SaveNewFile(DictFilesDialog& files, const std::string& cFileName);
 // Why `name` cannot name a table of the dictionary's folder, as a phrase for a message ("CUST has no
 // extension: ..."); "" when it can: a file name with an extension, without a folder part or "..", no longer
 // than FILE_NAME holds.

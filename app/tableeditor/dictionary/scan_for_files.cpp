@@ -8,12 +8,12 @@
 #include "app/common/progress_bar.h"
 #include "app/common/record_lock.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/dictionary/data_dictionary.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
-#include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
+#include "app/tableeditor/dictionary/dictionary_header.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/framed_bar.h"
 #include "app/tableeditor/dictionary/new_file_form.h"
@@ -34,19 +34,48 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-struct ScanWindow {
-    std::shared_ptr<ProgressBar> oFilesBar, oRowsBar;
-    std::shared_ptr<XbpPushButton> oClose;
+class ScanProgress_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Scan Progress", {}, {388, 172}, WindowStyle::ModalUnlisted};
+    ScanProgress_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> Group;
+    std::shared_ptr<ProgressBar> FilesBar;
+    std::shared_ptr<ProgressBar> RowsBar;
+    std::shared_ptr<XbpPushButton> CloseButton;
 };
 
-ScanWindow BuildScanWindow(const ModalFrame& frame) {
-    ScanWindow w;
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {8, 40}, {364, 96}, "Progress", Name("Progress"));
-    w.oFilesBar = FramedBar(group, {10, 44}, {344, 24}, "Files");
-    w.oRowsBar = FramedBar(group, {10, 12}, {344, 24}, "Fields");
-    w.oClose = ActionButton(da, {268, 8}, {104, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    return w;
+void ScanProgress_Layout::createLayout() {
+    const auto da = drawingArea();
+    Group = GroupBox(da, {8, 40}, {364, 96}, "Progress", Name("Progress"));
+    FilesBar = FramedBar(Group, {10, 44}, {344, 24}, "Files");
+    RowsBar = FramedBar(Group, {10, 12}, {344, 24}, "Fields");
+    CloseButton = Button(da, {268, 8}, {104, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+// The scan of the directory's tables `entries` (as directory() lists them) into the dictionary of the files
+// window `files`, run as the window shows; Close ends it once the scan is done.
+class ScanProgressDialog : public ScanProgress_Layout {
+  public:
+    ScanProgressDialog(DictFilesDialog& files, Array entries) : files_(files), entries_(std::move(entries)) {}
+    bool beforeLoop() override;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    DictFilesDialog& files_;
+    Array entries_;
+};
+
+void ScanProgressDialog::createLayout() {
+    ScanProgress_Layout::createLayout();
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    CloseButton->disable();
+    firstFocus = CloseButton;
+    focusBack = files_.fileList();
 }
 
 // Appends the Files row of `file`; false when the append was refused.
@@ -64,13 +93,38 @@ bool AddFileRow(const std::string& file) {
 }
 
 // The Files list, the structure browse and the index list brought onto the first file.
-void ShowFirstFile() {
-    AddFiles();
-    RefreshStructure();
-    ShowIndexes();
+void ShowFirstFile(DictFilesDialog& files) {
+    files.AddFiles();
+    files.RefreshStructure();
+    files.ShowIndexes();
 }
 
-void ScanDirectory() {
+bool ScanProgressDialog::beforeLoop() {
+    show();
+    setAppFocus(self<XbpWindow>());
+    files_.AddFiles();
+    FilesBar->minimum(Value(1));
+    FilesBar->maximum(Value(double(entries_.size() + 1)));
+    FilesBar->current(Value(1));
+    FilesBar->show();
+    int added = 0;
+    for (const Value& entry : entries_) {
+        const std::string file = alltrim((*entry.arr())[F_NAME - 1].str());
+        // A name FILE_NAME cannot hold whole would be stored as another table's name.
+        if (const std::string fault = FileNameFault(file); !fault.empty()) {
+            Errm(fault + ": the file is left out");
+        } else if (AddFileRow(file)) {
+            ++added;
+            ReadTableDefinition(file, RowsBar.get());
+        }
+        FilesBar->increment();
+    }
+    SetFileCount(double(added));
+    CloseButton->enable();
+    return true;
+}
+
+void ScanDirectory(DictFilesDialog& files) {
     const std::string pattern = ScanPattern(DictionaryText("DBE"));
     if (pattern.empty()) {
         // A dictionary without an engine (a new one) names no kind of table: nothing is deleted.
@@ -80,45 +134,19 @@ void ScanDirectory() {
     DeleteDictRows(CurrentDictId());
     SetDictScopes(true);
     const Value listing = directory(DictJoin(DictionaryText("DIRECTORY"), pattern));
-    const Array entries = listing.isArray() ? *listing.arr() : Array();
+    Array entries = listing.isArray() ? *listing.arr() : Array();
     if (entries.empty()) {
         Errm("No Files scanned");
-        ShowFirstFile();  // the old rows are gone: the window shows none of them
+        ShowFirstFile(files);  // the old rows are gone: the window shows none of them
         return;
     }
     SetFileCount(double(entries.size()));
-
-    const XbpWindowRef oFocus = setAppFocus();
-    ModalFrame frame({.size = {388, 172}, .title = "Scan Progress", .taskList = false});
-    const ScanWindow w = BuildScanWindow(frame);
-    w.oClose->disable();
-    frame.dialog()->show();
-    setAppFocus(frame.dialog());
-    AddFiles();
-    w.oFilesBar->minimum(Value(1));
-    w.oFilesBar->maximum(Value(double(entries.size() + 1)));
-    w.oFilesBar->current(Value(1));
-    w.oFilesBar->show();
-    int added = 0;
-    for (const Value& entry : entries) {
-        const std::string file = alltrim((*entry.arr())[F_NAME - 1].str());
-        // A name FILE_NAME cannot hold whole would be stored as another table's name.
-        if (const std::string fault = FileNameFault(file); !fault.empty()) {
-            Errm(fault + ": the file is left out");
-        } else if (AddFileRow(file)) {
-            ++added;
-            ReadTableDefinition(file, w.oRowsBar.get());
-        }
-        w.oFilesBar->increment();
-    }
-    SetFileCount(double(added));
-    w.oClose->enable();
-    const auto files = dictControls().oFiles.lock();
-    frame.run(w.oClose, files ? XbpWindowRef(files) : oFocus);
+    RunModal<ScanProgressDialog>(nullptr, files, std::move(entries));
     SetDictScopes(true);
-    ShowFirstFile();
-    AddDictionaries();
-    ShowDictInfo();
+    ShowFirstFile(files);
+    DataDictionaryDialog& main = files.header().main();
+    main.AddDictionaries();
+    main.ShowDictInfo();
 }
 
 std::filesystem::path Resolved(std::string_view path) {
@@ -146,7 +174,7 @@ bool InDirectory(std::string_view path, std::string_view directory) {
     return Resolved(folder) == Resolved(alltrim(directory));
 }
 
-void InsertFile() {
+void InsertFile(DictFilesDialog& files) {
     const Value chosen = ReadFile(Value(false), DictStartFolder());
     if (!chosen.isString() || chosen.str().empty()) return;
     const std::string path = chosen.str();
@@ -169,17 +197,17 @@ void InsertFile() {
     if (!AddFileRow(alltrim(file))) return;
     AddToFileCount(1);
     ReadTableDefinition(alltrim(file), nullptr);
-    ShowFirstFile();
+    ShowFirstFile(files);
 }
 
-void ScanForFiles() {
+void ScanForFiles(DictFilesDialog& files) {
     if (YesNo("Scan file for information")) {
-        InsertFile();
+        InsertFile(files);
         return;
     }
     if (!YesNo("Scan directory for files")) return;
     if (!YesNo("Existing information will be deleted! Are you sure")) return;
-    ScanDirectory();
+    ScanDirectory(files);
 }
 
 }  // namespace zy::dict

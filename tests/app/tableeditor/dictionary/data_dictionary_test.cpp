@@ -186,20 +186,47 @@ TEST_F(DictionaryWindowTest, ClosingSetsDeletedFromShowDeletedAndASecondEditorCa
     }
 }
 
-TEST_F(DictionaryWindowTest, EachEditorThreadHasItsOwnControlReferences) {
+TEST_F(DictionaryWindowTest, TwoEditorsDictionaryWindowsEachRefreshOnlyTheirOwnLists) {
     makeDictionaries();
     startEditor();
     startSecond();
     auto d = openDictionary();
     ASSERT_TRUE(d);
     auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
-    bool firstHasIt = false, secondHasNone = false;
-    ASSERT_TRUE(inEditor([&] { firstHasIt = zy::dict::dictControls().oDictionary.lock() == list; }));
-    ASSERT_TRUE(RunInOwner(second->main, [&] {
-        const auto& c = zy::dict::dictControls();
-        secondHasNone = !c.oDictionary.lock() && !c.oDetails.lock() && !c.oFiles.lock();
+    auto details = named<xpp::XbpListBox>(*d, "Details");
+    const auto listBefore = items(*list);
+
+    // The second editor opens the dictionary of another program folder.
+    TempDir sub;
+    HomeScope inner{sub.path().string()};
+    const std::string other = sub.path().string() + "/";
+    CreateDictionaryTables(other);
+    AddDictRows(other, "Dictionary", {{C("Z"), C("Zed"), C("/data/z"), C("DBFNTX"), N(0)}});
+    ASSERT_TRUE(PostToOwner(second->main, [] { zy::dict::DataDictionary(); }));
+    std::shared_ptr<xpp::XbpDialog> d2;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        for (const auto& w : GuiDriver::dialogsTitled("Data Dictionaries"))
+            if (w != d) d2 = w;
+        return d2 != nullptr;
     }));
-    EXPECT_TRUE(firstHasIt);
-    EXPECT_TRUE(secondHasNone);
+    auto list2 = named<xpp::XbpListBox>(*d2, "Dictionaries");
+    auto details2 = named<xpp::XbpListBox>(*d2, "Details");
+    EXPECT_EQ(items(*list2), (std::vector<std::string>{Pad("Z", 10)}));
+    const auto details2Before = items(*details2);
+
+    // The second window's refresh after a deletion empties its own list only.
+    GuiDriver::answerNextMessageBox("Yes");
+    auto del = named<xpp::XbpPushButton>(*d2, "Delete");
+    ASSERT_TRUE(del && GuiDriver::click(*del) && RunInOwner(second->main, [] {}));
+    EXPECT_TRUE(items(*list2).empty());
+    EXPECT_EQ(items(*list), listBefore);
+    // The first window's marking shows its own details only.
+    ASSERT_TRUE(mark(*list, 3));
+    EXPECT_EQ(items(*details)[1], Pad("Cee", 40));
+    EXPECT_EQ(items(*details2), details2Before);
+
+    auto close2 = named<xpp::XbpPushButton>(*d2, "Close");
+    ASSERT_TRUE(close2 && GuiDriver::click(*close2) && xpp::test::waitGone(*d2));
     ASSERT_TRUE(closeWith(*d, "Close"));
+    EXPECT_EQ(errors.load(), 0);
 }

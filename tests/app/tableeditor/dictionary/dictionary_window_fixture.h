@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/tableeditor/dictionary/data_dictionary.h"
-#include "app/tableeditor/dictionary/dictionary_controls.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_list_box.h"
 #include "platform/sys/error.h"
