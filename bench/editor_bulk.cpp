@@ -83,7 +83,8 @@ struct Round {
     double pack[2] = {};  // [command]
 };
 
-void BulkRound(const Files& f, const std::shared_ptr<zy::XbpMainDialog>& main, bool exclusive, Round& r) {
+void BulkRound(const Files& f, const std::shared_ptr<zy::XbpMainDialog>& main, zy::ProgressBar* bar,
+               bool exclusive, Round& r) {
     f.restore();
     auto w = zy::OpenTableWindow(main, f.table(), "DBFNTX", exclusive, false);
     if (!w) {
@@ -97,11 +98,11 @@ void BulkRound(const Files& f, const std::shared_ptr<zy::XbpMainDialog>& main, b
     const std::uint32_t at = recNo();
     const int e = exclusive ? 1 : 0;
     r.replace[e][0] = timed([&] { PlatformPass("", put(1)); });
-    r.replace[e][1] = timed([&] { zy::RunBulkPass({}, at, put(2)); });
+    r.replace[e][1] = timed([&] { zy::RunBulkPass({}, at, bar, put(2)); });
     r.replaceFor[e][0] = timed([&] { PlatformPass(kForReplace, put(3)); });
-    r.replaceFor[e][1] = timed([&] { zy::RunBulkPass({kForReplace, "", 0, false}, at, put(4)); });
+    r.replaceFor[e][1] = timed([&] { zy::RunBulkPass({kForReplace, "", 0, false}, at, bar, put(4)); });
     r.remove[e][0] = timed([&] { PlatformPass(kForDelete, remove); });
-    r.remove[e][1] = timed([&] { zy::RunBulkPass({kForDelete, "", 0, false}, at, remove); });
+    r.remove[e][1] = timed([&] { zy::RunBulkPass({kForDelete, "", 0, false}, at, bar, remove); });
     zy::CloseBrowseWindow(w);
 }
 
@@ -175,12 +176,11 @@ int main(int argc, char** argv) {
     auto dlg = std::make_shared<XbpDialog>(XbpPartRef{}, XbpPartRef{}, Point{100, 100}, Size{420, 120});
     dlg->create();
     auto bar = createControl<zy::ProgressBar>(dlg->drawingArea(), Point{12, 12}, Size{360, 20});
-    zy::SetProgress(bar);
 
     std::vector<Round> rounds(kRounds);
     for (auto& r : rounds) {
-        BulkRound(f, main, false, r);
-        BulkRound(f, main, true, r);
+        BulkRound(f, main, bar.get(), false, r);
+        BulkRound(f, main, bar.get(), true, r);
         PackRound(f, main, r);
     }
     const auto column = [&](auto pick) {

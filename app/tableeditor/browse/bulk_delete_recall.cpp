@@ -5,7 +5,7 @@
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/bulk_pass.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
@@ -18,14 +18,14 @@
 namespace zy {
 
 void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& cWhile, std::int64_t nNext,
-                      bool lRest) {
+                      bool lRest, ProgressBar* bar) {
     try {
         const std::uint32_t nRecord = xpp::recNo();
         WarnScopeOrFilter();
         const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
         if (!TestClauses(clauses)) return;
         if (!YesNo(std::string("Bulk ") + (lDelete ? "delete" : "recall") + " records")) return;
-        const bool done = RunBulkPass(clauses, nRecord, [lDelete] {
+        const bool done = RunBulkPass(clauses, nRecord, bar, [lDelete] {
             if (lDelete)
                 xpp::dbDelete();
             else
@@ -42,32 +42,74 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The dialog in its form: it keeps `lDelete` for its action button.
-class BulkDeleteRecallDialog : public XbpDialog {
-  public:
-    using XbpDialog::XbpDialog;
-    bool lDelete = true;
-};
-
-void ActionTyped(BulkDeleteRecallDialog& d) {
-    const auto forText = Find<XbpSle>(d, "For"), whileText = Find<XbpSle>(d, "While");
-    const auto next = Find<XbpSpinbutton>(d, "Next");
-    const auto rest = Find<XbpCheckBox>(d, "Rest");
-    if (forText && whileText && next && rest)
-        DeleteRecallData(d.lDelete, forText->getData(), whileText->getData(), next->getData(),
-                         rest->getData());
-    PostDialogQuit();
-}
-
-void RestBox(XbpCheckBox& c) {
-    c.caption = Value(std::string("Rest"));
-    c.tabStop = true;
-}
-
 void RightTextFrame(XbpStatic& s) {
     s.caption = Value(std::string());
     s.options = kRightText;
     s.clipSiblings = true;
+}
+
+// The dialog in its two forms: lDelete names the form in its title and action button.
+class BulkDeleteRecall_Layout : public ModalDialog {
+  public:
+    // The title is "Bulk Delete Records" or "Bulk Recall Records".
+    static constexpr WindowSpec kSpec{"Bulk Delete Records", {}, {415, 291}, WindowStyle::Modal};
+    explicit BulkDeleteRecall_Layout(bool lDelete)
+        : ModalDialog(kSpec, "Bulk " + Word(lDelete) + " Records"), lDelete(lDelete) {}
+
+  protected:
+    static std::string Word(bool lDelete) { return lDelete ? "Delete" : "Recall"; }
+    void createLayout() override;
+    const bool lDelete;
+    std::shared_ptr<XbpStatic> Options;
+    std::shared_ptr<XbpSle> ForText;
+    std::shared_ptr<XbpSle> WhileText;
+    std::shared_ptr<XbpSpinbutton> Next;
+    std::shared_ptr<XbpCheckBox> Rest;
+    std::shared_ptr<ProgressBar> Bar;
+    std::shared_ptr<XbpPushButton> CloseButton;
+    std::shared_ptr<XbpPushButton> RunButton;
+};
+
+void BulkDeleteRecall_Layout::createLayout() {
+    const auto da = drawingArea();
+    Options = GroupBox(da, {12, 48}, {384, 204}, "Options");
+    Label(Options, {12, 156}, {84, 24}, "For");
+    ForText = adopted(Entry<XbpSle>(Options, {108, 156}, {252, 24}, Name("For"), TabStop));
+    Label(Options, {12, 120}, {84, 24}, "While");
+    WhileText = adopted(Entry<XbpSle>(Options, {108, 120}, {252, 24}, Name("While"), TabStop));
+    Label(Options, {12, 84}, {84, 24}, "Next");
+    Next = adopted(Entry<XbpSpinbutton>(Options, {108, 84}, {60, 24}, Name("Next"), TabStop));
+    Rest = adopted(CheckBox(Options, {108, 48}, {96, 24}, "Rest", Name("Rest")));
+    RecessedBox(Options, {12, 12}, {360, 24}, RightTextFrame);
+    Bar = Progress(Options, {12, 12}, {360, 24}, Name("Progress"));
+    Bar->hide();  // the passes show it
+    CloseButton = Button(da, {300, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+    RunButton = Button(da, {192, 12}, {96, 24}, Word(lDelete), ButtonColours(), Name(Word(lDelete)));
+}
+
+class BulkDeleteRecallDialog : public BulkDeleteRecall_Layout {
+  public:
+    using BulkDeleteRecall_Layout::BulkDeleteRecall_Layout;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void DeleteOrRecall();
+};
+
+void BulkDeleteRecallDialog::createLayout() {
+    BulkDeleteRecall_Layout::createLayout();
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    on(RunButton, &XbpPushButton::activate, &BulkDeleteRecallDialog::DeleteOrRecall);
+    firstFocus = ForText;
+    focusBack = FocusBrowse();
+}
+
+void BulkDeleteRecallDialog::DeleteOrRecall() {
+    DeleteRecallData(lDelete, ForText->getData(), WhileText->getData(), Next->getData(), Rest->getData(),
+                     Bar.get());
+    PostDialogQuit();
 }
 
 }  // namespace
@@ -79,26 +121,7 @@ void BulkDeleteRecall(bool lDelete) {
         Errm("Table opened read only");
         return;
     }
-    const std::string word = lDelete ? "Delete" : "Recall";
-    ModalFrame frame({.size = {415, 291}, .title = "Bulk " + word + " Records"},
-                     ModalFrame::Of<BulkDeleteRecallDialog>());
-    frame.dialogAs<BulkDeleteRecallDialog>().lDelete = lDelete;
-    const auto da = frame.drawingArea();
-    const auto options = GroupBox(da, {12, 48}, {384, 204}, "Options");
-    Label(options, {12, 156}, {84, 24}, "For");
-    auto forText = frame.adopted(Entry<XbpSle>(options, {108, 156}, {252, 24}, Name("For"), TabStop));
-    Label(options, {12, 120}, {84, 24}, "While");
-    frame.adopt(Entry<XbpSle>(options, {108, 120}, {252, 24}, Name("While"), TabStop));
-    Label(options, {12, 84}, {84, 24}, "Next");
-    frame.adopt(Entry<XbpSpinbutton>(options, {108, 84}, {60, 24}, Name("Next"), TabStop));
-    frame.adopt(createControl<XbpCheckBox>(options, {108, 48}, {96, 24}, Name("Rest"), RestBox));
-    RecessedBox(options, {12, 12}, {360, 24}, RightTextFrame);
-    auto bar = createControl<ProgressBar>(options, {12, 12}, {360, 24}, Name("Progress"));
-    bar->hide();
-    SetProgress(bar);
-    ActionButton(da, {300, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    ActionButton(da, {192, 12}, {96, 24}, word, ActionTyped, ButtonColours(), Name(word));
-    frame.run(forText, browse);
+    RunModal<BulkDeleteRecallDialog>(nullptr, lDelete);
 }
 
 }  // namespace zy

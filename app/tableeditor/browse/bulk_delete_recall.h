@@ -6,11 +6,14 @@
 
 namespace zy {
 
-// Marks deleted (lDelete) or recalls the records that the clauses choose (see RunBulkPass), after the
-// question "Bulk delete records?" / "Bulk recall records?". Ends with its message when a clause cannot be
-// evaluated; says "Finished" when the work pass ran to its end. A run-time error goes to the error
-// handler; when that breaks, the command ends (the pass's own clean-up done).
+class ProgressBar;
+
+// Marks deleted (lDelete) or recalls the records that the clauses choose (see RunBulkPass; `bar`, the
+// dialog's progress bar, follows the passes; null: none), after the question "Bulk delete records?" /
+// "Bulk recall records?". Ends with its message when a clause cannot be evaluated; says "Finished" when
+// the work pass ran to its end. A run-time error goes to the error handler; when that breaks, the command
+// ends (the pass's own clean-up done).
 void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& cWhile, std::int64_t nNext,
-                      bool lRest);
+                      bool lRest, ProgressBar* bar);
 
 }  // namespace zy

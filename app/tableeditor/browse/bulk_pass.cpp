@@ -23,9 +23,6 @@ namespace {
 
 using xpp::Value;
 
-// oProgress: one per editor thread, as the editor's other shared state.
-thread_local std::weak_ptr<ProgressBar> tProgress;
-
 Value condition(const std::string& text) {
     return Value(xpp::compile("{|| " + text + " }"));
 }
@@ -81,14 +78,6 @@ void finishRun(std::optional<SuspendedNotifications>& suspended, ProgressBar* ba
 
 }  // namespace
 
-std::shared_ptr<ProgressBar> Progress() {
-    return tProgress.lock();
-}
-
-void SetProgress(const std::shared_ptr<ProgressBar>& oProgress) {
-    tProgress = oProgress;
-}
-
 void WarnScopeOrFilter() {
     if (!xpp::dbFilter().empty() || !xpp::dbScope(1).isNil() || !xpp::dbScope(2).isNil())
         Errm("Warning!  Scope or filter set.");
@@ -102,8 +91,8 @@ bool TestClauses(const ScopeClauses& clauses) {
     return CheckTypedTexts(ClauseTexts(clauses));
 }
 
-bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::function<void()>& work) {
-    const auto bar = Progress();
+bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
+                 const std::function<void()>& work) {
     std::optional<SuspendedNotifications> suspended;
     bool completed = false;
     std::string failure;
@@ -111,7 +100,7 @@ bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::
         TypedTextRun run(ClauseTexts(clauses));
         try {
             suspended.emplace();
-            const std::vector<std::uint32_t> chosen = chooseRecords(clauses, bar.get());
+            const std::vector<std::uint32_t> chosen = chooseRecords(clauses, bar);
             if (bar) {
                 bar->minimum(Value(1));
                 bar->maximum(Value(double(chosen.size() + 1)));
@@ -134,7 +123,7 @@ bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::
         }
         failure = run.failureText();
     }
-    finishRun(suspended, bar.get(), nRecord);
+    finishRun(suspended, bar, nRecord);
     if (!failure.empty()) Errm(failure);
     return completed;
 }

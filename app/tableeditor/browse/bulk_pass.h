@@ -5,17 +5,11 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace zy {
 
 class ProgressBar;
-
-// The bar of the bulk dialog that is open (oProgress). Each editor thread has its own: the dialogs are
-// modal, so at most one bar per thread is in use. Null when no bulk dialog has stored one.
-std::shared_ptr<ProgressBar> Progress();
-void SetProgress(const std::shared_ptr<ProgressBar>& oProgress);
 
 // The clauses of one run: a blank text means no clause, nNext 0 no limit.
 struct ScopeClauses {
@@ -34,13 +28,15 @@ bool TestClauses(const ScopeClauses& clauses);
 
 // Runs the two passes on the current area with its notifications suspended. The first pass visits the
 // scope (from the top without While, Next or Rest, else from the current record) and keeps the number of
-// every record whose For holds; the bar's range becomes 1 to one more than their count and the bar shows.
+// every record whose For holds; `bar` (the bulk dialog's progress bar; null: none) advances once per
+// visited record, then its range becomes 1 to one more than their count and it shows.
 // The work pass then visits exactly those records, advancing the bar, and runs `work` on each one that
 // RecLock locks (the others are left alone). Afterwards, also when the error handler broke off a pass or a
 // write: every area is committed and unlocked, the notifications resume, the bar hides, the pointer goes
 // back to `nRecord` and the focused browse is refreshed. A For or While that fails on a record (it does not
 // evaluate, or gives no logical value) stops the passes there, and then the user is told which and where.
 // True when the work pass ran to its end; false after a break (which is not passed on).
-bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, const std::function<void()>& work);
+bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
+                 const std::function<void()>& work);
 
 }  // namespace zy

@@ -8,7 +8,7 @@
 #include "app/common/progress_bar.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/bulk_pass.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
@@ -52,7 +52,7 @@ bool typesMatch(char value, char field) {
 }  // namespace
 
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
-                 std::int64_t nNext, bool lRest) {
+                 std::int64_t nNext, bool lRest, ProgressBar* bar) {
     try {
         const std::uint32_t nRecord = xpp::recNo();
         if (xpp::blank(obj)) return;
@@ -70,7 +70,7 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
         const Value text = XtoC(value);
         if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
         const int pos = xpp::fieldPos(cField);
-        if (RunBulkPass(clauses, nRecord, [pos, &value] { xpp::fieldPut(pos, value); }))
+        if (RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }))
             Errm("Finished", std::string("Bulk Replace"));
     } catch (const xpp::BreakException&) {
         // The error handler broke the command off.
@@ -82,28 +82,75 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-void ReplaceTyped(XbpDialog& d) {
-    const auto with = Find<XbpSle>(d, "With"), forText = Find<XbpSle>(d, "For");
-    const auto whileText = Find<XbpSle>(d, "While");
-    const auto next = Find<XbpSpinbutton>(d, "Next");
-    const auto rest = Find<XbpCheckBox>(d, "Rest");
-    if (with && forText && whileText && next && rest)
-        ReplaceData(with->getData(), forText->getData(), whileText->getData(), next->getData(),
-                    rest->getData());
-    PostDialogQuit();
-}
-
 void FastSpin(XbpSpinbutton& s) {
     s.fastSpin = true;
 }
 
-void RestBox(XbpCheckBox& c) {
-    c.caption = Value(std::string("Rest"));
-    c.tabStop = true;
-}
-
 void ClipSiblings(XbpStatic& s) {
     s.clipSiblings = true;
+}
+
+class BulkReplace_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Bulk Replace Data", {}, {423, 352}, WindowStyle::Modal};
+    BulkReplace_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> Details;
+    std::shared_ptr<XbpSle> With;
+    std::shared_ptr<XbpStatic> Options;
+    std::shared_ptr<XbpSle> ForText;
+    std::shared_ptr<XbpSle> WhileText;
+    std::shared_ptr<XbpSpinbutton> Next;
+    std::shared_ptr<XbpCheckBox> Rest;
+    std::shared_ptr<ProgressBar> Bar;
+    std::shared_ptr<XbpPushButton> ReplaceButton;
+    std::shared_ptr<XbpPushButton> CloseButton;
+};
+
+void BulkReplace_Layout::createLayout() {
+    const auto da = drawingArea();
+    Details = GroupBox(da, {12, 264}, {384, 60}, "Replace Details");
+    Label(Details, {12, 12}, {84, 24}, "With");
+    With = adopted(Entry<XbpSle>(Details, {108, 12}, {264, 24}, Name("With"), Length(60), TabStop));
+    Options = GroupBox(da, {12, 48}, {384, 204}, "Options");
+    Label(Options, {12, 156}, {84, 24}, "For");
+    ForText = adopted(Entry<XbpSle>(Options, {108, 156}, {264, 24}, Name("For"), TabStop));
+    Label(Options, {12, 120}, {84, 24}, "While");
+    WhileText = adopted(Entry<XbpSle>(Options, {108, 120}, {264, 24}, Name("While"), TabStop));
+    Label(Options, {12, 84}, {84, 24}, "Next");
+    Next = adopted(Entry<XbpSpinbutton>(Options, {108, 84}, {60, 24}, Name("Next"), TabStop, FastSpin));
+    Rest = adopted(CheckBox(Options, {108, 48}, {96, 24}, "Rest", Name("Rest")));
+    RecessedBox(Options, {12, 12}, {360, 20}, ClipSiblings);
+    Bar = Progress(Options, {12, 12}, {360, 20}, Name("Progress"));
+    Bar->hide();  // the passes show it
+    ReplaceButton = Button(da, {192, 12}, {96, 24}, "Replace", ButtonColours(), Name("Replace"));
+    CloseButton = Button(da, {300, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+class BulkReplaceDialog : public BulkReplace_Layout {
+  protected:
+    void createLayout() override;
+
+  private:
+    void Replace();
+};
+
+void BulkReplaceDialog::createLayout() {
+    BulkReplace_Layout::createLayout();
+    on(ReplaceButton, &XbpPushButton::activate, &BulkReplaceDialog::Replace);
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    Next->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
+    Next->setData(0);
+    firstFocus = With;
+    focusBack = FocusBrowse();
+}
+
+void BulkReplaceDialog::Replace() {
+    ReplaceData(With->getData(), ForText->getData(), WhileText->getData(), Next->getData(), Rest->getData(),
+                Bar.get());
+    PostDialogQuit();
 }
 
 }  // namespace
@@ -116,30 +163,7 @@ void BulkReplace() {
         return;
     }
     if (focusedField().empty()) return;  // the record-number column names no field
-    ModalFrame frame({.size = {423, 352}, .title = "Bulk Replace Data"});
-    const auto da = frame.drawingArea();
-    const auto details = GroupBox(da, {12, 264}, {384, 60}, "Replace Details");
-    Label(details, {12, 12}, {84, 24}, "With");
-    auto with =
-        frame.adopted(Entry<XbpSle>(details, {108, 12}, {264, 24}, Name("With"), Length(60), TabStop));
-    const auto options = GroupBox(da, {12, 48}, {384, 204}, "Options");
-    Label(options, {12, 156}, {84, 24}, "For");
-    frame.adopt(Entry<XbpSle>(options, {108, 156}, {264, 24}, Name("For"), TabStop));
-    Label(options, {12, 120}, {84, 24}, "While");
-    frame.adopt(Entry<XbpSle>(options, {108, 120}, {264, 24}, Name("While"), TabStop));
-    Label(options, {12, 84}, {84, 24}, "Next");
-    auto next =
-        frame.adopted(Entry<XbpSpinbutton>(options, {108, 84}, {60, 24}, Name("Next"), TabStop, FastSpin));
-    next->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
-    next->setData(0);
-    frame.adopt(createControl<XbpCheckBox>(options, {108, 48}, {96, 24}, Name("Rest"), RestBox));
-    RecessedBox(options, {12, 12}, {360, 20}, ClipSiblings);
-    auto bar = createControl<ProgressBar>(options, {12, 12}, {360, 20}, Name("Progress"));
-    bar->hide();
-    SetProgress(bar);
-    ActionButton(da, {192, 12}, {96, 24}, "Replace", ReplaceTyped, ButtonColours(), Name("Replace"));
-    ActionButton(da, {300, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    frame.run(with, browse);
+    RunModal<BulkReplaceDialog>(nullptr);
 }
 
 }  // namespace zy

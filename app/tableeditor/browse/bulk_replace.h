@@ -6,13 +6,15 @@
 
 namespace zy {
 
+class ProgressBar;
+
 // Replaces the field of the focused browse's column in the records that the clauses choose (see
-// RunBulkPass) by the value of `obj`, computed once on the current record. Ends silently for a blank `obj`
-// or a column without a field; ends with its message when a clause cannot be evaluated or the value's type
-// is not the field's; asks "FIELD with VALUE?" first. Says "Finished" when the work pass ran to its end.
-// A run-time error goes to the error handler; when that breaks, the command ends (the pass's own clean-up
-// done).
+// RunBulkPass; `bar`, the dialog's progress bar, follows the passes; null: none) by the value of `obj`,
+// computed once on the current record. Ends silently for a blank `obj` or a column without a field; ends
+// with its message when a clause cannot be evaluated or the value's type is not the field's; asks "FIELD
+// with VALUE?" first. Says "Finished" when the work pass ran to its end. A run-time error goes to the error
+// handler; when that breaks, the command ends (the pass's own clean-up done).
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
-                 std::int64_t nNext, bool lRest);
+                 std::int64_t nNext, bool lRest, ProgressBar* bar);
 
 }  // namespace zy

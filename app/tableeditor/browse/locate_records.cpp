@@ -7,7 +7,7 @@
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
@@ -82,53 +82,77 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The locate dialog: it keeps the state of "Rest", which its box toggles.
-class LocateDialog : public XbpDialog {
+void FastSpin(XbpSpinbutton& s) {
+    s.fastSpin = true;
+}
+
+class LocateRecords_Layout : public ModalDialog {
   public:
-    using XbpDialog::XbpDialog;
+    static constexpr WindowSpec kSpec{"Locate Records", {}, {426, 251}, WindowStyle::Modal};
+    LocateRecords_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> Group;
+    std::shared_ptr<XbpSle> ForText;
+    std::shared_ptr<XbpSle> WhileText;
+    std::shared_ptr<XbpSpinbutton> Count;
+    std::shared_ptr<XbpCheckBox> Rest;
+    std::shared_ptr<XbpPushButton> LocateButton;
+    std::shared_ptr<XbpPushButton> ContinueButton;
+    std::shared_ptr<XbpPushButton> CloseButton;
+};
+
+void LocateRecords_Layout::createLayout() {
+    const auto da = drawingArea();
+    Group = GroupBox(da, {12, 48}, {396, 168}, "Locate Settings");
+    Label(Group, {12, 120}, {96, 24}, "For");
+    ForText = adopted(Entry<XbpSle>(Group, {120, 120}, {264, 24}, Name("For"), TabStop));
+    Label(Group, {12, 84}, {96, 24}, "While");
+    WhileText = adopted(Entry<XbpSle>(Group, {120, 84}, {264, 24}, Name("While"), TabStop));
+    Count = adopted(Entry<XbpSpinbutton>(Group, {120, 48}, {72, 24}, Name("Count"), TabStop, FastSpin));
+    Label(Group, {12, 48}, {96, 24}, "Count");
+    Rest = adopted(CheckBox(Group, {120, 12}, {108, 24}, "Rest", Name("Rest")));
+    LocateButton = Button(da, {96, 12}, {96, 24}, "Locate", ButtonColours(), Name("Locate"));
+    ContinueButton = Button(da, {204, 12}, {96, 24}, "Continue", ButtonColours(), Name("Continue"));
+    CloseButton = Button(da, {312, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+// The locate dialog: it keeps the state of "Rest", which its box toggles.
+class LocateRecordsDialog : public LocateRecords_Layout {
+  protected:
+    void createLayout() override;
+
+  private:
+    void Locate();
+    void Continue();
     bool lRest = false;
 };
 
-void LocateTyped(LocateDialog& d) {
-    const auto forText = Find<XbpSle>(d, "For"), whileText = Find<XbpSle>(d, "While");
-    const auto count = Find<XbpSpinbutton>(d, "Count");
-    if (forText && whileText && count)
-        LocateFirstRecord(forText->getData(), whileText->getData(), count->getData(), d.lRest);
+void LocateRecordsDialog::createLayout() {
+    LocateRecords_Layout::createLayout();
+    on(Rest, &XbpCheckBox::selected, [](LocateRecordsDialog& d) { d.lRest = !d.lRest; });
+    on(LocateButton, &XbpPushButton::activate, &LocateRecordsDialog::Locate);
+    on(ContinueButton, &XbpPushButton::activate, &LocateRecordsDialog::Continue);
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    Count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
+    Count->setData(1);
+    firstFocus = ForText;
+    focusBack = FocusBrowse();
 }
 
-void ContinueTyped(XbpDialog& d) {
-    if (const auto forText = Find<XbpSle>(d, "For")) LocateNextRecord(forText->getData());
+void LocateRecordsDialog::Locate() {
+    LocateFirstRecord(ForText->getData(), WhileText->getData(), Count->getData(), lRest);
 }
 
-void FastSpin(XbpSpinbutton& s) {
-    s.fastSpin = true;
+void LocateRecordsDialog::Continue() {
+    LocateNextRecord(ForText->getData());
 }
 
 }  // namespace
 
 void LocateRecords() {
-    ModalFrame frame({.size = {426, 251}, .title = "Locate Records"}, ModalFrame::Of<LocateDialog>());
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {12, 48}, {396, 168}, "Locate Settings");
-    Label(group, {12, 120}, {96, 24}, "For");
-    auto forText = frame.adopted(Entry<XbpSle>(group, {120, 120}, {264, 24}, Name("For"), TabStop));
-    Label(group, {12, 84}, {96, 24}, "While");
-    frame.adopt(Entry<XbpSle>(group, {120, 84}, {264, 24}, Name("While"), TabStop));
-    auto count =
-        frame.adopted(Entry<XbpSpinbutton>(group, {120, 48}, {72, 24}, Name("Count"), TabStop, FastSpin));
-    count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
-    count->setData(1);
-    Label(group, {12, 48}, {96, 24}, "Count");
-    auto rest = frame.adopted(
-        createControl<XbpCheckBox>(group, {120, 12}, {108, 24}, Name("Rest"), [](XbpCheckBox& c) {
-            c.caption = Value(std::string("Rest"));
-            c.tabStop = true;
-        }));
-    on(rest, &XbpCheckBox::selected, [](LocateDialog& d) { d.lRest = !d.lRest; });
-    ActionButton(da, {96, 12}, {96, 24}, "Locate", LocateTyped, ButtonColours(), Name("Locate"));
-    ActionButton(da, {204, 12}, {96, 24}, "Continue", ContinueTyped, ButtonColours(), Name("Continue"));
-    ActionButton(da, {312, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    frame.run(forText, FocusBrowse());
+    RunModal<LocateRecordsDialog>(nullptr);
 }
 
 }  // namespace zy

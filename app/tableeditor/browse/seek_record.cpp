@@ -3,7 +3,7 @@
 #include "app/common/break_scope.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
@@ -19,15 +19,51 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-void SeekTyped(XbpDialog& d) {
-    const auto text = Find<XbpSle>(d, "Seek");
-    if (!text) return;
+class SeekRecord_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Seek Record", {}, {419, 143}, WindowStyle::Modal};
+    SeekRecord_Layout() : ModalDialog(kSpec) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpStatic> Group;
+    std::shared_ptr<XbpSle> SeekText;
+    std::shared_ptr<XbpPushButton> SeekButton;
+    std::shared_ptr<XbpPushButton> CloseButton;
+};
+
+void SeekRecord_Layout::createLayout() {
+    const auto da = drawingArea();
+    Group = GroupBox(da, {12, 48}, {384, 60}, "Seek Details");
+    Label(Group, {12, 12}, {84, 24}, "Seek");
+    SeekText = adopted(Entry<XbpSle>(Group, {108, 12}, {264, 24}, Name("Seek"), TabStop));
+    SeekButton = Button(da, {192, 12}, {96, 24}, "Seek", ButtonColours(), Name("SeekButton"));
+    CloseButton = Button(da, {300, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+class SeekRecordDialog : public SeekRecord_Layout {
+  protected:
+    void createLayout() override;
+
+  private:
+    void Seek();
+};
+
+void SeekRecordDialog::createLayout() {
+    SeekRecord_Layout::createLayout();
+    on(SeekButton, &XbpPushButton::activate, &SeekRecordDialog::Seek);
+    on(CloseButton, &XbpPushButton::activate, QuitDialog);
+    firstFocus = SeekText;
+    focusBack = FocusBrowse();
+}
+
+void SeekRecordDialog::Seek() {
     if (ordNumber() == 0) {
         // Nothing to seek in: said here, the dialog stays open.
         Errm("No order open: Seek needs a controlling order");
         return;
     }
-    const std::string cSeek = text->getData();
+    const std::string cSeek = SeekText->getData();
     if (const char type = ControllingKeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
         // The typed text is sought as text; a key of another type would refuse it with a run-time error.
         Errm("Seek looks up text: the key of order " + ordName() + " is not text");
@@ -45,14 +81,7 @@ void SeekTyped(XbpDialog& d) {
 }  // namespace
 
 void SeekRecord() {
-    ModalFrame frame({.size = {419, 143}, .title = "Seek Record"});
-    const auto da = frame.drawingArea();
-    const auto group = GroupBox(da, {12, 48}, {384, 60}, "Seek Details");
-    Label(group, {12, 12}, {84, 24}, "Seek");
-    auto text = frame.adopted(Entry<XbpSle>(group, {108, 12}, {264, 24}, Name("Seek"), TabStop));
-    ActionButton(da, {192, 12}, {96, 24}, "Seek", SeekTyped, ButtonColours(), Name("SeekButton"));
-    ActionButton(da, {300, 12}, {96, 24}, "Close", QuitDialog, ButtonColours(), Name("Close"));
-    frame.run(text, FocusBrowse());
+    RunModal<SeekRecordDialog>(nullptr);
 }
 
 }  // namespace zy

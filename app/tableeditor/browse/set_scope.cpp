@@ -2,12 +2,13 @@
 // filter, moves it to the first record that remains and takes back a scope or filter that leaves none.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/common/break_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/getfields/get_options.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
@@ -29,13 +30,20 @@ namespace {
 constexpr int kScopeWidth = 30;
 constexpr int kFilterWidth = 60;
 
-// The dialog's three values, bound to its entry fields, and how it was left. Shared with the controls'
-// callbacks: a field may still store its text when its focus-loss event comes after the dialog has gone.
+// The dialog's three values, bound to its entry fields. Shared with the fields' links: a field may still
+// store its text when its focus-loss event comes after the dialog has gone.
 struct ScopeValues {
     xpp::Value cTopScope, cBottomScope, cFilter;
-    bool lSet = false;
 };
 using ScopeValuesRef = std::shared_ptr<ScopeValues>;
+
+// What the dialog opens with: the area's scopes (NIL: none) and filter ("" for none), and whether an order
+// controls it.
+struct ScopeStart {
+    xpp::Value top, bottom;
+    std::string filter;
+    bool ordered = false;
+};
 
 xpp::Value blanks(int n) {
     return xpp::Value(std::string(std::size_t(n), ' '));
@@ -73,31 +81,123 @@ void FilterSet(XbpGet& field, xpp::Value& value) {
     }
 }
 
-// The dialog: it holds the values its fields are bound to and the controller of its fields.
-class ScopeDialog : public xpp::XbpDialog {
+class SetScope_Layout : public ModalDialog {
   public:
-    using xpp::XbpDialog::XbpDialog;
-    ScopeValuesRef values = std::make_shared<ScopeValues>();
-    std::weak_ptr<XbpGetController> controller;
+    static constexpr WindowSpec kSpec{
+        "Set Scope/Filter", {}, {477, 251}, WindowStyle::ModalUnlisted, "8.Helv"};
+    explicit SetScope_Layout(ScopeStart start) : ModalDialog(kSpec), start(std::move(start)) {
+        values->cTopScope = this->start.top.isNil() ? blanks(kScopeWidth) : this->start.top;
+        values->cBottomScope = this->start.bottom.isNil() ? blanks(kScopeWidth) : this->start.bottom;
+        values->cFilter = this->start.filter.empty() ? blanks(kFilterWidth) : xpp::Value(this->start.filter);
+    }
 
-    // A scope radio button's action on the field `name` bound to `member`.
-    void scopeSet(const char* name, xpp::Value ScopeValues::*member, bool lTableEnd) {
-        if (const auto field = kit::Find<XbpGet>(*this, name)) ScopeSet(*field, (*values).*member, lTableEnd);
-    }
-    void filterSet() {
-        if (const auto field = kit::Find<XbpGet>(*this, "Filter")) FilterSet(*field, values->cFilter);
-    }
-    // "Set" stores every field's text first: the field being edited may not have seen its focus loss yet.
-    void set() {
-        if (const auto c = controller.lock()) c->getData();
-        values->lSet = true;
-        PostDialogQuit();
-    }
-    void cancel() {
-        values->lSet = false;
-        PostDialogQuit();
-    }
+  protected:
+    void createLayout() override;
+    const ScopeStart start;
+    const ScopeValuesRef values = std::make_shared<ScopeValues>();
+    std::shared_ptr<xpp::XbpStatic> StartGroup;
+    std::shared_ptr<xpp::XbpRadioButton> TopOfTable;
+    std::shared_ptr<xpp::XbpRadioButton> TopValue;
+    std::shared_ptr<XbpGet> TopScope;
+    std::shared_ptr<xpp::XbpStatic> EndGroup;
+    std::shared_ptr<xpp::XbpRadioButton> EndOfTable;
+    std::shared_ptr<xpp::XbpRadioButton> EndValue;
+    std::shared_ptr<XbpGet> BottomScope;
+    std::shared_ptr<xpp::XbpStatic> FilterGroup;
+    std::shared_ptr<xpp::XbpCheckBox> UseFilter;
+    std::shared_ptr<XbpGet> Filter;
+    std::shared_ptr<xpp::XbpPushButton> SetButton;
+    std::shared_ptr<xpp::XbpPushButton> CloseButton;
 };
+
+void SetScope_Layout::createLayout() {
+    using namespace kit;
+    using V = ScopeValues;
+    const bool top = !start.top.isNil(), bottom = !start.bottom.isNil(), filter = !start.filter.empty();
+    const auto da = drawingArea();
+    StartGroup = GroupBox(da, {12, 120}, {216, 84}, "Starting Scope");
+    TopOfTable =
+        adopted(RadioButton(StartGroup, {12, 36}, {120, 24}, "Beginning of Table", !top, Name("TopOfTable")));
+    TopValue = adopted(RadioButton(StartGroup, {12, 12}, {84, 24}, "Start Value:", top, Name("TopValue")));
+    TopScope = adopted(Entry<XbpGet>(StartGroup, {96, 12}, {108, 24}, Link(link(values, &V::cTopScope)),
+                                     Picture("@!"), Editable(top), TabStop, Name("TopScope")));
+    EndGroup = GroupBox(da, {240, 120}, {216, 84}, "Ending Scope");
+    EndOfTable =
+        adopted(RadioButton(EndGroup, {12, 36}, {120, 24}, "End of Table", !bottom, Name("EndOfTable")));
+    EndValue = adopted(RadioButton(EndGroup, {12, 12}, {84, 24}, "End Value:", bottom, Name("EndValue")));
+    BottomScope = adopted(Entry<XbpGet>(EndGroup, {96, 12}, {108, 24}, Link(link(values, &V::cBottomScope)),
+                                        Picture("@!"), Editable(bottom), TabStop, Name("BottomScope")));
+    FilterGroup = GroupBox(da, {12, 48}, {444, 60}, "Filter");
+    UseFilter = adopted(CheckBox(FilterGroup, {12, 12}, {84, 24}, "Filter:", Name("UseFilter"),
+                                 [filter](xpp::XbpCheckBox& c) { c.selection = filter; }));
+    Filter = adopted(Entry<XbpGet>(FilterGroup, {72, 12}, {360, 24}, Link(link(values, &V::cFilter)),
+                                   Picture("@!"), Editable(filter), TabStop, Name("Filter")));
+    SetButton = Button(da, {240, 12}, {96, 24}, "Set", ButtonColours(), Name("Set"));
+    CloseButton = Button(da, {360, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+// The dialog: the controller of its fields and how it was left.
+class SetScopeDialog : public SetScope_Layout {
+  public:
+    using SetScope_Layout::SetScope_Layout;
+    // The controller lets go of the fields once they are gone.
+    void destroy() override;
+    // Whether the dialog was left by "Set", and the values then.
+    bool isSet() const { return lSet; }
+    const ScopeValues& chosen() const { return *values; }
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void ChooseFilter() { FilterSet(*Filter, values->cFilter); }
+    void Set();
+    void Cancel();
+    std::shared_ptr<XbpGetController> controller;
+    bool lSet = false;
+};
+
+void SetScopeDialog::createLayout() {
+    using xpp::XbpRadioButton;
+    SetScope_Layout::createLayout();
+    on(TopOfTable, &XbpRadioButton::selected,
+       [](SetScopeDialog& d) { ScopeSet(*d.TopScope, d.values->cTopScope, true); });
+    on(TopValue, &XbpRadioButton::selected,
+       [](SetScopeDialog& d) { ScopeSet(*d.TopScope, d.values->cTopScope, false); });
+    on(EndOfTable, &XbpRadioButton::selected,
+       [](SetScopeDialog& d) { ScopeSet(*d.BottomScope, d.values->cBottomScope, true); });
+    on(EndValue, &XbpRadioButton::selected,
+       [](SetScopeDialog& d) { ScopeSet(*d.BottomScope, d.values->cBottomScope, false); });
+    on(UseFilter, &xpp::XbpCheckBox::selected, &SetScopeDialog::ChooseFilter);
+    on(SetButton, &xpp::XbpPushButton::activate, &SetScopeDialog::Set);
+    on(CloseButton, &xpp::XbpPushButton::activate, &SetScopeDialog::Cancel);
+    if (!start.ordered)
+        for (const xpp::XbpWindowRef& w : {xpp::XbpWindowRef(TopValue), xpp::XbpWindowRef(TopScope),
+                                           xpp::XbpWindowRef(EndValue), xpp::XbpWindowRef(BottomScope)})
+            w->disable();
+    controller = std::make_shared<XbpGetController>(self<xpp::XbpWindow>());
+    controller->create();
+    controller->read(1, false);
+    firstFocus = TopOfTable;
+    focusBack = FocusBrowse();
+}
+
+void SetScopeDialog::destroy() {
+    SetScope_Layout::destroy();
+    if (const auto c = std::exchange(controller, nullptr)) c->destroy();
+}
+
+// "Set" stores every field's text first: the field being edited may not have seen its focus loss yet.
+void SetScopeDialog::Set() {
+    controller->getData();
+    lSet = true;
+    PostDialogQuit();
+}
+
+void SetScopeDialog::Cancel() {
+    lSet = false;
+    PostDialogQuit();
+}
 
 // A start or end value as it goes to the engine: the text typed, without the blanks that fill the field
 // after it, so that it bounds the keys as a prefix (as a seek does). Any other value as it is.
@@ -172,68 +272,11 @@ bool Apply(const ScopeValues& v) {
 }  // namespace
 
 void SetScope() {
-    using namespace kit;
-    using V = ScopeValues;
-    auto browse = FocusBrowse();
+    const auto browse = FocusBrowse();
     if (!browse) return;
-    const xpp::Value top = xpp::dbScope(1), bottom = xpp::dbScope(2);
-    const std::string filter = xpp::dbFilter();
-    const bool ordered = xpp::ordNumber() > 0;
-
-    ModalFrame frame({.size = {477, 251}, .title = "Set Scope/Filter", .taskList = false, .font = "8.Helv"},
-                     ModalFrame::Of<ScopeDialog>());
-    auto& dlg = frame.dialogAs<ScopeDialog>();
-    const ScopeValuesRef values = dlg.values;
-    ScopeValues& v = *values;
-    v.cTopScope = top.isNil() ? blanks(kScopeWidth) : top;
-    v.cBottomScope = bottom.isNil() ? blanks(kScopeWidth) : bottom;
-    v.cFilter = filter.empty() ? blanks(kFilterWidth) : xpp::Value(filter);
-    const auto da = frame.drawingArea();
-    const auto group1 = GroupBox(da, {12, 120}, {216, 84}, "Starting Scope");
-    auto oBTRB = frame.adopted(Radio(
-        group1, {12, 36}, {120, 24}, "Beginning of Table", top.isNil(),
-        [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, true); }, Name("TopOfTable")));
-    auto oSVRB = frame.adopted(Radio(
-        group1, {12, 12}, {84, 24}, "Start Value:", !top.isNil(),
-        [](ScopeDialog& d) { d.scopeSet("TopScope", &V::cTopScope, false); }, Name("TopValue")));
-    auto oBegScope =
-        frame.adopted(Entry<XbpGet>(group1, {96, 12}, {108, 24}, Link(link(values, &V::cTopScope)),
-                                    Picture("@!"), Editable(!top.isNil()), TabStop, Name("TopScope")));
-    const auto group2 = GroupBox(da, {240, 120}, {216, 84}, "Ending Scope");
-    frame.adopt(Radio(
-        group2, {12, 36}, {120, 24}, "End of Table", bottom.isNil(),
-        [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, true); }, Name("EndOfTable")));
-    auto oEVRB = frame.adopted(Radio(
-        group2, {12, 12}, {84, 24}, "End Value:", !bottom.isNil(),
-        [](ScopeDialog& d) { d.scopeSet("BottomScope", &V::cBottomScope, false); }, Name("EndValue")));
-    auto oEndScope =
-        frame.adopted(Entry<XbpGet>(group2, {96, 12}, {108, 24}, Link(link(values, &V::cBottomScope)),
-                                    Picture("@!"), Editable(!bottom.isNil()), TabStop, Name("BottomScope")));
-    if (!ordered)
-        for (const xpp::XbpWindowRef& w : {xpp::XbpWindowRef(oSVRB), xpp::XbpWindowRef(oBegScope),
-                                           xpp::XbpWindowRef(oEVRB), xpp::XbpWindowRef(oEndScope)})
-            w->disable();
-    const auto group3 = GroupBox(da, {12, 48}, {444, 60}, "Filter");
-    auto oSFCB = frame.adopted(xpp::createControl<xpp::XbpCheckBox>(
-        group3, {12, 12}, {84, 24}, Name("UseFilter"), [&](xpp::XbpCheckBox& c) {
-            c.caption = xpp::Value(std::string("Filter:"));
-            c.selection = !filter.empty();
-            c.tabStop = true;
-        }));
-    xpp::on(oSFCB, &xpp::XbpCheckBox::selected, &ScopeDialog::filterSet);
-    frame.adopt(Entry<XbpGet>(group3, {72, 12}, {360, 24}, Link(link(values, &V::cFilter)), Picture("@!"),
-                              Editable(!filter.empty()), TabStop, Name("Filter")));
-    ActionButton(da, {240, 12}, {96, 24}, "Set", &ScopeDialog::set, ButtonColours(), Name("Set"));
-    ActionButton(da, {360, 12}, {96, 24}, "Close", &ScopeDialog::cancel, ButtonColours(), Name("Close"));
-
-    auto controller = std::make_shared<XbpGetController>(frame.dialog());
-    dlg.controller = controller;
-    controller->create();
-    controller->read(1, false);
-    frame.run(oBTRB, browse);
-    controller->destroy();
-
-    if (v.lSet && Apply(v)) browse->goTop().refreshAll().forceStable();
+    const auto dialog = RunModal<SetScopeDialog>(
+        nullptr, ScopeStart{xpp::dbScope(1), xpp::dbScope(2), xpp::dbFilter(), xpp::ordNumber() > 0});
+    if (dialog->isSet() && Apply(dialog->chosen())) browse->goTop().refreshAll().forceStable();
 }
 
 }  // namespace zy

@@ -1,6 +1,7 @@
 // Bulk replace, bulk delete and recall in a running editor, opened by their keys in the browse.
 #include <atomic>
 
+#include "app/common/progress_bar.h"
 #include "app/forms/controls.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
@@ -318,6 +319,48 @@ TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndNoChangesNothing) {
         EXPECT_EQ(boxTexts(), c.boxes);
         EXPECT_EQ(zytest::readBytes(file), bytes);
     }
+}
+
+TEST_F(BulkCommandsTest, EachDialogsOwnBarCountsTheChosenRecordsAndHidesWhenThePassEnds) {
+    const std::string file = makePeople("P.DBF", 8);
+    start(file);
+    cursorTo(1, 3);  // the AGE column
+    const struct {
+        int key;
+        std::string title, button, with;
+    } cases[] = {
+        {xpp::keyAlt('R'), "Bulk Replace Data", "Replace", "7"},
+        {xpp::keyAlt('D'), "Bulk Delete Records", "Delete", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        GuiDriver::clearMessageBoxes();
+        auto d = openDialog(c.key, c.title);
+        ASSERT_TRUE(d);
+        const auto bar = zy::kit::Find<zy::ProgressBar>(*d, "Progress");
+        ASSERT_TRUE(bar);
+        EXPECT_FALSE(bar->isVisible());
+        if (!c.with.empty()) type(*d, "With", c.with);
+        type(*d, "For", "NAME >= 'P6'");  // records 6, 7 and 8
+        GuiDriver::answerNextMessageBox("Yes");
+        const auto button = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), c.button);
+        ASSERT_TRUE(button && GuiDriver::click(*button));
+        // "Finished" is up: the pass has ended with the dialog still open.
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; }));
+        EXPECT_EQ(bar->maximum().num(), 4.0);  // one more than the records chosen
+        EXPECT_EQ(bar->counter(), 4.0);        // from 1, one step per record worked on
+        EXPECT_FALSE(bar->isVisible());
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::answerOpenMessageBox("OK"); }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled(c.title); }));
+        EXPECT_EQ(boxTexts().back(),
+                  c.button == "Replace" ? "Bulk Replace: Finished" : "Bulk Delete: Finished");
+    }
+    for (std::uint32_t r = 1; r <= 8; ++r) {
+        const std::string bytes = recordBytes(file, r);
+        EXPECT_EQ(bytes[0], r >= 6 ? '*' : ' ') << r;
+        EXPECT_EQ(bytes.substr(11, 3), r >= 6 ? "  7" : " " + std::to_string(r * 10)) << r;
+    }
+    EXPECT_EQ(errors.load(), 0);
 }
 
 }  // namespace
