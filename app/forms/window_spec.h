@@ -12,6 +12,7 @@ enum class WindowStyle {
     Tool,         // moves with its owner, fixed border, not in the task list, no maximise button
     ToolToOwner,  // Tool, and the close box gives the owner the focus before the window goes
     Main,  // listed in the task list, fixed border, no maximise button, placed by its maker (not centred)
+    ListedTool,  // listed in the task list, moves with its owner, fixed dialog frame, no maximise button
     // Modal dialogs (ModalDialog, run by RunModal): centred on the desktop, fixed dialog frame, holding the
     // application until they end; the close box ends them.
     Modal,          // listed in the task list; Esc ends it
