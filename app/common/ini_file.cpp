@@ -1,5 +1,6 @@
 #include "app/common/ini_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -70,8 +71,9 @@ std::string readAll(int handle) {
 
 // A name beside `target` that no other save uses at the same time.
 std::string temporaryName(const std::string& target) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    return target + ".~" + std::to_string(random() % 1000000000);
+    std::random_device random;
+    const std::uint64_t draw = (std::uint64_t(random()) << 32) | random();
+    return target + ".~" + std::to_string(draw % 1000000000);
 }
 
 }  // namespace

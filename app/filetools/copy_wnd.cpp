@@ -1,6 +1,5 @@
 #include "app/filetools/copy_wnd.h"
 
-#include "app/filetools/dir_picker.h"
 #include "app/filetools/file_list.h"
 #include "app/filetools/safe_copy.h"
 #include "platform/gui/msg_box.h"
@@ -34,11 +33,6 @@ void Copy_WND::create() {
 void Copy_WND::ChkDest() {
     const std::string dir = WithClosingSlash(DestinationDir->editBuffer());
     if (!dir.empty() && alltrim(DestinationDir->editBuffer()) != dir) DestinationDir->setData(dir);
-}
-
-std::shared_ptr<XbpDialog> Copy_WND::newPicker() {
-    return std::make_shared<VeksDialog>(XbpPartRef{}, selfRef(), DirPickerPos(), Size{300, 360}, PresParams{},
-                                        true);
 }
 
 std::vector<std::string> Copy_WND::GetArray() const {

@@ -28,7 +28,6 @@ class Copy_WND : public Copy_WND_Layout {
 
   protected:
     void createLayout() override;
-    std::shared_ptr<xpp::XbpDialog> newPicker() override;
 
   private:
     // Copies one name; true when copied.

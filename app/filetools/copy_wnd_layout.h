@@ -12,9 +12,7 @@ class Copy_WND_Layout : public FileToolWindow {
   public:
     static constexpr WindowSpec kSpec{"Copy_WND", {392, 275}, {473, 334}, WindowStyle::ToolToOwner};
     // Binds nothing; owned by `owner`, whose focus comes back when the close box ends the window.
-    explicit Copy_WND_Layout(xpp::XbpPartRef owner = {}) : FileToolWindow(kSpec, std::move(owner)) {
-        EdControls.emplace();
-    }
+    explicit Copy_WND_Layout(xpp::XbpPartRef owner = {}) : FileToolWindow(kSpec, std::move(owner)) {}
     XBP_CLASS(Copy_WND_Layout, FileToolWindow);
 
     std::shared_ptr<xpp::XbpSle> Filefilter, DestinationDir;

@@ -1,6 +1,5 @@
 #include "app/filetools/delete_wnd.h"
 
-#include "app/filetools/dir_picker.h"
 #include "app/filetools/file_list.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
@@ -24,11 +23,6 @@ void Delete_WND::create() {
     SourceDir->setData(cwd);
     FileFilter->setData(std::string("*.*"));
     show();
-}
-
-std::shared_ptr<XbpDialog> Delete_WND::newPicker() {
-    return std::make_shared<XbpDialog>(XbpPartRef{}, selfRef(), DirPickerPos(), Size{300, 360}, PresParams{},
-                                       true);
 }
 
 std::vector<std::string> Delete_WND::GetArray() const {

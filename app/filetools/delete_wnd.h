@@ -25,7 +25,6 @@ class Delete_WND : public Delete_WND_Layout {
 
   protected:
     void createLayout() override;
-    std::shared_ptr<xpp::XbpDialog> newPicker() override;
 };
 
 }  // namespace zy

@@ -12,9 +12,7 @@ class Delete_WND_Layout : public FileToolWindow {
   public:
     static constexpr WindowSpec kSpec{"Delete_WND", {368, 275}, {462, 331}, WindowStyle::ToolToOwner};
     // Binds nothing; owned by `owner`, whose focus comes back when the close box ends the window.
-    explicit Delete_WND_Layout(xpp::XbpPartRef owner = {}) : FileToolWindow(kSpec, std::move(owner)) {
-        EdControls.emplace();
-    }
+    explicit Delete_WND_Layout(xpp::XbpPartRef owner = {}) : FileToolWindow(kSpec, std::move(owner)) {}
     XBP_CLASS(Delete_WND_Layout, FileToolWindow);
 
     std::shared_ptr<xpp::XbpSle> FileFilter;

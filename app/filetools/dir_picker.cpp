@@ -1,7 +1,6 @@
 #include "app/filetools/dir_picker.h"
 
 #include "app/common/utilities.h"
-#include "app/filetools/dir_selector.h"
 #include "app/filetools/file_list.h"
 #include "app/forms/controls.h"
 #include "platform/gui/app_focus.h"
@@ -10,52 +9,55 @@
 
 namespace zy {
 
-namespace {
+using namespace kit;
 
-constexpr xpp::Size kPickerSize{300, 360};
-constexpr const char* kTreeName = "Folders";
+namespace {
 
 bool Lives(const xpp::XbpPartHandler* w) {
     return w && w->status() == xpp::XBP_STAT_CREATE;
+}
+
+// Makes and shows a picker.
+std::shared_ptr<DirPicker> OpenPicker(xpp::Point treePos, xpp::XbpPartRef owner, DirPicker::Choice choice) {
+    auto picker = std::make_shared<DirPicker>(treePos, std::move(owner), std::move(choice));
+    picker->create();
+    return picker;
 }
 
 }  // namespace
 
 xpp::Point DirPickerPos() {
     const xpp::Size desktop = xpp::desktopSize();
-    const auto at = CenterPos({kPickerSize.width, kPickerSize.height}, {desktop.width, desktop.height});
+    const xpp::Size size = DirPicker_Layout::kSpec.size;
+    const auto at = CenterPos({size.width, size.height}, {desktop.width, desktop.height});
     return {int(at[0]), int(at[1])};
 }
 
-std::shared_ptr<xpp::XbpDialog> OpenDirPicker(const std::shared_ptr<xpp::XbpDialog>& picker,
-                                              xpp::Point treePos, DirPickerChoice choice) {
-    picker->taskList = true;
-    picker->maxButton = false;
-    picker->border = xpp::DLG_BORDER_DIALOG;
-    picker->title = "Select Directory";
-    picker->moveWithOwner = true;
-    xpp::on(picker, &xpp::XbpDialog::close, [](xpp::XbpDialog& d) { d.destroy(); });
-    picker->create();
-    const auto area = picker->drawingArea();
-    area->setFontCompoundName("8.Arial");
-
-    xpp::createControl<DirSelector>(area, treePos, {290, 250}, kit::Name(kTreeName), [](DirSelector& s) {
-        s.tabStop = true;
-        s.ShowFiles = false;
-    });
-    kit::ActionButton(area, {123, 2}, {54, 22}, "Select", [choice](xpp::XbpDialog& d) {
-        const auto dirs = std::dynamic_pointer_cast<DirSelector>(d.childFromName(xpp::Value(kTreeName)));
-        const xpp::Value chosen = dirs ? dirs->curDir() : xpp::Value();
-        if (chosen.isString()) choice(d, chosen.str());
-    });
-    return picker;
+void DirPicker_Layout::createLayout() {
+    const auto area = drawingArea();
+    Folders = xpp::createControl<DirSelector>(area, treePos_, {290, 250}, Name("Folders"), TabStop,
+                                              [](DirSelector& s) { s.ShowFiles = false; });
+    SelectButton = Button(area, {123, 2}, {54, 22}, "Select");
 }
 
-std::shared_ptr<xpp::XbpDialog> Set_Dir(const std::shared_ptr<xpp::XbpSle>& oSelField) {
-    auto dlg = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, DirPickerPos(),
-                                                kPickerSize, xpp::PresParams{}, true);
+void DirPicker::createLayout() {
+    DirPicker_Layout::createLayout();
+    xpp::on(SelectButton, &xpp::XbpPushButton::activate, &DirPicker::Select);
+}
+
+void DirPicker::create() {
+    DirPicker_Layout::create();
+    show();
+}
+
+void DirPicker::Select() {
+    const xpp::Value chosen = Folders->curDir();
+    if (chosen.isString() && choice_) choice_(*this, chosen.str());
+}
+
+std::shared_ptr<DirPicker> Set_Dir(const std::shared_ptr<xpp::XbpSle>& oSelField) {
     const std::weak_ptr<xpp::XbpSle> weakField = oSelField;
-    return OpenDirPicker(dlg, {5, 64}, [weakField](xpp::XbpDialog& d, const std::string& chosen) {
+    return OpenPicker({5, 64}, {}, [weakField](DirPicker& d, const std::string& chosen) {
         const auto field = weakField.lock();
         const bool fieldLives = Lives(field.get());
         if (fieldLives) field->setData(chosen);
@@ -64,23 +66,22 @@ std::shared_ptr<xpp::XbpDialog> Set_Dir(const std::shared_ptr<xpp::XbpSle>& oSel
     });
 }
 
-std::shared_ptr<xpp::XbpDialog> OpenToolPicker(const std::shared_ptr<xpp::XbpDialog>& picker,
-                                               const xpp::XbpWindowRef& window,
-                                               const std::shared_ptr<xpp::XbpSle>& oField,
-                                               std::function<void()> relist) {
+std::shared_ptr<DirPicker> OpenToolPicker(const xpp::XbpWindowRef& window,
+                                          const std::shared_ptr<xpp::XbpSle>& oField,
+                                          std::function<void()> relist) {
     const std::weak_ptr<xpp::XbpWindow> weakWindow = window;
     const std::weak_ptr<xpp::XbpSle> weakField = oField;
-    return OpenDirPicker(picker, {5, 44},
-                         [weakWindow, weakField, relist](xpp::XbpDialog& d, const std::string& chosen) {
-                             const auto w = weakWindow.lock();
-                             const auto field = weakField.lock();
-                             const bool lives = Lives(w.get()) && Lives(field.get());
-                             if (lives) field->setData(WithClosingSlash(chosen));
-                             d.destroy();
-                             if (!lives) return;
-                             xpp::setAppFocus(field);
-                             if (relist) relist();
-                         });
+    return OpenPicker({5, 44}, window,
+                      [weakWindow, weakField, relist](DirPicker& d, const std::string& chosen) {
+                          const auto w = weakWindow.lock();
+                          const auto field = weakField.lock();
+                          const bool lives = Lives(w.get()) && Lives(field.get());
+                          if (lives) field->setData(WithClosingSlash(chosen));
+                          d.destroy();
+                          if (!lives) return;
+                          xpp::setAppFocus(field);
+                          if (relist) relist();
+                      });
 }
 
 }  // namespace zy

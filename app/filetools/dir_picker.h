@@ -8,34 +8,65 @@
 #include <string>
 
 #include "app/filetools/dir_selector.h"
-#include "platform/gui/xbp_dialog.h"
+#include "app/forms/veks_dialog.h"
+#include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
 
 namespace zy {
 
-// What "Select" does with the chosen folder (as the tree holds it, no closing separator but at "/").
-using DirPickerChoice = std::function<void(xpp::XbpDialog& picker, const std::string& chosen)>;
-
-// Sets up and creates `picker` (made by the caller, not created) as a picker whose tree lies at `treePos`;
-// returns it.
-std::shared_ptr<xpp::XbpDialog> OpenDirPicker(const std::shared_ptr<xpp::XbpDialog>& picker,
-                                              xpp::Point treePos, DirPickerChoice choice);
-
 // The position that centres a picker on the desktop.
 xpp::Point DirPickerPos();
 
-// A picker (300 x 360, centred on the desktop) that fills `oSelField`: "Select" writes the chosen folder into
-// the field, destroys the picker and focuses the field. The picker holds its field weakly: a field (or
-// window) gone meanwhile is not written, and "Select" then only closes the picker.
-std::shared_ptr<xpp::XbpDialog> Set_Dir(const std::shared_ptr<xpp::XbpSle>& oSelField);
+// DirPicker_Layout: the picker's tree Folders at the place its caller gives, and "Select" below it.
+class DirPicker_Layout : public VeksDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Select Directory", {}, {300, 360}, WindowStyle::ListedTool};
+    // Centred on the desktop, owned by `owner` (none: the shell's fields' picker), its tree at `treePos`.
+    DirPicker_Layout(xpp::Point treePos, xpp::XbpPartRef owner)
+        : VeksDialog(kSpec, std::move(owner), DirPickerPos()), treePos_(treePos) {}
+    XBP_CLASS(DirPicker_Layout, VeksDialog);
+
+    std::shared_ptr<DirSelector> Folders;  // folders only, in the tab order
+    std::shared_ptr<xpp::XbpPushButton> SelectButton;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    xpp::Point treePos_;
+};
+
+class DirPicker : public DirPicker_Layout {
+  public:
+    // What "Select" does with the chosen folder (as the tree holds it, no closing separator but at "/").
+    using Choice = std::function<void(DirPicker& picker, const std::string& chosen)>;
+    DirPicker(xpp::Point treePos, xpp::XbpPartRef owner, Choice choice)
+        : DirPicker_Layout(treePos, std::move(owner)), choice_(std::move(choice)) {}
+    XBP_CLASS(DirPicker, DirPicker_Layout);
+
+    // The window, shown.
+    void create() override;
+    // Hands the folder selected in Folders to the choice; nothing when none is selected.
+    void Select();
+
+  protected:
+    void createLayout() override;
+
+  private:
+    Choice choice_;
+};
+
+// A picker that fills `oSelField`: "Select" writes the chosen folder into the field, destroys the picker and
+// focuses the field. The picker holds its field weakly: a field (or window) gone meanwhile is not written,
+// and "Select" then only closes the picker.
+std::shared_ptr<DirPicker> Set_Dir(const std::shared_ptr<xpp::XbpSle>& oSelField);
 
 // The picker of a copy-files or erase-files window `window` for its field `oField`, owned by the window:
 // "Select" writes the folder with one closing "/" into the field, closes the picker, focuses the field and
 // runs `relist` (the window's source listed again). A picker whose window has closed meanwhile writes
-// nothing: "Select" then only closes it. `picker` is made by the caller, not created.
-std::shared_ptr<xpp::XbpDialog> OpenToolPicker(const std::shared_ptr<xpp::XbpDialog>& picker,
-                                               const xpp::XbpWindowRef& window,
-                                               const std::shared_ptr<xpp::XbpSle>& oField,
-                                               std::function<void()> relist);
+// nothing: "Select" then only closes it.
+std::shared_ptr<DirPicker> OpenToolPicker(const xpp::XbpWindowRef& window,
+                                          const std::shared_ptr<xpp::XbpSle>& oField,
+                                          std::function<void()> relist);
 
 }  // namespace zy

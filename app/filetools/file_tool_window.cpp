@@ -35,9 +35,9 @@ void FileToolWindow::getdir() {
         listedDir_ = std::move(dir);
 }
 
-std::shared_ptr<XbpDialog> FileToolWindow::dirsel(const std::shared_ptr<XbpSle>& oField) {
+std::shared_ptr<DirPicker> FileToolWindow::dirsel(const std::shared_ptr<XbpSle>& oField) {
     const std::weak_ptr<FileToolWindow> weak = self<FileToolWindow>();
-    return OpenToolPicker(newPicker(), self<XbpWindow>(), oField, [weak] {
+    return OpenToolPicker(self<XbpWindow>(), oField, [weak] {
         if (auto w = weak.lock(); w && !w->SourceDir->editBuffer().empty()) w->getdir();
     });
 }

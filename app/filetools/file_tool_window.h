@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/filetools/dir_picker.h"
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_list_box.h"
 #include "platform/gui/xbp_push_button.h"
@@ -31,7 +32,7 @@ class FileToolWindow : public VeksDialog {
     // are emptied, the matching files go into the left list.
     void getdir();
     // Opens another "Select Directory" picker for oField and returns it.
-    std::shared_ptr<xpp::XbpDialog> dirsel(const std::shared_ptr<xpp::XbpSle>& oField);
+    std::shared_ptr<DirPicker> dirsel(const std::shared_ptr<xpp::XbpSle>& oField);
 
     // The folder the lists were read from ("" before the first listing).
     const std::string& ListedDir() const { return listedDir_; }
@@ -39,8 +40,6 @@ class FileToolWindow : public VeksDialog {
   protected:
     // The filter field of the window's layout.
     virtual xpp::XbpSle& filterField() const = 0;
-    // The picker dialog dirsel opens (made, not created).
-    virtual std::shared_ptr<xpp::XbpDialog> newPicker() = 0;
     // Wires the shared controls: ">", "<", "...", leaving the source field (lists it when not empty) and
     // leaving the filter (an empty filter becomes "*.*"; lists the source when not empty).
     void createLayout() override;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_push_button.h"
@@ -18,7 +17,6 @@ class NewDirectory_Layout : public VeksDialog {
     explicit NewDirectory_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_NewDirectory, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
     std::shared_ptr<xpp::XbpStatic> Static1;
     std::shared_ptr<xpp::XbpSle> DirName;
     std::shared_ptr<xpp::XbpPushButton> BrowseDir;

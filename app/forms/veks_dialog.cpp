@@ -69,14 +69,7 @@ VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optio
                        std::optional<xpp::Size> size, xpp::PresParams pp)
     : VeksDialog({}, std::move(owner), pos.value_or(spec.pos), size.value_or(spec.size),
                  WithArialFont(std::move(pp)), false) {
-    title = std::string(spec.title);
-    const bool listed = spec.style == WindowStyle::Listed || spec.style == WindowStyle::Main;
-    taskList = listed;
-    if (spec.style != WindowStyle::Listed) {
-        moveWithOwner = !listed;
-        border = xpp::DLG_BORDER_FIXED;
-        maxButton = false;
-    }
+    DressWindow(*this, spec);
     if (spec.style == WindowStyle::Main) lCenter = false;
     if (spec.style == WindowStyle::ToolToOwner) SetCloseToOwner(*this);
 }

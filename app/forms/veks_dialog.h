@@ -125,6 +125,15 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks
         EdControls->push_back(control);
         return control;
     }
+    // Binds a control that is part of another (a combo box's entry part) through `link` and appends it to
+    // EdControls, as addField does with the controls it makes.
+    template <class T>
+    void bindField(const std::shared_ptr<T>& control, xpp::Value link) {
+        static_assert(std::derived_from<T, xpp::DataBound>, "a bound control is DataBound");
+        control->dataLink = std::move(link);
+        if (!EdControls) EdControls.emplace();
+        EdControls->push_back(control);
+    }
     // A field text is no link: pass EditBlock(text).
     template <class T, std::convertible_to<std::string_view> Text, class... Options>
     std::shared_ptr<T> addField(xpp::Point, xpp::Size, Text&&, Options&&...) = delete;

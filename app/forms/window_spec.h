@@ -5,6 +5,10 @@
 
 #include "platform/gui/geometry.h"
 
+namespace xpp {
+class XbpDialog;
+}
+
 namespace zy {
 
 enum class WindowStyle {
@@ -12,6 +16,8 @@ enum class WindowStyle {
     Tool,         // moves with its owner, fixed border, not in the task list, no maximise button
     ToolToOwner,  // Tool, and the close box gives the owner the focus before the window goes
     Main,  // listed in the task list, fixed border, no maximise button, placed by its maker (not centred)
+    ListedTool,  // listed in the task list, moves with its owner, fixed dialog frame, no maximise button
+    Floating,    // not in the task list, moves with its owner, sizable: a window working for one control
     // Modal dialogs (ModalDialog, run by RunModal): centred on the desktop, fixed dialog frame, holding the
     // application until they end; the close box ends them.
     Modal,          // listed in the task list; Esc ends it
@@ -26,5 +32,9 @@ struct WindowSpec {
     WindowStyle style = WindowStyle::Listed;
     std::string_view font = "8.Arial";  // a modal dialog's font, taken over by its controls
 };
+
+// Gives a window that is not yet created the spec's title and the frame of its style (task list, moving
+// with its owner, border, maximise button); a Modal style's frame is ModalDialog's to give.
+void DressWindow(xpp::XbpDialog& window, const WindowSpec& spec);
 
 }  // namespace zy

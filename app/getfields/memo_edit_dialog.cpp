@@ -13,24 +13,44 @@ namespace zy {
 
 namespace {
 
-constexpr xpp::Size kMinSize{218, 160};
 constexpr int kAltO = xpp::KEY_ALT + xpp::KEY_VIRTUAL + 'O';
 constexpr int kAltU = xpp::KEY_ALT + xpp::KEY_VIRTUAL + 'U';
 constexpr int kAltUp = xpp::KEY_ALT + xpp::KEY_UP;
 constexpr int kAltDown = xpp::KEY_ALT + xpp::KEY_DOWN;
 
 xpp::Size atLeastMinimum(xpp::Size s) {
-    return {std::max(s.width, kMinSize.width), std::max(s.height, kMinSize.height)};
+    const xpp::Size least = MemoEdit_Layout::kSpec.size;
+    return {std::max(s.width, least.width), std::max(s.height, least.height)};
 }
 
 }  // namespace
 
+MemoEdit_Layout::MemoEdit_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
+                                 xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
+    : XbpDialog(oParent, oOwner, aPos, atLeastMinimum(aSize), std::move(aPP), lVisible) {
+    DressWindow(*this, kSpec);
+    minSize = kSpec.size;
+}
+
+void MemoEdit_Layout::create() {
+    XbpDialog::create();
+    createLayout();
+}
+
+void MemoEdit_Layout::createLayout() {
+    const auto area = drawingArea();
+    const xpp::Size s = area->currentSize();
+    MLE = xpp::createControl<xpp::XbpMle>(area, {8, 48}, {s.width - 16, s.height - 56}, [](xpp::XbpMle& m) {
+        m.wordWrap = true;
+        m.ignoreTab = true;
+    });
+    btnOk = kit::Button(area, {8, 8}, {88, 24}, "~Ok", kit::Name("Ok"));
+    bntUndo = kit::Button(area, {112, 8}, {88, 24}, "~Undo", kit::Name("Undo"));
+}
+
 MemoEditDialog::MemoEditDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
                                xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
-    : XbpDialog(oParent, oOwner, aPos, atLeastMinimum(aSize), std::move(aPP), lVisible) {
-    minSize = kMinSize;
-    taskList = false;
-    title = "Memo";
+    : MemoEdit_Layout(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
     xpp::on(*this, &xpp::XbpDialog::close, &MemoEditDialog::endEdit);
     xpp::on(*this, &xpp::XbpWindow::setInputFocus, &MemoEditDialog::passFocus);
 }
@@ -43,30 +63,23 @@ void MemoEditDialog::passFocus() {
     }
 }
 
-void MemoEditDialog::create() {
-    XbpDialog::create();
-    auto area = drawingArea();
-    const xpp::Size s = area->currentSize();
-    MLE = xpp::createControl<xpp::XbpMle>(area, {8, 48}, {s.width - 16, s.height - 56}, [&](xpp::XbpMle& m) {
-        m.wordWrap = true;
-        m.ignoreTab = true;
-        m.dataLink = pendingLink_;
-    });
-    btnOk = kit::Button(area, {8, 8}, {88, 24}, "~Ok", kit::Name("Ok"));
+void MemoEditDialog::createLayout() {
+    MemoEdit_Layout::createLayout();
+    MLE->dataLink = pendingLink_;
     xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
         d.getData();
         d.endEdit();
     });
-    bntUndo = kit::Button(area, {112, 8}, {88, 24}, "~Undo", kit::Name("Undo"));
     xpp::on(bntUndo, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
         d.undo();
         d.endEdit();
     });
-    xpp::on(area, &xpp::XbpWindow::resize, [](MemoEditDialog& d, const xpp::Value&, const xpp::Value& mp2) {
-        if (!d.MLE || !mp2.isArray() || mp2.arr()->size() < 2) return;
-        const auto& a = *mp2.arr();
-        d.MLE->setSize({int(a[0].num()) - 16, int(a[1].num()) - 56});
-    });
+    xpp::on(drawingArea(), &xpp::XbpWindow::resize,
+            [](MemoEditDialog& d, const xpp::Value&, const xpp::Value& mp2) {
+                if (!d.MLE || !mp2.isArray() || mp2.arr()->size() < 2) return;
+                const auto& a = *mp2.arr();
+                d.MLE->setSize({int(a[0].num()) - 16, int(a[1].num()) - 56});
+            });
 }
 
 xpp::Value MemoEditDialog::dataLink() const {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/forms/window_spec.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_mle.h"
 #include "platform/gui/xbp_push_button.h"
@@ -16,19 +17,37 @@ namespace zy {
 
 class XbpGetColumn;
 
-class MemoEditDialog : public xpp::XbpDialog {
+// MemoEdit_Layout: the memo window's frame and controls: the text area MLE filling the window above the
+// buttons "~Ok" (named "Ok") and "~Undo" (named "Undo").
+class MemoEdit_Layout : public xpp::XbpDialog {
   public:
-    // Init: minimum size {218, 160}; the desktop as default parent, position {0, 0}, size raised to at least
-    // the minimum, hidden; not in the task list, title "Memo".
-    MemoEditDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
-                   xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = false);
-    XBP_CLASS(MemoEditDialog, XbpDialog);
+    // The title until its column names it; the size is the least the window takes.
+    static constexpr WindowSpec kSpec{"Memo", {}, {218, 160}, WindowStyle::Floating};
+    // The desktop as default parent, position {0, 0}, size raised to at least the spec's, hidden.
+    MemoEdit_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
+                    xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = false);
+    XBP_CLASS(MemoEdit_Layout, XbpDialog);
 
-    // Creates the window, the text area (word wrap, Tab moves the focus) and the two buttons.
+    // Creates the window, then its controls (createLayout).
     void create() override;
 
+    std::shared_ptr<xpp::XbpMle> MLE;  // the text area (after create()): word wrap, Tab moves the focus
+
+  protected:
+    // MLE, then the two buttons.
+    virtual void createLayout();
+
+    std::shared_ptr<xpp::XbpPushButton> btnOk;
+    std::shared_ptr<xpp::XbpPushButton> bntUndo;
+};
+
+class MemoEditDialog : public MemoEdit_Layout {
+  public:
+    MemoEditDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
+                   xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = false);
+    XBP_CLASS(MemoEditDialog, MemoEdit_Layout);
+
     std::weak_ptr<XbpGetColumn> controller;  // the memo column the window edits for
-    std::shared_ptr<xpp::XbpMle> MLE;        // the text area (after create())
     int bufferLength = 66;
 
     // The text area's data link (read and assign).
@@ -57,8 +76,9 @@ class MemoEditDialog : public xpp::XbpDialog {
     std::shared_ptr<xpp::XbpPushButton> undoButton() const { return bntUndo; }
 
   protected:
-    std::shared_ptr<xpp::XbpPushButton> btnOk;
-    std::shared_ptr<xpp::XbpPushButton> bntUndo;
+    // The layout, then "~Ok" stores and ends the edit, "~Undo" undoes and ends it, and MLE follows the
+    // window's size.
+    void createLayout() override;
 
   private:
     void endEdit();

@@ -36,7 +36,6 @@ void XbpMleColumn::createXbp() {
     dlg->icon = kIcon;
     dlg->controller = self<XbpGetColumn>();
     dlg->dataLink(_dataLink);
-    dlg->moveWithOwner = true;
     dlg->title = headingText();
     dlg->create();
     MemoDlg = std::move(dlg);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_mle.h"
@@ -17,8 +16,7 @@ class Error_log_Layout : public VeksDialog {
     explicit Error_log_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_Error_log, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
-    std::shared_ptr<xpp::XbpMle> ErrDisplay;      // the log's text, not editable
+    std::shared_ptr<xpp::XbpMle> ErrDisplay;  // the log's text, not editable
     std::shared_ptr<xpp::XbpPushButton> XPPERROR;
     std::shared_ptr<xpp::XbpPushButton> XppFatal;
 

@@ -1,7 +1,7 @@
 // IDEmain_Layout: the main window's frame: a dialog bound to no table, with the font "8.Arial".
 #pragma once
 
-#include <vector>
+#include <optional>
 
 #include "app/forms/veks_dialog.h"
 
@@ -15,8 +15,6 @@ class IDEmain_Layout : public VeksDialog {
                             std::optional<xpp::Size> size = std::nullopt)
         : VeksDialog(kSpec, {}, pos, size) {}
     XBP_CLASS(_IDEmain, VeksDialog);
-
-    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
 };
 
 }  // namespace zy

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_push_button.h"
@@ -18,7 +17,6 @@ class Valult_wnd_Layout : public VeksDialog {
     explicit Valult_wnd_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_Valult_wnd, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
     std::shared_ptr<xpp::XbpPushButton> VeiwButton, AddButton, CloseButton, NameButton, typebutton;
     std::shared_ptr<xpp::XbpStatic> VaultListBox;  // hosts the browse
 

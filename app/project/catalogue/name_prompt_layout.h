@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_push_button.h"
@@ -22,7 +21,6 @@ class NamePrompt_Layout : public VeksDialog {
                       std::optional<xpp::Point> pos, std::optional<xpp::Size> size, xpp::PresParams pp);
     XBP_CLASS(NamePrompt_Layout, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
     std::shared_ptr<xpp::XbpStatic> Static1;
     std::shared_ptr<xpp::XbpSle> FileName;
     std::shared_ptr<xpp::XbpPushButton> SaveButton;

@@ -36,8 +36,7 @@ Project_Wnd::Project_Wnd(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, s
 
 void Project_Wnd::createLayout() {
     Project_Wnd_Layout::createLayout();
-    DBELIST->sle()->dataLink = MakeCatalogueLink(PROJECT, "DBE", LinkForm::Unchanged);
-    EdControls->push_back(DBELIST->sle());
+    bindField(DBELIST->sle(), MakeCatalogueLink(PROJECT, "DBE", LinkForm::Unchanged));
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Project_Wnd& w) {
         w.getData();
         CloseAreaNamed(w.DbArea);

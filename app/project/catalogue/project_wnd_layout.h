@@ -28,7 +28,7 @@ class Project_Wnd_Layout : public VeksDialog {
     XBP_CLASS(_Project_Wnd, VeksDialog);
 
     // EdControls, made with addField: Name ... Impprgflag, Workdir, Def_includ, Obj_dir (the behaviour class
-    // appends DBELIST's entry part).
+    // binds DBELIST's entry part with bindField).
     std::shared_ptr<xpp::XbpStatic> Static1, Static2, Static3, Static4, Static5, Static6, Static7, Static9;
     std::shared_ptr<xpp::XbpPushButton> LinkerFind, WorkdirFind;
     std::shared_ptr<xpp::XbpSle> Name, Desc, Startdate, Programmer, Linker, Linkflags, Compflags;

@@ -10,9 +10,7 @@
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
-#include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
-#include "platform/gui/typed_callback.h"
 #include "platform/sys/batch_runner.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/file_io.h"
@@ -26,14 +24,6 @@
 namespace zy {
 
 namespace {
-
-// The results window of the builds: program-wide, one at most, touched by the main thread only. A window
-// destroyed by other means than its close box (its owner went) is forgotten here too.
-std::shared_ptr<Results>& ResultsHolder() {
-    static std::shared_ptr<Results> holder;
-    if (holder && holder->status() != xpp::XBP_STAT_CREATE) holder.reset();
-    return holder;
-}
 
 bool Flag(const char* field) {
     const xpp::Value v = xpp::fieldGet(field);
@@ -133,24 +123,23 @@ std::string StartFailure(int error) {
 }
 
 void ShowResults(IDEmain& m, const std::string& text) {
-    auto& holder = ResultsHolder();
-    if (!holder) {
-        holder = std::make_shared<Results>(m.selfRef());
-        xpp::on(std::static_pointer_cast<VeksDialog>(holder), &xpp::XbpDialog::close, [](VeksDialog& dlg) {
-            const auto owner = std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.setOwner());
-            ResultsHolder().reset();
-            dlg.destroy();
-            if (owner) xpp::setAppFocus(owner);
-        });
-        holder->create();
+    std::shared_ptr<Results> results = oResults(m);
+    if (!results) {
+        // Its close box gives the main window the focus and destroys it (a tool window of its owner).
+        results = std::make_shared<Results>(m.selfRef());
+        results->create();
+        WorkspaceOf(m).ResultsWnd = results;
     }
-    holder->Mle->setData(text);
+    results->Mle->setData(text);
 }
 
 }  // namespace
 
-std::shared_ptr<Results> oResults() {
-    return ResultsHolder();
+std::shared_ptr<Results> oResults(IDEmain& m) {
+    std::shared_ptr<Results>& held = WorkspaceOf(m).ResultsWnd;
+    // A window destroyed by its close box or with its owner is forgotten.
+    if (held && held->status() != xpp::XBP_STAT_CREATE) held.reset();
+    return held;
 }
 
 IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {

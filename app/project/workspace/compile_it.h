@@ -23,7 +23,7 @@ namespace zy {
 // REQUIRES: the main thread, with the catalogue tables open in it. Returns `m`.
 IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll);
 
-// The open results window of the builds, or null. The program has one at most (main thread only).
-std::shared_ptr<Results> oResults();
+// The open results window of the builds of `m`'s workspace, or null; one at most.
+std::shared_ptr<Results> oResults(IDEmain& m);
 
 }  // namespace zy

@@ -27,7 +27,6 @@ class SelectProject_Layout : public VeksDialog {
         : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
     XBP_CLASS(_SelectProject, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // none: the picker is bound to no table
     std::shared_ptr<xpp::XbpListBox> ListP;
 
   protected:

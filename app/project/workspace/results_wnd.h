@@ -3,7 +3,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_mle.h"
@@ -16,8 +15,7 @@ class Results_Layout : public VeksDialog {
     explicit Results_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
     XBP_CLASS(_Results, VeksDialog);
 
-    std::vector<xpp::XbpWindowRef> editControls;  // no data-bound controls
-    std::shared_ptr<xpp::XbpMle> Mle;             // the output, not editable
+    std::shared_ptr<xpp::XbpMle> Mle;  // the output, not editable
 
   protected:
     void createLayout() override;

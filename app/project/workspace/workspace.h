@@ -2,9 +2,11 @@
 // kind. It lives with the main window; quitting from the main window ends its open windows.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/project/workspace/results_wnd.h"
 #include "app/shell/ide_main.h"
 #include "app/shell/main_part.h"
 #include "app/shell/tool_opener.h"
@@ -29,6 +31,9 @@ class Workspace : public MainPart {
     ToolOpener ViewCodeOpener;     // the "Program" window
     ToolOpener IncludeOpener;      // the "Add New CH File" prompt
     ToolOpener FormOpener;         // the "Add New Form" prompt
+    // The build results window ("Results"), made by the first build and reused while open; read it through
+    // oResults (compile_it.h), which forgets a window that has gone.
+    std::shared_ptr<Results> ResultsWnd;
 
     // Ends the open windows above, in that order, each through its own close action (a record appended for
     // it is tombstoned there).

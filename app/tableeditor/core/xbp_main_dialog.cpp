@@ -20,6 +20,7 @@ constexpr int kFrameNormal = 3;
 XbpMainDialog::XbpMainDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
                              xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
     : XbpDialog(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+    DressWindow(*this, kSpec);
     clipChildren = true;
 }
 
@@ -32,7 +33,12 @@ void XbpMainDialog::create() {
     drawingArea()->setColorBG(xpp::SYSCLR_APPWORKSPACE);
     drawingArea()->clipChildren = true;
     drawingArea()->clipSiblings = true;
-    auto da = drawingArea();
+    createLayout();
+    if (visible) show();
+}
+
+void XbpMainDialog::createLayout() {
+    const auto da = drawingArea();
     const xpp::Size ds = da->currentSize();
     const int W = ds.width, H = ds.height;
     tableArea_ = xpp::createControl<xpp::XbpMdiArea>(
@@ -57,7 +63,6 @@ void XbpMainDialog::create() {
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
     // The client area changes with the window's size and with the menu bar's height.
     xpp::on(da, &xpp::XbpWindow::resize, [](XbpMainDialog& w) { w.Resize({}, {}); });
-    if (visible) show();
 }
 
 void XbpMainDialog::Resize(xpp::Size, xpp::Size) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/forms/window_spec.h"
 #include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_mdi.h"
@@ -13,6 +14,8 @@ namespace zy {
 
 class XbpMainDialog : public xpp::XbpDialog {
   public:
+    // Listed, sizable, with minimise and maximise buttons; its maker gives its place and size.
+    static constexpr WindowSpec kSpec{"Visual Kestrix++ - V2.07", {}, {}, WindowStyle::Listed};
     XbpMainDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
                   xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = true);
     XBP_CLASS(XbpMainDialog, xpp::XbpDialog);
@@ -26,11 +29,15 @@ class XbpMainDialog : public xpp::XbpDialog {
     // The area between toolbar and status bar whose children are the table windows; null before create().
     std::shared_ptr<xpp::XbpMdiArea> tableArea() const { return tableArea_; }
 
-    // Creates the window hidden and lays out its elements on the client area.
+    // Creates the window hidden and its elements (createLayout); shows it when it was to be visible.
     void create() override;
     // Lays the elements out again for the new client size; the earliest table window still open takes the
     // table area's new size.
     void Resize(xpp::Size aOldSize, xpp::Size aNewSize);
+
+  protected:
+    // Makes the elements on the client area, the table area first, and has them follow its size.
+    virtual void createLayout();
 
   private:
     void LayOut(int toolBarOffset);

@@ -27,11 +27,6 @@ std::shared_ptr<XbpMainDialog> DBAppSys(const xpp::XbpPartRef& oOwner) {
         oDlg = std::make_shared<XbpMainDialog>(xpp::XbpPartRef{}, oOwner, xpp::Point{int(x), int(y)},
                                                xpp::Size{int(w), int(h)}, xpp::PresParams{}, false);
         oDlg->icon = kEditorIcon;
-        oDlg->title = kEditorTitle;
-        oDlg->border = xpp::DLG_BORDER_SIZING_MAIN;
-        oDlg->taskList = true;
-        oDlg->maxButton = true;
-        oDlg->minButton = true;
         oDlg->moveWithOwner = true;
         oDlg->create();
         oDlg->drawingArea()->setFontCompoundName("8.Helv");

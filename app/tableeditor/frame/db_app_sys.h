@@ -9,7 +9,7 @@
 
 namespace zy {
 
-inline constexpr const char* kEditorTitle = "Visual Kestrix++ - V2.07";
+inline constexpr const char* kEditorTitle = XbpMainDialog::kSpec.title.data();
 
 // Builds the editor's main window owned by `oOwner`: 0.8 of the calling thread's application window (the
 // desktop when there is none) and centred on it, with menus, toolbar and help; shows it, makes it the

@@ -77,7 +77,9 @@ TEST(WindowKit, ASpecStatesTitleSizeAndStyle) {
     } cases[] = {{WindowStyle::Listed, true, false, true, true},
                  {WindowStyle::Tool, false, true, false, true},
                  {WindowStyle::ToolToOwner, false, true, false, true},
-                 {WindowStyle::Main, true, false, false, false}};
+                 {WindowStyle::Main, true, false, false, false},
+                 {WindowStyle::ListedTool, true, true, false, true},
+                 {WindowStyle::Floating, false, true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.style));
         const auto w = std::make_shared<VeksDialog>(WindowSpec{"T", {1, 2}, {300, 200}, c.style});

@@ -44,6 +44,8 @@ TEST(XbpMleColumn, EnterOpensTheEditorTitledWithTheHeadingAtTheCellsCorner) {
     EXPECT_EQ(w.dlg()->editBuffer(), memoOf(1));
     EXPECT_EQ(w.dlg()->currentSize(), (Size{400, 400}));
     EXPECT_EQ(w.dlg()->minSize, (Size{218, 160}));
+    EXPECT_FALSE(w.dlg()->taskList);         // a window working for its cell, not listed
+    EXPECT_TRUE(w.dlg()->moveWithOwner);     // and moving with the main window
     EXPECT_EQ(w.dlg()->setOwner(), w.host);  // the main window that holds the table window
     EXPECT_TRUE(w.dlg()->MLE->hasInputFocus());
     // The top edge at the cell's top edge: the window lies below the cell's top, within the desktop.

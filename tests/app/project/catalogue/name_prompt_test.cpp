@@ -82,7 +82,7 @@ TEST_F(NamePromptTest, EachPromptShowsItsTitleLabelAndFieldInAFixedToolWindow) {
         cattest::ExpectFixedToolWindow(*w);
         EXPECT_EQ(w->Static1->caption.str(), c.caption);
         EXPECT_EQ(w->SaveButton->caption.str(), "Save");
-        EXPECT_TRUE(w->editControls.empty());
+        EXPECT_FALSE(w->EdControls);  // no bound fields
         EXPECT_TRUE(w->DbArea.empty());
         // The captions were collected before the window was shown: the label and the button.
         EXPECT_EQ(w->aCaptionObjs.size(), 2u);

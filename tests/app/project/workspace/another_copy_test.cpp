@@ -54,7 +54,7 @@ class AnotherCopy : public ScanTest {
         GuiDriver::clearMessageBoxes();
     }
     void TearDown() override {
-        if (auto r = oResults()) r->destroy();
+        if (auto r = oResults(Main())) r->destroy();
         GuiDriver::settle();
         ScanTest::TearDown();
     }
@@ -84,7 +84,7 @@ TEST_F(AnotherCopy, ABuildOfTheDeletedProjectStopsAfterItsMessage) {
     EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
     EXPECT_FALSE(fs::exists(work / "IDEBUILD.BAT"));
     EXPECT_FALSE(fs::exists(ran));
-    EXPECT_FALSE(oResults());
+    EXPECT_FALSE(oResults(Main()));
 }
 
 TEST_F(AnotherCopy, NoDllLibraryOrObjectRowIsSavedForTheDeletedProject) {

@@ -77,7 +77,7 @@ class BuildTest : public ScanTest {
         GuiDriver::clearMessageBoxes();
     }
     void TearDown() override {
-        if (auto r = oResults()) r->destroy();
+        if (auto r = oResults(Main())) r->destroy();
         GuiDriver::settle();
         ScanTest::TearDown();
     }
@@ -129,7 +129,7 @@ TEST_F(BuildTest, TwoStrayArcFilesStopTheBuildAndNoneLeavesTheResourceOut) {
     EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
     EXPECT_FALSE(fs::exists(work / "IDEBUILD.BAT"));
     EXPECT_FALSE(fs::exists(work / "Bresult.txt"));
-    EXPECT_EQ(oResults(), nullptr);
+    EXPECT_EQ(oResults(Main()), nullptr);
 
     // One stray arc file is used under its listed name.
     fs::remove(work / "second.arc");
@@ -148,8 +148,8 @@ TEST_F(BuildTest, TwoStrayArcFilesStopTheBuildAndNoneLeavesTheResourceOut) {
     EXPECT_EQ(Boxes(), "");
 }
 
-Results& TheResults() {
-    const auto r = oResults();
+Results& TheResults(IDEmain& m) {
+    const auto r = oResults(m);
     if (!r) throw std::runtime_error("no results window");
     return *r;
 }
@@ -162,7 +162,7 @@ TEST_F(BuildTest, WaitsForTheBuildToolAndShowsItsOutputInOneResultsWindow) {
     xpp::dbSelectArea("PROJECT");
     EXPECT_EQ(Get("LASTVER").str(), "XPP 1.90       ");
 
-    Results& first = TheResults();
+    Results& first = TheResults(Main());
     EXPECT_EQ(first.getTitle(), "Results");
     EXPECT_EQ(first.Mle->getData(), "Compiling MAIN.PRG\r\nLinking TOOLS.exe\r\n");
     EXPECT_EQ(first.currentSize(), (xpp::Size{327, 379}));
@@ -176,17 +176,17 @@ TEST_F(BuildTest, WaitsForTheBuildToolAndShowsItsOutputInOneResultsWindow) {
 
     StubBuildTool("second build\r\n");
     Compileit(Main(), false, true);
-    EXPECT_EQ(&TheResults(), &first);
+    EXPECT_EQ(&TheResults(Main()), &first);
     EXPECT_EQ(first.Mle->getData(), "second build\r\n");
 
     const auto firstRef = first.selfRef();
     ASSERT_TRUE(GuiDriver::closeWindow(first));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return oResults() == nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return oResults(Main()) == nullptr; }));
     EXPECT_EQ(xpp::setAppFocus().get(), window->main.get());
     Compileit(Main(), false, false);
-    ASSERT_NE(oResults(), nullptr);
-    EXPECT_NE(oResults().get(), firstRef.get());
-    EXPECT_EQ(TheResults().Mle->getData(), "second build\r\n");
+    ASSERT_NE(oResults(Main()), nullptr);
+    EXPECT_NE(oResults(Main()).get(), firstRef.get());
+    EXPECT_EQ(TheResults(Main()).Mle->getData(), "second build\r\n");
 }
 
 TEST_F(BuildTest, ABuildToolThatCannotStartIsToldAndLeavesNoStaleOutput) {
@@ -195,7 +195,7 @@ TEST_F(BuildTest, ABuildToolThatCannotStartIsToldAndLeavesNoStaleOutput) {
     Compileit(Main(), false, false);
     EXPECT_EQ(Boxes(), "[Could not start the build tool Pbuild: not found on PATH]");
     EXPECT_EQ(Work("Bresult.txt"), "");
-    EXPECT_EQ(TheResults().Mle->getData(), "");
+    EXPECT_EQ(TheResults(Main()).Mle->getData(), "");
 
     // Not executable.
     std::ofstream(bin / "Pbuild") << "#!/bin/sh\necho never\n";
@@ -206,7 +206,7 @@ TEST_F(BuildTest, ABuildToolThatCannotStartIsToldAndLeavesNoStaleOutput) {
     Compileit(Main(), false, false);
     EXPECT_EQ(Boxes(), "[Could not start the build tool Pbuild: not executable]");
     EXPECT_EQ(Work("Bresult.txt"), "");
-    EXPECT_EQ(TheResults().Mle->getData(), "");
+    EXPECT_EQ(TheResults(Main()).Mle->getData(), "");
 
     // The main window still works: a menu of it can be used.
     EXPECT_TRUE(GuiDriver::focus(*window->main));
@@ -236,12 +236,12 @@ TEST_F(BuildTest, TheResultsHoldBothOutputsInTheLocalesEncodingAndANonZeroExitCo
                            "printf 'MAIN.prg(3): syntax error\\r\\n' >&2\nexit 3\n";
     fs::permissions(tool, fs::perms::owner_all);
     ASSERT_TRUE(GuiDriver::pickMenu(*window->main, "~Build/~Build"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return oResults() != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return oResults(Main()) != nullptr; }));
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(Work("Bresult.txt"),
               "Compiling \xC3\xA4\xC3\xB6\r\nMAIN.prg(3): syntax error\r\nPbuild ended with exit code 3\r\n");
     // The window shows the program's own text: the two letters, not four bytes of UTF-8.
-    EXPECT_EQ(TheResults().Mle->getData(),
+    EXPECT_EQ(TheResults(Main()).Mle->getData(),
               "Compiling \xE4\xF6\r\nMAIN.prg(3): syntax error\r\nPbuild ended with exit code 3\r\n");
 
     // A build that ends well says nothing of its exit code.
@@ -305,9 +305,9 @@ namespace {
 TEST_F(BuildTest, TheBuildMenuRunsTheThreeBuildsAndDisablesRunAndProfileForADll) {
     StubBuildTool("menu build");
     ASSERT_TRUE(GuiDriver::pickMenu(*window->main, "~Build/Build ~All"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return oResults() != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return oResults(Main()) != nullptr; }));
     EXPECT_EQ(Work("IDEBUILD.BAT"), ExpectedBatch(true));
-    EXPECT_EQ(TheResults().Mle->getData(), "menu build");
+    EXPECT_EQ(TheResults(Main()).Mle->getData(), "menu build");
     ASSERT_TRUE(GuiDriver::pickMenu(*window->main, "~Build/~Debug Build"));
     ASSERT_TRUE(GuiDriver::pumpUntil(
         [&] { return Work("VekProj.prj").find("DEBUG         = yes") != std::string::npos; }));

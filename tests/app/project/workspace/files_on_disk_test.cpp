@@ -45,7 +45,7 @@ class FilesOnDisk : public ScanTest {
         GuiDriver::clearMessageBoxes();
     }
     void TearDown() override {
-        if (auto r = oResults()) r->destroy();
+        if (auto r = oResults(Main())) r->destroy();
         GuiDriver::settle();
         ScanTest::TearDown();
     }
@@ -86,7 +86,7 @@ TEST_F(FilesOnDisk, TheEditorAndTheDesignerGetTheNamesAsTheFolderHoldsThem) {
 
 TEST_F(FilesOnDisk, TheBuildFileNamesProgramsAndIncludeFilesAsTheFolderHoldsThem) {
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return bool(oResults()); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return bool(oResults(Main())); }));
     EXPECT_EQ(Boxes(), "");
     const std::string prj = wstest::ReadFile(Work("VekProj.prj"));
     for (const char* line :
@@ -120,7 +120,7 @@ TEST_F(FilesOnDisk, FilesThatDifferOnlyInLetterCaseAreRefusedAndNothingIsBuilt) 
         EXPECT_EQ(Boxes(), std::string("[Aborting Scan - ") + c.message +
                                " differ only in letter case; rename one of them]");
         EXPECT_FALSE(fs::exists(Work("VekProj.prj")));
-        EXPECT_FALSE(oResults());
+        EXPECT_FALSE(oResults(Main()));
         // The menus keep what the last good scan put there; no row is added for either file.
         EXPECT_EQ(Items(kProgramsMenu),
                   (std::vector<std::string>{"~New Program", "-", "A B.PRG", "HELPERS.PRG", "MAIN.PRG",
