@@ -299,18 +299,28 @@ void XbpBrowse::layout() {
     }
     int x = 0;
     lastShown_ = 0;
+    bool placed = false;  // a column moved, changed its size, showed or hid
     for (int i = 1; i <= colCount(); ++i) {
         auto& c = columns_[i - 1];
         const bool inView = (i <= frozen_ || i >= firstScroll_) && x < host.width;
         if (!inView) {
-            if (c->placedVisible_) c->hide();
+            if (c->placedVisible_) {
+                c->hide();
+                placed = true;
+            }
             c->placedVisible_ = false;
             continue;
         }
         const Size old = c->placedSize_;
         const Size now{c->width(), host.height};
-        if (c->placedAt_ != Point{x, 0} || old != now) c->setPosAndSize({x, 0}, now);
-        if (!c->placedVisible_) c->show();
+        if (c->placedAt_ != Point{x, 0} || old != now) {
+            c->setPosAndSize({x, 0}, now);
+            placed = true;
+        }
+        if (!c->placedVisible_) {
+            c->show();
+            placed = true;
+        }
         c->placedVisible_ = true;
         c->placedAt_ = {x, 0};
         c->placedSize_ = now;
@@ -327,6 +337,7 @@ void XbpBrowse::layout() {
         auto* f = frameOf(w);
         f->hbar()->setRange(frozen_ + 1, std::max(frozen_ + 1, frozen_ + nScroll));
         f->hbar()->setValue(first);
+        if (placed) f->redrawStrips();
     });
 }
 

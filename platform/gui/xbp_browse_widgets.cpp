@@ -68,6 +68,7 @@ BrowseFrame::BrowseFrame(QWidget* parent)
       hbar_(new QScrollBar(Qt::Horizontal, this)) {
     setFocusPolicy(Qt::StrongFocus);
     vbar_->setObjectName(QStringLiteral("xbpBrowseVBar"));
+    hbar_->setObjectName(QStringLiteral("xbpBrowseHBar"));
     host_->setFocusPolicy(Qt::NoFocus);
     vbar_->setFocusPolicy(Qt::NoFocus);
     hbar_->setFocusPolicy(Qt::NoFocus);
@@ -84,6 +85,10 @@ void BrowseFrame::setBars(bool v, bool h) {
 void BrowseFrame::resizeEvent(QResizeEvent*) {
     arrange();
     // Captions centre in the part of their column that shows, which the new size may change.
+    redrawStrips();
+}
+
+void BrowseFrame::redrawStrips() {
     for (QWidget* w : host_->findChildren<QWidget*>()) w->update();
 }
 
