@@ -88,3 +88,42 @@ TEST_F(BrowseViewTest, AfterEverySidewaysScrollTheHeadingsAndFootingsShowAsDrawn
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BrowseViewTest, WhenTheHorizontalBarAppearsTheRowsAreLaidAgainWholeAboveTheFootingAtOnce) {
+    auto w = openPeople({1400, 300});
+    ASSERT_TRUE(w);
+    auto b = browseOf(*w);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(GuiDriver::hBarTop(*b), -1) << "the window is to start wider than its columns";
+    const int rowsBefore = b->rowCount();
+    for (const xpp::Size size : {xpp::Size{420, 300}, xpp::Size{380, 260}, xpp::Size{1400, 260}}) {
+        w->setSize(size);
+        GuiDriver::settle();
+        const int host = xpp::guiCall([&] { return b->childContainer()->height(); });
+        const int bar = GuiDriver::hBarTop(*b);
+        const std::string at = std::to_string(size.width) + " x " + std::to_string(size.height);
+        GuiDriver::screenshot(*w, GuiDriver::screenshotPath("people_" + std::to_string(size.width) + "x" +
+                                                            std::to_string(size.height) + ".png"));
+        if (size.width < 1000) {
+            ASSERT_GT(bar, 0) << at;
+            EXPECT_EQ(host, bar) << at << ": the columns end where the bar starts";
+        } else {
+            EXPECT_EQ(bar, -1) << at;
+        }
+        // Every row shown is whole between the heading and the footing, and no room for one more is left.
+        const int room = host - b->headingHeight() - b->footingHeight();
+        EXPECT_LE(b->rowCount() * b->rowHeight(), room) << at;
+        EXPECT_GT((b->rowCount() + 1) * b->rowHeight(), room) << at;
+        EXPECT_EQ(b->rowsShown(), b->rowCount()) << at;
+        // The footing row is drawn at the bottom of the columns, over the bar.
+        auto name = b->getColumn(2);
+        EXPECT_EQ(name->footing()->currentPos().y, 0) << at;
+        EXPECT_EQ(name->footing()->currentSize().height, b->footingHeight()) << at;
+        EXPECT_EQ(name->currentSize().height, host) << at;
+    }
+    EXPECT_LT(b->rowCount(), rowsBefore);
+}
+
+}  // namespace
