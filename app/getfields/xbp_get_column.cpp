@@ -259,6 +259,17 @@ bool XbpGetColumn::keyBoard(int nKey) {
     return true;
 }
 
+bool XbpGetColumn::browseKey(int nKey) {
+    const auto editor = editorWindow();
+    if (active_ && nKey >= 32 && nKey <= 255 && editor && editor->isVisible() &&
+        xpp::setAppFocus() == editor) {
+        // Posted, as the first key was: it is typed after that one and before any key typed later.
+        xpp::postAppEvent(xpp::EVENT_KEYBOARD, nKey, {}, editor);
+        return false;
+    }
+    return keyBoard(nKey);
+}
+
 XbpGetColumn& XbpGetColumn::killRead() {
     if (!active_ || !postValidate()) return *this;
     if (auto editor = editorWindow()) editor->hide();

@@ -49,6 +49,10 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     XbpGetColumn& read(int nRowPos = 0, std::optional<int> nFirstKey = std::nullopt);
     // One key for the column: true when it acted on it as a close or movement key.
     bool keyBoard(int nKey);
+    // A key the browse's key handler hands on. A character typed while the editor was opening reached the
+    // browse before the editor took the keys: it goes on to the editor, behind the first key, so that what
+    // is typed arrives whole and in order. Every other key goes to keyBoard.
+    bool browseKey(int nKey);
     // Ends edit mode.
     XbpGetColumn& killRead();
 

@@ -252,6 +252,8 @@ void XbpBrowse::measure() {
     }
     headH_ = anyHeading ? rowHeight_ + 4 : 0;
     footH_ = anyFooting ? rowHeight_ + 4 : 0;
+    // The horizontal bar takes its height from the rows' room: it is set before the rows are counted.
+    placeBars();
     const Size host = queryWidget(Size{}, [](QWidget* w) {
         QWidget* h = frameOf(w)->host();
         return Size{h->width(), h->height()};
@@ -259,20 +261,28 @@ void XbpBrowse::measure() {
     rowCount_ = std::max(1, (host.height - headH_ - footH_) / std::max(1, rowHeight_));
 }
 
-void XbpBrowse::layout() {
-    const auto hostSize = [this] {
-        return queryWidget(Size{}, [](QWidget* w) {
-            QWidget* h = frameOf(w)->host();
-            return Size{h->width(), h->height()};
-        });
-    };
-    // The horizontal bar is set first: it takes its height from the columns' room, and a column placed
-    // over it would hide its footing there.
+bool XbpBrowse::placeBars() {
+    const int hostWidth = queryWidget(0, [](QWidget* w) { return frameOf(w)->host()->width(); });
     int total = 0;
     for (const auto& c : columns_) total += c->width();
-    const bool needH = hScroll && total > hostSize().width && colCount() > frozen_;
+    const bool needH = hScroll && total > hostWidth && colCount() > frozen_;
+    const bool changed = needH != hBarShown_;
+    hBarShown_ = needH;
     withWidget([&](QWidget* w) { frameOf(w)->setBars(vScroll, needH); });
-    const Size host = hostSize();
+    return changed;
+}
+
+void XbpBrowse::layout() {
+    // The horizontal bar is set first: a column placed over it would hide its footing there. When it comes
+    // or goes here, the rows are counted and read again for the room they now have.
+    if (placeBars()) {
+        measure();
+        settle(rowPos_);
+    }
+    const Size host = queryWidget(Size{}, [](QWidget* w) {
+        QWidget* h = frameOf(w)->host();
+        return Size{h->width(), h->height()};
+    });
     // Keep the cursor's column in view.
     firstScroll_ = std::max(firstScroll_, frozen_ + 1);
     if (colPos_ > frozen_) {
@@ -299,18 +309,28 @@ void XbpBrowse::layout() {
     }
     int x = 0;
     lastShown_ = 0;
+    bool placed = false;  // a column moved, changed its size, showed or hid
     for (int i = 1; i <= colCount(); ++i) {
         auto& c = columns_[i - 1];
         const bool inView = (i <= frozen_ || i >= firstScroll_) && x < host.width;
         if (!inView) {
-            if (c->placedVisible_) c->hide();
+            if (c->placedVisible_) {
+                c->hide();
+                placed = true;
+            }
             c->placedVisible_ = false;
             continue;
         }
         const Size old = c->placedSize_;
         const Size now{c->width(), host.height};
-        if (c->placedAt_ != Point{x, 0} || old != now) c->setPosAndSize({x, 0}, now);
-        if (!c->placedVisible_) c->show();
+        if (c->placedAt_ != Point{x, 0} || old != now) {
+            c->setPosAndSize({x, 0}, now);
+            placed = true;
+        }
+        if (!c->placedVisible_) {
+            c->show();
+            placed = true;
+        }
         c->placedVisible_ = true;
         c->placedAt_ = {x, 0};
         c->placedSize_ = now;
@@ -327,6 +347,7 @@ void XbpBrowse::layout() {
         auto* f = frameOf(w);
         f->hbar()->setRange(frozen_ + 1, std::max(frozen_ + 1, frozen_ + nScroll));
         f->hbar()->setValue(first);
+        if (placed) f->redrawStrips();
     });
 }
 

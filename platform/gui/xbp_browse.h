@@ -163,6 +163,9 @@ class XbpBrowse : public XbpWindow {
     void present();  // hands rows, cursor and scroll bar to the GUI
     void hilite(bool on);
     void layout();
+    // Shows the horizontal scroll bar when the columns are wider than the browse, hides it otherwise;
+    // true when that changed.
+    bool placeBars();
     void measure();
     void stabilize();
     void afterMove();
@@ -189,6 +192,7 @@ class XbpBrowse : public XbpWindow {
     bool settling_ = false;
     bool stored_ = false;
     bool refreshAsked_ = false;
+    bool hBarShown_ = false;
 };
 
 }  // namespace xpp

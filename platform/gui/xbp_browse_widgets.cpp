@@ -24,7 +24,9 @@ void CellStrip::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(cellFont(this, cells.font));
     const int rh = cells.rowHeight > 0 ? cells.rowHeight : 16;
-    p.fillRect(rect(), qtColor(cells.colors.empty() ? 0 : cells.colors.front().second).value_or(Qt::white));
+    // What lies below the last cell (the room left under the last whole row) takes the strip's own colour.
+    const int fill = cells.fill ? *cells.fill : cells.colors.empty() ? 0 : cells.colors.front().second;
+    p.fillRect(rect(), qtColor(fill).value_or(Qt::white));
     const int n = int(cells.texts.size());
     // A caption is centred in the part of the strip that shows (a column cut at the browse's right edge shows
     // its caption there); when it does not fit that part it starts at the left, as cells do, and is cut.
@@ -68,6 +70,7 @@ BrowseFrame::BrowseFrame(QWidget* parent)
       hbar_(new QScrollBar(Qt::Horizontal, this)) {
     setFocusPolicy(Qt::StrongFocus);
     vbar_->setObjectName(QStringLiteral("xbpBrowseVBar"));
+    hbar_->setObjectName(QStringLiteral("xbpBrowseHBar"));
     host_->setFocusPolicy(Qt::NoFocus);
     vbar_->setFocusPolicy(Qt::NoFocus);
     hbar_->setFocusPolicy(Qt::NoFocus);
@@ -84,6 +87,10 @@ void BrowseFrame::setBars(bool v, bool h) {
 void BrowseFrame::resizeEvent(QResizeEvent*) {
     arrange();
     // Captions centre in the part of their column that shows, which the new size may change.
+    redrawStrips();
+}
+
+void BrowseFrame::redrawStrips() {
     for (QWidget* w : host_->findChildren<QWidget*>()) w->update();
 }
 

@@ -28,6 +28,10 @@ class BrowseFrame : public QWidget {
     QScrollBar* vbar() const { return vbar_; }
     QScrollBar* hbar() const { return hbar_; }
     void setBars(bool v, bool h);
+    // Repaints every cell strip whole. A caption is centred in the part of its column that shows, so a column
+    // moved or resized draws it elsewhere: the pixels the window system carries along with a moved column
+    // would leave the old caption's pieces beside the new one.
+    void redrawStrips();
     // Called with the rows a turn of the mouse wheel over the rows asks for (positive: down).
     std::function<void(int)> onWheelRows;
 

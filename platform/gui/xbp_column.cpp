@@ -247,6 +247,7 @@ XbpCellGroup::Cells XbpColumn::dataCells() const {
         }
     }
     if (cells.colors.empty()) cells.colors.push_back({bg, bg});
+    cells.fill = bg;
     return cells;
 }
 

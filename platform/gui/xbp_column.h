@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,7 @@ class XbpCellGroup : public XbpWindow {
     struct Cells {
         std::vector<std::string> texts;
         std::vector<std::pair<int, int>> colors;  // {fg, bg} colour numbers per cell
+        std::optional<int> fill;  // the colour of the strip below its last cell (none: the first cell's)
         int rowHeight = 16;
         int hiliteRow = 0;  // the row drawn as cursor, 0 none
         int hiliteFg = 0, hiliteBg = 9;

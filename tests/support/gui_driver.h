@@ -96,6 +96,9 @@ class GuiDriver {
     static bool screenshot(const XbpWindow& w, const std::string& pngPath) {
         return w.saveScreenshot(pngPath);
     }
+    // Saves what the screen shows of `w` now: the pixels its window last painted, whatever was left over
+    // included (screenshot draws the window afresh). Paints that are due are done first.
+    static bool screenShows(const XbpWindow& w, const std::string& pngPath);
 
     // The browse, the tree view, child windows, drawing, file dialogs and the clipboard
     // (gui_driver_widgets.cpp).
@@ -103,9 +106,16 @@ class GuiDriver {
     static bool dragThumb(XbpBrowse& b, int value);
     // Clicks the vertical scroll bar's arrow (down: forward) or the bar beside the thumb (page).
     static bool scrollStep(XbpBrowse& b, bool forward, bool page);
+    // The same on the horizontal scroll bar (forward: to the right); false while the bar is hidden.
+    static bool hScrollStep(XbpBrowse& b, bool forward, bool page);
     // Turns the mouse wheel by `notches` (positive: towards the user, down the rows) over the middle of the
     // browse's rows, or over its vertical scroll bar with `overBar`.
     static bool wheel(XbpBrowse& b, int notches, bool overBar = false);
+    // Turns the wheel by `notches` over the horizontal scroll bar (positive: to the right).
+    static bool wheelOverHBar(XbpBrowse& b, int notches);
+    // Whether the browse's horizontal scroll bar shows, and its top edge in the browse's pixels (from the
+    // top); -1 while it is hidden.
+    static int hBarTop(XbpBrowse& b);
     // Clicks the cell of visible row `row` in column `col` (from 1); `dbl` for a double click.
     static bool clickCell(XbpBrowse& b, int row, int col, bool dbl = false);
 

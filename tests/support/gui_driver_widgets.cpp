@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +37,29 @@ namespace {
 QScrollBar* vbarOf(XbpBrowse& b) {
     QWidget* w = b.widget();
     return w ? w->findChild<QScrollBar*>(QStringLiteral("xbpBrowseVBar")) : nullptr;
+}
+
+QScrollBar* hbarOf(XbpBrowse& b) {
+    QWidget* w = b.widget();
+    return w ? w->findChild<QScrollBar*>(QStringLiteral("xbpBrowseHBar")) : nullptr;
+}
+
+void triggerStep(QScrollBar* bar, bool forward, bool page) {
+    bar->triggerAction(
+        page ? (forward ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
+             : (forward ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
+}
+
+// Sends a wheel turn to `w` and, while nobody takes it, to its parents, as the window system does.
+void sendWheel(QWidget* w, int notches) {
+    const QPointF global = w->mapToGlobal(QPointF(w->width() / 2.0, w->height() / 2.0));
+    for (QWidget* to = w; to; to = to->isWindow() ? nullptr : to->parentWidget()) {
+        QWheelEvent e(to->mapFromGlobal(global), global, QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        e.setAccepted(false);
+        QApplication::sendEvent(to, &e);
+        if (e.isAccepted()) break;
+    }
 }
 
 void clickWidget(QWidget* w, QPoint at, bool dbl) {
@@ -167,10 +192,48 @@ bool GuiDriver::scrollStep(XbpBrowse& b, bool forward, bool page) {
     return guiCall([&] {
         QScrollBar* v = vbarOf(b);
         if (!v || !v->isVisible()) return false;
-        v->triggerAction(
-            page ? (forward ? QAbstractSlider::SliderPageStepAdd : QAbstractSlider::SliderPageStepSub)
-                 : (forward ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub));
+        triggerStep(v, forward, page);
         return true;
+    });
+}
+
+bool GuiDriver::hScrollStep(XbpBrowse& b, bool forward, bool page) {
+    return guiCall([&] {
+        QScrollBar* h = hbarOf(b);
+        if (!h || !h->isVisible()) return false;
+        triggerStep(h, forward, page);
+        return true;
+    });
+}
+
+bool GuiDriver::wheelOverHBar(XbpBrowse& b, int notches) {
+    return guiCall([&] {
+        QScrollBar* h = hbarOf(b);
+        if (!h || !h->isVisible()) return false;
+        sendWheel(h, notches);
+        return true;
+    });
+}
+
+int GuiDriver::hBarTop(XbpBrowse& b) {
+    return guiCall([&] {
+        QScrollBar* h = hbarOf(b);
+        return h && h->isVisible() ? h->y() : -1;
+    });
+}
+
+bool GuiDriver::screenShows(const XbpWindow& w, const std::string& pngPath) {
+    return guiCall([&] {
+        QWidget* q = w.widget();
+        if (!q || !q->isVisible()) return false;
+        // The paints that are due, as the window system would have them done by now.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QWidget* top = q->window();
+        QScreen* screen = top->screen();
+        if (!screen) return false;
+        const QPoint at = q->mapTo(top, QPoint(0, 0));
+        const QPixmap shown = screen->grabWindow(top->winId(), at.x(), at.y(), q->width(), q->height());
+        return !shown.isNull() && shown.save(QString::fromStdString(pngPath), "PNG");
     });
 }
 
@@ -181,14 +244,7 @@ bool GuiDriver::wheel(XbpBrowse& b, int notches, bool overBar) {
         if (!w || !w->isVisible()) return false;
         // The window system hands a wheel event that a widget leaves to its parents in turn; a sent one is
         // not passed on by itself.
-        const QPointF global = w->mapToGlobal(QPointF(w->width() / 2.0, w->height() / 2.0));
-        for (QWidget* to = w; to; to = to->isWindow() ? nullptr : to->parentWidget()) {
-            QWheelEvent e(to->mapFromGlobal(global), global, QPoint(), QPoint(0, -120 * notches),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            e.setAccepted(false);
-            QApplication::sendEvent(to, &e);
-            if (e.isAccepted()) break;
-        }
+        sendWheel(w, notches);
         return true;
     });
 }
