@@ -55,6 +55,10 @@ void DeleteWhere(const Match& matches) {
 
 }  // namespace
 
+xpp::Value Field(std::string_view name) {
+    return xpp::fieldGet(name);
+}
+
 std::string Text(std::string_view name) {
     const xpp::Value v = xpp::fieldGet(name);
     return v.strOrEmpty();
