@@ -151,6 +151,12 @@ long XbpBrowse::skip(long n) {
     return r.isNumber() ? long(r.num()) : 0;
 }
 
+bool XbpBrowse::atEnd() {
+    if (!atEndBlock.isBlock()) return false;
+    const Value r = atEndBlock();
+    return r.isLogical() && r.log();
+}
+
 void XbpBrowse::evalRow(std::vector<XbpColumn::CellData>& out) {
     out.clear();
     out.reserve(columns_.size());
@@ -160,6 +166,15 @@ void XbpBrowse::evalRow(std::vector<XbpColumn::CellData>& out) {
 // Fills the page around the current row so that it stands in row `want` where the source allows, and leaves
 // the source on it. One skip per row, plus two at most to come back.
 void XbpBrowse::settle(int want) {
+    if (atEnd() && skip(-1) == 0) {
+        // Nothing above the end: the source has no rows to show.
+        rows_.clear();
+        rowIds_.clear();
+        rowPos_ = 1;
+        dirtyAll_ = dirtyCurrent_ = false;
+        stored_ = false;
+        return;
+    }
     want = std::clamp(want, 1, rowCount_);
     const long back = -skip(-(want - 1));
     int cursor = int(back) + 1;
@@ -608,6 +623,7 @@ bool XbpBrowse::enable() {
 // ---- events
 
 void XbpBrowse::onItemSelected() {
+    if (rows_.empty()) return;  // no row to choose
     fire(itemSelected, phyPosBlock.isBlock() ? phyPosBlock() : Value());
 }
 

@@ -44,6 +44,10 @@ class XbpBrowse : public XbpWindow {
     // relative position in firstPosBlock()..lastPosBlock(); goPosBlock(n) goes to a relative position.
     Value skipBlock, goTopBlock, goBottomBlock, phyPosBlock, posBlock, goPosBlock, firstPosBlock,
         lastPosBlock;
+    // Answers .T. while the source stands at its end, past its last row (where a source without rows
+    // stands after goTopBlock). With it the end is no row of its own and a source without rows shows none;
+    // without it the end shows as a row like the others (a table's phantom record).
+    Value atEndBlock;
     // Runs after every move or refresh, once the browse is stable (mp1, mp2 NIL).
     Callback stableBlock;
     // Enter or a double click on a row: mp1 = the row's phyPosBlock value (NIL without the block).
@@ -158,6 +162,7 @@ class XbpBrowse : public XbpWindow {
 
   private:
     long skip(long n);
+    bool atEnd();
     void settle(int wantRow);
     void evalRow(std::vector<XbpColumn::CellData>& out);
     void present();  // hands rows, cursor and scroll bar to the GUI

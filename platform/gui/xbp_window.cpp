@@ -122,7 +122,8 @@ class XbpEventBridge : public QObject {
                 return false;
             }
             case QEvent::Close:
-                if (!w->isWindow()) return false;
+                // A menu closes itself when it is left or its item runs; only a window asks its owner.
+                if (!w->isWindow() || w->windowType() == Qt::Popup) return false;
                 e->ignore();
                 if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
                 return true;

@@ -5,10 +5,13 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -330,6 +333,69 @@ void DesktopSession::raiseAsUser(std::uint32_t window) const {
 
 void DesktopSession::closeAsUser(std::uint32_t window) const {
     askWindowManager(display_, window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, kFromUser);
+}
+
+namespace {
+
+// The X server's test extension: its request 2 (FakeInput) makes the server act as if a key had been pressed
+// or let go on the keyboard.
+xcb_extension_t xtest = {"XTEST", 0};
+
+struct FakeInput {
+    uint8_t major = 0, minor = 2;
+    uint16_t length = 9;
+    uint8_t type = 0, detail = 0;  // 2 KeyPress, 3 KeyRelease; the keycode
+    uint16_t pad0 = 0;
+    uint32_t time = XCB_CURRENT_TIME, root = XCB_NONE;
+    uint8_t pad1[8] = {};
+    int16_t rootX = 0, rootY = 0;
+    uint8_t pad2[7] = {};
+    uint8_t device = 0;
+};
+static_assert(sizeof(FakeInput) == 36);
+
+// The keycode whose first or second symbol is `keysym`; 0 when the keyboard has none.
+uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> r(
+        xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)),
+                                       nullptr),
+        &std::free);
+    if (!r) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.get());
+    const int per = r->keysyms_per_keycode;
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < std::min(per, 2); ++i)
+            if (syms[k * per + i] == keysym) return uint8_t(setup->min_keycode + k);
+    return 0;
+}
+
+}  // namespace
+
+void DesktopSession::typeAsUser(const std::vector<std::uint32_t>& keysyms) const {
+    Connection c = connect(display_);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
+    std::vector<uint8_t> codes;
+    for (uint32_t sym : keysyms) {
+        codes.push_back(keycodeOf(c.get(), sym));
+        if (!codes.back()) throw std::runtime_error("no key types keysym " + std::to_string(sym));
+    }
+    const auto send = [&](uint8_t type, uint8_t code) {
+        FakeInput req;
+        req.type = type;
+        req.detail = code;
+        iovec parts[3] = {};  // xcb uses the two before the request
+        parts[2].iov_base = &req;
+        parts[2].iov_len = sizeof req;
+        xcb_protocol_request_t proto = {1, &xtest, 2, 0};
+        xcb_send_request(c.get(), 0, parts + 2, &proto);
+    };
+    for (uint8_t code : codes) send(2, code);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) send(3, *it);
+    // A round trip: the server has handled the keys when it answers.
+    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
 }
 
 std::uint32_t DesktopSession::transientFor(std::uint32_t window) const {

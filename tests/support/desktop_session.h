@@ -59,6 +59,11 @@ class DesktopSession {
     // What a click on a window's close box does: the window manager asks the window to close
     // (_NET_CLOSE_WINDOW from a user's action).
     void closeAsUser(std::uint32_t window) const;
+    // What the keyboard does when the user holds keys down together and lets them go: the X server hands
+    // the key events to the window that has the keyboard focus (or to a menu that holds the keyboard). The
+    // keys are X keysyms ('d', 0xffe9 Alt, 0xff0d Return, 0xff54 Down), pressed in order and let go in the
+    // reverse order: {0xffe9, 'd'} is Alt+D. Throws std::runtime_error when the server cannot fake keys.
+    void typeAsUser(const std::vector<std::uint32_t>& keysyms) const;
     // WM_TRANSIENT_FOR of a client window: the window it belongs to; 0 when it has none.
     std::uint32_t transientFor(std::uint32_t window) const;
 

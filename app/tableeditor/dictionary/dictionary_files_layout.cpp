@@ -49,6 +49,7 @@ void OnStructureRows(xpp::XbpBrowse& browse) {
         if (!a.empty() && a[0].isNumber()) xpp::dbGoPosition(a[0].num());
         return xpp::Value();
     });
+    browse.atEndBlock = StructureBlock([](std::span<const xpp::Value>) { return xpp::Value(xpp::eof()); });
     browse.firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(0.0); });
     browse.lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100.0); });
 }

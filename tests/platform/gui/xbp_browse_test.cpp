@@ -146,6 +146,42 @@ TEST(XbpBrowseTest, ArraySourceFillsThePageAndMovesWithKeysAndScrollBar) {
     EXPECT_LE(t.src.skips, rc + 3);
 }
 
+// A source without rows shows no rows where the browse knows the source's end; without the end block the end
+// shows as one row (a table's phantom record). Rows the source gains show at the next move, and go again.
+TEST(XbpBrowseTest, ASourceWithoutRowsShowsNoRowsWhereTheBrowseKnowsItsEnd) {
+    struct Case {
+        bool endBlock;
+        int rowsShown;  // while the source is empty
+        bool selects;   // Enter there chooses a row
+    };
+    for (const Case c : {Case{true, 0, false}, Case{false, 1, true}}) {
+        SCOPED_TRACE(c.endBlock ? "with the end block" : "without it");
+        ArrayBrowse t(0);
+        auto& b = *t.browse;
+        if (c.endBlock)
+            b.atEndBlock = makeBlock(
+                [&t](std::span<const Value>) { return Value(t.src.pos >= long(t.src.rows.size())); });
+        b.refreshAll();
+        EXPECT_EQ(b.rowsShown(), c.rowsShown);
+        EXPECT_EQ(b.rowTexts(1)[0].empty(), c.rowsShown == 0) << "the number column of the first row";
+        for (int key : {KEY_DOWN, KEY_PGDN, KEY_CTRL_PGDN, KEY_UP, KEY_CTRL_PGUP, KEY_ENTER}) {
+            ASSERT_TRUE(D::pressKey(b, key));
+            D::settle();
+            EXPECT_EQ(b.rowsShown(), c.rowsShown) << "key " << key;
+        }
+        EXPECT_EQ(t.selected.isNil(), !c.selects);
+
+        t.src.rows = {"row 1", "row 2"};
+        b.goTop();
+        EXPECT_EQ(b.rowsShown(), 2);
+        EXPECT_EQ(t.cursorText(), "row 1");
+        t.src.rows.clear();
+        t.src.pos = 0;
+        b.goTop();
+        EXPECT_EQ(b.rowsShown(), c.rowsShown);
+    }
+}
+
 TEST(XbpBrowseTest, TheWheelMovesTheRowsAsTheArrowsDoAndOverTheScrollBarTheRowsFollowTheThumb) {
     ArrayBrowse t(100, false);  // as the table windows have it: the rows follow a dragged thumb on release
     auto& b = *t.browse;

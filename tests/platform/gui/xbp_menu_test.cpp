@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
 #include <QWidget>
 
 #include "platform/gui/desktop.h"
@@ -184,6 +185,34 @@ TEST(XbpMenu, PopupMenuReportsTheChosenItemThroughItsSlot) {
     EXPECT_EQ(chosen[0], 2);
     EXPECT_EQ(appDesktop()->childFromName(123456789), popup);
     popup->destroy();
+}
+
+// An open menu closes itself when the user leaves it (Esc) or runs its item (Enter); it does not ask the
+// program first, as a window's close box does.
+TEST(XbpMenu, AnOpenMenuClosesOnEscAndWhenItsItemRuns) {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Esc" : "Enter");
+        DialogScope d;
+        clearAppEvents();
+        auto field = make<XbpSle>(d.area(), {10, 10}, {100, 22});
+        auto popup = std::make_shared<XbpMenu>(XbpPartRef{});
+        popup->create();
+        popup->addItem(MenuItem("~Copy"));
+        int chosen = 0;
+        popup->itemSelected = [&](const Value& n, const Value&, XbpPartHandler&) { chosen = int(n.num()); };
+        ASSERT_TRUE(popup->popup(field, {5, 5}));
+        QWidget* menu = popup->widget();
+        const auto shown = [&] { return guiCall([&] { return menu->isVisible(); }); };
+        ASSERT_TRUE(GuiDriver::pumpUntil(shown));
+        guiCall([&] {
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, key);
+            return 0;
+        });
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return !shown(); })) << "the menu is gone from the screen";
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return chosen == (key == Qt::Key_Return ? 1 : 0); }));
+        popup->destroy();
+    }
 }
 
 }  // namespace

@@ -126,12 +126,30 @@ TEST_F(DictionaryFilesTest, FieldRowsAreInsertedLastAndDeletedAfterYes) {
     EXPECT_EQ(disk("Structure", true).size(), disk("Structure").size()) << "packed";
 }
 
+// A file without field rows shows an empty browse; an inserted row shows, and once it is deleted the browse
+// is empty again.
+TEST_F(DictionaryFilesTest, AFileWithoutFieldRowsShowsNoRows) {
+    makeDictionaries();
+    AddDictRows(folder, "Files", {{C("C"), C("EMPTY.DBF")}});
+    openFiles(3);
+    ASSERT_EQ(fileList->numItems(), 1);
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{}));
+    EXPECT_EQ(structure->rowTexts(1), (std::vector<std::string>(4, ""))) << "no zeros of an empty row";
+    press("Field Insert", "Yes");
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{""}));
+    press("Field Delete", "Yes");
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{}));
+    closeAll();
+    EXPECT_TRUE(fieldsOf("C", "EMPTY.DBF").empty());
+    EXPECT_EQ(errors.load(), 0);
+}
+
 TEST_F(DictionaryFilesTest, WithoutFilesInsertAndDeleteAskNothing) {
     makeDictionaries();
     openFiles(3);
     EXPECT_EQ(fileList->numItems(), 0);
     EXPECT_EQ(scopedFieldRows(), 0);
-    EXPECT_EQ(fieldNames(), (std::vector<std::string>{""})) << "the end-of-file row alone";
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{})) << "no row, not even the end of the table";
     EXPECT_EQ(indexList->numItems(), 0);
     for (const char* b : {"Field Insert", "Field Delete", "File Delete", "Index Delete"})
         ASSERT_TRUE(click(*files, b));
@@ -148,7 +166,7 @@ TEST_F(DictionaryFilesTest, DeletingAFileLowersThisDictionarysCountOnlyAndLaterS
     EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete this file?");
     EXPECT_EQ(fileList->numItems(), 0);
     EXPECT_EQ(scopedFieldRows(), 0);
-    EXPECT_EQ(fieldNames(), (std::vector<std::string>{""})) << "the end-of-file row alone";
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{})) << "no row, not even the end of the table";
     EXPECT_EQ(indexList->numItems(), 0);
     EXPECT_EQ(currentId(), "B");
     EXPECT_EQ(named<xpp::XbpListBox>(*main, "Dictionaries")->getData(), (std::vector<int>{2}));
