@@ -13,9 +13,9 @@ void StructureEditor::createLayout() {
     xpp::on(InsertButton, &xpp::XbpPushButton::activate, &StructureEditor::AddStruItem);
     xpp::on(DeleteButton, &xpp::XbpPushButton::activate, &StructureEditor::DelStruItem);
     if (isNew)
-        on(CommitButton, &xpp::XbpPushButton::activate, CreateTable);
+        xpp::on(CommitButton, &xpp::XbpPushButton::activate, CreateTable);
     else
-        on(CommitButton, &xpp::XbpPushButton::activate, ModifyTable);
+        xpp::on(CommitButton, &xpp::XbpPushButton::activate, ModifyTable);
     xpp::on(CloseButton, &xpp::XbpPushButton::activate, QuitDialog);
     xpp::on(StruBrowse, &xpp::XbpWindow::keyboard, [](xpp::XbpBrowse& b, const xpp::Value& mp1) {
         if (mp1.isNumber()) StruBrowseKeys(int(mp1.num()), b.self<xpp::XbpBrowse>());
