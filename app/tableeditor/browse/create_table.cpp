@@ -59,17 +59,18 @@ bool EraseOldIndexes(const std::string& cFile) {
 
 }  // namespace
 
-void CreateTable() {
+void CreateTable(StructureEditor& editor) {
     auto s = editorState();
     if (!s) return;
     const xpp::XbpWindowRef oFocus = xpp::setAppFocus();
-    if (!StructureOK() || !YesNo("Create new table", std::string("Create"))) return;
+    if (!StructureOK(editor.rows, editor.original) || !YesNo("Create new table", std::string("Create")))
+        return;
     const std::string cFile = ChooseNewFile(*s);
     if (oFocus) xpp::setAppFocus(oFocus);
     if (cFile.empty()) return;
     const bool replacing = xpp::file(cFile);
     try {
-        xpp::dbCreate(cFile, (*structureEditor().aStructure.arr())[0]);
+        xpp::dbCreate(cFile, StructureArray(editor.rows));
     } catch (const xpp::BreakException&) {
         return;  // the error handler has shown the engine's refusal and broken off
     }

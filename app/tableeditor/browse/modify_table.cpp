@@ -188,7 +188,7 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
 
 }  // namespace
 
-void ModifyTable() {
+void ModifyTable(StructureEditor& editor) {
     const auto browse = FocusBrowse();
     const auto win = browse ? BrowseWindow(*browse) : nullptr;
     if (!win || win->area <= 0) return;
@@ -206,14 +206,15 @@ void ModifyTable() {
     t.engine = xpp::dbInfo(7).strOrEmpty();
     t.open = RememberTable(*win);
     t.open.file = t.file;
-    const auto bar = structureEditor().oAppend;
+    const auto bar = editor.bar();
 
     BreakScope breakOnError;
     bool closed = false;
     Renames renames;
     try {
-        if (!StructureOK() || !YesNo("Modify structure", std::string("Modify"))) return;
-        xpp::dbCreate(t.temp, (*structureEditor().aStructure.arr())[0], t.engine);
+        if (!StructureOK(editor.rows, editor.original) || !YesNo("Modify structure", std::string("Modify")))
+            return;
+        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine);
         if (!xpp::file(t.temp)) {
             Errm("Temporary file creation error");
             return;

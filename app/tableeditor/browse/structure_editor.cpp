@@ -1,7 +1,10 @@
-// The structure editor's rows, navigation, Insert, Delete and key handler.
+// The structure editor's rows: where they come from, how they turn into a structure array, the cursor's
+// moves, Insert, Delete and the key handler.
 #include "app/tableeditor/browse/structure_editor.h"
 
 #include <algorithm>
+#include <cmath>
+#include <span>
 #include <string>
 
 #include "app/common/message_boxes.h"
@@ -22,118 +25,139 @@ std::string padded(const std::string& name) {
     return name.size() >= kNameChars ? name : name + std::string(kNameChars - name.size(), ' ');
 }
 
-xpp::Array& rowsOf(const xpp::Value& aArray) {
-    return *(*aArray.arr())[0].arr();
+int whole(const xpp::Value& v) {
+    if (!v.isNumber() || !std::isfinite(v.num())) return 0;
+    return int(std::clamp(v.num(), -1e9, 1e9));
 }
 
-int currentOf(const xpp::Value& aArray) {
-    return int((*aArray.arr())[1].num());
+StructureRow newRow(const std::string& name) {
+    return {name, " ", 0, 0};
 }
 
-void setCurrent(const xpp::Value& aArray, int n) {
-    (*aArray.arr())[1] = xpp::Value(n);
+// Element `element` (1 name, 2 type, 3 length, 4 decimals) of `row` as the browse's column shows it.
+xpp::Value cellOf(const StructureRow& row, int element) {
+    switch (element) {
+        case 1:
+            return xpp::Value(row.name);
+        case 2:
+            return xpp::Value(row.type);
+        case 3:
+            return xpp::Value(row.len);
+        default:
+            return xpp::Value(row.dec);
+    }
 }
 
-xpp::Value newRow(const std::string& name) {
-    return xpp::Value::array({xpp::Value(name), xpp::Value(" "), xpp::Value(0), xpp::Value(0)});
+// Stores what the column's editor hands back into element `element` of `row` (a text for the name and the
+// type, a number for the length and the decimals; anything else leaves the cell as it was).
+void storeCell(StructureRow& row, int element, const xpp::Value& v) {
+    if (element <= 2 && v.isString())
+        (element == 1 ? row.name : row.type) = v.str();
+    else if (element >= 3 && v.isNumber())
+        (element == 3 ? row.len : row.dec) = whole(v);
 }
 
-void redraw() {
-    StruSkipBlock();
-    if (auto& b = structureEditor().oStruBrowse) b->refreshAll().forceStable();
+// A block that runs `fn` with the dialog and the block's arguments; NIL once the dialog is gone.
+template <class Fn>
+xpp::Value blockOver(const std::weak_ptr<StructureEditor>& dialog, Fn fn) {
+    return xpp::makeBlock([dialog, fn](std::span<const xpp::Value> args) -> xpp::Value {
+        const auto d = dialog.lock();
+        return d ? fn(*d, args) : xpp::Value();
+    });
 }
 
 }  // namespace
 
-StructureEditorState& structureEditor() {
-    thread_local StructureEditorState state;  // one set per editor thread, as long as the thread lives
-    return state;
-}
-
-xpp::Value StruArray(bool lNew) {
-    xpp::Value rows = lNew ? xpp::Value::array({newRow(kNew)}) : xpp::dbStruct();
-    if (!rows.isArray()) rows = xpp::Value::array();
-    for (auto& row : *rows.arr()) {
-        auto& name = (*row.arr())[0];
-        name = xpp::Value(padded(name.strOrEmpty()));
+std::vector<StructureRow> RowsOf(const xpp::Value& structure) {
+    std::vector<StructureRow> rows;
+    if (!structure.isArray()) return rows;
+    for (const auto& row : *structure.arr()) {
+        if (!row.isArray()) continue;
+        const auto& r = *row.arr();
+        const auto cell = [&r](std::size_t i) { return i < r.size() ? r[i] : xpp::Value(); };
+        rows.push_back({cell(0).strOrEmpty(), cell(1).strOrEmpty(), whole(cell(2)), whole(cell(3))});
     }
-    return xpp::Value::array({rows, xpp::Value(1)});
+    return rows;
 }
 
-int SkipArray(int nWantSkip, const xpp::Value& aArray) {
-    const int rows = int(rowsOf(aArray).size());
-    const int current = currentOf(aArray);
+xpp::Value StructureArray(const std::vector<StructureRow>& rows) {
+    xpp::Array out;
+    for (const auto& r : rows)
+        out.push_back(xpp::Value::array(
+            {xpp::Value(r.name), xpp::Value(r.type), xpp::Value(r.len), xpp::Value(r.dec)}));
+    return xpp::Value::array(std::move(out));
+}
+
+int SkipRows(int nWantSkip, int& current, int count) {
     const int target = current + nWantSkip;
     int move = nWantSkip;
     if (target < 1)
         move = 1 - current;
-    else if (target > rows)
-        move = rows - current;
-    setCurrent(aArray, current + move);
+    else if (target > count)
+        move = count - current;
+    current += move;
     return move;
 }
 
-xpp::Value ArrayBlock(const xpp::Value& aArray, int nSubScript) {
-    return xpp::makeBlock([aArray, nSubScript](std::span<const xpp::Value> args) -> xpp::Value {
-        auto& rows = rowsOf(aArray);
-        const int current = currentOf(aArray);
-        if (current < 1 || current > int(rows.size())) return {};
-        auto& cell = (*rows[std::size_t(current - 1)].arr())[std::size_t(nSubScript - 1)];
-        if (!args.empty() && !args[0].isNil()) cell = args[0];
-        return cell;
-    });
+StructureEditor::StructureEditor(bool lNew) : StructureEditor_Layout(lNew) {
+    rows = lNew ? std::vector<StructureRow>{newRow(kNew)} : RowsOf(xpp::dbStruct());
+    for (auto& row : rows) row.name = padded(row.name);
+    if (xpp::used()) original = RowsOf(xpp::dbStruct());
 }
 
-void StruSkipBlock() {
-    auto& s = structureEditor();
-    if (!s.oStruBrowse) return;
-    const xpp::Value a = s.aStructure;
-    auto& b = *s.oStruBrowse;
-    b.cargo = a;
-    b.skipBlock = xpp::makeBlock([a](std::span<const xpp::Value> args) {
-        return xpp::Value(SkipArray(args.empty() || !args[0].isNumber() ? 1 : int(args[0].num()), a));
+void StructureEditor::linkBrowse() {
+    const std::weak_ptr<StructureEditor> dialog = self<StructureEditor>();
+    using Args = std::span<const xpp::Value>;
+    auto& b = *StruBrowse;
+    b.skipBlock = blockOver(dialog, [](StructureEditor& d, Args args) {
+        const int want = args.empty() || !args[0].isNumber() ? 1 : int(args[0].num());
+        return xpp::Value(SkipRows(want, d.current, int(d.rows.size())));
     });
-    b.goTopBlock = xpp::makeBlock([a](std::span<const xpp::Value>) {
-        setCurrent(a, 1);
+    b.goTopBlock = blockOver(dialog, [](StructureEditor& d, Args) {
+        d.current = 1;
         return xpp::Value();
     });
-    b.goBottomBlock = xpp::makeBlock([a](std::span<const xpp::Value>) {
-        setCurrent(a, int(rowsOf(a).size()));
+    b.goBottomBlock = blockOver(dialog, [](StructureEditor& d, Args) {
+        d.current = int(d.rows.size());
         return xpp::Value();
     });
-    const auto current = [a](std::span<const xpp::Value>) { return xpp::Value(currentOf(a)); };
-    b.posBlock = xpp::makeBlock(current);
-    b.phyPosBlock = xpp::makeBlock(current);
+    const auto current = [](StructureEditor& d, Args) { return xpp::Value(d.current); };
+    b.posBlock = blockOver(dialog, current);
+    b.phyPosBlock = blockOver(dialog, current);
     b.lastPosBlock =
-        xpp::makeBlock([a](std::span<const xpp::Value>) { return xpp::Value(int(rowsOf(a).size())); });
-    b.firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(1); });
-    b.goPosBlock = xpp::makeBlock([a](std::span<const xpp::Value> args) {
+        blockOver(dialog, [](StructureEditor& d, Args) { return xpp::Value(int(d.rows.size())); });
+    b.firstPosBlock = xpp::makeBlock([](Args) { return xpp::Value(1); });
+    b.goPosBlock = blockOver(dialog, [](StructureEditor& d, Args args) {
         if (!args.empty() && args[0].isNumber())
-            setCurrent(a, std::clamp(int(args[0].num()), 1, std::max(1, int(rowsOf(a).size()))));
+            d.current = std::clamp(int(args[0].num()), 1, std::max(1, int(d.rows.size())));
         return xpp::Value();
     });
+    // Each column reads and writes its element of the cursor's row.
+    for (int element = 1; element <= b.colCount(); ++element)
+        b.getColumn(element)->dataLink = blockOver(dialog, [element](StructureEditor& d, Args args) {
+            if (d.current < 1 || d.current > int(d.rows.size())) return xpp::Value();
+            StructureRow& row = d.rows[std::size_t(d.current - 1)];
+            if (!args.empty() && !args[0].isNil()) storeCell(row, element, args[0]);
+            return cellOf(row, element);
+        });
 }
 
-void AddStruItem() {
-    const xpp::Value a = structureEditor().aStructure;
-    if (!a.isArray()) return;
-    auto& rows = rowsOf(a);
-    const bool loneUnnamed =
-        rows.size() == 1 && (*rows[0].arr())[0].isString() && (*rows[0].arr())[0].str() == kNew;
+void StructureEditor::redraw() {
+    if (StruBrowse) StruBrowse->refreshAll().forceStable();
+}
+
+void StructureEditor::AddStruItem() {
+    const bool loneUnnamed = rows.size() == 1 && rows[0].name == kNew;
     if (loneUnnamed || rows.size() >= kMostRows) return;
-    const int c = std::clamp(currentOf(a), 1, int(rows.size()) + 1);
+    const int c = std::clamp(current, 1, int(rows.size()) + 1);
     rows.insert(rows.begin() + (c - 1), newRow(kNew));
     redraw();
 }
 
-void DelStruItem() {
-    const xpp::Value a = structureEditor().aStructure;
-    if (!a.isArray()) return;
-    auto& rows = rowsOf(a);
-    const int c = currentOf(a);
+void StructureEditor::DelStruItem() {
+    const int c = current;
     if (c < 1 || c > int(rows.size())) return;
-    const xpp::Value& name = (*rows[std::size_t(c - 1)].arr())[0];
-    const std::string trimmed = xpp::rtrim(name.strOrEmpty());
+    const std::string trimmed = xpp::rtrim(rows[std::size_t(c - 1)].name);
     for (int n = 1; n <= xpp::ordCount(); ++n)
         if (!trimmed.empty() && xpp::ordKey(n).find(trimmed) != std::string::npos) {
             Errm("Cannot delete field, used in index key");
@@ -143,7 +167,7 @@ void DelStruItem() {
     rows.erase(rows.begin() + (c - 1));
     // The cursor stays on its row number, or on the new last row when the last one went: the data links
     // read the current row as soon as the browse redraws.
-    if (c > int(rows.size())) setCurrent(a, int(rows.size()));
+    if (c > int(rows.size())) current = int(rows.size());
     redraw();
 }
 

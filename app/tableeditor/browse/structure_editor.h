@@ -4,40 +4,68 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
-#include "app/common/progress_bar.h"
+#include "app/tableeditor/browse/structure_editor_layout.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/value/value.h"
 
 namespace zy {
 
-// What the dialog that opened last in the calling thread works on. Each editor thread has its own set (the
-// variables live as long as the thread and are set afresh each time the dialog opens).
-struct StructureEditorState {
-    xpp::Value aStructure;  // {rows, current row number}: the browse's cargo, shared with the data links
-    xpp::Value aOrigStru;   // the current work area's structure when the dialog opened (empty: none)
-    std::shared_ptr<xpp::XbpBrowse> oStruBrowse;
-    std::shared_ptr<ProgressBar> oAppend;
+// One row of the editor: a field as the user lays it out. The name keeps the blanks it was shown with
+// until the rows are validated; the type is the letter typed (" " until one is).
+struct StructureRow {
+    std::string name;
+    std::string type;
+    int len = 0;
+    int dec = 0;
+    bool operator==(const StructureRow&) const = default;
 };
-StructureEditorState& structureEditor();
+
+// The rows of a structure array {{name, type, len, dec}, ...} (what dbStruct() answers); none when it is not
+// an array.
+std::vector<StructureRow> RowsOf(const xpp::Value& structure);
+// The rows as the structure array dbCreate() takes.
+xpp::Value StructureArray(const std::vector<StructureRow>& rows);
+
+// Moves `current` (a row number from 1 among `count` rows) by up to nWantSkip rows; answers the rows moved.
+int SkipRows(int nWantSkip, int& current, int count);
+
+// "Create New Table" (lNew) or "Modify Table Structure"; its rows and cursor are the dialog's own.
+class StructureEditor : public StructureEditor_Layout {
+  public:
+    // The placeholder row of a new table, or the current area's structure; every name padded with blanks
+    // to 10 characters. The cursor is on row 1.
+    explicit StructureEditor(bool lNew);
+
+    // The rows the browse shows and the row number of its cursor (from 1).
+    std::vector<StructureRow> rows;
+    int current = 1;
+    // The current work area's structure when the dialog opened (empty: none).
+    std::vector<StructureRow> original;
+
+    // The bar "Modify" shows while it carries the records over.
+    const std::shared_ptr<ProgressBar>& bar() const { return Append; }
+
+    // "Insert": a row {"<NEW>", " ", 0, 0} at the cursor (not beyond 255 rows, nor over a lone unnamed row).
+    void AddStruItem();
+    // "Delete": the cursor's row, unless an order of the current area names it in its key or it is the last
+    // row left. A removed last row puts the cursor on the new last row.
+    void DelStruItem();
+
+  protected:
+    void createLayout() override;
+
+  private:
+    // Gives the browse its navigation blocks over the rows and each column its data link.
+    void linkBrowse();
+    void redraw();
+};
 
 // "Create New Table" (lNew) or "Modify Table Structure" for the focused table; returns when it closes.
 // Without a focused table window the modify dialog does not open.
 void Structure(bool lNew);
-// A new cargo array {rows, 1}: the placeholder row of a new table, or the current area's structure; every
-// name padded with blanks to 10 characters.
-xpp::Value StruArray(bool lNew);
-// Makes aStructure the browse's cargo and gives the browse its navigation blocks over it.
-void StruSkipBlock();
-// Moves the current row of aArray by up to nWantSkip rows; answers the rows moved.
-int SkipArray(int nWantSkip, const xpp::Value& aArray);
-// The data link of element nSubScript (from 1) of aArray's current row: reads it as stored, or stores.
-xpp::Value ArrayBlock(const xpp::Value& aArray, int nSubScript);
-// "Insert": a row {"<NEW>", " ", 0, 0} at the cursor (not beyond 255 rows, nor over a lone unnamed row).
-void AddStruItem();
-// "Delete": the cursor's row, unless an order of the current area names it in its key or it is the last
-// row left. A removed last row puts the cursor on the new last row.
-void DelStruItem();
 // Hands every key to the keyboard method of the column under obj's cursor.
 void StruBrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj);
 

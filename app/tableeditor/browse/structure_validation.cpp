@@ -1,6 +1,7 @@
 // Checking the structure editor's rows before a table is created or restructured with them.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/common/break_scope.h"
 #include "app/common/message_boxes.h"
@@ -17,17 +18,12 @@ namespace {
 // Every field type letter an engine knows: the check below judges lengths and decimals only.
 constexpr std::string_view kEveryFieldType = "CNFDLMVIBYT@+";
 
-double number(const xpp::Value& v) {
-    return v.isNumber() ? v.num() : 0;
-}
-
-bool sameAsOriginal(const xpp::Array& rows, const xpp::Value& orig) {
-    if (!orig.isArray() || orig.arr()->size() != rows.size()) return false;
+bool sameAsOriginal(const std::vector<StructureRow>& rows, const std::vector<StructureRow>& orig) {
+    if (orig.size() != rows.size()) return false;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& r = *rows[i].arr();
-        const auto& f = *(*orig.arr())[i].arr();
-        if (xpp::rtrim(r[0].strOrEmpty()) != f[0].strOrEmpty() || r[1].strOrEmpty() != f[1].strOrEmpty() ||
-            number(r[2]) != number(f[2]) || number(r[3]) != number(f[3]))
+        const auto& r = rows[i];
+        const auto& f = orig[i];
+        if (xpp::rtrim(r.name) != f.name || r.type != f.type || r.len != f.len || r.dec != f.dec)
             return false;
     }
     return true;
@@ -57,16 +53,12 @@ std::string trimBlanks(const std::string& name) {
 // The engine's message when it would refuse the lengths or decimals of `rows`, with " for field " and the
 // row's name; "" when it takes them. Types and names are not judged here: the rows go to the engine under
 // names of its liking, so that a name it would refuse hides no length.
-std::string engineLengthFault(const xpp::Array& rows) {
-    xpp::Array named;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        xpp::Array r = *rows[i].arr();
-        r[0] = xpp::Value("F" + std::to_string(i + 1));
-        named.push_back(xpp::Value::array(std::move(r)));
-    }
+std::string engineLengthFault(const std::vector<StructureRow>& rows) {
+    std::vector<StructureRow> named = rows;
+    for (std::size_t i = 0; i < named.size(); ++i) named[i].name = "F" + std::to_string(i + 1);
     BreakScope breakOnError;
     try {
-        xpp::validateStructure(xpp::Value::array(std::move(named)), kEveryFieldType);
+        xpp::validateStructure(StructureArray(named), kEveryFieldType);
     } catch (const xpp::BreakException& b) {
         const auto e = b.value().as<xpp::Error>();
         if (!e || e->genCode != xpp::XPP_ERR_FIELD_LEN) return {};
@@ -76,8 +68,7 @@ std::string engineLengthFault(const xpp::Array& rows) {
             if (row.isArray() && !row.arr()->empty())
                 at = std::stoul((*row.arr())[0].strOrEmpty().substr(1)) - 1;
         }
-        return e->description + " for field " +
-               (at < rows.size() ? (*rows[at].arr())[0].strOrEmpty() : std::string());
+        return e->description + " for field " + (at < rows.size() ? rows[at].name : std::string());
     }
     return {};
 }
@@ -91,24 +82,19 @@ bool legalName(const std::string& name) {
 
 }  // namespace
 
-bool StructureOK() {
-    const auto& s = structureEditor();
-    if (!s.aStructure.isArray()) return false;
-    auto& rows = *(*s.aStructure.arr())[0].arr();
-    if (sameAsOriginal(rows, s.aOrigStru)) {
+bool StructureOK(std::vector<StructureRow>& rows, const std::vector<StructureRow>& original) {
+    if (sameAsOriginal(rows, original)) {
         Errm("Structure not changed");
         return false;
     }
     for (auto& row : rows) {
-        auto& r = *row.arr();
-        if (const std::string fault = attributeFault(r[1].strOrEmpty(), number(r[2]), number(r[3]));
-            !fault.empty()) {
-            Errm(fault + r[0].strOrEmpty());
+        if (const std::string fault = attributeFault(row.type, row.len, row.dec); !fault.empty()) {
+            Errm(fault + row.name);
             return false;
         }
-        r[0] = xpp::Value(trimBlanks(r[0].strOrEmpty()));
-        if (!legalName(r[0].str())) {
-            Errm("Illegal characters in fieldname " + r[0].str());
+        row.name = trimBlanks(row.name);
+        if (!legalName(row.name)) {
+            Errm("Illegal characters in fieldname " + row.name);
             return false;
         }
     }

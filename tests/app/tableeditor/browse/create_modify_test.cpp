@@ -7,6 +7,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/settings.h"
+#include "platform/value/text.h"
 #include "support/child_locks.h"
 #include "support/counted_breaks.h"
 #include "tests/app/tableeditor/browse/structure_fixture.h"
@@ -113,6 +114,33 @@ TEST_F(CreateModifyTest, CreateWritesExactlyTheRowsAndNoAsksForAnotherName) {
                                             {"OK", "L", 1, 0},
                                             {"NOTE", "M", 10, 0}}));
     EXPECT_TRUE(GuiDriver::dialogTitled("Create New Table"));  // the dialog stays
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+// The rows reach the engine as the structure array a program would hand it: the table the dialog writes is
+// the one dbCreate writes from that array, byte for byte.
+TEST_F(CreateModifyTest, CreateWritesTheTableDbCreateWritesFromTheSameArray) {
+    start(makeNames("T.DBF", {"A"}));
+    auto d = openStructure(true);
+    ASSERT_TRUE(d);
+    const std::vector<StruRow> rows{{"CODE      ", "C", 4, 0}, {"AMT", "N", 10, 2},  {"WHEN", "D", 8, 0},
+                                    {"OK", "L", 1, 0},         {"NOTE", "M", 10, 0}, {"N_2", "N", 5, 0}};
+    setRows(rows);
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({data.file("NEW.DBF")});
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
+    ASSERT_TRUE(inEditor([&] {
+        xpp::Array structure;
+        for (const auto& r : rows)
+            structure.push_back(
+                Value::array({Value(xpp::rtrim(r.name)), Value(r.type), Value(r.len), Value(r.dec)}));
+        xpp::dbCreate(data.file("REF.DBF"), Value::array(std::move(structure)));
+    }));
+    EXPECT_EQ(Bytes(data.file("NEW.DBF")), Bytes(data.file("REF.DBF")));
+    EXPECT_EQ(Bytes(data.file("NEW.DBT")), Bytes(data.file("REF.DBT")));
+    EXPECT_EQ(errors.load(), 0);
     ASSERT_TRUE(click(*d, "Close"));
 }
 

@@ -104,13 +104,13 @@ TEST_F(StructureEditorTest, ANewTableStartsWithThePlaceholderAndALoneInsertedRow
 }
 
 TEST_F(StructureEditorTest, SkippingStopsAtEitherEnd) {
-    const xpp::Value a = xpp::Value::array({xpp::Value::array({1, 2, 3, 4, 5}), xpp::Value(3)});
-    EXPECT_EQ(zy::SkipArray(-10, a), -2);
-    EXPECT_EQ((*a.arr())[1].num(), 1);
-    (*a.arr())[1] = xpp::Value(3);
-    EXPECT_EQ(zy::SkipArray(10, a), 2);
-    EXPECT_EQ((*a.arr())[1].num(), 5);
-    EXPECT_EQ(zy::SkipArray(-1, a), -1);
+    int current = 3;
+    EXPECT_EQ(zy::SkipRows(-10, current, 5), -2);
+    EXPECT_EQ(current, 1);
+    current = 3;
+    EXPECT_EQ(zy::SkipRows(10, current, 5), 2);
+    EXPECT_EQ(current, 5);
+    EXPECT_EQ(zy::SkipRows(-1, current, 5), -1);
 }
 
 TEST_F(StructureEditorTest, ValidationNamesTheFirstFaultyRow) {

@@ -43,36 +43,30 @@ class StructureTest : public EditorDialogTest {
         EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil(
             [&] { return (d = xpp::test::GuiDriver::dialogTitled(title)) != nullptr; }));
         if (d) struBrowse = xpp::test::findControl<xpp::XbpBrowse>(d->drawingArea());
+        struEditor = std::dynamic_pointer_cast<zy::StructureEditor>(d);
+        EXPECT_TRUE(!d || struEditor);
         return d;
     }
     // The dialog's rows and the row number of the cursor.
     std::vector<StruRow> rows() {
         std::vector<StruRow> out;
         EXPECT_TRUE(inEditor([&] {
-            const auto& a = zy::structureEditor().aStructure;
-            for (const auto& r : *(*a.arr())[0].arr()) {
-                const auto& f = *r.arr();
-                out.push_back({f[0].str(), f[1].str(), int(f[2].num()), int(f[3].num())});
-            }
+            for (const auto& r : struEditor->rows) out.push_back({r.name, r.type, r.len, r.dec});
         }));
         return out;
     }
     int current() {
         int n = 0;
-        EXPECT_TRUE(inEditor([&] { n = int((*zy::structureEditor().aStructure.arr())[1].num()); }));
+        EXPECT_TRUE(inEditor([&] { n = struEditor->current; }));
         return n;
     }
-    // Replaces the rows in place (the browse and its data links keep the same array) and redraws.
+    // Replaces the dialog's rows, puts the cursor on the first and redraws.
     void setRows(const std::vector<StruRow>& wanted) {
         ASSERT_TRUE(inEditor([&] {
-            const auto& a = zy::structureEditor().aStructure;
-            auto& list = *(*a.arr())[0].arr();
-            list.clear();
-            for (const auto& r : wanted)
-                list.push_back(xpp::Value::array(
-                    {xpp::Value(r.name), xpp::Value(r.type), xpp::Value(r.len), xpp::Value(r.dec)}));
-            (*a.arr())[1] = xpp::Value(1);
-            zy::structureEditor().oStruBrowse->goTop().refreshAll().forceStable();
+            struEditor->rows.clear();
+            for (const auto& r : wanted) struEditor->rows.push_back({r.name, r.type, r.len, r.dec});
+            struEditor->current = 1;
+            struBrowse->goTop().refreshAll().forceStable();
         }));
     }
     // The texts of the message boxes since the last call.
@@ -84,6 +78,7 @@ class StructureTest : public EditorDialogTest {
     }
 
     std::shared_ptr<xpp::XbpBrowse> struBrowse;
+    std::shared_ptr<zy::StructureEditor> struEditor;  // the dialog that holds the rows
 };
 
 }  // namespace zytest

@@ -144,11 +144,12 @@ class ReopenOrdersTest : public zytest::ToolDialogTest, public ::testing::WithPa
         ASSERT_TRUE(button && GuiDriver::click(*button));
         const auto d = waitFor("Modify Table Structure");
         ASSERT_TRUE(d);
+        const auto stru = std::dynamic_pointer_cast<zy::StructureEditor>(d);
+        ASSERT_TRUE(stru);
         ASSERT_TRUE(inEditor([&] {
-            auto& rows = *(*zy::structureEditor().aStructure.arr())[0].arr();
-            for (auto& row : rows)
-                if (xpp::rtrim(row.arr()->at(0).str()) == "NAME") row.arr()->at(2) = Value(22);
-            zy::structureEditor().oStruBrowse->refreshAll().forceStable();
+            for (auto& row : stru->rows)
+                if (xpp::rtrim(row.name) == "NAME") row.len = 22;
+            xpp::test::findControl<xpp::XbpBrowse>(stru->drawingArea())->refreshAll().forceStable();
         }));
         clickAndAnswer(*d, "Modify", {"Yes"});
         ASSERT_TRUE(click(*d, "Close"));
