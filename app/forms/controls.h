@@ -173,24 +173,8 @@ std::shared_ptr<xpp::XbpPushButton> ActionButton(const xpp::XbpPartRef& parent, 
     return b;
 }
 
-// A radio button in the tab order, selected or not; its selection runs `action` (as ActionButton's).
-template <class Action, class... Options>
-std::shared_ptr<xpp::XbpRadioButton> Radio(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
-                                           std::string caption, bool selected, Action action,
-                                           Options&&... options) {
-    auto r = xpp::createControl<xpp::XbpRadioButton>(
-        parent, pos, size,
-        [&](xpp::XbpRadioButton& b) {
-            b.caption = xpp::Value(std::move(caption));
-            b.selection = selected;
-            b.tabStop = true;
-        },
-        std::forward<Options>(options)...);
-    xpp::on(r, &xpp::XbpRadioButton::selected, std::move(action));
-    return r;
-}
-
-// A radio button as above that does nothing when selected until its window wires it (a layout's radio).
+// A radio button in the tab order, selected or not, that does nothing when selected until its window wires it
+// (a layout's radio).
 template <class... Options>
 std::shared_ptr<xpp::XbpRadioButton> RadioButton(const xpp::XbpPartRef& parent, xpp::Point pos,
                                                  xpp::Size size, std::string caption, bool selected,
@@ -203,6 +187,16 @@ std::shared_ptr<xpp::XbpRadioButton> RadioButton(const xpp::XbpPartRef& parent, 
             b.tabStop = true;
         },
         std::forward<Options>(options)...);
+}
+
+// The same, whose selection runs `action` (as ActionButton's).
+template <class Action, class... Options>
+std::shared_ptr<xpp::XbpRadioButton> Radio(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
+                                           std::string caption, bool selected, Action action,
+                                           Options&&... options) {
+    auto r = RadioButton(parent, pos, size, std::move(caption), selected, std::forward<Options>(options)...);
+    xpp::on(r, &xpp::XbpRadioButton::selected, std::move(action));
+    return r;
 }
 
 // A check box in the tab order with its caption (dressed by options, e.g. Link(...)).
