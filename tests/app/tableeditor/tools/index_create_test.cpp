@@ -38,7 +38,7 @@ TEST_F(IndexToolsTest, AnNtxOrderFromPickedFieldsWithForAndDescendingWalksAndReo
     ASSERT_TRUE(pickField(*d, 2));
     ASSERT_TRUE(pickField(*d, 2));  // there already: added once
     ASSERT_TRUE(inEditor([] {}));
-    EXPECT_EQ(d->oIndexkey->getData(), "STR(AMOUNT,12,2)+DTOS(DAT)");
+    EXPECT_EQ(d->oIndexKey->getData(), "STR(AMOUNT,12,2)+DTOS(DAT)");
     ASSERT_TRUE(GuiDriver::typeText(*d->oForCond, "AMOUNT > 60"));
     ASSERT_TRUE(GuiDriver::click(*d->oDescend));
     GuiDriver::screenshot(*d, GuiDriver::screenshotPath("create_index.png"));
@@ -76,7 +76,7 @@ TEST_F(IndexToolsTest, ACdxTagNeedsATagNameAndAUniqueTypedKeyReopensWithItsFlags
     ASSERT_TRUE(m);
     auto d = openCreate(*m);
     ASSERT_TRUE(d);
-    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexkey, "UPPER(NAME)"));
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "UPPER(NAME)"));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_FALSE(d->oPBCreate->isEnabled());
     ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "UP"));
@@ -119,7 +119,7 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
         SCOPED_TRACE(c.key + " FOR " + c.forText);
         GuiDriver::clearMessageBoxes();
         ASSERT_TRUE(inEditor([&] {
-            d->oIndexkey->setData(c.key);
+            d->oIndexKey->setData(c.key);
             d->oForCond->setData(c.forText);
         }));
         GuiDriver::answerNextFileDialog(c.answer);
