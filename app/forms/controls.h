@@ -190,6 +190,22 @@ std::shared_ptr<xpp::XbpRadioButton> Radio(const xpp::XbpPartRef& parent, xpp::P
     return r;
 }
 
+// A radio button as Radio makes it, which does nothing when selected until its window wires it
+// (on(button, &XbpRadioButton::selected, ...)).
+template <class... Options>
+std::shared_ptr<xpp::XbpRadioButton> RadioButton(const xpp::XbpPartRef& parent, xpp::Point pos,
+                                                 xpp::Size size, std::string caption, bool selected,
+                                                 Options&&... options) {
+    return xpp::createControl<xpp::XbpRadioButton>(
+        parent, pos, size,
+        [&](xpp::XbpRadioButton& b) {
+            b.caption = xpp::Value(std::move(caption));
+            b.selection = selected;
+            b.tabStop = true;
+        },
+        std::forward<Options>(options)...);
+}
+
 // A check box in the tab order with its caption (dressed by options, e.g. Link(...)).
 template <class... Options>
 std::shared_ptr<xpp::XbpCheckBox> CheckBox(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
