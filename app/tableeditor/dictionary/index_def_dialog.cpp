@@ -36,8 +36,16 @@ std::optional<std::string> MarkedText(const std::shared_ptr<XbpListBox>& list) {
 }
 
 // The dictionary's places: the key and the options take the room of the editor's progress bar.
-constexpr tools::IndexFormPlaces kDefinitionPlaces{{246, 222}, {322, 168}, {298, 134}, {246, 52}, {322, 164},
-                                                   106,        62,         18,         false,     false};
+constexpr tools::IndexFormPlaces kDefinitionPlaces{.keyGroup = {246, 222},
+                                                   .keyGroupSize = {322, 168},
+                                                   .keySize = {298, 134},
+                                                   .optionsGroup = {246, 52},
+                                                   .optionsSize = {322, 164},
+                                                   .forRow = 106,
+                                                   .flagsRow = 62,
+                                                   .tagRow = 18,
+                                                   .progress = false,
+                                                   .descendingFirst = false};
 
 // `path` without its folder (applying joins the index file to the target folder).
 std::string BareName(const std::string& path) {

@@ -16,6 +16,22 @@ namespace zy::tools {
 
 using namespace xpp;
 
+namespace {
+
+// The table editor's places: its build bar stands between the options and the buttons.
+constexpr IndexFormPlaces kCreateIndexPlaces{.keyGroup = {246, 262},
+                                             .keyGroupSize = {322, 128},
+                                             .keySize = {298, 94},
+                                             .optionsGroup = {246, 122},
+                                             .optionsSize = {322, 134},
+                                             .forRow = 84,
+                                             .flagsRow = 48,
+                                             .tagRow = 12,
+                                             .progress = true,
+                                             .descendingFirst = true};
+
+}  // namespace
+
 std::string DefaultIndexName(const std::string& cFile) {
     const std::string stem = cFile.size() > 4 ? cFile.substr(0, cFile.size() - 4) : std::string();
     const std::string name = stem + ordBagExt();

@@ -34,10 +34,6 @@ struct IndexFormPlaces {
     bool descendingFirst;  // "Descending" comes before "Unique" in the tab order
 };
 
-// The table editor's places.
-inline constexpr IndexFormPlaces kCreateIndexPlaces{{246, 262}, {322, 128}, {298, 94}, {246, 122}, {322, 134},
-                                                    84,         48,         12,        true,       true};
-
 class IndexForm_Layout : public ModalDialog {
   public:
     static constexpr WindowSpec kSpec{"Create Index", {}, {584, 429}, WindowStyle::ModalUnlisted};

@@ -146,6 +146,29 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
     EXPECT_EQ(errors.load(), 0);
 }
 
+// The editor's form tabs through its options as made: For, Descending, Unique, Tag; its build bar waits
+// hidden under the options.
+TEST_F(IndexToolsTest, TheOptionsTabFromForThroughDescendingAndUniqueToTagAndTheBarWaitsHidden) {
+    start(makeTable("T.DBF", kNames), {}, "DBFCDX");
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->oCreate);
+    EXPECT_FALSE(d->oCreate->isVisible());
+    ASSERT_TRUE(GuiDriver::focus(*d->oForCond));
+    std::shared_ptr<xpp::XbpWindow> from = d->oForCond;
+    for (const std::shared_ptr<xpp::XbpWindow>& next :
+         std::vector<std::shared_ptr<xpp::XbpWindow>>{d->oDescend, d->oUnique, d->oTagName}) {
+        ASSERT_TRUE(GuiDriver::pressKey(*from, xpp::KEY_TAB));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return next->hasInputFocus(); })) << next->setName().str();
+        from = next;
+    }
+    ASSERT_TRUE(click(*d, "Cancel"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(click(*m, "Exit"));
+}
+
 // The bar the counting key block advances, with its counter in view.
 class CountedBar : public zy::ProgressBar {
   public:
