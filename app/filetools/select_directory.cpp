@@ -4,7 +4,7 @@
 
 #include "app/filetools/dir_selector.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "platform/gui/app_focus.h"
 #include "platform/sys/app_info.h"
 #include "platform/sys/error.h"
@@ -14,20 +14,54 @@ namespace zy {
 
 namespace {
 
-constexpr const char* kTreeName = "Folders";
+using namespace kit;
 
-// The picker's dialog: it keeps the folder "Ok" takes.
-class DirectoryDialog : public xpp::XbpDialog {
+class SelectDirectory_Layout : public ModalDialog {
   public:
-    using xpp::XbpDialog::XbpDialog;
-    std::string result;
+    static constexpr WindowSpec kSpec{"Select Directory", {}, {247, 403}, WindowStyle::ModalUnlisted};
+    // The tree opens down to `start`.
+    explicit SelectDirectory_Layout(std::string start) : ModalDialog(kSpec), start_(std::move(start)) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<DirSelector> Folders;
+    std::shared_ptr<xpp::XbpPushButton> OkButton;
+    std::shared_ptr<xpp::XbpPushButton> CancelButton;
+
+  private:
+    std::string start_;
 };
 
-void TakeSelected(DirectoryDialog& d) {
-    const auto dirs = std::dynamic_pointer_cast<DirSelector>(d.childFromName(xpp::Value(kTreeName)));
-    const xpp::Value chosen = dirs ? dirs->curDir() : xpp::Value();
-    if (chosen.isString()) d.result = chosen.str();
-    PostDialogQuit();
+void SelectDirectory_Layout::createLayout() {
+    const auto area = drawingArea();
+    Folders = xpp::createControl<DirSelector>(area, {12, 48}, {216, 312}, Name("Folders"), TabStop,
+                                              [this](DirSelector& s) { s.startDir = start_; });
+    OkButton = Button(area, {72, 12}, {72, 24}, "Ok", ButtonColours(), Name("Ok"));
+    CancelButton = Button(area, {156, 12}, {72, 24}, "Cancel", ButtonColours(), Name("Cancel"));
+}
+
+// The picker: it keeps the folder "Ok" takes (the start folder until then).
+class SelectDirectoryDialog : public SelectDirectory_Layout {
+  public:
+    explicit SelectDirectoryDialog(const std::string& start) : SelectDirectory_Layout(start), result(start) {}
+    std::string result;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    void TakeSelected() {
+        const xpp::Value chosen = Folders->curDir();
+        if (chosen.isString()) result = chosen.str();
+        PostDialogQuit();
+    }
+};
+
+void SelectDirectoryDialog::createLayout() {
+    SelectDirectory_Layout::createLayout();
+    on(OkButton, &xpp::XbpPushButton::activate, &SelectDirectoryDialog::TakeSelected);
+    on(CancelButton, &xpp::XbpPushButton::activate, QuitDialog);
+    firstFocus = Folders->dirTree;
 }
 
 }  // namespace
@@ -37,26 +71,8 @@ std::string SelectDirectory(const std::string& cDirectory) {
     const xpp::XbpWindowRef focus = xpp::setAppFocus();
     try {
         if (result.empty()) result = xpp::dirOf(xpp::appName(true));
-        // Owned by the focused window, or by none when nothing has the focus.
-        ModalFrame frame(
-            {.size = {247, 403}, .title = "Select Directory", .taskList = false},
-            [focus](xpp::XbpPartRef, xpp::Point pos, xpp::Size size) -> std::shared_ptr<xpp::XbpDialog> {
-                return std::make_shared<DirectoryDialog>(xpp::XbpPartRef{}, focus, pos, size,
-                                                         xpp::PresParams{}, false);
-            });
-        auto& dlg = frame.dialogAs<DirectoryDialog>();
-        dlg.result = result;
-        const auto area = frame.drawingArea();
-        using namespace kit;
-        auto dirs = xpp::createControl<DirSelector>(area, {12, 48}, {216, 312}, Name(kTreeName),
-                                                    [&result](DirSelector& s) {
-                                                        s.tabStop = true;
-                                                        s.startDir = result;
-                                                    });
-        ActionButton(area, {72, 12}, {72, 24}, "Ok", TakeSelected, ButtonColours(), Name("Ok"));
-        ActionButton(area, {156, 12}, {72, 24}, "Cancel", QuitDialog, ButtonColours(), Name("Cancel"));
-        frame.run(dirs->dirTree);
-        result = dlg.result;
+        // Owned by the focused window (by the application window when nothing has the focus).
+        result = RunModal<SelectDirectoryDialog>(focus, result)->result;
     } catch (const xpp::BreakException&) {
     }
     if (focus && focus->status() == xpp::XBP_STAT_CREATE) xpp::setAppFocus(focus);

@@ -36,7 +36,7 @@ TEST_F(DesktopIndexToolsTest, TheManagerAndTheCreationDialogShowWholeInTheirFram
     zytest::expectShownAsLaidOut(*m, {474, 453}, *top, "desktop_index_manager.png");
     auto d = openCreate(*m);
     ASSERT_TRUE(d);
-    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexkey, "UPPER(NAME)"));
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "UPPER(NAME)"));
     ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "UPNAME"));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(d->oTagName->getData(), "UPNAME");

@@ -5,10 +5,9 @@
 
 #include "app/common/string_length.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/file_dialog.h"
-#include "platform/gui/create_control.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_push_button.h"
@@ -21,12 +20,65 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The open dialog: it keeps the choice its controls change, and the file "Open" takes.
-class OpenDialog : public XbpDialog {
+// The dialog is as wide as the file's name that titles it, and never narrower than its controls.
+int WidthFor(const std::string& cFileName) {
+    return int(std::max<long>(300, StringLength(cFileName).value_or(0)));
+}
+
+class OpenDialog_Layout : public ModalDialog {
   public:
-    using XbpDialog::XbpDialog;
+    static constexpr WindowSpec kSpec{"", {}, {300, 203}, WindowStyle::ModalUnlisted};
+    // Titled `cFileName`; the mode buttons start as `start` has them.
+    OpenDialog_Layout(const std::string& cFileName, const OpenChoice& start)
+        : ModalDialog(kSpec, cFileName, Size{WidthFor(cFileName), kSpec.size.height}), start_(start) {}
+
+  protected:
+    void createLayout() override;
+    std::shared_ptr<XbpComboBox> Engine;
+    std::shared_ptr<XbpRadioButton> Shared;
+    std::shared_ptr<XbpRadioButton> Exclusive;
+    std::shared_ptr<XbpRadioButton> ReadOnly;
+    std::shared_ptr<XbpPushButton> OpenButton;
+    std::shared_ptr<XbpPushButton> CancelButton;
+
+  private:
+    OpenChoice start_;
+};
+
+void OpenDialog_Layout::createLayout() {
+    const auto da = drawingArea();
+    const auto engineGroup = GroupBox(da, {12, 48}, {132, 128}, "Select DBE");
+    Engine = adopted(ComboBox(engineGroup, {12, 12}, {108, 96}, COMBO_DROPDOWNLIST, Name("Engine")));
+    const auto modeGroup = GroupBox(da, {150, 48}, {132, 128}, "Options");
+    Shared =
+        adopted(RadioButton(modeGroup, {12, 83}, {108, 24}, "Shared", !start_.lExclusive, Name("Shared")));
+    Exclusive = adopted(
+        RadioButton(modeGroup, {12, 53}, {108, 24}, "Exclusive", start_.lExclusive, Name("Exclusive")));
+    ReadOnly = adopted(
+        RadioButton(modeGroup, {12, 23}, {108, 24}, "Read Only", start_.lReadOnly, Name("Read Only")));
+    OpenButton = Button(da, {12, 12}, {60, 24}, "Open", ButtonColours(), Name("Open"));
+    CancelButton = Button(da, {84, 12}, {60, 24}, "Cancel", ButtonColours(), Name("Cancel"));
+}
+
+// The open dialog: it keeps the choice its controls change, and the file "Open" takes.
+class OpenDialog : public OpenDialog_Layout {
+  public:
+    OpenDialog(const std::string& cFileName, const OpenChoice& start)
+        : OpenDialog_Layout(cFileName, start), choice(start), cFileName(cFileName) {}
     OpenChoice choice;
-    std::string cFileName;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    const std::string cFileName;
+    void TakeEngine() { choice.cEngine = Engine->sle()->editBuffer(); }
+    void TakeShared() { choice.lExclusive = choice.lReadOnly = false; }
+    void TakeExclusive() {
+        choice.lExclusive = true;
+        choice.lReadOnly = false;
+    }
+    void TakeReadOnly() { choice.lReadOnly = true; }
 };
 
 // Sets the editor's cFile and ends the dialog.
@@ -35,61 +87,24 @@ void Finish(const std::string& cFile) {
     PostDialogQuit();
 }
 
-void TakeEngine(OpenDialog& d) {
-    if (const auto engine = Find<XbpComboBox>(d, "Engine")) d.choice.cEngine = engine->sle()->editBuffer();
-}
-
-void DropDownList(XbpComboBox& c) {
-    c.type = COMBO_DROPDOWNLIST;
-    c.tabStop = true;
+void OpenDialog::createLayout() {
+    OpenDialog_Layout::createLayout();
+    for (const auto& name : VisibleEngines()) Engine->addItem(name);
+    Engine->sle()->setData(choice.cEngine);
+    on(Engine, &XbpComboBox::itemSelected, &OpenDialog::TakeEngine);
+    on(Shared, &XbpRadioButton::selected, &OpenDialog::TakeShared);
+    on(Exclusive, &XbpRadioButton::selected, &OpenDialog::TakeExclusive);
+    on(ReadOnly, &XbpRadioButton::selected, &OpenDialog::TakeReadOnly);
+    on(OpenButton, &XbpPushButton::activate, [](OpenDialog& d) { Finish(d.cFileName); });
+    on(CancelButton, &XbpPushButton::activate, [](XbpPushButton&) { Finish(""); });
+    firstFocus = Engine;
 }
 
 }  // namespace
 
 void RunOpenDialog(const XbpWindowRef& oDlg, const std::string& cFileName, OpenChoice& choice) {
     if (auto s = editorState()) s->cFile.clear();  // the close box and Esc skip the file
-    const int width = int(std::max<long>(300, StringLength(cFileName).value_or(0)));
-    ModalFrame frame({.size = {width, 203}, .title = cFileName, .taskList = false, .owner = oDlg},
-                     ModalFrame::Of<OpenDialog>());
-    auto& dlg = frame.dialogAs<OpenDialog>();
-    dlg.choice = choice;
-    dlg.cFileName = cFileName;
-    const auto da = frame.drawingArea();
-    const auto engineGroup = GroupBox(da, {12, 48}, {132, 128}, "Select DBE");
-    auto engine = frame.adopted(createControl<XbpComboBox>(engineGroup, {12, 12}, {108, 96}, EntryColours(),
-                                                           PresParams{{PP_COMBO_LOOK, 0}}, Name("Engine"),
-                                                           DropDownList));
-    for (const auto& name : VisibleEngines()) engine->addItem(name);
-    engine->sle()->setData(choice.cEngine);
-    on(engine, &XbpComboBox::itemSelected, TakeEngine);
-
-    const auto modeGroup = GroupBox(da, {150, 48}, {132, 128}, "Options");
-    frame.adopt(Radio(
-        modeGroup, {12, 83}, {108, 24}, "Shared", !choice.lExclusive,
-        [](OpenDialog& d) {
-            d.choice.lExclusive = false;
-            d.choice.lReadOnly = false;
-        },
-        Name("Shared")));
-    frame.adopt(Radio(
-        modeGroup, {12, 53}, {108, 24}, "Exclusive", choice.lExclusive,
-        [](OpenDialog& d) {
-            d.choice.lExclusive = true;
-            d.choice.lReadOnly = false;
-        },
-        Name("Exclusive")));
-    frame.adopt(Radio(
-        modeGroup, {12, 23}, {108, 24}, "Read Only", choice.lReadOnly,
-        [](OpenDialog& d) { d.choice.lReadOnly = true; }, Name("Read Only")));
-
-    ActionButton(
-        da, {12, 12}, {60, 24}, "Open", [](OpenDialog& d) { Finish(d.cFileName); }, ButtonColours(),
-        Name("Open"));
-    ActionButton(
-        da, {84, 12}, {60, 24}, "Cancel", [](XbpPushButton&) { Finish(""); }, ButtonColours(),
-        Name("Cancel"));
-    frame.run(engine);
-    choice = dlg.choice;
+    choice = RunModal<OpenDialog>(oDlg, cFileName, choice)->choice;
 }
 
 }  // namespace zy

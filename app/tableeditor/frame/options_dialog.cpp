@@ -6,7 +6,7 @@
 #include "app/common/ini_file.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_frame.h"
+#include "app/forms/modal_dialog.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
 #include "app/tableeditor/core/editor_state.h"
@@ -25,31 +25,6 @@ namespace zy {
 namespace {
 
 using namespace kit;
-
-// The dialog: the editor it sets, how it was left and the controller of its fields.
-class OptionsDialog : public xpp::XbpDialog {
-  public:
-    using xpp::XbpDialog::XbpDialog;
-    EditorStateRef state;
-    bool lSet = false;
-    std::weak_ptr<XbpGetController> controller;
-
-    // "Save": what the fields show goes into the editor's values through their data links, then to the
-    // settings file and into force, while the dialog's controls are still there to ask.
-    void save();
-    void close() {
-        lSet = false;
-        PostDialogQuit();
-    }
-    void toggleMultiUser() { state->lMultiUser = !state->lMultiUser; }
-    void toggleShowDeleted() { state->lShowDeleted = !state->lShowDeleted; }
-    void engineChosen(const xpp::Value& item) {
-        const auto combo = Find<xpp::XbpComboBox>(*this, "Dbe");
-        const auto ext = Find<XbpGet>(*this, "FileExt"), desc = Find<XbpGet>(*this, "ExtDesc");
-        if (combo && ext && desc && item.isNumber())
-            SetFileType(combo->getItem(int(item.num())), *ext, *desc);
-    }
-};
 
 xpp::Value link(const EditorStateRef& state, std::string EditorState::*member) {
     return xpp::makeBlock([state, member](std::span<const xpp::Value> a) {
@@ -82,17 +57,79 @@ std::shared_ptr<XbpGet> field(const xpp::XbpPartRef& parent, xpp::Point pos, xpp
     });
 }
 
-std::shared_ptr<xpp::XbpCheckBox> checkBox(const xpp::XbpPartRef& parent, xpp::Point pos, const char* caption,
-                                           bool ticked, void (OptionsDialog::*toggle)(), const char* name) {
-    auto c =
-        xpp::createControl<xpp::XbpCheckBox>(parent, pos, {96, 24}, Name(name), [&](xpp::XbpCheckBox& b) {
-            b.caption = xpp::Value(std::string(caption));
-            b.selection = ticked;
-            b.tabStop = true;
-        });
-    xpp::on(c, &xpp::XbpCheckBox::selected, toggle);
-    return c;
+// A check box ticked or not when the dialog opens.
+auto Ticked(bool ticked) {
+    return [ticked](xpp::XbpCheckBox& b) { b.selection = ticked; };
 }
+
+class Options_Layout : public ModalDialog {
+  public:
+    static constexpr WindowSpec kSpec{"Set Default Options", {}, {473, 284}, WindowStyle::ModalUnlisted};
+    // The fields edit `state`'s values through their data links.
+    explicit Options_Layout(EditorStateRef state) : ModalDialog(kSpec), state(std::move(state)) {}
+
+  protected:
+    void createLayout() override;
+    const EditorStateRef state;
+    std::shared_ptr<xpp::XbpComboBox> oDbe;
+    std::shared_ptr<XbpGet> FileExt;
+    std::shared_ptr<XbpGet> ExtDesc;
+    std::shared_ptr<xpp::XbpCheckBox> MultiUser;
+    std::shared_ptr<xpp::XbpCheckBox> ShowDeleted;
+    std::shared_ptr<XbpGet> DefDir;
+    std::shared_ptr<xpp::XbpPushButton> SaveButton;
+    std::shared_ptr<xpp::XbpPushButton> CloseButton;
+};
+
+void Options_Layout::createLayout() {
+    const auto da = drawingArea();
+    const auto group1 = GroupBox(da, {12, 120}, {120, 132}, "Default DBE");
+    // A drop-down list: its entry part shows the choice and takes no typing.
+    oDbe = adopted(ComboBox(group1, {12, 2}, {96, 108}, xpp::COMBO_DROPDOWNLIST, Name("Dbe")));
+    const auto group2 = GroupBox(da, {144, 120}, {300, 132}, "Default settings");
+    Label(group2, {12, 84}, {108, 24}, "File Extension");
+    FileExt = adopted(field(group2, {156, 84}, {48, 24}, state, &EditorState::cExtension, "FileExt", "@!"));
+    Label(group2, {12, 48}, {108, 24}, "Description");
+    ExtDesc = adopted(field(group2, {156, 48}, {132, 24}, state, &EditorState::cExtDesc, "ExtDesc"));
+    MultiUser = adopted(
+        CheckBox(group2, {12, 12}, {96, 24}, "Multi User", Name("MultiUser"), Ticked(state->lMultiUser)));
+    ShowDeleted = adopted(CheckBox(group2, {156, 12}, {96, 24}, "Show Deleted", Name("ShowDeleted"),
+                                   Ticked(state->lShowDeleted)));
+    const auto group3 = GroupBox(da, {12, 48}, {432, 60}, "Default Data Directory");
+    Label(group3, {12, 12}, {84, 24}, "Directory");
+    DefDir = adopted(field(group3, {108, 12}, {312, 24}, state, &EditorState::cDirectory, "DefDir"));
+    SaveButton = Button(da, {240, 12}, {96, 24}, "Save", ButtonColours(), Name("Save"));
+    CloseButton = Button(da, {348, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
+}
+
+// The dialog: the editor it sets, how it was left and the controller of its fields.
+class OptionsDialog : public Options_Layout {
+  public:
+    using Options_Layout::Options_Layout;
+    bool lSet = false;
+
+    // The controller goes with the dialog: it holds the dialog, the dialog holds it.
+    void destroy() override;
+
+  protected:
+    void createLayout() override;
+
+  private:
+    std::shared_ptr<XbpGetController> controller;
+
+    // "Save": what the fields show goes into the editor's values through their data links, then to the
+    // settings file and into force, while the dialog's controls are still there to ask.
+    void save();
+    void close() {
+        lSet = false;
+        PostDialogQuit();
+    }
+    void toggleMultiUser() { state->lMultiUser = !state->lMultiUser; }
+    void toggleShowDeleted() { state->lShowDeleted = !state->lShowDeleted; }
+    void engineChosen(const xpp::Value& item) {
+        if (item.isNumber()) SetFileType(oDbe->getItem(int(item.num())), *FileExt, *ExtDesc);
+    }
+};
 
 // Writes and applies what the dialog set.
 void Save(EditorState& s, const std::string& chosenDbe) {
@@ -116,11 +153,31 @@ void Save(EditorState& s, const std::string& chosenDbe) {
         main->oInfoLine->setCaption(xpp::Value(InfoLineText(s.lMultiUser, s.lShowDeleted)));
 }
 
+void OptionsDialog::createLayout() {
+    Options_Layout::createLayout();
+    for (const auto& name : VisibleEngines()) oDbe->addItem(name);
+    oDbe->sle()->setData(state->cDBE);
+    xpp::on(oDbe, &xpp::XbpComboBox::itemSelected, &OptionsDialog::engineChosen);
+    xpp::on(MultiUser, &xpp::XbpCheckBox::selected, &OptionsDialog::toggleMultiUser);
+    xpp::on(ShowDeleted, &xpp::XbpCheckBox::selected, &OptionsDialog::toggleShowDeleted);
+    xpp::on(SaveButton, &xpp::XbpPushButton::activate, &OptionsDialog::save);
+    xpp::on(CloseButton, &xpp::XbpPushButton::activate, &OptionsDialog::close);
+    controller = std::make_shared<XbpGetController>(self<xpp::XbpWindow>());
+    controller->create();
+    controller->read(1, false);
+    firstFocus = oDbe;
+}
+
+void OptionsDialog::destroy() {
+    Options_Layout::destroy();
+    if (controller) controller->destroy();
+    controller.reset();
+}
+
 void OptionsDialog::save() {
     lSet = true;
-    if (const auto c = controller.lock()) c->getData();
-    const auto combo = Find<xpp::XbpComboBox>(*this, "Dbe");
-    Save(*state, combo ? combo->sle()->getData() : state->cDBE);
+    controller->getData();
+    Save(*state, oDbe->sle()->getData());
     PostDialogQuit();
 }
 
@@ -158,40 +215,7 @@ void SetFileType(const std::string& cDbe, XbpGet& oFileExt, XbpGet& oExtDesc) {
 void SetOptions() {
     const EditorStateRef state = editorState();
     if (!state) return;
-    ModalFrame frame({.size = {473, 284}, .title = "Set Default Options", .taskList = false},
-                     ModalFrame::Of<OptionsDialog>());
-    auto& dlg = frame.dialogAs<OptionsDialog>();
-    dlg.state = state;
-    const auto da = frame.drawingArea();
-    const auto group1 = GroupBox(da, {12, 120}, {120, 132}, "Default DBE");
-    // A drop-down list: its entry part shows the choice and takes no typing.
-    auto oDbe = frame.adopted(Entry<xpp::XbpComboBox>(
-        group1, {12, 2}, {96, 108}, xpp::PresParams{{xpp::PP_COMBO_LOOK, 0}}, Name("Dbe"), TabStop,
-        [](xpp::XbpComboBox& c) { c.type = xpp::COMBO_DROPDOWNLIST; }));
-    for (const auto& name : VisibleEngines()) oDbe->addItem(name);
-    oDbe->sle()->setData(state->cDBE);
-    xpp::on(oDbe, &xpp::XbpComboBox::itemSelected, &OptionsDialog::engineChosen);
-    const auto group2 = GroupBox(da, {144, 120}, {300, 132}, "Default settings");
-    Label(group2, {12, 84}, {108, 24}, "File Extension");
-    frame.adopt(field(group2, {156, 84}, {48, 24}, state, &EditorState::cExtension, "FileExt", "@!"));
-    Label(group2, {12, 48}, {108, 24}, "Description");
-    frame.adopt(field(group2, {156, 48}, {132, 24}, state, &EditorState::cExtDesc, "ExtDesc"));
-    frame.adopt(checkBox(group2, {12, 12}, "Multi User", state->lMultiUser, &OptionsDialog::toggleMultiUser,
-                         "MultiUser"));
-    frame.adopt(checkBox(group2, {156, 12}, "Show Deleted", state->lShowDeleted,
-                         &OptionsDialog::toggleShowDeleted, "ShowDeleted"));
-    const auto group3 = GroupBox(da, {12, 48}, {432, 60}, "Default Data Directory");
-    Label(group3, {12, 12}, {84, 24}, "Directory");
-    frame.adopt(field(group3, {108, 12}, {312, 24}, state, &EditorState::cDirectory, "DefDir"));
-    ActionButton(da, {240, 12}, {96, 24}, "Save", &OptionsDialog::save, ButtonColours(), Name("Save"));
-    ActionButton(da, {348, 12}, {96, 24}, "Close", &OptionsDialog::close, ButtonColours(), Name("Close"));
-
-    auto controller = std::make_shared<XbpGetController>(frame.dialog());
-    dlg.controller = controller;
-    controller->create();
-    controller->read(1, false);
-    frame.run(oDbe);
-    controller->destroy();
+    RunModal<OptionsDialog>(nullptr, state);
 }
 
 }  // namespace zy

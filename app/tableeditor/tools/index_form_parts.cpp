@@ -50,12 +50,6 @@ std::string AskNtxFile() {
     return chosen;
 }
 
-void IndexFlagBox(XbpCheckBox& c, const char* caption) {
-    c.caption = Value(std::string(caption));
-    c.tabStop = true;
-    c.selection = false;
-}
-
 void NoHorizontalScroll(XbpMle& e) {
     e.wordWrap = true;
 }

@@ -1,10 +1,9 @@
-// What the two index forms share: the table editor's "Create Index" and the data dictionary's index
-// definition dialog take a key, a FOR condition, flags and a tag or an NTX file the same way.
+// The rules and questions of the "Create Index" form (index_form.h), apart from its window: which entries
+// make it complete, how a picked field joins the key, the test of the expressions and the NTX file asked for.
 #pragma once
 
 #include <string>
 
-#include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_mle.h"
 
 namespace zy::tools {
@@ -24,8 +23,7 @@ bool KeyAndConditionValid(const std::string& key, const std::string& forText);
 // its full path, "" when the dialog was cancelled.
 std::string AskNtxFile();
 
-// The set-up of a form's Unique and Descending boxes and of its key field.
-void IndexFlagBox(xpp::XbpCheckBox& c, const char* caption);
+// The set-up of a form's key field.
 void NoHorizontalScroll(xpp::XbpMle& e);
 
 }  // namespace zy::tools

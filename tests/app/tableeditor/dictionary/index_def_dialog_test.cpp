@@ -199,6 +199,25 @@ TEST_F(IndexDefTest, EditingAnNtxDefinitionWithATagCannotBeSaved) {
     closeAll();
 }
 
+// The dictionary's form tabs through its options as made: For, Unique, Descending, Tag; it has no build bar.
+TEST_F(IndexDefTest, TheOptionsTabFromForThroughUniqueAndDescendingToTag) {
+    makeDictionary("DBFCDX");
+    openFiles(2);
+    const auto d = openDialog("Index Insert");
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->oCreate);
+    ASSERT_TRUE(GuiDriver::focus(*d->oForCond));
+    std::shared_ptr<xpp::XbpWindow> from = d->oForCond;
+    for (const std::shared_ptr<xpp::XbpWindow>& next :
+         std::vector<std::shared_ptr<xpp::XbpWindow>>{d->oUnique, d->oDescend, d->oTagName}) {
+        ASSERT_TRUE(GuiDriver::pressKey(*from, xpp::KEY_TAB));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return next->hasInputFocus(); })) << next->setName().str();
+        from = next;
+    }
+    ASSERT_TRUE(closeWith(*d, "Cancel"));
+    closeAll();
+}
+
 TEST_F(IndexDefTest, TheDialogOpensOnlyOnAMarkedFileAndAFoundDefinition) {
     makeDictionary("DBFCDX", "ALPHA.DBF", {{"ALPHA.CDX", "FIRST", "NAME"}});
     openFiles(2);

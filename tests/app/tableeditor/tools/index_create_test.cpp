@@ -38,7 +38,7 @@ TEST_F(IndexToolsTest, AnNtxOrderFromPickedFieldsWithForAndDescendingWalksAndReo
     ASSERT_TRUE(pickField(*d, 2));
     ASSERT_TRUE(pickField(*d, 2));  // there already: added once
     ASSERT_TRUE(inEditor([] {}));
-    EXPECT_EQ(d->oIndexkey->getData(), "STR(AMOUNT,12,2)+DTOS(DAT)");
+    EXPECT_EQ(d->oIndexKey->getData(), "STR(AMOUNT,12,2)+DTOS(DAT)");
     ASSERT_TRUE(GuiDriver::typeText(*d->oForCond, "AMOUNT > 60"));
     ASSERT_TRUE(GuiDriver::click(*d->oDescend));
     GuiDriver::screenshot(*d, GuiDriver::screenshotPath("create_index.png"));
@@ -76,7 +76,7 @@ TEST_F(IndexToolsTest, ACdxTagNeedsATagNameAndAUniqueTypedKeyReopensWithItsFlags
     ASSERT_TRUE(m);
     auto d = openCreate(*m);
     ASSERT_TRUE(d);
-    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexkey, "UPPER(NAME)"));
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "UPPER(NAME)"));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_FALSE(d->oPBCreate->isEnabled());
     ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "UP"));
@@ -119,7 +119,7 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
         SCOPED_TRACE(c.key + " FOR " + c.forText);
         GuiDriver::clearMessageBoxes();
         ASSERT_TRUE(inEditor([&] {
-            d->oIndexkey->setData(c.key);
+            d->oIndexKey->setData(c.key);
             d->oForCond->setData(c.forText);
         }));
         GuiDriver::answerNextFileDialog(c.answer);
@@ -144,6 +144,29 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
     EXPECT_TRUE(GuiDriver::dialogTitled("Table Index Options"));
     ASSERT_TRUE(click(*m, "Exit"));
     EXPECT_EQ(errors.load(), 0);
+}
+
+// The editor's form tabs through its options as made: For, Descending, Unique, Tag; its build bar waits
+// hidden under the options.
+TEST_F(IndexToolsTest, TheOptionsTabFromForThroughDescendingAndUniqueToTagAndTheBarWaitsHidden) {
+    start(makeTable("T.DBF", kNames), {}, "DBFCDX");
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(d->oCreate);
+    EXPECT_FALSE(d->oCreate->isVisible());
+    ASSERT_TRUE(GuiDriver::focus(*d->oForCond));
+    std::shared_ptr<xpp::XbpWindow> from = d->oForCond;
+    for (const std::shared_ptr<xpp::XbpWindow>& next :
+         std::vector<std::shared_ptr<xpp::XbpWindow>>{d->oDescend, d->oUnique, d->oTagName}) {
+        ASSERT_TRUE(GuiDriver::pressKey(*from, xpp::KEY_TAB));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return next->hasInputFocus(); })) << next->setName().str();
+        from = next;
+    }
+    ASSERT_TRUE(click(*d, "Cancel"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(click(*m, "Exit"));
 }
 
 // The bar the counting key block advances, with its counter in view.

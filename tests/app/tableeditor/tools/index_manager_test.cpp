@@ -252,7 +252,7 @@ TEST_F(IndexToolsTest, AfterNewTheDetailsFollowTheMarkedNewOrder) {
     EXPECT_EQ(items(*m->oTagInfo)[2], "KEY: NAME");
     auto d = openCreate(*m);
     ASSERT_TRUE(d);
-    ASSERT_TRUE(xpp::test::GuiDriver::typeText(*d->oIndexkey, "STR(ID,8,0)"));
+    ASSERT_TRUE(xpp::test::GuiDriver::typeText(*d->oIndexKey, "STR(ID,8,0)"));
     ASSERT_TRUE(inEditor([] {}));
     xpp::test::GuiDriver::answerNextFileDialog({data.file("BYID.NTX")});
     ASSERT_TRUE(click(*d, "Create"));

@@ -100,7 +100,7 @@ class TypedInput : public zytest::ToolDialogTest {
             // Typed: the dialog enables "Create" after the keys that give it a key.
             const auto& create = dynamic_cast<const zy::tools::CreateIndexDialog&>(d);
             const bool key = std::string(c.field) == "Index Key";
-            ASSERT_TRUE(GuiDriver::typeText(*create.oIndexkey, key ? c.text : "NAME"));
+            ASSERT_TRUE(GuiDriver::typeText(*create.oIndexKey, key ? c.text : "NAME"));
             if (!key) {
                 ASSERT_TRUE(GuiDriver::typeText(*create.oForCond, c.text));
             }
