@@ -18,12 +18,6 @@ constexpr int kDialogIcon = 100;
 constexpr int kFrameColor = 2;
 constexpr int kFrameOffColor = -2;
 
-}  // namespace
-
-void PostDialogQuit() {
-    xpp::postAppEvent(xpp::EVENT_DIALOG_QUIT);
-}
-
 void AdoptFocusFrame(const xpp::XbpWindowRef& control) {
     if (!control) return;
     if (std::dynamic_pointer_cast<xpp::XbpPushButton>(control)) return;
@@ -55,6 +49,12 @@ void EndModalOnEsc(xpp::XbpDialog& dialog) {
     });
 }
 
+}  // namespace
+
+void PostDialogQuit() {
+    xpp::postAppEvent(xpp::EVENT_DIALOG_QUIT);
+}
+
 ModalDialog::ModalDialog(const WindowSpec& spec) : ModalDialog(spec, std::string(spec.title)) {}
 
 ModalDialog::ModalDialog(const WindowSpec& spec, std::string title, std::optional<xpp::Size> size)
@@ -76,11 +76,10 @@ void ModalDialog::adopt(const xpp::XbpWindowRef& control) {
 }
 
 void RunModalDialog(const std::shared_ptr<ModalDialog>& dialog, xpp::XbpPartRef owner) {
-    const xpp::XbpWindowRef focusBefore = xpp::setAppFocus();
     ModalFrame frame(dialog, std::move(owner));
     if (!dialog->beforeLoop()) {
         dialog->destroy();
-        xpp::setAppFocus(dialog->focusBack ? dialog->focusBack : focusBefore);
+        xpp::setAppFocus(dialog->focusBack ? dialog->focusBack : frame.focusBefore());
         return;
     }
     frame.run(dialog->firstFocus, dialog->focusBack);
