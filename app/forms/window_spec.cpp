@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_mdi.h"
 
 namespace zy {
 
@@ -35,11 +36,20 @@ void DressWindow(xpp::XbpDialog& window, const WindowSpec& spec) {
             window.taskList = false;
             window.moveWithOwner = true;
             return;
+        case WindowStyle::Borderless:
+            window.titleBar = false;
+            window.border = xpp::DLG_BORDER_NONE;
+            return;
+        case WindowStyle::MdiChild:
         case WindowStyle::Modal:
         case WindowStyle::ModalUnlisted:
         case WindowStyle::ModalKeepsEsc:
             return;
     }
+}
+
+void DressWindow(xpp::XbpMdiChild& window, const WindowSpec& spec) {
+    window.title = std::string(spec.title);
 }
 
 }  // namespace zy

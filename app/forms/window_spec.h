@@ -7,7 +7,8 @@
 
 namespace xpp {
 class XbpDialog;
-}
+class XbpMdiChild;
+}  // namespace xpp
 
 namespace zy {
 
@@ -18,6 +19,8 @@ enum class WindowStyle {
     Main,  // listed in the task list, fixed border, no maximise button, placed by its maker (not centred)
     ListedTool,  // listed in the task list, moves with its owner, fixed dialog frame, no maximise button
     Floating,    // not in the task list, moves with its owner, sizable: a window working for one control
+    MdiChild,    // a sizable child window of an MDI area, framed by the area, its title given when it opens
+    Borderless,  // no title bar and no border: a picture over the desktop (the splash)
     // Modal dialogs (ModalDialog, run by RunModal): centred on the desktop, fixed dialog frame, holding the
     // application until they end; the close box ends them.
     Modal,          // listed in the task list; Esc ends it
@@ -36,5 +39,7 @@ struct WindowSpec {
 // Gives a window that is not yet created the spec's title and the frame of its style (task list, moving
 // with its owner, border, maximise button); a Modal style's frame is ModalDialog's to give.
 void DressWindow(xpp::XbpDialog& window, const WindowSpec& spec);
+// The same for a child window of an MDI area, whose frame is the area's: it takes the spec's title.
+void DressWindow(xpp::XbpMdiChild& window, const WindowSpec& spec);
 
 }  // namespace zy

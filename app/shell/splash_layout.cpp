@@ -10,9 +10,8 @@ Splash_Layout::Splash_Layout(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xp
                              std::optional<xpp::Size> aSze, xpp::PresParams aPP, bool lVisable)
     : xpp::XbpDialog(oParent ? std::move(oParent) : xpp::appDesktop(), std::move(oOwner), aPos,
                      aSze.value_or(xpp::desktopSize()), std::move(aPP), lVisable) {
+    DressWindow(*this, kSpec);
     clipChildren = true;
-    titleBar = false;
-    border = xpp::DLG_BORDER_NONE;
 }
 
 Splash_Layout& Splash_Layout::AddObject(SplashObject aObj) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/forms/window_spec.h"
 #include "platform/gui/gra_pres_space.h"
 #include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_dialog.h"
@@ -44,9 +45,10 @@ struct SplashWipe {
 
 class Splash_Layout : public xpp::XbpDialog {
   public:
-    // Init: the desktop as parent, {0, 0}, the desktop's size, hidden; no title bar, no border, clipping its
-    // children.
-    Splash_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {0, 0},
+    // Over the whole desktop (its size is known only at run time), untitled, without title bar or border.
+    static constexpr WindowSpec kSpec{"", {0, 0}, {}, WindowStyle::Borderless};
+    // Init: the desktop as parent, the spec's place, the desktop's size, hidden; clipping its children.
+    Splash_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = kSpec.pos,
                   std::optional<xpp::Size> aSze = std::nullopt, xpp::PresParams aPP = {},
                   bool lVisable = false);
     XBP_CLASS(_Splash, xpp::XbpDialog);

@@ -23,6 +23,11 @@ constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
 constexpr int kStatusHeight = 20;
 constexpr int kIcon = 100;
 
+// The status line's text colour on the dialog background.
+xpp::PresParams StatusColours(int foreground) {
+    return {{xpp::PP_FGCLR, foreground}, {xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}};
+}
+
 // The first browse among the children of `w`'s drawing area.
 xpp::XbpWindowRef FirstBrowse(const XbpBrowseDialog& w) {
     if (!w.drawingArea()) return nullptr;
@@ -34,8 +39,10 @@ xpp::XbpWindowRef FirstBrowse(const XbpBrowseDialog& w) {
 }  // namespace
 
 XbpBrowseDialog::XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
-                                 xpp::Size aSize, xpp::PresParams aPP, bool lVisible)
-    : XbpMdiChild(std::move(oParent), std::move(oOwner), aPos, aSize, std::move(aPP), lVisible) {
+                                 std::string title, std::optional<xpp::Size> aSize)
+    : XbpMdiChild(std::move(oParent), std::move(oOwner), aPos, aSize.value_or(kSpec.size), {}, false) {
+    DressWindow(*this, kSpec);
+    this->title = std::move(title);
     clipChildren = true;
 }
 
@@ -62,21 +69,21 @@ void XbpBrowseDialog::create() {
     area = xpp::select();
     read_only = false;
     if (xpp::used()) registration_ = ClientRegistration(self<XbpBrowseDialog>());
-    const int W = da->currentSize().width;
-    oStatusBar = kit::RecessedBox(da, {0, 0}, {W, kStatusHeight});
-    oInfoLine = xpp::createControl<xpp::XbpStatic>(
-        oStatusBar, {5, 2}, {W - 16, 16},
-        xpp::PresParams{{xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}, {xpp::PP_FGCLR, xpp::CLR_DARKBLUE}},
-        [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_VCENTER; });
-    oResizeIcon = xpp::createControl<xpp::XbpStatic>(
-        oStatusBar, {W - 16, 2}, {16, 16},
-        xpp::PresParams{{xpp::PP_COMPOUNDNAME, "10.Marlett"},
-                        {xpp::PP_FGCLR, xpp::SYSCLR_SHADOW},
-                        {xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}},
-        [](xpp::XbpStatic& s) { s.options = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER; });
-    oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
+    createLayout();
     UpdateStatus();
     xpp::on(da, &xpp::XbpWindow::resize, &XbpBrowseDialog::Resize);
+}
+
+void XbpBrowseDialog::createLayout() {
+    const auto da = drawingArea();
+    const int W = da->currentSize().width;
+    oStatusBar = kit::RecessedBox(da, {0, 0}, {W, kStatusHeight});
+    oInfoLine =
+        kit::Label(oStatusBar, {5, 2}, {W - 16, 16}, "", kit::kLeftText, StatusColours(xpp::CLR_DARKBLUE));
+    oResizeIcon =
+        kit::Label(oStatusBar, {W - 16, 2}, {16, 16}, "", kit::kRightText,
+                   xpp::PresParams{{xpp::PP_COMPOUNDNAME, "10.Marlett"}}, StatusColours(xpp::SYSCLR_SHADOW));
+    oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
 }
 
 void XbpBrowseDialog::destroy() {
@@ -144,9 +151,8 @@ void XbpBrowseDialog::Resize() {
 std::shared_ptr<XbpBrowseDialog> DialogWindow(const xpp::XbpPartRef& oParent, xpp::XbpPartRef oOwner,
                                               xpp::Point aPos, xpp::Size aSize, const std::string& cTitle) {
     if (!oOwner) oOwner = oParent;
-    auto w = std::make_shared<XbpBrowseDialog>(oParent, oOwner, aPos, aSize, xpp::PresParams{}, false);
+    auto w = std::make_shared<XbpBrowseDialog>(oParent, oOwner, aPos, cTitle, aSize);
     w->icon = kIcon;
-    w->title = cTitle;
     w->clipSiblings = true;
     w->cargo = xpp::Value::array();
     w->create();

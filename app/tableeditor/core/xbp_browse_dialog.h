@@ -5,9 +5,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/forms/client_registration.h"
+#include "app/forms/window_spec.h"
 #include "app/getfields/cell_edit_window.h"
 #include "app/tableeditor/core/status_line.h"
 #include "platform/dbe/db_client.h"
@@ -20,8 +22,12 @@ namespace zy {
 
 class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public CellEditWindow {
   public:
-    XbpBrowseDialog(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
-                    xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = true);
+    // A child window of the editor's table area; its title (the table's file name) and its size (a share of
+    // the table area) are known only when the table opens.
+    static constexpr WindowSpec kSpec{"", {}, {}, WindowStyle::MdiChild};
+    // Made hidden at `aPos` in `oParent`, titled `title`, `aSize` in size (else the spec's).
+    XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, std::string title,
+                    std::optional<xpp::Size> aSize = std::nullopt);
     XBP_CLASS(XbpBrowseDialog, xpp::XbpMdiChild);
 
     int area = 0;                                // the work area the window owns; 0 when none
@@ -36,7 +42,7 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     std::shared_ptr<xpp::XbpStatic> oResizeIcon;  // the size grip
 
     // Creates the window hidden (whatever `visible` says), takes the current work area as its own, registers
-    // with it and shows the status line. REQUIRES: the table's area is current.
+    // with it, makes the status line (createLayout) and shows it. REQUIRES: the table's area is current.
     void create() override;
     void destroy() override;
 
@@ -58,6 +64,10 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     // Sets the status-line caption from the window's own area, sending it only when the text changed.
     void UpdateStatus();
     const std::string& statusText() const { return statusText_; }
+
+  protected:
+    // Makes the status line's controls along the bottom of the drawing area.
+    virtual void createLayout();
 
   private:
     std::string statusText_;

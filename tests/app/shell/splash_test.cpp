@@ -52,6 +52,17 @@ struct Engine {
     }
 };
 
+TEST(SplashEngine, MadeWithoutPlaceOrSizeItCoversTheDesktopUntitledWithoutTitleBarOrBorder) {
+    const auto w = std::make_shared<Splash_Layout>();
+    EXPECT_EQ(w->setParent(), xpp::appDesktop());
+    EXPECT_EQ(w->pos, (xpp::Point{0, 0}));
+    EXPECT_EQ(w->size, xpp::desktopSize());
+    EXPECT_EQ(w->title, "");
+    EXPECT_FALSE(w->titleBar);
+    EXPECT_EQ(w->border, xpp::DLG_BORDER_NONE);
+    EXPECT_FALSE(w->visible);
+}
+
 TEST(SplashEngine, ALabel265PixelsAboveItsEndMovesBy13FifteenTimesThen14FiveTimesThenStays) {
     Engine e;
     e.Label({10, 465}, {10, 200});
