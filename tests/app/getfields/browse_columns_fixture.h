@@ -89,8 +89,8 @@ struct TableWindow {
         mdi = std::make_shared<xpp::XbpMdiArea>(host->drawingArea(), xpp::XbpPartRef{}, xpp::Point{0, 0},
                                                 hostArea);
         mdi->create();
-        win = std::make_shared<XbpBrowseDialog>(mdi, mdi, xpp::Point{0, 0}, xpp::Size{more ? 960 : 560, 300});
-        win->title = "T.DBF";
+        win = std::make_shared<XbpBrowseDialog>(mdi, mdi, xpp::Point{0, 0}, "T.DBF",
+                                                xpp::Size{more ? 960 : 560, 300});
         host->close = [this](const Value&, const Value&, xpp::XbpPartHandler&) { ++closeRequests; };
         win->create();
         win->read_only = readOnly;
