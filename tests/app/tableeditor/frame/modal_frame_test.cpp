@@ -145,6 +145,9 @@ TEST_F(ModalFrameTest, ADialogOrBoxOpenedInsideEndsOnlyItself) {
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(GuiDriver::click(*outer->box));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::messageBoxes().empty(); }));
+    // The box holds the dialog's thread until it is answered: a click before then would not reach the dialog.
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    ASSERT_TRUE(zytest::RunInOwner(outer->inner, [] {}));
     ASSERT_TRUE(GuiDriver::click(*outer->inner));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inner->shown(); }));
     EXPECT_TRUE(GuiDriver::screenshot(*inner->dialog, GuiDriver::screenshotPath("kestrix_modal_dialog.png")));
