@@ -76,13 +76,7 @@ void ModalDialog::adopt(const xpp::XbpWindowRef& control) {
 }
 
 void RunModalDialog(const std::shared_ptr<ModalDialog>& dialog, xpp::XbpPartRef owner) {
-    ModalFrame frame(dialog, std::move(owner));
-    if (!dialog->beforeLoop()) {
-        dialog->destroy();
-        xpp::setAppFocus(dialog->focusBack ? dialog->focusBack : frame.focusBefore());
-        return;
-    }
-    frame.run(dialog->firstFocus, dialog->focusBack);
+    ModalFrame(dialog, std::move(owner)).run();
 }
 
 }  // namespace zy

@@ -15,10 +15,12 @@ ModalFrame::~ModalFrame() {
     if (dialog_ && dialog_->status() == xpp::XBP_STAT_CREATE) dialog_->destroy();
 }
 
-void ModalFrame::run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& focusBack) {
-    dialog_->show();
-    if (first) xpp::setAppFocus(first);
-    int nEvent = 0;
+void ModalFrame::run() {
+    int nEvent = dialog_->beforeLoop() ? 0 : xpp::EVENT_DIALOG_QUIT;
+    if (nEvent == 0) {
+        dialog_->show();
+        if (dialog_->firstFocus) xpp::setAppFocus(dialog_->firstFocus);
+    }
     while (nEvent != xpp::EVENT_DIALOG_QUIT) {
         xpp::Value mp1, mp2;
         xpp::EventTargetRef target;
@@ -27,7 +29,7 @@ void ModalFrame::run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& fo
         if (nEvent != xpp::EVENT_DIALOG_QUIT) dialog_->afterEachEvent();
     }
     dialog_->destroy();
-    xpp::setAppFocus(focusBack ? focusBack : focusBefore_);
+    xpp::setAppFocus(dialog_->focusBack ? dialog_->focusBack : focusBefore_);
 }
 
 }  // namespace zy

@@ -19,13 +19,11 @@ class ModalFrame {
     ModalFrame(const ModalFrame&) = delete;
     ModalFrame& operator=(const ModalFrame&) = delete;
 
-    // What had the input focus when the dialog was made.
-    const xpp::XbpWindowRef& focusBefore() const { return focusBefore_; }
-
-    // Shows the dialog, focuses `first`, and handles the thread's events until EVENT_DIALOG_QUIT has been
-    // handled, running the dialog's afterEachEvent() after each other event; then destroys the dialog and
-    // gives the focus to `focusBack` (null: the object that had it when the dialog was made).
-    void run(const xpp::XbpWindowRef& first, const xpp::XbpWindowRef& focusBack = nullptr);
+    // Runs the dialog's beforeLoop(); when it goes on, shows the dialog, focuses its firstFocus, and handles
+    // the thread's events until EVENT_DIALOG_QUIT has been handled, running the dialog's afterEachEvent()
+    // after each other event. Then destroys the dialog and gives the focus to its focusBack (null: the object
+    // that had it when the dialog was made).
+    void run();
 
   private:
     std::shared_ptr<ModalDialog> dialog_;
