@@ -5,11 +5,11 @@
 //   class; the behaviour class inherits the layout's constructor (`using Layout::Layout;`). A window that
 //   is no VeksDialog nor ModalDialog (the memo window of a memo column) takes its spec with DressWindow.
 // - A layout makes one control per line with the builders of controls.h (Label, GroupBox, Box, Entry<T>,
-//   Button, ActionButton, Radio, CheckBox, ComboBox, Browse, Progress) in its createLayout(); a form's
-//   data-bound control is made with VeksDialog::addField, which puts it in EdControls in the order made
-//   (dressed like the builders' with EntryColours(), Caption(), TabStop, ...); colours are the system colours
-//   by name (EntryColours(), ButtonColours()), never numbers. VeksDialog::bindField binds a control that is
-//   part of another (a combo box's entry part). A window with no bound fields leaves EdControls alone.
+//   Button, ActionButton, RadioButton, Radio, CheckBox, ComboBox, Browse, Progress) in its createLayout(); a
+//   form's data-bound control is made with VeksDialog::addField, which puts it in EdControls in the order
+//   made (dressed like the builders' with EntryColours(), Caption(), TabStop, ...); colours are the system
+//   colours by name (EntryColours(), ButtonColours()), never numbers. VeksDialog::bindField binds a control
+//   that is part of another (a combo box's entry part). A window with no bound fields leaves EdControls alone.
 // - The behaviour class wires one slot per line with the typed xpp::on(): the function takes the window it
 //   works on (or the control), never a captured reference or `this`, so nothing runs once the window is gone.
 // - What a window holds of the platform ends with it: its work-area client registration
