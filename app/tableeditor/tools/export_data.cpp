@@ -135,7 +135,7 @@ void ExportDialog::DataExport() {
     std::vector<std::uint32_t> aBadRecords;
     const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
     const Value bWhile = ConditionBlock(cWhile);
-    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(cFor, cWhile)), [&] {
         ScanRun run(Bar, double(lastRec()));
         if (ExportAll->getData()) dbGoTop();
         aBadRecords = XoExport(target, aFieldNames, bFor, bWhile, count > 0 ? Value(double(count)) : Value(),

@@ -159,7 +159,7 @@ void MathDialog::MathCalc() {
     const Value bWhile = ConditionBlock(cWhile);
     ColumnTotals t;
     // A condition that fails on a record stops the scan there; the previous results stay.
-    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(cFor, cWhile)), [&] {
         ScanRun run(Bar, double(lastRec()));
         t = ColumnStatistics(cType == "N" ? cField : std::string(), bFor, bWhile,
                              nNext > 0 ? Value(double(nNext)) : Value(), Rest->getData());
