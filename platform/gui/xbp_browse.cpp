@@ -82,6 +82,7 @@ void XbpBrowse::create() {
 }
 
 void XbpBrowse::destroy() {
+    keysTo_.reset();
     columns_.clear();
     rows_.clear();
     XbpWindow::destroy();
@@ -603,8 +604,20 @@ void XbpBrowse::moveCursorTo(int nRow, int nCol) {
     hilite(false);
     if (stored_) {
         settle(rowPos_);
-        const int now = rowOf(target);
-        nRow = now > 0 ? now : rowPos_;  // gone from view: the cursor stays on the edited record
+        if (const int now = rowOf(target); now > 0) {
+            nRow = now;
+        } else if (!target.isNil() && goPhyPosBlock.isBlock()) {
+            // The write took the rows far away: back to the clicked record, on the row it was clicked in.
+            const Value edited = phyPosBlock.isBlock() ? phyPosBlock() : Value();
+            goPhyPosBlock(target);
+            const Value at = phyPosBlock.isBlock() ? phyPosBlock() : Value();
+            const bool reached = at.isNumber() && target.isNumber() && at.num() == target.num();
+            if (!reached) goPhyPosBlock(edited);  // it cannot be reached: the cursor stays on the edit
+            settle(reached ? nRow : rowPos_);
+            nRow = rowPos_;
+        } else {
+            nRow = rowPos_;  // gone from view: the cursor stays on the edited record
+        }
     }
     skip(nRow - rowPos_);
     rowPos_ = nRow;
@@ -675,6 +688,13 @@ void XbpBrowse::onResize(Size oldSize, Size newSize) {
 
 void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
     switch (nEvent) {
+        case EVENT_KEYBOARD:
+            if (auto editor = keysTo_.lock(); editor && editor->status() == XBP_STAT_CREATE) {
+                editor->handleEvent(nEvent, mp1, mp2);
+                return;
+            }
+            XbpWindow::handleEvent(nEvent, mp1, mp2);
+            break;
         case EVENT_BROWSE_THUMB:
             if (mp1.isNumber()) goPosition(mp1.num());
             break;

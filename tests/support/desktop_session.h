@@ -64,6 +64,12 @@ class DesktopSession {
     // keys are X keysyms ('d', 0xffe9 Alt, 0xff0d Return, 0xff54 Down), pressed in order and let go in the
     // reverse order: {0xffe9, 'd'} is Alt+D. Throws std::runtime_error when the server cannot fake keys.
     void typeAsUser(const std::vector<std::uint32_t>& keysyms) const;
+    // What a quick typist does: each key pressed and let go before the next, with no pause between them; a
+    // keysym on the shifted level of its key ('A', ':') is typed with Shift held. Throws as typeAsUser.
+    void typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms) const;
+    // A click of the left mouse button at {x, y} on the screen (top-left origin): the pointer moves there,
+    // the button is pressed and let go. Throws std::runtime_error when the server cannot fake input.
+    void clickAsUser(int x, int y) const;
     // WM_TRANSIENT_FOR of a client window: the window it belongs to; 0 when it has none.
     std::uint32_t transientFor(std::uint32_t window) const;
 

@@ -180,6 +180,10 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     });
     browse->phyPosBlock = AreaBlock(
         win, xpp::Value(0.0), [](std::span<const xpp::Value>) { return xpp::Value(double(xpp::recNo())); });
+    browse->goPhyPosBlock = AreaBlock(win, {}, [](std::span<const xpp::Value> a) {
+        if (!a.empty() && a[0].isNumber()) xpp::dbGoto(std::uint32_t(a[0].num()));
+        return xpp::Value();
+    });
     browse->posBlock = AreaBlock(win, xpp::Value(0.0),
                                  [](std::span<const xpp::Value>) { return xpp::Value(xpp::dbPosition()); });
     browse->goPosBlock = AreaBlock(win, {}, [](std::span<const xpp::Value> a) {
