@@ -22,7 +22,8 @@ std::vector<ApplyField> changedFields() {
 struct Rebuilt {
     const zytest::PeopleTable* table;
     std::vector<ApplyIndex> indexes;
-    std::vector<std::string> bags;  // the index files to open afterwards, in order
+    std::vector<std::string> bags;   // the index files to open afterwards, in order
+    std::vector<std::string> names;  // the folder's files afterwards: an existing file keeps its spelling
 };
 
 // Named by its engine in test names and failures.
@@ -47,6 +48,9 @@ TEST_P(ApplyRebuildTest, ChangedTableKeepsEveryRecordMemoAndDeletedMarkByFieldNa
     EXPECT_EQ(result.notes, std::vector<std::string>{});
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(zytest::tildeNames(dir).empty());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : zytest::filesOf(dir)) names.push_back(name);
+    EXPECT_EQ(names, c.names);
 
     const auto after = zytest::readRecords(file, c.table->engine);
     ASSERT_EQ(after.size(), before.size());
@@ -104,12 +108,15 @@ INSTANTIATE_TEST_SUITE_P(People, ApplyRebuildTest,
                              Rebuilt{&zytest::kNtxPeople,
                                      {{"C:\\OLD\\NTXNAME.NTX", "", "UPPER(NAME)", "", false, false},
                                       {"AMOUNTS.NTX", "", "AMOUNT", "FLAG", true, false}},
-                                     {"ntxname.ntx", "AMOUNTS.NTX"}},
+                                     {"ntxname.ntx", "AMOUNTS.NTX"},
+                                     {"AMOUNTS.NTX", "ntxamt.ntx", "ntxcode.ntx", "ntxdat.ntx", "ntxname.ntx",
+                                      "ntxpeople.dbf", "ntxpeople.dbt"}},
                              // The structural CDX held five tags; afterwards it holds the two defined ones.
                              Rebuilt{&zytest::kCdxPeople,
                                      {{"CDXPEOPLE.CDX", "NAME", "UPPER(NAME)", "", false, false},
                                       {"CDXPEOPLE.CDX", "AMOUNT", "AMOUNT", "FLAG", false, false}},
-                                     {}}),
+                                     {},
+                                     {"cdxpeople.cdx", "cdxpeople.dbf", "cdxpeople.fpt"}}),
                          [](const auto& info) { return info.param.table->engine; });
 
 TEST_F(ApplyTest, MatchingTableStaysByteForByteAndItsOrdersAreLeftWhenTheFirstIndexFileExists) {
