@@ -109,23 +109,23 @@ ApplyTableResult ApplyRun::applyIn(const ApplyTableDef& def, const std::string& 
                 result.notes.push_back("No structure for file " + file);
             } else {
                 auto change = std::make_unique<TableReplace>(def, file, engine, bags, true, records_);
-                current_ = change.get();
+                TableReplace& replace = *change;
                 changes_.push_back(std::move(change));
-                return static_cast<TableReplace*>(current_)->run(present->records);
+                return replace.run(present->records);
             }
         }
     } else {
         if (def.fields.empty()) return {ApplyOutcome::Skipped, false, {"No structure for file " + file}};
         auto change = std::make_unique<TableReplace>(def, file, engine, bags, false, records_);
-        current_ = change.get();
+        TableReplace& replace = *change;
         changes_.push_back(std::move(change));
-        return static_cast<TableReplace*>(current_)->run(0);
+        return replace.run(0);
     }
     if (def.indexes.empty() || (lOk && xpp::file(bags.front()))) return result;
     auto change = std::make_unique<IndexAddition>(def, file, engine, bags, records_);
-    current_ = change.get();
+    IndexAddition& addition = *change;
     changes_.push_back(std::move(change));
-    ApplyTableResult built = static_cast<IndexAddition*>(current_)->run();
+    ApplyTableResult built = addition.run();
     Append(result.notes, built.notes);
     built.notes = std::move(result.notes);
     return built;
@@ -141,7 +141,6 @@ ApplyTableResult ApplyRun::apply(const ApplyTableDef& def) {
     const std::string file = ApplyJoin(applyDir_, name);
     ApplyTableResult result;
     std::string stopped;
-    current_ = nullptr;
     {
         ApplyErrorCatch errors;
         try {
@@ -155,7 +154,6 @@ ApplyTableResult ApplyRun::apply(const ApplyTableDef& def) {
             stopped = "Error applying the dictionary to " + name + ": (" + e.what() + ").";
         }
     }
-    current_ = nullptr;
     if (!stopped.empty()) result = {ApplyOutcome::Stopped, false, {stopped + kPutBack}};
     if (result.outcome == ApplyOutcome::Stopped) Append(result.notes, putBackAll());
     return result;

@@ -43,8 +43,7 @@ class ApplyRun {
 
     const std::string applyDir_;
     const std::shared_ptr<ProgressBar> records_;
-    std::vector<std::unique_ptr<ApplyChange>> changes_;
-    ApplyChange* current_ = nullptr;  // the change of the table at hand while it is made
+    std::vector<std::unique_ptr<ApplyChange>> changes_;  // each table's, in the run's order
 };
 
 // Applies `def` to the table of that file name in `applyDir` as a run of its own, finished at once.

@@ -71,7 +71,9 @@ class DictionaryUserTest : public DictionaryScanTest {
         } else {
             GuiDriver::answerNextFileDialog({ntxFile});
         }
-        if (unique) ASSERT_TRUE(GuiDriver::click(*d->oUnique) && inEditor([] {}));
+        if (unique) {
+            ASSERT_TRUE(GuiDriver::click(*d->oUnique) && inEditor([] {}));
+        }
         ASSERT_TRUE(closeWith(*d, "Create"));
     }
 
