@@ -344,7 +344,9 @@ xcb_extension_t xtest = {"XTEST", 0};
 struct FakeInput {
     uint8_t major = 0, minor = 2;
     uint16_t length = 9;
-    uint8_t type = 0, detail = 0;  // 2 KeyPress, 3 KeyRelease; the keycode
+    uint8_t type = 0,
+            detail = 0;  // 2 KeyPress, 3 KeyRelease, 4 ButtonPress, 5 ButtonRelease, 6 MotionNotify;
+                         // the keycode or button (0 for a motion to an absolute place)
     uint16_t pad0 = 0;
     uint32_t time = XCB_CURRENT_TIME, root = XCB_NONE;
     uint8_t pad1[8] = {};
@@ -395,6 +397,31 @@ void DesktopSession::typeAsUser(const std::vector<std::uint32_t>& keysyms) const
     for (uint8_t code : codes) send(2, code);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it) send(3, *it);
     // A round trip: the server has handled the keys when it answers.
+    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
+}
+
+void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
+    Connection c = connect(display_);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
+    const auto send = [&](uint8_t type, uint8_t detail) {
+        FakeInput req;
+        req.type = type;
+        req.detail = detail;
+        req.rootX = int16_t(x);
+        req.rootY = int16_t(y);
+        iovec parts[3] = {};  // xcb uses the two before the request
+        parts[2].iov_base = &req;
+        parts[2].iov_len = sizeof req;
+        xcb_protocol_request_t proto = {1, &xtest, 2, 0};
+        xcb_send_request(c.get(), 0, parts + 2, &proto);
+    };
+    send(6, 0);
+    for (int i = 0; i < clicks; ++i) {
+        send(4, uint8_t(button));
+        send(5, uint8_t(button));
+    }
+    // A round trip: the server has handled the pointer when it answers.
     std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
 }
 
