@@ -698,6 +698,13 @@ void XbpBrowse::onResize(Size oldSize, Size newSize) {
     XbpWindow::onResize(oldSize, newSize);
 }
 
+void XbpBrowse::wheel(int nRows) {
+    for (int n = nRows; n != 0; n += n > 0 ? -1 : 1) {
+        n > 0 ? down() : up();
+        if (n > 0 ? hitBottom_ : hitTop_) break;
+    }
+}
+
 void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
     switch (nEvent) {
         case EVENT_BROWSE_THUMB:
@@ -717,11 +724,7 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
             if (status() == XBP_STAT_CREATE) refreshAll().forceStable();
             break;
         case EVENT_BROWSE_WHEEL:
-            // The wheel over the rows moves the cursor as the arrow keys do, one row at a time.
-            for (int n = numberOr(mp1, 0); n != 0; n += n > 0 ? -1 : 1) {
-                n > 0 ? down() : up();
-                if (n > 0 ? hitBottom_ : hitTop_) break;
-            }
+            wheel(numberOr(mp1, 0));
             break;
         case EVENT_BROWSE_HSCROLL:
             if (mp1.isNumber()) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,21 @@ zytest::Framed FramedInState(const xpp::XbpWindow& w, const std::string& state) 
     return zytest::framedWindow(w);
 }
 
+// The program runs in its data folder: the start opens (or makes) the code vault there. Points the process
+// at `folder` for the life of the object.
+class InFolder {
+  public:
+    explicit InFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+  private:
+    std::filesystem::path old_;
+};
+
 TEST(DesktopPlacement, TheUtilityWindowOpensTenPixelsBelowTheTopOfTheScreenAtEveryStart) {
     zytest::DesktopSession::start();
     static const bool engines = (zy::dbeSys(), true);
@@ -45,6 +61,7 @@ TEST(DesktopPlacement, TheUtilityWindowOpensTenPixelsBelowTheTopOfTheScreenAtEve
         SCOPED_TRACE("start " + std::to_string(start));
         zytest::TempDir home, work;
         zytest::HomeScope homeScope(home.path().string());
+        InFolder inHome(home.path());
         const std::shared_ptr<zy::IDEmain> main = zy::MainStart(work.path().string() + "/", "DEMO.XPJ");
         ASSERT_TRUE(main);
         const zytest::Framed f = FramedInState(*main, "_NET_WM_STATE_ABOVE");
@@ -70,6 +87,7 @@ TEST(DesktopPlacement, TheSnippetEditorOpensCentredOnTheDesktopByAddAndByView) {
     (void)engines;
     zytest::TempDir home, work;
     zytest::HomeScope homeScope(home.path().string());
+    InFolder inHome(home.path());
     const std::shared_ptr<zy::IDEmain> main = zy::MainStart(work.path().string() + "/", "DEMO.XPJ");
     ASSERT_TRUE(main);
     FramedInState(*main, "_NET_WM_STATE_ABOVE");
