@@ -148,6 +148,9 @@ class XbpBrowse : public XbpWindow {
 
     void onKeyboard(int nKey) override;
     virtual void onItemSelected();
+    // The mouse wheel turned over the rows by `nRows` (positive: down): moves the cursor as the arrow keys
+    // do, one row at a time, stopping at either end.
+    virtual void wheel(int nRows);
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
     QWidget* childContainer() const override;

@@ -434,13 +434,15 @@ void DesktopSession::typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms)
     roundTrip(c.get());
 }
 
-void DesktopSession::clickAsUser(int x, int y) const {
+void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
     Connection c = connect(display_);
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
     if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
     fakeInput(c.get(), 6, 0, x, y);
-    fakeInput(c.get(), 4, 1);
-    fakeInput(c.get(), 5, 1);
+    for (int i = 0; i < clicks; ++i) {
+        fakeInput(c.get(), 4, uint8_t(button), x, y);
+        fakeInput(c.get(), 5, uint8_t(button), x, y);
+    }
     roundTrip(c.get());
 }
 
