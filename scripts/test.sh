@@ -75,7 +75,7 @@ stage "Fuzz targets over their corpus (build-fuzz/)"
 ./scripts/fuzz.sh "$fuzz_seconds" || failed+=("fuzz targets")
 
 stage "Source tree left as it was"
-left="$(diff <(echo "$tree_before") <(tree_state) | sed -n 's/^> /  /p')"
+left="$(diff <(echo "$tree_before") <(tree_state) | sed -n 's/^> /  /p' || true)"
 if [ -n "$left" ]; then
     echo "The run left these in the source tree:"
     echo "$left"
