@@ -116,7 +116,11 @@ bool XbpComboBox::isDerivedFrom(std::string_view name) const {
 
 QWidget* XbpComboBox::createWidget(QWidget* qtParent) {
     auto* c = new ComboWidget(qtParent);
-    c->setLineEdit(new guiimpl::EntryLine(c));
+    c->setEditable(true);
+    // The entry part is an entry field like every other (clicks into its blanks included).
+    auto* entry = new guiimpl::EntryLine(c);
+    entry->setPalette(c->palette());
+    c->setLineEdit(entry);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFocusPolicy(Qt::StrongFocus);
     // The opened list shows up to eight items (all of a shorter list) below the entry line, whatever height
