@@ -151,10 +151,6 @@ bool TypedTextRun::failed() const {
     return state_->failed;
 }
 
-std::uint32_t TypedTextRun::failedRecord() const {
-    return state_->failed ? state_->record : 0;
-}
-
 std::string TypedTextRun::failureCause() const {
     if (!state_->failed) return {};
     std::string text = "Can't evaluate expression (" + state_->role + ")";

@@ -50,8 +50,6 @@ class TypedTextRun {
 
     // Whether an evaluation broke off the run.
     bool failed() const;
-    // The record on which it did (0 when it did not).
-    std::uint32_t failedRecord() const;
     // What the user is told: "Can't evaluate expression (<role>) on record <n>: <error>. The run stopped
     // there."
     std::string failureText() const;

@@ -1,16 +1,16 @@
 // on(object, slot, fn): a callback slot set with a function that takes the window it works on as its own
-// class, so no callback casts `self`.
+// class, so no callback casts `self` (`Prompt` stands for a window class, an XbpDialog subclass).
 //
-//     on(*button, &XbpPushButton::activate, &Copy_WND::DoCopy);        // the window's method
+//     on(*button, &XbpPushButton::activate, &Prompt::Take);           // the window's method
 //     on(*field, &XbpWindow::killInputFocus, [](XbpSle& f) { ... });     // the control itself
-//     on(*dialog, &XbpDialog::close, [](Copy_WND& w) { w.destroy(); });
+//     on(*dialog, &XbpDialog::close, [](Prompt& w) { w.destroy(); });
 //
 // The first parameter of `fn` (the object of a member function) names the class wanted: the object that
 // fires the slot when it is of that class, otherwise its nearest parent of that class (a control's window).
 // Further parameters, when `fn` takes them, are the event's mp1 and mp2. When neither the object nor any
 // parent is of that class (the window was destroyed and let go of the control) nothing runs.
 //
-//     on(*button, &XbpPushButton::activate, guarded(&Dict_WND::Save));
+//     on(*button, &XbpPushButton::activate, guarded(&Prompt::Save));
 //
 // guarded(fn): a break (the user cancelled the recovery of a run-time error) ends the action; the window
 // stays and its event loop goes on.

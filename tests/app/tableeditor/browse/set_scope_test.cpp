@@ -85,6 +85,32 @@ TEST_F(SetScopeTest, StartAndEndValuesBoundTheOrderAndALowerCaseFilterIsSetUpper
     EXPECT_EQ(browse->rowPos(), 1);
 }
 
+TEST_F(SetScopeTest, AClickIntoTheBlanksOfTheStartFieldTypesRightAfterItsText) {
+    start(makeNames("T.DBF", {"ADAMS", "SMITH", "BROWN", "SANDS", "TAYLOR", "SYKES"}),
+          [this] { xpp::ordCreate(data.file("T.NTX"), "T", "NAME"); });
+    auto d = openDialog(kF6, kTitle);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(pick(*d, "Start Value:"));
+    auto top = field(*d, "TopScope");
+    ASSERT_TRUE(top && GuiDriver::pumpUntil([&] { return top->isEnabled(); }));
+    // A click far right into the empty field, then "M".
+    const auto size = top->currentSize();
+    ASSERT_TRUE(GuiDriver::clickAt(*top, {size.width * 3 / 4, size.height / 2}));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return top->hasInputFocus(); }));
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_TRUE(GuiDriver::typeText("s"));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(top->editBuffer().substr(0, 2), "S ");
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");  // in case the scope finds nothing
+    ASSERT_TRUE(set(*d));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    xpp::Value scope;
+    ASSERT_TRUE(inEditor([&] { scope = xpp::dbScope(1); }));
+    EXPECT_EQ(xpp::rtrim(scope.strOrEmpty()), "S");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"SANDS", "SMITH", "SYKES", "TAYLOR"}));
+}
+
 TEST_F(SetScopeTest, AFilterThatMatchesNothingIsReportedAndRemoved) {
     start(makeNames("T.DBF", {"ADAMS", "SMITH"}));
     auto d = openDialog(kF6, kTitle);
