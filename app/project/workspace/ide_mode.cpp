@@ -87,18 +87,7 @@ void FillVersionsMenu(IDEmain& m) {
                                     OpenVersion(main, MainRef(main), MenuSlot(main, kVersionsMenu));
                                 })));
     menu->addItem(xpp::MenuItem::separator());
-    xpp::dbSelectArea("VER");
-    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
-        const std::string stored = xpp::fieldGet("VERNAME").str();
-        const std::string name = xpp::alltrim(stored);
-        const xpp::Value def = xpp::fieldGet("ISDEFAULT");
-        const bool isDefault = def.isLogical() && def.log();
-        const int n = menu->addItem(xpp::MenuItem(name, VersionItemAction()));
-        if (isDefault) {
-            menu->checkItem(n, true);
-            WorkspaceOf(m).CurVersion = stored;
-        }
-    }
+    FillVersionItems(m, *menu);
 }
 
 }  // namespace

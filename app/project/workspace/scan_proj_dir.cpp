@@ -209,6 +209,21 @@ std::string CaseTwins(const xpp::Value& listing) {
     return {};
 }
 
+// `listing` without the programs whose names are longer than CODE's FILENAME holds; their names go to
+// `left`, joined by ", ".
+xpp::Value WithoutLongNames(const xpp::Value& listing, std::string& left) {
+    xpp::Array kept;
+    for (const auto& entry : *listing.arr()) {
+        const std::string name = (*entry.arr())[xpp::F_NAME - 1].str();
+        if (name.size() <= kFileNameWidth) {
+            kept.push_back(entry);
+            continue;
+        }
+        left += (left.empty() ? "" : ", ") + name;
+    }
+    return xpp::Value::array(std::move(kept));
+}
+
 void Focus(IDEmain& m) {
     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
 }
@@ -238,7 +253,8 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
     };
     if (!IsADir(p.workDir, false)) return abort("bad path");
     const std::string workPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
-    const xpp::Value programs = xpp::directory(workPath + "*.prg");
+    std::string tooLong;
+    const xpp::Value programs = WithoutLongNames(xpp::directory(workPath + "*.prg"), tooLong);
     const xpp::Value forms = xpp::directory(workPath + "*.XFF");
     for (const xpp::Value* listing : {&programs, &forms})
         if (const std::string twins = CaseTwins(*listing); !twins.empty())
@@ -269,6 +285,9 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
         FillRowMenu(m, "XOBJ", "OBJNAME", kXobjMenu);
     }
     ScanForms(m, forms);
+    if (!tooLong.empty())
+        xpp::msgBox("Left out of the project: " + tooLong + "\nA program's file name may have at most " +
+                    std::to_string(kFileNameWidth) + " characters; rename it to build it.");
     Focus(m);
     return true;
 }
