@@ -9,6 +9,7 @@
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/workspace/build_menu.h"
+#include "app/project/workspace/damaged_files.h"
 #include "app/project/workspace/program_launch.h"
 #include "app/project/workspace/project_menu_items.h"
 #include "app/project/workspace/project_menus.h"
@@ -103,8 +104,10 @@ bool OpenProjectCatalogue() {
             BreakScope recover;
             opened = open();
         } catch (const xpp::BreakException& e) {
-            // A run-time error of the open (a file that cannot be made, read or indexed): told below.
-            if (const auto err = e.value().as<xpp::Error>()) why = err->description;
+            // A run-time error of the open (a file that cannot be made, read or indexed): told below, a
+            // damaged file by its name and what to do.
+            if (const auto err = e.value().as<xpp::Error>())
+                why = IsDamage(*err) ? DamageText(*err) : err->description;
         }
         if (!opened) {
             xpp::msgBox(std::string("Could not open ") + table + ".DBF" + (why.empty() ? "" : ": " + why));

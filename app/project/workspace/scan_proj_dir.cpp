@@ -7,6 +7,7 @@
 #include "app/filetools/folder_functions.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/code_openers.h"
+#include "app/project/workspace/damaged_files.h"
 #include "app/project/workspace/editor_launch.h"
 #include "app/project/workspace/include_lines.h"
 #include "app/project/workspace/open_entry.h"
@@ -228,9 +229,18 @@ void Focus(IDEmain& m) {
     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
 }
 
-}  // namespace
+// The project side without a project: the title as at the start, the project's menus off, no ID.
+void Unload(IDEmain& m) {
+    Workspace& ws = WorkspaceOf(m);
+    ws.CurrID.clear();
+    ws.aPrograms.clear();
+    ws.aIncludes.clear();
+    ws.aForms.clear();
+    m.setTitle(m.Program_Title);
+    for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
+}
 
-bool ScanProjDir(IDEmain& m, const std::string& cID) {
+bool Scan(IDEmain& m, const std::string& cID) {
     Workspace& ws = WorkspaceOf(m);
     xpp::dbSelectArea("PROJECT");
     xpp::ordSetFocus("ID");
@@ -290,6 +300,22 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
                     std::to_string(kFileNameWidth) + " characters; rename it to build it.");
     Focus(m);
     return true;
+}
+
+}  // namespace
+
+bool ScanProjDir(IDEmain& m, const std::string& cID) {
+    try {
+        const DamageBreaks damage;
+        return Scan(m, cID);
+    } catch (const xpp::BreakException& e) {
+        const auto err = e.value().as<xpp::Error>();
+        if (!err) throw;
+        xpp::msgBox("The project could not be loaded. " + DamageText(*err));
+    }
+    Unload(m);
+    Focus(m);
+    return false;
 }
 
 }  // namespace zy
