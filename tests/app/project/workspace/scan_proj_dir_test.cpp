@@ -434,3 +434,19 @@ TEST_F(ScanProjDir, DataDictionaryOpensTheDictionaryWindowOnlyOnceAtATime) {
     }
     EXPECT_EQ(Boxes(), "");
 }
+
+TEST_F(ScanProjDir, TheProfilerWithNoProgramSetSaysSoAndWritesNoBatchFile) {
+    WriteFile("a.prg", "x");
+    AddProject();
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+    for (const char* item : {"~Tools/~Profiler", "~Build/Pro~file"}) {
+        SCOPED_TRACE(item);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), item));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_EQ(ScanTestBoxes(), "[No program is set for PROFILER; enter one in Project > Settings.]");
+        EXPECT_FALSE(std::filesystem::exists(work / "FD.BAT"));
+    }
+}
