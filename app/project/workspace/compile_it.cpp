@@ -184,10 +184,13 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
         if (arcs.size() == 1) plan.arcFile = arcs.front();
     }
 
-    WriteOrSay(workPath + "VekProj.prj", ProjectFileText(plan));
+    // A project or batch file that could not be written has been told: the build stops, and no output of an
+    // earlier build is shown as this one's.
+    if (!WriteOrSay(workPath + "VekProj.prj", ProjectFileText(plan))) return m;
     const std::string batch = workPath + "IDEBUILD.BAT";
     const std::string results = workPath + "Bresult.txt";
-    if (WriteOrSay(batch, BuildBatchText(workPath, lAll))) {
+    if (!WriteOrSay(batch, BuildBatchText(workPath, lAll))) return m;
+    {
         const xpp::BatchResult run = xpp::runBatch({.file = batch, .wait = true, .workDir = {}});
         if (!run.ok) {
             const int error = xpp::fError();

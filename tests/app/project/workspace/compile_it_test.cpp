@@ -212,6 +212,24 @@ TEST_F(BuildTest, ABuildToolThatCannotStartIsToldAndLeavesNoStaleOutput) {
     EXPECT_TRUE(GuiDriver::focus(*window->main));
 }
 
+TEST_F(BuildTest, AFileOfTheBuildThatCannotBeWrittenStopsItAndShowsNoEarlierOutput) {
+    WriteFile("Bresult.txt", "output of an earlier build\n");
+    for (const char* file : {"IDEBUILD.BAT", "VekProj.prj"}) {
+        SCOPED_TRACE(file);
+        fs::remove(work / file);
+        fs::create_directory(work / file);  // a folder takes the file's place
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_TRUE(Boxes().starts_with("[Could not write " + (work / file).string() + ": ")) << Boxes();
+        EXPECT_FALSE(oResults(Main())) << "no results window";
+        EXPECT_EQ(Work("Bresult.txt"), "output of an earlier build\n");
+        fs::remove(work / file);
+    }
+}
+
 // The locale's character encoding (LC_CTYPE) for the scope.
 class CTypeLocale {
   public:
