@@ -143,6 +143,8 @@ IDEmain& OpenCode(IDEmain& self, const xpp::XbpWindowRef& o) {
 }
 
 IDEmain& ViewCode(IDEmain& self, const xpp::XbpWindowRef& o) {
+    // A project another copy of the program deleted, with its programs, has no program to show.
+    if (!WorkspaceOf(self).ViewCodeOpener.IsOpen() && !FindCurrentProject(self)) return self;
     OpenCodeWindow(self, WorkspaceOf(self).ViewCodeOpener, o, {"Program", false});
     return self;
 }

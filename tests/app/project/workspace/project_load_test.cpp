@@ -250,13 +250,16 @@ TEST_F(ProjectLoad, ArcFileAndRunActOnTheLoadedProjectAfterThePickersAndADeletio
     arcAndRun("after Alpha was deleted");
 }
 
-TEST_F(ProjectLoad, ArcFileAndRunOfAProjectAnotherCopyDeletedSayItIsGone) {
+TEST_F(ProjectLoad, ArcFileRunAndViewProgramOfAProjectAnotherCopyDeletedSayItIsGone) {
     AddNamed("Beta", "         1", {"main.prg"});
     ScanProjDir(Main(), "         1");
     ASSERT_EQ(zytest::runChild("workspace_tombstone_row", dir.str(),
                                {"ZY_ROW_TABLE=" + (catalogue / "PROJECT.dbf").string(), "ZY_ROW_RECNO=1"}),
               0);
-    for (const char* item : {"~Sources/~Arc File", "~Build/~Run"}) {
+    ASSERT_EQ(zytest::runChild("workspace_tombstone_row", dir.str(),
+                               {"ZY_ROW_TABLE=" + (catalogue / "CODE.dbf").string(), "ZY_ROW_RECNO=1"}),
+              0);
+    for (const char* item : {"~Sources/~Arc File", "~Build/~Run", "~Sources/~View Program"}) {
         SCOPED_TRACE(item);
         GuiDriver::clearMessageBoxes();
         GuiDriver::answerNextMessageBox("OK");
@@ -265,6 +268,7 @@ TEST_F(ProjectLoad, ArcFileAndRunOfAProjectAnotherCopyDeletedSayItIsGone) {
         GuiDriver::settle();
         EXPECT_EQ(Boxes(), "[ERROR-Could not find Project          1]");
     }
+    EXPECT_EQ(GuiDriver::dialogTitled("Program"), nullptr);
     EXPECT_EQ(std::vector<std::string>{"main.prg"}, [&] {
         std::vector<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path() / "work_1"))
