@@ -125,6 +125,17 @@ void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Valu
     }
 }
 
+// Records, for each include text not yet spelt, the letters the program `source` writes it with (`text` is
+// the upper-cased source, of the same length).
+void KeepSpellings(const std::string& source, const std::string& text, Workspace& ws) {
+    if (source.size() != text.size()) return;
+    for (const auto& include : ws.aIncludes) {
+        if (ws.IncludeSpelling.contains(include)) continue;
+        const std::size_t at = text.find(include);
+        if (at != std::string::npos) ws.IncludeSpelling[include] = source.substr(at, include.size());
+    }
+}
+
 void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
     Workspace& ws = WorkspaceOf(m);
     for (const auto& entry : *listing.arr()) {
@@ -133,8 +144,10 @@ void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
         SyncCodeRow(p, ws.CurrID, entry);
         const std::string name = xpp::rtrim((*entry.arr())[xpp::F_NAME - 1].str());
         ws.aPrograms.push_back(xpp::upper(name));
-        const std::string text = xpp::upper(xpp::memoRead(m.WorkPath + name));
+        const std::string source = xpp::memoRead(m.WorkPath + name);
+        const std::string text = xpp::upper(source);
         const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, ws.aIncludes));
+        KeepSpellings(source, text, ws);
         if (!xpp::eof() && xpp::dbRLock()) {
             if (!includes.empty()) {
                 xpp::fieldPut("INCLUDES", xpp::Value(includes));
@@ -279,6 +292,7 @@ bool Scan(IDEmain& m, const std::string& cID) {
     for (int slot = kProgramsMenu; slot <= kXlibMenu; ++slot)
         batches.push_back(std::make_unique<xpp::MenuBatch>(MenuSlot(m, slot)));
     ws.aIncludes.clear();
+    ws.IncludeSpelling.clear();
     ws.aPrograms.clear();
     ws.aForms.clear();
     RefillFixedItems(m);

@@ -118,6 +118,25 @@ TEST_F(BuildTest, WritesTheProjectFileAndTheBatchFileByteForByte) {
     EXPECT_EQ(Work("VekProj.prj"), debugGolden);
 }
 
+TEST_F(BuildTest, NamesAreWrittenAsTheDiskOrTheSourceHasThem) {
+    StubBuildTool("ok");
+    // The DLL's program renamed in letter case; an include file that is on disk in its own letter case.
+    fs::rename(work / "util.prg", work / "Util.prg");
+    WriteFile("MyDefs.CH", "");
+    WriteFile("MAIN.PRG",
+              "#include \"mydefs.ch\"\r\n#include \"Common.ch\"\r\n#include <Xbp.ch>\r\n"
+              "PROCEDURE Main\r\nRETURN\r\n");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return oResults(Main()) != nullptr; }));
+    EXPECT_EQ(Boxes(), "");
+    const std::string prj = Work("VekProj.prj");
+    for (const char* line :
+         {"   MyDefs.CH\r\n", "   Common.ch\r\n", "   <Xbp.ch>\r\n", "   Util.obj\r\n", "   Util.prg\r\n"})
+        EXPECT_NE(prj.find(line), std::string::npos) << line << prj;
+    EXPECT_EQ(prj.find("util."), std::string::npos) << prj;
+    EXPECT_EQ(prj.find("COMMON.CH"), std::string::npos) << prj;
+}
+
 TEST_F(BuildTest, TwoStrayArcFilesStopTheBuildAndNoneLeavesTheResourceOut) {
     StubBuildTool("ran");
     fs::remove(work / "TOOLS.arc");
