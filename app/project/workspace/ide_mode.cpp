@@ -142,8 +142,11 @@ void BuildProjectMenuBar(IDEmain& m) {
 
 void StartIdeMode(IDEmain& m) {
     if (!OpenProjectCatalogue()) return;
-    if (!CreateLastProjKey())
-        xpp::msgBox("The last-project key could not be made; the last project is not kept.");
+    if (!CreateLastProjKey()) {
+        const std::string why = LastProjKeyFailure();
+        xpp::msgBox("The last-project key could not be made; the last project is not kept." +
+                    (why.empty() ? std::string() : "\n" + why));
+    }
     BuildProjectMenuBar(m);
     AddDictionaryItem(m);
     const xpp::Value last = GetLastProj();

@@ -450,3 +450,19 @@ TEST_F(ScanProjDir, TheProfilerWithNoProgramSetSaysSoAndWritesNoBatchFile) {
         EXPECT_FALSE(std::filesystem::exists(work / "FD.BAT"));
     }
 }
+
+TEST_F(ScanProjDir, ADamagedKeyFileAtStartIsNamedWithItsCause) {
+    window.reset();
+    xpp::dbCloseAll();
+    std::ofstream(dir.file("registry.keys"), std::ios::binary) << "not a key file\n\x01\x02";
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    StartIdeMode(*window->main);
+    GuiDriver::settle();
+    EXPECT_EQ(ScanTestBoxes(), "[The last-project key could not be made; the last project is not kept.\n" +
+                                   dir.file("registry.keys") +
+                                   ": the file is damaged; move it away and the program makes a new one]");
+    EXPECT_EQ(Items(kProgramsMenu).size(), 0u) << "the program runs on with the project menus";
+    EXPECT_NE(Main().queryMenuBar()->numItems(), 0);
+}
