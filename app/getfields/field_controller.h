@@ -15,6 +15,9 @@ class FieldController {
     virtual bool preValidate(XbpGet& field) = 0;
     // A key the field does not handle itself; true when the controller consumed it.
     virtual bool keyboard(int nKey) = 0;
+    // `field` lost the focus holding an impossible date and went back to its loaded value; nothing by
+    // default (a form's field says nothing then).
+    virtual void dateRefused(XbpGet& field) { (void)field; }
     // Read by the field that takes the focus next (cursor to the start of its text), which then clears it.
     bool setHome = false;
 

@@ -59,6 +59,8 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     bool preValidate(XbpGet&) override { return true; }
     bool postValidate() { return true; }
     bool keyboard(int nKey) override { return keyBoard(nKey); }
+    // An impossible date is put back however the cell was left (a key, a click elsewhere): "Illegal data".
+    void dateRefused(XbpGet& field) override;
 
     // Edit mode.
     bool active() const { return active_; }

@@ -4,9 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "app/common/break_scope.h"
 #include "app/common/field_link.h"
-#include "app/common/message_boxes.h"
+#include "app/common/filter_guard.h"
 #include "app/common/string_length.h"
 #include "app/common/utilities.h"
 #include "app/getfields/xbp_get_column.h"
@@ -17,7 +16,6 @@
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
-#include "platform/dbe/filter_functions.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 
@@ -72,25 +70,6 @@ class TableFieldLink : public FieldLink {
         return FieldLink::eval(args);
     }
 };
-
-// Runs a move of the browse. A filter the user typed may fail on a record that the move comes to (it was
-// tried on one record only when it was set): the move ends there, the filter is removed and the user told,
-// and the browse shows the whole table from its next refresh on.
-template <class F>
-xpp::Value FilterGuarded(const xpp::Value& fallback, F&& move) {
-    if (xpp::dbFilter().empty()) return move();
-    {
-        BreakScope breakOnError;
-        try {
-            return move();
-        } catch (const xpp::BreakException&) {
-        }
-    }
-    xpp::dbClearFilter();
-    Errm("Can't evaluate expression: the filter fails on record " + std::to_string(xpp::recNo()) +
-         " and is removed");
-    return fallback;
-}
 
 std::string Caption(const std::string& name, const std::string& type, int len, int dec) {
     return name + " [" + type + "," + std::to_string(len) + "," + std::to_string(dec) + "]";
@@ -181,20 +160,28 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
         return FilterGuarded(xpp::Value(0.0), [n] { return xpp::Value(double(xpp::dbSkipper(n))); });
     });
     browse->goTopBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        xpp::dbGoTop();
-        return xpp::Value();
+        return FilterGuarded({}, [] {
+            xpp::dbGoTop();
+            return xpp::Value();
+        });
     });
     browse->goBottomBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        xpp::dbGoBottom();
-        return xpp::Value();
+        return FilterGuarded({}, [] {
+            xpp::dbGoBottom();
+            return xpp::Value();
+        });
     });
     browse->phyPosBlock = AreaBlock(
         win, xpp::Value(0.0), [](std::span<const xpp::Value>) { return xpp::Value(double(xpp::recNo())); });
     browse->posBlock = AreaBlock(win, xpp::Value(0.0),
                                  [](std::span<const xpp::Value>) { return xpp::Value(xpp::dbPosition()); });
     browse->goPosBlock = AreaBlock(win, {}, [](std::span<const xpp::Value> a) {
-        if (!a.empty() && a[0].isNumber()) xpp::dbGoPosition(a[0].num());
-        return xpp::Value();
+        if (a.empty() || !a[0].isNumber()) return xpp::Value();
+        const double n = a[0].num();
+        return FilterGuarded({}, [n] {
+            xpp::dbGoPosition(n);
+            return xpp::Value();
+        });
     });
     browse->firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(0.0); });
     browse->lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100.0); });
