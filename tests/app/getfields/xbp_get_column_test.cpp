@@ -246,6 +246,7 @@ TEST(XbpGetColumn, AnImpossibleDateLeftByDownLeavesTheRecordAndTheShownDateAndSa
 
 TEST(XbpGetColumn, AnImpossibleDateLeftByAClickOnAnotherCellIsPutBackWithTheSameMessage) {
     TableWindow w;
+    ASSERT_TRUE(GuiDriver::focus(*w.browse));  // its window active, as under the user's hand
     ASSERT_TRUE(w.browse->setColPos(4));
     w.browse->forceStable();
     const std::string shown = w.browse->rowTexts(1)[3];
@@ -255,7 +256,7 @@ TEST(XbpGetColumn, AnImpossibleDateLeftByAClickOnAnotherCellIsPutBackWithTheSame
     ASSERT_TRUE(w.col(4)->editor()->badDate());
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("OK");
-    ASSERT_TRUE(GuiDriver::clickCell(*w.browse, 3, 2));
+    ASSERT_TRUE(GuiDriver::clickCellAsUser(*w.browse, 3, 2));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
     GuiDriver::settle();
     ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);

@@ -104,7 +104,7 @@ TEST_F(BrowseRefusalTest, ANumberTooWideForItsFieldIsPutBackWithAMessageHoweverT
         if (way.key)
             ASSERT_TRUE(GuiDriver::pressKey(way.key));
         else
-            ASSERT_TRUE(GuiDriver::clickCell(*browse, 3, 2));
+            ASSERT_TRUE(GuiDriver::clickCellAsUser(*browse, 3, 2));
         EXPECT_EQ(theMessage(), "123.45 does not fit AMT [N,5,2]: nothing was stored");
         GuiDriver::settle();
         ASSERT_TRUE(inEditor([] {}));
