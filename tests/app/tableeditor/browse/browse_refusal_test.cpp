@@ -217,4 +217,24 @@ TEST_F(FailingFilterTest, EveryMoveOfTheBrowseRemovesAFilterThatFailsWithAMessag
     }
 }
 
+TEST_F(FailingFilterTest, SeekToARecordTheFilterFailsOnRemovesItWithAMessage) {
+    const std::string file = makeSixty();
+    start(file, [this] { xpp::ordCreate(data.file("S.NTX"), "S", "NAME"); });
+    startSecond();
+    setFilter("IIF(RECNO()>55,'X',.T.)");
+    auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
+    ASSERT_TRUE(d);
+    auto text = xpp::test::controlNamed<xpp::XbpSle>(d->drawingArea(), "Seek");
+    ASSERT_TRUE(text && GuiDriver::typeText(*text, "N57"));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Seek"));
+    EXPECT_EQ(theMessage(), "Can't evaluate expression: the filter fails on record 57 and is removed");
+    std::string left = "?";
+    ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
+    EXPECT_EQ(left, "");
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Seek Record"); }));
+    expectEverythingRuns();
+}
+
 }  // namespace
