@@ -74,9 +74,9 @@ void CutField() {
     if (!b || !writable(*b)) return;
     const int field = currentField(*b);
     if (!field) return;
-    const xpp::Value value = xpp::fieldGet(field);
-    const xpp::Value empty = NilValue(std::string(1, value.valtype()));
+    const xpp::Value empty = NilValue(std::string(1, xpp::fieldGet(field).valtype()));
     if (refused(field, empty, "Cut") || !RecLock()) return;
+    const xpp::Value value = xpp::fieldGet(field);  // as the lock has read it
     setBuffer(value);
     xpp::fieldPut(field, empty);
     CommitUnlock();
