@@ -1,14 +1,48 @@
 #include "app/common/field_fit.h"
 
-#include "platform/gui/msg_box.h"
+#include <cstdio>
+
+#include "app/common/utilities.h"
+#include "platform/dbe/dbe.h"
+#include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
-bool FitsFieldOrSay(const xpp::XbpSle& field, const std::string& text) {
-    if (int(text.size()) <= field.bufferLength) return true;
-    xpp::msgBox(text + " has " + std::to_string(text.size()) + " characters; the field holds at most " +
-                std::to_string(field.bufferLength) + ". Choose a shorter path.");
-    return false;
+namespace {
+
+// The field as the browse heads its column: NAME [T,len,dec].
+std::string FieldCaption(int pos) {
+    const xpp::Value rows = xpp::dbStruct();
+    const auto& r = *(*rows.arr())[std::size_t(pos - 1)].arr();
+    return r[0].str() + " [" + r[1].str() + "," + Ntrim(r[2]) + "," + Ntrim(r[3]) + "]";
+}
+
+// The value as the user gave it: a number with the decimals it carries (all its digits when it carries
+// none), not cut to a width as STR() would show it ("*****").
+std::string ValueText(const xpp::Value& value) {
+    if (!value.isNumber()) return xpp::alltrim(XtoC(value).strOrEmpty());
+    char buf[64];
+    const auto& n = value.numInfo();
+    if (n.len >= 0)
+        std::snprintf(buf, sizeof buf, "%.*f", int(n.dec), n.v);
+    else
+        std::snprintf(buf, sizeof buf, "%.15g", n.v);
+    return buf;
+}
+
+}  // namespace
+
+std::optional<std::string> FieldRefusal(int pos, const xpp::Value& value) {
+    switch (xpp::fieldFault(pos, value)) {
+        case 0:
+            return std::nullopt;
+        case xpp::XPP_ERR_FIELD_LEN:
+            return ValueText(value) + " does not fit " + FieldCaption(pos);
+        default:
+            return "a value of type " + std::string(1, value.valtype()) + " does not suit " +
+                   FieldCaption(pos);
+    }
 }
 
 }  // namespace zy

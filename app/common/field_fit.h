@@ -1,15 +1,18 @@
-// A path picked for an entry field must fit the field: an entry field takes at most its buffer's length, and
-// a path cut to it would name another file or folder.
+// Whether a field can hold a value: asked before a record is locked or written, so that a value the user
+// typed, pasted or gave never reaches the table engine's run-time error.
 #pragma once
 
+#include <optional>
 #include <string>
 
-#include "platform/gui/xbp_sle.h"
+#include "platform/value/value.h"
 
 namespace zy {
 
-// Whether `text` fits `field`; when it does not, a message names the text, its length and what the field
-// holds, and the caller leaves the field as it was.
-bool FitsFieldOrSay(const xpp::XbpSle& field, const std::string& text);
+// Why field `pos` of the current area cannot hold `value`: "7861.34 does not fit QTY [N,3,0]" (a number too
+// wide for the field) or "a value of type D does not suit QTY [N,3,0]" (a value of the wrong type). nullopt
+// when the field takes it; a text longer than a character field is taken (the field keeps its first part).
+// REQUIRES: the current area holds a table with a field `pos`.
+std::optional<std::string> FieldRefusal(int pos, const xpp::Value& value);
 
 }  // namespace zy

@@ -1,6 +1,7 @@
 #include "app/common/field_link.h"
 
 #include "app/common/area_scope.h"
+#include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
 #include "app/common/record_lock.h"
 #include "platform/dbe/dbe.h"
@@ -70,8 +71,11 @@ Value WriteField(const std::string& cField, const Value& xValue) {
         FieldRef ref = splitFieldText(cField);
         if (ref.alias.empty()) ref.alias = xpp::alias();
         AreaScope in(ref.alias);
-        if (RecLock()) {
-            xpp::fieldPut(fieldIndex(ref), xValue);
+        const int pos = fieldIndex(ref);
+        if (const auto why = FieldRefusal(pos, xValue)) {
+            Errm(*why + ": nothing was stored");
+        } else if (RecLock()) {
+            xpp::fieldPut(pos, xValue);
             CommitUnlock();
         } else {
             Errm("Record is currently locked! Not updated.");

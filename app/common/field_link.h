@@ -36,7 +36,9 @@ xpp::Value EditBlock(const std::string& cFieldName);
 
 // Writes `xValue` into the field named by `cField` ("ALIAS->FIELD", or "FIELD" in the current area) under a
 // RecLock in that area, then commits and unlocks it there; the current area stays current. When the lock is
-// refused nothing is written and the user is told "Record is currently locked! Not updated.". Returns xValue.
+// refused nothing is written and the user is told "Record is currently locked! Not updated."; a value the
+// field cannot hold (FieldRefusal) is not written either, and the user is told why, before anything is
+// locked. Returns xValue.
 xpp::Value WriteField(const std::string& cField, const xpp::Value& xValue);
 
 }  // namespace zy

@@ -1,8 +1,14 @@
 #include "app/common/record_lock.h"
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/common/area_scope.h"
+#include "app/common/field_fit.h"
+#include "app/common/message_boxes.h"
 #include "app/common/retry_wait.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
@@ -40,6 +46,22 @@ int areaOf(const Value& alias) {
     return alias.isString() ? xpp::select(alias.str()) : xpp::select();
 }
 
+// Why a field of area w2 cannot hold its namesake's value in the current record of area w1 (a number that
+// another program wrote with more digits than the field's decimals leave room for); nullopt when every value
+// fits.
+std::optional<std::string> UnfitValue(int w1, int w2) {
+    std::vector<std::pair<std::string, Value>> values;
+    {
+        AreaScope in(w1);
+        for (int x = 1; x <= xpp::fCount(); ++x) values.emplace_back(xpp::fieldName(x), xpp::fieldGet(x));
+    }
+    AreaScope in(w2);
+    for (const auto& [name, v] : values)
+        if (const int pos = xpp::fieldPos(name); pos > 0)
+            if (auto why = FieldRefusal(pos, v)) return why;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool RecLock() {
@@ -72,6 +94,10 @@ bool CopyRec(const Value& cFileFrom, const Value& cFileTo, const Value& lAppend)
         if (w1 == w2) {
             AreaScope in(w1);
             source = xpp::recNo();
+        }
+        if (const auto why = UnfitValue(w1, w2)) {
+            Errm("Can't copy the record: " + *why);
+            return false;
         }
         if (append.isLogical() && append.log()) {
             AreaScope in(w2);

@@ -1,6 +1,6 @@
 #include "app/filetools/dir_picker.h"
 
-#include "app/common/field_fit.h"
+#include "app/common/path_fit.h"
 #include "app/common/utilities.h"
 #include "app/filetools/file_list.h"
 #include "app/forms/controls.h"

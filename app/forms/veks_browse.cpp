@@ -1,6 +1,7 @@
 #include "app/forms/veks_browse.h"
 
 #include "app/common/area_scope.h"
+#include "app/common/filter_guard.h"
 #include "app/forms/suspended_notifications.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
@@ -35,16 +36,27 @@ auto VeksBrowse::quietly(F&& fn) {
 VeksBrowse::VeksBrowse(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, xpp::Size aSize)
     : XbpBrowse(std::move(oParent), std::move(oOwner), aPos, aSize), DBArea(xpp::alias()) {
     // The blocks live in the browse itself, so capturing `this` cannot outlive it.
+    // Each move stops at a record where the area's filter fails and removes it (FilterGuarded).
     skipBlock = xpp::makeBlock([this](std::span<const xpp::Value> a) {
-        return xpp::Value(Skipper(a.empty() || !a[0].isNumber() ? 1 : long(a[0].num())));
+        const long n = a.empty() || !a[0].isNumber() ? 1 : long(a[0].num());
+        AreaScope area(DBArea);
+        return FilterGuarded(xpp::Value(0), [this, n] { return xpp::Value(Skipper(n)); });
     });
     goTopBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
-        quietly([] { xpp::dbGoTop(); });
-        return xpp::Value();
+        return quietly([] {
+            return FilterGuarded({}, [] {
+                xpp::dbGoTop();
+                return xpp::Value();
+            });
+        });
     });
     goBottomBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
-        quietly([] { xpp::dbGoBottom(); });
-        return xpp::Value();
+        return quietly([] {
+            return FilterGuarded({}, [] {
+                xpp::dbGoBottom();
+                return xpp::Value();
+            });
+        });
     });
     phyPosBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
         AreaScope area(DBArea);
@@ -58,8 +70,11 @@ VeksBrowse::VeksBrowse(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Poi
     goPosBlock = xpp::makeBlock([this](std::span<const xpp::Value> a) {
         AreaScope area(DBArea);
         FlagSpan ownMove(NotifyToggal);
-        xpp::dbGoPosition(a.empty() || !a[0].isNumber() ? 0.0 : a[0].num());
-        return xpp::Value();
+        const double n = a.empty() || !a[0].isNumber() ? 0.0 : a[0].num();
+        return FilterGuarded({}, [n] {
+            xpp::dbGoPosition(n);
+            return xpp::Value();
+        });
     });
     lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100); });
     firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(1); });

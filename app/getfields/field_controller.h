@@ -21,6 +21,9 @@ class FieldController {
         (void)nKey;
         return false;
     }
+    // `field` lost the focus holding an impossible date and went back to its loaded value; nothing by
+    // default (a form's field says nothing then).
+    virtual void dateRefused(XbpGet& field) { (void)field; }
     // Read by the field that takes the focus next (cursor to the start of its text), which then clears it.
     bool setHome = false;
 

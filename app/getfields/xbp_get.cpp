@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/common/area_scope.h"
+#include "app/common/field_fit.h"
+#include "app/common/field_link.h"
+#include "app/common/message_boxes.h"
 #include "app/getfields/get_popup_menu.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
@@ -165,13 +169,39 @@ bool XbpGet::preValidate() {
 }
 
 bool XbpGet::postValidate() {
+    refused_ = Refusal::None;
     if (badDate()) {
         Undo();
+        refused_ = Refusal::BadDate;
+        return false;
+    }
+    if (refuseUnfit()) {
+        refused_ = Refusal::Unfit;
         return false;
     }
     GetData(false);
     if (!postBlock.isBlock()) return true;
     return isTrue(postBlock(self<XbpGet>()));
+}
+
+std::optional<std::string> XbpGet::unfitValue() {
+    const FieldLink* link = FieldLinkOf(dataLink);
+    if (!link) return std::nullopt;
+    const int area = link->alias().empty() ? xpp::select() : xpp::select(link->alias());
+    if (area == 0 || xpp::alias(area).empty()) return std::nullopt;
+    AreaScope in(area);
+    const int pos = xpp::fieldPos(link->field());
+    return pos > 0 ? FieldRefusal(pos, value) : std::nullopt;
+}
+
+bool XbpGet::refuseUnfit() {
+    if (get_ && get_->hasFocus()) get_->assign();
+    if (sameValue(original_, value)) return false;
+    const auto why = unfitValue();
+    if (!why) return false;
+    Undo();
+    Errm(*why + ": nothing was stored");
+    return true;
 }
 
 bool XbpGet::badDate() {
@@ -217,6 +247,7 @@ void XbpGet::onKillInputFocus() {
     } else {
         home();
         setMarked({1, int(editBuffer().size()) + 1});
+        if (auto ctl = controller.lock(); ctl && refused_ == Refusal::BadDate) ctl->dateRefused(*this);
     }
 }
 
@@ -466,7 +497,7 @@ XbpGet& XbpGet::itemSelected(int nItem) {
     switch (nItem) {
         case 1:
             if (!postValidate()) {
-                xpp::msgBox("Illegal data");
+                if (refused_ != Refusal::Unfit) xpp::msgBox("Illegal data");  // an unfit value was told
                 xpp::setAppFocus(self<XbpGet>());
             }
             break;

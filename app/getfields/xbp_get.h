@@ -71,6 +71,10 @@ class XbpGet : public xpp::XbpSle {
     bool postValidate();
     // True when a date field holds no valid date (see the Get's badDate and the text shown).
     bool badDate();
+    // A changed value that the table field bound by the data link (an EditBlock link) cannot hold, a number
+    // too wide for it: the field goes back to `original` (Undo) and the user is told why; true then. Nothing
+    // reaches the data link. False for any value the field takes and for a link that is no table field.
+    bool refuseUnfit();
 
     // Key handler (replaces the entry field's own handling, which it calls where a key is not handled).
     void Keyboard(int nKey);
@@ -111,10 +115,16 @@ class XbpGet : public xpp::XbpSle {
     std::string Picture;
 
   private:
+    // Why the last postValidate failed.
+    enum class Refusal { None, BadDate, Unfit };
+    // FieldRefusal of `value` for the table field of the data link; nullopt when it fits or there is none.
+    std::optional<std::string> unfitValue();
     std::pair<int, int> cursorMarking() const;
     // After a change of the Get: the control's text, `value` and `changed` follow the Get's buffer.
     void synchronise();
     std::string formatted() const;
+
+    Refusal refused_ = Refusal::None;
 };
 
 }  // namespace zy

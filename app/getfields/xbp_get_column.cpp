@@ -183,8 +183,8 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
                 if (xbpGet && xbpGet->badDate()) {
                     // An impossible date is never stored: back to the loaded value, and the user is told.
                     xbpGet->Undo();
-                    xpp::msgBox("Illegal data");
-                } else if (editorData().changed()) {
+                    dateRefused(*xbpGet);
+                } else if (editorData().changed() && !(xbpGet && xbpGet->refuseUnfit())) {
                     editorData().getData();
                     XbpColumn::refreshRows(nRowPos, nRowPos);
                     if (auto b = browser()) b->recordStored();
@@ -198,6 +198,10 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
     } catch (const xpp::BreakException&) {
         // The user cancelled a run-time error in the error handler: the highlighting ends here.
     }
+}
+
+void XbpGetColumn::dateRefused(XbpGet&) {
+    xpp::msgBox("Illegal data");
 }
 
 void XbpGetColumn::_lbDblClick(xpp::Point aPos) {

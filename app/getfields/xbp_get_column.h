@@ -59,6 +59,8 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     // before the cursor moved on): it goes to the browse, which hands it to the cell edited now or acts
     // on it itself, so that it lands where the keys typed before it went. True when passed on.
     bool passOnKey(int nKey) override;
+    // An impossible date is put back however the cell was left (a key, a click elsewhere): "Illegal data".
+    void dateRefused(XbpGet& field) override;
 
     // Edit mode.
     bool active() const { return active_; }

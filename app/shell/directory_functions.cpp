@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/common/field_fit.h"
+#include "app/common/path_fit.h"
 #include "app/filetools/new_directory.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"

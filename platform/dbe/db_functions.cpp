@@ -104,6 +104,9 @@ Value fieldGet(int index) {
 void fieldPut(int index, const Value& v) {
     need("FIELDPUT").fieldPut(index, v);
 }
+int fieldFault(int index, const Value& v) {
+    return need("FIELDPUT").fieldFault(index, v);
+}
 Value fieldGet(std::string_view name) {
     WorkArea& a = need("FIELDGET");
     return a.fieldGet(a.fieldPos(name));

@@ -70,6 +70,9 @@ int fieldPos(std::string_view name);
 std::string fieldName(int index);  // "" when out of range
 Value fieldGet(int index);
 void fieldPut(int index, const Value& v);
+// What FIELDPUT of `v` into field `index` would raise for the value: 62 (wrong type), 63 (length of the field
+// exceeded), 0 when the field takes it. Raises as fieldGet does for a bad index or no open table.
+int fieldFault(int index, const Value& v);
 // The field called `name` (case-blind, trailing blanks ignored) of the current record; raises 65 as the index
 // forms do when the area has no such field.
 Value fieldGet(std::string_view name);

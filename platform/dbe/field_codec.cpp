@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "platform/sys/error.h"
 
@@ -132,12 +133,13 @@ Value decodeInteger(const FieldDesc& f, const char* bytes) {
     return Value::number(f.dec ? v / powerOf10(f.dec) : v, integerWidth(f), int(f.dec));
 }
 
-void encodeInteger(const FieldDesc& f, const Value& v, char* bytes) {
+int encodeInteger(const FieldDesc& f, const Value& v, char* bytes) {
     const double r = std::round(v.num() * powerOf10(f.dec));  // half away from zero
     const double limit = std::ldexp(1.0, int(8 * f.len - 1));
-    if (!(r >= -limit && r < limit)) fieldError(XPP_ERR_FIELD_LEN, f, v);
+    if (!(r >= -limit && r < limit)) return XPP_ERR_FIELD_LEN;
     const auto u = std::uint64_t(std::int64_t(r));
     for (std::uint32_t i = 0; i < f.len; ++i) bytes[i] = char((u >> (8 * i)) & 0xFF);
+    return 0;
 }
 
 }  // namespace
@@ -247,56 +249,58 @@ Value decodeField(const FieldDesc& f, const char* bytes) {
     return Value(std::string(bytes, f.len));
 }
 
-void encodeField(const FieldDesc& f, const Value& v, char* bytes) {
+namespace {
+
+// Writes the bytes of a non-memo field as encodeField does; the genCode encodeField raises instead (62, 63),
+// with nothing written then, or 0.
+int encodeFault(const FieldDesc& f, const Value& v, char* bytes) {
     switch (f.type) {
         case 'N':
         case 'F': {
-            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            if (!v.isNumber()) return XPP_ERR_FIELD_TYPE;
             std::string s;
-            if (!formatNumber(v.num(), int(f.len), int(f.dec), s)) fieldError(XPP_ERR_FIELD_LEN, f, v);
+            if (!formatNumber(v.num(), int(f.len), int(f.dec), s)) return XPP_ERR_FIELD_LEN;
             std::memcpy(bytes, s.data(), f.len);
-            return;
+            return 0;
         }
         case 'D': {
-            if (!v.isDate()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            if (!v.isDate()) return XPP_ERR_FIELD_TYPE;
             char buf[16];
             if (v.date().empty()) {
                 std::memset(bytes, ' ', f.len);
-                return;
+                return 0;
             }
             int y, m, d;
             civilDate(v.date().jd, y, m, d);
             std::snprintf(buf, sizeof buf, "%04d%02d%02d", y % 10000, m, d);
             std::memset(bytes, ' ', f.len);
             std::memcpy(bytes, buf, std::min<std::size_t>(8, f.len));
-            return;
+            return 0;
         }
         case 'L':
-            if (!v.isLogical()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            if (!v.isLogical()) return XPP_ERR_FIELD_TYPE;
             if (f.len) bytes[0] = v.log() ? 'T' : 'F';
-            return;
+            return 0;
         case 'I':
         case '+':
             if (f.len > 8) break;
-            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
-            encodeInteger(f, v, bytes);
-            return;
+            if (!v.isNumber()) return XPP_ERR_FIELD_TYPE;
+            return encodeInteger(f, v, bytes);
         case 'B': {
             if (f.len < 8) break;
-            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            if (!v.isNumber()) return XPP_ERR_FIELD_TYPE;
             double d = v.num();
             std::memcpy(bytes, &d, 8);
-            return;
+            return 0;
         }
         case 'Y': {
             if (f.len < 8) break;
-            if (!v.isNumber()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+            if (!v.isNumber()) return XPP_ERR_FIELD_TYPE;
             double r = std::round(v.num() * 10000.0);
-            if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-                fieldError(XPP_ERR_FIELD_LEN, f, v);
+            if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0)) return XPP_ERR_FIELD_LEN;
             std::int64_t i = std::int64_t(r);
             std::memcpy(bytes, &i, 8);
-            return;
+            return 0;
         }
         case 'T':
         case '@': {
@@ -307,23 +311,36 @@ void encodeField(const FieldDesc& f, const Value& v, char* bytes) {
             else if (v.isDate())
                 t.jd = v.date().jd;
             else
-                fieldError(XPP_ERR_FIELD_TYPE, f, v);
+                return XPP_ERR_FIELD_TYPE;
             if (t.empty()) t.ms = 0;
             if ((!t.empty() && (t.jd < kFirstDay || t.jd > kLastDay)) || t.ms < 0 || t.ms >= kDayMs)
-                fieldError(XPP_ERR_FIELD_LEN, f, v);
+                return XPP_ERR_FIELD_LEN;
             putLe32(bytes, std::uint32_t(t.jd));
             putLe32(bytes + 4, std::uint32_t(t.ms));
             std::memset(bytes + 8, 0, f.len - 8);
-            return;
+            return 0;
         }
         default:
             break;
     }
-    if (!v.isString()) fieldError(XPP_ERR_FIELD_TYPE, f, v);
+    if (!v.isString()) return XPP_ERR_FIELD_TYPE;
     const std::string& s = v.str();
     std::size_t n = std::min<std::size_t>(s.size(), f.len);
     std::memcpy(bytes, s.data(), n);
     std::memset(bytes + n, ' ', f.len - n);
+    return 0;
+}
+
+}  // namespace
+
+void encodeField(const FieldDesc& f, const Value& v, char* bytes) {
+    if (const int fault = encodeFault(f, v, bytes)) fieldError(fault, f, v);
+}
+
+int fieldFault(const FieldDesc& f, const Value& v) {
+    if (isMemoField(f)) return v.isString() ? 0 : XPP_ERR_FIELD_TYPE;
+    std::vector<char> scratch(std::max<std::uint32_t>(f.len, 1));
+    return encodeFault(f, v, scratch.data());
 }
 
 void blankField(const FieldDesc& f, char* bytes) {

@@ -23,6 +23,9 @@ Value decodeField(const FieldDesc& f, const char* bytes);
 // fit; nothing is written then. Text longer than the field is cut, shorter is blank-padded. T and @ take a
 // date-time or a date (its midnight).
 void encodeField(const FieldDesc& f, const Value& v, char* bytes);
+// What writing `v` into the field would raise: 62 (wrong type), 63 (a number, date or time the field cannot
+// hold), or 0 when it would be stored. Memo fields take text of any length.
+int fieldFault(const FieldDesc& f, const Value& v);
 // The bytes of the field in a new record (blanks; zeros for binary fields).
 void blankField(const FieldDesc& f, char* bytes);
 

@@ -361,6 +361,11 @@ void WorkArea::fieldPut(int index, const Value& v) {
     notify(NOTIFY_RECORD_CHANGED);
 }
 
+int WorkArea::fieldFault(int index, const Value& v) const {
+    if (index < 1 || index > fCount()) raiseNoField(index);
+    return xpp::fieldFault(field(index), v);
+}
+
 void WorkArea::fieldPutBytes(int index, const char* bytes) {
     if (index < 1 || index > fCount()) raiseNoField(index);
     if (eof_) return;

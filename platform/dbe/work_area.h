@@ -98,6 +98,9 @@ class WorkArea {
     Value fieldGet(int index);                  // raises genCode 65 for a bad index
     // Raises 62 (wrong type), 63 (number too wide), 77 (read-only), 76 (shared and not locked).
     void fieldPut(int index, const Value& v);
+    // The genCode fieldPut would raise for the value itself: 62 (wrong type), 63 (too wide), 0 when the field
+    // takes it. Raises 65 for a bad index; read-only and lock state are not looked at.
+    int fieldFault(int index, const Value& v) const;
     // Writes the stored bytes of a non-memo field unchanged (copied from a field of the same type, length and
     // decimals of another record), with fieldPut's checks and notification.
     void fieldPutBytes(int index, const char* bytes);

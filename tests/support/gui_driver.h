@@ -122,6 +122,9 @@ class GuiDriver {
     static int hBarTop(XbpBrowse& b);
     // Clicks the cell of visible row `row` in column `col` (from 1); `dbl` for a double click.
     static bool clickCell(XbpBrowse& b, int row, int col, bool dbl = false);
+    // The same single click as the window system delivers a user's: the keyboard focus moves (to the browse,
+    // off a cell editor) before the click reaches the cell, as it does under a user's mouse.
+    static bool clickCellAsUser(XbpBrowse& b, int row, int col);
 
     // Clicks the expand button of a tree item (as the user opens a branch) or the item itself, scrolled into
     // view first; the item is found by the captions from the top level down to it.

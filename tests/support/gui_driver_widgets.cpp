@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -257,6 +258,20 @@ bool GuiDriver::clickCell(XbpBrowse& b, int row, int col, bool dbl) {
         QWidget* w = c->dataArea()->widget();
         if (!w || !w->isVisible()) return false;
         clickWidget(w, QPoint(w->width() / 2, (row - 1) * rh + rh / 2), dbl);
+        return true;
+    });
+}
+
+bool GuiDriver::clickCellAsUser(XbpBrowse& b, int row, int col) {
+    auto c = b.getColumn(col);
+    if (!c || !c->dataArea()) return false;
+    const int rh = b.rowHeight();
+    return guiCall([&] {
+        QWidget* w = c->dataArea()->widget();
+        if (!w || !w->isVisible() || !w->window()->windowHandle()) return false;
+        // Through the window system's queue, as the mouse's own events come: Qt moves the keyboard focus for
+        // the press before the cell area hears of it.
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, (row - 1) * rh + rh / 2));
         return true;
     });
 }

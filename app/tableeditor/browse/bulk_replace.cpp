@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/common/expression_test.h"
+#include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
 #include "app/common/utilities.h"
@@ -67,9 +68,13 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
             Errm("Can't replace field, variable types do not match");
             return;
         }
+        const int pos = xpp::fieldPos(cField);
+        if (const auto why = FieldRefusal(pos, value)) {
+            Errm("Can't replace field: " + *why);
+            return;
+        }
         const Value text = XtoC(value);
         if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
-        const int pos = xpp::fieldPos(cField);
         if (RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }))
             Errm("Finished", std::string("Bulk Replace"));
     } catch (const xpp::BreakException&) {

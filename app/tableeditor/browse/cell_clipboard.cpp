@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/common/field_fit.h"
+#include "app/common/message_boxes.h"
 #include "app/common/record_lock.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
@@ -51,6 +53,14 @@ bool typesFit(char buffered, char field) {
     return buffered == field || std::string("CCMMC").find(pair) != std::string::npos;
 }
 
+// A value the field cannot hold is refused before the record is locked, with the cell named: true then.
+bool refused(int field, const xpp::Value& value, const std::string& what) {
+    const auto why = FieldRefusal(field, value);
+    if (!why) return false;
+    Errm(what + ": " + *why + "; the cell of record " + std::to_string(xpp::recNo()) + " is unchanged");
+    return true;
+}
+
 }  // namespace
 
 void CopyField() {
@@ -63,10 +73,12 @@ void CutField() {
     auto b = FocusBrowse();
     if (!b || !writable(*b)) return;
     const int field = currentField(*b);
-    if (!field || !RecLock()) return;
-    const xpp::Value value = xpp::fieldGet(field);
+    if (!field) return;
+    const xpp::Value empty = NilValue(std::string(1, xpp::fieldGet(field).valtype()));
+    if (refused(field, empty, "Cut") || !RecLock()) return;
+    const xpp::Value value = xpp::fieldGet(field);  // as the lock has read it
     setBuffer(value);
-    xpp::fieldPut(field, NilValue(std::string(1, value.valtype())));
+    xpp::fieldPut(field, empty);
     CommitUnlock();
     b->recordStored();  // the record may now stand elsewhere in the order
     b->refreshCurrent().forceStable();
@@ -82,7 +94,7 @@ void PasteField() {
         xpp::tone(100, 1);
         return;
     }
-    if (!RecLock()) return;
+    if (refused(field, *value, "Paste") || !RecLock()) return;
     xpp::fieldPut(field, *value);
     CommitUnlock();
     b->recordStored();

@@ -5,19 +5,17 @@
 #include <string>
 
 #include "app/common/field_link.h"
-#include "app/common/message_boxes.h"
+#include "app/common/filter_guard.h"
 #include "app/common/string_length.h"
 #include "app/common/utilities.h"
 #include "app/getfields/xbp_get_column.h"
 #include "app/getfields/xbp_mle_column.h"
 #include "app/getfields/xbp_spinbutton_column.h"
 #include "app/tableeditor/browse/browse_keys.h"
-#include "app/tableeditor/browse/filter_guard.h"
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
-#include "platform/dbe/filter_functions.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 
@@ -72,15 +70,6 @@ class TableFieldLink : public FieldLink {
         return FieldLink::eval(args);
     }
 };
-
-// Runs a move of the browse under the filter, which may fail on a record the move comes to: the filter is
-// then removed and the user told, and the browse shows the whole table from its next refresh on.
-template <class F>
-xpp::Value FilterGuarded(const xpp::Value& fallback, F&& move) {
-    xpp::Value result = fallback;
-    MoveUnderFilter([&] { result = move(); });
-    return result;
-}
 
 std::string Caption(const std::string& name, const std::string& type, int len, int dec) {
     return name + " [" + type + "," + std::to_string(len) + "," + std::to_string(dec) + "]";

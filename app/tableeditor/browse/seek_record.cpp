@@ -1,6 +1,7 @@
 // "Seek Record": looks the typed text up in the controlling order of the focused table; a find beeps and
 // stays, a miss goes back to the record that was current at the press.
 #include "app/common/break_scope.h"
+#include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
@@ -70,8 +71,14 @@ void SeekRecordDialog::Seek() {
         return;
     }
     const std::uint32_t nRecord = recNo();
-    dbSeek(Value(cSeek));
-    if (found())
+    // A filter that fails on the record found is removed with a message, and the pointer goes back.
+    bool sought = false;
+    FilterGuarded({}, [&] {
+        dbSeek(Value(cSeek));
+        sought = true;
+        return Value();
+    });
+    if (sought && found())
         tone(100, 3);
     else
         dbGoto(nRecord);

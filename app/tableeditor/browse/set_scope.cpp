@@ -12,7 +12,7 @@
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
 #include "app/tableeditor/browse/editor_commands.h"
-#include "app/tableeditor/browse/filter_guard.h"
+#include "app/common/filter_guard.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"

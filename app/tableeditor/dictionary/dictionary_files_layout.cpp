@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/common/field_link.h"
+#include "app/common/filter_guard.h"
 #include "app/forms/controls.h"
 #include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/browse/edit_browse.h"
@@ -30,24 +31,34 @@ xpp::Value StructureBlock(xpp::Value (*fn)(std::span<const xpp::Value>)) {
 void OnStructureRows(xpp::XbpBrowse& browse) {
     browse.visible = false;
     browse.softTrack = false;
+    // Each move stops at a record where a filter on the rows fails and removes it (FilterGuarded).
     browse.skipBlock = StructureBlock([](std::span<const xpp::Value> a) {
-        return xpp::Value(double(xpp::dbSkipper(a.empty() || !a[0].isNumber() ? 1 : long(a[0].num()))));
+        const long n = a.empty() || !a[0].isNumber() ? 1 : long(a[0].num());
+        return FilterGuarded(xpp::Value(0.0), [n] { return xpp::Value(double(xpp::dbSkipper(n))); });
     });
     browse.goTopBlock = StructureBlock([](std::span<const xpp::Value>) {
-        xpp::dbGoTop();
-        return xpp::Value();
+        return FilterGuarded({}, [] {
+            xpp::dbGoTop();
+            return xpp::Value();
+        });
     });
     browse.goBottomBlock = StructureBlock([](std::span<const xpp::Value>) {
-        xpp::dbGoBottom();
-        return xpp::Value();
+        return FilterGuarded({}, [] {
+            xpp::dbGoBottom();
+            return xpp::Value();
+        });
     });
     browse.phyPosBlock =
         StructureBlock([](std::span<const xpp::Value>) { return xpp::Value(double(xpp::recNo())); });
     browse.posBlock =
         StructureBlock([](std::span<const xpp::Value>) { return xpp::Value(xpp::dbPosition()); });
     browse.goPosBlock = StructureBlock([](std::span<const xpp::Value> a) {
-        if (!a.empty() && a[0].isNumber()) xpp::dbGoPosition(a[0].num());
-        return xpp::Value();
+        if (a.empty() || !a[0].isNumber()) return xpp::Value();
+        const double n = a[0].num();
+        return FilterGuarded({}, [n] {
+            xpp::dbGoPosition(n);
+            return xpp::Value();
+        });
     });
     browse.atEndBlock = StructureBlock([](std::span<const xpp::Value>) { return xpp::Value(xpp::eof()); });
     browse.firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(0.0); });

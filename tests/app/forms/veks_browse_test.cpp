@@ -4,10 +4,15 @@
 
 #include "form_fixture.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/filter_functions.h"
+#include "platform/gui/keys.h"
+#include "platform/macro/compile.h"
 #include "platform/value/text.h"
+#include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
 using namespace xpp;
+using xpp::test::GuiDriver;
 using zy::VeksBrowse;
 using zy::formtest::Listener;
 using zy::formtest::Table;
@@ -131,4 +136,34 @@ TEST(VeksBrowse, FollowsASaveOfABoundFormOnTheSameTable) {
     const auto after = b.shown();
     EXPECT_NE(std::find(after.begin(), after.end(), "Bea"), after.end());
     EXPECT_EQ(std::find(after.begin(), after.end(), "Bob"), after.end());
+}
+
+TEST(VeksBrowse, AMoveThatMeetsAFailingFilterRemovesItWithAMessage) {
+    const struct {
+        const char* move;
+        std::function<bool(XbpBrowse&)> act;
+    } moves[] = {
+        {"Ctrl+PgDn", [](XbpBrowse& b) { return GuiDriver::pressKey(b, KEY_CTRL_PGDN); }},
+        {"the scroll thumb to the end", [](XbpBrowse& b) { return GuiDriver::dragThumb(b, 100); }},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.move);
+        std::vector<std::string> names;
+        for (int i = 1; i <= 30; ++i) names.push_back("N" + std::to_string(i));
+        Table t(names);
+        Browse b;
+        // Holds on the first page, fails on the last record.
+        dbSetFilter(evalMacro("{||IIF(RECNO()>29,'x',.T.)}"), "IIF(RECNO()>29,'x',.T.)");
+        b.browse->RefreshAll();
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(m.act(*b.browse));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        const std::string said = GuiDriver::messageBoxes().back().text;
+        EXPECT_EQ(said.rfind("Can't evaluate expression (Filter) on record 30", 0), 0u) << said;
+        EXPECT_NE(said.find(". The filter is removed."), std::string::npos) << said;
+        EXPECT_EQ(dbFilter(), "");
+        EXPECT_EQ(b.row(b.browse->rowsShown()), "N30") << "the whole table shows";
+    }
 }

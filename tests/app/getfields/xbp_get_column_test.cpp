@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/gui_fixtures.h"
 #include "support/raised_error.h"
 #include "tests/app/getfields/browse_columns_fixture.h"
@@ -241,6 +242,28 @@ TEST(XbpGetColumn, AnImpossibleDateLeftByDownLeavesTheRecordAndTheShownDateAndSa
     ASSERT_TRUE(w.editingAt(4));
     EXPECT_EQ(w.browse->rowPos(), 2);
     EXPECT_EQ(w.onDisk(2, "DAT").date().jd, makeDate(2024, 1, 2).jd);
+}
+
+TEST(XbpGetColumn, AnImpossibleDateLeftByAClickOnAnotherCellIsPutBackWithTheSameMessage) {
+    TableWindow w;
+    ASSERT_TRUE(GuiDriver::focus(*w.browse));  // its window active, as under the user's hand
+    ASSERT_TRUE(w.browse->setColPos(4));
+    w.browse->forceStable();
+    const std::string shown = w.browse->rowTexts(1)[3];
+    const std::string bytes = zytest::readBytes(w.file);
+    w.keys({KEY_ENTER, KEY_HOME});
+    w.type("0230");  // February 30th
+    ASSERT_TRUE(w.col(4)->editor()->badDate());
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::clickCellAsUser(*w.browse, 3, 2));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Illegal data");
+    EXPECT_EQ(w.browse->rowPos(), 3);
+    EXPECT_EQ(w.browse->rowTexts(1)[3], shown);
+    EXPECT_EQ(zytest::readBytes(w.file), bytes);
 }
 
 TEST(XbpGetColumn, ADoubleClickOpensTheEditorOnTheClickedCell) {

@@ -126,7 +126,7 @@ TEST(FieldCodec, BinaryFieldsHaveTheseBytes) {
     }
 }
 
-TEST(FieldCodec, BinaryFieldsRefuseWhatTheyCannotHold) {
+TEST(FieldCodec, FieldsRefuseWhatTheyCannotHoldAndSaySoBeforehand) {
     struct Case {
         char type;
         std::uint32_t len, dec;
@@ -145,15 +145,25 @@ TEST(FieldCodec, BinaryFieldsRefuseWhatTheyCannotHold) {
         {'T', 8, 0, Value("20240315134530"), XPP_ERR_FIELD_TYPE},
         {'@', 8, 0, Value(12), XPP_ERR_FIELD_TYPE},
         {'T', 8, 0, Value(DateTime{2460385, 86400000}), XPP_ERR_FIELD_LEN},
+        {'N', 5, 2, Value(123.45), XPP_ERR_FIELD_LEN},
+        {'N', 3, 0, Value(7861.34), XPP_ERR_FIELD_LEN},
+        {'N', 3, 0, Value(Date{2460385}), XPP_ERR_FIELD_TYPE},
+        {'M', 10, 0, Value(12), XPP_ERR_FIELD_TYPE},
     };
     for (const auto& c : cases) {
         FieldDesc f{"F", c.type, c.len, c.dec, 1, 0};
+        EXPECT_EQ(fieldFault(f, c.value), c.genCode) << c.type << c.len << ": told before any write";
+        if (c.type == 'M') continue;  // memo fields are written through their memo file
         std::vector<char> out(c.len, 'x');
         auto err = zytest::raisedError([&] { encodeField(f, c.value, out.data()); });
         ASSERT_TRUE(err) << c.type << c.len;
         EXPECT_EQ(err->genCode, c.genCode) << c.type << c.len;
         EXPECT_EQ(std::string(out.begin(), out.end()), std::string(c.len, 'x')) << "written anyway";
     }
+    // What the fields take: a number that fits, a text longer than its field (cut), a memo of any length.
+    EXPECT_EQ(fieldFault(FieldDesc{"F", 'N', 5, 2, 1, 0}, Value(99.99)), 0);
+    EXPECT_EQ(fieldFault(FieldDesc{"F", 'C', 4, 0, 1, 0}, Value("Longername")), 0);
+    EXPECT_EQ(fieldFault(FieldDesc{"F", 'M', 10, 0, 1, 0}, Value(std::string(70000, 'm'))), 0);
 }
 
 TEST(FieldCodec, IntegerFieldsCarryAWidthForStr) {

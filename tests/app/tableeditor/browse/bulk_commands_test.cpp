@@ -296,7 +296,7 @@ TEST_F(BulkCommandsTest, AFilterIsWarnedOfAndTheRecordsItHidesKeepTheirValues) {
     for (std::uint32_t r : {3u, 4u, 6u, 7u, 8u}) EXPECT_EQ(recordBytes(file, r).substr(11, 3), "  1") << r;
 }
 
-TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndNoChangesNothing) {
+TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndWidthAndNoChangesNothing) {
     const std::string file = makePeople("P.DBF", 3);
     start(file);
     cursorTo(1, 3);
@@ -306,6 +306,7 @@ TEST_F(BulkCommandsTest, ReplaceChecksTheValueTypeAndNoChangesNothing) {
         std::vector<std::string> answers, boxes;
     } cases[] = {
         {"'TEXT'", {"OK"}, {"Error!: Can't replace field, variable types do not match"}},
+        {"7861.34", {"OK"}, {"Error!: Can't replace field: 7861.34 does not fit AGE [N,3,0]"}},
         {"5 * 3", {"No"}, {"Replace: AGE with 15?"}},
         {"   ", {}, {}},
     };

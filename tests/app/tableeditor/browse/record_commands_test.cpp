@@ -133,6 +133,35 @@ TEST_F(RecordCommandsTest, DuplicateStaysLockedAndInsertAppendsABlankRecord) {
     EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u);
 }
 
+TEST_F(RecordCommandsTest, ARecordHoldingANumberItsFieldCannotTakeAgainIsNotDuplicated) {
+    // AMT N 5 2 of record 2 holds "99999", as another program may write it: read as 99999, which the field
+    // cannot hold with its two decimals.
+    const std::string file = data.file("T.DBF");
+    zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"AMT", "N", 5, 2}},
+                      {{Value("N1"), Value(1.5)}, {Value("N2"), Value(2.5)}});
+    std::string bytes = readBytes(file);
+    const auto u16 = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(bytes[at])) | std::size_t(std::uint8_t(bytes[at + 1])) << 8;
+    };
+    bytes.replace(u16(8) + u16(10) + 11, 5, "99999");
+    zytest::writeBytes(file, bytes);
+    auto w = open(file);
+    ASSERT_TRUE(w);
+    auto b = browseOf(*w);
+    ASSERT_TRUE(GuiDriver::focus(*b));
+    keys({xpp::KEY_DOWN});
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    keys({kF2});
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text,
+              "Can't copy the record: 99999.00 does not fit AMT [N,5,2]");
+    EXPECT_EQ(xpp::recNo(), 2u);
+    EXPECT_EQ(xpp::lastRec(), 2u);
+    EXPECT_EQ(readBytes(file), bytes);
+}
+
 TEST_F(RecordCommandsTest, ReadOnlyWindowsAndTextTablesAskNothingAndWriteNothing) {
     struct Case {
         const char* name;

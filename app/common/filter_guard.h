@@ -1,7 +1,9 @@
-// Moves of a table under the filter the user typed.
+// Moves of a table, or of a browse over it, under the filter the user typed.
 #pragma once
 
 #include <functional>
+
+#include "platform/value/value.h"
 
 namespace zy {
 
@@ -11,5 +13,9 @@ namespace zy {
 // 6: <error>. The filter is removed."). Without a filter the move runs as it is. Answers whether the move
 // ran through.
 bool MoveUnderFilter(const std::function<void()>& move);
+
+// The same for a browse's navigation block: answers the move's result, or `fallback` when the filter failed
+// (the browse shows the whole table from its next refresh on).
+xpp::Value FilterGuarded(const xpp::Value& fallback, const std::function<xpp::Value()>& move);
 
 }  // namespace zy

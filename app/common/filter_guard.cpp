@@ -1,4 +1,4 @@
-#include "app/tableeditor/browse/filter_guard.h"
+#include "app/common/filter_guard.h"
 
 #include <string>
 
@@ -33,6 +33,12 @@ bool MoveUnderFilter(const std::function<void()>& move) {
     xpp::dbClearFilter();
     Errm(cause + ". The filter is removed.");
     return false;
+}
+
+xpp::Value FilterGuarded(const xpp::Value& fallback, const std::function<xpp::Value()>& move) {
+    xpp::Value result = fallback;
+    MoveUnderFilter([&] { result = move(); });
+    return result;
 }
 
 }  // namespace zy

@@ -1,0 +1,242 @@
+// What the table engine would refuse with a run-time error, met through the browse of a running editor with
+// the program's own error handler: a number too wide for its field (typed, pasted) and a filter that fails
+// on a record a move comes to. Each is refused with a message, nothing is written, and both editors run on.
+#include "app/getfields/xbp_get_column.h"
+#include "platform/dbe/filter_functions.h"
+#include "platform/gui/xbp_check_box.h"
+#include "support/file_bytes.h"
+#include "tests/app/tableeditor/browse/dialog_fixture.h"
+
+namespace {
+
+using xpp::Value;
+using xpp::test::GuiDriver;
+
+constexpr int kCopy = 3, kPaste = 22;
+constexpr int kF6 = xpp::KEY_F1 + 5;
+
+class BrowseRefusalTest : public zytest::EditorWithProgramHandlerTest {
+  protected:
+    // NAME C 10, CODE C 4, AMT N 5 2, QTY N 3, BIG N 7 2: three records "Longername", "c", 1.50, 5, 7861.34.
+    std::string makeNumbers() {
+        const std::string file = data.file("N.DBF");
+        std::vector<std::vector<Value>> recs;
+        for (int i = 1; i <= 3; ++i)
+            recs.push_back({Value("Longername"), Value("c"), Value(1.5), Value(5), Value(7861.34)});
+        zytest::makeTable(file,
+                          {{"NAME", "C", 10, 0},
+                           {"CODE", "C", 4, 0},
+                           {"AMT", "N", 5, 2},
+                           {"QTY", "N", 3, 0},
+                           {"BIG", "N", 7, 2}},
+                          recs);
+        return file;
+    }
+    // Ends any edit and puts the browse's cursor on record `recno` (the rows from the top), column `col`.
+    void cursorTo(std::uint32_t recno, int col) {
+        ASSERT_TRUE(inEditor([&] {
+            if (auto c = zy::XbpGetColumn::activeColumn()) c->killRead();
+            browse->goTop();
+            for (std::uint32_t r = 1; r < recno; ++r) browse->down();
+            browse->setColPos(col);
+            browse->forceStable();
+        }));
+        ASSERT_TRUE(GuiDriver::focus(*browse));
+        ASSERT_TRUE(inEditor([] {}));
+    }
+    // Types `text` into the cursor's cell: its first key opens the cell editor, the rest go to the editor
+    // once it has the focus.
+    void typeIntoCell(const std::string& text) {
+        ASSERT_TRUE(GuiDriver::pressKey(*browse, text[0]));
+        std::shared_ptr<xpp::XbpWindow> editor;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            EXPECT_TRUE(inEditor([&] {
+                auto c = zy::XbpGetColumn::activeColumn();
+                editor = c ? c->editorWindow() : nullptr;
+            }));
+            return editor && editor->hasInputFocus();
+        }));
+        ASSERT_TRUE(GuiDriver::typeText(text.substr(1)));
+        ASSERT_TRUE(inEditor([] {}));
+    }
+    // Field `field` of record `recno` as a work area of the test's thread reads it from the file.
+    Value onDisk(const std::string& file, std::uint32_t recno, const std::string& field) {
+        EXPECT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "DISK", true, true));
+        xpp::dbGoto(recno);
+        const Value v = xpp::fieldGet(field);
+        xpp::dbCloseArea();
+        return v;
+    }
+    // The AMT cells as the browse shows them, top to bottom.
+    std::string amountsShown() {
+        std::string shown;
+        EXPECT_TRUE(inEditor([&] {
+            for (int row = 1; row <= browse->rowsShown(); ++row) shown += browse->rowTexts(row)[3] + "|";
+        }));
+        return shown;
+    }
+    // Waits for the one message box that the last action opened (answered "OK") and gives its text.
+    std::string theMessage() {
+        EXPECT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        EXPECT_TRUE(inEditor([] {}));
+        const auto boxes = GuiDriver::messageBoxes();
+        EXPECT_EQ(boxes.size(), 1u);
+        return boxes.empty() ? std::string() : boxes.back().text;
+    }
+};
+
+TEST_F(BrowseRefusalTest, ANumberTooWideForItsFieldIsPutBackWithAMessageHoweverTheCellIsLeft) {
+    const std::string file = makeNumbers();
+    start(file);
+    startSecond();
+    const std::string before = zytest::readBytes(file);
+    const std::string shown = amountsShown();
+    const struct {
+        const char* how;
+        int key;  // 0: a click on another row's NAME cell
+    } ways[] = {{"Down", xpp::KEY_DOWN}, {"Enter", xpp::KEY_ENTER}, {"Tab", xpp::KEY_TAB}, {"click", 0}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        cursorTo(2, 4);  // AMT N 5 2 of record 2: its picture takes five digits before the point
+        typeIntoCell("123.45");
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        if (way.key)
+            ASSERT_TRUE(GuiDriver::pressKey(way.key));
+        else
+            ASSERT_TRUE(GuiDriver::clickCellAsUser(*browse, 3, 2));
+        EXPECT_EQ(theMessage(), "123.45 does not fit AMT [N,5,2]: nothing was stored");
+        GuiDriver::settle();
+        ASSERT_TRUE(inEditor([] {}));
+        EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u) << "told once";
+        EXPECT_EQ(zytest::readBytes(file), before);
+        EXPECT_EQ(amountsShown(), shown);
+        expectEverythingRuns();
+    }
+    // A number that fits is stored as before.
+    cursorTo(1, 4);
+    typeIntoCell("12.25");
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_DOWN));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(onDisk(file, 1, "AMT").num(), 12.25);
+    EXPECT_EQ(onDisk(file, 2, "AMT").num(), 1.5);
+}
+
+TEST_F(BrowseRefusalTest, APasteSaysWhichCellItCouldNotFillAndATextIsCutToItsField) {
+    const std::string file = makeNumbers();
+    start(file);
+    startSecond();
+    const std::string before = zytest::readBytes(file);
+    cursorTo(2, 6);  // BIG of record 2: 7861.34
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kCopy));
+    cursorTo(2, 5);  // QTY N 3
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kPaste));
+    EXPECT_EQ(theMessage(), "Paste: 7861.34 does not fit QTY [N,3,0]; the cell of record 2 is unchanged");
+    cursorTo(3, 4);  // AMT N 5 2 takes no 7861.34 either
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kPaste));
+    EXPECT_EQ(theMessage(), "Paste: 7861.34 does not fit AMT [N,5,2]; the cell of record 3 is unchanged");
+    EXPECT_EQ(zytest::readBytes(file), before);
+    bool unlocked = false;
+    ASSERT_TRUE(inEditor([&] { unlocked = xpp::dbRLockList().arr()->empty(); }));
+    EXPECT_TRUE(unlocked);
+    expectEverythingRuns();
+
+    // A text pasted into a shorter character field is cut to the field's length.
+    GuiDriver::clearMessageBoxes();
+    cursorTo(1, 2);
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kCopy));
+    cursorTo(1, 3);
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kPaste));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(onDisk(file, 1, "CODE").str(), "Long");
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+}
+
+// A filter that holds on the records the dialog and the first page meet, and fails past record 55.
+class FailingFilterTest : public BrowseRefusalTest {
+  protected:
+    std::string makeSixty() {
+        std::vector<std::string> names;
+        for (int i = 1; i <= 60; ++i) names.push_back("N" + std::to_string(i));
+        return makeNames("S.DBF", names);
+    }
+    void setFilter(const std::string& text) {
+        auto d = openDialog(kF6, "Set Scope/Filter");
+        ASSERT_TRUE(d);
+        auto box = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Filter:");
+        ASSERT_TRUE(box && GuiDriver::click(*box) && inEditor([] {}));
+        auto filter = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), "Filter");
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return filter->hasInputFocus(); }));
+        ASSERT_TRUE(GuiDriver::typeText(*filter, text));
+        GuiDriver::clearMessageBoxes();
+        ASSERT_TRUE(click(*d, "Set"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Scope/Filter"); }));
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+        std::string set;
+        ASSERT_TRUE(inEditor([&] { set = xpp::dbFilter(); }));
+        ASSERT_FALSE(set.empty());
+    }
+};
+
+TEST_F(FailingFilterTest, EveryMoveOfTheBrowseRemovesAFilterThatFailsWithAMessage) {
+    const std::string file = makeSixty();
+    start(file);
+    startSecond();
+    const std::string before = zytest::readBytes(file);
+    const struct {
+        const char* move;
+        std::function<bool(xpp::XbpBrowse&)> act;
+    } moves[] = {
+        {"Ctrl+PgDn", [](xpp::XbpBrowse& b) { return GuiDriver::pressKey(b, xpp::KEY_CTRL_PGDN); }},
+        {"the scroll thumb to the end", [](xpp::XbpBrowse& b) { return GuiDriver::dragThumb(b, 100); }},
+        {"PgDn",
+         [](xpp::XbpBrowse& b) {
+             return GuiDriver::pressKey(b, xpp::KEY_PGDN) && GuiDriver::pressKey(b, xpp::KEY_PGDN) &&
+                    GuiDriver::pressKey(b, xpp::KEY_PGDN);
+         }},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.move);
+        cursorTo(1, 2);
+        setFilter("IIF(RECNO()>55,'X',.T.)");
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(m.act(*browse));
+        const std::string text = theMessage();
+        EXPECT_EQ(text.rfind("Can't evaluate expression (Filter) on record 5", 0), 0u) << text;
+        EXPECT_NE(text.find(". The filter is removed."), std::string::npos) << text;
+        std::string left = "?";
+        ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
+        EXPECT_EQ(left, "");
+        expectEverythingRuns();
+        EXPECT_EQ(zytest::readBytes(file), before);
+    }
+}
+
+TEST_F(FailingFilterTest, SeekToARecordTheFilterFailsOnRemovesItWithAMessage) {
+    const std::string file = makeSixty();
+    start(file, [this] { xpp::ordCreate(data.file("S.NTX"), "S", "NAME"); });
+    startSecond();
+    setFilter("IIF(RECNO()>55,'X',.T.)");
+    auto d = openDialog(xpp::keyAlt('S'), "Seek Record");
+    ASSERT_TRUE(d);
+    auto text = xpp::test::controlNamed<xpp::XbpSle>(d->drawingArea(), "Seek");
+    ASSERT_TRUE(text && GuiDriver::typeText(*text, "N57"));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Seek"));
+    const std::string said = theMessage();
+    EXPECT_EQ(said.rfind("Can't evaluate expression (Filter) on record 57", 0), 0u) << said;
+    EXPECT_NE(said.find(". The filter is removed."), std::string::npos) << said;
+    std::string left = "?";
+    ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
+    EXPECT_EQ(left, "");
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Seek Record"); }));
+    expectEverythingRuns();
+}
+
+}  // namespace
