@@ -10,6 +10,7 @@
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/scope_group.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
 #include "platform/gui/xbp_check_box.h"
@@ -82,10 +83,6 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-void FastSpin(XbpSpinbutton& s) {
-    s.fastSpin = true;
-}
-
 class LocateRecords_Layout : public ModalDialog {
   public:
     static constexpr WindowSpec kSpec{"Locate Records", {}, {426, 251}, WindowStyle::Modal};
@@ -94,10 +91,7 @@ class LocateRecords_Layout : public ModalDialog {
   protected:
     void createLayout() override;
     std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<XbpSle> ForText;
-    std::shared_ptr<XbpSle> WhileText;
-    std::shared_ptr<XbpSpinbutton> Count;
-    std::shared_ptr<XbpCheckBox> Rest;
+    ScopeRows Scope;
     std::shared_ptr<XbpPushButton> LocateButton;
     std::shared_ptr<XbpPushButton> ContinueButton;
     std::shared_ptr<XbpPushButton> CloseButton;
@@ -106,13 +100,18 @@ class LocateRecords_Layout : public ModalDialog {
 void LocateRecords_Layout::createLayout() {
     const auto da = drawingArea();
     Group = GroupBox(da, {12, 48}, {396, 168}, "Locate Settings");
-    Label(Group, {12, 120}, {96, 24}, "For");
-    ForText = adopted(Entry<XbpSle>(Group, {120, 120}, {264, 24}, Name("For"), TabStop));
-    Label(Group, {12, 84}, {96, 24}, "While");
-    WhileText = adopted(Entry<XbpSle>(Group, {120, 84}, {264, 24}, Name("While"), TabStop));
-    Count = adopted(Entry<XbpSpinbutton>(Group, {120, 48}, {72, 24}, Name("Count"), TabStop, FastSpin));
-    Label(Group, {12, 48}, {96, 24}, "Count");
-    Rest = adopted(CheckBox(Group, {120, 12}, {108, 24}, "Rest", Name("Rest")));
+    Scope = adopted(ScopeRowsIn(Group, {.labelX = 12,
+                                        .labelWidth = 96,
+                                        .entryX = 120,
+                                        .textWidth = 264,
+                                        .forY = 120,
+                                        .whileY = 84,
+                                        .countY = 48,
+                                        .countWidth = 72,
+                                        .countCaption = "Count",
+                                        .fastSpin = true,
+                                        .restPos = {120, 12},
+                                        .restSize = {108, 24}}));
     LocateButton = Button(da, {96, 12}, {96, 24}, "Locate", ButtonColours(), Name("Locate"));
     ContinueButton = Button(da, {204, 12}, {96, 24}, "Continue", ButtonColours(), Name("Continue"));
     CloseButton = Button(da, {312, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
@@ -131,22 +130,23 @@ class LocateRecordsDialog : public LocateRecords_Layout {
 
 void LocateRecordsDialog::createLayout() {
     LocateRecords_Layout::createLayout();
-    on(Rest, &XbpCheckBox::selected, [](LocateRecordsDialog& d) { d.lRest = !d.lRest; });
+    on(Scope.Rest, &XbpCheckBox::selected, [](LocateRecordsDialog& d) { d.lRest = !d.lRest; });
     on(LocateButton, &XbpPushButton::activate, &LocateRecordsDialog::Locate);
     on(ContinueButton, &XbpPushButton::activate, &LocateRecordsDialog::Continue);
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
-    Count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
-    Count->setData(1);
-    firstFocus = ForText;
+    Scope.Count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
+    Scope.Count->setData(1);
+    firstFocus = Scope.ForText;
     focusBack = FocusBrowse();
 }
 
 void LocateRecordsDialog::Locate() {
-    LocateFirstRecord(ForText->getData(), WhileText->getData(), Count->getData(), lRest);
+    const ScopeClauses clauses = Scope.clauses();
+    LocateFirstRecord(clauses.cFor, clauses.cWhile, clauses.nNext, lRest);
 }
 
 void LocateRecordsDialog::Continue() {
-    LocateNextRecord(ForText->getData());
+    LocateNextRecord(Scope.clauses().cFor);
 }
 
 }  // namespace
