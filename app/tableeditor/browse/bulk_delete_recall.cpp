@@ -19,22 +19,18 @@ namespace zy {
 
 void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& cWhile, std::int64_t nNext,
                       bool lRest, ProgressBar* bar) {
-    try {
-        const std::uint32_t nRecord = xpp::recNo();
-        WarnScopeOrFilter();
-        const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
-        if (!TestClauses(clauses)) return;
-        if (!YesNo(std::string("Bulk ") + (lDelete ? "delete" : "recall") + " records")) return;
-        const bool done = RunBulkPass(clauses, nRecord, bar, [lDelete] {
-            if (lDelete)
-                xpp::dbDelete();
-            else
-                xpp::dbRecall();
-        });
-        if (done) Errm("Finished", std::string("Bulk ") + (lDelete ? "Delete" : "Recall"));
-    } catch (const xpp::BreakException&) {
-        // The error handler broke the command off.
-    }
+    const std::uint32_t nRecord = xpp::recNo();
+    WarnScopeOrFilter();
+    const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
+    if (!TestClauses(clauses)) return;
+    if (!YesNo(std::string("Bulk ") + (lDelete ? "delete" : "recall") + " records")) return;
+    const bool done = RunBulkPass(clauses, nRecord, bar, [lDelete] {
+        if (lDelete)
+            xpp::dbDelete();
+        else
+            xpp::dbRecall();
+    });
+    if (done) Errm("Finished", std::string("Bulk ") + (lDelete ? "Delete" : "Recall"));
 }
 
 namespace {
@@ -93,7 +89,7 @@ class BulkDeleteRecallDialog : public BulkDeleteRecall_Layout {
 void BulkDeleteRecallDialog::createLayout() {
     BulkDeleteRecall_Layout::createLayout();
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
-    on(RunButton, &XbpPushButton::activate, &BulkDeleteRecallDialog::DeleteOrRecall);
+    on(RunButton, &XbpPushButton::activate, guarded(&BulkDeleteRecallDialog::DeleteOrRecall));
     firstFocus = Scope.ForText;
     focusBack = FocusBrowse();
 }

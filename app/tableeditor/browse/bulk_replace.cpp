@@ -53,28 +53,24 @@ bool typesMatch(char value, char field) {
 
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
                  std::int64_t nNext, bool lRest, ProgressBar* bar) {
-    try {
-        const std::uint32_t nRecord = xpp::recNo();
-        if (xpp::blank(obj)) return;
-        const std::string cField = focusedField();
-        if (cField.empty()) return;
-        WarnScopeOrFilter();
-        const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
-        if (!TestClauses(clauses)) return;
-        if (!CheckTypedTexts({{"With", obj, TextUse::Value}})) return;
-        const Value value = xpp::evalMacro(obj);
-        if (!typesMatch(value.valtype(), fieldType(cField))) {
-            Errm("Can't replace field, variable types do not match");
-            return;
-        }
-        const Value text = XtoC(value);
-        if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
-        const int pos = xpp::fieldPos(cField);
-        if (RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }))
-            Errm("Finished", std::string("Bulk Replace"));
-    } catch (const xpp::BreakException&) {
-        // The error handler broke the command off.
+    const std::uint32_t nRecord = xpp::recNo();
+    if (xpp::blank(obj)) return;
+    const std::string cField = focusedField();
+    if (cField.empty()) return;
+    WarnScopeOrFilter();
+    const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
+    if (!TestClauses(clauses)) return;
+    if (!CheckTypedTexts({{"With", obj, TextUse::Value}})) return;
+    const Value value = xpp::evalMacro(obj);
+    if (!typesMatch(value.valtype(), fieldType(cField))) {
+        Errm("Can't replace field, variable types do not match");
+        return;
     }
+    const Value text = XtoC(value);
+    if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
+    const int pos = xpp::fieldPos(cField);
+    if (RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }))
+        Errm("Finished", std::string("Bulk Replace"));
 }
 
 namespace {
@@ -130,7 +126,7 @@ class BulkReplaceDialog : public BulkReplace_Layout {
 
 void BulkReplaceDialog::createLayout() {
     BulkReplace_Layout::createLayout();
-    on(ReplaceButton, &XbpPushButton::activate, &BulkReplaceDialog::Replace);
+    on(ReplaceButton, &XbpPushButton::activate, guarded(&BulkReplaceDialog::Replace));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     Scope.Count->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
     Scope.Count->setData(0);

@@ -45,37 +45,29 @@ void searched(const std::vector<TypedText>& texts, std::uint32_t nRecord,
 
 void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::int64_t nCount, bool lRest) {
     const std::uint32_t nRecord = xpp::recNo();
-    try {
-        if (xpp::blank(cFor)) {
-            xpp::dbGoto(nRecord);
-            return;
-        }
-        // A typed text that does not evaluate to a logical is told here and the dialog stays; one that
-        // fails on a later record stops the search there, is told, and the pointer goes back.
-        const std::vector<TypedText> texts = {{"For", cFor, TextUse::Condition},
-                                              {"While", cWhile, TextUse::Condition}};
-        if (!CheckTypedTexts(texts)) return;
-        const xpp::Value bFor = condition(cFor);
-        const xpp::Value bWhile = xpp::blank(cWhile) ? xpp::Value() : condition(cWhile);
-        searched(texts, nRecord, [&] {
-            xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));
-        });
-    } catch (const xpp::BreakException&) {
-        // The error handler broke off the search; the pointer stays where the failure left it.
+    if (xpp::blank(cFor)) {
+        xpp::dbGoto(nRecord);
+        return;
     }
+    // A typed text that does not evaluate to a logical is told here and the dialog stays; one that
+    // fails on a later record stops the search there, is told, and the pointer goes back.
+    const std::vector<TypedText> texts = {{"For", cFor, TextUse::Condition},
+                                          {"While", cWhile, TextUse::Condition}};
+    if (!CheckTypedTexts(texts)) return;
+    const xpp::Value bFor = condition(cFor);
+    const xpp::Value bWhile = xpp::blank(cWhile) ? xpp::Value() : condition(cWhile);
+    searched(texts, nRecord, [&] {
+        xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));
+    });
 }
 
 void LocateNextRecord(const std::string& cFor) {
     const std::uint32_t nRecord = xpp::recNo();
-    try {
-        if (xpp::blank(cFor)) {
-            xpp::dbGoto(nRecord);
-            return;
-        }
-        searched({{"For", cFor, TextUse::Condition}}, nRecord, [] { xpp::dbContinue(); });
-    } catch (const xpp::BreakException&) {
-        // As in LocateFirstRecord.
+    if (xpp::blank(cFor)) {
+        xpp::dbGoto(nRecord);
+        return;
     }
+    searched({{"For", cFor, TextUse::Condition}}, nRecord, [] { xpp::dbContinue(); });
 }
 
 namespace {
@@ -131,8 +123,8 @@ class LocateRecordsDialog : public LocateRecords_Layout {
 void LocateRecordsDialog::createLayout() {
     LocateRecords_Layout::createLayout();
     on(Scope.Rest, &XbpCheckBox::selected, [](LocateRecordsDialog& d) { d.lRest = !d.lRest; });
-    on(LocateButton, &XbpPushButton::activate, &LocateRecordsDialog::Locate);
-    on(ContinueButton, &XbpPushButton::activate, &LocateRecordsDialog::Continue);
+    on(LocateButton, &XbpPushButton::activate, guarded(&LocateRecordsDialog::Locate));
+    on(ContinueButton, &XbpPushButton::activate, guarded(&LocateRecordsDialog::Continue));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     Scope.Count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
     Scope.Count->setData(1);
