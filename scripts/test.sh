@@ -4,7 +4,9 @@
 #   2. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds;
 #   3. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again;
 #   4. build-fuzz/: the four fuzz targets built with clang, each run over every input of its corpus (scripts/fuzz.sh).
-# Every stage runs; the script fails when any test of any stage failed.
+# Every test program runs in a fresh temporary folder of its own (scripts/in-temp-dir.sh). Every stage runs; the
+# script fails when any test of any stage failed, or when the run left a file in the source tree (outside the
+# build folders).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -16,12 +18,28 @@ failed=()
 
 stage() { printf '\n=== %s\n' "$*"; }
 
+# What the source tree holds besides its committed state, outside the build folders: changed, new and ignored
+# files, one per line. Without git: every file changed since the run began.
+started="$(mktemp)"
+trap 'rm -f "$started"' EXIT
+tree_state() {
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git status --porcelain --ignored --untracked-files=all -- . ':(exclude)build' ':(exclude)build-*' \
+            ':(exclude).cache'
+    else
+        find . \( -path ./build -o -path './build-*' -o -path ./.cache \) -prune -o -type f -newer "$started" \
+            -print
+    fi
+}
+tree_before="$(tree_state)"
+
 # Runs one test program whole under one shuffle seed; its output is shown only when it fails.
 shuffled_run() {
     local program="$1" seed="$2" log
     log="$(mktemp)"
     # Line-buffered, so that the log ends at the test that was running when a crash ended the program.
-    if stdbuf -oL -eL "$program" --gtest_shuffle --gtest_random_seed="$seed" >"$log" 2>&1; then
+    if stdbuf -oL -eL scripts/in-temp-dir.sh "$program" --gtest_shuffle --gtest_random_seed="$seed" \
+        >"$log" 2>&1; then
         rm -f "$log"
         return 0
     fi
@@ -55,6 +73,14 @@ ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 stage "Fuzz targets over their corpus (build-fuzz/)"
 ./scripts/fuzz.sh "$fuzz_seconds" || failed+=("fuzz targets")
+
+stage "Source tree left as it was"
+left="$(diff <(echo "$tree_before") <(tree_state) | sed -n 's/^> /  /p' || true)"
+if [ -n "$left" ]; then
+    echo "The run left these in the source tree:"
+    echo "$left"
+    failed+=("files left in the source tree")
+fi
 
 if [ ${#failed[@]} -ne 0 ]; then
     stage "FAILED: ${failed[*]}"

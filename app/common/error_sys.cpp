@@ -5,7 +5,7 @@
 
 #include "app/common/app_type.h"
 #include "app/common/call_stack.h"
-#include "app/common/error_log.h"
+#include "app/common/error_log_file.h"
 #include "app/common/error_message.h"
 #include "app/common/utilities.h"
 #include "platform/gui/app_focus.h"

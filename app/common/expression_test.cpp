@@ -4,6 +4,7 @@
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/filter_functions.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/value/text.h"
@@ -150,16 +151,23 @@ bool TypedTextRun::failed() const {
     return state_->failed;
 }
 
-std::uint32_t TypedTextRun::failedRecord() const {
-    return state_->failed ? state_->record : 0;
-}
-
-std::string TypedTextRun::failureText() const {
+std::string TypedTextRun::failureCause() const {
     if (!state_->failed) return {};
     std::string text = "Can't evaluate expression (" + state_->role + ")";
     text += " on record " + std::to_string(state_->record);
     if (!state_->description.empty()) text += ": " + state_->description;
-    return text + ". The run stopped there.";
+    return text;
+}
+
+std::string TypedTextRun::failureText() const {
+    if (!state_->failed) return {};
+    return failureCause() + ". The run stopped there.";
+}
+
+std::vector<TypedText> WithAreaFilter(std::vector<TypedText> texts) {
+    const std::string filter = xpp::dbFilter();
+    if (!filter.empty()) texts.push_back({"Filter", filter, TextUse::Condition});
+    return texts;
 }
 
 void TypedTextRun::tell() const {

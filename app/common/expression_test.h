@@ -50,11 +50,12 @@ class TypedTextRun {
 
     // Whether an evaluation broke off the run.
     bool failed() const;
-    // The record on which it did (0 when it did not).
-    std::uint32_t failedRecord() const;
     // What the user is told: "Can't evaluate expression (<role>) on record <n>: <error>. The run stopped
     // there."
     std::string failureText() const;
+    // Its first part, which names the text and the record: "Can't evaluate expression (<role>) on record
+    // <n>: <error>" ("" when no evaluation broke off the run).
+    std::string failureCause() const;
     // Shows failureText() with Errm when the run failed.
     void tell() const;
 
@@ -64,6 +65,10 @@ class TypedTextRun {
     std::shared_ptr<State> state_;
     xpp::Value previous_;
 };
+
+// `texts` and, when the current area has a filter, its text as the typed text "Filter": the filter is
+// evaluated on every record a run over the area comes to.
+std::vector<TypedText> WithAreaFilter(std::vector<TypedText> texts);
 
 // Runs `work` inside a TypedTextRun over `texts` and answers its failureText(): "" when no text failed. A
 // break that no text caused (the error handler's) passes on.

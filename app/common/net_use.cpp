@@ -113,8 +113,11 @@ std::vector<std::string> AliasNames() {
     return names;
 }
 
-bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*/, const Value& lNoIndex,
-            std::string_view cDBE, const Value& lReadOnly, const std::optional<NetUseArea>& into) {
+namespace {
+
+// The open of NetUse; what went wrong is shown, or with `failure` put there instead.
+bool OpenInNewArea(std::string_view cFile, const Value& lExcUse, const Value& lNoIndex, std::string_view cDBE,
+                   const Value& lReadOnly, const std::optional<NetUseArea>& into, std::string* failure) {
     BreakScope breakOnError;
     Value exclusive = lExcUse;
     Value noIndex = lNoIndex;
@@ -154,9 +157,28 @@ bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*
         oError = b.value();
     }
     if (!lRetVal) {
-        if (auto e = oError.as<xpp::Error>()) Errm("Error opening file: (" + ErrorText(*e) + ")");
+        if (auto e = oError.as<xpp::Error>()) {
+            const std::string text = "Error opening file: (" + ErrorText(*e) + ")";
+            if (failure)
+                *failure = text;
+            else
+                Errm(text);
+        }
     }
     return lRetVal;
+}
+
+}  // namespace
+
+bool NetUse(std::string_view cFile, const Value& lExcUse, const Value& /*cAlias*/, const Value& lNoIndex,
+            std::string_view cDBE, const Value& lReadOnly, const std::optional<NetUseArea>& into) {
+    return OpenInNewArea(cFile, lExcUse, lNoIndex, cDBE, lReadOnly, into, nullptr);
+}
+
+bool NetUseQuiet(std::string& failure, std::string_view cFile, const Value& lExcUse, const Value& lNoIndex,
+                 std::string_view cDBE) {
+    failure.clear();
+    return OpenInNewArea(cFile, lExcUse, lNoIndex, cDBE, Value(), std::nullopt, &failure);
 }
 
 }  // namespace zy

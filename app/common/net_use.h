@@ -29,6 +29,12 @@ bool NetUse(std::string_view cFile, const xpp::Value& lExcUse, const xpp::Value&
             const xpp::Value& lNoIndex, std::string_view cDBE, const xpp::Value& lReadOnly = {},
             const std::optional<NetUseArea>& into = std::nullopt);
 
+// NetUse that shows nothing, for callers that say what went wrong themselves: the message NetUse would show
+// is put into `failure` instead ("" when the open succeeded, the file is open in the thread already or it was
+// refused twice, where NetUse shows nothing either).
+bool NetUseQuiet(std::string& failure, std::string_view cFile, const xpp::Value& lExcUse,
+                 const xpp::Value& lNoIndex, std::string_view cDBE);
+
 // The alias made from a file name: the part after the last "/" or "\" (or after a drive's ":"), without the
 // extension when the last "." stands in that part. "" when that gives no identifier.
 std::string TableAlias(std::string_view cFile);

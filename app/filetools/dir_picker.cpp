@@ -1,5 +1,6 @@
 #include "app/filetools/dir_picker.h"
 
+#include "app/common/field_fit.h"
 #include "app/common/utilities.h"
 #include "app/filetools/file_list.h"
 #include "app/forms/controls.h"
@@ -60,6 +61,8 @@ std::shared_ptr<DirPicker> Set_Dir(const std::shared_ptr<xpp::XbpSle>& oSelField
     return OpenPicker({5, 64}, {}, [weakField](DirPicker& d, const std::string& chosen) {
         const auto field = weakField.lock();
         const bool fieldLives = Lives(field.get());
+        // A path too long for the field stays unpicked: cut, it would name another folder.
+        if (fieldLives && !FitsFieldOrSay(*field, chosen)) return;
         if (fieldLives) field->setData(chosen);
         d.destroy();
         if (fieldLives) xpp::setAppFocus(field);
@@ -76,6 +79,7 @@ std::shared_ptr<DirPicker> OpenToolPicker(const xpp::XbpWindowRef& window,
                           const auto w = weakWindow.lock();
                           const auto field = weakField.lock();
                           const bool lives = Lives(w.get()) && Lives(field.get());
+                          if (lives && !FitsFieldOrSay(*field, WithClosingSlash(chosen))) return;
                           if (lives) field->setData(WithClosingSlash(chosen));
                           d.destroy();
                           if (!lives) return;

@@ -3,19 +3,20 @@
 // with on() and keeps what their actions gather. RunModal<X>(owner, args...) makes the dialog, runs it until
 // it ends and hands it back, so the caller reads what the user chose from it.
 //
-//     class Goto_Layout : public ModalDialog {
+//     class GotoRecord_Layout : public ModalDialog {
 //       public:
 //         static constexpr WindowSpec kSpec{"Goto Record Number", {}, {245, 146}, WindowStyle::Modal};
-//         Goto_Layout() : ModalDialog(kSpec) {}
+//         GotoRecord_Layout() : ModalDialog(kSpec) {}
 //       protected:
 //         void createLayout() override;
 //         std::shared_ptr<XbpSpinbutton> Number;
 //         std::shared_ptr<XbpPushButton> GotoButton, CloseButton;
 //     };
-//     class GotoDialog : public Goto_Layout {
-//         void createLayout() override;  // Goto_Layout::createLayout(), then on(GotoButton, ..., &GoTo)
+//     class GotoRecordDialog : public GotoRecord_Layout {
+//         // GotoRecord_Layout::createLayout(), then on(GotoButton, ..., &GoToNumber); firstFocus = Number.
+//         void createLayout() override;
 //     };
-//     RunModal<GotoDialog>();
+//     RunModal<GotoRecordDialog>(owner);  // owner: the window that asks (null: the application window)
 #pragma once
 
 #include <memory>
@@ -44,7 +45,8 @@ class ModalDialog : public xpp::XbpDialog {
     std::string className() const override { return "ModalDialog"; }
 
     // The frame (centred on the desktop, icon 100, fixed dialog frame, modal to the application, ended by
-    // its close box and, as the style says, Esc; the spec's font for the controls), then createLayout().
+    // its close box and, as the style says, Esc; its WindowSpec's font for the controls), then
+    // createLayout().
     void create() override;
 
     // The control focused when the dialog shows (set by createLayout; null: none).

@@ -3,6 +3,7 @@
 #include "app/common/area_scope.h"
 #include "app/forms/suspended_notifications.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/app_focus.h"
 
 namespace zy {
 
@@ -80,6 +81,12 @@ VeksBrowse& VeksBrowse::RefreshAll() {
         XbpBrowse::forceStable();
     });
     return *this;
+}
+
+void VeksBrowse::wheel(int nRows) {
+    xpp::setAppFocus(self<VeksBrowse>());
+    XbpBrowse::refreshAll();
+    XbpBrowse::wheel(nRows);
 }
 
 VeksBrowse& VeksBrowse::Notify(int, const xpp::Value& mp1, const xpp::Value&) {

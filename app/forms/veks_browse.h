@@ -28,6 +28,10 @@ class VeksBrowse : public xpp::XbpBrowse, public xpp::DbClient {
     // Codes 5, 6, 7, 9, 10 and 11 refresh the browse at once unless it is moving itself.
     virtual VeksBrowse& Notify(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2);
 
+    // The wheel over the rows: the browse takes the input focus, reads its rows again (the platform's
+    // refresh, its own moves not kept quiet) and moves as the platform's browse does.
+    void wheel(int nRows) override;
+
     void notify(int nEvent, int code, const xpp::Value& mp2) override {
         Notify(nEvent, xpp::Value(code), mp2);
     }

@@ -40,7 +40,7 @@ struct VeksHooks {
 
 class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks {
   public:
-    // A window of the kit: titled, placed and styled by `spec` (at `pos` and of `size` instead of the spec's
+    // A window of the kit: titled, placed and styled by `spec` (at `pos` and of `size` instead of `spec`'s
     // when given), with the caller's presentation parameters `pp` and the font "8.Arial" appended to them,
     // hidden until shown, owned by `owner`, a child of the desktop.
     explicit VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner = {},

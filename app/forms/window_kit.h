@@ -23,26 +23,38 @@
 // - An action that may meet a break (the user cancelling a run-time error's recovery) is wired guarded:
 //   on(control, slot, guarded(action)); the break ends the action and the window stays.
 //
-// The copy-files window, the model:
+// The copy-files window, the model (app/filetools/copy_wnd_layout.h, copy_wnd.h; FileToolWindow holds the
+// controls and the wiring it shares with the erase-files window):
 //
 //     class Copy_WND_Layout : public FileToolWindow {
 //       public:
 //         static constexpr WindowSpec kSpec{"Copy_WND", {392, 275}, {473, 334}, WindowStyle::ToolToOwner};
 //         explicit Copy_WND_Layout(xpp::XbpPartRef owner = {}) : FileToolWindow(kSpec, std::move(owner)) {}
-//         ...
+//         XBP_CLASS(Copy_WND_Layout, FileToolWindow);
+//         std::shared_ptr<xpp::XbpSle> Filefilter, DestinationDir;
+//         std::shared_ptr<xpp::XbpPushButton> DestinationFind, StarCopy;
+//       protected:
+//         void createLayout() override;
 //     };
 //     void Copy_WND_Layout::createLayout() {
+//         const XbpPartRef area = drawingArea();
 //         SourceDir = Entry<XbpSle>(area, {8, 256}, {192, 24}, PathLength);
 //         ListBox1 = Entry<XbpListBox>(area, {8, 48}, {192, 176}, Extended);
 //         CopyButton = Button(area, {208, 176}, {24, 24}, ">", ButtonColours(), BigFont());
 //         StarCopy = Button(area, {168, 8}, {104, 32}, "Copy", ButtonColours());
+//         ...
 //     }
 //     class Copy_WND : public Copy_WND_Layout {
 //       public:
 //         using Copy_WND_Layout::Copy_WND_Layout;
+//         XBP_CLASS(Copy_WND, Copy_WND_Layout);
+//         void DoCopy();
+//       protected:
+//         void createLayout() override;
 //     };
 //     void Copy_WND::createLayout() {
-//         Copy_WND_Layout::createLayout();
+//         Copy_WND_Layout::createLayout();  // the controls
+//         FileToolWindow::createLayout();   // the shared wiring
 //         on(StarCopy, &XbpPushButton::activate, &Copy_WND::DoCopy);
 //         on(DestinationFind, &XbpPushButton::activate, [](Copy_WND& w) { w.dirsel(w.DestinationDir); });
 //     }

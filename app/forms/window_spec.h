@@ -36,10 +36,10 @@ struct WindowSpec {
     std::string_view font = "8.Arial";  // a modal dialog's font, taken over by its controls
 };
 
-// Gives a window that is not yet created the spec's title and the frame of its style (task list, moving
+// Gives a window that is not yet created `spec`'s title and the frame of its style (task list, moving
 // with its owner, border, maximise button); a Modal style's frame is ModalDialog's to give.
 void DressWindow(xpp::XbpDialog& window, const WindowSpec& spec);
-// The same for a child window of an MDI area, whose frame is the area's: it takes the spec's title.
+// The same for a child window of an MDI area, whose frame is the area's: it takes `spec`'s title.
 void DressWindow(xpp::XbpMdiChild& window, const WindowSpec& spec);
 
 }  // namespace zy

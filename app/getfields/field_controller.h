@@ -15,6 +15,12 @@ class FieldController {
     virtual bool preValidate(XbpGet& field) = 0;
     // A key the field does not handle itself; true when the controller consumed it.
     virtual bool keyboard(int nKey) = 0;
+    // A key delivered to the field, asked before the field handles it: true when the controller passed it
+    // on elsewhere, because the field no longer edits what the key was typed for.
+    virtual bool passOnKey(int nKey) {
+        (void)nKey;
+        return false;
+    }
     // Read by the field that takes the focus next (cursor to the start of its text), which then clears it.
     bool setHome = false;
 

@@ -23,7 +23,7 @@ class MemoEdit_Layout : public xpp::XbpDialog {
   public:
     // The title until its column names it; the size is the least the window takes.
     static constexpr WindowSpec kSpec{"Memo", {}, {218, 160}, WindowStyle::Floating};
-    // The desktop as default parent, position {0, 0}, size raised to at least the spec's, hidden.
+    // The desktop as default parent, position {0, 0}, size raised to at least kSpec's, hidden.
     MemoEdit_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = {},
                     xpp::Size aSize = {}, xpp::PresParams aPP = {}, bool lVisible = false);
     XBP_CLASS(MemoEdit_Layout, XbpDialog);

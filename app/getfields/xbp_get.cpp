@@ -10,6 +10,7 @@
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_clipboard.h"
 #include "platform/gui/xbp_menu.h"
+#include "platform/sys/events.h"
 #include "platform/sys/settings.h"
 #include "platform/sys/tone.h"
 #include "platform/value/convert.h"
@@ -196,6 +197,13 @@ void XbpGet::onSetInputFocus() {
     setChanged(!sameValue(original_, value));
 }
 
+void XbpGet::takeFocusNow() {
+    xpp::dropAppEvents(this, xpp::EVENT_KILL_INPUT_FOCUS);
+    xpp::dropAppEvents(this, xpp::EVENT_SET_INPUT_FOCUS);
+    if (get_ && get_->hasFocus()) get_->killFocus();
+    onSetInputFocus();
+}
+
 void XbpGet::onKillInputFocus() {
     if (postValidate()) {
         if (get_ && get_->hasFocus()) {
@@ -222,6 +230,7 @@ void XbpGet::synchronise() {
 }
 
 void XbpGet::onKeyboard(int nKey) {
+    if (auto ctl = controller.lock(); ctl && ctl->passOnKey(nKey)) return;
     Keyboard(nKey);
 }
 

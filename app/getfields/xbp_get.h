@@ -60,6 +60,11 @@ class XbpGet : public xpp::XbpSle {
     // Cursor to the start of the text, shown as the cursor marking; the Get's clear flag is kept.
     XbpGet& home();
 
+    // The program has just given the field the focus and hands it keys at once (a cell editor opened on
+    // its cell): the field takes the focus now, as if its focus-in had come already. The focus events still
+    // queued for it are out of date and dropped; a focus it still held from before (the cell it left has
+    // had its value stored or put back) is let go first, without a store.
+    void takeFocusNow();
     // WHEN check: preBlock's answer, true without one.
     bool preValidate();
     // The date check, the store through the data link (original kept) and the VALID check.

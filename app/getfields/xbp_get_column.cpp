@@ -59,6 +59,7 @@ void XbpGetColumn::create() {
 }
 
 void XbpGetColumn::destroy() {
+    leftCell();
     releaseEditor();
     active_ = false;
     if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
@@ -78,6 +79,20 @@ void XbpGetColumn::releaseEditor() {
 // writes its value through its data link then. Without the link it writes nothing.
 void XbpGetColumn::Unlink() {
     if (xbpGet) xbpGet->dataLink = xpp::Value();
+}
+
+void XbpGetColumn::leftCell() {
+    onCell_ = false;
+    auto b = browser();
+    auto editor = editorWindow();
+    if (b && (!editor || b->keysHandedTo() == editor)) b->handKeysTo(nullptr);
+}
+
+bool XbpGetColumn::passOnKey(int nKey) {
+    auto b = browser();
+    if (onCell_ || !b) return false;
+    b->handleEvent(xpp::EVENT_KEYBOARD, nKey, {});
+    return true;
 }
 
 void XbpGetColumn::editorOpened() {
@@ -124,6 +139,7 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         if (readOnlyWindow()) {
             // A refused opening also ends edit mode, so that the cursor cell is drawn again.
             active_ = false;
+            leftCell();
             return *this;
         }
         auto self = this->self<XbpGetColumn>();
@@ -139,10 +155,17 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         editor->show();
         focusEditor();
         editorOpened();
-        if (nFirstKey) {
-            clearEditor();
-            xpp::postAppEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {}, editor);
+        if (nFirstKey) clearEditor();
+        editorTookFocus();
+        onCell_ = true;
+        if (!editorTakesKeys()) {
+            if (nFirstKey) xpp::postAppEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {}, editor);
+            return *this;
         }
+        // From here every key typed into the browse goes to the editor, after the first key and before
+        // the keys typed into the editor itself once it has the focus.
+        b->handKeysTo(editor);
+        if (nFirstKey) editor->handleEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {});
     } catch (const xpp::BreakException&) {
         // The user cancelled a run-time error in the error handler: the opening ends here.
     }
@@ -169,6 +192,7 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
                 editor->hide();
                 Unlink();
             }
+            leftCell();
             XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
         }
     } catch (const xpp::BreakException&) {
@@ -186,8 +210,9 @@ void XbpGetColumn::_lbDblClick(xpp::Point aPos) {
 
 void XbpGetColumn::afterMove(const std::shared_ptr<xpp::XbpBrowse>& b) {
     b->forceStable();
-    if (b->getColumn(b->colPos()).get() != this)
-        xpp::postAppEvent(xpp::EVENT_KEYBOARD, xpp::KEY_ENTER, {}, b);
+    // Enter through the browse's key handler, now: the editor is open on the new cell before the next
+    // key typed is handled, wherever that key was delivered.
+    if (b->getColumn(b->colPos()).get() != this) b->handleEvent(xpp::EVENT_KEYBOARD, xpp::KEY_ENTER, {});
 }
 
 void XbpGetColumn::nextCell(const std::shared_ptr<xpp::XbpBrowse>& b) {
@@ -259,21 +284,11 @@ bool XbpGetColumn::keyBoard(int nKey) {
     return true;
 }
 
-bool XbpGetColumn::browseKey(int nKey) {
-    const auto editor = editorWindow();
-    if (active_ && nKey >= 32 && nKey <= 255 && editor && editor->isVisible() &&
-        xpp::setAppFocus() == editor) {
-        // Posted, as the first key was: it is typed after that one and before any key typed later.
-        xpp::postAppEvent(xpp::EVENT_KEYBOARD, nKey, {}, editor);
-        return false;
-    }
-    return keyBoard(nKey);
-}
-
 XbpGetColumn& XbpGetColumn::killRead() {
     if (!active_ || !postValidate()) return *this;
     if (auto editor = editorWindow()) editor->hide();
     Unlink();
+    leftCell();
     active_ = false;
     if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
     if (auto b = browser()) xpp::setAppFocus(b);

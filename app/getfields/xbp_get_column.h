@@ -49,16 +49,16 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     XbpGetColumn& read(int nRowPos = 0, std::optional<int> nFirstKey = std::nullopt);
     // One key for the column: true when it acted on it as a close or movement key.
     bool keyBoard(int nKey);
-    // A key the browse's key handler hands on. A character typed while the editor was opening reached the
-    // browse before the editor took the keys: it goes on to the editor, behind the first key, so that what
-    // is typed arrives whole and in order. Every other key goes to keyBoard.
-    bool browseKey(int nKey);
     // Ends edit mode.
     XbpGetColumn& killRead();
 
     bool preValidate(XbpGet&) override { return true; }
     bool postValidate() { return true; }
     bool keyboard(int nKey) override { return keyBoard(nKey); }
+    // A key the window system delivered to the editor after the editor left its cell (the key was typed
+    // before the cursor moved on): it goes to the browse, which hands it to the cell edited now or acts
+    // on it itself, so that it lands where the keys typed before it went. True when passed on.
+    bool passOnKey(int nKey) override;
 
     // Edit mode.
     bool active() const { return active_; }
@@ -85,6 +85,14 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     virtual void editorOpened();
     // Detaches the editor from the column, destroys and drops it (when there is one).
     virtual void releaseEditor();
+    // Whether the editor handles its keys in this thread (an entry field, a spin button). Then, while it is
+    // open on a cell, the browse hands it every key typed into the browse, and a first key is typed into it
+    // at once: the keys typed before and after the editor took the focus form one stream, in order.
+    virtual bool editorTakesKeys() const { return true; }
+    // The editor has just been given the focus: it takes it now, before any key is handed to it.
+    virtual void editorTookFocus() {
+        if (xbpGet) xbpGet->takeFocusNow();
+    }
 
     std::shared_ptr<XbpGet> xbpGet;
 
@@ -96,8 +104,11 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     void nextCell(const std::shared_ptr<xpp::XbpBrowse>& b);
     // Takes the data link from the hidden cell editor.
     void Unlink();
+    // The editor has left its cell (hidden, or edit mode ended): the browse takes its keys again.
+    void leftCell();
 
     bool active_ = false;
+    bool onCell_ = false;  // the editor is open on the cursor's cell
     std::weak_ptr<xpp::XbpBrowse> browser_;
 };
 

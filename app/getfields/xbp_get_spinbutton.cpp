@@ -23,6 +23,7 @@ void XbpGetSpinbutton::keyboard(int nKey) {
 }
 
 void XbpGetSpinbutton::onKeyboard(int nKey) {
+    if (auto ctl = controller.lock(); ctl && ctl->passOnKey(nKey)) return;
     keyboard(nKey);
     xpp::XbpWindow::onKeyboard(nKey);  // the keyboard slot
 }

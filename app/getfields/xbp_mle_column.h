@@ -35,6 +35,8 @@ class XbpMleColumn : public XbpGetColumn {
     void clearEditor() override { MemoDlg->clear(); }
     void focusEditor() override;
     void releaseEditor() override;
+    // The memo window's text area takes its keys in the window system: a first key is posted to the window.
+    bool editorTakesKeys() const override { return false; }
 
     xpp::Value _dataLink;
     std::shared_ptr<MemoEditDialog> MemoDlg;

@@ -113,7 +113,6 @@ class SLEPic : public xpp::XbpSle {
     void blankDateLayout();
     std::string decimalPointStep(int nKey, int nPos);
     std::string thousandsRules(int nKey, int nPos, const std::string& t);
-    bool dateCheck();
 };
 
 // The number of characters of cStr equal to cChr under the non-exact comparison: an empty cChr matches every

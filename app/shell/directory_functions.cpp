@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "app/common/field_fit.h"
 #include "app/filetools/new_directory.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
@@ -43,7 +44,8 @@ void FindFile(const std::shared_ptr<xpp::XbpSle>& oSLE, const std::string& cTitl
     dialog.title = cTitle;
     dialog.create();
     const xpp::Value chosen = dialog.open(cFilter, true, false);
-    if (chosen.isString() && !chosen.str().empty()) {
+    // A path too long for the field is told and not taken: cut, it would name another file.
+    if (chosen.isString() && !chosen.str().empty() && (!oSLE || FitsFieldOrSay(*oSLE, chosen.str()))) {
         {
             auto& last = lastFolder();
             std::lock_guard lock(last.mu);

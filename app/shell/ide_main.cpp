@@ -5,7 +5,7 @@
 #include "app/shell/app_quit.h"
 #include "app/shell/directory_functions.h"
 #include "app/shell/end_open_windows.h"
-#include "app/shell/error_log.h"
+#include "app/shell/error_log_viewer.h"
 #include "app/shell/pack_it_up.h"
 #include "app/shell/procedure_table.h"
 #include "app/vault/vault_wnd.h"

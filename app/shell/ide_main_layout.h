@@ -10,7 +10,7 @@ namespace zy {
 class IDEmain_Layout : public VeksDialog {
   public:
     static constexpr WindowSpec kSpec{"IDEmain", {235, 582}, {529, 52}, WindowStyle::Main};
-    // At `pos` with `size` instead of the spec's when given.
+    // At `pos` with `size` instead of kSpec's when given.
     explicit IDEmain_Layout(std::optional<xpp::Point> pos = std::nullopt,
                             std::optional<xpp::Size> size = std::nullopt)
         : VeksDialog(kSpec, {}, pos, size) {}

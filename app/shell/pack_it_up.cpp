@@ -46,8 +46,9 @@ std::vector<std::string> SetupScriptLines(const std::string& dir, const std::str
 }
 
 std::vector<std::string> SetupBatchLines(const std::string& dir, const std::string& name) {
-    // A Linux folder has no drive to switch to: CD takes the whole path.
-    return {"CD " + dir, "Start " + name + ".iss"};
+    // A Linux folder has no drive to switch to: CD takes the whole path. Both names are quoted, as they may
+    // hold blanks; Start's empty program is the one the desktop opens the script with.
+    return {"CD \"" + dir + "\"", "Start \"\" \"" + name + ".iss\""};
 }
 
 namespace {
@@ -76,9 +77,13 @@ void PackItUp(const SetupJob& job) {
     const std::string script = dir + name + ".iss";
     if (!xpp::file(dir + name + ".ISS") && !WriteOrSay(script, SetupScriptLines(dir, name, job.year))) return;
     if (!WriteOrSay(dir + "IDESetup.BAT", SetupBatchLines(dir, name))) return;
-    // The opener's result is its own business: it shows its own errors.
-    xpp::runProgram(
-        {.argv = {job.opener, xpp::resolvePath(script)}, .wait = true, .workDir = {}, .outputFile = {}});
+    // The opener's result is its own business: it shows its own errors. One that cannot start is told.
+    const std::string onDisk = xpp::resolvePath(script);
+    if (xpp::runProgram({.argv = {job.opener, onDisk}, .wait = true, .workDir = {}, .outputFile = {}}) < 0)
+        xpp::msgBox("Could not open " + onDisk + " with " + job.opener + ": " +
+                        xpp::osErrorText(xpp::fError()) +
+                        "\nInstall a program that opens installer scripts, or open the script yourself.",
+                    "Make Setup");
 }
 
 }  // namespace zy

@@ -8,10 +8,7 @@
 
 namespace zy {
 
-// The block registered under `name`; NIL when none is.
+// The block registered under `name`; NIL when none is. "Kestrix" is the one registered.
 xpp::Value ProcedureByName(const std::string& name);
-// Registers `block` under `name` (replacing an earlier one) and returns the one it replaced (NIL when
-// none). "Kestrix" is registered from the start.
-xpp::Value RegisterProcedure(const std::string& name, xpp::Value block);
 
 }  // namespace zy

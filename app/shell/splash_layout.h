@@ -47,7 +47,7 @@ class Splash_Layout : public xpp::XbpDialog {
   public:
     // Over the whole desktop (its size is known only at run time), untitled, without title bar or border.
     static constexpr WindowSpec kSpec{"", {0, 0}, {}, WindowStyle::Borderless};
-    // Init: the desktop as parent, the spec's place, the desktop's size, hidden; clipping its children.
+    // Init: the desktop as parent, kSpec's place, the desktop's size, hidden; clipping its children.
     Splash_Layout(xpp::XbpPartRef oParent = {}, xpp::XbpPartRef oOwner = {}, xpp::Point aPos = kSpec.pos,
                   std::optional<xpp::Size> aSze = std::nullopt, xpp::PresParams aPP = {},
                   bool lVisable = false);

@@ -98,17 +98,6 @@ const CdxTagHeader& CdxTree::header() {
     return header_;
 }
 
-void CdxTree::setHeader(const CdxTagHeader& h) {
-    CdxTagHeader n = h;
-    n.root = root();
-    n.keyLen = keyLen_;
-    n.freeList = 0;
-    std::uint8_t buf[CdxTagHeader::kSize];
-    n.serialize(buf);
-    file_.write(headerOffset_, buf, sizeof buf);
-    header_ = n;
-}
-
 std::uint32_t CdxTree::root() {
     return headerOffset_ == 0 ? file_.header().root : header().root;
 }

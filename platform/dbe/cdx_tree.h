@@ -34,8 +34,6 @@ class CdxTree {
 
     std::uint32_t headerOffset() const { return headerOffset_; }
     const CdxTagHeader& header();
-    // Rewrites the header's expressions, options and order (the root stays). REQUIRES: h.fits().
-    void setHeader(const CdxTagHeader& h);
     int keyLen() const { return keyLen_; }
     std::uint8_t pad() const { return pad_; }
 

@@ -142,10 +142,6 @@ void encodeInteger(const FieldDesc& f, const Value& v, char* bytes) {
 
 }  // namespace
 
-bool isIntegerField(const FieldDesc& f) {
-    return (f.type == 'I' || f.type == '+') && f.len >= 1 && f.len <= 8;
-}
-
 bool isDateTimeField(const FieldDesc& f) {
     return (f.type == 'T' || f.type == '@') && f.len >= 8;
 }

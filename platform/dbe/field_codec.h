@@ -13,9 +13,6 @@ namespace xpp {
 // True for fields whose data lives in the memo file (M, V, G, P, W).
 bool isMemoField(const FieldDesc& f);
 
-// True for the binary integer fields: I of 1 to 8 bytes and the autoincrement + (signed little-endian, the
-// decimals scale the integer: I 4,2 holding 1234 is 12.34).
-bool isIntegerField(const FieldDesc& f);
 // True for the date-time fields T and @ (Julian day LE32, then milliseconds since midnight LE32).
 bool isDateTimeField(const FieldDesc& f);
 

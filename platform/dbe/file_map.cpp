@@ -1,8 +1,11 @@
 #include "platform/dbe/file_map.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <string>
 
 namespace xpp {
 
@@ -26,7 +29,14 @@ bool FileMap::map(int fd, std::uint64_t size) {
     if (size == 0) return false;
     // Room for a quarter more (at least 8 MB), so that a growing file is not mapped again at every append.
     const std::uint64_t length = size + std::max(kMinRoom, size / 4);
-    void* p = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_SHARED, fd, 0);
+    // A map keeps the open file it was made through until the system drops the process's memory, which
+    // may happen after the process was reaped. `fd` holds the file's locks, which must end with the
+    // process: the map is made through an open of its own (the same file, reopened through the process's
+    // descriptor folder), which holds no lock and is closed at once.
+    const int own = ::open(("/proc/self/fd/" + std::to_string(fd)).c_str(), O_RDONLY | O_CLOEXEC);
+    if (own < 0) return false;
+    void* p = ::mmap(nullptr, std::size_t(length), PROT_READ, MAP_SHARED, own, 0);
+    ::close(own);
     if (p == MAP_FAILED) return false;
     base_ = static_cast<char*>(p);
     size_ = size;

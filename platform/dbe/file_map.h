@@ -18,7 +18,9 @@ class FileMap {
     FileMap& operator=(const FileMap&) = delete;
 
     // Maps the first `size` bytes of the open file `fd` (REQUIRES: the file holds them), reserving address
-    // room beyond them for growth. Answers false when the system refuses a map (nothing is mapped then).
+    // room beyond them for growth. The map holds no reference to `fd`'s open file, so the locks taken
+    // through `fd` end with it (or with the process). Answers false when the system refuses a map (nothing
+    // is mapped then).
     bool map(int fd, std::uint64_t size);
     // The file now holds its first `size` bytes: they become readable when they fit in the reserved room.
     // Answers whether they fit.

@@ -73,13 +73,16 @@ void NtxPageStore::beginAccess(bool write) {
     writing_ = write;
     changed_ = false;
     depth_ = 1;
+    // An access may run while another error unwinds (a destructor writes a record back): only an exception
+    // raised inside the access makes it a failed one.
+    unwindingAtStart_ = std::uncaught_exceptions();
 }
 
 void NtxPageStore::endAccess() {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
-    bool unwinding = std::uncaught_exceptions() > 0;
-    if (unwinding) {
+    const bool failed = std::uncaught_exceptions() > unwindingAtStart_;
+    if (failed) {
         // A failed operation: nothing of it reaches the file, and the cache forgets it.
         cache_.clear();
         mapChecked_.clear();

@@ -186,8 +186,10 @@ class OrderFile {
     // file's change counter once per write access that changed something) and releases the lock. They nest:
     // only the outermost pair locks; `write` of an inner call requires the outer one to be a write access.
     // An exclusively opened file takes no lock. A read-only file raises genCode 77 on beginAccess(true).
-    // The outermost endAccess called while an exception unwinds (a failed operation) writes nothing of that
-    // access, forgets its unwritten changes, releases the lock and does not throw.
+    // The outermost endAccess called while an exception raised inside the access unwinds (a failed
+    // operation) writes nothing of that access, forgets its unwritten changes, releases the lock and does not
+    // throw. An access that began while another exception was unwinding already (a record written back by a
+    // destructor) is no failed one for that exception: it writes what it changed.
     virtual void beginAccess(bool write) = 0;
     virtual void endAccess() = 0;
     // Increases whenever the content may have changed (own writes, builds, another process's changes seen

@@ -1,9 +1,9 @@
 // on(object, slot, fn): a callback slot set with a function that takes the window it works on as its own
-// class, so no callback casts `self`.
+// class, so no callback casts `self` (`Prompt` stands for a window class, an XbpDialog subclass).
 //
-//     on(*button, &XbpPushButton::activate, &Copy_WND::DoCopy);        // the window's method
+//     on(*button, &XbpPushButton::activate, &Prompt::Take);           // the window's method
 //     on(*field, &XbpWindow::killInputFocus, [](XbpSle& f) { ... });     // the control itself
-//     on(*dialog, &XbpDialog::close, [](Copy_WND& w) { w.destroy(); });
+//     on(*dialog, &XbpDialog::close, [](Prompt& w) { w.destroy(); });
 //
 // The first parameter of `fn` (the object of a member function) names the class wanted: the object that
 // fires the slot when it is of that class, otherwise its nearest parent of that class (a control's window).

@@ -1,9 +1,11 @@
 #include "platform/gui/xbp_browse.h"
 
 #include <QScrollBar>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gui/gui_internal.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_browse_widgets.h"
 #include "platform/sys/events.h"
@@ -82,6 +84,7 @@ void XbpBrowse::create() {
 }
 
 void XbpBrowse::destroy() {
+    keysTo_.reset();
     columns_.clear();
     rows_.clear();
     XbpWindow::destroy();
@@ -322,6 +325,12 @@ void XbpBrowse::layout() {
             restW += columns_[firstScroll_ - 1]->width();
         }
     }
+    // The columns in view, left to right: each starts where the one before it ends.
+    struct Place {
+        XbpColumn* column;
+        int x, width;
+    };
+    std::vector<Place> places;
     int x = 0;
     lastShown_ = 0;
     bool placed = false;  // a column moved, changed its size, showed or hid
@@ -336,25 +345,42 @@ void XbpBrowse::layout() {
             c->placedVisible_ = false;
             continue;
         }
-        const Size old = c->placedSize_;
-        const Size now{c->width(), host.height};
-        if (c->placedAt_ != Point{x, 0} || old != now) {
-            c->setPosAndSize({x, 0}, now);
-            placed = true;
-        }
-        if (!c->placedVisible_) {
-            c->show();
-            placed = true;
-        }
-        c->placedVisible_ = true;
-        c->placedAt_ = {x, 0};
-        c->placedSize_ = now;
-        if (old != now || c->placedBands_ != std::pair<int, int>{headH_, footH_}) {
-            c->placedBands_ = {headH_, footH_};
-            c->resize(old, now);
-        }
+        places.push_back({c.get(), x, c->width()});
         lastShown_ = i;
         x += c->width();
+    }
+    // Every column in view is laid out from one row geometry, read from the rows' room as it is now: its top
+    // at the room's top, its height the room's. Where a column stands is read back, not remembered: the room
+    // changes height with the horizontal bar, and a column that was out of view, or that the room's own
+    // resizing moved, stands elsewhere than where it was last put.
+    int roomHeight = host.height;
+    withWidget([&](QWidget* w) {
+        roomHeight = frameOf(w)->host()->height();
+        for (const Place& p : places) {
+            QWidget* cw = p.column->widget();
+            if (!cw) continue;
+            const QRect want(p.x, 0, p.width, roomHeight);
+            if (cw->geometry() != want) {
+                cw->setGeometry(want);
+                placed = true;
+            }
+            guiimpl::setChildBottom(cw, 0);
+            if (cw->isHidden()) {
+                cw->show();
+                placed = true;
+            }
+        }
+    });
+    for (const Place& p : places) {
+        XbpColumn& c = *p.column;
+        const Size old = c.placedSize_;
+        const Size now{p.width, roomHeight};
+        c.placedVisible_ = true;
+        c.placedSize_ = now;
+        if (old != now || c.placedBands_ != std::pair<int, int>{headH_, footH_}) {
+            c.placedBands_ = {headH_, footH_};
+            c.resize(old, now);
+        }
     }
     const int nScroll = colCount() - frozen_;
     const int first = firstScroll_;
@@ -603,8 +629,20 @@ void XbpBrowse::moveCursorTo(int nRow, int nCol) {
     hilite(false);
     if (stored_) {
         settle(rowPos_);
-        const int now = rowOf(target);
-        nRow = now > 0 ? now : rowPos_;  // gone from view: the cursor stays on the edited record
+        if (const int now = rowOf(target); now > 0) {
+            nRow = now;
+        } else if (!target.isNil() && goPhyPosBlock.isBlock()) {
+            // The write took the rows far away: back to the clicked record, on the row it was clicked in.
+            const Value edited = phyPosBlock.isBlock() ? phyPosBlock() : Value();
+            goPhyPosBlock(target);
+            const Value at = phyPosBlock.isBlock() ? phyPosBlock() : Value();
+            const bool reached = at.isNumber() && target.isNumber() && at.num() == target.num();
+            if (!reached) goPhyPosBlock(edited);  // it cannot be reached: the cursor stays on the edit
+            settle(reached ? nRow : rowPos_);
+            nRow = rowPos_;
+        } else {
+            nRow = rowPos_;  // gone from view: the cursor stays on the edited record
+        }
     }
     skip(nRow - rowPos_);
     rowPos_ = nRow;
@@ -673,8 +711,22 @@ void XbpBrowse::onResize(Size oldSize, Size newSize) {
     XbpWindow::onResize(oldSize, newSize);
 }
 
+void XbpBrowse::wheel(int nRows) {
+    for (int n = nRows; n != 0; n += n > 0 ? -1 : 1) {
+        n > 0 ? down() : up();
+        if (n > 0 ? hitBottom_ : hitTop_) break;
+    }
+}
+
 void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
     switch (nEvent) {
+        case EVENT_KEYBOARD:
+            if (auto editor = keysTo_.lock(); editor && editor->status() == XBP_STAT_CREATE) {
+                editor->handleEvent(nEvent, mp1, mp2);
+                return;
+            }
+            XbpWindow::handleEvent(nEvent, mp1, mp2);
+            break;
         case EVENT_BROWSE_THUMB:
             if (mp1.isNumber()) goPosition(mp1.num());
             break;
@@ -692,11 +744,7 @@ void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
             if (status() == XBP_STAT_CREATE) refreshAll().forceStable();
             break;
         case EVENT_BROWSE_WHEEL:
-            // The wheel over the rows moves the cursor as the arrow keys do, one row at a time.
-            for (int n = numberOr(mp1, 0); n != 0; n += n > 0 ? -1 : 1) {
-                n > 0 ? down() : up();
-                if (n > 0 ? hitBottom_ : hitTop_) break;
-            }
+            wheel(numberOr(mp1, 0));
             break;
         case EVENT_BROWSE_HSCROLL:
             if (mp1.isNumber()) {

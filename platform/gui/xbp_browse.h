@@ -44,6 +44,10 @@ class XbpBrowse : public XbpWindow {
     // relative position in firstPosBlock()..lastPosBlock(); goPosBlock(n) goes to a relative position.
     Value skipBlock, goTopBlock, goBottomBlock, phyPosBlock, posBlock, goPosBlock, firstPosBlock,
         lastPosBlock;
+    // goPhyPosBlock(id) puts the source on the row whose phyPosBlock value is `id`. A click aims at the
+    // record its row shows: when a write on leaving the cell has moved the rows away from it, the browse
+    // goes back to that record with this block.
+    Value goPhyPosBlock;
     // Answers .T. while the source stands at its end, past its last row (where a source without rows
     // stands after goTopBlock). With it the end is no row of its own and a source without rows shows none;
     // without it the end shows as a row like the others (a table's phantom record).
@@ -122,6 +126,13 @@ class XbpBrowse : public XbpWindow {
     void refreshLater();
     bool stable() const { return !dirtyAll_ && !dirtyCurrent_; }
 
+    // Keys typed into the browse while one of its cells is edited belong to that cell: from now on the
+    // browse hands each key event it receives to `editor` as it comes, in turn with the keys typed into the
+    // editor itself, and does nothing else with it. nullptr: the browse takes its keys again. A key the
+    // editor passes up to its parents (onKeyboard) is the browse's own as before.
+    void handKeysTo(const XbpWindowRef& editor) { keysTo_ = editor; }
+    XbpWindowRef keysHandedTo() const { return keysTo_.lock(); }
+
     bool disable() override;
     bool enable() override;
 
@@ -137,6 +148,9 @@ class XbpBrowse : public XbpWindow {
 
     void onKeyboard(int nKey) override;
     virtual void onItemSelected();
+    // The mouse wheel turned over the rows by `nRows` (positive: down): moves the cursor as the arrow keys
+    // do, one row at a time, stopping at either end.
+    virtual void wheel(int nRows);
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
     QWidget* childContainer() const override;
@@ -198,6 +212,7 @@ class XbpBrowse : public XbpWindow {
     bool stored_ = false;
     bool refreshAsked_ = false;
     bool hBarShown_ = false;
+    std::weak_ptr<XbpWindow> keysTo_;
 };
 
 }  // namespace xpp

@@ -162,8 +162,8 @@ class XbpColumn : public XbpWindow {
     bool headingSet_ = false, footingSet_ = false;
     int hiliteRow_ = 0;
     bool hiliteFrame_ = false;
-    // Where the browse last placed the column (to place it again only when that changes).
-    Point placedAt_{-1, -1};
+    // The size the browse last gave the column and the bands it laid its cells out for (to lay the cells out
+    // again only when either changes), and whether it is in view.
     Size placedSize_;
     std::pair<int, int> placedBands_{-1, -1};
     bool placedVisible_ = true;

@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/gui/entry_line.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qt_text.h"
@@ -17,6 +19,48 @@ constexpr int kListRows = 8;
 QComboBox* combo(QWidget* w) {
     return static_cast<QComboBox*>(w);
 }
+
+// The item whose text the entry part shows (trailing blanks aside, as a padded field shows it); -1 when it
+// shows none of them.
+int shownItem(const QComboBox* c) {
+    const QString shown = c->lineEdit()->text();
+    const int exact = c->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (exact >= 0) return exact;
+    const auto trimmed = [](QString t) {
+        while (t.endsWith(u' ')) t.chop(1);
+        return t;
+    };
+    const QString wanted = trimmed(shown);
+    for (int i = 0; i < c->count(); ++i)
+        if (trimmed(c->itemText(i)) == wanted) return i;
+    return -1;
+}
+
+// Makes the item the entry part shows the list's current one, so that the list opens on it and Up, Down and
+// the wheel step from it, whoever put the text there. The entry part keeps its text as it is.
+void followShownText(QComboBox* c) {
+    const int shown = shownItem(c);
+    if (shown == c->currentIndex()) return;
+    const QString keep = c->lineEdit()->text();
+    c->setCurrentIndex(shown);
+    if (c->lineEdit()->text() != keep) c->lineEdit()->setText(keep);
+}
+
+// The box's widget: the list opens on the item the entry part shows, by a click on the arrow or a key.
+class ComboWidget : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+    void showPopup() override {
+        followShownText(this);
+        QComboBox::showPopup();
+    }
+
+  protected:
+    void wheelEvent(QWheelEvent* e) override {
+        followShownText(this);
+        QComboBox::wheelEvent(e);
+    }
+};
 
 // The entry part: the combo box's own line edit, handled like any entry field.
 class ComboEntry : public XbpSle {
@@ -35,7 +79,10 @@ class ComboEntry : public XbpSle {
             auto* c = qobject_cast<QComboBox*>(e->parentWidget());
             if (!c) return;
             if (nKey == KEY_UP || nKey == KEY_DOWN) {
-                const int next = c->currentIndex() + (nKey == KEY_DOWN ? 1 : -1);
+                followShownText(c);
+                // From no item shown, either key chooses the first.
+                const int at = c->currentIndex();
+                const int next = at < 0 ? 0 : at + (nKey == KEY_DOWN ? 1 : -1);
                 if (next >= 0 && next < c->count()) {
                     c->setCurrentIndex(next);
                     emit c->activated(next);
@@ -68,8 +115,12 @@ bool XbpComboBox::isDerivedFrom(std::string_view name) const {
 }
 
 QWidget* XbpComboBox::createWidget(QWidget* qtParent) {
-    auto* c = new QComboBox(qtParent);
+    auto* c = new ComboWidget(qtParent);
     c->setEditable(true);
+    // The entry part is an entry field like every other (clicks into its blanks included).
+    auto* entry = new guiimpl::EntryLine(c);
+    entry->setPalette(c->palette());
+    c->setLineEdit(entry);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setFocusPolicy(Qt::StrongFocus);
     // The opened list shows up to eight items (all of a shorter list) below the entry line, whatever height
@@ -191,7 +242,7 @@ bool XbpComboBox::clear() {
 
 std::vector<int> XbpComboBox::getData() const {
     return queryWidget(std::vector<int>{}, [](QWidget* w) {
-        const int i = combo(w)->currentIndex();
+        const int i = shownItem(combo(w));
         return i < 0 ? std::vector<int>{} : std::vector<int>{i + 1};
     });
 }

@@ -1,8 +1,10 @@
 // XbpComboBox: an entry part (an XbpSle, see sle()) over a list. Type 2 lets the user type into the entry
 // part; type 3 is a drop-down list whose entry part only shows the chosen item. Choosing an item puts its
 // text into the entry part and runs onItemSelected() and the `itemSelected` slot with the item number. Up and
-// Down in the entry part choose the previous and next item, Alt+Down and F4 open the list. The size includes
-// the list: the closed box is one line high at the top of it, and the list opens below into the rest.
+// Down in the entry part choose the previous and next item, Alt+Down and F4 open the list. The item the entry
+// part shows is the chosen one, however its text came there (a choice, setData, the entry part's own
+// setData): the list opens on it and Up and Down step from it. The size includes the list: the closed box is
+// one line high at the top of it, and the list opens below into the rest.
 #pragma once
 
 #include <memory>
@@ -45,7 +47,7 @@ class XbpComboBox : public XbpWindow {
     // Removes the list's items; the entry part keeps its text (as it does for every change of the list).
     bool clear();
 
-    // The chosen item's number in a list ({} when none).
+    // The number of the item the entry part shows, in a list ({} when it shows none; trailing blanks aside).
     std::vector<int> getData() const;
     // Chooses item `items[0]` (its text goes into the entry part); runs no callback.
     bool setData(const std::vector<int>& items);

@@ -1,7 +1,6 @@
 #include "platform/gui/xbp_dialog.h"
 
 #include <QMenuBar>
-#include <QMoveEvent>
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
@@ -51,22 +50,29 @@ class DialogFrame : public QWidget {
     }
 };
 
-// Moves an owned window along when its owner moves.
+// Moves an owned window along when its owner moves. Both are moved and read by their outer rectangles,
+// through the frames the window manager reported: Qt's own idea of a frame changes when the window manager
+// frames a window, which is no move, and a move of a window's own position would put its frame where its part
+// stood until the window manager has framed it.
 class OwnerFollower : public QObject {
   public:
-    OwnerFollower(QWidget* owned, QWidget* owner) : QObject(owned), owned_(owned) {
+    OwnerFollower(QWidget* owned, QWidget* owner)
+        : QObject(owned), owned_(owned), owner_(owner), ownerAt_(guiimpl::outerGeometry(owner).topLeft()) {
         owner->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Move && owned_) {
-            auto* me = static_cast<QMoveEvent*>(e);
-            owned_->move(owned_->pos() + (me->pos() - me->oldPos()));
-        }
+        if (e->type() != QEvent::Move || !owned_ || !owner_) return false;
+        const QPoint now = guiimpl::outerGeometry(owner_).topLeft();
+        const QPoint delta = now - ownerAt_;
+        ownerAt_ = now;
+        if (!delta.isNull())
+            guiimpl::setOuterGeometry(owned_, guiimpl::outerGeometry(owned_).translated(delta));
         return false;
     }
 
   private:
-    QPointer<QWidget> owned_;
+    QPointer<QWidget> owned_, owner_;
+    QPoint ownerAt_;  // the owner's outer top-left corner when last seen
 };
 
 }  // namespace
@@ -194,9 +200,14 @@ bool XbpDialog::setSize(Size s, bool repaint) {
 bool XbpDialog::setAlwaysOnTop(bool onTop) {
     alwaysOnTop = onTop;
     return withWidget([&](QWidget* w) {
-        const bool shown = w->isVisible();
-        w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (shown) w->show();
+        Qt::WindowFlags f = w->windowFlags();
+        f.setFlag(Qt::WindowStaysOnTopHint, onTop);
+        if (f == w->windowFlags()) return;
+        // The layer is the window's state, told to the window manager as it is. Setting the widget's flags
+        // would hide the window and make its native window anew, which the window manager then places again
+        // from a position read before it had framed the window.
+        w->overrideWindowFlags(f);
+        if (QWindow* h = w->windowHandle()) h->setFlags(f);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 
+#include "platform/gui/entry_line.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qt_text.h"
 
@@ -18,7 +19,7 @@ QLineEdit* edit(QWidget* w) {
 }  // namespace
 
 QWidget* XbpSle::createWidget(QWidget* qtParent) {
-    auto* e = new QLineEdit(qtParent);
+    auto* e = new guiimpl::EntryLine(qtParent);
     e->setMaxLength(bufferLength > 0 ? bufferLength : kDefaultBufferLength);
     e->setReadOnly(!editable);
     e->setFocusPolicy(Qt::StrongFocus);

@@ -106,7 +106,10 @@ class XbpEventBridge : public QObject {
             case QEvent::Resize: {
                 auto* re = static_cast<QResizeEvent*>(e);
                 guiimpl::placeChildren(w);
-                const QSize old = re->oldSize();
+                // A widget resized while hidden (a child window maximized or restored is hidden meanwhile)
+                // hears of it when it shows, without its old size: the size reported last stands for it.
+                const QSize old = re->oldSize().isValid() ? re->oldSize() : reportedSize_;
+                reportedSize_ = re->size();
                 if (old.isValid() && old != re->size())
                     post(EVENT_RESIZE, pair(old.width(), old.height()),
                          pair(re->size().width(), re->size().height()));
@@ -177,6 +180,7 @@ class XbpEventBridge : public QObject {
     XbpWindow* raw_;
     int ownerThread_;
     bool keysInOwner_;
+    QSize reportedSize_;  // the widget's size as its last resize event told it
 };
 
 namespace guiimpl {

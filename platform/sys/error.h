@@ -58,8 +58,8 @@ enum GenCode {
     XPP_ERR_BREAK = 333,
 };
 
-// The error object. The codes a Part names are set by the platform function that fails; the texts of
-// descriptions follow the error-text table of the application.
+// The error object. The platform function that fails sets its codes; the texts of descriptions follow the
+// error-text table of the application.
 class Error : public Object {
 public:
     std::string className() const override { return "Error"; }

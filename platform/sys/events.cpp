@@ -240,6 +240,10 @@ void keepUntilNextEvent(std::shared_ptr<const Object> o) {
 }
 
 void dropAppEvents(const EventTarget* target) {
+    dropAppEvents(target, EVENT_NONE);
+}
+
+void dropAppEvents(const EventTarget* target, int nEvent) {
     if (!target) return;
     const int id = target->ownerThread();
     QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, false);
@@ -247,7 +251,7 @@ void dropAppEvents(const EventTarget* target) {
     std::deque<Queued> dropped;  // released after the lock
     std::lock_guard lock(q->mu);
     for (auto it = q->events.begin(); it != q->events.end();) {
-        if (it->target == target) {
+        if (it->target == target && (nEvent == EVENT_NONE || it->nEvent == nEvent)) {
             dropped.push_back(std::move(*it));
             it = q->events.erase(it);
         } else {

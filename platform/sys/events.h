@@ -91,5 +91,7 @@ void clearAppEvents();
 void keepUntilNextEvent(std::shared_ptr<const Object> o);
 // Drops the events queued for `target` in its owner thread's queue (a window being destroyed). Any thread.
 void dropAppEvents(const EventTarget* target);
+// Drops only the queued events of kind `nEvent` for `target` (EVENT_NONE: all of them).
+void dropAppEvents(const EventTarget* target, int nEvent);
 
 }  // namespace xpp

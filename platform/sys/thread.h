@@ -69,7 +69,6 @@ class Thread : public Object {
   private:
     friend std::shared_ptr<Thread> threadObject();
 
-    void launch(std::function<void()> body);
     void run(std::shared_ptr<Thread> self, std::function<void()> body);
     void finish();
 

@@ -344,7 +344,9 @@ xcb_extension_t xtest = {"XTEST", 0};
 struct FakeInput {
     uint8_t major = 0, minor = 2;
     uint16_t length = 9;
-    uint8_t type = 0, detail = 0;  // 2 KeyPress, 3 KeyRelease; the keycode
+    // 2 KeyPress, 3 KeyRelease (the keycode), 4 ButtonPress, 5 ButtonRelease (the button), 6 MotionNotify
+    // (0: rootX and rootY are on the screen)
+    uint8_t type = 0, detail = 0;
     uint16_t pad0 = 0;
     uint32_t time = XCB_CURRENT_TIME, root = XCB_NONE;
     uint8_t pad1[8] = {};
@@ -354,21 +356,45 @@ struct FakeInput {
 };
 static_assert(sizeof(FakeInput) == 36);
 
-// The keycode whose first or second symbol is `keysym`; 0 when the keyboard has none.
-uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym) {
+// The keycode whose first or second symbol is `keysym` and which of the two it is (1: the second, typed with
+// Shift); keycode 0 when the keyboard has none.
+std::pair<uint8_t, int> keyOf(xcb_connection_t* c, uint32_t keysym) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int count = setup->max_keycode - setup->min_keycode + 1;
     std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> r(
         xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)),
                                        nullptr),
         &std::free);
-    if (!r) return 0;
+    if (!r) return {0, 0};
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r.get());
     const int per = r->keysyms_per_keycode;
     for (int k = 0; k < count; ++k)
         for (int i = 0; i < std::min(per, 2); ++i)
-            if (syms[k * per + i] == keysym) return uint8_t(setup->min_keycode + k);
-    return 0;
+            if (syms[k * per + i] == keysym) return {uint8_t(setup->min_keycode + k), i};
+    return {0, 0};
+}
+
+uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym) {
+    return keyOf(c, keysym).first;
+}
+
+// Sends fake input to the server: `type` and `detail` as in FakeInput, a screen position for a motion.
+void fakeInput(xcb_connection_t* c, uint8_t type, uint8_t detail, int x = 0, int y = 0) {
+    FakeInput req;
+    req.type = type;
+    req.detail = detail;
+    req.rootX = int16_t(x);
+    req.rootY = int16_t(y);
+    iovec parts[3] = {};  // xcb uses the two before the request
+    parts[2].iov_base = &req;
+    parts[2].iov_len = sizeof req;
+    xcb_protocol_request_t proto = {1, &xtest, 2, 0};
+    xcb_send_request(c, 0, parts + 2, &proto);
+}
+
+// A round trip: the server has handled every request sent before it when it answers.
+void roundTrip(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace
@@ -382,20 +408,42 @@ void DesktopSession::typeAsUser(const std::vector<std::uint32_t>& keysyms) const
         codes.push_back(keycodeOf(c.get(), sym));
         if (!codes.back()) throw std::runtime_error("no key types keysym " + std::to_string(sym));
     }
-    const auto send = [&](uint8_t type, uint8_t code) {
-        FakeInput req;
-        req.type = type;
-        req.detail = code;
-        iovec parts[3] = {};  // xcb uses the two before the request
-        parts[2].iov_base = &req;
-        parts[2].iov_len = sizeof req;
-        xcb_protocol_request_t proto = {1, &xtest, 2, 0};
-        xcb_send_request(c.get(), 0, parts + 2, &proto);
-    };
-    for (uint8_t code : codes) send(2, code);
-    for (auto it = codes.rbegin(); it != codes.rend(); ++it) send(3, *it);
-    // A round trip: the server has handled the keys when it answers.
-    std::free(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr));
+    for (uint8_t code : codes) fakeInput(c.get(), 2, code);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it) fakeInput(c.get(), 3, *it);
+    roundTrip(c.get());
+}
+
+void DesktopSession::typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms) const {
+    Connection c = connect(display_);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
+    constexpr uint32_t kShift = 0xffe1;
+    const uint8_t shift = keycodeOf(c.get(), kShift);
+    std::vector<std::pair<uint8_t, int>> keys;
+    for (uint32_t sym : keysyms) {
+        keys.push_back(keyOf(c.get(), sym));
+        if (!keys.back().first || (keys.back().second && !shift))
+            throw std::runtime_error("no key types keysym " + std::to_string(sym));
+    }
+    for (const auto& [code, level] : keys) {
+        if (level) fakeInput(c.get(), 2, shift);
+        fakeInput(c.get(), 2, code);
+        fakeInput(c.get(), 3, code);
+        if (level) fakeInput(c.get(), 3, shift);
+    }
+    roundTrip(c.get());
+}
+
+void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
+    Connection c = connect(display_);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
+    fakeInput(c.get(), 6, 0, x, y);
+    for (int i = 0; i < clicks; ++i) {
+        fakeInput(c.get(), 4, uint8_t(button), x, y);
+        fakeInput(c.get(), 5, uint8_t(button), x, y);
+    }
+    roundTrip(c.get());
 }
 
 std::uint32_t DesktopSession::transientFor(std::uint32_t window) const {

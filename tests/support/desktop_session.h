@@ -64,6 +64,14 @@ class DesktopSession {
     // keys are X keysyms ('d', 0xffe9 Alt, 0xff0d Return, 0xff54 Down), pressed in order and let go in the
     // reverse order: {0xffe9, 'd'} is Alt+D. Throws std::runtime_error when the server cannot fake keys.
     void typeAsUser(const std::vector<std::uint32_t>& keysyms) const;
+    // What a quick typist does: each key pressed and let go before the next, with no pause between them; a
+    // keysym on the shifted level of its key ('A', ':') is typed with Shift held. Throws as typeAsUser.
+    void typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms) const;
+    // What the mouse does when the user moves the pointer to {x, y} on the screen (the screen's pixels, from
+    // its top-left corner) and clicks there: the X server hands the button events to the window under the
+    // pointer. `button` 1 is the left button; 4 and 5 turn the wheel by one notch up and down. `clicks`
+    // clicks in a row (2: a double click). Throws std::runtime_error when the server cannot fake the mouse.
+    void clickAsUser(int x, int y, int button = 1, int clicks = 1) const;
     // WM_TRANSIENT_FOR of a client window: the window it belongs to; 0 when it has none.
     std::uint32_t transientFor(std::uint32_t window) const;
 

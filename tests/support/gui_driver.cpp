@@ -299,6 +299,15 @@ bool GuiDriver::markListItems(XbpWindow& list, const std::vector<int>& items, bo
     });
 }
 
+std::optional<std::string> GuiDriver::openListItem(XbpWindow& combo) {
+    return guiCall([&]() -> std::optional<std::string> {
+        auto* box = qobject_cast<QComboBox*>(combo.widget());
+        if (!box || !box->view()->isVisible()) return std::nullopt;
+        const QModelIndex at = box->view()->currentIndex();
+        return at.isValid() ? fromQt(at.data().toString()) : std::string();
+    });
+}
+
 std::shared_ptr<XbpDialog> GuiDriver::dialogTitled(const std::string& title) {
     const auto all = dialogsTitled(title);
     return all.empty() ? nullptr : all.back();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ class GuiDriver {
     // Clicks the list items (numbers from 1) of a list box or combo box's list; with `extend` the clicks hold
     // Ctrl.
     static bool markListItems(XbpWindow& list, const std::vector<int>& items, bool extend = false);
+    // The text of the item highlighted in a combo box's open list ("" when none is); nullopt while the list
+    // is closed.
+    static std::optional<std::string> openListItem(XbpWindow& combo);
 
     // Uses the window's close box (the window system's close request).
     static bool closeWindow(XbpWindow& window);

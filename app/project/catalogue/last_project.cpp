@@ -30,6 +30,19 @@ bool CreateLastProjKey() {
     return reg.Status();
 }
 
+std::string LastProjKeyFailure() {
+    xpp::RegKey key = 0;
+    const long code = xpp::regCreateKeyEx(xpp::HKEY_LOCAL_MACHINE, "SOFTWARE\\VEKSIDE", key);
+    if (code == xpp::ERROR_SUCCESS) {
+        xpp::regCloseKey(key);
+        return {};
+    }
+    const std::string why = code == xpp::kKeyStoreCorrupt
+                                ? "the file is damaged; move it away and the program makes a new one"
+                                : xpp::osErrorText(int(code));
+    return xpp::keyStorePath() + ": " + why;
+}
+
 xpp::Value GetLastProj() {
     xpp::Value result("");
     XbpReg reg(kLastProjectKey);

@@ -3,6 +3,7 @@
 // their own. The key is never created here: the value is kept only where the key exists.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/value/value.h"
@@ -16,6 +17,10 @@ bool SaveLastProj(std::string_view cProj);
 
 // Makes the key when it is missing (IDE mode's start-up). True when the key is there afterwards.
 bool CreateLastProjKey();
+
+// Why the key cannot be made: the store file's path and the cause ("the file is damaged; ..." for a file this
+// program did not write); "" when it can.
+std::string LastProjKeyFailure();
 
 // The stored ID; "" when the key cannot be opened; NIL when the key is there but the value is missing or
 // cannot be read.

@@ -2,6 +2,7 @@
 
 #include "app/project/workspace/build_project_file.h"
 #include "app/project/workspace/compile_it.h"
+#include "app/project/workspace/new_source_checks.h"
 #include "app/project/workspace/program_launch.h"
 #include "app/project/workspace/project_menus.h"
 #include "platform/dbe/dbe.h"
@@ -11,7 +12,7 @@ namespace zy {
 
 namespace {
 
-// The full path of the current project's target program.
+// The full path of the target program of the project PROJECT stands on.
 std::string TargetPath(const IDEmain& m) {
     xpp::dbSelectArea("PROJECT");
     const xpp::Value name = xpp::fieldGet("NAME");
@@ -30,8 +31,9 @@ void FillBuildMenu(IDEmain& m) {
     menu->addItem(
         xpp::MenuItem("~Debug Build", xpp::typed([](IDEmain& main) { Compileit(main, true, false); })));
     menu->addItem(xpp::MenuItem::separator());
-    menu->addItem(
-        xpp::MenuItem("~Run", xpp::typed([](IDEmain& main) { Run_Prog(TargetPath(main), main.WorkPath); })));
+    menu->addItem(xpp::MenuItem("~Run", xpp::typed([](IDEmain& main) {
+                                    if (FindCurrentProject(main)) Run_Prog(TargetPath(main), main.WorkPath);
+                                })));
     menu->addItem(
         xpp::MenuItem("Pro~file", xpp::typed([](IDEmain& main) { RunProg("PROFILER", main.WorkPath); })));
 }

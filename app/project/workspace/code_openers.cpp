@@ -29,11 +29,13 @@ xpp::Point Centred(xpp::Size area) {
 }
 
 // Appends the new program's row with the loaded project's defaults; the append's lock stays on it. False
-// (and the message) when the table refused the append.
+// (and the message) when the project is gone or the table refused the append.
 bool AppendNewProgram(IDEmain& self) {
     xpp::Value includes{std::string()};
     xpp::Value programmer{std::string()};
-    if (ProjectOnCurrent(self)) {
+    // A project another copy of the program deleted gets no row.
+    if (!FindCurrentProject(self)) return false;
+    {
         AreaScope project("PROJECT");
         includes = xpp::fieldGet("DEF_INCLUD");
         programmer = xpp::fieldGet("PROGRAMMER");
@@ -141,6 +143,8 @@ IDEmain& OpenCode(IDEmain& self, const xpp::XbpWindowRef& o) {
 }
 
 IDEmain& ViewCode(IDEmain& self, const xpp::XbpWindowRef& o) {
+    // A project another copy of the program deleted, with its programs, has no program to show.
+    if (!WorkspaceOf(self).ViewCodeOpener.IsOpen() && !FindCurrentProject(self)) return self;
     OpenCodeWindow(self, WorkspaceOf(self).ViewCodeOpener, o, {"Program", false});
     return self;
 }

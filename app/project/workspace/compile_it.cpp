@@ -57,14 +57,15 @@ std::string OnDisk(const std::string& folder, const std::string& name) {
     return xpp::baseName(xpp::resolvePath(folder + name));
 }
 
-// An include text with the file's own spelling when the work folder or an INCLUDE folder holds it: the
-// text is kept upper-cased by the scan. Texts in angle brackets stay.
-std::string IncludeOnDisk(const std::string& folder, const std::string& text) {
+// An include text with the file's own spelling when the work folder or an INCLUDE folder holds it, else as
+// the source writes it (`written`): the scan keeps the text upper-cased. Texts in angle brackets stay as
+// written.
+std::string IncludeOnDisk(const std::string& folder, const std::string& text, const std::string& written) {
     const std::size_t open = text.find_first_of("\"'[");
-    if (open == std::string::npos || text.size() < 2) return text;
+    if (open == std::string::npos || text.size() < 2) return written;
     const std::string name = text.substr(1, text.size() - 2);
     std::string in = xpp::file(folder + name) ? folder : PsychoPath(name);
-    if (in.empty()) return text;
+    if (in.empty()) return written;
     return text.front() + OnDisk(in, name) + text.back();
 }
 
@@ -155,15 +156,21 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
     const std::string workPath = WithSeparator(xpp::alltrim(m.WorkPath));
     // The menus show names upper-cased; the build tool gets them as they are on disk.
     for (const auto& program : ws.aPrograms) plan.programs.push_back(OnDisk(workPath, program));
-    for (const auto& include : ws.aIncludes) plan.includes.push_back(IncludeOnDisk(workPath, include));
+    for (const auto& include : ws.aIncludes) {
+        const auto spelt = ws.IncludeSpelling.find(include);
+        plan.includes.push_back(
+            IncludeOnDisk(workPath, include, spelt == ws.IncludeSpelling.end() ? include : spelt->second));
+    }
     plan.libs = Names(xpp::directory(workPath + "*.lib"));
 
     ForProjectRows("XLIB", ws.CurrID, [&plan] { plan.xlibs.push_back(xpp::fieldGet("DLLNAME").str()); });
     ForProjectRows("XOBJ", ws.CurrID, [&plan] { plan.xobjs.push_back(xpp::fieldGet("OBJNAME").str()); });
-    ForProjectRows("DLLS", ws.CurrID, [&plan] {
+    ForProjectRows("DLLS", ws.CurrID, [&plan, &workPath] {
         const std::string stored = xpp::fieldGet("DLLPROGRAM").str();
         if (stored.empty()) return;
         BuildDll dll{xpp::fieldGet("DLLNAME").str(), DllPrograms(stored)};
+        // A program renamed in letter case since it was put in the DLL is named as it is on disk now.
+        for (auto& program : dll.programs) program = OnDisk(workPath, program);
         for (const auto& program : dll.programs) RemoveFirst(plan.programs, program);
         plan.dlls.push_back(std::move(dll));
     });
@@ -184,10 +191,13 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
         if (arcs.size() == 1) plan.arcFile = arcs.front();
     }
 
-    WriteOrSay(workPath + "VekProj.prj", ProjectFileText(plan));
+    // A project or batch file that could not be written has been told: the build stops, and no output of an
+    // earlier build is shown as this one's.
+    if (!WriteOrSay(workPath + "VekProj.prj", ProjectFileText(plan))) return m;
     const std::string batch = workPath + "IDEBUILD.BAT";
     const std::string results = workPath + "Bresult.txt";
-    if (WriteOrSay(batch, BuildBatchText(workPath, lAll))) {
+    if (!WriteOrSay(batch, BuildBatchText(workPath, lAll))) return m;
+    {
         const xpp::BatchResult run = xpp::runBatch({.file = batch, .wait = true, .workDir = {}});
         if (!run.ok) {
             const int error = xpp::fError();

@@ -9,6 +9,7 @@
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/workspace/build_menu.h"
+#include "app/project/workspace/damaged_files.h"
 #include "app/project/workspace/program_launch.h"
 #include "app/project/workspace/project_menu_items.h"
 #include "app/project/workspace/project_menus.h"
@@ -87,18 +88,7 @@ void FillVersionsMenu(IDEmain& m) {
                                     OpenVersion(main, MainRef(main), MenuSlot(main, kVersionsMenu));
                                 })));
     menu->addItem(xpp::MenuItem::separator());
-    xpp::dbSelectArea("VER");
-    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
-        const std::string stored = xpp::fieldGet("VERNAME").str();
-        const std::string name = xpp::alltrim(stored);
-        const xpp::Value def = xpp::fieldGet("ISDEFAULT");
-        const bool isDefault = def.isLogical() && def.log();
-        const int n = menu->addItem(xpp::MenuItem(name, VersionItemAction()));
-        if (isDefault) {
-            menu->checkItem(n, true);
-            WorkspaceOf(m).CurVersion = stored;
-        }
-    }
+    FillVersionItems(m, *menu);
 }
 
 }  // namespace
@@ -114,8 +104,10 @@ bool OpenProjectCatalogue() {
             BreakScope recover;
             opened = open();
         } catch (const xpp::BreakException& e) {
-            // A run-time error of the open (a file that cannot be made, read or indexed): told below.
-            if (const auto err = e.value().as<xpp::Error>()) why = err->description;
+            // A run-time error of the open (a file that cannot be made, read or indexed): told below, a
+            // damaged file by its name and what to do.
+            if (const auto err = e.value().as<xpp::Error>())
+                why = IsDamage(*err) ? DamageText(*err) : err->description;
         }
         if (!opened) {
             xpp::msgBox(std::string("Could not open ") + table + ".DBF" + (why.empty() ? "" : ": " + why));
@@ -150,8 +142,11 @@ void BuildProjectMenuBar(IDEmain& m) {
 
 void StartIdeMode(IDEmain& m) {
     if (!OpenProjectCatalogue()) return;
-    if (!CreateLastProjKey())
-        xpp::msgBox("The last-project key could not be made; the last project is not kept.");
+    if (!CreateLastProjKey()) {
+        const std::string why = LastProjKeyFailure();
+        xpp::msgBox("The last-project key could not be made; the last project is not kept." +
+                    (why.empty() ? std::string() : "\n" + why));
+    }
     BuildProjectMenuBar(m);
     AddDictionaryItem(m);
     const xpp::Value last = GetLastProj();

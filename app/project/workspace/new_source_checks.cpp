@@ -1,6 +1,7 @@
 #include "app/project/workspace/new_source_checks.h"
 
 #include "app/common/area_scope.h"
+#include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/source_templates.h"
 #include "app/project/workspace/workspace.h"
@@ -40,7 +41,7 @@ bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) 
     if (xpp::alltrim(typed).empty()) return Refuse(kind.empty, o.FileName);
     // The very path the template writes: a work directory without its separator is checked as written.
     if (xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) return Refuse(kind.exists, o.FileName);
-    ProjectOnCurrent(self);
+    if (!FindCurrentProject(self)) return false;
     kind.create(self.WorkPath, typed, kind.ext);
     // A file that could not be written has been told; the prompt stays for another name.
     if (kind.writes && !xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) {
@@ -60,11 +61,23 @@ bool ProjectOnCurrent(IDEmain& self) {
     return xpp::dbSeek(xpp::Value(WorkspaceOf(self).CurrID));
 }
 
+bool FindCurrentProject(IDEmain& self) {
+    if (ProjectOnCurrent(self)) return true;
+    xpp::msgBox("ERROR-Could not find Project " + WorkspaceOf(self).CurrID);
+    return false;
+}
+
 bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
     const std::string typed = o.Filename->editBuffer();
     if (xpp::alltrim(typed).empty()) return Refuse("ERROR- Must have a Program name", o.Filename);
     if (xpp::file(NewFilePath(self.WorkPath, typed, ".prg")))
         return Refuse("ERROR-Program exist allready!", o.Filename);
+    if (NewFileName(typed, ".prg").size() > kFileNameWidth)
+        return Refuse("ERROR- " + NewFileName(typed, ".prg") + " is longer than " +
+                          std::to_string(kFileNameWidth) + " characters, the most a program's name may have",
+                      o.Filename);
+    // A project another copy of the program deleted gets no program: nothing is written.
+    if (!FindCurrentProject(self)) return false;
     {
         AreaScope code("CODE");
         xpp::dbGoto(o.CurrentRec);
@@ -79,7 +92,7 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
         o.Filename->setData(fileName);
         xpp::dbCommit();
         xpp::dbRUnlock(o.CurrentRec);
-        ProjectOnCurrent(self);
+        ProjectOnCurrent(self);  // the template reads the project's row
         CreateProgram(self.WorkPath, typed, ".prg", o);
         // A file that could not be written has been told: the window stays open, and its close box
         // tombstones the row.

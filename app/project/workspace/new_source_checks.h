@@ -34,4 +34,8 @@ bool CHKNewForm(IDEmain& self, NamePrompt_Layout& o);
 // Puts PROJECT on the loaded project's row (order ID), which the templates read; false when it is missing.
 bool ProjectOnCurrent(IDEmain& self);
 
+// As ProjectOnCurrent; a project that is gone (another copy of the program deleted it) is told: "ERROR-Could
+// not find Project " and the ID. Every command on the loaded project finds its row so before it reads it.
+bool FindCurrentProject(IDEmain& self);
+
 }  // namespace zy

@@ -20,6 +20,10 @@ bool ProgramMissing(const std::string& program) {
 
 bool RunProg(const std::string& cProg, const std::string& cPath) {
     const std::string program = SettingsText(cProg);
+    if (program.empty()) {
+        xpp::msgBox("No program is set for " + xpp::alltrim(cProg) + "; enter one in Project > Settings.");
+        return false;
+    }
     if (ProgramMissing(program)) return false;
     return RunFdBatch(cPath, "Start \"" + program + "\"");
 }

@@ -47,7 +47,12 @@ xpp::Callback ExcludeItemAction();
 // Enables or disables the menu-bar item at `pos`; a position the bar lacks is left alone.
 void EnableBarItem(IDEmain& m, int pos, bool enable);
 
-// The key of a program's CODE row on the order NAME: the upper-cased name padded or cut to 25, then `id`.
+// The most characters of a program's file name that CODE's FILENAME holds. A longer name is kept out of the
+// catalogue: cut, two names could share one row.
+inline constexpr std::size_t kFileNameWidth = 25;
+
+// The key of a program's CODE row on the order NAME: the upper-cased name padded to kFileNameWidth, then
+// `id`.
 std::string CodeKey(const std::string& fileName, const std::string& id);
 
 }  // namespace zy

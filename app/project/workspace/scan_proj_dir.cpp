@@ -7,6 +7,7 @@
 #include "app/filetools/folder_functions.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/code_openers.h"
+#include "app/project/workspace/damaged_files.h"
 #include "app/project/workspace/editor_launch.h"
 #include "app/project/workspace/include_lines.h"
 #include "app/project/workspace/open_entry.h"
@@ -124,6 +125,17 @@ void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Valu
     }
 }
 
+// Records, for each include text not yet spelt, the letters the program `source` writes it with (`text` is
+// the upper-cased source, of the same length).
+void KeepSpellings(const std::string& source, const std::string& text, Workspace& ws) {
+    if (source.size() != text.size()) return;
+    for (const auto& include : ws.aIncludes) {
+        if (ws.IncludeSpelling.contains(include)) continue;
+        const std::size_t at = text.find(include);
+        if (at != std::string::npos) ws.IncludeSpelling[include] = source.substr(at, include.size());
+    }
+}
+
 void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
     Workspace& ws = WorkspaceOf(m);
     for (const auto& entry : *listing.arr()) {
@@ -132,8 +144,10 @@ void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
         SyncCodeRow(p, ws.CurrID, entry);
         const std::string name = xpp::rtrim((*entry.arr())[xpp::F_NAME - 1].str());
         ws.aPrograms.push_back(xpp::upper(name));
-        const std::string text = xpp::upper(xpp::memoRead(m.WorkPath + name));
+        const std::string source = xpp::memoRead(m.WorkPath + name);
+        const std::string text = xpp::upper(source);
         const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, ws.aIncludes));
+        KeepSpellings(source, text, ws);
         if (!xpp::eof() && xpp::dbRLock()) {
             if (!includes.empty()) {
                 xpp::fieldPut("INCLUDES", xpp::Value(includes));
@@ -209,13 +223,37 @@ std::string CaseTwins(const xpp::Value& listing) {
     return {};
 }
 
+// `listing` without the programs whose names are longer than CODE's FILENAME holds; their names go to
+// `left`, joined by ", ".
+xpp::Value WithoutLongNames(const xpp::Value& listing, std::string& left) {
+    xpp::Array kept;
+    for (const auto& entry : *listing.arr()) {
+        const std::string name = (*entry.arr())[xpp::F_NAME - 1].str();
+        if (name.size() <= kFileNameWidth) {
+            kept.push_back(entry);
+            continue;
+        }
+        left += (left.empty() ? "" : ", ") + name;
+    }
+    return xpp::Value::array(std::move(kept));
+}
+
 void Focus(IDEmain& m) {
     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef()));
 }
 
-}  // namespace
+// The project side without a project: the title as at the start, the project's menus off, no ID.
+void Unload(IDEmain& m) {
+    Workspace& ws = WorkspaceOf(m);
+    ws.CurrID.clear();
+    ws.aPrograms.clear();
+    ws.aIncludes.clear();
+    ws.aForms.clear();
+    m.setTitle(m.Program_Title);
+    for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
+}
 
-bool ScanProjDir(IDEmain& m, const std::string& cID) {
+bool Scan(IDEmain& m, const std::string& cID) {
     Workspace& ws = WorkspaceOf(m);
     xpp::dbSelectArea("PROJECT");
     xpp::ordSetFocus("ID");
@@ -238,7 +276,8 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
     };
     if (!IsADir(p.workDir, false)) return abort("bad path");
     const std::string workPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
-    const xpp::Value programs = xpp::directory(workPath + "*.prg");
+    std::string tooLong;
+    const xpp::Value programs = WithoutLongNames(xpp::directory(workPath + "*.prg"), tooLong);
     const xpp::Value forms = xpp::directory(workPath + "*.XFF");
     for (const xpp::Value* listing : {&programs, &forms})
         if (const std::string twins = CaseTwins(*listing); !twins.empty())
@@ -253,6 +292,7 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
     for (int slot = kProgramsMenu; slot <= kXlibMenu; ++slot)
         batches.push_back(std::make_unique<xpp::MenuBatch>(MenuSlot(m, slot)));
     ws.aIncludes.clear();
+    ws.IncludeSpelling.clear();
     ws.aPrograms.clear();
     ws.aForms.clear();
     RefillFixedItems(m);
@@ -269,8 +309,27 @@ bool ScanProjDir(IDEmain& m, const std::string& cID) {
         FillRowMenu(m, "XOBJ", "OBJNAME", kXobjMenu);
     }
     ScanForms(m, forms);
+    if (!tooLong.empty())
+        xpp::msgBox("Left out of the project: " + tooLong + "\nA program's file name may have at most " +
+                    std::to_string(kFileNameWidth) + " characters; rename it to build it.");
     Focus(m);
     return true;
+}
+
+}  // namespace
+
+bool ScanProjDir(IDEmain& m, const std::string& cID) {
+    try {
+        const DamageBreaks damage;
+        return Scan(m, cID);
+    } catch (const xpp::BreakException& e) {
+        const auto err = e.value().as<xpp::Error>();
+        if (!err) throw;
+        xpp::msgBox("The project could not be loaded. " + DamageText(*err));
+    }
+    Unload(m);
+    Focus(m);
+    return false;
 }
 
 }  // namespace zy

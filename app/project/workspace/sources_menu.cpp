@@ -2,6 +2,7 @@
 
 #include "app/project/workspace/arc_file.h"
 #include "app/project/workspace/code_openers.h"
+#include "app/project/workspace/new_source_checks.h"
 #include "app/project/workspace/project_menus.h"
 #include "platform/gui/typed_callback.h"
 
@@ -15,6 +16,7 @@ constexpr int kSourcesMenu = 13;
 
 void FillSourcesMenu(IDEmain& m) {
     MenuSlot(m, kSourcesMenu)->addItem(xpp::MenuItem("~Arc File", xpp::typed([](IDEmain& main) {
+                                                         if (!FindCurrentProject(main)) return;
                                                          OpenArc(main.WorkPath,
                                                                  std::dynamic_pointer_cast<xpp::XbpWindow>(
                                                                      main.selfRef()));

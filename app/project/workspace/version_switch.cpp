@@ -53,12 +53,29 @@ void ClearClipboardUnlessText() {
     clip.close();
 }
 
-// The record number of the visible VER row at menu position `n` (rows in natural order from position 3);
-// 0 when there is none. The area stands where the walk ended.
-std::uint32_t VersionRow(int n) {
-    int pos = 3;
-    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1), ++pos)
-        if (pos == n) return xpp::recNo();
+// The trimmed VERNAME of the current VER row: the caption of its item.
+std::string Caption() {
+    return xpp::alltrim(xpp::fieldGet("VERNAME").str());
+}
+
+// Whether the current VER row is the live row captioned `caption`: another copy of the program may have
+// deleted or renamed it since the item was made.
+bool LiveRowNamed(const std::string& caption) {
+    return !xpp::eof() && !xpp::deleted() && Caption() == caption;
+}
+
+// The record number of the row item `n` of `o` stands for: `recno`, the row the item was made from, when it
+// is given; else the first visible row whose name is the item's caption. 0 when the row is gone or has
+// another name now. The area stands on the row found.
+std::uint32_t VersionRow(int n, const xpp::XbpMenuBase& o, std::uint32_t recno) {
+    const std::string caption = o.getItem(n).caption;
+    if (recno != 0) {
+        if (recno > xpp::lastRec()) return 0;
+        xpp::dbGoto(recno);
+        return LiveRowNamed(caption) ? recno : 0;
+    }
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
+        if (LiveRowNamed(caption)) return xpp::recNo();
     return 0;
 }
 
@@ -78,27 +95,24 @@ class RowLock {
     bool held_;
 };
 
-// The switch took place: every row loses ISDEFAULT and its check mark, then row `recno` (item `n`) gets
-// them back with CurVersion and the title.
+// The switch took place: every row loses ISDEFAULT and every version item its check mark, then row
+// `recno` (item `n`) gets them back with CurVersion and the title.
 void MarkActive(IDEmain& self, int n, std::uint32_t recno, xpp::XbpMenuBase& o) {
     const int isDefault = xpp::fieldPos("ISDEFAULT");
-    int pos = 3;
-    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1), ++pos) {
-        o.checkItem(pos, false);
+    for (int pos = kFirstVersionItem; pos <= o.numItems(); ++pos) o.checkItem(pos, false);
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
         const std::uint32_t row = xpp::recNo();
-        if (!xpp::dbRLock(row)) continue;
+        if (row == recno || !xpp::dbRLock(row)) continue;
         xpp::fieldPut(isDefault, xpp::Value(false));
         xpp::dbCommit();
         xpp::dbRUnlock(row);
     }
     xpp::dbGoto(recno);
-    if (xpp::dbRLock(recno)) {
-        xpp::fieldPut(isDefault, xpp::Value(true));
-        WorkspaceOf(self).CurVersion = xpp::fieldGet("VERNAME").str();
-        xpp::dbCommit();
-        xpp::dbRUnlock(recno);
-        o.checkItem(n, true);
-    }
+    // The chosen row's lock is held by the switch.
+    xpp::fieldPut(isDefault, xpp::Value(true));
+    WorkspaceOf(self).CurVersion = xpp::fieldGet("VERNAME").str();
+    xpp::dbCommit();
+    o.checkItem(n, true);
     self.setTitle(self.Program_Title + self.CurrProj + " Compiler:" + WorkspaceOf(self).CurVersion);
 }
 
@@ -149,7 +163,7 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
                         const std::string name = xpp::alltrim(v.Vername->editBuffer());
                         if (!v.getData()) return;
                         if (auto menu = menuRef.lock())
-                            menu->addItem(xpp::MenuItem(name, VersionItemAction()));
+                            menu->addItem(xpp::MenuItem(name, VersionItemAction(v.CurrentRec)));
                         close();
                     });
                     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
@@ -183,13 +197,19 @@ bool CHKNewVersion(IDEmain& self, Version_Wnd& o) {
     return true;
 }
 
-IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o) {
+IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t recno) {
     if (o.isItemChecked(n)) return self;
     ClearClipboardUnlessText();
     const std::string compiler = SettingsText("COMPILER");
     AreaScope ver("VER");
-    const std::uint32_t recno = VersionRow(n);
-    if (recno == 0) return self;
+    recno = VersionRow(n, o, recno);
+    if (recno == 0) {
+        xpp::msgBox(
+            "Version not Changed, the list of versions was changed by another user; pick the "
+            "version again.");
+        FillVersionItems(self, o);
+        return self;
+    }
     const std::string verName = xpp::fieldGet("VERNAME").str();
     const std::string verDir = VersionFolder(xpp::fieldGet("VERDIR").str());
     const auto root = CompilerRoot(compiler, verDir);
@@ -239,11 +259,26 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o) {
     return self;
 }
 
-xpp::Callback VersionItemAction() {
-    return xpp::typed([](xpp::XbpMenu& menu, const xpp::Value& item, const xpp::Value&) {
+void FillVersionItems(IDEmain& self, xpp::XbpMenuBase& o) {
+    const xpp::MenuBatch batch(std::dynamic_pointer_cast<xpp::XbpMenuBase>(o.selfRef()));
+    while (o.numItems() >= kFirstVersionItem) o.delItem(o.numItems());
+    AreaScope ver("VER");
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
+        const std::string stored = xpp::fieldGet("VERNAME").str();
+        const xpp::Value def = xpp::fieldGet("ISDEFAULT");
+        const int n = o.addItem(xpp::MenuItem(xpp::alltrim(stored), VersionItemAction(xpp::recNo())));
+        if (def.isLogical() && def.log()) {
+            o.checkItem(n, true);
+            WorkspaceOf(self).CurVersion = stored;
+        }
+    }
+}
+
+xpp::Callback VersionItemAction(std::uint32_t recno) {
+    return xpp::typed([recno](xpp::XbpMenu& menu, const xpp::Value& item, const xpp::Value&) {
         for (xpp::XbpPartRef p = menu.setParent(); p; p = p->setParent())
             if (auto main = std::dynamic_pointer_cast<IDEmain>(p)) {
-                VersionSel(*main, int(item.num()), menu);
+                VersionSel(*main, int(item.num()), menu, recno);
                 return;
             }
     });

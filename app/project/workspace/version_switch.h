@@ -2,12 +2,13 @@
 // the compiler root's name (compiler_root.h), the others their own. A switch renames the folders through
 // the batch files "GOBACK.BAT" (the active version's folder gets its own name back) and "MAKEDEF.BAT" (the
 // chosen version's folder gets the root's name), run by the batch runner; "VERSION.IDE" in the root then
-// names the active version. The versions menu's items from the third on stand for the visible rows of VER
-// in natural order.
+// names the active version. The versions menu's items from the third on stand for the VER rows they were
+// made from.
 //
 // REQUIRES (all three): the main thread, with SETTINGS and VER open in it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "app/project/catalogue/version_wnd.h"
@@ -29,17 +30,28 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
 // the save go on (the main window gets the focus).
 bool CHKNewVersion(IDEmain& self, Version_Wnd& o);
 
-// Switches to the version of item `n` of the versions menu `o`; nothing for the checked item. Empties a
-// clipboard that holds anything but text only. After a switch that took place exactly the chosen row is
-// ISDEFAULT, its item is checked, CurVersion holds its name and the title ends in " Compiler:" and the name;
-// otherwise nothing of VER, the menu or the title changes, and a message says why: "Version not Changed, the
-// folder <dir> does not exist", "Version not Changed, could not write <file>: <cause>", "Version not
-// Changed, " and the batch file's own reason (a rename refused), or "Version not Changed, Path is locked".
-// The batch files quote every path, so folders may hold blanks.
-// Returns `self`.
-IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o);
+// The first item of the versions menu that stands for a version ("~Add Version" and a separator come first).
+inline constexpr int kFirstVersionItem = 3;
 
-// The action of a version item: VersionSel on the main window that holds the menu, with the item's number.
-xpp::Callback VersionItemAction();
+// Switches to the version of item `n` of the versions menu `o`; nothing for the checked item. The item
+// stands for the VER row `recno` it was made from, or, when `recno` is 0, for the first visible row named
+// as its caption; a row another copy of the program has deleted or renamed since is not switched to: "Version
+// not Changed, the list of versions was changed by another user; pick the version again." and the version
+// items are made again from VER. Empties a clipboard that holds anything but text only. After a switch that
+// took place exactly the chosen row is ISDEFAULT, its item alone is checked, CurVersion holds its name and
+// the title ends in " Compiler:" and the name; otherwise nothing of VER, the menu or the title changes, and a
+// message says why: "Version not Changed, the folder <dir> does not exist", "Version not Changed, could not
+// write <file>: <cause>", "Version not Changed, " and the batch file's own reason (a rename refused), or
+// "Version not Changed, Path is locked". The batch files quote every path, so folders may hold blanks.
+// Returns `self`.
+IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t recno = 0);
+
+// Makes the version items of `o` (from its third item on) again, one for each visible VER row in natural
+// order; the ISDEFAULT row's item is checked and its name made CurVersion.
+void FillVersionItems(IDEmain& self, xpp::XbpMenuBase& o);
+
+// The action of the item made for VER row `recno`: VersionSel on the main window that holds the menu, with
+// the item's number and that row.
+xpp::Callback VersionItemAction(std::uint32_t recno);
 
 }  // namespace zy

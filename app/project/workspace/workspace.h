@@ -2,6 +2,7 @@
 // kind. It lives with the main window; quitting from the main window ends its open windows.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class Workspace : public MainPart {
     std::vector<std::string> aPrograms;
     std::vector<std::string> aIncludes;
     std::vector<std::string> aForms;
+    // Each include text of aIncludes as the first program that names it writes it (the letter case of the
+    // source), for the build tool's project file.
+    std::map<std::string, std::string> IncludeSpelling;
     std::string CurVersion;        // the active compiler version's VERNAME as stored (15 characters)
     ToolOpener VersionOpener;      // the "Add Version" window
     ToolOpener DllOpener;          // the DLL window of the loaded project

@@ -37,7 +37,7 @@ void BrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj,
     if (win && !win->CellsEditable()) return;
     if (obj->colPos() <= 1) return;
     if (auto col = std::dynamic_pointer_cast<XbpGetColumn>(obj->getColumn(obj->colPos())))
-        col->browseKey(nKey);
+        col->keyBoard(nKey);
 }
 
 }  // namespace zy

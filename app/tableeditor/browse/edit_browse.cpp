@@ -4,7 +4,6 @@
 #include <limits>
 #include <string>
 
-#include "app/common/break_scope.h"
 #include "app/common/field_link.h"
 #include "app/common/message_boxes.h"
 #include "app/common/string_length.h"
@@ -13,6 +12,7 @@
 #include "app/getfields/xbp_mle_column.h"
 #include "app/getfields/xbp_spinbutton_column.h"
 #include "app/tableeditor/browse/browse_keys.h"
+#include "app/tableeditor/browse/filter_guard.h"
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
@@ -73,23 +73,13 @@ class TableFieldLink : public FieldLink {
     }
 };
 
-// Runs a move of the browse. A filter the user typed may fail on a record that the move comes to (it was
-// tried on one record only when it was set): the move ends there, the filter is removed and the user told,
-// and the browse shows the whole table from its next refresh on.
+// Runs a move of the browse under the filter, which may fail on a record the move comes to: the filter is
+// then removed and the user told, and the browse shows the whole table from its next refresh on.
 template <class F>
 xpp::Value FilterGuarded(const xpp::Value& fallback, F&& move) {
-    if (xpp::dbFilter().empty()) return move();
-    {
-        BreakScope breakOnError;
-        try {
-            return move();
-        } catch (const xpp::BreakException&) {
-        }
-    }
-    xpp::dbClearFilter();
-    Errm("Can't evaluate expression: the filter fails on record " + std::to_string(xpp::recNo()) +
-         " and is removed");
-    return fallback;
+    xpp::Value result = fallback;
+    MoveUnderFilter([&] { result = move(); });
+    return result;
 }
 
 std::string Caption(const std::string& name, const std::string& type, int len, int dec) {
@@ -181,19 +171,23 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
         return FilterGuarded(xpp::Value(0.0), [n] { return xpp::Value(double(xpp::dbSkipper(n))); });
     });
     browse->goTopBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        xpp::dbGoTop();
+        MoveUnderFilter([] { xpp::dbGoTop(); });
         return xpp::Value();
     });
     browse->goBottomBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        xpp::dbGoBottom();
+        MoveUnderFilter([] { xpp::dbGoBottom(); });
         return xpp::Value();
     });
     browse->phyPosBlock = AreaBlock(
         win, xpp::Value(0.0), [](std::span<const xpp::Value>) { return xpp::Value(double(xpp::recNo())); });
+    browse->goPhyPosBlock = AreaBlock(win, {}, [](std::span<const xpp::Value> a) {
+        if (!a.empty() && a[0].isNumber()) xpp::dbGoto(std::uint32_t(a[0].num()));
+        return xpp::Value();
+    });
     browse->posBlock = AreaBlock(win, xpp::Value(0.0),
                                  [](std::span<const xpp::Value>) { return xpp::Value(xpp::dbPosition()); });
     browse->goPosBlock = AreaBlock(win, {}, [](std::span<const xpp::Value> a) {
-        if (!a.empty() && a[0].isNumber()) xpp::dbGoPosition(a[0].num());
+        if (!a.empty() && a[0].isNumber()) MoveUnderFilter([&] { xpp::dbGoPosition(a[0].num()); });
         return xpp::Value();
     });
     browse->firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(0.0); });

@@ -28,11 +28,11 @@ xpp::Value condition(const std::string& text) {
     return xpp::evalMacro("{|| " + text + " }");
 }
 
-// Runs `search` with the typed texts guarded: a text that fails on a record stops the search, the user is
-// told and the pointer goes back to `nRecord`, as when nothing is found.
+// Runs `search` with the typed texts and the filter guarded: a text that fails on a record stops the search,
+// the user is told and the pointer goes back to `nRecord`, as when nothing is found.
 void searched(const std::vector<TypedText>& texts, std::uint32_t nRecord,
               const std::function<void()>& search) {
-    const std::string failure = RunTypedTexts(texts, search);
+    const std::string failure = RunTypedTexts(WithAreaFilter(texts), search);
     if (failure.empty() && xpp::found()) {
         RefreshFocusBrowse();
         return;

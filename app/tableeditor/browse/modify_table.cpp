@@ -167,8 +167,13 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
                      xpp::left(name, long(name.size()) - 3) + letters + " file deletion error ");
     }
     renames.move(xpp::resolvePath(t.temp), t.file, "File rename error ");
-    for (const auto& name : newCompanions)
-        renames.move(name, stemOf(t.file) + xpp::extOf(name), "Memo file rename error ");
+    for (const auto& name : newCompanions) {
+        // A memo file that existed keeps its own spelling; a new one follows the table's.
+        std::string to = stemOf(t.file) + xpp::extOf(name);
+        for (const auto& was : oldCompanions)
+            if (xpp::upper(was) == xpp::upper(to)) to = was;
+        renames.move(name, to, "Memo file rename error ");
+    }
 
     if (!Reopen(t)) {
         Errm("Error opening file: (" + t.file + ")");

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "app/common/break_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
@@ -13,6 +12,7 @@
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
 #include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/browse/filter_guard.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
@@ -208,16 +208,9 @@ xpp::Value Typed(const xpp::Value& v) {
 // Sets the filter and goes to its first record; a condition that fails on a record on the way is reported
 // and taken back. False when it was taken back that way.
 bool SetFilterAndGoTop(const std::string& cFilter) {
-    BreakScope breakOnError;
-    try {
-        xpp::dbSetFilter(xpp::evalMacro("{||" + cFilter + "}"), cFilter);
-        xpp::dbGoTop();
-        return true;
-    } catch (const xpp::BreakException&) {
-    }
-    xpp::dbClearFilter();
+    xpp::dbSetFilter(xpp::evalMacro("{||" + cFilter + "}"), cFilter);
+    if (MoveUnderFilter([] { xpp::dbGoTop(); })) return true;
     xpp::dbGoTop();
-    Errm("Can't evaluate expression");
     return false;
 }
 

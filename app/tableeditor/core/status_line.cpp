@@ -57,8 +57,4 @@ std::string StatusText(const StatusFacts& f) {
     return text;
 }
 
-std::string StatusLine(int nArea, bool lReadOnly) {
-    return StatusText(ReadStatusFacts(nArea, lReadOnly));
-}
-
 }  // namespace zy

@@ -23,7 +23,4 @@ StatusFacts ReadStatusFacts(int nArea, bool lReadOnly);
 // "<EOF>" when the area holds no table.
 std::string StatusText(const StatusFacts& f);
 
-// The status line of work area `nArea`: StatusText of its facts.
-std::string StatusLine(int nArea, bool lReadOnly);
-
 }  // namespace zy

@@ -25,7 +25,7 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     // A child window of the editor's table area; its title (the table's file name) and its size (a share of
     // the table area) are known only when the table opens.
     static constexpr WindowSpec kSpec{"", {}, {}, WindowStyle::MdiChild};
-    // Made hidden at `aPos` in `oParent`, titled `title`, `aSize` in size (else the spec's).
+    // Made hidden at `aPos` in `oParent`, titled `title`, `aSize` in size (else kSpec's).
     XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, std::string title,
                     std::optional<xpp::Size> aSize = std::nullopt);
     XBP_CLASS(XbpBrowseDialog, xpp::XbpMdiChild);

@@ -107,16 +107,21 @@ bool FilesAtEnd() {
     return end;
 }
 
-// Works through the dictionary's tables; false when a table stopped the run.
+// Works through the dictionary's tables, telling the user what each one's notes say; false when a table
+// stopped the run (every table of the run is as it was then).
 bool ApplyDialog::ApplyTables() {
     const std::string engine = DictText("Dictionary", "DBE");
+    ApplyRun run(cApplyDir_, RecordsBar);
     while (!FilesAtEnd()) {
         const ApplyTableDef def = ReadApplyDefinition(engine);
         Path->setCaption(Value(ApplyJoin(cApplyDir_, def.fileName)));
-        if (ApplyToTable(def, cApplyDir_, RecordsBar).outcome == ApplyOutcome::Stopped) return false;
+        const ApplyTableResult result = run.apply(def);
+        for (const std::string& note : result.notes) Errm(note);
+        if (result.outcome == ApplyOutcome::Stopped) return false;
         TablesBar->increment();
         InDictArea("Files", [] { dbSkip(); });
     }
+    for (const std::string& note : run.finish()) Errm(note);
     return true;
 }
 

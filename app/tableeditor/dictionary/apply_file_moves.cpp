@@ -1,6 +1,5 @@
 #include "app/tableeditor/dictionary/apply_file_moves.h"
 
-#include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
@@ -9,35 +8,25 @@
 namespace zy {
 
 ApplyFileMoves::~ApplyFileMoves() {
-    if (done_.empty()) return;
-    try {
-        undo();
-    } catch (...) {
-        // A message box that cannot be shown while unwinding: the files stay where undo() left them.
-    }
+    undo();
 }
 
-bool ApplyFileMoves::move(const std::string& from, const std::string& to, const std::string& failure) {
-    if (xpp::fRename(from, to) == -1) {
-        Errm(failure + Ntrim(xpp::Value(xpp::fError())) + " occured");
-        return false;
-    }
+std::string ApplyFileMoves::move(const std::string& from, const std::string& to, const std::string& failure) {
+    if (xpp::fRename(from, to) == -1) return failure + Ntrim(xpp::Value(xpp::fError())) + " occured";
     done_.push_back({from, to});
-    return true;
+    return {};
 }
 
-bool ApplyFileMoves::undo() {
-    bool ok = true;
+std::vector<std::string> ApplyFileMoves::undo() {
+    std::vector<std::string> failures;
     while (!done_.empty()) {
         const Step step = done_.back();
         done_.pop_back();
-        if (xpp::fRename(step.to, step.from) == -1) {
-            ok = false;
-            Errm("Couldn't put " + step.from + " back, it was left as " + step.to + " (error " +
-                 Ntrim(xpp::Value(xpp::fError())) + ")");
-        }
+        if (xpp::fRename(step.to, step.from) == -1)
+            failures.push_back("Couldn't put " + step.from + " back, it was left as " + step.to + " (error " +
+                               Ntrim(xpp::Value(xpp::fError())) + ")");
     }
-    return ok;
+    return failures;
 }
 
 }  // namespace zy

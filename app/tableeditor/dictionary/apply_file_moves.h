@@ -1,5 +1,5 @@
-// Renames that can be taken back: the originals of a rebuilt table are moved aside, the new files moved in,
-// and either every move is undone or the originals are removed at the end.
+// Renames that can be taken back: the originals of a table are moved aside, the new files moved in, and
+// either every move is undone or the originals are removed at the end.
 #pragma once
 
 #include <string>
@@ -16,12 +16,12 @@ class ApplyFileMoves {
     ApplyFileMoves(const ApplyFileMoves&) = delete;
     ApplyFileMoves& operator=(const ApplyFileMoves&) = delete;
 
-    // Renames `from` to `to`. On a refusal shows `failure` + the OS error code + " occured" and answers
-    // false; nothing was moved then.
-    bool move(const std::string& from, const std::string& to, const std::string& failure);
-    // Renames every moved file back, the last move first; false when one of them could not go back (it
-    // stays under its new name, and the user has been told where).
-    bool undo();
+    // Renames `from` to `to`. On a refusal answers `failure` + the OS error code + " occured", and nothing
+    // was moved; "" when it moved.
+    std::string move(const std::string& from, const std::string& to, const std::string& failure);
+    // Renames every moved file back, the last move first. Answers what could not go back (each such file
+    // stays under its new name, and the text says where).
+    std::vector<std::string> undo();
     // The moves are final: nothing is put back any more.
     void keep() { done_.clear(); }
 

@@ -1,6 +1,6 @@
 #include "app/tableeditor/dictionary/apply_indexes.h"
 
-#include "app/common/message_boxes.h"
+#include "app/common/expression_test.h"
 #include "app/common/progress_bar.h"
 #include "app/tableeditor/dictionary/apply_open.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
@@ -19,33 +19,50 @@ std::string ApplyIndexPath(std::string_view applyDir, const ApplyIndex& index) {
     return ApplyJoin(applyDir, name);
 }
 
-bool BuildApplyIndexes(const std::string& file, const std::string& engine, std::string_view applyDir,
-                       const std::vector<ApplyIndex>& indexes, const std::shared_ptr<ProgressBar>& bar) {
-    for (const ApplyIndex& index : indexes) {
-        if (ApplyIndexPath(applyDir, index).empty()) {
-            Errm("Index file " + xpp::alltrim(index.indexName) + " is not a file of " +
-                 std::string(applyDir) + ", no index built for " + file);
-            return false;
-        }
-    }
-    if (!OpenApplyTable(file, true, engine)) return false;
+namespace {
+
+// The order as the user knows it: its tag, or its index file when it has none.
+std::string OrderName(const ApplyIndex& index) {
+    const std::string tag = xpp::alltrim(index.tagName);
+    return tag.empty() ? xpp::baseName(xpp::alltrim(index.indexName)) : tag;
+}
+
+}  // namespace
+
+ApplyBuild BuildApplyIndexes(const std::string& file, const std::string& shown, const std::string& engine,
+                             const std::vector<ApplyIndex>& indexes, const std::vector<std::string>& bags,
+                             const std::shared_ptr<ProgressBar>& bar) {
+    ApplyBuild build;
+    if (!OpenApplyTable(file, true, engine, build.failure)) return build;
+    build.opened = true;
     ApplyAreaGuard area;
-    for (const ApplyIndex& index : indexes) {
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const ApplyIndex& index = indexes[i];
         const std::string key = xpp::alltrim(index.key);
-        xpp::Value block;
+        const std::string forText = xpp::alltrim(index.forCond);
         if (bar) {
             bar->minimum(xpp::Value(1));
             bar->maximum(xpp::Value(double(xpp::lastRec())));
             bar->current(xpp::Value(1));
             bar->show();
-            block = xpp::countingBlock(xpp::compile(key), [bar] { bar->increment(); });
         }
-        xpp::ordCondSet(xpp::alltrim(index.forCond), index.descend);
-        xpp::ordCreate(ApplyIndexPath(applyDir, index), xpp::alltrim(index.tagName), key, block,
-                       index.unique);
+        // The build starts from record 1, deleted or not: the texts' types are taken there too.
+        xpp::dbGoto(1);
+        const std::string failure = RunTypedTexts(
+            {{"Key " + key, key, TextUse::Key}, {"For " + forText, forText, TextUse::Condition}}, [&] {
+                xpp::Value block;
+                if (bar) block = xpp::countingBlock(xpp::compile(key), [bar] { bar->increment(); });
+                xpp::ordCondSet(forText, index.descend);
+                xpp::ordCreate(bags[i], xpp::alltrim(index.tagName), key, block, index.unique);
+            });
+        if (!failure.empty()) {
+            build.failure = shown + ", order " + OrderName(index) + ": " + failure +
+                            " Every table of this run is as it was.";
+            break;
+        }
     }
     area.close();
-    return true;
+    return build;
 }
 
 }  // namespace zy

@@ -16,12 +16,21 @@ class ProgressBar;
 // INDEX_NAME (older definitions hold whole NTX paths). "" when that part is no plain file name.
 std::string ApplyIndexPath(std::string_view applyDir, const ApplyIndex& index);
 
-// Opens `file` exclusively through `engine` and builds each definition's order in turn (FOR text and
-// direction, tag, key text, unique flag as stored), `bar` (when given) running over the records once per
-// order; the table is closed afterwards. False when the table did not open or a definition names no plain
-// index file (the user has been told; orders built before stay). A key or FOR text that does not compile
-// or evaluate goes to the thread's handler; a break goes on to the caller, the table closed.
-bool BuildApplyIndexes(const std::string& file, const std::string& engine, std::string_view applyDir,
-                       const std::vector<ApplyIndex>& indexes, const std::shared_ptr<ProgressBar>& bar);
+// What building a table's orders came to.
+struct ApplyBuild {
+    bool opened = false;  // the table opened exclusively
+    std::string failure;  // what the user is told when not every order was built; "" when all were
+};
+
+// Opens `file` exclusively through `engine` and builds the order of each of `indexes` in turn (FOR text and
+// direction, tag, key text, unique flag as stored) into the index file `bags[i]`, `bar` (when given) running
+// over the records once per order; the table is closed afterwards, also on the way out of a break. A key or
+// FOR text that does not compile, does not evaluate or changes its type on a record stops the build there,
+// and the failure names the table (as `shown`), the order, the text and the record; orders built before
+// stay. Other
+// run-time errors go to the thread's handler; a break goes on to the caller.
+ApplyBuild BuildApplyIndexes(const std::string& file, const std::string& shown, const std::string& engine,
+                             const std::vector<ApplyIndex>& indexes, const std::vector<std::string>& bags,
+                             const std::shared_ptr<ProgressBar>& bar);
 
 }  // namespace zy

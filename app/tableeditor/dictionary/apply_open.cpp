@@ -1,21 +1,39 @@
 #include "app/tableeditor/dictionary/apply_open.h"
 
-#include "app/common/message_boxes.h"
+#include "app/common/break_scope.h"
+#include "app/common/error_text.h"
 #include "app/common/net_use.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
 
 namespace zy {
 
-bool OpenApplyTable(const std::string& file, bool exclusive, const std::string& engine) {
+bool OpenApplyTable(const std::string& file, bool exclusive, const std::string& engine,
+                    std::string& failure) {
     if (FileInUse(file)) {
-        Errm("Error opening file: (" + file + " is open in this editor)");
+        failure = "Error opening file: (" + file + " is open in this editor)";
         return false;
     }
     xpp::netErr(false);
-    if (NetUse(file, xpp::Value(exclusive), {}, {}, engine)) return true;
-    // NetUse has told of a run-time error; a refused open it only answers.
-    if (xpp::netErr()) Errm("Error opening file: (" + file + " is in use)");
+    if (TableAlias(file).empty()) {
+        // A temporary table ("CUST~.DBF") makes no alias: it gets one of its own.
+        BreakScope breakOnError;
+        try {
+            if (xpp::dbUseArea(true, engine, file, UniqueAlias("APPLYTABLE"), !exclusive, false) &&
+                xpp::used())
+                return true;
+        } catch (const xpp::BreakException& b) {
+            if (const auto e = b.value().as<xpp::Error>()) {
+                failure = "Error opening file: (" + ErrorText(*e) + ")";
+                return false;
+            }
+        }
+        failure = "Error opening file: (" + file + " is in use)";
+        return false;
+    }
+    if (NetUseQuiet(failure, file, xpp::Value(exclusive), {}, engine)) return true;
+    // A run-time error of the open has its text; a refused open is only answered.
+    if (failure.empty()) failure = "Error opening file: (" + file + " is in use)";
     return false;
 }
 

@@ -5,10 +5,10 @@
 
 namespace zy {
 
-// Opens `file` through `engine` in a new work area with NetUse (shared, or exclusive), which becomes
-// current. False when it did not open; the user has been told, also when the table is open in this
-// thread already or another program or work area holds it in a way that excludes the open.
-bool OpenApplyTable(const std::string& file, bool exclusive, const std::string& engine);
+// Opens `file` through `engine` in a new work area as NetUse does (shared, or exclusive), which becomes
+// current. False when it did not open, with `failure` saying why (NetUse's message), also when the table is
+// open in this thread already or another program or work area holds it in a way that excludes the open.
+bool OpenApplyTable(const std::string& file, bool exclusive, const std::string& engine, std::string& failure);
 
 // The work area that is current at construction, closed by close() on the normal way out, or when the
 // object goes while an error unwinds (a second error of that close is not shown: the first one goes on).

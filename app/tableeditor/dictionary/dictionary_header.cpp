@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/common/message_boxes.h"
 #include "app/common/record_lock.h"
 #include "app/filetools/select_directory.h"
 #include "app/forms/controls.h"
@@ -71,8 +72,8 @@ void DictHeader_Layout::createLayout() {
     Description = adopted(Entry<xpp::XbpSle>(Group, {264, line1}, {right - 264, 24}, Length(40), TabStop,
                                              Name("Description"), Link(HeaderLink("DESCRIPTN"))));
     Label(Group, {8, line2}, {60, 24}, "Directory");
-    Directory = adopted(Entry<xpp::XbpSle>(Group, {72, line2}, {right - 32 - 72, 24}, Length(220), TabStop,
-                                           Name("Directory"), Link(HeaderLink("DIRECTORY"))));
+    Directory = adopted(Entry<xpp::XbpSle>(Group, {72, line2}, {right - 32 - 72, 24}, Length(kDirectoryWidth),
+                                           TabStop, Name("Directory"), Link(HeaderLink("DIRECTORY"))));
     PickButton = Button(Group, {right - 24, line2}, {24, 24}, "...", ButtonColours(), Name("..."));
     Label(Group, {8, line3}, {60, 24}, "Dbe");
     // The box's rectangle holds its closed line (the third line) and the room for its list below it.
@@ -107,6 +108,12 @@ void DictHeaderDialog::GoRow() const {
 void DictHeaderDialog::PickDirectory() {
     // The picker starts in the program folder (ZYUTILITY_HOME when set), which a cancel gives back.
     const std::string folder = SelectDirectory(DictFolder());
+    // DIRECTORY holds what its entry field takes; a longer folder would be cut to another one.
+    if (folder.size() > std::size_t(kDirectoryWidth)) {
+        Errm("Couldn't take the folder: " + folder + " has " + std::to_string(folder.size()) +
+             " characters: a directory in a dictionary has at most " + std::to_string(kDirectoryWidth));
+        return;
+    }
     GoRow();
     xpp::fieldPut("DIRECTORY", xpp::Value(folder));
     Directory->setData();

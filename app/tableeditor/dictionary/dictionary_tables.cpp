@@ -21,6 +21,30 @@ std::string DictJoin(std::string_view directory, std::string_view name) {
     return xpp::joinPath(xpp::rtrim(directory), name);
 }
 
+namespace {
+
+// `text` is longer than `width`: the phrase that says so, naming it by `what`.
+std::string TooLong(const std::string& what, std::string_view text, int width, const std::string& kind) {
+    return what + " has " + std::to_string(text.size()) + " characters: " + kind +
+           " in a dictionary has at most " + std::to_string(width);
+}
+
+}  // namespace
+
+std::string IndexRowFault(std::string_view indexName, std::string_view tag, std::string_view key,
+                          std::string_view forCond) {
+    const std::string name = xpp::alltrim(indexName);
+    if (name.size() > std::size_t(kIndexNameWidth))
+        return TooLong(name, name, kIndexNameWidth, "an index file name");
+    const std::string t = xpp::alltrim(tag);
+    if (t.size() > std::size_t(kTagNameWidth)) return TooLong("the tag " + t, t, kTagNameWidth, "a tag name");
+    if (const std::string k = xpp::alltrim(key); k.size() > std::size_t(kExpressionWidth))
+        return TooLong("the key", k, kExpressionWidth, "a key");
+    if (const std::string f = xpp::alltrim(forCond); f.size() > std::size_t(kExpressionWidth))
+        return TooLong("the FOR condition", f, kExpressionWidth, "a FOR condition");
+    return {};
+}
+
 void CreateDictTables(const std::string& folder, const std::vector<std::string>& which) {
     for (const auto& t : kDictTables) {
         bool wanted = false;

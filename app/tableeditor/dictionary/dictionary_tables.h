@@ -34,6 +34,12 @@ inline constexpr std::string_view kDictEngine = "FOXCDX";
 // Widths shared by the tables: keys and scopes join padded values, so they must agree everywhere.
 inline constexpr int kIdWidth = 10;
 inline constexpr int kFileNameWidth = 12;
+inline constexpr int kDirectoryWidth = 220;
+// Widths of the Indexes fields that hold what a user types or a scan reads: each is checked before it is
+// stored, as a longer text would be cut to another one.
+inline constexpr int kIndexNameWidth = 12;
+inline constexpr int kTagNameWidth = 10;
+inline constexpr int kExpressionWidth = 240;
 
 struct DictField {
     std::string_view name;
@@ -53,7 +59,7 @@ struct DictTable {
 inline constexpr std::array<DictField, 5> kDictionaryFields{{
     {"ID", 'C', kIdWidth, 0},
     {"DESCRIPTN", 'C', 40, 0},
-    {"DIRECTORY", 'C', 220, 0},
+    {"DIRECTORY", 'C', kDirectoryWidth, 0},
     {"DBE", 'C', 10, 0},
     {"NO_FILES", 'N', 5, 0},
 }};
@@ -75,12 +81,12 @@ inline constexpr std::array<DictField, 6> kStructureFields{{
 inline constexpr std::array<DictField, 8> kIndexesFields{{
     {"ID", 'C', kIdWidth, 0},
     {"FILE_NAME", 'C', kFileNameWidth, 0},
-    {"INDEX_NAME", 'C', 12, 0},
-    {"TAG_NAME", 'C', 10, 0},
-    {"INDEX_KEY", 'C', 240, 0},
+    {"INDEX_NAME", 'C', kIndexNameWidth, 0},
+    {"TAG_NAME", 'C', kTagNameWidth, 0},
+    {"INDEX_KEY", 'C', kExpressionWidth, 0},
     {"DESCEND", 'L', 1, 0},
     {"UNIQUE", 'L', 1, 0},
-    {"FOR_COND", 'C', 240, 0},
+    {"FOR_COND", 'C', kExpressionWidth, 0},
 }};
 
 // The tables in the order the dictionary opens them; the alias of each is its name.
@@ -97,6 +103,11 @@ std::string DictFolder();
 std::string DictPath(std::string_view name);
 // The dictionary's join rule: the trimmed directory, a separator unless it already ends in one, the name.
 std::string DictJoin(std::string_view directory, std::string_view name);
+
+// Why an order with index file `indexName`, tag `tag`, key `key` and FOR `forCond` cannot be stored in
+// Indexes whole, as a phrase for a message ("CODEBYDATEX.NTX has 15 characters: ..."); "" when it can.
+std::string IndexRowFault(std::string_view indexName, std::string_view tag, std::string_view key,
+                          std::string_view forCond);
 
 // Creates in `folder` each of the four tables that is not there yet, empty, with its index file and first
 // order; a table already there (whatever its letter case) is left as it is. The program never calls it: the

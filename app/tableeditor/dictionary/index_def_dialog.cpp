@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/common/expression_test.h"
+#include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/common/record_lock.h"
 #include "app/forms/modal_dialog.h"
@@ -123,6 +124,13 @@ bool IndexDefDialog::AddEditIndex() {
     const std::string forText = oForCond->getData();
 
     const std::string tag = upper(alltrim(oTagName->getData()));
+    // What the Indexes fields cannot hold whole is refused: cut, it would name another file or order. An
+    // edited definition keeps its stored index file.
+    if (const std::string fault = IndexRowFault(lAdd ? cNewFile : std::string(), tag, key, forText);
+        !fault.empty()) {
+        Errm("Couldn't save the index definition: " + fault);
+        return false;
+    }
     const auto list = files->indexList();
     const std::string id = CurrentDictId();
     InDictArea("Indexes", [&] {

@@ -28,14 +28,11 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-// The entry takes more than FILE_NAME holds, so that a longer name is refused with its reason instead of
-// being cut to a different one.
-constexpr int kTypedChars = 100;
-
 // The name being entered, bound to the entry field. Shared with the field: its focus-loss event may come
 // after the form has gone.
 struct NewFileValues {
-    xpp::Value cFileName = xpp::Value(std::string(100, ' '));
+    // As wide as FILE_NAME: the field's buffer follows it, so the field takes at most that many characters.
+    xpp::Value cFileName = xpp::Value(std::string(kFileNameWidth, ' '));
 };
 using NewFileValuesRef = std::shared_ptr<NewFileValues>;
 
@@ -66,7 +63,7 @@ void NewFile_Layout::createLayout() {
     Group = GroupBox(da, {8, 44}, {452, 64}, "New File");
     Label(Group, {12, 12}, {70, 24}, "Filename", kLeftText);
     Filename = adopted(Entry<XbpGet>(Group, {88, 12}, {140, 24}, Link(link(values)), Picture("@!"),
-                                     Length(kTypedChars), TabStop, Name("Filename")));
+                                     Length(kFileNameWidth), TabStop, Name("Filename")));
     SaveButton = Button(da, {260, 8}, {96, 24}, "Save", ButtonColours(), Name("Save"));
     CancelButton = Button(da, {364, 8}, {96, 24}, "Cancel", ButtonColours(), Name("Cancel"));
 }

@@ -1,5 +1,6 @@
 #include "app/tableeditor/dictionary/scan_read_table.h"
 
+#include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/common/record_lock.h"
 #include "app/tableeditor/core/editor_state.h"
@@ -104,6 +105,12 @@ void ReadTableDefinition(const std::string& file, ProgressBar* bar) {
         if (bar) bar->increment();
     }
     for (const OrderDef& o : orders) {
+        // An order whose row Indexes cannot hold whole would be stored as another one.
+        if (const std::string fault = IndexRowFault(o.bag, o.tag, o.key, o.forCond); !fault.empty()) {
+            Errm(path + ": " + fault + ": the order is left out");
+            if (bar) bar->increment();
+            continue;
+        }
         AppendRow("Indexes", [&] {
             xpp::fieldPut("ID", xpp::Value(id));
             xpp::fieldPut("FILE_NAME", xpp::Value(file));

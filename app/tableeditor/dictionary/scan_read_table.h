@@ -10,8 +10,9 @@ namespace zy::dict {
 // Opens `file` (a bare file name) of the current dictionary's directory shared through its engine, with the
 // index file that engine opens by itself, and appends one Structure row per field, in field order, and one
 // Indexes row per order, in order number, under the current dictionary's ID and `file`; then closes the
-// table. `bar` (may be null) is set to the rows to come and advanced once per row. When the table cannot be
-// opened NetUse has told the user and nothing is appended. The work area current before stays current.
+// table. An order whose index file name, tag, key or FOR Indexes cannot hold whole is left out, and the user
+// told why. `bar` (may be null) is set to the rows to come and advanced once per row. When the table cannot
+// be opened NetUse has told the user and nothing is appended. The work area current before stays current.
 void ReadTableDefinition(const std::string& file, ProgressBar* bar);
 
 // The current Dictionary row's field `name`, trimmed ("" at its end or for a non-text field).

@@ -133,7 +133,7 @@ void ExportDialog::DataExport() {
     std::vector<std::uint32_t> aBadRecords;
     const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
     const Value bWhile = ConditionBlock(clauses.cWhile);
-    const std::string failure = RunTypedTexts(ClauseTexts(clauses), [&] {
+    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(clauses)), [&] {
         ScanRun run(Bar, double(lastRec()));
         if (ExportAll->getData()) dbGoTop();
         aBadRecords = XoExport(target, aFieldNames, bFor, bWhile,

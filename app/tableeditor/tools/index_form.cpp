@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/common/expression_test.h"
+#include "app/common/message_boxes.h"
 #include "app/forms/controls.h"
 #include "app/tableeditor/tools/index_form_parts.h"
 #include "platform/gui/app_focus.h"
@@ -76,7 +77,12 @@ bool IndexForm::askNtxFile(std::string& file) const {
 }
 
 bool IndexForm::entriesValid() const {
-    return KeyAndConditionValid(oIndexKey->getData(), oForCond->getData());
+    if (!KeyAndConditionValid(oIndexKey->getData(), oForCond->getData())) return false;
+    if (const std::string fault = TagNameFault(oTagName->getData(), cEngine); !fault.empty()) {
+        Errm("Can't create the order: " + fault);
+        return false;
+    }
+    return true;
 }
 
 void IndexForm::AddFieldToKey() {

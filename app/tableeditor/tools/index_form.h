@@ -81,7 +81,8 @@ class IndexForm : public IndexForm_Layout {
     // For an NTX engine, the file the user names in the save dialog replaces `file` (the focus comes back
     // where it was); false when that dialog was cancelled. Other engines keep `file`.
     bool askNtxFile(std::string& file) const;
-    // Whether the key and, when one is given, the FOR condition can be evaluated; what is wrong is shown.
+    // Whether the key and, when one is given, the FOR condition can be evaluated, and the tag fits a
+    // compound index file whole; what is wrong is shown.
     bool entriesValid() const;
 
   private:

@@ -53,4 +53,11 @@ void NoHorizontalScroll(XbpMle& e) {
     e.wordWrap = true;
 }
 
+std::string TagNameFault(const std::string& tag, const std::string& engine) {
+    const std::string name = xpp::upper(xpp::alltrim(tag));
+    if (!xpp::contains("CDX", engine) || name.size() <= kTagNameWidth) return {};
+    return "the tag " + name + " has " + std::to_string(name.size()) +
+           " characters: a tag name has at most " + std::to_string(kTagNameWidth);
+}
+
 }  // namespace zy::tools

@@ -19,6 +19,13 @@ std::string KeyWithField(const std::string& key, const std::string& fieldRow);
 // Whether the key and, when one is given, the FOR condition can be evaluated; what is wrong is shown.
 bool KeyAndConditionValid(const std::string& key, const std::string& forText);
 
+// The longest tag name a compound index file keeps; a longer one would be cut to another name.
+inline constexpr std::size_t kTagNameWidth = 10;
+
+// Why `tag` (trimmed) cannot name an order of `engine`, as a phrase for a message ("BYCUSTOMERNO has 12
+// characters: ..."); "" when it can. Only engines with tags have names to check.
+std::string TagNameFault(const std::string& tag, const std::string& engine);
+
 // Asks for the file of a new NTX order in the editor's folder, asking before an existing one is overwritten;
 // its full path, "" when the dialog was cancelled.
 std::string AskNtxFile();

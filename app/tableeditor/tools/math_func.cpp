@@ -157,7 +157,7 @@ void MathDialog::MathCalc() {
     const Value bWhile = ConditionBlock(clauses.cWhile);
     ColumnTotals t;
     // A condition that fails on a record stops the scan there; the previous results stay.
-    const std::string failure = RunTypedTexts(ClauseTexts(clauses), [&] {
+    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(clauses)), [&] {
         ScanRun run(Bar, double(lastRec()));
         t = ColumnStatistics(cType == "N" ? cField : std::string(), bFor, bWhile,
                              clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value(), clauses.lRest);

@@ -150,6 +150,49 @@ TEST(XbpGetValidation, AClickInOverstrikeModeMarksTheCharacterAndALogicalReturns
     }
 }
 
+TEST(XbpGetValidation, AClickPastTheLastNonBlankPutsTheCursorRightAfterIt) {
+    struct Case {
+        const char* name;
+        std::string text;  // a 16-character field, padded with blanks
+        bool insert;
+        std::string typedText;  // what typing "M" after the click makes of it
+    };
+    const std::string blanks(16, ' ');
+    const Case cases[] = {
+        {"an empty field, insert", blanks, true, "M" + blanks.substr(1)},
+        {"an empty field, overstrike", blanks, false, "M" + blanks.substr(1)},
+        {"a padded text, insert", "AB" + blanks.substr(2), true, "ABM" + blanks.substr(3)},
+        {"a padded text, overstrike", "AB" + blanks.substr(2), false, "ABM" + blanks.substr(3)},
+        {"blanks inside the text stay", "A  B" + blanks.substr(4), true, "A  BM" + blanks.substr(5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldScope s(Value(c.text), "", c.insert);
+        // A click far right of the text.
+        ASSERT_TRUE(s.focus());
+        ASSERT_TRUE(GuiDriver::clickAt(*s.field, {250, 12}));
+        GuiDriver::settle();
+        const int after = int(c.typedText.find('M')) + 1;
+        EXPECT_EQ(s.field->get()->pos(), after);
+        EXPECT_EQ(s.marked().first, after);
+        s.type("M");
+        EXPECT_EQ(s.text(), c.typedText);
+        ASSERT_TRUE(s.leave());
+        EXPECT_EQ(s.var.str(), c.typedText);
+    }
+    // A click on the text itself puts the cursor where it fell.
+    FieldScope s(Value("ABCDEFGHIJKLMNOP"), "", true);
+    ASSERT_TRUE(s.focus());
+    ASSERT_TRUE(GuiDriver::clickAt(*s.field, {250, 12}));
+    GuiDriver::settle();
+    EXPECT_EQ(s.marked().first, 17) << "past the end of a full field";
+    ASSERT_TRUE(GuiDriver::clickAt(*s.field, {30, 12}));
+    GuiDriver::settle();
+    EXPECT_GT(s.marked().first, 1);
+    EXPECT_LT(s.marked().first, 8);
+    EXPECT_EQ(s.field->get()->pos(), s.marked().first);
+}
+
 TEST(XbpGetValidation, FieldsBoundToTableFieldsWriteThroughTheirLinks) {
     zytest::TempDir dir;
     const std::string path = dir.file("T.DBF");

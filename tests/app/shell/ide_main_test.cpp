@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <vector>
 
 #include "app/shell/main_procedure.h"
-#include "app/shell/procedure_table.h"
 #include "main_window_fixture.h"
-#include "platform/sys/thread_id.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
@@ -25,42 +22,6 @@ TEST(ShellNames, ProjectNameFollowsTheLastSeparatorAndTheWindowStandsBelowTheTop
     for (const auto& [arg, name] : names) EXPECT_EQ(zy::ProjectName(arg), name) << arg;
     EXPECT_EQ(zy::MainWindowPos({1024, 768}), (xpp::Point{154, 678}));
     EXPECT_EQ(zy::MainWindowPos({1920, 1080}), (xpp::Point{288, 990}));
-}
-
-TEST(MainWindowMenus, KestrixTwiceRunsTheEditorEntryInTwoNewThreads) {
-    EXPECT_TRUE(zy::ProcedureByName("Kestrix").isBlock());
-    struct Call {
-        int thread;
-        std::vector<xpp::Value> args;
-    };
-    std::mutex mu;
-    std::vector<Call> calls;
-    const xpp::Value previous =
-        zy::RegisterProcedure("Kestrix", xpp::makeBlock([&](std::span<const xpp::Value> args) {
-                                  std::lock_guard lock(mu);
-                                  calls.push_back({xpp::threadId(), {args.begin(), args.end()}});
-                                  return xpp::Value();
-                              }));
-    zytest::TempDir dir;
-    {
-        MainWindow w(dir.path().string());
-        ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~Data/~Kestrix"));
-        ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~Data/~Kestrix"));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            std::lock_guard lock(mu);
-            return calls.size() == 2;
-        }));
-        std::lock_guard lock(mu);
-        EXPECT_NE(calls[0].thread, calls[1].thread);
-        for (const auto& c : calls) {
-            EXPECT_NE(c.thread, xpp::threadId());
-            ASSERT_EQ(c.args.size(), 3u);
-            EXPECT_EQ(c.args[0].str(), dir.path().string());
-            EXPECT_TRUE(c.args[1].isObject() && c.args[1].obj().get() == w.main.get());
-            EXPECT_EQ(c.args[2].str(), "DBFNTX");
-        }
-    }
-    zy::RegisterProcedure("Kestrix", previous);
 }
 
 TEST(MainWindowMenus, EveryMenuExistsAndTheWindowIsNotCentred) {

@@ -77,7 +77,7 @@ TEST(PackItUp, WritesTheScriptAndTheBatchFileAndOpensTheScriptOnce) {
         "Name: \"{userdesktop}\\DEMO\"; Filename: \"{app}\\DEMO.exe\"; WorkingDir: \"{app}\"; IconIndex: "
         "1\r\n";
     EXPECT_EQ(xpp::memoRead(d + "DEMO.iss"), script);
-    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"), "CD " + d + "\r\nStart DEMO.iss\r\n");
+    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"), "CD \"" + d + "\"\r\nStart \"\" \"DEMO.iss\"\r\n");
     EXPECT_EQ(runner.starts, (std::vector<std::vector<std::string>>{{"xdg-open", d + "DEMO.iss"}}));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
 
@@ -86,7 +86,7 @@ TEST(PackItUp, WritesTheScriptAndTheBatchFileAndOpensTheScriptOnce) {
     xpp::memoWrit(d + "IDESetup.BAT", "old");
     MakeSetup(w);
     EXPECT_EQ(xpp::memoRead(d + "DEMO.iss"), "edited");
-    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"), "CD " + d + "\r\nStart DEMO.iss\r\n");
+    EXPECT_EQ(xpp::memoRead(d + "IDESetup.BAT"), "CD \"" + d + "\"\r\nStart \"\" \"DEMO.iss\"\r\n");
     EXPECT_EQ(runner.starts.size(), 2u);
     EXPECT_EQ(runner.starts.back(), (std::vector<std::string>{"xdg-open", d + "DEMO.iss"}));
 }
@@ -138,4 +138,25 @@ TEST(PackItUp, AScriptThatCannotBeWrittenIsToldAndNothingStarts) {
     EXPECT_TRUE(runner.starts.empty());
     EXPECT_TRUE(fs::is_directory(p.dir + "DEMO.iss"));
     EXPECT_FALSE(fs::exists(p.dir + "IDESetup.BAT"));
+}
+
+// A work folder with a blank: the batch file quotes it and the script's name; an opener that cannot start is
+// told.
+TEST(PackItUp, QuotedBatchLinesAndAnOpenerThatCannotStartIsTold) {
+    zytest::TempDir tmp;
+    const std::string dir = tmp.path().string() + "/My App/";
+    fs::create_directories(dir + "INSTALL");
+    MainWindow w(dir);
+    w->CurrProj = "My App.XPJ";
+    w->IssOpener = "no-such-iss-opener";
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    MakeSetup(w);
+    EXPECT_EQ(xpp::memoRead(dir + "IDESetup.BAT"), "CD \"" + dir + "\"\r\nStart \"\" \"My App.iss\"\r\n");
+    EXPECT_TRUE(fs::exists(dir + "My App.iss"));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text,
+              "Could not open " + dir +
+                  "My App.iss with no-such-iss-opener: No such file or directory\nInstall a "
+                  "program that opens installer scripts, or open the script yourself.");
 }

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <algorithm>
+
 #include "app/shell/ide_main.h"
 #include "app/vault/vault_ed.h"
+#include "platform/gui/gui_thread.h"
 #include "platform/gui/keys.h"
 #include "support/test_kit.h"
 #include "tests/app/shell/main_window_fixture.h"
@@ -191,6 +195,24 @@ TEST(VaultBrowser, ViewTwiceGivesOneEditorThatFollowsTheList) {
     ASSERT_TRUE(GuiDriver::pressKey(*w->oVaultbrowse, xpp::KEY_UP));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return ed->Codename->editBuffer() == "printf"; }));
     EXPECT_EQ(ed->CurrentRec, 1u);
+}
+
+TEST(VaultBrowser, TheWheelOverTheListGivesItTheFocusAndMovesItsCursor) {
+    VaultTable t(kSnippets);
+    auto w = OpenBrowser();
+    auto& list = *w->oVaultbrowse;
+    ASSERT_TRUE(GuiDriver::focus(*w->NameButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->NameButton->hasInputFocus(); }));
+    ASSERT_EQ(list.rowPos(), 1);  // Alpha, then Mid, printf, Zed
+    ASSERT_TRUE(GuiDriver::wheel(list, 1));
+    const int rows =
+        std::min(4, 1 + std::max(1, xpp::guiCall([] { return QApplication::wheelScrollLines(); })));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return list.hasInputFocus(); })) << "the list has the focus";
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return list.rowPos() == rows; }));
+    EXPECT_FALSE(w->NameButton->hasInputFocus());
+    xpp::dbSelectArea("VAULT");
+    EXPECT_EQ(xpp::rtrim(list.rowTexts(list.rowPos())[0]), xpp::rtrim(xpp::fieldGet(1).str()))
+        << "the table stands on the row the cursor is on";
 }
 
 TEST(VaultBrowser, NameAndTypeReorderTheListOnTheSameSnippet) {

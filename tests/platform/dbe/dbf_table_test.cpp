@@ -14,7 +14,6 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/work_areas.h"
-#include "released_locks.h"
 #include "support/child_process.h"
 
 using namespace xpp;
@@ -399,7 +398,6 @@ TEST_P(PackZap, PackOnFourThreadsInterruptedAtAnyStepLeavesAReadableTable) {
             ::_exit(3);  // the crash point ends the process with 0 before this
         }
         ASSERT_EQ(zytest::Child{child}.wait(), 0);
-        waitForReleasedLocks(dir.file("t.dbf"));
         EXPECT_TRUE(fileExists(dir.file(step == 1 ? "t.dbf.pk~" : "t.dbf.pkok~")));
         if (step == 1) {
             ASSERT_TRUE(dbUseArea(true, GetParam(), dir.file("t.dbf"), "T", true));

@@ -268,3 +268,57 @@ TEST_F(OrderMaintenanceTest, AnotherAreaSeesChangesToASharedOrderAndConcurrentWr
 
 }  // namespace
 }  // namespace xpp
+
+namespace xpp {
+namespace {
+
+// A pass broken off by an error leaves its last record changed in the buffer; a destructor on the way out
+// moves the area, which writes it back while the error unwinds. The orders take it as any other write.
+TEST_F(OrderMaintenanceTest, ARecordWrittenBackWhileAnErrorUnwindsReachesEveryOrder) {
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("t.dbf"), "", false, false));
+    createOrders();
+    std::vector<Rec> model;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut(fieldPos("NAME"), Value("rec" + std::to_string(i)));
+        fieldPut(fieldPos("FLAG"), Value(true));
+        model.push_back({"rec" + std::to_string(i), 0, 0, true, false});
+    }
+    dbCloseAll();
+    struct MovesOnTheWayOut {
+        ~MovesOnTheWayOut() { dbGoto(1); }
+    };
+    for (const bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "exclusive");
+        ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("t.dbf"), "", shared, false));
+        for (const auto& x : expectations_) ordListAdd(dir.file(x.file));
+        const std::string tag = shared ? "s" : "x";
+        try {
+            MovesOnTheWayOut move;
+            ASSERT_TRUE(dbAppend());
+            fieldPut(fieldPos("NAME"), Value("new " + tag));
+            fieldPut(fieldPos("AMOUNT"), Value(shared ? 7.5 : -3.25));
+            throw std::runtime_error("the pass stops");
+        } catch (const std::runtime_error&) {
+        }
+        model.push_back({"new " + tag, shared ? 750 : -325, 0, false, false});
+        try {
+            MovesOnTheWayOut move;
+            dbGoto(2);
+            if (shared) {
+                ASSERT_TRUE(dbRLock(2));
+            }
+            fieldPut(fieldPos("NAME"), Value("changed " + tag));
+            fieldPut(fieldPos("AMOUNT"), Value(1.0));
+            throw std::runtime_error("the pass stops");
+        } catch (const std::runtime_error&) {
+        }
+        model[1].name = "changed " + tag;
+        model[1].cents = 100;
+        dbCloseAll();
+        checkAll(model, shared ? "shared passes" : "exclusive passes");
+    }
+}
+
+}  // namespace
+}  // namespace xpp

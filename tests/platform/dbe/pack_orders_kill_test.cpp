@@ -21,7 +21,6 @@
 #include "platform/dbe/order_functions.h"
 #include "support/child_process.h"
 #include "tests/platform/dbe/dbe_test_support.h"
-#include "tests/platform/dbe/released_locks.h"
 
 namespace xpp {
 namespace {
@@ -129,7 +128,6 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
             ADD_FAILURE() << "the pack or zap did not end in time";
             return false;
         }
-        if (workers_) dbetest::waitForReleasedLocks(work("t.dbf"));
         const bool signalled = code > 128;
         if (!signalled) {
             EXPECT_EQ(code, 0) << "the pack or zap failed";

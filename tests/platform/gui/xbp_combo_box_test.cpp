@@ -44,6 +44,57 @@ TEST(XbpComboBox, ChoosingAnItemFillsTheEntryPartAndRunsItemSelected) {
     EXPECT_EQ(c->sle()->editBuffer(), "FOXCDX") << "a drop-down list takes no typing";
 }
 
+TEST(XbpComboBox, TheListOpensOnTheItemTheEntryPartShowsAndUpAndDownStepFromIt) {
+    struct Case {
+        const char* name;
+        int type;
+        std::string shown;    // put into the entry part by the program
+        std::string opensOn;  // the item highlighted when the list opens ("": not one of the list's)
+        int step;             // Up or Down, pressed with the list closed
+        std::string stepsTo;  // what it chooses
+    };
+    const Case cases[] = {
+        {"a drop-down list set to its last item", COMBO_DROPDOWNLIST, "FOXCDX", "FOXCDX", KEY_UP, "DBFCDX"},
+        {"a drop-down list set to its middle item", COMBO_DROPDOWNLIST, "DBFCDX", "DBFCDX", KEY_DOWN,
+         "FOXCDX"},
+        {"a padded entry", COMBO_DROPDOWN, "DBFCDX    ", "DBFCDX", KEY_DOWN, "FOXCDX"},
+        {"a text no item holds", COMBO_DROPDOWN, "SDF", "", KEY_DOWN, "DBFNTX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogScope d;
+        clearAppEvents();
+        auto box = engines(d, c.type);
+        std::vector<int> chosen;
+        box->itemSelected = [&](const Value& n, const Value&, XbpPartHandler&) {
+            chosen.push_back(int(n.num()));
+        };
+        ASSERT_TRUE(box->sle()->setData(c.shown));
+        ASSERT_TRUE(GuiDriver::pressKey(*box->sle(), KEY_ALT + KEY_DOWN));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::openListItem(*box).has_value(); }));
+        if (!c.opensOn.empty()) EXPECT_EQ(GuiDriver::openListItem(*box), c.opensOn);
+        EXPECT_EQ(box->sle()->editBuffer(), c.shown) << "opening the list keeps the text";
+        ASSERT_TRUE(GuiDriver::pressKey(KEY_ESC));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::openListItem(*box).has_value(); }));
+        if (!c.opensOn.empty()) {
+            // Enter in the open list takes the highlighted item: the one shown.
+            ASSERT_TRUE(GuiDriver::pressKey(*box->sle(), KEY_ALT + KEY_DOWN));
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::openListItem(*box).has_value(); }));
+            ASSERT_TRUE(GuiDriver::pressKey(KEY_ENTER));
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return chosen.size() == 1; }));
+            EXPECT_EQ(box->getItem(chosen[0]), c.opensOn);
+            EXPECT_EQ(box->getData(), (std::vector<int>{chosen[0]}));
+            ASSERT_TRUE(box->sle()->setData(c.shown));
+            chosen.clear();
+        } else {
+            EXPECT_EQ(box->getData(), std::vector<int>{});
+        }
+        ASSERT_TRUE(GuiDriver::pressKey(*box->sle(), c.step));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return chosen.size() == 1; }));
+        EXPECT_EQ(box->sle()->editBuffer(), c.stepsTo);
+    }
+}
+
 TEST(XbpComboBox, EditableEntryPartAndListMaintenance) {
     DialogScope d;
     clearAppEvents();

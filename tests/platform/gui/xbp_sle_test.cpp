@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/keys.h"
+#include "platform/gui/xbp_combo_box.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 
@@ -109,6 +110,41 @@ TEST(XbpSle, MarkingAndTheClipboard) {
     EXPECT_EQ(s.sle->editBuffer(), "");
     ASSERT_TRUE(s.key(KEY_SH_INS));
     EXPECT_EQ(s.sle->editBuffer(), "World");
+}
+
+TEST(XbpSle, AClickPastTheLastNonBlankPutsTheCursorRightAfterItInEveryEntryField) {
+    DialogScope d({400, 200});
+    clearAppEvents();
+    auto sle = make<XbpSle>(d.area(), {10, 150}, {300, 22});
+    auto combo = make<XbpComboBox>(d.area(), {10, 20}, {300, 100});
+    struct Case {
+        const char* name;
+        std::string text;
+        int clickX;
+        std::pair<int, int> marked;
+    };
+    const Case cases[] = {
+        {"blanks only", std::string(20, ' '), 200, {1, 1}},
+        {"a padded text", "AB" + std::string(18, ' '), 200, {3, 3}},
+        {"blanks inside the text", "A  B" + std::string(16, ' '), 250, {5, 5}},
+        {"no blanks", "ABCD", 250, {5, 5}},
+    };
+    for (XbpSle* field : {sle.get(), combo->sle().get()}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (field == sle.get() ? " (entry field)" : " (combo box)"));
+            ASSERT_TRUE(field->setData(c.text));
+            ASSERT_TRUE(GuiDriver::focus(*field));
+            ASSERT_TRUE(GuiDriver::clickAt(*field, {c.clickX, 10}));
+            EXPECT_EQ(field->queryMarked(), c.marked);
+        }
+        // A click on the text itself stays where it fell.
+        ASSERT_TRUE(field->setData("ABCDEFGHIJKLMNOPQRST"));
+        ASSERT_TRUE(GuiDriver::clickAt(*field, {30, 10}));
+        const auto [m1, m2] = field->queryMarked();
+        EXPECT_EQ(m1, m2);
+        EXPECT_GT(m1, 1);
+        EXPECT_LT(m1, 10);
+    }
 }
 
 TEST(XbpSle, DataLinkAndChangedFlag) {

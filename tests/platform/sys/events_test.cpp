@@ -5,6 +5,8 @@
 #include <atomic>
 #include <future>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/sys/thread_id.h"
 
@@ -290,6 +292,25 @@ TEST(EventQueue, EventsOfATargetThatTakesNoMoreAreDroppedAndDropAppEventsRemoves
     EXPECT_EQ(appEvent(mp1, mp2, target, kBound), EVENT_USER + 5);
     EXPECT_EQ(target, nullptr);
     EXPECT_EQ(appEvent(mp1, mp2, target, 1), EVENT_NONE);
+}
+
+TEST(EventQueue, DropAppEventsOfOneKindKeepsTheTargetsOtherEventsInTheirOrder) {
+    clearAppEvents();
+    auto a = std::make_shared<Closable>();
+    auto b = std::make_shared<Closable>();
+    postAppEvent(EVENT_KILL_INPUT_FOCUS, {}, {}, a);
+    postAppEvent(EVENT_KEYBOARD, 1, {}, a);
+    postAppEvent(EVENT_KILL_INPUT_FOCUS, {}, {}, b);
+    postAppEvent(EVENT_KEYBOARD, 2, {}, a);
+    postAppEvent(EVENT_KILL_INPUT_FOCUS, {}, {}, a);
+    dropAppEvents(a.get(), EVENT_KILL_INPUT_FOCUS);
+    std::vector<std::pair<int, EventTarget*>> left;
+    Value mp1, mp2;
+    EventTargetRef target;
+    for (int ev; (ev = appEvent(mp1, mp2, target, 1)) != EVENT_NONE;) left.emplace_back(ev, target.get());
+    const std::vector<std::pair<int, EventTarget*>> want = {
+        {EVENT_KEYBOARD, a.get()}, {EVENT_KILL_INPUT_FOCUS, b.get()}, {EVENT_KEYBOARD, a.get()}};
+    EXPECT_EQ(left, want);
 }
 
 }  // namespace

@@ -148,16 +148,28 @@ TYPED_TEST(ExternalEntryTest, TheWindowShowsTheRowWithItsLabelsSizesAndTabOrder)
     }
 }
 
-TYPED_TEST(ExternalEntryTest, APickedPathIsStoredCutTo65WithTheCommentAndTheProjectId) {
+TYPED_TEST(ExternalEntryTest, APickedPathIsStoredWithTheCommentAndTheProjectIdOneTooLongIsRefused) {
     using T = TypeParam;
     zytest::TempDir files;
     const std::filesystem::path folder = files.path() / std::string(70, 'd');
     std::filesystem::create_directory(folder);
-    const std::string picked = (folder / "FAR.LIB").string();
+    const std::string tooLong = (folder / "FAR.LIB").string();
+    const std::string picked = (files.path() / "NEAR.LIB").string();
+    std::ofstream(tooLong) << "x";
     std::ofstream(picked) << "x";
     auto w = this->Open(0);
     xpp::test::Closing closing{w};
     EXPECT_EQ(w->CurrentRec, 3u);
+    // Cut to the field's 65 characters the path would name another file: refused with the reason.
+    GuiDriver::answerNextFileDialog({tooLong});
+    GuiDriver::answerNextMessageBox("OK");
+    this->Press(*T::Picker(*w));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+    EXPECT_EQ(this->Boxes(), "[" + tooLong + " has " + std::to_string(tooLong.size()) +
+                                 " characters; the field holds at most 65. Choose a shorter path.]");
+    EXPECT_EQ(T::Path(*w)->editBuffer(), "");
+    GuiDriver::clearMessageBoxes();
+
     const std::size_t dialogsBefore = GuiDriver::fileDialogs().size();
     GuiDriver::answerNextFileDialog({picked});
     this->Press(*T::Picker(*w));
@@ -173,7 +185,7 @@ TYPED_TEST(ExternalEntryTest, APickedPathIsStoredCutTo65WithTheCommentAndTheProj
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<typename T::W>(w)));
     const Row r = this->Stored(3);
     EXPECT_EQ(r.id, kProject);
-    EXPECT_EQ(r.path, picked.substr(0, 65));
+    EXPECT_EQ(xpp::rtrim(r.path), picked);
     EXPECT_EQ(r.comment, "linked in");
     EXPECT_EQ(this->Boxes(), "");
 }

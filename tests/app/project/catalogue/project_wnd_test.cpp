@@ -1,6 +1,8 @@
 // The project window on a record of PROJECT, driven as a user drives it.
 #include "app/project/catalogue/project_wnd.h"
 
+#include <filesystem>
+
 #include "app/filetools/dir_selector.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "catalogue_fixture.h"
@@ -159,6 +161,51 @@ TEST_F(ProjectWndTest, TheDirectoryButtonsFillTheWorkAndObjectDirectoriesFromThe
         ASSERT_TRUE(GuiDriver::pumpUntil([&, f = field] { return f->editBuffer() == "/"; }));
         ASSERT_TRUE(GuiDriver::pumpUntil([&, f = field] { return f->hasInputFocus(); }));
     }
+}
+
+TEST_F(ProjectWndTest, APickedPathLongerThanItsFieldIsRefusedWithTheReasonAndNotCut) {
+    // A work directory of 89 characters and a linker of 80: WORKDIR and LINKER hold 75.
+    std::string folder = dir.str() + "work dir ";
+    folder += std::string(89 - folder.size(), 'w');
+    ASSERT_EQ(folder.size(), 89u);
+    std::string linker = dir.str() + "tools/";
+    linker += std::string(80 - linker.size(), 'l');
+    dir.write(folder.substr(dir.str().size()) + "/x.prg", "x");
+    dir.write(linker.substr(dir.str().size()), "x");
+    auto w = Open();
+    xpp::test::Closing closing{w};
+    const std::string workBefore = w->Workdir->editBuffer();
+    const std::string linkerBefore = w->Linker->editBuffer();
+
+    // The folder picker opens at the current directory and has it selected.
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    ASSERT_TRUE(GuiDriver::click(*w->WorkdirFind));
+    std::shared_ptr<xpp::XbpDialog> picker;
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (picker = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
+    std::filesystem::current_path(cwd);
+    xpp::test::Closing closingPicker{picker};
+    const auto dirs = xpp::test::findControl<DirSelector>(picker->drawingArea());
+    const auto select = xpp::test::controlNamed<xpp::XbpPushButton>(picker->drawingArea(), "Select");
+    ASSERT_TRUE(dirs && select);
+    ASSERT_TRUE(dirs->curDir().isString());
+    ASSERT_EQ(dirs->curDir().str(), folder);
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*select));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text,
+              folder + " has 89 characters; the field holds at most 75. Choose a shorter path.");
+    EXPECT_EQ(w->Workdir->editBuffer(), workBefore);
+    EXPECT_TRUE(picker->isVisible()) << "the picker stays for another folder";
+
+    GuiDriver::answerNextFileDialog({linker});
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*w->LinkerFind));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; }));
+    EXPECT_EQ(GuiDriver::messageBoxes()[1].text,
+              linker + " has 80 characters; the field holds at most 75. Choose a shorter path.");
+    EXPECT_EQ(w->Linker->editBuffer(), linkerBefore);
 }
 
 TEST_F(ProjectWndTest, ASaveWhileAnotherProcessHoldsTheRecordWritesNothing) {

@@ -152,6 +152,10 @@ TEST_F(CodeOpeners, RefusedNamesAndARowLockedElsewhereKeepTheWindowOpen) {
         {"   ", "[ERROR- Must have a Program name]"},
         {" old", "[ERROR-Program exist allready!]"},
         {"old.prg", "[ERROR-Program exist allready!]"},
+        // Cut to FILENAME's 25 characters, two such names would share one row.
+        {"abcdefghijklmnopqrstu1",
+         "[ERROR- abcdefghijklmnopqrstu1.prg is longer than 25 characters, the most a program's name may "
+         "have]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("typed '" + c.typed + "'");
@@ -193,6 +197,47 @@ TEST_F(CodeOpeners, RefusedNamesAndARowLockedElsewhereKeepTheWindowOpen) {
     EXPECT_EQ(Boxes(), "");
     EXPECT_TRUE(fs::exists(Work("fresh.prg")));
     EXPECT_EQ(Stored(rec, "ID"), kID);
+}
+
+TEST_F(CodeOpeners, NewSourcesOfAProjectAnotherCopyDeletedWriteNothing) {
+    auto w = NewProgram();
+    ASSERT_TRUE(w);
+    const std::uint32_t rec = w->CurrentRec;
+    auto ch = std::dynamic_pointer_cast<NamePrompt_Layout>(
+        xpp::test::openByMenu(Main(), "~Includes/~New CH File", "Add New CH File"));
+    ASSERT_TRUE(ch);
+    xpp::test::Closing closingCh{ch};
+    ASSERT_EQ(zytest::runChild("workspace_tombstone_row", dir.str(),
+                               {"ZY_ROW_TABLE=" + (catalogue / "PROJECT.dbf").string(), "ZY_ROW_RECNO=1"}),
+              0);
+    const std::string gone = "[ERROR-Could not find Project " + kID + "]";
+    xpp::test::typeInto(*w->Filename, "fresh");
+    SaveRefused(*w->SaveButton);
+    EXPECT_EQ(Boxes(), gone);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(fs::exists(Work("fresh.prg")));
+    EXPECT_EQ(Stored(rec, "ID"), std::string(10, ' '));
+    EXPECT_EQ(xpp::rtrim(Stored(rec, "FILENAME")), "");
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
+    EXPECT_TRUE(Deleted(rec));
+
+    xpp::test::typeInto(*ch->FileName, "defs");
+    SaveRefused(*ch->SaveButton);
+    EXPECT_EQ(Boxes(), gone);
+    EXPECT_FALSE(fs::exists(Work("defs.CH")));
+    EXPECT_TRUE(ch->isVisible());
+
+    // Picked again, New Program says so before it appends a row.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Programs/~New Program"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(), gone);
+    EXPECT_EQ(GuiDriver::dialogTitled("Add New Program"), nullptr);
+    EXPECT_EQ(Rows(), rec);
+    EXPECT_FALSE(fs::exists(record)) << "no editor was started";
 }
 
 TEST_F(CodeOpeners, AGoodNameWritesKeysAndSavesTheRowRescansAndCloses) {

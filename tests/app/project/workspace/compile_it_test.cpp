@@ -118,6 +118,25 @@ TEST_F(BuildTest, WritesTheProjectFileAndTheBatchFileByteForByte) {
     EXPECT_EQ(Work("VekProj.prj"), debugGolden);
 }
 
+TEST_F(BuildTest, NamesAreWrittenAsTheDiskOrTheSourceHasThem) {
+    StubBuildTool("ok");
+    // The DLL's program renamed in letter case; an include file that is on disk in its own letter case.
+    fs::rename(work / "util.prg", work / "Util.prg");
+    WriteFile("MyDefs.CH", "");
+    WriteFile("MAIN.PRG",
+              "#include \"mydefs.ch\"\r\n#include \"Common.ch\"\r\n#include <Xbp.ch>\r\n"
+              "PROCEDURE Main\r\nRETURN\r\n");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return oResults(Main()) != nullptr; }));
+    EXPECT_EQ(Boxes(), "");
+    const std::string prj = Work("VekProj.prj");
+    for (const char* line :
+         {"   MyDefs.CH\r\n", "   Common.ch\r\n", "   <Xbp.ch>\r\n", "   Util.obj\r\n", "   Util.prg\r\n"})
+        EXPECT_NE(prj.find(line), std::string::npos) << line << prj;
+    EXPECT_EQ(prj.find("util."), std::string::npos) << prj;
+    EXPECT_EQ(prj.find("COMMON.CH"), std::string::npos) << prj;
+}
+
 TEST_F(BuildTest, TwoStrayArcFilesStopTheBuildAndNoneLeavesTheResourceOut) {
     StubBuildTool("ran");
     fs::remove(work / "TOOLS.arc");
@@ -210,6 +229,24 @@ TEST_F(BuildTest, ABuildToolThatCannotStartIsToldAndLeavesNoStaleOutput) {
 
     // The main window still works: a menu of it can be used.
     EXPECT_TRUE(GuiDriver::focus(*window->main));
+}
+
+TEST_F(BuildTest, AFileOfTheBuildThatCannotBeWrittenStopsItAndShowsNoEarlierOutput) {
+    WriteFile("Bresult.txt", "output of an earlier build\n");
+    for (const char* file : {"IDEBUILD.BAT", "VekProj.prj"}) {
+        SCOPED_TRACE(file);
+        fs::remove(work / file);
+        fs::create_directory(work / file);  // a folder takes the file's place
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_TRUE(Boxes().starts_with("[Could not write " + (work / file).string() + ": ")) << Boxes();
+        EXPECT_FALSE(oResults(Main())) << "no results window";
+        EXPECT_EQ(Work("Bresult.txt"), "output of an earlier build\n");
+        fs::remove(work / file);
+    }
 }
 
 // The locale's character encoding (LC_CTYPE) for the scope.

@@ -217,4 +217,64 @@ TEST_F(ProjectLoad, DeletingTheCurrentProjectResetsTheTitleAndItsMenus) {
     EXPECT_EQ(WorkspaceOf(Main()).CurrID, "         1");
 }
 
+TEST_F(ProjectLoad, ArcFileAndRunActOnTheLoadedProjectAfterThePickersAndADeletion) {
+    AddNamed("Alpha", "         1");
+    AddNamed("Beta", "         2", {"main.prg"});
+    ScanProjDir(Main(), "         2");
+    const std::string betaWork = (dir.path() / "work_2").string() + "/";
+    const auto arcAndRun = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("No");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Sources/~Arc File"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Run"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; }));
+        EXPECT_EQ(Boxes(), "[Arc File Beta.arc does not exist. Create?][Could not find Program\n" + betaWork +
+                               "Beta.exe\nPlease Enter full path name in Setup]");
+        EXPECT_FALSE(std::filesystem::exists(betaWork + ".arc"));
+        EXPECT_FALSE(std::filesystem::exists(betaWork + "Alpha.arc"));
+    };
+    // The picker, closed unused, leaves PROJECT at its end.
+    auto picker = Picker("~Delete Project", "Delete Project");
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(GuiDriver::closeWindow(*picker));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<SelectProject>(picker)));
+    arcAndRun("after the picker");
+    // Deleting another project leaves PROJECT on its tombstone.
+    picker = Picker("~Delete Project", "Delete Project");
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(Listed(*picker), (Strings{"Alpha", "Beta"}));
+    Choose(picker, 1);
+    arcAndRun("after Alpha was deleted");
+}
+
+TEST_F(ProjectLoad, ArcFileRunAndViewProgramOfAProjectAnotherCopyDeletedSayItIsGone) {
+    AddNamed("Beta", "         1", {"main.prg"});
+    ScanProjDir(Main(), "         1");
+    ASSERT_EQ(zytest::runChild("workspace_tombstone_row", dir.str(),
+                               {"ZY_ROW_TABLE=" + (catalogue / "PROJECT.dbf").string(), "ZY_ROW_RECNO=1"}),
+              0);
+    ASSERT_EQ(zytest::runChild("workspace_tombstone_row", dir.str(),
+                               {"ZY_ROW_TABLE=" + (catalogue / "CODE.dbf").string(), "ZY_ROW_RECNO=1"}),
+              0);
+    for (const char* item : {"~Sources/~Arc File", "~Build/~Run", "~Sources/~View Program"}) {
+        SCOPED_TRACE(item);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), item));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_EQ(Boxes(), "[ERROR-Could not find Project          1]");
+    }
+    EXPECT_EQ(GuiDriver::dialogTitled("Program"), nullptr);
+    EXPECT_EQ(std::vector<std::string>{"main.prg"}, [&] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path() / "work_1"))
+            names.push_back(e.path().filename().string());
+        return names;
+    }());
+}
+
 }  // namespace

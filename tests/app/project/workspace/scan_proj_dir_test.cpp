@@ -90,14 +90,44 @@ TEST_F(ScanProjDir, LoadsTheProjectOfItsWorkDirectory) {
 }
 
 TEST_F(ScanProjDir, RepeatedScansKeepOneCodeRowPerProgram) {
-    const std::string longName = "AVeryLongProgramNameOfThirty.prg";  // 32 characters, stored cut to 25
+    const std::string longest = "AProgramNameOfTwenty.prg";  // 24 characters
     WriteFile("MiXed.Prg", "x");
-    WriteFile(longName, "x");
+    WriteFile(longest, "x");
     AddProject();
     for (int scan = 0; scan < 3; ++scan) zy::ScanProjDir(Main(), kID);
     // Appended in listing order (case-blind by name).
-    EXPECT_EQ(CodeRows(), (Strings{longName.substr(0, 25) + "|" + kID, "MiXed.Prg|" + kID}));
-    EXPECT_EQ(Items(kExcludeMenu), (Strings{xpp::upper(longName), "MIXED.PRG"}));
+    EXPECT_EQ(CodeRows(), (Strings{longest + "|" + kID, "MiXed.Prg|" + kID}));
+    EXPECT_EQ(Items(kExcludeMenu), (Strings{xpp::upper(longest), "MIXED.PRG"}));
+}
+
+TEST_F(ScanProjDir, NamesLongerThanTheCatalogueHoldsAreLeftOutNamedAndNeverShareARow) {
+    // The first 25 characters of the two long names are the same.
+    const std::string first = "AVeryLongProgramNameOfThirty.prg";
+    const std::string second = "AVeryLongProgramNameOfThirtyTwo.prg";
+    const std::string over = "ProgramNameOfTwentyOne.prg";  // 26 characters: one too many
+    WriteFile(first, "x");
+    WriteFile(second, "x");
+    WriteFile(over, "x");
+    WriteFile("main.prg", "x");
+    WriteFile("abcdefghijklmnopqrstu.prg", "x");  // 25 characters: kept
+    AddProject();
+    for (int scan = 1; scan <= 2; ++scan) {
+        SCOPED_TRACE(scan);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+        ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+        const std::string text = GuiDriver::messageBoxes()[0].text;
+        EXPECT_TRUE(text.starts_with("Left out of the project: ")) << text;
+        for (const auto& name : {first, second, over}) EXPECT_NE(text.find(name), std::string::npos) << name;
+        EXPECT_TRUE(
+            text.ends_with("\nA program's file name may have at most 25 characters; rename it to build it."))
+            << text;
+        EXPECT_EQ(Items(kExcludeMenu), (Strings{"ABCDEFGHIJKLMNOPQRSTU.PRG", "MAIN.PRG"}));
+    }
+    std::vector<std::string> rows = CodeRows();
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (Strings{"abcdefghijklmnopqrstu.prg|" + kID, "main.prg|" + kID}));
 }
 
 TEST_F(ScanProjDir, TheExclusionItemTogglesTheStoredFlag) {
@@ -403,4 +433,36 @@ TEST_F(ScanProjDir, DataDictionaryOpensTheDictionaryWindowOnlyOnceAtATime) {
         d.reset();
     }
     EXPECT_EQ(Boxes(), "");
+}
+
+TEST_F(ScanProjDir, TheProfilerWithNoProgramSetSaysSoAndWritesNoBatchFile) {
+    WriteFile("a.prg", "x");
+    AddProject();
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+    for (const char* item : {"~Tools/~Profiler", "~Build/Pro~file"}) {
+        SCOPED_TRACE(item);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), item));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_EQ(ScanTestBoxes(), "[No program is set for PROFILER; enter one in Project > Settings.]");
+        EXPECT_FALSE(std::filesystem::exists(work / "FD.BAT"));
+    }
+}
+
+TEST_F(ScanProjDir, ADamagedKeyFileAtStartIsNamedWithItsCause) {
+    window.reset();
+    xpp::dbCloseAll();
+    std::ofstream(dir.file("registry.keys"), std::ios::binary) << "not a key file\n\x01\x02";
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    StartIdeMode(*window->main);
+    GuiDriver::settle();
+    EXPECT_EQ(ScanTestBoxes(), "[The last-project key could not be made; the last project is not kept.\n" +
+                                   dir.file("registry.keys") +
+                                   ": the file is damaged; move it away and the program makes a new one]");
+    EXPECT_EQ(Items(kProgramsMenu).size(), 0u) << "the program runs on with the project menus";
+    EXPECT_NE(Main().queryMenuBar()->numItems(), 0);
 }

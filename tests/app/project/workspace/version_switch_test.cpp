@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <cstdlib>
 #include <filesystem>
 
 #include "../../shell/main_window_fixture.h"
@@ -15,6 +16,29 @@
 #include "support/child_process.h"
 #include "support/test_kit.h"
 #include "workspace_fixture.h"
+
+// The other copy of the program on the same catalogue: appends the version ZY_VER_NAME for the folder
+// ZY_VER_DIR to VER (file ZY_VER_TABLE), or, with ZY_VER_RECNO, tombstones that row as a cancelled version is
+// (VERNAME "XXXXXXXXXX", then deleted).
+ZY_CHILD_SCENARIO(version_other_copy) {
+    zy::cattest::MainThreadSettings();
+    const char* table = std::getenv("ZY_VER_TABLE");
+    if (!table || !xpp::dbUseArea(true, "FOXCDX", table, "OTHER", true, false)) return 2;
+    if (const char* recno = std::getenv("ZY_VER_RECNO")) {
+        xpp::dbGoto(std::uint32_t(std::atoi(recno)));
+        if (!xpp::dbRLock()) return 3;
+        xpp::fieldPut(1, xpp::Value("XXXXXXXXXX"));
+        xpp::dbDelete();
+    } else {
+        if (!xpp::dbAppend()) return 3;
+        xpp::fieldPut(1, xpp::Value(std::getenv("ZY_VER_NAME")));
+        xpp::fieldPut(2, xpp::Value(false));
+        xpp::fieldPut(3, xpp::Value(std::getenv("ZY_VER_DIR")));
+    }
+    xpp::dbCommit();
+    xpp::dbCloseAll();
+    return 0;
+}
 
 namespace zy::wstest {
 namespace {
@@ -60,7 +84,7 @@ class VersionSwitchTest : public WorkspaceTest {
         xpp::fieldPut(3, xpp::Value(verDir));
         xpp::dbCommit();
         xpp::dbUnlock();
-        menu->addItem(xpp::MenuItem(name, VersionItemAction()));
+        menu->addItem(xpp::MenuItem(name, VersionItemAction(xpp::recNo())));
     }
     // Adds a version through the "Add Version" window as a user does.
     void AddThroughWindow(const std::string& name, const std::string& verDir) {
@@ -339,6 +363,75 @@ TEST_F(VersionSwitchTest, APictureOnTheClipboardIsEmptiedTextAloneIsKept) {
     EXPECT_EQ(clip.getBuffer().str(), "kept");
     clip.close();
     EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
+}
+
+// VERNAME|ISDEFAULT of every row, deleted ones included, in natural order.
+std::string Rows() {
+    AreaScope ver("VER");
+    xpp::set(xpp::SET_DELETED, xpp::Value(false));
+    std::string s;
+    for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
+        s += xpp::rtrim(xpp::fieldGet(1).str()) + (xpp::fieldGet(2).log() ? "|T " : "|F ");
+    xpp::set(xpp::SET_DELETED, xpp::Value(true));
+    return s;
+}
+
+// The captions of the version items, a star after the checked one.
+std::string Items(const xpp::XbpMenu& menu) {
+    std::string s;
+    for (int i = 3; i <= menu.numItems(); ++i)
+        s += menu.getItem(i).caption + (menu.isItemChecked(i) ? "* " : " ");
+    return s;
+}
+
+TEST_F(VersionSwitchTest, AVersionAnotherCopyAddedTakesNoItemOfThisCopy) {
+    dir.write("compilers/xpp odd/vodd");
+    ASSERT_EQ(zytest::runChild("version_other_copy", dir.str(),
+                               {"ZY_VER_TABLE=" + dir.file("VER.dbf"), "ZY_VER_NAME=V3 odd",
+                                "ZY_VER_DIR=" + versions + "xpp odd"}),
+              0);
+    AddThroughWindow("1.7", versions + "xpp1.7");
+    ASSERT_EQ(Items(*menu), "1.6* 1.7 ");
+    Pick("1.7");
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(fs::exists(root + "/v17"));
+    EXPECT_TRUE(fs::exists(versions + "xpp1.6/v16"));
+    EXPECT_TRUE(fs::exists(versions + "xpp odd/vodd")) << "the other copy's version keeps its folder";
+    EXPECT_EQ(ReadFile(root + "/VERSION.IDE"), "1.7            \r\n");
+    EXPECT_EQ(Rows(), "1.6|F V3 odd|F 1.7|T ");
+    EXPECT_EQ(Items(*menu), "1.6 1.7* ");
+    EXPECT_EQ(main->getTitle(), Title("1.7            "));
+
+    Pick("1.6");
+    EXPECT_TRUE(fs::exists(root + "/v16"));
+    EXPECT_EQ(Rows(), "1.6|T V3 odd|F 1.7|F ");
+    EXPECT_EQ(Items(*menu), "1.6* 1.7 ");
+    EXPECT_EQ(main->getTitle(), Title("1.6            "));
+}
+
+TEST_F(VersionSwitchTest, AVersionAnotherCopyRemovedIsNotSwitchedToAndTheItemsAreMadeAgain) {
+    AddRow("1.7", versions + "xpp1.7", false);
+    AddRow("1.8", versions + "xpp1.8", false);
+    dir.write("compilers/xpp1.8/v18");
+    ASSERT_EQ(zytest::runChild("version_other_copy", dir.str(),
+                               {"ZY_VER_TABLE=" + dir.file("VER.dbf"), "ZY_VER_RECNO=2"}),
+              0);
+    Pick("1.8");  // the item after the removed one stands for its own row still
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(fs::exists(root + "/v18"));
+    EXPECT_EQ(Rows(), "1.6|F XXXXXXXXXX|F 1.8|T ");
+    EXPECT_EQ(Items(*menu), "1.6 1.7 1.8* ");
+
+    GuiDriver::answerNextMessageBox("OK");
+    Pick("1.7");
+    EXPECT_EQ(Boxes(),
+              "[Version not Changed, the list of versions was changed by another user; pick the "
+              "version again.]");
+    EXPECT_TRUE(fs::exists(root + "/v18"));
+    EXPECT_TRUE(fs::exists(versions + "xpp1.7/v17"));
+    EXPECT_FALSE(fs::exists(versions + "xpp1.7/MAKEDEF.BAT"));
+    EXPECT_EQ(Items(*menu), "1.6 1.8* ");
+    EXPECT_EQ(Rows(), "1.6|F XXXXXXXXXX|F 1.8|T ");
 }
 
 }  // namespace

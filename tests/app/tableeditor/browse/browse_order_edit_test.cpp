@@ -30,8 +30,9 @@ struct DbfRecords {
     }
 };
 
-// NAME C 20 is the first field, AMOUNT N 12 2 the second.
-constexpr std::size_t kName = 1, kNameLen = 20, kAmount = 21;
+// NAME C 20 is the first field, AMOUNT N 12 2 the second, CODE N 5 the fifth (browse column 6).
+constexpr std::size_t kName = 1, kNameLen = 20, kAmount = 21, kCode = 42;
+constexpr int kNameColumn = 2, kCodeColumn = 6;
 
 struct EngineCase {
     const char* engine;
@@ -134,6 +135,51 @@ TEST_F(BrowseOrderEditTest, AnEditThatMovesTheRecordInTheOrderLeavesEveryLaterAc
                               << now.record(r) << "\nnot\n"
                               << expected.record(r);
         EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST_F(BrowseOrderEditTest, AClickAfterAnEditThatMovesTheRecordFarAwayActsOnTheRecordItsRowShowed) {
+    for (const EngineCase& c : kEngines) {
+        SCOPED_TRACE(c.engine);
+        zytest::TempDir dir;
+        const std::string file = zytest::copyFixture(dir, c.table);
+        for (const char* companion : c.companions) zytest::copyFixture(dir, companion);
+        DbfRecords expected(file);
+        auto w = open(file, false, c.engine);
+        ASSERT_TRUE(w);
+        xpp::dbSelectArea(w->area);
+        if (*c.orderFile) {
+            xpp::ordListAdd(dir.file(c.orderFile));
+            xpp::ordSetFocus(1);
+        } else {
+            xpp::ordSetFocus("NAME");
+        }
+        auto b = browseOf(*w);
+        b->goTop();
+        ASSERT_TRUE(GuiDriver::focus(*b));
+
+        // The last page; the name on its last row is typed over and left by a click two rows up, on CODE.
+        keys({xpp::KEY_CTRL_PGDN});
+        const int last = b->rowsShown();
+        ASSERT_GE(last, 3);
+        const std::uint32_t renamed = recordAt(*b, last), clicked = recordAt(*b, last - 2);
+        ASSERT_TRUE(GuiDriver::clickCell(*b, last, kNameColumn));
+        GuiDriver::settle();
+        for (char ch : std::string("Aardvark")) keys({static_cast<unsigned char>(ch)});
+        ASSERT_TRUE(GuiDriver::clickCell(*b, last - 2, kCodeColumn));
+        GuiDriver::settle();
+        EXPECT_EQ(recordAt(*b, b->rowPos()), clicked) << "the cursor is on the record the row showed";
+        keys({'9', xpp::KEY_DOWN, xpp::KEY_ESC});
+        expected.patch(renamed, kName, padded("Aardvark", kNameLen));
+        expected.patch(clicked, kCode, "    9");
+        expectRowsAsOnDisk(*b, file);
+        zy::CloseBrowseWindow(w);
+        GuiDriver::settle();
+
+        const DbfRecords now(file);
+        ASSERT_EQ(now.count, expected.count);
+        for (std::size_t r = 1; r <= now.count; ++r)
+            EXPECT_EQ(now.record(r), expected.record(r)) << "record " << r;
     }
 }
 

@@ -239,6 +239,26 @@ TEST_F(CreateModifyTest, ModifyKeepsEveryRecordMemoAndDeletionAndRebuildsTheInde
     ASSERT_TRUE(click(*d, "Close"));
 }
 
+// A memo file spelled otherwise than its table keeps its own name through Modify: another program looks for
+// the name it had.
+TEST_F(CreateModifyTest, ModifyKeepsTheMemoFilesOwnLetterCase) {
+    const std::string cust = makeCust(data.path().string());
+    std::filesystem::rename(data.file("CUST.DBT"), data.file("cust.dbt"));
+    start(cust, {});
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows({{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "N", 10, 2}, {"NOTE", "M", 10, 0}});
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*d, "Modify"));
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(Entries(data.path()), (std::vector<std::string>{"CUST.DBF", "CUST.NTX", "cust.dbt"}));
+    ASSERT_TRUE(inEditor([&] {
+        xpp::dbGoto(2);
+        EXPECT_EQ(xpp::fieldGet(4).str(), "second\r\nline");
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
 TEST_F(CreateModifyTest, ACustOpenInAnotherProgramShowsTheDeletionMessageAndStaysByteForByte) {
     const std::string cust = makeCust(data.path().string());
     start(cust);

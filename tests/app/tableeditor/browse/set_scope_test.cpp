@@ -85,6 +85,32 @@ TEST_F(SetScopeTest, StartAndEndValuesBoundTheOrderAndALowerCaseFilterIsSetUpper
     EXPECT_EQ(browse->rowPos(), 1);
 }
 
+TEST_F(SetScopeTest, AClickIntoTheBlanksOfTheStartFieldTypesRightAfterItsText) {
+    start(makeNames("T.DBF", {"ADAMS", "SMITH", "BROWN", "SANDS", "TAYLOR", "SYKES"}),
+          [this] { xpp::ordCreate(data.file("T.NTX"), "T", "NAME"); });
+    auto d = openDialog(kF6, kTitle);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(pick(*d, "Start Value:"));
+    auto top = field(*d, "TopScope");
+    ASSERT_TRUE(top && GuiDriver::pumpUntil([&] { return top->isEnabled(); }));
+    // A click far right into the empty field, then "M".
+    const auto size = top->currentSize();
+    ASSERT_TRUE(GuiDriver::clickAt(*top, {size.width * 3 / 4, size.height / 2}));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return top->hasInputFocus(); }));
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_TRUE(GuiDriver::typeText("s"));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(top->editBuffer().substr(0, 2), "S ");
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");  // in case the scope finds nothing
+    ASSERT_TRUE(set(*d));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    xpp::Value scope;
+    ASSERT_TRUE(inEditor([&] { scope = xpp::dbScope(1); }));
+    EXPECT_EQ(xpp::rtrim(scope.strOrEmpty()), "S");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"SANDS", "SMITH", "SYKES", "TAYLOR"}));
+}
+
 TEST_F(SetScopeTest, AFilterThatMatchesNothingIsReportedAndRemoved) {
     start(makeNames("T.DBF", {"ADAMS", "SMITH"}));
     auto d = openDialog(kF6, kTitle);
@@ -248,31 +274,102 @@ TEST_F(SetScopeOnPeopleTest, TheTypedTextBoundsTheOrderAsAPrefixAtBothEnds) {
 
 namespace {
 
-using SetFilterWithProgramHandlerTest = zytest::EditorWithProgramHandlerTest;
+// A filter is tried on one record when it is set; one that fails on a later record is met by the search
+// for its first record, by a move of the browse or by a run over the table. Each stops there and tells the
+// user which text failed and on which record; the program runs on and the table is as it was.
+class FilterFailureTest : public zytest::EditorWithProgramHandlerTest {
+  protected:
+    // The table N.DBF with the names N001 .. N<count>, in a table window.
+    void startNames(int count) {
+        std::vector<std::string> names;
+        for (int i = 1; i <= count; ++i) {
+            const std::string n = std::to_string(1000 + i);
+            names.push_back("N" + n.substr(1));
+        }
+        file = makeNames("N.DBF", names);
+        start(file);
+        startSecond();
+        before = zytest::readBytes(file);
+    }
+    // F6, "Filter:", the text typed, "Set"; every box that follows is answered OK.
+    void setFilter(const std::string& text) {
+        auto d = openDialog(kF6, kTitle);
+        ASSERT_TRUE(d);
+        auto box = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Filter:");
+        ASSERT_TRUE(box && GuiDriver::click(*box) && inEditor([] {}));
+        auto filter = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), "Filter");
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return filter->hasInputFocus(); }));
+        ASSERT_TRUE(GuiDriver::typeText(*filter, text));
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Set"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }));
+        ASSERT_TRUE(inEditor([] {}));
+    }
+    std::string filterInForce() {
+        std::string f = "?";
+        EXPECT_TRUE(inEditor([&] { f = xpp::rtrim(xpp::dbFilter()); }));
+        return f;
+    }
+    std::string lastBox() {
+        EXPECT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        const auto boxes = GuiDriver::messageBoxes();
+        return boxes.empty() ? std::string() : boxes.back().text;
+    }
 
-TEST_F(SetFilterWithProgramHandlerTest,
-       AFilterFailingOnALaterRecordIsRemovedWithAMessageAndTheProgramRunsOn) {
-    start(makeNames("T.DBF", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J"}));
-    startSecond();
-    const std::string before = zytest::readBytes(data.file("T.DBF"));
-    auto d = openDialog(kF6, kTitle);
-    ASSERT_TRUE(d);
-    auto box = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Filter:");
-    ASSERT_TRUE(box && GuiDriver::click(*box) && inEditor([] {}));
-    auto filter = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), "Filter");
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return filter->hasInputFocus(); }));
-    ASSERT_TRUE(GuiDriver::typeText(*filter, "IIF(RECNO()>5,'x',.T.)"));
-    GuiDriver::answerNextMessageBox("OK");
-    ASSERT_TRUE(click(*d, "Set"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
-    EXPECT_EQ(GuiDriver::messageBoxes().back().text,
-              "Can't evaluate expression: the filter fails on record 6 and is removed");
-    std::string left = "?";
-    ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
-    EXPECT_EQ(left, "");
+    std::string file, before;
+};
+
+TEST_F(FilterFailureTest, AFilterFailingWhereTheFirstRecordIsSoughtOrWhereTheBrowseMovesIsNamedAndRemoved) {
+    startNames(10);
+    // A logical up to record 5, a text from record 6: the search for the first record passes record 6
+    // when records 1 to 5 are left out, and the browse comes to it when they are shown.
+    for (const char* text : {"IIF(RECNO()>5,'x',.F.)", "IIF(RECNO()>5,'x',.T.)"}) {
+        SCOPED_TRACE(text);
+        setFilter(text);
+        EXPECT_EQ(
+            lastBox(),
+            "Can't evaluate expression (Filter) on record 6: Condition does not give a logical value. The "
+            "filter is removed.");
+        EXPECT_EQ(filterInForce(), "");
+    }
     expectEverythingRuns();
-    EXPECT_EQ(zytest::readBytes(data.file("T.DBF")), before);
+    EXPECT_EQ(zytest::readBytes(file), before);
+}
+
+TEST_F(FilterFailureTest, AFilterFailingOnARecordARunOrTheLastPageComesToIsNamedWithTheRecord) {
+    // The first pages pass; record 251 is a run's or the last page's.
+    startNames(300);
+    setFilter("IIF(RECNO()>250,'x',.T.)");
+    EXPECT_EQ(filterInForce(), "IIF(RECNO()>250,'X',.T.)");
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << lastBox();
+
+    // Bulk delete: the run stops before it deletes anything; the filter stays.
+    auto d = openDialog(xpp::keyAlt('D'), "Bulk Delete Records");
+    ASSERT_TRUE(d);
+    GuiDriver::clearMessageBoxes();
+    for (const char* answer : {"OK", "Yes", "OK"}) GuiDriver::answerNextMessageBox(answer);
+    ASSERT_TRUE(click(*d, "Delete"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Bulk Delete Records"); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    EXPECT_EQ(
+        lastBox(),
+        "Can't evaluate expression (Filter) on record 251: Condition does not give a logical value. The "
+        "run stopped there.");
+    EXPECT_EQ(zytest::readBytes(file), before);
+    EXPECT_EQ(filterInForce(), "IIF(RECNO()>250,'X',.T.)");
+
+    // Ctrl+PgDn: the browse's last page comes to record 300 first.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_CTRL_PGDN));
+    EXPECT_EQ(
+        lastBox(),
+        "Can't evaluate expression (Filter) on record 300: Condition does not give a logical value. The "
+        "filter is removed.");
+    EXPECT_EQ(filterInForce(), "");
+    expectEverythingRuns();
+    EXPECT_EQ(zytest::readBytes(file), before);
 }
 
 }  // namespace

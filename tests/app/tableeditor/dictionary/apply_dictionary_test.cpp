@@ -149,12 +149,9 @@ TEST_F(ApplyDictionaryTest, TableThatCannotBeReplacedStopsTheRunAndClosesTheWind
     ASSERT_TRUE(inEditor([] {}));  // the run has ended without waiting for Close
     EXPECT_FALSE(GuiDriver::dialogTitled("Applying dictionary"));
     closeMain();
-    // NEWT.DBF, first in the files' order, was made; PEOPLE and its files are as they were.
-    auto now = zytest::filesOf(target);
-    EXPECT_EQ(now.count("NEWT.DBF"), 1u);
-    now.erase("NEWT.DBF");
-    now.erase("NEWT.CDX");
-    EXPECT_EQ(zytest::changedFiles(files, now), std::vector<std::string>{});
+    // NEWT.DBF, first in the files' order, was made and is gone again with the stop; PEOPLE and its files
+    // are as they were.
+    EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(target)), std::vector<std::string>{});
     EXPECT_EQ(zytest::tildeNames(target), std::vector<std::string>{});
 }
 

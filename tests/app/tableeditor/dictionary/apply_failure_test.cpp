@@ -51,13 +51,12 @@ class ApplyFailureTest : public ApplyTest {
         file = zytest::copyPeople(dir, t);
         before = zytest::filesOf(dir);
     }
-    // The folder holds exactly what it held, and the user was told `text` (a part of the one message).
-    void expectUntouchedAndTold(const std::string& text) {
+    // The folder holds exactly what it held, and the user is told `text` (a part of the one note).
+    void expectUntouchedAndTold(const zy::ApplyTableResult& result, const std::string& text) {
         EXPECT_EQ(zytest::changedFiles(before, zytest::filesOf(dir)), std::vector<std::string>{});
         EXPECT_EQ(zytest::tildeNames(dir), std::vector<std::string>{});
-        const auto texts = boxTexts();
-        ASSERT_EQ(texts.size(), 1u);
-        EXPECT_NE(texts[0].find(text), std::string::npos) << texts[0];
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_NE(result.notes[0].find(text), std::string::npos) << result.notes[0];
     }
     std::string file;
     std::map<std::string, std::string> before;
@@ -71,8 +70,9 @@ TEST_F(ApplyFailureTest, TableOpenInASecondProgramIsNotReplaced) {
     zytest::ChildHolding child("ApplyHoldTable", childDir.path().string(),
                                {"APPLY_TABLE=" + file, "APPLY_ENGINE=FOXCDX"});
     ASSERT_TRUE(child.held());
-    EXPECT_EQ(apply(cdxDef(), dir).outcome, ApplyOutcome::Stopped);
-    expectUntouchedAndTold(file + " deletion error 32 occured");
+    const auto result = apply(cdxDef(), dir);
+    EXPECT_EQ(result.outcome, ApplyOutcome::Stopped);
+    expectUntouchedAndTold(result, file + " deletion error 32 occured");
     EXPECT_EQ(child.release(), 0);
 }
 
@@ -80,24 +80,27 @@ TEST_F(ApplyFailureTest, MemoHeldByASecondProgramIsNotReplaced) {
     copy(zytest::kCdxPeople);
     zytest::ChildFlock held(dir.file("cdxpeople.fpt"), false);
     ASSERT_TRUE(held.held());
-    EXPECT_EQ(apply(cdxDef(), dir).outcome, ApplyOutcome::Stopped);
-    expectUntouchedAndTold(dir.file("cdxpeople.") + "FPT file deletion error 32 occured");
+    const auto result = apply(cdxDef(), dir);
+    EXPECT_EQ(result.outcome, ApplyOutcome::Stopped);
+    expectUntouchedAndTold(result, dir.file("cdxpeople.") + "FPT file deletion error 32 occured");
 }
 
 TEST_F(ApplyFailureTest, TableOpenInAnotherThreadIsNotReplaced) {
     copy(zytest::kNtxPeople);
     zytest::LockHolder holder(file, zytest::LockHolder::Record, 1);
     ASSERT_TRUE(holder.locked());
-    EXPECT_EQ(apply(ntxDef(), dir).outcome, ApplyOutcome::Stopped);
-    expectUntouchedAndTold(file + " deletion error 32 occured");
+    const auto result = apply(ntxDef(), dir);
+    EXPECT_EQ(result.outcome, ApplyOutcome::Stopped);
+    expectUntouchedAndTold(result, file + " deletion error 32 occured");
 }
 
 TEST_F(ApplyFailureTest, TableOpenInAnotherWorkAreaOfTheThreadIsNotReplaced) {
     copy(zytest::kNtxPeople);
     ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "MINE", true, false));
     const int mine = xpp::select();
-    EXPECT_EQ(apply(ntxDef(), dir).outcome, ApplyOutcome::Kept);
-    expectUntouchedAndTold("Error opening file: (" + file);
+    const auto result = apply(ntxDef(), dir);
+    EXPECT_EQ(result.outcome, ApplyOutcome::Kept);
+    expectUntouchedAndTold(result, "Error opening file: (" + file);
     EXPECT_EQ(xpp::select(), mine);
     EXPECT_EQ(xpp::alias(), "MINE");
 }
@@ -117,6 +120,8 @@ void damageFirstMemo(const std::string& file) {
     FAIL() << "no memo in " << file;
 }
 
+// An error the handler may answer goes to it; one it could only end the program on stops the run with a
+// note. Either way the table stays as it was.
 TEST_F(ApplyFailureTest, ImportBrokenOffKeepsTheTableWhateverTheErrorWasAnswered) {
     // AMOUNT narrowed to N 5 2: most amounts do not fit.
     auto narrowed = zytest::peopleFields();
@@ -125,48 +130,52 @@ TEST_F(ApplyFailureTest, ImportBrokenOffKeepsTheTableWhateverTheErrorWasAnswered
         const char* what;
         bool damaged;
         Answer answer;
-        int error;
+        int error;         // the code the handler was asked about; 0: none
+        std::string note;  // a part of the one note
     } cases[] = {
-        {"narrowed field, Cancel", false, Answer::Cancel, 63},
-        {"damaged memo, Cancel", true, Answer::Cancel, 73},
-        {"damaged memo, Ignore", true, Answer::Ignore, 73},
+        {"narrowed field", false, Answer::Cancel, 0, ": Length of database field was exceeded (FIELDPUT)"},
+        {"damaged memo, Cancel", true, Answer::Cancel, 73, "ntxpeople.dbf: the run was broken off."},
+        {"damaged memo, Ignore", true, Answer::Ignore, 73, "Not every record of "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        xpp::test::GuiDriver::clearMessageBoxes();
         errors.clear();
         answer = c.answer;
         zytest::TempDir here;
         const std::string table = zytest::copyPeople(here, zytest::kNtxPeople);
         if (c.damaged) damageFirstMemo(table);
         const auto files = zytest::filesOf(here);
-        for (int i = 0; i < 10; ++i) xpp::test::GuiDriver::answerNextMessageBox("OK");
-        EXPECT_EQ(zy::ApplyToTable(ntxDef(c.damaged ? addedField() : narrowed), here.str()).outcome,
-                  ApplyOutcome::Stopped);
+        const auto result = apply(ntxDef(c.damaged ? addedField() : narrowed), here);
+        EXPECT_EQ(result.outcome, ApplyOutcome::Stopped);
         EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(here)), std::vector<std::string>{});
         EXPECT_EQ(zytest::tildeNames(here), std::vector<std::string>{});
-        ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors.front(), c.error);
-        if (c.answer == Answer::Cancel) {
-            // The error box itself told the user, and the run ends.
-            EXPECT_EQ(boxTexts(), std::vector<std::string>{});
-        } else {
-            // The import went on to its end, one record short of its memo: the table stays, and says so.
-            ASSERT_EQ(boxTexts().size(), 1u);
-            EXPECT_EQ(boxTexts()[0], "Not every record of " + table + " could be copied into " +
-                                         here.file("ntxpeople~.dbf") + ": " + table + " is not changed");
-        }
+        EXPECT_EQ(errors.empty() ? 0 : errors.front(), c.error);
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_NE(result.notes[0].find(c.note), std::string::npos) << result.notes[0];
     }
 }
 
-TEST_F(ApplyFailureTest, KeyErrorCancelledAfterTheFilesWereSwappedPutsTheOriginalsBack) {
+// A key that fails on a later record: the orders are built under temporary names before anything is moved,
+// so every file stays as it was; the note names the table, the order, the key and the record.
+TEST_F(ApplyFailureTest, KeyThatFailsOnALaterRecordLeavesEveryFileAsItWas) {
     copy(zytest::kCdxPeople);
-    auto def = cdxDef();
-    def.indexes.push_back({"CDXPEOPLE.CDX", "BAD", "NOSUCHFIELD", "", false, false});
-    EXPECT_EQ(apply(def, dir).outcome, ApplyOutcome::Stopped);
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(zytest::changedFiles(before, zytest::filesOf(dir)), std::vector<std::string>{});
-    EXPECT_EQ(zytest::tildeNames(dir), std::vector<std::string>{});
+    for (const char* key : {"NOSUCHFIELD", "IIF(RECNO()>5,NAME,CODE)"}) {
+        SCOPED_TRACE(key);
+        auto def = cdxDef();
+        def.indexes.push_back({"CDXPEOPLE.CDX", "BAD", key, "", false, false});
+        const auto result = apply(def, dir);
+        EXPECT_EQ(result.outcome, ApplyOutcome::Stopped);
+        EXPECT_TRUE(errors.empty());
+        const std::string record = std::string(key) == "NOSUCHFIELD" ? "1" : "6";
+        EXPECT_EQ(result.notes.size(), 1u);
+        EXPECT_EQ(result.notes.at(0).rfind(file + ", order BAD: Can't evaluate expression (Key " + key +
+                                               ") on record " + record + ": ",
+                                           0),
+                  0u)
+            << result.notes.at(0);
+        EXPECT_EQ(zytest::changedFiles(before, zytest::filesOf(dir)), std::vector<std::string>{});
+        EXPECT_EQ(zytest::tildeNames(dir), std::vector<std::string>{});
+    }
     // Its orders still serve the old table.
     ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", file, "CHECK", true, true));
     EXPECT_EQ(xpp::ordCount(), 5);
@@ -179,25 +188,25 @@ TEST_F(ApplyFailureTest, RefusedRenameOfTheNewMemoPutsTheOriginalsBack) {
     std::filesystem::create_directory(dir.file("T.DBT"));
     before = zytest::filesOf(dir);
     const ApplyTableDef def{"T.DBF", "DBFNTX", {{"NAME", "C", 10, 0}, {"NOTE", "M", 10, 0}}, {}};
-    EXPECT_EQ(apply(def, dir).outcome, ApplyOutcome::Stopped);
-    expectUntouchedAndTold("Memo file rename error 183 occured");
+    const auto result = apply(def, dir);
+    EXPECT_EQ(result.outcome, ApplyOutcome::Stopped);
+    expectUntouchedAndTold(result, "Memo file rename error 183 occured");
     EXPECT_TRUE(std::filesystem::is_directory(dir.file("T.DBT")));
 }
 
 TEST_F(ApplyFailureTest, TemporaryTableOrSetAsideFileOfAnEarlierRunIsLeftAlone) {
-    for (const char* left :
-         {"ntxpeople~.dbf", "ntxpeople~.DBT", "ntxpeople.dbf~", "ntxpeople.dbt~", "ntxname.ntx~"}) {
+    for (const char* left : {"ntxpeople~.dbf", "ntxpeople~.DBT", "ntxpeople.dbf~", "ntxpeople.dbt~",
+                             "ntxname.ntx~", "ntxname~.ntx"}) {
         SCOPED_TRACE(left);
         zytest::TempDir here;
-        xpp::test::GuiDriver::clearMessageBoxes();
         zytest::copyPeople(here, zytest::kNtxPeople);
         here.write(left, "the only copy");
         const auto files = zytest::filesOf(here);
-        for (int i = 0; i < 10; ++i) xpp::test::GuiDriver::answerNextMessageBox("OK");
-        EXPECT_EQ(zy::ApplyToTable(ntxDef(), here.str()).outcome, ApplyOutcome::Skipped);
+        const auto result = apply(ntxDef(), here);
+        EXPECT_EQ(result.outcome, ApplyOutcome::Skipped);
         EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(here)), std::vector<std::string>{});
-        ASSERT_EQ(boxTexts().size(), 1u);
-        EXPECT_NE(boxTexts()[0].find(here.file(left) + " is left from an earlier run"), std::string::npos)
-            << boxTexts()[0];
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_NE(result.notes[0].find(here.file(left) + " is left from an earlier run"), std::string::npos)
+            << result.notes[0];
     }
 }

@@ -138,10 +138,12 @@ class ApplyTest : public ::testing::Test {
         xpp::resetSettings();
     }
 
-    // Applies `def` to `dir`, every message box answered with OK.
+    // Applies `def` to `dir`; it shows no box itself (its notes say what the user is told).
     zy::ApplyTableResult apply(const zy::ApplyTableDef& def, const TempDir& dir) {
-        for (int i = 0; i < 10; ++i) xpp::test::GuiDriver::answerNextMessageBox("OK");
-        return zy::ApplyToTable(def, dir.str());
+        const std::size_t boxes = xpp::test::GuiDriver::messageBoxes().size();
+        zy::ApplyTableResult result = zy::ApplyToTable(def, dir.str());
+        EXPECT_EQ(xpp::test::GuiDriver::messageBoxes().size(), boxes);
+        return result;
     }
     // The texts of the message boxes shown so far.
     static std::vector<std::string> boxTexts() {

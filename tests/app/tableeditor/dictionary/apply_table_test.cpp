@@ -22,7 +22,8 @@ std::vector<ApplyField> changedFields() {
 struct Rebuilt {
     const zytest::PeopleTable* table;
     std::vector<ApplyIndex> indexes;
-    std::vector<std::string> bags;  // the index files to open afterwards, in order
+    std::vector<std::string> bags;   // the index files to open afterwards, in order
+    std::vector<std::string> names;  // the folder's files afterwards: an existing file keeps its spelling
 };
 
 // Named by its engine in test names and failures.
@@ -44,9 +45,12 @@ TEST_P(ApplyRebuildTest, ChangedTableKeepsEveryRecordMemoAndDeletedMarkByFieldNa
     const auto result = apply(def, dir);
     EXPECT_EQ(result.outcome, ApplyOutcome::Rebuilt);
     EXPECT_TRUE(result.indexed);
-    EXPECT_TRUE(boxTexts().empty()) << boxTexts().front();
+    EXPECT_EQ(result.notes, std::vector<std::string>{});
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(zytest::tildeNames(dir).empty());
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : zytest::filesOf(dir)) names.push_back(name);
+    EXPECT_EQ(names, c.names);
 
     const auto after = zytest::readRecords(file, c.table->engine);
     ASSERT_EQ(after.size(), before.size());
@@ -104,12 +108,15 @@ INSTANTIATE_TEST_SUITE_P(People, ApplyRebuildTest,
                              Rebuilt{&zytest::kNtxPeople,
                                      {{"C:\\OLD\\NTXNAME.NTX", "", "UPPER(NAME)", "", false, false},
                                       {"AMOUNTS.NTX", "", "AMOUNT", "FLAG", true, false}},
-                                     {"ntxname.ntx", "AMOUNTS.NTX"}},
+                                     {"ntxname.ntx", "AMOUNTS.NTX"},
+                                     {"AMOUNTS.NTX", "ntxamt.ntx", "ntxcode.ntx", "ntxdat.ntx", "ntxname.ntx",
+                                      "ntxpeople.dbf", "ntxpeople.dbt"}},
                              // The structural CDX held five tags; afterwards it holds the two defined ones.
                              Rebuilt{&zytest::kCdxPeople,
                                      {{"CDXPEOPLE.CDX", "NAME", "UPPER(NAME)", "", false, false},
                                       {"CDXPEOPLE.CDX", "AMOUNT", "AMOUNT", "FLAG", false, false}},
-                                     {}}),
+                                     {},
+                                     {"cdxpeople.cdx", "cdxpeople.dbf", "cdxpeople.fpt"}}),
                          [](const auto& info) { return info.param.table->engine; });
 
 TEST_F(ApplyTest, MatchingTableStaysByteForByteAndItsOrdersAreLeftWhenTheFirstIndexFileExists) {
@@ -123,13 +130,12 @@ TEST_F(ApplyTest, MatchingTableStaysByteForByteAndItsOrdersAreLeftWhenTheFirstIn
                                 table->engine,
                                 zytest::peopleFields(),
                                 {{firstBag, "NAME", "UPPER(NAME)", "", false, false}}};
-        for (int i = 0; i < 10; ++i) xpp::test::GuiDriver::answerNextMessageBox("OK");
-        const auto result = zy::ApplyToTable(def, here.str());
+        const auto result = apply(def, here);
         EXPECT_EQ(result.outcome, ApplyOutcome::Kept);
         EXPECT_FALSE(result.indexed);
+        EXPECT_EQ(result.notes, std::vector<std::string>{});
         EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(here)), std::vector<std::string>{});
     }
-    EXPECT_TRUE(boxTexts().empty());
 }
 
 TEST_F(ApplyTest, MatchingTableWithoutItsFirstIndexFileGetsItsOrdersAndKeepsItsFiles) {
@@ -143,7 +149,7 @@ TEST_F(ApplyTest, MatchingTableWithoutItsFirstIndexFileGetsItsOrdersAndKeepsItsF
     const auto result = apply(def, dir);
     EXPECT_EQ(result.outcome, ApplyOutcome::Kept);
     EXPECT_TRUE(result.indexed);
-    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(result.notes, std::vector<std::string>{});
     const auto now = zytest::filesOf(dir);
     // All definitions are built: NTXNAME.NTX anew; the table, its memo and the other files stay.
     EXPECT_EQ(zytest::changedFiles(files, now), (std::vector<std::string>{"ntxname.ntx", "BYCODE.NTX"}));
@@ -166,7 +172,7 @@ TEST_F(ApplyTest, MissingTableIsCreatedEmptyWithItsOrdersAndAStaleIndexFileOfIts
     const auto result = apply(def, dir);
     EXPECT_EQ(result.outcome, ApplyOutcome::Created);
     EXPECT_TRUE(result.indexed);
-    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(result.notes, std::vector<std::string>{});
     EXPECT_FALSE(dir.exists("ORDERS.NTX"));
     EXPECT_TRUE(dir.exists("ORDERS.DBT"));
     ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", dir.file("ORDERS.DBF"), "CHECK", true, true));
@@ -181,7 +187,7 @@ TEST_F(ApplyTest, ChangedTableWithoutStoredFieldsStaysAndTheUserIsTold) {
     const auto files = zytest::filesOf(dir);
     const auto result = apply(ApplyTableDef{"cdxpeople.dbf", "FOXCDX", {}, {}}, dir);
     EXPECT_EQ(result.outcome, ApplyOutcome::Kept);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"No structure for file " + dir.file("cdxpeople.dbf")});
+    EXPECT_EQ(result.notes, std::vector<std::string>{"No structure for file " + dir.file("cdxpeople.dbf")});
     EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(dir)), std::vector<std::string>{});
 }
 
@@ -194,12 +200,11 @@ TEST_F(ApplyTest, FileNamesThatReachOutsideTheFolderAreSkippedWithAMessage) {
     const auto files = zytest::filesOf(outer);
     for (const char* name : {"../ntxpeople.dbf", "..\\ntxpeople.dbf", "sub/ntxpeople.dbf", "..", ""}) {
         SCOPED_TRACE(name);
-        xpp::test::GuiDriver::clearMessageBoxes();
-        xpp::test::GuiDriver::answerNextMessageBox("OK");
         const ApplyTableDef def{name, "DBFNTX", {{"NAME", "C", 5, 0}}, {}};
-        EXPECT_EQ(zy::ApplyToTable(def, target).outcome, ApplyOutcome::Skipped);
-        ASSERT_EQ(boxTexts().size(), 1u);
-        EXPECT_NE(boxTexts()[0].find("is not a file of"), std::string::npos) << boxTexts()[0];
+        const auto result = zy::ApplyToTable(def, target);
+        EXPECT_EQ(result.outcome, ApplyOutcome::Skipped);
+        ASSERT_EQ(result.notes.size(), 1u);
+        EXPECT_NE(result.notes[0].find("is not a file of"), std::string::npos) << result.notes[0];
         EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(outer)), std::vector<std::string>{});
         EXPECT_TRUE(std::filesystem::is_empty(target));
     }

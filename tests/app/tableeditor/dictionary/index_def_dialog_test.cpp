@@ -238,3 +238,71 @@ TEST_F(IndexDefTest, TheDialogOpensOnlyOnAMarkedFileAndAFoundDefinition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Presses the dialog's Create with a refusal expected: its one box says `why`, the dialog stays.
+void ExpectRefused(zy::dict::IndexDefDialog& d, const std::string& why, const std::function<bool()>& idle) {
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*d.oPBCreate));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+    ASSERT_TRUE(idle());
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, why);
+    EXPECT_TRUE(GuiDriver::dialogTitled("Create Index"));
+}
+
+}  // namespace
+
+// What the Indexes fields cannot hold whole is refused with its reason, never cut to another name: an NTX
+// file name longer than INDEX_NAME; below, a tag longer than a compound index file keeps and a key longer
+// than INDEX_KEY. The dialog stays, and a name that fits is then stored as it was given.
+TEST_F(IndexDefTest, AnNtxFileNameLongerThanIndexNameHoldsIsRefusedWithItsReason) {
+    const auto idle = [this] { return inEditor([] {}); };
+    {
+        makeDictionary("DBFNTX");
+        openFiles(2);
+        const auto d = openDialog("Index Insert");
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(type(*d->oIndexKey, "DTOS(DATE())+NAME"));
+        GuiDriver::answerNextFileDialog({tables + "CODEBYDATEX.NTX"});
+        ASSERT_NO_FATAL_FAILURE(ExpectRefused(*d,
+                                              "Couldn't save the index definition: CODEBYDATEX.NTX has 15 "
+                                              "characters: an index file name in a dictionary has at most 12",
+                                              idle));
+        GuiDriver::answerNextFileDialog({tables + "CODEBYDA.NTX"});
+        ASSERT_TRUE(click(*d, "Create"));
+        ASSERT_TRUE(gone(*d));
+        closeAll();
+        EXPECT_EQ(indexesOf("S", "ALPHA.DBF"),
+                  (Rows{{"CODEBYDA.NTX", "", "DTOS(DATE())+NAME", "F", "F", ""}}));
+    }
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(IndexDefTest, ATagOrKeyTheDictionaryCannotHoldWholeIsRefusedWithItsReason) {
+    makeDictionary("DBFCDX");
+    openFiles(2);
+    const auto d = openDialog("Index Insert");
+    ASSERT_TRUE(d);
+    const auto idle = [this] { return inEditor([] {}); };
+    ASSERT_TRUE(type(*d->oIndexKey, "NAME"));
+    ASSERT_TRUE(type(*d->oTagName, "byCustomerNo"));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(
+        *d, "Can't create the order: the tag BYCUSTOMERNO has 12 characters: a tag name has at most 10",
+        idle));
+    const std::string longKey = "NAME" + std::string(240, ' ') + "+NAME";
+    ASSERT_TRUE(inEditor([&] {
+        d->oTagName->setData("BYNAME");
+        d->oIndexKey->setData(longKey);
+    }));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefused(*d,
+                                          "Couldn't save the index definition: the key has 249 characters: a "
+                                          "key in a dictionary has at most 240",
+                                          idle));
+    ASSERT_TRUE(inEditor([&] { d->oIndexKey->setData("NAME"); }));
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_TRUE(gone(*d));
+    closeAll();
+    EXPECT_EQ(indexesOf("S", "ALPHA.DBF"), (Rows{{"ALPHA.CDX", "BYNAME", "NAME", "F", "F", ""}}));
+}

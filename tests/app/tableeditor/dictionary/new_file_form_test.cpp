@@ -97,13 +97,18 @@ TEST_F(NewFileTest, RefusedNamesKeepTheFormWhichThenSavesAGoodName) {
         {"../X.DBF", "../X.DBF" + plain},
         {"..", ".." + plain},
         {"X.", "X." + noExt},
-        {"cdxpeople.dbf", "CDXPEOPLE.DBF has 13 characters: a file name in a dictionary has at most 12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         typeAndSave(*d, c.name, true, c.why);
         EXPECT_EQ(items(*fileList), (Names{"CUSTOMER.DBF"}));
     }
+    // The field takes as many characters as FILE_NAME holds, no more: what it shows is what Save gets.
+    const auto field = named<zy::XbpGet>(*d, "Filename");
+    ASSERT_TRUE(field && GuiDriver::pressKey(*field, xpp::KEY_HOME) && GuiDriver::pressKey(*field, kCtrlY));
+    ASSERT_TRUE(GuiDriver::typeText(*field, "codebydatex.dbf") && inEditor([] {}));
+    EXPECT_EQ(field->getData(), "CODEBYDATEX.");
+    typeAndSave(*d, "codebydatex.", true, "CODEBYDATEX." + noExt);
     // A longer name that begins with a stored one is another file.
     typeAndSave(*d, "CUSTOMERS.DB", false);
     closeAll();

@@ -4,10 +4,7 @@
 // that work.
 #include <filesystem>
 
-#include "app/tableeditor/dictionary/index_def_dialog.h"
-#include "app/tableeditor/dictionary/new_file_form.h"
-#include "tests/app/tableeditor/dictionary/apply_dictionary_fixture.h"
-#include "tests/app/tableeditor/dictionary/scan_fixture.h"
+#include "tests/app/tableeditor/dictionary/dictionary_user_fixture.h"
 
 using xpp::test::GuiDriver;
 using namespace zytest;
@@ -62,7 +59,7 @@ struct EngineCase {
     const char* plainOrder;      // its order's name
 };
 
-class ScanApplyRoundTripTest : public DictionaryScanTest, public ::testing::WithParamInterface<EngineCase> {
+class ScanApplyRoundTripTest : public DictionaryUserTest, public ::testing::WithParamInterface<EngineCase> {
   protected:
     // ALLTYPES.DBF with a field of every type the engine stores and orders with FOR, UNIQUE and DESCENDING
     // in its own index file; PLAIN.DBF without an index.
@@ -94,76 +91,6 @@ class ScanApplyRoundTripTest : public DictionaryScanTest, public ::testing::With
         }
         MakeTable(tables + "PLAIN.DBF", {{"CODE", "C", 6, 0}, {"QTY", "N", 5, 0}}, engine);
     }
-
-    void scanTheFolder() {
-        press("Scan", {"No", "Yes", "Yes"});
-        const auto progress = waitDialog("Scan Progress");
-        ASSERT_TRUE(progress);
-        const auto close = named<xpp::XbpPushButton>(*progress, "Close");
-        ASSERT_TRUE(close && GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
-        ASSERT_TRUE(closeWith(*progress, "Close"));
-        ASSERT_EQ(items(*fileList), (std::vector<std::string>{"ALLTYPES.DBF", "PLAIN.DBF   "}));
-    }
-
-    void addNewFile(const std::string& name) {
-        press("File Insert", {});
-        const auto form = waitDialog("Add New File");
-        ASSERT_TRUE(form && inEditor([] {}));
-        const auto field = named<xpp::XbpSle>(*form, "Filename");
-        ASSERT_TRUE(field && GuiDriver::typeText(*field, name) && inEditor([] {}));
-        ASSERT_TRUE(closeWith(*form, "Save"));
-    }
-
-    // Inserts a field row for the marked file and types its four cells, each ended with Enter.
-    void addField(int row, const std::vector<std::string>& cells) {
-        press("Field Insert", {"Yes"});
-        ASSERT_TRUE(inEditor([] {}));
-        ASSERT_TRUE(GuiDriver::clickCell(*structure, row, 1) && inEditor([] {}));
-        for (std::size_t col = 1; col <= cells.size(); ++col) {
-            SCOPED_TRACE(cells[col - 1]);
-            const std::string& typed = cells[col - 1];
-            // The first key opens the cell's editor, which takes the rest.
-            ASSERT_TRUE(GuiDriver::typeText(*structure, typed.substr(0, 1)) && inEditor([] {}));
-            ASSERT_TRUE(GuiDriver::typeText(typed.substr(1)));
-            ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER) && inEditor([] {}));
-            if (col == cells.size()) break;
-            // The editor moves on to the next cell and opens there; Esc closes it unchanged.
-            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return structure->colPos() == int(col) + 1; }));
-            ASSERT_TRUE(inEditor([] {}) && inEditor([] {}));
-            ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ESC) && inEditor([] {}));
-        }
-    }
-
-    // An index definition for the marked file: key CODE, unique; a tag for CDX, the file asked for NTX.
-    void addIndexDefinition(const EngineCase& c) {
-        press("Index Insert", {});
-        const auto d = std::dynamic_pointer_cast<zy::dict::IndexDefDialog>(waitDialog("Create Index"));
-        ASSERT_TRUE(d && inEditor([] {}));
-        ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "CODE") && inEditor([] {}));
-        if (d->oTagName->isEnabled()) {
-            ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, c.plainOrder) && inEditor([] {}));
-        } else {
-            GuiDriver::answerNextFileDialog({tables + c.plainIndexFile});
-        }
-        ASSERT_TRUE(GuiDriver::click(*d->oUnique) && inEditor([] {}));
-        ASSERT_TRUE(closeWith(*d, "Create"));
-    }
-
-    // Marks the scanned dictionary in the main window (its list starts on the first one again once the
-    // header editor has closed), presses "Apply", answers both questions with Yes, picks
-    // `target` and closes the progress window at its end.
-    void applyTo(const std::string& target) {
-        ASSERT_TRUE(mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), 2));
-        GuiDriver::answerNextMessageBox("Yes");
-        GuiDriver::answerNextMessageBox("Yes");
-        ASSERT_TRUE(click(*main, "Apply"));
-        PickFolder(target, [this] { return inEditor([] {}); });
-        const auto progress = waitDialog("Applying dictionary");
-        ASSERT_TRUE(progress);
-        const auto close = named<xpp::XbpPushButton>(*progress, "Close");
-        ASSERT_TRUE(close && GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
-        ASSERT_TRUE(closeWith(*progress, "Close"));
-    }
 };
 
 TEST_P(ScanApplyRoundTripTest, EveryTableIsRecreatedWithItsStructureAndWorkingOrders) {
@@ -177,9 +104,9 @@ TEST_P(ScanApplyRoundTripTest, EveryTableIsRecreatedWithItsStructureAndWorkingOr
     ASSERT_TRUE(plain.orders.empty());
 
     openFiles(2);
-    ASSERT_NO_FATAL_FAILURE(scanTheFolder());
+    ASSERT_NO_FATAL_FAILURE(scanTheFolder({"ALLTYPES.DBF", "PLAIN.DBF   "}));
     ASSERT_TRUE(mark(*fileList, 2));  // PLAIN.DBF
-    ASSERT_NO_FATAL_FAILURE(addIndexDefinition(c));
+    ASSERT_NO_FATAL_FAILURE(addIndexDefinition("CODE", c.plainOrder, tables + c.plainIndexFile, true));
     ASSERT_NO_FATAL_FAILURE(addNewFile("newfile.dbf"));
     ASSERT_EQ(items(*fileList), (std::vector<std::string>{"ALLTYPES.DBF", "NEWFILE.DBF ", "PLAIN.DBF   "}));
     ASSERT_TRUE(mark(*fileList, 2));

@@ -287,6 +287,33 @@ TEST_F(ScanTest, ATableNameLongerThanTheDictionaryHoldsIsLeftOutWithTheReason) {
     EXPECT_TRUE(fieldsOf("S", "CDXPEOPLE.DB").empty());
 }
 
+// An order whose key INDEX_KEY cannot hold whole (an NTX file keeps longer ones) is left out with its reason
+// instead of being stored cut to another key; the table and its fields are read as always.
+TEST_F(ScanTest, AnOrderTheDictionaryCannotHoldWholeIsLeftOutWithTheReason) {
+    TempDir ntx;
+    const std::string dir = ntx.path().string() + "/";
+    const std::string key = "NAME" + std::string(240, ' ') + "+NAME";
+    MakeTable(dir + "LONGKEY.DBF", {{"NAME", "C", 10, 0}}, "DBFNTX");
+    MakeOrders(dir + "LONGKEY.DBF", dir + "LONGKEY.NTX", {{"LONGKEY", key.c_str(), "", false, false}},
+               "DBFNTX");
+    makeScanDictionary("DBFNTX", dir);
+    openFiles(2);
+    GuiDriver::clearMessageBoxes();
+    const auto progress = scanDirectory({"OK"});
+    ASSERT_TRUE(progress);
+    const auto close = named<xpp::XbpPushButton>(*progress, "Close");
+    ASSERT_TRUE(close && GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
+    EXPECT_EQ(boxTexts().back(),
+              dir +
+                  "LONGKEY.DBF: the key has 249 characters: a key in a dictionary has at most "
+                  "240: the order is left out");
+    ASSERT_TRUE(closeWith(*progress, "Close"));
+    closeAll();
+    EXPECT_EQ(filesOf("S"), (Names{"LONGKEY.DBF"}));
+    EXPECT_EQ(fieldsOf("S", "LONGKEY.DBF"), (Rows{{"NAME", "C", "10", "0"}}));
+    EXPECT_TRUE(indexesOf("S", "LONGKEY.DBF").empty());
+}
+
 TEST(ScanPaths, TheChosenFilesFolderIsComparedAsAResolvedPath) {
     TempDir d;
     const std::string dir = d.path().string();

@@ -244,18 +244,28 @@ TEST_F(Editor, ABreakReachingTheEditorDestroysItsWindowAndClosesItsTables) {
 
 namespace {
 
-TEST_F(Editor, TheUtilityWindowsDataMenuStartsAnEditorItOwns) {
+TEST_F(Editor, TheUtilityWindowsDataMenuStartsEachTimeAnEditorItOwnsInANewThread) {
     zy::shelltest::MainWindow utility(data.path().string());
     ASSERT_TRUE(GuiDriver::pickMenu(*utility.main, "~Data/~Kestrix"));
-    std::shared_ptr<zy::XbpMainDialog> editor;
+    ASSERT_TRUE(GuiDriver::pickMenu(*utility.main, "~Data/~Kestrix"));
+    std::vector<std::shared_ptr<zy::XbpMainDialog>> editors;
     ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        auto found = zytest::EditorWindows();
-        if (!found.empty() && found[0]->isVisible()) editor = found[0];
-        return editor != nullptr;
+        editors = zytest::EditorWindows();
+        return editors.size() == 2 && editors[0]->isVisible() && editors[1]->isVisible();
     }));
-    EXPECT_EQ(editor->setOwner(), utility.main);
-    EXPECT_NE(editor->ownerThread(), utility.main->ownerThread());
-    ASSERT_TRUE(GuiDriver::closeWindow(*editor));
+    EXPECT_NE(editors[0]->ownerThread(), editors[1]->ownerThread());
+    for (const auto& editor : editors) {
+        EXPECT_EQ(editor->setOwner(), utility.main);
+        EXPECT_NE(editor->ownerThread(), utility.main->ownerThread());
+        std::string dir, dbe;
+        ASSERT_TRUE(zytest::RunInOwner(editor, [&] {
+            dir = zy::editorState()->cDirectory;
+            dbe = zy::editorState()->cDBE;
+        }));
+        EXPECT_EQ(dir, data.path().string());
+        EXPECT_EQ(dbe, "DBFNTX");
+    }
+    for (const auto& editor : editors) ASSERT_TRUE(GuiDriver::closeWindow(*editor));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
     EXPECT_EQ(utility.main->status(), xpp::XBP_STAT_CREATE);
 }

@@ -19,6 +19,7 @@
 #include "editor_fixture.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_push_button.h"
@@ -217,6 +218,35 @@ TEST_F(OpenFileTest, ATableWindowStartsAtTheTopOfItsControllingOrderOrOnRecordOn
     EXPECT_EQ(starts[1].firstRow, "1");
     EXPECT_EQ(starts[1].recNo, 1u);
     EXPECT_EQ(starts[1].rowPos, 1);
+}
+
+TEST_F(OpenFileTest, TheEngineListOpensOnTheEngineTheDialogShowsAndEnterKeepsIt) {
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    GuiDriver::answerNextFileDialog({files[0]});
+    ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
+    std::shared_ptr<xpp::XbpDialog> d;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(files[0])) != nullptr; }));
+    auto engine = xpp::test::controlNamed<xpp::XbpComboBox>(d->drawingArea(), "Engine");
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(engine->sle()->editBuffer(), "DBFNTX");
+    // Down and Up step from the engine shown: DELCDX follows DBFNTX in the list.
+    ASSERT_TRUE(GuiDriver::pressKey(*engine->sle(), xpp::KEY_DOWN));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+    EXPECT_EQ(engine->sle()->editBuffer(), "DELCDX");
+    ASSERT_TRUE(GuiDriver::pressKey(*engine->sle(), xpp::KEY_UP));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+    EXPECT_EQ(engine->sle()->editBuffer(), "DBFNTX");
+    // Alt+Down opens the list on DBFNTX; Enter takes it.
+    ASSERT_TRUE(GuiDriver::pressKey(*engine->sle(), xpp::KEY_ALT + xpp::KEY_DOWN));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::openListItem(*engine).has_value(); }));
+    EXPECT_EQ(GuiDriver::openListItem(*engine), "DBFNTX");
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+    EXPECT_EQ(engine->sle()->editBuffer(), "DBFNTX");
+    ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Open")));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).size() == 1; }));
+    EXPECT_EQ(windows(e)[0].second, "TAG: NONE, KEY: NONE, SHARED, DBE: DBFNTX, RECORDS: 5");
 }
 
 TEST_F(OpenFileTest, CloseFileClosesTheFocusedWindowsOwnArea) {

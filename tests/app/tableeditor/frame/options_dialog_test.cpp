@@ -120,6 +120,25 @@ TEST_F(OptionsDialogTest, ChoosingSdfntxProposesSdfAndSaveWritesAndAppliesIt) {
                   "\r\n[OTHER]\r\nKEY=kept\r\n");
 }
 
+TEST_F(OptionsDialogTest, TheEngineListOpensOnTheEngineShownAndEnterThenSaveKeepsIt) {
+    auto d = open();
+    ASSERT_TRUE(d);
+    auto combo = Named<xpp::XbpComboBox>(*d, "Dbe");
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->sle()->editBuffer(), "DBFNTX");
+    ASSERT_TRUE(GuiDriver::pressKey(*combo->sle(), xpp::KEY_ALT + xpp::KEY_DOWN));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::openListItem(*combo).has_value(); }));
+    EXPECT_EQ(GuiDriver::openListItem(*combo), "DBFNTX");
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(combo->sle()->editBuffer(), "DBFNTX");
+    auto save = Named<xpp::XbpPushButton>(*d, "Save");
+    ASSERT_TRUE(save && click(*save));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Default Options"); }));
+    EXPECT_EQ(state().cDBE, "DBFNTX");
+    EXPECT_NE(ini().find("\r\nDBE=DBFNTX\r\n"), std::string::npos) << ini();
+}
+
 TEST_F(OptionsDialogTest, CloseWritesNothingButKeepsTheToggledFlags) {
     const std::string before = ini();
     const auto s0 = state();

@@ -193,3 +193,30 @@ TEST_F(IndexToolsTest, TheCountingKeyBlockAdvancesTheBarOncePerKeyEvaluation) {
 }
 
 }  // namespace
+
+// A typed tag longer than a compound index file keeps is refused with its reason, not cut to another name:
+// nothing is written, the dialog stays, and a tag that fits then makes the order under that very name.
+TEST_F(IndexToolsTest, ACdxTagLongerThanTheFileKeepsIsRefusedAndNothingIsWritten) {
+    const std::string file = makeTable("T.DBF", {"bravo", "Alpha"});
+    start(file, {}, "DBFCDX");
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "UPPER(NAME)"));
+    ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "byNameUpper"));
+    ASSERT_TRUE(inEditor([] {}));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text,
+              "Can't create the order: the tag BYNAMEUPPER has 11 characters: a tag name has at most 10");
+    EXPECT_TRUE(GuiDriver::dialogTitled("Create Index"));
+    EXPECT_FALSE(std::filesystem::exists(data.file("T.CDX")));
+    ASSERT_TRUE(GuiDriver::pressKey(*d->oTagName, xpp::KEY_BS));
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNAMEUPPE"}));
+    ASSERT_TRUE(click(*m, "Exit"));
+}

@@ -1,4 +1,4 @@
-#include "app/shell/error_log.h"
+#include "app/shell/error_log_viewer.h"
 
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"

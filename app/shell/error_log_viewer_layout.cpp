@@ -1,4 +1,4 @@
-#include "app/shell/error_log_layout.h"
+#include "app/shell/error_log_viewer_layout.h"
 
 #include "app/forms/controls.h"
 

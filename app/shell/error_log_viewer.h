@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/shell/error_log_layout.h"
+#include "app/shell/error_log_viewer_layout.h"
 
 namespace zy {
 

@@ -1,4 +1,4 @@
-#include "app/common/error_log.h"
+#include "app/common/error_log_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,50 @@
+#include "app/tableeditor/dictionary/apply_errors.h"
+
+#include <span>
+
+#include "app/common/utilities.h"
+#include "platform/sys/os_error.h"
+
+namespace zy {
+
+struct ApplyErrorCatch::State {
+    xpp::ErrorRef caught;
+};
+
+ApplyErrorCatch::ApplyErrorCatch() : state_(std::make_shared<State>()) {
+    const xpp::Value previous = xpp::errorBlock();
+    std::weak_ptr<State> weak = state_;
+    previous_ = xpp::errorBlock(xpp::makeBlock(
+        [weak, previous](std::span<const xpp::Value> a) -> xpp::Value {
+            const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
+            const bool answerable = e && (e->canRetry || e->canDefault || e->canSubstitute);
+            if (e && !answerable) {
+                if (const auto state = weak.lock(); state && !state->caught) state->caught = e;
+                xpp::breakWith(a[0]);
+            }
+            if (previous.isBlock()) return previous.eval(a);
+            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
+        },
+        "{|e| ApplyError(e)}"));
+}
+
+ApplyErrorCatch::~ApplyErrorCatch() {
+    xpp::errorBlock(previous_);
+}
+
+xpp::ErrorRef ApplyErrorCatch::caught() const {
+    return state_->caught;
+}
+
+std::string ApplyErrorText(const std::string& file, const xpp::Error& e) {
+    std::string text = file + ": " + (e.description.empty() ? std::string("Run-time error") : e.description);
+    std::string detail = e.operation;
+    if (!e.fileName.empty() && e.fileName != file) detail += (detail.empty() ? "" : ", ") + e.fileName;
+    if (e.osCode != 0)
+        detail += (detail.empty() ? "" : ", ") + std::string("operating system error ") +
+                  Ntrim(xpp::Value(e.osCode)) + " " + xpp::dosErrorMessage(e.osCode);
+    if (!detail.empty()) text += " (" + detail + ")";
+    return text;
+}
+
+}  // namespace zy

@@ -1,0 +1,181 @@
+// Typing into the cells of a table browse as a quick typist does, through the X server: every key lands in
+// the cell it was typed into, in the order typed, however fast the keys come and whatever the program was
+// doing when they came. The table file is read back byte by byte after every round.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/value/date.h"
+#include "support/desktop_session.h"
+#include "support/file_bytes.h"
+#include "tests/app/tableeditor/browse/browse_fixture.h"
+#include "tests/desktop/framed_window.h"
+
+namespace {
+
+constexpr std::uint32_t kDown = 0xff54, kTab = 0xff09, kEsc = 0xff1b, kReturn = 0xff0d;
+
+// A field of the table: its browse column (1 is the record number) and its bytes in a record.
+struct Field {
+    int column;
+    std::size_t offset, length;
+};
+// NAME C 10, AMT N 12 2, CODE N 5, DAT D, OK L.
+constexpr Field kName{2, 1, 10}, kAmt{3, 11, 12}, kCode{4, 23, 5}, kDat{5, 28, 8}, kOk{6, 36, 1};
+
+// Something typed into a cell and the bytes it leaves in the field.
+struct Typed {
+    Field field;
+    std::string keys, stored;
+};
+
+class DesktopBrowseTypingTest : public TableBrowseTest {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        TableBrowseTest::SetUp();
+        file = data.file("PEOPLE.DBF");
+        std::vector<std::vector<Value>> recs;
+        for (int i = 1; i <= 12; ++i)
+            recs.push_back({Value("Name" + std::to_string(i)), Value(42.5), Value(42),
+                            xpp::ctod("01/02/2020"), Value(false)});
+        zytest::makeTable(file,
+                          {{"NAME", "C", 10, 0},
+                           {"AMT", "N", 12, 2},
+                           {"CODE", "N", 5, 0},
+                           {"DAT", "D", 8, 0},
+                           {"OK", "L", 1, 0}},
+                          recs);
+        expected = zytest::readBytes(file);
+        header = std::size_t(std::uint8_t(expected[8])) | std::size_t(std::uint8_t(expected[9])) << 8;
+        length = std::size_t(std::uint8_t(expected[10])) | std::size_t(std::uint8_t(expected[11])) << 8;
+        w = open(file);
+        ASSERT_TRUE(w);
+        b = browseOf(*w);
+        ASSERT_TRUE(b);
+        zytest::framedWindow(*main);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::guiCall(
+                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
+        })) << "the main window has the keyboard";
+    }
+
+    // Clicks the cell through the X server and waits until the cursor stands there. REQUIRES: the cursor
+    // stands elsewhere, so that the click is seen handled.
+    void clickCell(int row, int col) {
+        ASSERT_FALSE(b->rowPos() == row && b->colPos() == col);
+        const QPoint at = cellOnScreen(row, col);
+        desk().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == col; }, 5000));
+    }
+    QPoint cellOnScreen(int row, int col) const {
+        auto c = b->getColumn(col);
+        const int rh = b->rowHeight();
+        return xpp::guiCall([&] {
+            QWidget* cells = c->dataArea()->widget();
+            return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
+        });
+    }
+    static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
+    static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
+    std::uint32_t recordOnRow(int row) const { return std::uint32_t(std::stoul(b->rowTexts(row).at(0))); }
+    void expect(std::uint32_t recno, const Field& f, const std::string& bytes) {
+        expected.replace(header + (recno - 1) * length + f.offset, f.length, bytes);
+    }
+    // Handles what the typing caused until the file holds what is expected (bounded), then compares it
+    // record by record.
+    void expectFile() {
+        GuiDriver::pumpUntil([&] { return zytest::readBytes(file) == expected; }, 3000);
+        GuiDriver::settle();
+        const std::string now = zytest::readBytes(file);
+        ASSERT_EQ(now.size(), expected.size());
+        for (std::size_t at = header; at + length <= now.size(); at += length)
+            ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
+                << "record " << (at - header) / length + 1;
+        ASSERT_EQ(now, expected);
+    }
+    // Ends edit mode with Esc, as typed, and waits until it has. A column left by a click stays in edit
+    // mode: Enter first opens the cursor's cell, which ends that.
+    void endEdit() {
+        auto active = zy::XbpGetColumn::activeColumn();
+        if (active && active != b->getColumn(b->colPos())) desk().typeInTurnAsUser({kReturn});
+        desk().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+    }
+
+    std::string file, expected;
+    std::size_t header = 0, length = 0;
+    std::shared_ptr<zy::XbpBrowseDialog> w;
+    std::shared_ptr<xpp::XbpBrowse> b;
+};
+
+const Typed kTyped[] = {
+    {kName, "Quick", "Quick     "}, {kAmt, "1.11", "        1.11"}, {kAmt, "123", "      123.00"},
+    {kCode, "123", "  123"},        {kDat, "12252021", "20211225"}, {kOk, "t", "T"},
+    {kAmt, "98.7", "       98.70"}, {kCode, "9071", " 9071"},       {kName, "a.b C", "a.b C     "},
+};
+
+// A value typed on an idle cell, then Down: the keys typed before the cell editor has opened go to the
+// browse, the later ones to the editor. The first part of the keys is typed before the program has handled
+// any, the rest once the first key has opened the editor: every place where the keys may split is tried.
+TEST_F(DesktopBrowseTypingTest, EveryKeyTypedQuicklyIntoACellLandsThereInOrder) {
+    int round = 0;
+    for (const Typed& t : kTyped) {
+        std::vector<std::uint32_t> keys = keysOf(t.keys);
+        keys.push_back(kDown);
+        for (std::size_t split = 1; split <= keys.size(); ++split) {
+            ++round;
+            SCOPED_TRACE("\"" + t.keys + "\" split after " + std::to_string(split));
+            const int row = 1 + (round * 3) % 8;  // never the row the last round's Down went to
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            desk().typeInTurnAsUser({keys.begin(), keys.begin() + std::ptrdiff_t(split)});
+            GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000);
+            desk().typeInTurnAsUser({keys.begin() + std::ptrdiff_t(split), keys.end()});
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            EXPECT_EQ(b->rowPos(), row + 1) << "one Down moves one row";
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+        }
+    }
+}
+
+// A whole row typed at once, from cell to cell with Tab, and the next row's first cell with it; then a value
+// typed and a click on another cell at once: the value is stored in the cell it was typed into, nothing in
+// the cell clicked.
+TEST_F(DesktopBrowseTypingTest, ARowTypedWithTabsAndAValueLeftByAClickLandInTheirCells) {
+    for (int row = 2; row <= 6; row += 2) {
+        SCOPED_TRACE("row " + std::to_string(row));
+        ASSERT_NO_FATAL_FAILURE(clickCell(row, kName.column));
+        const std::uint32_t recno = recordOnRow(row), next = recordOnRow(row + 1);
+        std::vector<std::uint32_t> keys;
+        for (const Typed* t : {&kTyped[0], &kTyped[1], &kTyped[3], &kTyped[4], &kTyped[5], &kTyped[8]}) {
+            for (unsigned char ch : t->keys) keys.push_back(ch);
+            keys.push_back(kTab);
+            expect(t == &kTyped[8] ? next : recno, t->field, t->stored);
+        }
+        desk().typeInTurnAsUser(keys);
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+        ASSERT_NO_FATAL_FAILURE(endEdit());
+    }
+    for (int row = 1; row <= 7; row += 3) {
+        for (const Typed& t : {kTyped[1], kTyped[3], kTyped[0]}) {
+            SCOPED_TRACE("\"" + t.keys + "\" on row " + std::to_string(row));
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            const QPoint away = cellOnScreen(row + 1, kAmt.column + kCode.column - t.field.column);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            desk().clickAsUser(away.x(), away.y());
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            EXPECT_EQ(b->rowPos(), row + 1);
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+        }
+    }
+}
+
+}  // namespace
