@@ -205,24 +205,24 @@ void AddFields(const std::function<void(const std::string&)>& addItem, const Val
             const std::string type = structureItem(x, 2).str();
             const std::string len = Ntrim(structureItem(x, 3));
             const std::string dec = Ntrim(structureItem(x, 4));
-            const std::string description = " [" + type + "," + len + "," + dec + "]";
             const std::string name = xpp::fieldName(x);
+            const auto add = [&](const std::string& entry) { addItem(FieldItem(entry, type, len, dec)); };
             if (noConvert.isLogical() && noConvert.log()) {
-                addItem(name + description);
+                add(name);
                 continue;
             }
             switch (xpp::fieldGet(x).valtype()) {
                 case 'C':
-                    addItem(name + description);
+                    add(name);
                     break;
                 case 'N':
-                    addItem("STR(" + name + "," + len + "," + dec + ")" + description);
+                    add("STR(" + name + "," + len + "," + dec + ")");
                     break;
                 case 'D':
-                    addItem("DTOS(" + name + ")" + description);
+                    add("DTOS(" + name + ")");
                     break;
                 case 'L':
-                    addItem("IIF(" + name + ",'Y','N')" + description);
+                    add("IIF(" + name + ",'Y','N')");
                     break;
                 default:
                     break;
@@ -230,6 +230,16 @@ void AddFields(const std::function<void(const std::string&)>& addItem, const Val
         }
     } catch (const xpp::BreakException&) {
     }
+}
+
+std::string FieldItem(const std::string& entry, const std::string& type, const std::string& len,
+                      const std::string& dec) {
+    return entry + " [" + type + "," + len + "," + dec + "]";
+}
+
+std::string ItemEntry(const std::string& item) {
+    const std::size_t bracket = item.find(" [");
+    return bracket == std::string::npos ? std::string() : item.substr(0, bracket);
 }
 
 }  // namespace zy

@@ -80,4 +80,10 @@ std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void
 // logicals, nothing for other values), followed by " [type,len,dec]".
 void AddFields(const std::function<void(const std::string&)>& addItem, const xpp::Value& lNoConvert = {});
 
+// One field list item: `entry` (a field name or a key expression) followed by " [type,len,dec]".
+std::string FieldItem(const std::string& entry, const std::string& type, const std::string& len,
+                      const std::string& dec);
+// The entry of such an item, before its " [" ("" for an item without one).
+std::string ItemEntry(const std::string& item);
+
 }  // namespace zy

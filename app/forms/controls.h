@@ -20,6 +20,7 @@
 #include "platform/gui/xbp_mle.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
+#include "platform/gui/xbp_spinbutton.h"
 #include "platform/gui/xbp_static.h"
 
 namespace zy::kit {
@@ -65,6 +66,18 @@ inline auto Editable(bool editable) {
 }
 inline void Extended(xpp::XbpListBox& l) {
     l.markMode = xpp::LIST_MARK_EXTENDED;
+}
+// A check box that shows ticked (or not) when its window opens.
+inline auto Ticked(bool ticked) {
+    return [ticked](xpp::XbpCheckBox& c) { c.selection = ticked; };
+}
+// A spin button whose arrows repeat fast while held.
+inline void FastSpin(xpp::XbpSpinbutton& s) {
+    s.fastSpin = true;
+}
+// A multi-line edit that leaves Tab to the window: Tab moves the focus on instead of typing a tab.
+inline void TabPassesOn(xpp::XbpMle& m) {
+    m.ignoreTab = true;
 }
 // The caption of a control made without a builder that sets it (a bound check box made with addField).
 inline auto Caption(std::string caption) {
@@ -240,6 +253,21 @@ template <class... Options>
 std::shared_ptr<ProgressBar> Progress(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
                                       Options&&... options) {
     return xpp::createControl<ProgressBar>(parent, pos, size, std::forward<Options>(options)...);
+}
+
+// A progress bar on a sunken frame of its own at `pos` with `size`, `inset` pixels inside the frame, named
+// `name`; hidden until a run shows it.
+inline std::shared_ptr<ProgressBar> FramedProgress(const xpp::XbpPartRef& parent, xpp::Point pos,
+                                                   xpp::Size size, const char* name = "Progress",
+                                                   int inset = 0) {
+    RecessedBox(parent, pos, size, [](xpp::XbpStatic& s) {
+        s.caption = xpp::Value(std::string());
+        s.clipSiblings = true;
+    });
+    auto bar = Progress(parent, {pos.x + inset, pos.y + inset},
+                        {size.width - 2 * inset, size.height - 2 * inset}, Name(name));
+    bar->hide();
+    return bar;
 }
 
 }  // namespace zy::kit

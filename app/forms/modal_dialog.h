@@ -77,6 +77,12 @@ class ModalDialog : public xpp::XbpDialog {
         adopt(control);
         return control;
     }
+    // The same for each of a group's controls.
+    template <class Group>
+    const Group& adopted(const Group& group) {
+        for (const auto& control : group.controls()) adopt(control);
+        return group;
+    }
 
   private:
     WindowStyle style_;

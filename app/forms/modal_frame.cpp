@@ -25,7 +25,7 @@ void ModalFrame::run() {
         xpp::Value mp1, mp2;
         xpp::EventTargetRef target;
         nEvent = xpp::appEvent(mp1, mp2, target, 0);
-        if (target) target->handleEvent(nEvent, mp1, mp2);
+        xpp::dispatchEvent(target, nEvent, mp1, mp2);
         if (nEvent != xpp::EVENT_DIALOG_QUIT) dialog_->afterEachEvent();
     }
     dialog_->destroy();

@@ -462,7 +462,7 @@ XbpGetController& XbpGetController::clearEventLoop() {
         Value mp1, mp2;
         xpp::EventTargetRef target;
         const int ev = xpp::appEvent(mp1, mp2, target);
-        if (target) target->handleEvent(ev, mp1, mp2);
+        xpp::dispatchEvent(target, ev, mp1, mp2);
     }
     return *this;
 }
@@ -491,7 +491,7 @@ XbpGetController& XbpGetController::read(int nPos, bool lModal) {
             Value mp1, mp2;
             xpp::EventTargetRef target;
             const int ev = xpp::appEvent(mp1, mp2, target);
-            if (target) target->handleEvent(ev, mp1, mp2);
+            xpp::dispatchEvent(target, ev, mp1, mp2);
         }
         if (dialog && dialog->status() == xpp::XBP_STAT_CREATE) dialog->setModalState(xpp::DISP_MODELESS);
         xpp::setAppFocus(giveBack);

@@ -58,7 +58,7 @@ void MainLoop() {
     xpp::EventTargetRef target;
     for (;;) {
         const int event = xpp::appEvent(mp1, mp2, target);
-        if (target) target->handleEvent(event, mp1, mp2);
+        xpp::dispatchEvent(target, event, mp1, mp2);
     }
 }
 

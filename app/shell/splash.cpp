@@ -69,7 +69,7 @@ Splash& Splash::RunIt() {
             xpp::Value mp1, mp2;
             xpp::EventTargetRef target;
             const int ev = xpp::appEvent(mp1, mp2, target, 1);
-            if (ev != 0 && target) target->handleEvent(ev, mp1, mp2);
+            if (ev != 0) xpp::dispatchEvent(target, ev, mp1, mp2);
         }
     }
     destroy();

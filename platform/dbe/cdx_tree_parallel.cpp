@@ -122,7 +122,7 @@ CdxParallelBuild::CdxParallelBuild(CdxFile& file, int keyLen, std::uint8_t pad, 
       starts_(parts_),
       ends_(parts_),
       bridges_(parts_),
-      writer_(file, keyLen, pad) {
+      planner_(file, keyLen, pad) {
     for (std::size_t p = 0; p <= parts_; ++p) stretch_[p] = count * p / parts_;
 }
 
@@ -261,7 +261,7 @@ std::uint32_t CdxParallelBuild::place() {
         // Pages an enclosing batch still holds go out first: the pages below are written past it.
         CdxFile::Batch batch(file_);
         batch.flush();
-        writer_.start(true);
+        planner_.start();
         std::string scratch;
         const bool gathered = !lastRecnos_.empty();
         for (std::size_t j = 0; j < leaves_.size(); ++j) {
@@ -273,19 +273,19 @@ std::uint32_t CdxParallelBuild::place() {
             } else {
                 at_(leafEnd(j) - 1, k, r, scratch);
             }
-            offsets_[j] = writer_.leafOffset();
-            writer_.leafPlaced(k, r, j + 1 < leaves_.size());
+            offsets_[j] = planner_.leafOffset();
+            planner_.leafPlaced(k, r, j + 1 < leaves_.size());
         }
     }
     lastKeys_ = {};
     lastRecnos_ = {};
-    return writer_.finish(true);
+    return planner_.finish();
 }
 
 void CdxParallelBuild::write() {
     // Each thread takes a share of the pages in the order they were taken (so in file order where the file
     // grew).
-    const std::size_t total = writer_.placed().size();
+    const std::size_t total = planner_.placed().size();
     std::vector<std::function<void()>> jobs;
     for (std::size_t p = 0; p < parts_; ++p)
         jobs.push_back([this, p, total] { writeShare(total * p / parts_, total * (p + 1) / parts_); });
@@ -294,7 +294,7 @@ void CdxParallelBuild::write() {
 
 void CdxParallelBuild::writeShare(std::size_t from, std::size_t to) {
     constexpr std::size_t kRunPages = 256;
-    const auto& placed = writer_.placed();
+    const auto& placed = planner_.placed();
     std::vector<std::uint8_t> packed;  // leaves packed here, at their places in the run
     const std::uint8_t* run[kRunPages];
     std::size_t runLength = 0;
@@ -310,8 +310,8 @@ void CdxParallelBuild::writeShare(std::size_t from, std::size_t to) {
         const std::uint32_t offset = placed[n].offset;
         if (runLength > 0 && (offset != runStart + runLength * kPage || runLength == kRunPages)) flush();
         if (runLength == 0) runStart = offset;
-        if (placed[n].item & CdxTreeWriter::kInterior) {
-            run[runLength++] = writer_.interiorPage(placed[n].item & ~CdxTreeWriter::kInterior);
+        if (placed[n].item & CdxTreePlanner::kInterior) {
+            run[runLength++] = planner_.interiorPage(placed[n].item & ~CdxTreePlanner::kInterior);
             continue;
         }
         const std::size_t j = placed[n].item;

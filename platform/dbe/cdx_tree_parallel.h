@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/dbe/cdx_tree.h"
-#include "platform/dbe/cdx_tree_writer.h"
+#include "platform/dbe/cdx_tree_planner.h"
 
 namespace xpp {
 
@@ -82,7 +82,7 @@ class CdxParallelBuild {
     std::vector<std::uint32_t> offsets_;                           // their places in the file
     std::vector<std::uint8_t> lastKeys_;                           // their last entries (gathered)
     std::vector<std::uint32_t> lastRecnos_;
-    CdxTreeWriter writer_;
+    CdxTreePlanner planner_;
 };
 
 }  // namespace xpp

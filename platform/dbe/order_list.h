@@ -157,6 +157,17 @@ class OrderList : public OrderHooks {
     // are evaluated (their files may be made meanwhile).
     void buildEntries(const std::vector<Entry*>& entries,
                       const std::function<std::vector<OrderFile*>()>& targetsOf, bool packed);
+    // buildEntries' phases. The number of workers that may evaluate the keys of `entries` over `count`
+    // records (1: only this thread).
+    using Sorters = std::vector<std::unique_ptr<OrderSorter>>;
+    int buildWorkersFor(const std::vector<Entry*>& entries, std::uint32_t count);
+    // The keys of every record into `sorters` (one per entry), here or on `workers` threads.
+    void gatherKeysHere(const std::vector<Entry*>& entries, Sorters& sorters, bool packed);
+    void gatherKeysOnWorkers(const std::vector<Entry*>& entries, Sorters& sorters, bool packed, int workers);
+    // Sorts each order's keys and writes them into its target, orders of different bags side by side when
+    // there are `cores` to share.
+    void writeBuilt(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
+                    Sorters& sorters, int cores);
     // Creation's phases (order_list_create.cpp). The bag file and the tag name a new order goes to.
     std::pair<std::string, std::string> createTarget(const std::string& bag, const std::string& tag) const;
     // The bag at `path` that gains the new order: the open one, else one created (`createdFile`) or opened,

@@ -199,13 +199,7 @@ RawKeys evaluateKeys(WorkArea& area, const Value& keyBlockArg, const Value& keyB
             if (counting)
                 for (std::uint32_t i = 0; i < n; ++i) counting->count();
         });
-        // What the workers left (a chunk whose evaluation raised, and those after it) is evaluated here, in
-        // record order, so that an error reaches this thread's handler at the record it belongs to.
-        for (std::size_t c = 0; c < scan.chunks(); ++c) {
-            if (scan.completed(c)) continue;
-            const std::uint32_t from = scan.chunkFirst(c);
-            for (std::uint32_t r = from; r < from + scan.chunkCount(c); ++r) evaluate(r);
-        }
+        scan.finishHere(evaluate);
     } else {
         for (std::uint32_t r = 2; r <= count; ++r) evaluate(r);
     }

@@ -108,10 +108,7 @@ void OrderList::rebuildEntries(const std::vector<Entry*>& entries) {
         false);
 }
 
-void OrderList::buildEntries(const std::vector<Entry*>& entries,
-                             const std::function<std::vector<OrderFile*>()>& targetsOf, bool packed) {
-    if (entries.empty()) return;
-    const std::uint32_t count = area_.lastRec();
+int OrderList::buildWorkersFor(const std::vector<Entry*>& entries, std::uint32_t count) {
     int workers = buildWorkers(count);
     for (Entry* e : entries) {
         if (!runsOnWorkers(*e->key, area_) || (e->cond && !runsOnWorkers(*e->cond, area_))) workers = 1;
@@ -123,84 +120,80 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries,
         if (e->file->info().unique && !OrderSorter::holdsInMemory(e->file->info().keyLength, count))
             workers = 1;
     }
-    std::vector<std::unique_ptr<OrderSorter>> sorters;
-    for (Entry* e : entries) {
-        sorters.push_back(std::make_unique<OrderSorter>(e->file->info().keyLength, e->file->entryOrder()));
-        sorters.back()->setWorkers(buildWorkers(count));
-    }
+    return workers;
+}
 
-    if (workers <= 1) {
-        std::vector<UniqueFilter> filters;
-        for (Entry* e : entries) filters.emplace_back(e->file->info().unique);
-        for (auto& s : sorters) s->reserve(count);
-        std::string key;
-        std::uint32_t number = 0;
-        for (std::uint32_t r = 1; r <= count; ++r) {
-            area_.loadRecord(r);
-            if (packed && area_.deleted()) continue;
-            ++number;
-            for (std::size_t i = 0; i < entries.size(); ++i)
-                if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, number);
-        }
-    } else {
-        std::vector<BuildOut> outs(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            BuildOut& o = outs[i];
-            const OrderInfo& info = entries[i]->file->info();
-            o.target = entries[i]->file;
-            o.keyText = info.keyText;
-            o.forText = info.forText;
-            o.keyLength = info.keyLength;
-            o.width = std::size_t(OrderSorter::entryWidth(info.keyLength));
-            o.entries.reserve(std::size_t(count) * o.width);
-            o.in.assign(count, 0);
-        }
-        std::vector<unsigned char> gone(count, 0);
-        {
-            CurrentArea current(area_);
-            ParallelScan scan(area_, 1, count, workers);
-            scan.run(
-                [&](WorkArea& view) { return std::make_unique<RebuildKeyTask>(outs, packed, gone, view); },
-                {});
-            // What the workers left is evaluated here in record order, so that an error reaches this
-            // thread's handler at the record it belongs to.
-            std::string key;
-            for (std::size_t c = 0; c < scan.chunks(); ++c) {
-                if (scan.completed(c)) continue;
-                const std::uint32_t from = scan.chunkFirst(c);
-                for (std::uint32_t r = from; r < from + scan.chunkCount(c); ++r) {
-                    area_.loadRecord(r);
-                    if (packed && area_.deleted()) {
-                        gone[r - 1] = 1;
-                        continue;
-                    }
-                    for (std::size_t i = 0; i < entries.size(); ++i)
-                        if (keyOf(*entries[i], key)) outs[i].put(r, key);
-                }
-            }
-        }
-        // The entries in record order, numbered as the table will number its records. A UNIQUE order
-        // keeps the first entry of each key once its entries are sorted.
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            BuildOut& o = outs[i];
-            std::uint32_t number = 0;
-            std::size_t n = 0;
-            for (std::uint32_t r = 1; r <= count; ++r) {
-                if (gone[r - 1]) continue;
-                ++number;
-                if (!o.in[r - 1]) continue;
-                std::uint8_t* e = o.entries.data() + std::size_t(r - 1) * o.width;
-                putBe32(e + o.keyLength, number);
-                if (n != r - 1) std::memmove(o.entries.data() + n * o.width, e, o.width);
-                ++n;
-            }
-            sorters[i]->setUnique(entries[i]->file->info().unique);
-            sorters[i]->adopt(std::move(o.entries), n);
-            o.entries.release();
-        }
+void OrderList::gatherKeysHere(const std::vector<Entry*>& entries, Sorters& sorters, bool packed) {
+    const std::uint32_t count = area_.lastRec();
+    std::vector<UniqueFilter> filters;
+    for (Entry* e : entries) filters.emplace_back(e->file->info().unique);
+    for (auto& s : sorters) s->reserve(count);
+    std::string key;
+    std::uint32_t number = 0;
+    for (std::uint32_t r = 1; r <= count; ++r) {
+        area_.loadRecord(r);
+        if (packed && area_.deleted()) continue;
+        ++number;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, number);
     }
-    const std::vector<OrderFile*> targets = targetsOf();
-    const int cores = buildWorkers(count);
+}
+
+void OrderList::gatherKeysOnWorkers(const std::vector<Entry*>& entries, Sorters& sorters, bool packed,
+                                    int workers) {
+    const std::uint32_t count = area_.lastRec();
+    std::vector<BuildOut> outs(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        BuildOut& o = outs[i];
+        const OrderInfo& info = entries[i]->file->info();
+        o.target = entries[i]->file;
+        o.keyText = info.keyText;
+        o.forText = info.forText;
+        o.keyLength = info.keyLength;
+        o.width = std::size_t(OrderSorter::entryWidth(info.keyLength));
+        o.entries.reserve(std::size_t(count) * o.width);
+        o.in.assign(count, 0);
+    }
+    std::vector<unsigned char> gone(count, 0);
+    {
+        CurrentArea current(area_);
+        ParallelScan scan(area_, 1, count, workers);
+        scan.run([&](WorkArea& view) { return std::make_unique<RebuildKeyTask>(outs, packed, gone, view); },
+                 {});
+        std::string key;
+        scan.finishHere([&](std::uint32_t r) {
+            area_.loadRecord(r);
+            if (packed && area_.deleted()) {
+                gone[r - 1] = 1;
+                return;
+            }
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (keyOf(*entries[i], key)) outs[i].put(r, key);
+        });
+    }
+    // The entries in record order, numbered as the table will number its records. A UNIQUE order keeps the
+    // first entry of each key once its entries are sorted.
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        BuildOut& o = outs[i];
+        std::uint32_t number = 0;
+        std::size_t n = 0;
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            if (gone[r - 1]) continue;
+            ++number;
+            if (!o.in[r - 1]) continue;
+            std::uint8_t* e = o.entries.data() + std::size_t(r - 1) * o.width;
+            putBe32(e + o.keyLength, number);
+            if (n != r - 1) std::memmove(o.entries.data() + n * o.width, e, o.width);
+            ++n;
+        }
+        sorters[i]->setUnique(entries[i]->file->info().unique);
+        sorters[i]->adopt(std::move(o.entries), n);
+        o.entries.release();
+    }
+}
+
+void OrderList::writeBuilt(const std::vector<Entry*>& entries, const std::vector<OrderFile*>& targets,
+                           Sorters& sorters, int cores) {
     if (cores <= 1 || entries.size() == 1) {
         for (std::size_t i = 0; i < entries.size(); ++i) {
             auto stream = sorters[i]->finish();
@@ -235,6 +228,24 @@ void OrderList::buildEntries(const std::vector<Entry*>& entries,
     }
     runSideBySide(writing);
     for (Entry* e : entries) e->cursor.reset();
+}
+
+// Three phases: the keys are gathered (on workers where they may run there), then sorted and written.
+void OrderList::buildEntries(const std::vector<Entry*>& entries,
+                             const std::function<std::vector<OrderFile*>()>& targetsOf, bool packed) {
+    if (entries.empty()) return;
+    const std::uint32_t count = area_.lastRec();
+    Sorters sorters;
+    for (Entry* e : entries) {
+        sorters.push_back(std::make_unique<OrderSorter>(e->file->info().keyLength, e->file->entryOrder()));
+        sorters.back()->setWorkers(buildWorkers(count));
+    }
+    const int workers = buildWorkersFor(entries, count);
+    if (workers <= 1)
+        gatherKeysHere(entries, sorters, packed);
+    else
+        gatherKeysOnWorkers(entries, sorters, packed, workers);
+    writeBuilt(entries, targetsOf(), sorters, buildWorkers(count));
 }
 
 void OrderList::rebuild() {

@@ -51,6 +51,14 @@ ParallelScan::ParallelScan(WorkArea& area, std::uint32_t first, std::uint32_t la
     chunks_ = std::size_t((records + chunkRecords_ - 1) / chunkRecords_);
 }
 
+void ParallelScan::finishHere(const std::function<void(std::uint32_t)>& here) const {
+    for (std::size_t c = 0; c < chunks_; ++c) {
+        if (completed(c)) continue;
+        const std::uint32_t from = chunkFirst(c);
+        for (std::uint32_t r = from; r < from + chunkCount(c); ++r) here(r);
+    }
+}
+
 std::uint32_t ParallelScan::chunkCount(std::size_t chunk) const {
     const std::uint32_t from = chunkFirst(chunk);
     return std::min(chunkRecords_, last_ - from + 1);

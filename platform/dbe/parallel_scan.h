@@ -46,6 +46,10 @@ class ParallelScan {
     std::size_t run(const ScanTaskFactory& make, const std::function<void(std::uint32_t)>& progress);
     // After run(): whether the tasks completed `chunk`.
     bool completed(std::size_t chunk) const { return chunk < done_.size() && done_[chunk]; }
+    // After run(): calls `here(r)` on this thread, in record order, for every record of the chunks the tasks
+    // left (a chunk whose evaluation raised, and those after it), so that an error reaches this thread's
+    // handler at the record it belongs to.
+    void finishHere(const std::function<void(std::uint32_t)>& here) const;
 
   private:
     WorkArea& area_;

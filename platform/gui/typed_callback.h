@@ -10,10 +10,9 @@
 // Further parameters, when `fn` takes them, are the event's mp1 and mp2. When neither the object nor any
 // parent is of that class (the window was destroyed and let go of the control) nothing runs.
 //
-//     on(*button, &XbpPushButton::activate, guarded(&Prompt::Save));
-//
-// guarded(fn): a break (the user cancelled the recovery of a run-time error) ends the action; the window
-// stays and its event loop goes on.
+// Every action set so is guarded: a break (the user cancelled the recovery of a run-time error) ends the
+// action; the window stays and its event loop goes on. A catch of a break in an action is left only where it
+// puts back what the action had begun (the files of a restructure or a pack).
 #pragma once
 
 #include <concepts>
@@ -94,12 +93,7 @@ Callback typed(F fn);
 
 template <class F>
 Callback typed(BreakEndsAction<F> action) {
-    return [run = typed(std::move(action.fn))](const Value& mp1, const Value& mp2, XbpPartHandler& self) {
-        try {
-            run(mp1, mp2, self);
-        } catch (const BreakException&) {
-        }
-    };
+    return typed(std::move(action.fn));
 }
 
 template <class F>
@@ -110,12 +104,17 @@ Callback typed(F fn) {
     return [fn = std::move(fn)](const Value& mp1, const Value& mp2, XbpPartHandler& self) {
         const std::shared_ptr<T> target = detail::callbackTargetOf<T>(self);
         if (!target) return;
-        if constexpr (std::invocable<const F&, T&, const Value&, const Value&>)
-            std::invoke(fn, *target, mp1, mp2);
-        else if constexpr (std::invocable<const F&, T&, const Value&>)
-            std::invoke(fn, *target, mp1);
-        else
-            std::invoke(fn, *target);
+        // Every action is guarded: a break ends the action, the window stays and its loop goes on.
+        try {
+            if constexpr (std::invocable<const F&, T&, const Value&, const Value&>)
+                std::invoke(fn, *target, mp1, mp2);
+            else if constexpr (std::invocable<const F&, T&, const Value&>)
+                std::invoke(fn, *target, mp1);
+            else
+                std::invoke(fn, *target);
+        } catch (const BreakException&) {
+            // The error handler has told the user.
+        }
     };
 }
 

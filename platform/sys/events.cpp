@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sys/error.h"
 #include "platform/sys/thread_id.h"
 
 namespace xpp {
@@ -122,6 +123,15 @@ bool push(int id, Queued ev) {
 }
 
 }  // namespace
+
+void dispatchEvent(const EventTargetRef& target, int nEvent, const Value& mp1, const Value& mp2) {
+    if (!target) return;
+    try {
+        target->handleEvent(nEvent, mp1, mp2);
+    } catch (const BreakException&) {
+        // The break ended this event's action; the error handler has told the user.
+    }
+}
 
 int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredths) {
     releaseKept();

@@ -66,6 +66,9 @@ struct AppEventRec {
 // APPEVENT(@mp1, @mp2, @oXbp, nTimeout): takes the calling thread's next event, waiting up to
 // `timeoutHundredths` (0: without limit). Returns 0 (xbe_None) on time-out.
 int appEvent(Value& mp1, Value& mp2, EventTargetRef& target, int timeoutHundredths = 0);
+// Hands an event taken by appEvent to its target, as every event loop does: a break (the user cancelled the
+// recovery of a run-time error) ends the handling of that event, and the loop goes on.
+void dispatchEvent(const EventTargetRef& target, int nEvent, const Value& mp1, const Value& mp2);
 // NEXTAPPEVENT(): the calling thread's next event without taking it; 0 when the queue is empty.
 int nextAppEvent(Value* mp1 = nullptr, Value* mp2 = nullptr, EventTargetRef* target = nullptr);
 // POSTAPPEVENT(): queues to the target's owner thread, or to the calling thread when there is no target.

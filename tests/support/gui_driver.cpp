@@ -383,7 +383,7 @@ int GuiDriver::pumpPending() {
         EventTargetRef target;
         const int ev = appEvent(mp1, mp2, target, 1);
         if (ev == EVENT_NONE) break;
-        if (target) target->handleEvent(ev, mp1, mp2);
+        dispatchEvent(target, ev, mp1, mp2);
         ++n;
     }
     return n;
@@ -403,7 +403,7 @@ bool GuiDriver::pumpUntil(const std::function<bool()>& cond, int boundMs) {
         Value mp1, mp2;
         EventTargetRef target;
         const int ev = appEvent(mp1, mp2, target, 1);
-        if (ev != EVENT_NONE && target) target->handleEvent(ev, mp1, mp2);
+        if (ev != EVENT_NONE) dispatchEvent(target, ev, mp1, mp2);
     }
 }
 

@@ -8,12 +8,6 @@ namespace zy {
 using namespace xpp;
 using namespace kit;
 
-namespace {
-void TabPassesOn(XbpMle& m) {
-    m.ignoreTab = true;
-}
-}  // namespace
-
 void Code_Wnd_Layout::createLayout() {
     const XbpPartRef area = drawingArea();
     const auto link = [this](const char* field, LinkForm form) {

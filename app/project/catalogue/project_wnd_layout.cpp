@@ -10,10 +10,6 @@ using namespace kit;
 
 namespace {
 
-void TabPassesOn(XbpMle& m) {
-    m.ignoreTab = true;
-}
-
 void Dropdown(XbpComboBox& c) {
     c.type = COMBO_DROPDOWN;
     c.tabStop = true;

@@ -19,34 +19,24 @@ namespace zy {
 
 void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& cWhile, std::int64_t nNext,
                       bool lRest, ProgressBar* bar) {
-    try {
-        const std::uint32_t nRecord = xpp::recNo();
-        WarnScopeOrFilter();
-        const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
-        if (!TestClauses(clauses)) return;
-        if (!YesNo(std::string("Bulk ") + (lDelete ? "delete" : "recall") + " records")) return;
-        const bool done = RunBulkPass(clauses, nRecord, bar, [lDelete] {
-            if (lDelete)
-                xpp::dbDelete();
-            else
-                xpp::dbRecall();
-        });
-        if (done) Errm("Finished", std::string("Bulk ") + (lDelete ? "Delete" : "Recall"));
-    } catch (const xpp::BreakException&) {
-        // The error handler broke the command off.
-    }
+    const std::uint32_t nRecord = xpp::recNo();
+    WarnScopeOrFilter();
+    const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
+    if (!TestClauses(clauses)) return;
+    if (!YesNo(std::string("Bulk ") + (lDelete ? "delete" : "recall") + " records")) return;
+    const bool done = RunBulkPass(clauses, nRecord, bar, [lDelete] {
+        if (lDelete)
+            xpp::dbDelete();
+        else
+            xpp::dbRecall();
+    });
+    if (done) Errm("Finished", std::string("Bulk ") + (lDelete ? "Delete" : "Recall"));
 }
 
 namespace {
 
 using namespace xpp;
 using namespace kit;
-
-void RightTextFrame(XbpStatic& s) {
-    s.caption = Value(std::string());
-    s.options = kRightText;
-    s.clipSiblings = true;
-}
 
 // The dialog in its two forms: lDelete names the form in its title and action button.
 class BulkDeleteRecall_Layout : public ModalDialog {
@@ -61,10 +51,7 @@ class BulkDeleteRecall_Layout : public ModalDialog {
     void createLayout() override;
     const bool lDelete;
     std::shared_ptr<XbpStatic> Options;
-    std::shared_ptr<XbpSle> ForText;
-    std::shared_ptr<XbpSle> WhileText;
-    std::shared_ptr<XbpSpinbutton> Next;
-    std::shared_ptr<XbpCheckBox> Rest;
+    ScopeRows Scope;
     std::shared_ptr<ProgressBar> Bar;
     std::shared_ptr<XbpPushButton> CloseButton;
     std::shared_ptr<XbpPushButton> RunButton;
@@ -73,16 +60,17 @@ class BulkDeleteRecall_Layout : public ModalDialog {
 void BulkDeleteRecall_Layout::createLayout() {
     const auto da = drawingArea();
     Options = GroupBox(da, {12, 48}, {384, 204}, "Options");
-    Label(Options, {12, 156}, {84, 24}, "For");
-    ForText = adopted(Entry<XbpSle>(Options, {108, 156}, {252, 24}, Name("For"), TabStop));
-    Label(Options, {12, 120}, {84, 24}, "While");
-    WhileText = adopted(Entry<XbpSle>(Options, {108, 120}, {252, 24}, Name("While"), TabStop));
-    Label(Options, {12, 84}, {84, 24}, "Next");
-    Next = adopted(Entry<XbpSpinbutton>(Options, {108, 84}, {60, 24}, Name("Next"), TabStop));
-    Rest = adopted(CheckBox(Options, {108, 48}, {96, 24}, "Rest", Name("Rest")));
-    RecessedBox(Options, {12, 12}, {360, 24}, RightTextFrame);
-    Bar = Progress(Options, {12, 12}, {360, 24}, Name("Progress"));
-    Bar->hide();  // the passes show it
+    Scope = adopted(ScopeRowsIn(Options, {.labelX = 12,
+                                          .labelWidth = 84,
+                                          .entryX = 108,
+                                          .textWidth = 252,
+                                          .forY = 156,
+                                          .whileY = 120,
+                                          .countY = 84,
+                                          .countWidth = 60,
+                                          .restPos = {108, 48},
+                                          .restSize = {96, 24}}));
+    Bar = FramedProgress(Options, {12, 12}, {360, 24});
     CloseButton = Button(da, {300, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
     RunButton = Button(da, {192, 12}, {96, 24}, Word(lDelete), ButtonColours(), Name(Word(lDelete)));
 }
@@ -101,14 +89,14 @@ class BulkDeleteRecallDialog : public BulkDeleteRecall_Layout {
 void BulkDeleteRecallDialog::createLayout() {
     BulkDeleteRecall_Layout::createLayout();
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
-    on(RunButton, &XbpPushButton::activate, &BulkDeleteRecallDialog::DeleteOrRecall);
-    firstFocus = ForText;
+    on(RunButton, &XbpPushButton::activate, guarded(&BulkDeleteRecallDialog::DeleteOrRecall));
+    firstFocus = Scope.ForText;
     focusBack = FocusBrowse();
 }
 
 void BulkDeleteRecallDialog::DeleteOrRecall() {
-    DeleteRecallData(lDelete, ForText->getData(), WhileText->getData(), Next->getData(), Rest->getData(),
-                     Bar.get());
+    const ScopeClauses clauses = Scope.clauses();
+    DeleteRecallData(lDelete, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
     PostDialogQuit();
 }
 

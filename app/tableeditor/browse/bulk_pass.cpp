@@ -83,14 +83,6 @@ void WarnScopeOrFilter() {
         Errm("Warning!  Scope or filter set.");
 }
 
-std::vector<TypedText> ClauseTexts(const ScopeClauses& clauses) {
-    return {{"For", clauses.cFor, TextUse::Condition}, {"While", clauses.cWhile, TextUse::Condition}};
-}
-
-bool TestClauses(const ScopeClauses& clauses) {
-    return CheckTypedTexts(ClauseTexts(clauses));
-}
-
 bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
                  const std::function<void()>& work) {
     std::optional<SuspendedNotifications> suspended;

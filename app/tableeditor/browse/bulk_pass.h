@@ -7,24 +7,14 @@
 #include <functional>
 #include <string>
 
+#include "app/tableeditor/core/scope_group.h"
+
 namespace zy {
 
 class ProgressBar;
 
-// The clauses of one run: a blank text means no clause, nNext 0 no limit.
-struct ScopeClauses {
-    std::string cFor;
-    std::string cWhile;
-    std::int64_t nNext = 0;
-    bool lRest = false;
-};
-
 // Says "Warning!  Scope or filter set." when the current area has a filter or a scope; the run goes on.
 void WarnScopeOrFilter();
-
-// Checks the For text, then the While text, each only when not blank, with CheckTypedTexts: each must
-// evaluate on the current record to a logical value. False at the first failure (its message shown).
-bool TestClauses(const ScopeClauses& clauses);
 
 // Runs the two passes on the current area with its notifications suspended. The first pass visits the
 // scope (from the top without While, Next or Rest, else from the current record) and keeps the number of

@@ -54,46 +54,34 @@ bool typesMatch(char value, char field) {
 
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
                  std::int64_t nNext, bool lRest, ProgressBar* bar) {
-    try {
-        const std::uint32_t nRecord = xpp::recNo();
-        if (xpp::blank(obj)) return;
-        const std::string cField = focusedField();
-        if (cField.empty()) return;
-        WarnScopeOrFilter();
-        const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
-        if (!TestClauses(clauses)) return;
-        if (!CheckTypedTexts({{"With", obj, TextUse::Value}})) return;
-        const Value value = xpp::evalMacro(obj);
-        if (!typesMatch(value.valtype(), fieldType(cField))) {
-            Errm("Can't replace field, variable types do not match");
-            return;
-        }
-        const int pos = xpp::fieldPos(cField);
-        if (const auto why = FieldRefusal(pos, value)) {
-            Errm("Can't replace field: " + *why);
-            return;
-        }
-        const Value text = XtoC(value);
-        if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
-        if (RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }))
-            Errm("Finished", std::string("Bulk Replace"));
-    } catch (const xpp::BreakException&) {
-        // The error handler broke the command off.
+    const std::uint32_t nRecord = xpp::recNo();
+    if (xpp::blank(obj)) return;
+    const std::string cField = focusedField();
+    if (cField.empty()) return;
+    WarnScopeOrFilter();
+    const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
+    if (!TestClauses(clauses)) return;
+    if (!CheckTypedTexts({{"With", obj, TextUse::Value}})) return;
+    const Value value = xpp::evalMacro(obj);
+    if (!typesMatch(value.valtype(), fieldType(cField))) {
+        Errm("Can't replace field, variable types do not match");
+        return;
     }
+    const int pos = xpp::fieldPos(cField);
+    if (const auto why = FieldRefusal(pos, value)) {
+        Errm("Can't replace field: " + *why);
+        return;
+    }
+    const Value text = XtoC(value);
+    if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
+    if (RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }))
+        Errm("Finished", std::string("Bulk Replace"));
 }
 
 namespace {
 
 using namespace xpp;
 using namespace kit;
-
-void FastSpin(XbpSpinbutton& s) {
-    s.fastSpin = true;
-}
-
-void ClipSiblings(XbpStatic& s) {
-    s.clipSiblings = true;
-}
 
 class BulkReplace_Layout : public ModalDialog {
   public:
@@ -105,10 +93,7 @@ class BulkReplace_Layout : public ModalDialog {
     std::shared_ptr<XbpStatic> Details;
     std::shared_ptr<XbpSle> With;
     std::shared_ptr<XbpStatic> Options;
-    std::shared_ptr<XbpSle> ForText;
-    std::shared_ptr<XbpSle> WhileText;
-    std::shared_ptr<XbpSpinbutton> Next;
-    std::shared_ptr<XbpCheckBox> Rest;
+    ScopeRows Scope;
     std::shared_ptr<ProgressBar> Bar;
     std::shared_ptr<XbpPushButton> ReplaceButton;
     std::shared_ptr<XbpPushButton> CloseButton;
@@ -120,16 +105,18 @@ void BulkReplace_Layout::createLayout() {
     Label(Details, {12, 12}, {84, 24}, "With");
     With = adopted(Entry<XbpSle>(Details, {108, 12}, {264, 24}, Name("With"), Length(60), TabStop));
     Options = GroupBox(da, {12, 48}, {384, 204}, "Options");
-    Label(Options, {12, 156}, {84, 24}, "For");
-    ForText = adopted(Entry<XbpSle>(Options, {108, 156}, {264, 24}, Name("For"), TabStop));
-    Label(Options, {12, 120}, {84, 24}, "While");
-    WhileText = adopted(Entry<XbpSle>(Options, {108, 120}, {264, 24}, Name("While"), TabStop));
-    Label(Options, {12, 84}, {84, 24}, "Next");
-    Next = adopted(Entry<XbpSpinbutton>(Options, {108, 84}, {60, 24}, Name("Next"), TabStop, FastSpin));
-    Rest = adopted(CheckBox(Options, {108, 48}, {96, 24}, "Rest", Name("Rest")));
-    RecessedBox(Options, {12, 12}, {360, 20}, ClipSiblings);
-    Bar = Progress(Options, {12, 12}, {360, 20}, Name("Progress"));
-    Bar->hide();  // the passes show it
+    Scope = adopted(ScopeRowsIn(Options, {.labelX = 12,
+                                          .labelWidth = 84,
+                                          .entryX = 108,
+                                          .textWidth = 264,
+                                          .forY = 156,
+                                          .whileY = 120,
+                                          .countY = 84,
+                                          .countWidth = 60,
+                                          .fastSpin = true,
+                                          .restPos = {108, 48},
+                                          .restSize = {96, 24}}));
+    Bar = FramedProgress(Options, {12, 12}, {360, 20});
     ReplaceButton = Button(da, {192, 12}, {96, 24}, "Replace", ButtonColours(), Name("Replace"));
     CloseButton = Button(da, {300, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
 }
@@ -144,17 +131,17 @@ class BulkReplaceDialog : public BulkReplace_Layout {
 
 void BulkReplaceDialog::createLayout() {
     BulkReplace_Layout::createLayout();
-    on(ReplaceButton, &XbpPushButton::activate, &BulkReplaceDialog::Replace);
+    on(ReplaceButton, &XbpPushButton::activate, guarded(&BulkReplaceDialog::Replace));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
-    Next->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
-    Next->setData(0);
+    Scope.Count->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
+    Scope.Count->setData(0);
     firstFocus = With;
     focusBack = FocusBrowse();
 }
 
 void BulkReplaceDialog::Replace() {
-    ReplaceData(With->getData(), ForText->getData(), WhileText->getData(), Next->getData(), Rest->getData(),
-                Bar.get());
+    const ScopeClauses clauses = Scope.clauses();
+    ReplaceData(With->getData(), clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
     PostDialogQuit();
 }
 

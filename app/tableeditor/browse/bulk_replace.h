@@ -13,7 +13,7 @@ class ProgressBar;
 // computed once on the current record. Ends silently for a blank `obj` or a column without a field; ends
 // with its message when a clause cannot be evaluated or the value's type is not the field's; asks "FIELD
 // with VALUE?" first. Says "Finished" when the work pass ran to its end. A run-time error goes to the error
-// handler; when that breaks, the command ends (the pass's own clean-up done).
+// handler; a break in the passes ends them (their own clean-up done), one before them is passed on.
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
                  std::int64_t nNext, bool lRest, ProgressBar* bar);
 

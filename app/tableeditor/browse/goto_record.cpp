@@ -16,10 +16,6 @@ namespace {
 using namespace xpp;
 using namespace kit;
 
-void FastSpin(XbpSpinbutton& s) {
-    s.fastSpin = true;
-}
-
 class GotoRecord_Layout : public ModalDialog {
   public:
     static constexpr WindowSpec kSpec{"Goto Record Number", {}, {245, 146}, WindowStyle::Modal};

@@ -10,6 +10,7 @@
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/scope_group.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
 #include "platform/gui/xbp_check_box.h"
@@ -44,47 +45,35 @@ void searched(const std::vector<TypedText>& texts, std::uint32_t nRecord,
 
 void LocateFirstRecord(const std::string& cFor, const std::string& cWhile, std::int64_t nCount, bool lRest) {
     const std::uint32_t nRecord = xpp::recNo();
-    try {
-        if (xpp::blank(cFor)) {
-            xpp::dbGoto(nRecord);
-            return;
-        }
-        // A typed text that does not evaluate to a logical is told here and the dialog stays; one that
-        // fails on a later record stops the search there, is told, and the pointer goes back.
-        const std::vector<TypedText> texts = {{"For", cFor, TextUse::Condition},
-                                              {"While", cWhile, TextUse::Condition}};
-        if (!CheckTypedTexts(texts)) return;
-        const xpp::Value bFor = condition(cFor);
-        const xpp::Value bWhile = xpp::blank(cWhile) ? xpp::Value() : condition(cWhile);
-        searched(texts, nRecord, [&] {
-            xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));
-        });
-    } catch (const xpp::BreakException&) {
-        // The error handler broke off the search; the pointer stays where the failure left it.
+    if (xpp::blank(cFor)) {
+        xpp::dbGoto(nRecord);
+        return;
     }
+    // A typed text that does not evaluate to a logical is told here and the dialog stays; one that
+    // fails on a later record stops the search there, is told, and the pointer goes back.
+    const std::vector<TypedText> texts = {{"For", cFor, TextUse::Condition},
+                                          {"While", cWhile, TextUse::Condition}};
+    if (!CheckTypedTexts(texts)) return;
+    const xpp::Value bFor = condition(cFor);
+    const xpp::Value bWhile = xpp::blank(cWhile) ? xpp::Value() : condition(cWhile);
+    searched(texts, nRecord, [&] {
+        xpp::dbLocate(bFor, bWhile, xpp::Value(double(nCount)), xpp::Value(), xpp::Value(lRest));
+    });
 }
 
 void LocateNextRecord(const std::string& cFor) {
     const std::uint32_t nRecord = xpp::recNo();
-    try {
-        if (xpp::blank(cFor)) {
-            xpp::dbGoto(nRecord);
-            return;
-        }
-        searched({{"For", cFor, TextUse::Condition}}, nRecord, [] { xpp::dbContinue(); });
-    } catch (const xpp::BreakException&) {
-        // As in LocateFirstRecord.
+    if (xpp::blank(cFor)) {
+        xpp::dbGoto(nRecord);
+        return;
     }
+    searched({{"For", cFor, TextUse::Condition}}, nRecord, [] { xpp::dbContinue(); });
 }
 
 namespace {
 
 using namespace xpp;
 using namespace kit;
-
-void FastSpin(XbpSpinbutton& s) {
-    s.fastSpin = true;
-}
 
 class LocateRecords_Layout : public ModalDialog {
   public:
@@ -94,10 +83,7 @@ class LocateRecords_Layout : public ModalDialog {
   protected:
     void createLayout() override;
     std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<XbpSle> ForText;
-    std::shared_ptr<XbpSle> WhileText;
-    std::shared_ptr<XbpSpinbutton> Count;
-    std::shared_ptr<XbpCheckBox> Rest;
+    ScopeRows Scope;
     std::shared_ptr<XbpPushButton> LocateButton;
     std::shared_ptr<XbpPushButton> ContinueButton;
     std::shared_ptr<XbpPushButton> CloseButton;
@@ -106,13 +92,18 @@ class LocateRecords_Layout : public ModalDialog {
 void LocateRecords_Layout::createLayout() {
     const auto da = drawingArea();
     Group = GroupBox(da, {12, 48}, {396, 168}, "Locate Settings");
-    Label(Group, {12, 120}, {96, 24}, "For");
-    ForText = adopted(Entry<XbpSle>(Group, {120, 120}, {264, 24}, Name("For"), TabStop));
-    Label(Group, {12, 84}, {96, 24}, "While");
-    WhileText = adopted(Entry<XbpSle>(Group, {120, 84}, {264, 24}, Name("While"), TabStop));
-    Count = adopted(Entry<XbpSpinbutton>(Group, {120, 48}, {72, 24}, Name("Count"), TabStop, FastSpin));
-    Label(Group, {12, 48}, {96, 24}, "Count");
-    Rest = adopted(CheckBox(Group, {120, 12}, {108, 24}, "Rest", Name("Rest")));
+    Scope = adopted(ScopeRowsIn(Group, {.labelX = 12,
+                                        .labelWidth = 96,
+                                        .entryX = 120,
+                                        .textWidth = 264,
+                                        .forY = 120,
+                                        .whileY = 84,
+                                        .countY = 48,
+                                        .countWidth = 72,
+                                        .countCaption = "Count",
+                                        .fastSpin = true,
+                                        .restPos = {120, 12},
+                                        .restSize = {108, 24}}));
     LocateButton = Button(da, {96, 12}, {96, 24}, "Locate", ButtonColours(), Name("Locate"));
     ContinueButton = Button(da, {204, 12}, {96, 24}, "Continue", ButtonColours(), Name("Continue"));
     CloseButton = Button(da, {312, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
@@ -131,22 +122,23 @@ class LocateRecordsDialog : public LocateRecords_Layout {
 
 void LocateRecordsDialog::createLayout() {
     LocateRecords_Layout::createLayout();
-    on(Rest, &XbpCheckBox::selected, [](LocateRecordsDialog& d) { d.lRest = !d.lRest; });
-    on(LocateButton, &XbpPushButton::activate, &LocateRecordsDialog::Locate);
-    on(ContinueButton, &XbpPushButton::activate, &LocateRecordsDialog::Continue);
+    on(Scope.Rest, &XbpCheckBox::selected, [](LocateRecordsDialog& d) { d.lRest = !d.lRest; });
+    on(LocateButton, &XbpPushButton::activate, guarded(&LocateRecordsDialog::Locate));
+    on(ContinueButton, &XbpPushButton::activate, guarded(&LocateRecordsDialog::Continue));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
-    Count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
-    Count->setData(1);
-    firstFocus = ForText;
+    Scope.Count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
+    Scope.Count->setData(1);
+    firstFocus = Scope.ForText;
     focusBack = FocusBrowse();
 }
 
 void LocateRecordsDialog::Locate() {
-    LocateFirstRecord(ForText->getData(), WhileText->getData(), Count->getData(), lRest);
+    const ScopeClauses clauses = Scope.clauses();
+    LocateFirstRecord(clauses.cFor, clauses.cWhile, clauses.nNext, lRest);
 }
 
 void LocateRecordsDialog::Continue() {
-    LocateNextRecord(ForText->getData());
+    LocateNextRecord(Scope.clauses().cFor);
 }
 
 }  // namespace

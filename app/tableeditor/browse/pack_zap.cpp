@@ -83,13 +83,9 @@ void PackZapTable(bool lPack) {
         return;
     }
     const std::string word = lPack ? "Pack" : "Zap";
-    try {
-        xpp::dbSelectArea(window->area);
-        if (!YesNo(word + " this table", word) || !YesNo("Are you sure", word)) return;
-        if (PackZapWork(*window, lPack)) Errm("Finished " + xpp::lower(word) + " on this table", word);
-    } catch (const xpp::BreakException&) {
-        // The error handler broke the command off.
-    }
+    xpp::dbSelectArea(window->area);
+    if (!YesNo(word + " this table", word) || !YesNo("Are you sure", word)) return;
+    if (PackZapWork(*window, lPack)) Errm("Finished " + xpp::lower(word) + " on this table", word);
 }
 
 }  // namespace zy

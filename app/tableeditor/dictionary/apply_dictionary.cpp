@@ -13,7 +13,6 @@
 #include "app/tableeditor/dictionary/apply_read.h"
 #include "app/tableeditor/dictionary/apply_table.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
-#include "app/tableeditor/dictionary/framed_bar.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
@@ -51,8 +50,8 @@ void NoCaption(XbpStatic& s) {
 void ApplyProgress_Layout::createLayout() {
     const auto da = drawingArea();
     Group = GroupBox(da, {8, 40}, {360, 136}, "Applying Changes", Name("Applying Changes"));
-    TablesBar = FramedBar(Group, {12, 86}, {336, 22}, "Tables");
-    RecordsBar = FramedBar(Group, {12, 54}, {336, 22}, "Records");
+    TablesBar = FramedProgress(Group, {12, 86}, {336, 22}, "Tables", 2);
+    RecordsBar = FramedProgress(Group, {12, 54}, {336, 22}, "Records", 2);
     PathLine = RecessedBox(Group, {12, 14}, {336, 26}, NoCaption);
     Path = Label(PathLine, {3, 3}, {330, 20}, std::string(), kLeftText, Name("Path"));
     CloseButton = Button(da, {272, 8}, {96, 24}, "Close", ButtonColours(), Name("Close"));

@@ -15,7 +15,6 @@
 #include "app/tableeditor/dictionary/dictionary_files.h"
 #include "app/tableeditor/dictionary/dictionary_header.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
-#include "app/tableeditor/dictionary/framed_bar.h"
 #include "app/tableeditor/dictionary/new_file_form.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
@@ -50,8 +49,8 @@ class ScanProgress_Layout : public ModalDialog {
 void ScanProgress_Layout::createLayout() {
     const auto da = drawingArea();
     Group = GroupBox(da, {8, 40}, {364, 96}, "Progress", Name("Progress"));
-    FilesBar = FramedBar(Group, {10, 44}, {344, 24}, "Files");
-    RowsBar = FramedBar(Group, {10, 12}, {344, 24}, "Fields");
+    FilesBar = FramedProgress(Group, {10, 44}, {344, 24}, "Files", 2);
+    RowsBar = FramedProgress(Group, {10, 12}, {344, 24}, "Fields", 2);
     CloseButton = Button(da, {268, 8}, {104, 24}, "Close", ButtonColours(), Name("Close"));
 }
 

@@ -1,22 +1,23 @@
 #include "app/tableeditor/frame/menu_create.h"
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 #include "app/common/magic_help_label.h"
 #include "app/forms/controls.h"
-#include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/browse/editor_command_table.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/window_menu.h"
 #include "app/tableeditor/frame/db_app_sys.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "app/tableeditor/frame/options_dialog.h"
-#include "app/tableeditor/tools/data_tools.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/gra_screen.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_push_button.h"
-#include "platform/sys/error.h"
 #include "platform/sys/events.h"
 
 namespace zy {
@@ -27,10 +28,6 @@ using xpp::MenuItem;
 
 constexpr int kToolPointer = 300;
 
-xpp::Callback Run(std::function<void()> fn) {
-    return xpp::typed([fn = std::move(fn)](xpp::XbpPartHandler&) { fn(); });
-}
-
 // Posts EVENT_CLOSE to the main window, as its close box would.
 std::function<void()> CloseMain(const std::shared_ptr<XbpMainDialog>& oDlg) {
     std::weak_ptr<XbpMainDialog> ref = oDlg;
@@ -39,8 +36,36 @@ std::function<void()> CloseMain(const std::shared_ptr<XbpMainDialog>& oDlg) {
     };
 }
 
-void ShowHelp() {
-    if (auto help = HelpObject()) help->showHelpContents();
+// The frame's own commands, on the main window `oDlg`.
+FrameActions FrameActionsOf(const std::shared_ptr<XbpMainDialog>& oDlg) {
+    std::weak_ptr<XbpMainDialog> dlg = oDlg;
+    FrameActions a;
+    a.open = [dlg] {
+        if (auto d = dlg.lock()) OpenFile(d);
+    };
+    a.close = CloseFile;
+    // The defaults are set while no table has the focus.
+    a.options = [] {
+        auto state = editorState();
+        if (state && !state->oFocusBrowse) SetOptions();
+    };
+    a.exit = CloseMain(oDlg);
+    a.help = [] {
+        if (auto help = HelpObject()) help->showHelpContents();
+    };
+    return a;
+}
+
+// The drop-down menu `title` of the menu bar with the table's items for it.
+std::shared_ptr<xpp::XbpMenu> CommandMenu(const std::shared_ptr<xpp::XbpMenuBar>& oMenuBar, const char* title,
+                                          const FrameActions& frame) {
+    auto menu = SubMenuNew(oMenuBar, title);
+    for (const EditorCommand& c : EditorCommands()) {
+        if (!c.menu || std::string_view(c.menu) != title) continue;
+        if (c.separatorBefore) menu->addItem(MenuItem::separator());
+        menu->addItem(MenuItem(c.caption, CommandCallback(c, &frame)));
+    }
+    return menu;
 }
 
 }  // namespace
@@ -54,109 +79,41 @@ std::shared_ptr<xpp::XbpMenu> SubMenuNew(const xpp::XbpPartRef& oMenu, const std
 
 void MenuCreate(const std::shared_ptr<XbpMainDialog>& oDlg,
                 const std::shared_ptr<xpp::XbpMenuBar>& oMenuBar) {
-    try {
-        xpp::on(oDlg, &xpp::XbpWindow::setDisplayFocus,
-                [](xpp::XbpWindow& w) { xpp::setAppWindow(w.self<xpp::XbpWindow>()); });
-        std::weak_ptr<XbpMainDialog> dlg = oDlg;
+    xpp::on(oDlg, &xpp::XbpWindow::setDisplayFocus,
+            [](xpp::XbpWindow& w) { xpp::setAppWindow(w.self<xpp::XbpWindow>()); });
+    const FrameActions frame = FrameActionsOf(oDlg);
 
-        auto file = SubMenuNew(oMenuBar, "~File");
-        file->addItem(MenuItem("~New", Run([] { Structure(true); })));
-        file->addItem(MenuItem("~Open", Run([dlg] {
-                                   if (auto d = dlg.lock()) OpenFile(d);
-                               })));
-        file->addItem(MenuItem::separator());
-        file->addItem(MenuItem("~Options", Run([] {
-                                   auto state = editorState();
-                                   if (state && !state->oFocusBrowse) SetOptions();
-                               })));
-        file->addItem(MenuItem::separator());
-        file->addItem(MenuItem("~Exit", Run(CloseMain(oDlg))));
-        oMenuBar->addItem(MenuItem(file));
+    oMenuBar->addItem(MenuItem(CommandMenu(oMenuBar, "~File", frame)));
 
-        auto utilities = SubMenuNew(oMenuBar, "~Utilities");
-        utilities->setName(xpp::Value(kUtilitiesMenuId));
-        const std::pair<const char*, std::function<void()>> items[] = {
-            {"Cut", CutField},
-            {"Copy", CopyField},
-            {"Paste", PasteField},
-            {nullptr, {}},
-            {"Scope/Filter", SetScope},
-            {"Goto", GotoRecord},
-            {"Seek", SeekRecord},
-            {"Locate", LocateRecords},
-            {nullptr, {}},
-            {"Insert", InsertRec},
-            {"Duplicate", DupRecord},
-            {"Delete", DelRecord},
-            {"Recall", RestRecord},
-            {nullptr, {}},
-            {"Bulk Replace", BulkReplace},
-            {"Bulk Delete", [] { BulkDeleteRecall(true); }},
-            {"Bulk Recall", [] { BulkDeleteRecall(false); }},
-            {nullptr, {}},
-            {"Relations", SetRelations},
-            {"Math Functions", MathFunc},
-            {nullptr, {}},
-            {"Import", ImportData},
-            {"Export", ExportData},
-            {nullptr, {}},
-            {"Pack", [] { PackZapTable(true); }},
-            {"Zap", [] { PackZapTable(false); }},
-            {nullptr, {}},
-            {"Freeze", FreezeCol},
-            {"Unfreeze", DefrostCol},
-        };
-        for (const auto& [caption, action] : items)
-            utilities->addItem(caption ? MenuItem(caption, Run(action)) : MenuItem::separator());
-        utilities->disable();
-        oMenuBar->addItem(MenuItem(utilities));
+    auto utilities = CommandMenu(oMenuBar, "~Utilities", frame);
+    utilities->setName(xpp::Value(kUtilitiesMenuId));
+    utilities->disable();
+    oMenuBar->addItem(MenuItem(utilities));
 
-        auto windows = std::make_shared<WindowMenu>(oMenuBar);
-        windows->menuPos = 3;
-        windows->create();
+    auto windows = std::make_shared<WindowMenu>(oMenuBar);
+    windows->menuPos = 3;
+    windows->create();
 
-        auto help = SubMenuNew(oMenuBar, "~Help");
-        help->addItem(MenuItem("~Show Help", Run(ShowHelp)));
-        oMenuBar->addItem(MenuItem(help));
-    } catch (const xpp::BreakException&) {
-        // The entries built so far stay.
-    }
+    oMenuBar->addItem(MenuItem(CommandMenu(oMenuBar, "~Help", frame)));
 }
 
 void AddToolBar(const std::shared_ptr<XbpMainDialog>& oDlg) {
-    try {
-        std::weak_ptr<XbpMainDialog> dlg = oDlg;
-        const struct {
-            int bitmap;
-            const char* tip;
-            std::function<void()> action;
-        } buttons[] = {
-            {200, "Open table",
-             [dlg] {
-                 if (auto d = dlg.lock()) OpenFile(d);
-             }},
-            {201, "Close table", CloseFile},
-            {203, "Delete current record - F3", DelRecord},
-            {204, "Restore last deleted record - F4", RestRecord},
-            {206, "Index options", SetIndex},
-            {205, "Set scope and/or filter", SetScope},
-            {208, "Modify table structure", [] { Structure(false); }},
-            {202, "Exit Visual Kestrix++", CloseMain(oDlg)},
-            {207, "Visual Kestrix++ Help", ShowHelp},
-        };
-        int x = 2;
-        for (const auto& b : buttons) {
-            // Named by its tip: the button shows only its bitmap.
-            auto button = xpp::createControl<xpp::XbpPushButton>(
-                oDlg->oToolBar, {x, 2}, {32, 32}, kit::Name(b.tip),
-                [&](xpp::XbpPushButton& p) { p.caption = xpp::Value(b.bitmap); });
-            button->activate = Run(b.action);
-            button->helpLink = xpp::Value(xpp::ObjectRef(std::make_shared<MagicHelpLabel>(b.tip)));
-            xpp::setWindowPointer(button, kToolPointer, xpp::XBPWINDOW_POINTERTYPE_POINTER);
-            x += 34;
-        }
-    } catch (const xpp::BreakException&) {
-        // The buttons made so far stay.
+    const FrameActions frame = FrameActionsOf(oDlg);
+    std::vector<const EditorCommand*> buttons;
+    for (const EditorCommand& c : EditorCommands())
+        if (c.bitmap != 0) buttons.push_back(&c);
+    std::sort(buttons.begin(), buttons.end(),
+              [](const EditorCommand* a, const EditorCommand* b) { return a->toolPos < b->toolPos; });
+    int x = 2;
+    for (const EditorCommand* b : buttons) {
+        // Named by its tip: the button shows only its bitmap.
+        auto button = xpp::createControl<xpp::XbpPushButton>(
+            oDlg->oToolBar, {x, 2}, {32, 32}, kit::Name(b->tip),
+            [&](xpp::XbpPushButton& p) { p.caption = xpp::Value(b->bitmap); });
+        button->activate = CommandCallback(*b, &frame);
+        button->helpLink = xpp::Value(xpp::ObjectRef(std::make_shared<MagicHelpLabel>(b->tip)));
+        xpp::setWindowPointer(button, kToolPointer, xpp::XBPWINDOW_POINTERTYPE_POINTER);
+        x += 34;
     }
 }
 

@@ -54,27 +54,23 @@ bool OpenFiles(const xpp::XbpWindowRef& oDlg) {
     OpenChoice choice{s->cDBE, !s->lMultiUser, false};
     bool lResult = false;
     const xpp::XbpWindowRef focus = xpp::setAppFocus();
-    try {
-        const xpp::Value files = ReadFile();
-        if (!files.isArray() || files.arr()->empty()) {
+    const xpp::Value files = ReadFile();
+    if (!files.isArray() || files.arr()->empty()) {
+        xpp::setAppFocus(focus);
+        return false;
+    }
+    for (const auto& f : *files.arr()) {
+        if (!f.isString()) continue;
+        RunOpenDialog(oDlg, f.str(), choice);
+        if (s->cFile.empty()) {
             xpp::setAppFocus(focus);
-            return false;
+            continue;
         }
-        for (const auto& f : *files.arr()) {
-            if (!f.isString()) continue;
-            RunOpenDialog(oDlg, f.str(), choice);
-            if (s->cFile.empty()) {
-                xpp::setAppFocus(focus);
-                continue;
-            }
-            if (!OpenTableWindow(oDlg, s->cFile, choice.cEngine, choice.lExclusive, choice.lReadOnly)) {
-                xpp::setAppFocus(focus);
-                break;
-            }
-            lResult = true;
+        if (!OpenTableWindow(oDlg, s->cFile, choice.cEngine, choice.lExclusive, choice.lReadOnly)) {
+            xpp::setAppFocus(focus);
+            break;
         }
-    } catch (const xpp::BreakException&) {
-        // Ends quietly where it stands; the tables opened so far stay open.
+        lResult = true;
     }
     return lResult;
 }
@@ -86,20 +82,16 @@ void OpenFile(const xpp::XbpWindowRef& oDlg) {
 void CloseFile() {
     auto s = editorState();
     if (!s || !s->oFocusBrowse) return;
-    try {
-        auto parent = s->oFocusBrowse->setParent();
-        auto win = parent ? std::dynamic_pointer_cast<XbpBrowseDialog>(parent->setParent()) : nullptr;
-        if (!win) return;
-        xpp::postAppEvent(xpp::EVENT_CLOSE, {}, {}, win);
-        // The focused window's own area closes now (the current area may be another table's).
-        if (win->area > 0 && !xpp::alias(win->area).empty()) {
-            const int previous = xpp::select();
-            xpp::dbSelectArea(win->area);
-            xpp::dbCloseArea();
-            if (previous != win->area) xpp::dbSelectArea(previous);
-        }
-    } catch (const xpp::BreakException&) {
-        // Ends quietly where it stands.
+    auto parent = s->oFocusBrowse->setParent();
+    auto win = parent ? std::dynamic_pointer_cast<XbpBrowseDialog>(parent->setParent()) : nullptr;
+    if (!win) return;
+    xpp::postAppEvent(xpp::EVENT_CLOSE, {}, {}, win);
+    // The focused window's own area closes now (the current area may be another table's).
+    if (win->area > 0 && !xpp::alias(win->area).empty()) {
+        const int previous = xpp::select();
+        xpp::dbSelectArea(win->area);
+        xpp::dbCloseArea();
+        if (previous != win->area) xpp::dbSelectArea(previous);
     }
 }
 

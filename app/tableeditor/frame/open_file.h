@@ -22,7 +22,8 @@ std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, 
                                                  const std::string& cEngine, bool lExclusive, bool lReadOnly);
 
 // File > "~Open": the file dialog (ReadFile), then for each file chosen the open dialog and a table window.
-// OpenFile answers through OpenFiles, which tells whether a table was opened.
+// OpenFile answers through OpenFiles, which tells whether a table was opened. A break ends it where it
+// stands: the tables opened so far stay open.
 void OpenFile(const xpp::XbpWindowRef& oDlg);
 bool OpenFiles(const xpp::XbpWindowRef& oDlg);
 // File > "~Close": closes the focused table window and its area.

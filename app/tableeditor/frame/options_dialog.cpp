@@ -57,11 +57,6 @@ std::shared_ptr<XbpGet> field(const xpp::XbpPartRef& parent, xpp::Point pos, xpp
     });
 }
 
-// A check box ticked or not when the dialog opens.
-auto Ticked(bool ticked) {
-    return [ticked](xpp::XbpCheckBox& b) { b.selection = ticked; };
-}
-
 class Options_Layout : public ModalDialog {
   public:
     static constexpr WindowSpec kSpec{"Set Default Options", {}, {473, 284}, WindowStyle::ModalUnlisted};

@@ -13,7 +13,6 @@
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/tools/field_lists.h"
 #include "app/tableeditor/tools/scan_run.h"
-#include "app/tableeditor/tools/tool_controls.h"
 #include "app/tableeditor/tools/xo_export.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_combo_box.h"
@@ -37,10 +36,7 @@ class ExportData_Layout : public tools::FieldListDialog {
   protected:
     void createLayout() override;
     std::shared_ptr<XbpStatic> OptionsGroup;
-    std::shared_ptr<XbpSle> ForText;
-    std::shared_ptr<XbpSle> WhileText;
-    std::shared_ptr<XbpSpinbutton> Count;
-    std::shared_ptr<XbpCheckBox> Rest;
+    ScopeRows Scope;
     std::shared_ptr<XbpCheckBox> ExportAll;
     std::shared_ptr<ProgressBar> Bar;
     std::shared_ptr<XbpStatic> EnginesGroup;
@@ -53,15 +49,19 @@ void ExportData_Layout::createLayout() {
     const auto da = drawingArea();
     createFieldLists(da);
     OptionsGroup = GroupBox(da, {132, 52}, {372, 168}, "Options");
-    Label(OptionsGroup, {8, 120}, {48, 24}, "For");
-    ForText = adopted(Entry<XbpSle>(OptionsGroup, {60, 120}, {300, 24}, Name("For"), TabStop));
-    Label(OptionsGroup, {8, 88}, {48, 24}, "While");
-    WhileText = adopted(Entry<XbpSle>(OptionsGroup, {60, 88}, {300, 24}, Name("While"), TabStop));
-    Label(OptionsGroup, {8, 56}, {48, 24}, "Count");
-    Count = adopted(Entry<XbpSpinbutton>(OptionsGroup, {60, 56}, {72, 24}, Name("Count"), TabStop));
-    Rest = adopted(tools::CheckBox(OptionsGroup, {144, 56}, {80, 24}, "Rest", false));
-    ExportAll = adopted(tools::CheckBox(OptionsGroup, {232, 56}, {120, 24}, "Export ALL", false));
-    Bar = tools::FramedProgress(OptionsGroup, {11, 12}, {350, 20});
+    Scope = adopted(ScopeRowsIn(OptionsGroup, {.labelX = 8,
+                                               .labelWidth = 48,
+                                               .entryX = 60,
+                                               .textWidth = 300,
+                                               .forY = 120,
+                                               .whileY = 88,
+                                               .countY = 56,
+                                               .countWidth = 72,
+                                               .countCaption = "Count",
+                                               .restPos = {144, 56},
+                                               .restSize = {80, 24}}));
+    ExportAll = adopted(CheckBox(OptionsGroup, {232, 56}, {120, 24}, "Export ALL", Name("Export ALL")));
+    Bar = FramedProgress(OptionsGroup, {11, 12}, {350, 20});
     EnginesGroup = GroupBox(da, {12, 52}, {108, 168}, "Select DBE");
     Dbe = adopted(ComboBox(EnginesGroup, {8, 8}, {92, 136}, COMBO_DROPDOWNLIST, Name("DBE")));
     ExportButton = Button(da, {300, 12}, {96, 24}, "Export", ButtonColours(), Name("Export"));
@@ -117,9 +117,9 @@ std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords) {
 
 // A break out of the error handler (which has told the user) ends the export; the dialog stays.
 void ExportDialog::DataExport() {
-    const std::string cFor = ForText->getData(), cWhile = WhileText->getData();
+    const ScopeClauses clauses = Scope.clauses();
     if (FieldsSelected->numItems() == 0) return;
-    if (!ConditionsEvaluate(cFor, cWhile)) return;
+    if (!TestClauses(clauses)) return;
     if (!YesNo("Export data for selected fields")) return;
     const std::string target = TargetFile(Dbe->sle()->getData());
     if (target.empty()) return;
@@ -129,17 +129,16 @@ void ExportDialog::DataExport() {
         return;
     }
     std::vector<std::string> aFieldNames;
-    for (const auto& item : tools::Items(*FieldsSelected))
-        aFieldNames.push_back(item.substr(0, item.find('[')));
-    const std::int64_t count = Count->getData();
+    for (const auto& item : tools::Items(*FieldsSelected)) aFieldNames.push_back(ItemEntry(item));
     std::vector<std::uint32_t> aBadRecords;
-    const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
-    const Value bWhile = ConditionBlock(cWhile);
-    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(cFor, cWhile)), [&] {
+    const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
+    const Value bWhile = ConditionBlock(clauses.cWhile);
+    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(clauses)), [&] {
         ScanRun run(Bar, double(lastRec()));
         if (ExportAll->getData()) dbGoTop();
-        aBadRecords = XoExport(target, aFieldNames, bFor, bWhile, count > 0 ? Value(double(count)) : Value(),
-                               {}, Value(Rest->getData()), Dbe->sle()->getData());
+        aBadRecords = XoExport(target, aFieldNames, bFor, bWhile,
+                               clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value(), {},
+                               Value(clauses.lRest), Dbe->sle()->getData());
     });
     // A condition that failed on a record stopped the export there: the target holds the records before it.
     if (!failure.empty()) {
@@ -154,7 +153,7 @@ void ExportDialog::createLayout() {
     wireFieldLists();
     on(ExportButton, &XbpPushButton::activate, guarded(&ExportDialog::DataExport));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
-    Count->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
+    Scope.Count->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
     ExportAll->setData(lExportAll_);
     for (const auto& name : VisibleEngines()) Dbe->addItem(name);
     if (const auto s = editorState()) Dbe->sle()->setData(s->cDBE);

@@ -15,7 +15,6 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/field_lists.h"
 #include "app/tableeditor/tools/scan_run.h"
-#include "app/tableeditor/tools/tool_controls.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
 #include "platform/gui/xbp_combo_box.h"
@@ -108,10 +107,7 @@ class ImportData_Layout : public tools::FieldListDialog {
   protected:
     void createLayout() override;
     std::shared_ptr<XbpStatic> OptionsGroup;
-    std::shared_ptr<XbpSle> ForText;
-    std::shared_ptr<XbpSle> WhileText;
-    std::shared_ptr<XbpSpinbutton> Count;
-    std::shared_ptr<XbpCheckBox> Rest;
+    ScopeRows Scope;
     std::shared_ptr<ProgressBar> Bar;
     std::shared_ptr<XbpPushButton> ImportButton;
     std::shared_ptr<XbpPushButton> CloseButton;
@@ -121,14 +117,18 @@ void ImportData_Layout::createLayout() {
     const auto da = drawingArea();
     createFieldLists(da);
     OptionsGroup = GroupBox(da, {12, 52}, {492, 168}, "Options");
-    Label(OptionsGroup, {8, 120}, {48, 24}, "For");
-    ForText = adopted(Entry<XbpSle>(OptionsGroup, {60, 120}, {420, 24}, Name("For"), TabStop));
-    Label(OptionsGroup, {8, 88}, {48, 24}, "While");
-    WhileText = adopted(Entry<XbpSle>(OptionsGroup, {60, 88}, {420, 24}, Name("While"), TabStop));
-    Label(OptionsGroup, {8, 56}, {48, 24}, "Count");
-    Count = adopted(Entry<XbpSpinbutton>(OptionsGroup, {60, 56}, {72, 24}, Name("Count"), TabStop));
-    Rest = adopted(tools::CheckBox(OptionsGroup, {144, 56}, {80, 24}, "Rest", false));
-    Bar = tools::FramedProgress(OptionsGroup, {11, 12}, {470, 20});
+    Scope = adopted(ScopeRowsIn(OptionsGroup, {.labelX = 8,
+                                               .labelWidth = 48,
+                                               .entryX = 60,
+                                               .textWidth = 420,
+                                               .forY = 120,
+                                               .whileY = 88,
+                                               .countY = 56,
+                                               .countWidth = 72,
+                                               .countCaption = "Count",
+                                               .restPos = {144, 56},
+                                               .restSize = {80, 24}}));
+    Bar = FramedProgress(OptionsGroup, {11, 12}, {470, 20});
     ImportButton = Button(da, {300, 12}, {96, 24}, "Import", ButtonColours(), Name("Import"));
     CloseButton = Button(da, {408, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
 }
@@ -161,20 +161,18 @@ class ImportDialog : public ImportData_Layout {
 void ImportDialog::DataImport() {
     // The records go to the focused table, whatever area the dialog's work left current.
     dbSelectArea(source_.targetArea);
-    const std::string cFor = ForText->getData(), cWhile = WhileText->getData();
+    const ScopeClauses clauses = Scope.clauses();
     if (FieldsSelected->numItems() == 0) return;
-    if (!ConditionsEvaluate(cFor, cWhile)) return;
+    if (!TestClauses(clauses)) return;
     if (!YesNo("Import data for selected fields")) return;
     Array aFieldNames;
-    for (const auto& item : tools::Items(*FieldsSelected))
-        aFieldNames.push_back(Value(item.substr(0, item.find(" ["))));
-    const std::int64_t nCount = Count->getData();
+    for (const auto& item : tools::Items(*FieldsSelected)) aFieldNames.push_back(Value(ItemEntry(item)));
     const Value fields = Value::array(std::move(aFieldNames));
-    const Value next = nCount > 0 ? Value(double(nCount)) : Value();
-    const Value restFlag(Rest->getData());
-    const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
-    const Value bWhile = ConditionBlock(cWhile);
-    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+    const Value next = clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value();
+    const Value restFlag(clauses.lRest);
+    const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
+    const Value bWhile = ConditionBlock(clauses.cWhile);
+    const std::string failure = RunTypedTexts(ClauseTexts(clauses), [&] {
         ScanRun run(Bar, double(source_.nRecords));
         dbImport(source_.cImportFile, fields, bFor, bWhile, next, {}, restFlag, source_.cDefDbe);
     });
@@ -192,8 +190,8 @@ void ImportDialog::createLayout() {
     on(ImportButton, &XbpPushButton::activate, guarded(&ImportDialog::DataImport));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     // The count limits the source's records.
-    Count->setNumLimits(0, std::int64_t(source_.nRecords));
-    Count->setData(0);
+    Scope.Count->setNumLimits(0, std::int64_t(source_.nRecords));
+    Scope.Count->setData(0);
     firstFocus = FieldList;
     focusBack = FocusBrowse();
 }
@@ -206,7 +204,7 @@ bool ListSource(const std::string& cImportFile, const std::string& cDefDbe, std:
     const Value structure = dbStruct();
     for (const auto& row : *structure.arr()) {
         const auto& r = *row.arr();
-        aFields.push_back(r[0].str() + " [" + r[1].str() + "," + Ntrim(r[2]) + "," + Ntrim(r[3]) + "]");
+        aFields.push_back(FieldItem(r[0].str(), r[1].str(), Ntrim(r[2]), Ntrim(r[3])));
     }
     nRecords = lastRec();
     dbCloseArea();

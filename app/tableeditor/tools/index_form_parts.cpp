@@ -20,8 +20,7 @@ bool IndexFormComplete(const std::string& key, const std::string& tag, const std
 }
 
 std::string KeyWithField(const std::string& key, const std::string& fieldRow) {
-    const std::size_t bracket = fieldRow.find('[');
-    const std::string cut = fieldRow.substr(0, bracket == std::string::npos || bracket < 1 ? 0 : bracket - 1);
+    const std::string cut = ItemEntry(fieldRow);
     if (key.find(cut) != std::string::npos) return key;
     return key + (key.empty() ? "" : "+") + cut;
 }

@@ -10,7 +10,6 @@
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/tools/scan_run.h"
-#include "app/tableeditor/tools/tool_controls.h"
 #include "platform/dbe/db_eval.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_sle.h"
@@ -81,10 +80,7 @@ class MathFunctions_Layout : public ModalDialog {
     std::shared_ptr<XbpCheckBox> CountBox;
     std::shared_ptr<XbpCheckBox> SumBox;
     std::shared_ptr<XbpCheckBox> AverageBox;
-    std::shared_ptr<XbpSle> ForText;
-    std::shared_ptr<XbpSle> WhileText;
-    std::shared_ptr<XbpSpinbutton> Next;
-    std::shared_ptr<XbpCheckBox> Rest;
+    ScopeRows Scope;
     std::shared_ptr<ProgressBar> Bar;
     std::shared_ptr<XbpStatic> CountResult;
     std::shared_ptr<XbpStatic> SumResult;
@@ -96,17 +92,20 @@ class MathFunctions_Layout : public ModalDialog {
 void MathFunctions_Layout::createLayout() {
     const auto da = drawingArea();
     OptionsGroup = GroupBox(da, {12, 44}, {372, 236}, "Options", Name("Options"));
-    CountBox = adopted(tools::CheckBox(OptionsGroup, {12, 196}, {68, 24}, "Count", false));
-    SumBox = tools::CheckBox(OptionsGroup, {92, 196}, {68, 24}, "Sum", false);
-    AverageBox = adopted(tools::CheckBox(OptionsGroup, {172, 196}, {68, 24}, "Average", false));
-    Label(OptionsGroup, {12, 162}, {52, 24}, "For");
-    ForText = adopted(Entry<XbpSle>(OptionsGroup, {68, 162}, {292, 24}, Name("For"), TabStop));
-    Label(OptionsGroup, {12, 128}, {52, 24}, "While");
-    WhileText = adopted(Entry<XbpSle>(OptionsGroup, {68, 128}, {292, 24}, Name("While"), TabStop));
-    Label(OptionsGroup, {12, 94}, {52, 24}, "Next");
-    Next = adopted(Entry<XbpSpinbutton>(OptionsGroup, {68, 94}, {60, 24}, Name("Next"), TabStop));
-    Rest = adopted(tools::CheckBox(OptionsGroup, {140, 94}, {96, 24}, "Rest", false));
-    Bar = tools::FramedProgress(OptionsGroup, {12, 66}, {350, 20});
+    CountBox = adopted(CheckBox(OptionsGroup, {12, 196}, {68, 24}, "Count", Name("Count")));
+    SumBox = CheckBox(OptionsGroup, {92, 196}, {68, 24}, "Sum", Name("Sum"));
+    AverageBox = adopted(CheckBox(OptionsGroup, {172, 196}, {68, 24}, "Average", Name("Average")));
+    Scope = adopted(ScopeRowsIn(OptionsGroup, {.labelX = 12,
+                                               .labelWidth = 52,
+                                               .entryX = 68,
+                                               .textWidth = 292,
+                                               .forY = 162,
+                                               .whileY = 128,
+                                               .countY = 94,
+                                               .countWidth = 60,
+                                               .restPos = {140, 94},
+                                               .restSize = {96, 24}}));
+    Bar = FramedProgress(OptionsGroup, {12, 66}, {350, 20});
     CountResult = Result(OptionsGroup, "Count", {12, 12}, {60, 18}, "CountResult");
     SumResult = Result(OptionsGroup, "Sum", {100, 12}, {98, 18}, "SumResult");
     AverageResult = Result(OptionsGroup, "Average", {226, 12}, {72, 18}, "AverageResult");
@@ -143,26 +142,25 @@ void MathDialog::createLayout() {
         SumBox->disable();
         AverageBox->disable();
     }
-    Next->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
-    Next->setData(0);
+    Scope.Count->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
+    Scope.Count->setData(0);
     firstFocus = CountBox;
     focusBack = FocusBrowse();
 }
 
 void MathDialog::MathCalc() {
     if (!CountBox->getData() && !SumBox->getData() && !AverageBox->getData()) return;
-    const std::string cFor = ForText->getData(), cWhile = WhileText->getData();
-    const std::int64_t nNext = Next->getData();
-    if (!ConditionsEvaluate(cFor, cWhile)) return;
+    const ScopeClauses clauses = Scope.clauses();
+    if (!TestClauses(clauses)) return;
     if (!YesNo("Calculate")) return;
-    const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
-    const Value bWhile = ConditionBlock(cWhile);
+    const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
+    const Value bWhile = ConditionBlock(clauses.cWhile);
     ColumnTotals t;
     // A condition that fails on a record stops the scan there; the previous results stay.
-    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(cFor, cWhile)), [&] {
+    const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(clauses)), [&] {
         ScanRun run(Bar, double(lastRec()));
         t = ColumnStatistics(cType == "N" ? cField : std::string(), bFor, bWhile,
-                             nNext > 0 ? Value(double(nNext)) : Value(), Rest->getData());
+                             clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value(), clauses.lRest);
     });
     if (!failure.empty()) {
         Errm(failure);

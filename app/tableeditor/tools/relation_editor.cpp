@@ -68,9 +68,8 @@ void AddFieldToKey(RelationEditor& e) {
     const std::vector<int> rows = e.oFieldList->getData();
     if (rows.empty()) return;
     const std::string row = e.oFieldList->getItem(rows[0]);
-    const std::size_t bracket = row.find('[');
-    if (bracket == std::string::npos || bracket < 1) return;
-    const std::string key = row.substr(0, bracket - 1);
+    const std::string key = ItemEntry(row);
+    if (key.empty()) return;
     const std::string link = e.oExpression->getData();
     if (link.find(key) != std::string::npos) return;
     e.oExpression->setData(link + (link.empty() ? "" : "+") + key);

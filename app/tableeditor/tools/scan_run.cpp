@@ -10,14 +10,6 @@
 
 namespace zy {
 
-std::vector<TypedText> ClauseTexts(const std::string& cFor, const std::string& cWhile) {
-    return {{"For", cFor, TextUse::Condition}, {"While", cWhile, TextUse::Condition}};
-}
-
-bool ConditionsEvaluate(const std::string& cFor, const std::string& cWhile) {
-    return CheckTypedTexts(ClauseTexts(cFor, cWhile));
-}
-
 xpp::Value ConditionBlock(const std::string& text) {
     return xpp::evalMacro("{|| " + (xpp::blank(text) ? std::string(".T.") : text) + " }");
 }

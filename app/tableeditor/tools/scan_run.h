@@ -9,17 +9,10 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/progress_bar.h"
+#include "app/tableeditor/core/scope_group.h"
 #include "platform/value/value.h"
 
 namespace zy {
-
-// The FOR and WHILE texts as the checks and the guarded scans take them.
-std::vector<TypedText> ClauseTexts(const std::string& cFor, const std::string& cWhile);
-
-// Checks the FOR text, then the WHILE text, each only when not blank, with CheckTypedTexts (each must
-// evaluate to a logical on the current record; the user is told "Can't evaluate expression (For)" and
-// so on); false at the first that fails.
-bool ConditionsEvaluate(const std::string& cFor, const std::string& cWhile);
 
 // The block compiled from "{|| " + text + " }", the text ".T." when blank.
 xpp::Value ConditionBlock(const std::string& text);

@@ -46,7 +46,8 @@ struct DialogRun {
     std::mutex mu;
     std::shared_ptr<xpp::XbpDialog> dialog;
     std::shared_ptr<xpp::XbpSle> first, second;
-    std::shared_ptr<xpp::XbpPushButton> close, inner, box;
+    std::shared_ptr<xpp::XbpPushButton> close, inner, box, breaks;
+    std::atomic<int> breaksRun{0};
     std::atomic<bool> ended{false};
 
     void run(const std::string& title, const std::shared_ptr<DialogRun>& nested) {
@@ -71,15 +72,20 @@ void TestDialog::createLayout() {
     auto c = button({10, 10}, "Close");
     auto i = button({80, 10}, "Inner");
     auto o = button({150, 10}, "Box");
+    auto k = button({150, 40}, "Break");
     xpp::on(c, &xpp::XbpPushButton::activate, zy::QuitDialog);
     xpp::on(i, &xpp::XbpPushButton::activate, [](TestDialog& d) {
         if (d.nested_) d.nested_->run("Inner Dialog", nullptr);
     });
     xpp::on(o, &xpp::XbpPushButton::activate, [](xpp::XbpWindow&) { zy::Errm("Inside"); });
+    xpp::on(k, &xpp::XbpPushButton::activate, [](TestDialog& d) {
+        ++d.run_.breaksRun;
+        xpp::breakWith();
+    });
     firstFocus = a;
     std::lock_guard lock(run_.mu);
     run_.dialog = self<xpp::XbpDialog>();
-    run_.first = a, run_.second = b, run_.close = c, run_.inner = i, run_.box = o;
+    run_.first = a, run_.second = b, run_.close = c, run_.inner = i, run_.box = o, run_.breaks = k;
 }
 
 class ModalFrameTest : public ::testing::Test {
@@ -180,6 +186,20 @@ TEST_F(ModalFrameTest, FocusFramesShowOnlyWithHiliteGetsBeginningOn) {
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return run->ended.load(); }));
         editor.reset();
     }
+}
+
+TEST_F(ModalFrameTest, AButtonWhoseActionBreaksEndsOnlyThatActionAndTheDialogGoesOn) {
+    start("");
+    auto run = open();
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(GuiDriver::click(*run->breaks)) << round;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return run->breaksRun.load() == round; })) << round;
+        EXPECT_TRUE(run->shown()) << round;
+        EXPECT_FALSE(run->ended.load()) << round;
+    }
+    ASSERT_TRUE(GuiDriver::click(*run->close));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return run->ended.load(); }));
+    EXPECT_TRUE(editor->running());
 }
 
 }  // namespace

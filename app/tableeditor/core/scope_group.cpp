@@ -1,0 +1,41 @@
+#include "app/tableeditor/core/scope_group.h"
+
+#include "app/forms/controls.h"
+
+namespace zy {
+
+std::vector<TypedText> ClauseTexts(const ScopeClauses& clauses) {
+    return {{"For", clauses.cFor, TextUse::Condition}, {"While", clauses.cWhile, TextUse::Condition}};
+}
+
+bool TestClauses(const ScopeClauses& clauses) {
+    return CheckTypedTexts(ClauseTexts(clauses));
+}
+
+ScopeClauses ScopeRows::clauses() const {
+    return {ForText->getData(), WhileText->getData(), Count->getData(), Rest->getData()};
+}
+
+std::vector<xpp::XbpWindowRef> ScopeRows::controls() const {
+    return {ForText, WhileText, Count, Rest};
+}
+
+ScopeRows ScopeRowsIn(const xpp::XbpPartRef& group, const ScopeRowPlaces& at) {
+    using namespace kit;
+    using xpp::XbpSle;
+    using xpp::XbpSpinbutton;
+    const xpp::Size label{at.labelWidth, 24};
+    ScopeRows rows;
+    Label(group, {at.labelX, at.forY}, label, "For");
+    rows.ForText = Entry<XbpSle>(group, {at.entryX, at.forY}, {at.textWidth, 24}, Name("For"), TabStop);
+    Label(group, {at.labelX, at.whileY}, label, "While");
+    rows.WhileText = Entry<XbpSle>(group, {at.entryX, at.whileY}, {at.textWidth, 24}, Name("While"), TabStop);
+    Label(group, {at.labelX, at.countY}, label, at.countCaption);
+    rows.Count =
+        Entry<XbpSpinbutton>(group, {at.entryX, at.countY}, {at.countWidth, 24}, Name(at.countCaption),
+                             TabStop, [fast = at.fastSpin](XbpSpinbutton& s) { s.fastSpin = fast; });
+    rows.Rest = CheckBox(group, at.restPos, at.restSize, "Rest", Name("Rest"));
+    return rows;
+}
+
+}  // namespace zy
