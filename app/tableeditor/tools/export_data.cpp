@@ -49,17 +49,7 @@ void ExportData_Layout::createLayout() {
     const auto da = drawingArea();
     createFieldLists(da);
     OptionsGroup = GroupBox(da, {132, 52}, {372, 168}, "Options");
-    Scope = adopted(ScopeRowsIn(OptionsGroup, {.labelX = 8,
-                                               .labelWidth = 48,
-                                               .entryX = 60,
-                                               .textWidth = 300,
-                                               .forY = 120,
-                                               .whileY = 88,
-                                               .countY = 56,
-                                               .countWidth = 72,
-                                               .countCaption = "Count",
-                                               .restPos = {144, 56},
-                                               .restSize = {80, 24}}));
+    Scope = adopted(ScopeRowsIn(OptionsGroup, tools::FieldListScopeRows(300)));
     ExportAll = adopted(CheckBox(OptionsGroup, {232, 56}, {120, 24}, "Export ALL", Name("Export ALL")));
     Bar = FramedProgress(OptionsGroup, {11, 12}, {350, 20});
     EnginesGroup = GroupBox(da, {12, 52}, {108, 168}, "Select DBE");

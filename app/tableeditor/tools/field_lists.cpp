@@ -76,4 +76,18 @@ std::vector<std::string> FieldEntries() {
     return out;
 }
 
+ScopeRowPlaces FieldListScopeRows(int textWidth) {
+    return {.labelX = 8,
+            .labelWidth = 48,
+            .entryX = 60,
+            .textWidth = textWidth,
+            .forY = 120,
+            .whileY = 88,
+            .countY = 56,
+            .countWidth = 72,
+            .countCaption = "Count",
+            .restPos = {144, 56},
+            .restSize = {80, 24}};
+}
+
 }  // namespace zy::tools

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/forms/modal_dialog.h"
+#include "app/tableeditor/core/scope_group.h"
 #include "platform/gui/xbp_list_box.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_static.h"
@@ -54,5 +55,9 @@ std::vector<std::string> Items(const xpp::XbpListBox& list);
 
 // The fields of the current area as the lists show them: "NAME [C,10,0]".
 std::vector<std::string> FieldEntries();
+
+// Where the export and import dialogs lay their For, While, Count and Rest rows in their "Options" group; the
+// For and While fields are `textWidth` wide.
+ScopeRowPlaces FieldListScopeRows(int textWidth);
 
 }  // namespace zy::tools

@@ -117,17 +117,7 @@ void ImportData_Layout::createLayout() {
     const auto da = drawingArea();
     createFieldLists(da);
     OptionsGroup = GroupBox(da, {12, 52}, {492, 168}, "Options");
-    Scope = adopted(ScopeRowsIn(OptionsGroup, {.labelX = 8,
-                                               .labelWidth = 48,
-                                               .entryX = 60,
-                                               .textWidth = 420,
-                                               .forY = 120,
-                                               .whileY = 88,
-                                               .countY = 56,
-                                               .countWidth = 72,
-                                               .countCaption = "Count",
-                                               .restPos = {144, 56},
-                                               .restSize = {80, 24}}));
+    Scope = adopted(ScopeRowsIn(OptionsGroup, tools::FieldListScopeRows(420)));
     Bar = FramedProgress(OptionsGroup, {11, 12}, {470, 20});
     ImportButton = Button(da, {300, 12}, {96, 24}, "Import", ButtonColours(), Name("Import"));
     CloseButton = Button(da, {408, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
