@@ -1,5 +1,7 @@
 #include "platform/gui/thread_windows.h"
 
+#include <QApplication>
+
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/xbp_dialog.h"
@@ -15,6 +17,24 @@ QWidget* stackingParent(int thread, QWidget* ownerTop) {
         if (w && w->isVisible() && !inputBlocked(w)) newest = w;
     }
     return newest ? newest : ownerTop;
+}
+
+namespace {
+
+bool standsOnDesktop(const QWidget* top) {
+    return top && top->isWindow() && top->isVisible() && top->windowType() != Qt::Popup &&
+           top->windowType() != Qt::ToolTip;
+}
+
+}  // namespace
+
+QWidget* askingWindow(int thread, bool* ofThread) {
+    if (ofThread) *ofThread = true;
+    if (const XbpWindowRef focus = focusOf(thread))
+        if (QWidget* w = focus->widget(); w && standsOnDesktop(w->window())) return w->window();
+    if (ofThread) *ofThread = false;
+    QWidget* active = QApplication::activeWindow();
+    return standsOnDesktop(active) ? active : nullptr;
 }
 
 std::vector<std::weak_ptr<XbpWindow>> blockThreadWindows(int thread, const QWidget* except) {

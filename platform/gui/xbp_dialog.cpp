@@ -80,12 +80,20 @@ bool XbpDialog::isDerivedFrom(std::string_view name) const {
 }
 
 // The top-level widget of the window a dialog belongs to: its owner's; none for a main window (sizable, with
-// a place of its own on the desktop), which only follows its owner.
+// a place of its own on the desktop), which only follows its owner. A dialog-framed window that no one owns
+// (a picker, a dialog of a thread without an application window) belongs to the window the user asked it
+// from.
 QWidget* XbpDialog::ownerWindow() const {
     if (border == DLG_BORDER_SIZING_MAIN) return nullptr;
+    if (QWidget* ow = ownerWidget()) return ow->window();
+    if (border == DLG_BORDER_DIALOG || border == DLG_BORDER_FIXED_DIALOG)
+        return guiimpl::askingWindow(ownerThread());
+    return nullptr;
+}
+
+QWidget* XbpDialog::ownerWidget() const {
     auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner());
-    QWidget* ow = owner ? owner->widget() : nullptr;
-    return ow ? ow->window() : nullptr;
+    return owner ? owner->widget() : nullptr;
 }
 
 QWidget* XbpDialog::createWidget(QWidget* qtParent) {
@@ -121,19 +129,18 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
         } else {
             frame->setFixedSize(size.width - extra.width(), size.height - extra.height());
         }
-        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner())) {
-            if (QWidget* ow = owner->widget()) {
-                // A dialog stands above its owner, or above the modal dialog of the thread that is up over
-                // the owner, where the user works.
-                QWidget* ownerTop = ow->window();
-                QWidget* above = belongsTo ? guiimpl::stackingParent(ownerThread(), ownerTop) : ownerTop;
-                frame->winId();
-                above->winId();
-                if (frame->windowHandle() && above->windowHandle())
-                    frame->windowHandle()->setTransientParent(above->windowHandle());
-                if (moveWithOwner) new OwnerFollower(frame, ownerTop);
-            }
+        // A dialog stands above the window it belongs to, or above the modal dialog of the thread that is up
+        // over that window, where the user works; a main window is only transient for its owner.
+        QWidget* owned = ownerWidget();
+        QWidget* above = belongsTo ? guiimpl::stackingParent(ownerThread(), belongsTo)
+                                   : (owned ? owned->window() : nullptr);
+        if (above) {
+            frame->winId();
+            above->winId();
+            if (frame->windowHandle() && above->windowHandle())
+                frame->windowHandle()->setTransientParent(above->windowHandle());
         }
+        if (owned && moveWithOwner) new OwnerFollower(frame, owned->window());
     }
     return frame;
 }
@@ -194,9 +201,16 @@ bool XbpDialog::setSize(Size s, bool repaint) {
 bool XbpDialog::setAlwaysOnTop(bool onTop) {
     alwaysOnTop = onTop;
     return withWidget([&](QWidget* w) {
-        const bool shown = w->isVisible();
+        // A window on the screen is told to the window system as it stands (setting the widget's flags would
+        // take it off the screen and put it back, which the window manager need not take on again).
+        if (QWindow* handle = w->windowHandle(); handle && w->isWindow() && w->isVisible()) {
+            const Qt::WindowFlags flags = onTop ? w->windowFlags() | Qt::WindowStaysOnTopHint
+                                                : w->windowFlags() & ~Qt::WindowStaysOnTopHint;
+            w->overrideWindowFlags(flags);
+            handle->setFlags(flags);
+            return;
+        }
         w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-        if (shown) w->show();
     });
 }
 

@@ -1,0 +1,218 @@
+// Every window the utility window opens, as a user opens it under a window manager with the utility window on
+// top of the others: the window lies above the window that asked for it, also after a click on that window's
+// title bar; a box it asks and a picker it opens lie above it; and typing right after it opened lands in its
+// first field, the window drawn active.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/filetools/file_tool_window.h"
+#include "app/filetools/new_directory.h"
+#include "app/project/catalogue/code_wnd.h"
+#include "app/project/catalogue/dll_def.h"
+#include "app/project/catalogue/external_library.h"
+#include "app/project/catalogue/external_object.h"
+#include "app/project/catalogue/include_wnd.h"
+#include "app/project/catalogue/project_wnd.h"
+#include "app/project/catalogue/setting.h"
+#include "app/project/catalogue/version_wnd.h"
+#include "app/shell/set_topmost.h"
+#include "framed_window.h"
+#include "platform/gui/xbp_push_button.h"
+#include "platform/gui/xbp_sle.h"
+#include "stacking.h"
+#include "support/desktop_session.h"
+#include "support/gui_kit.h"
+#include "tests/app/project/workspace/scan_fixture.h"
+
+using xpp::test::GuiDriver;
+using zytest::DesktopSession;
+
+namespace {
+
+using Window = std::shared_ptr<xpp::XbpDialog>;
+using Field = std::shared_ptr<xpp::XbpSle>;
+using Button = std::shared_ptr<xpp::XbpPushButton>;
+
+template <class W>
+std::shared_ptr<W> As(const Window& w) {
+    auto typed = std::dynamic_pointer_cast<W>(w);
+    EXPECT_TRUE(typed) << "the window is of the class its menu item opens";
+    return typed;
+}
+
+// A window of the table: the menu item that opens it, its title, the field typing lands in, the text typed;
+// optionally what makes it ask a box (the button pressed, after the field is set to `boxField`), the box's
+// answer, and the "..." button that opens a "Select Directory" picker.
+struct Row {
+    const char* menu;
+    const char* title;
+    std::function<Field(const Window&)> field;
+    const char* typed;
+    std::function<Button(const Window&)> boxButton = {};
+    std::string boxField = {};
+    std::function<Button(const Window&)> picker = {};
+};
+
+// Types `text` as a user does, one key after the other (capitals with Shift).
+void TypeAsUser(const std::string& text) {
+    constexpr std::uint32_t kShift = 0xffe1;
+    for (const char c : text) {
+        if (c >= 'A' && c <= 'Z')
+            DesktopSession::start().typeAsUser({kShift, std::uint32_t(c - 'A' + 'a')});
+        else
+            DesktopSession::start().typeAsUser({std::uint32_t(static_cast<unsigned char>(c))});
+    }
+}
+
+// After a click on `asker`'s title bar the windows of `order` lie in that order, the asker first: the
+// request goes again now and then until the window manager has acted on it, and the order must hold on
+// several looks in a row.
+bool StackedAfterClickOn(std::uint32_t asker, const std::vector<std::uint32_t>& order) {
+    DesktopSession::start().raiseAsUser(asker);
+    int steady = 0, looks = 0;
+    return GuiDriver::pumpUntil([&] {
+        if (++looks % 30 == 0) DesktopSession::start().raiseAsUser(asker);
+        steady = zytest::stackedInOrder(order) ? steady + 1 : 0;
+        return steady >= 10;
+    });
+}
+
+class DesktopAskers : public zy::scantest::ScanTest {
+  protected:
+    void SetUp() override {
+        DesktopSession::start();
+        ScanTest::SetUp();
+        WriteFile("main.prg", "x");
+        AddProject();
+        zy::ScanProjDir(Main(), zy::scantest::kID);
+        // As the start-up makes it: the utility window stays on top of other windows.
+        zy::SetTopmost(Main(), true);
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([&] { return DesktopSession::start().managed(zytest::xWindow(Main())); }));
+    }
+
+    // Opens the row's window from the utility window's menu and checks it; closes it at the end.
+    void Check(const Row& row) {
+        SCOPED_TRACE(row.title);
+        GuiDriver::clearMessageBoxes();
+        const std::uint32_t utility = zytest::xWindow(Main());
+        Window w;
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), row.menu));
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([&] { return (w = GuiDriver::dialogTitled(row.title)) != nullptr; }));
+        const std::uint32_t x = zytest::xWindow(*w);
+        xpp::test::Closing closing{w};
+
+        // The window manager gives the new window the keyboard and draws it active; what is typed at once
+        // lands in the window's first field.
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
+            << "the window manager made the window active";
+        TypeAsUser(row.typed);
+        const Field field = row.field(w);
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(GuiDriver::pumpUntil(
+            [&] { return field->editBuffer().find(row.typed) != std::string::npos; }, 5000))
+            << "typed: \"" << field->editBuffer() << "\"";
+        EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }))
+            << "the window is active for the program too: its caret shows";
+
+        zytest::framedWindow(*w);
+        EXPECT_EQ(DesktopSession::start().transientFor(x), utility);
+        EXPECT_TRUE(StackedAfterClickOn(utility, {utility, x})) << "above the utility window";
+
+        if (row.boxButton) {
+            // A refusal the window shows lies above it, also after a click on the utility window.
+            field->setData(row.boxField);
+            auto looks = std::make_shared<int>(0);
+            GuiDriver::answerNextMessageBox("OK", [utility, x, looks](QWidget& box) {
+                const std::uint32_t b = zytest::xWindow(&box);
+                if (!DesktopSession::start().managed(b)) return false;
+                if ((*looks)++ % 30 == 0) DesktopSession::start().raiseAsUser(utility);
+                return DesktopSession::start().transientFor(b) == x &&
+                       zytest::stackedInOrder({utility, x, b});
+            });
+            const Button button = row.boxButton(w);
+            ASSERT_TRUE(button && GuiDriver::click(*button));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+            const auto box = GuiDriver::messageBoxes().front();
+            EXPECT_TRUE(box.readyHeld) << "\"" << box.text << "\" lies above the window that asked";
+            EXPECT_EQ(box.owner, row.title) << box.text;
+        }
+
+        if (row.picker) {
+            // The picker of a "..." button lies above the window whose button opened it.
+            const Button find = row.picker(w);
+            ASSERT_TRUE(find && GuiDriver::click(*find));
+            Window picker;
+            ASSERT_TRUE(GuiDriver::pumpUntil(
+                [&] { return (picker = GuiDriver::dialogTitled("Select Directory")) != nullptr; }));
+            xpp::test::Closing closingPicker{picker};
+            const std::uint32_t p = zytest::framedWindow(*picker).window;
+            EXPECT_EQ(DesktopSession::start().transientFor(p), x) << "the picker belongs to the window";
+            EXPECT_TRUE(StackedAfterClickOn(x, {utility, x, p})) << "the picker above the window";
+            zytest::grabScreen(zytest::framedWindow(*picker).outer().united(zytest::framedWindow(*w).outer()))
+                .save(QString::fromStdString(
+                    GuiDriver::screenshotPath(std::string("desktop_picker_over_") + row.title + ".png")));
+            ASSERT_TRUE(GuiDriver::closeWindow(*picker));
+            ASSERT_TRUE(xpp::test::waitGone(*picker));
+        }
+        ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        ASSERT_TRUE(xpp::test::waitGone(*w));
+    }
+};
+
+TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardInItsFirstField) {
+    std::vector<Row> rows = {
+        {"P~roject/~New Project", "Add New Project",
+         [](const Window& w) { return As<zy::Project_Wnd>(w)->Name; }, "Kim",
+         [](const Window& w) { return As<zy::Project_Wnd>(w)->SaveButton; }, "",
+         [](const Window& w) { return As<zy::Project_Wnd>(w)->WorkdirFind; }},
+        {"P~roject/~Settings", "Settings", [](const Window& w) { return As<zy::Setting>(w)->Programmer; },
+         "Kim"},
+        {"~Versions/~Add Version", "Add Version",
+         [](const Window& w) { return As<zy::Version_Wnd>(w)->Vername; }, "V16",
+         [](const Window& w) { return As<zy::Version_Wnd>(w)->Save_Button; }, ""},
+        {"~Programs/~New Program", "Add New Program",
+         [](const Window& w) { return As<zy::Code_Wnd>(w)->Filename; }, "kim"},
+        {"~Includes/~New CH File", "Add New CH File",
+         [](const Window& w) { return As<zy::Include_WND>(w)->FileName; }, "kim"},
+        {"~DLLs/~New DLL", "DLL Definition", [](const Window& w) { return As<zy::DLL_Def>(w)->Dllname; },
+         "kim", [](const Window& w) { return As<zy::DLL_Def>(w)->SaveButton; }, ""},
+        {"External ~Libs/~New External Lib", "External Library",
+         [](const Window& w) { return As<zy::External_Library>(w)->Dllname; }, "kim",
+         [](const Window& w) { return As<zy::External_Library>(w)->SaveButton; }, ""},
+        {"External ~Objects/~New External Object", "External Object File",
+         [](const Window& w) { return As<zy::External_Object>(w)->Objname; }, "kim",
+         [](const Window& w) { return As<zy::External_Object>(w)->SaveButton; }, ""},
+        {"~File/~Make Directory", "NewDirectory",
+         [](const Window& w) { return As<zy::NewDirectory>(w)->DirName; }, "kim",
+         [](const Window& w) { return As<zy::NewDirectory>(w)->MakeIt; }, "/tmp",
+         [](const Window& w) { return As<zy::NewDirectory>(w)->BrowseDir; }},
+        {"~File/~Copy Files",
+         "Copy Files",
+         [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceDir; },
+         "kim",
+         {},
+         "",
+         [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceFind; }},
+        {"~File/~Erase Files",
+         "Delete Files",
+         [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceDir; },
+         "kim",
+         {},
+         "",
+         [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceFind; }},
+    };
+    if (const char* only = std::getenv("ZY_ROW")) rows = {rows[std::size_t(std::atoi(only))]};
+    for (const Row& row : rows) Check(row);
+}
+
+}  // namespace
