@@ -29,7 +29,10 @@
 #include "stacking.h"
 #include "support/desktop_session.h"
 #include "support/gui_kit.h"
+#include "tests/app/common/test_dirs.h"
 #include "tests/app/project/workspace/scan_fixture.h"
+#include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
+#include "tests/app/tableeditor/dictionary/scan_fixture.h"
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
@@ -213,6 +216,106 @@ TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardIn
     };
     if (const char* only = std::getenv("ZY_ROW")) rows = {rows[std::size_t(std::atoi(only))]};
     for (const Row& row : rows) Check(row);
+}
+
+// A window of the data dictionary, opened from the one before it (the first from the utility window's Data
+// menu): the button that opens it, its title, the field typing lands in and the text typed (none for a list),
+// the button that makes it ask questions (each answered No), and whether Esc ends it.
+struct DictionaryStep {
+    const char* button;
+    const char* title;
+    const char* field = nullptr;
+    const char* typed = nullptr;
+    const char* asks = nullptr;
+    bool escEnds = false;
+    int questions = 1;  // how many questions in a row the button asks
+};
+
+TEST_F(DesktopAskers, EveryWindowOfTheDataDictionaryOpensAboveTheWindowThatAskedWithTheKeyboardInIt) {
+    zytest::TempDir home;
+    zytest::HomeScope homeScope(home.str());
+    zytest::CreateDictionaryTables(home.str());
+    zytest::MakeTable((work / "ORDERS.DBF").string(), {{"NUMBER", "N", 8, 0}}, "DBFNTX");
+    zytest::AddDictRows(home.str(), "Dictionary",
+                        {{xpp::Value(std::string("A")), xpp::Value(std::string("Accounts")),
+                          xpp::Value(work.string()), xpp::Value(std::string("DBFNTX"))}});
+    zytest::AddDictRows(home.str(), "Files",
+                        {{xpp::Value(std::string("A")), xpp::Value(std::string("ORDERS.DBF"))}});
+    zytest::AddDictRows(home.str(), "Structure",
+                        {{xpp::Value(std::string("A")), xpp::Value(std::string("ORDERS.DBF")),
+                          xpp::Value(std::string("NUMBER")), xpp::Value(std::string("N")),
+                          xpp::Value::number(8, 4, 0), xpp::Value::number(0, 4, 0)}});
+    const std::vector<DictionaryStep> steps = {
+        {"~Data/Data ~Dictionary", "Data Dictionaries", nullptr, nullptr, "Delete"},
+        {"Edit", "Dictionaries Info", "Id", "KIM"},
+        {"Edit Files", "File Details", nullptr, nullptr, "Scan", false, 2},
+        {"Index Insert", "Create Index", nullptr, nullptr, nullptr, true},
+        {"File Insert", "Add New File", "Filename", "KIM", nullptr, true},
+    };
+    const std::uint32_t utility = zytest::xWindow(Main());
+    std::vector<Window> open;  // the windows that stay open, the newest last
+    for (const DictionaryStep& step : steps) {
+        SCOPED_TRACE(step.title);
+        Window asker = open.empty() ? nullptr : open.back();
+        if (asker) {
+            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(asker->drawingArea(), step.button);
+            ASSERT_TRUE(b && GuiDriver::click(*b));
+        } else {
+            ASSERT_TRUE(GuiDriver::pickMenu(Main(), step.button));
+        }
+        Window w;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return (w = GuiDriver::dialogTitled(step.title)) != nullptr;
+        })) << Boxes();
+        const std::uint32_t x = zytest::xWindow(*w);
+        const std::uint32_t below = asker ? zytest::xWindow(*asker) : utility;
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
+            << "the window manager made the window active";
+        if (step.field) {
+            TypeAsUser(step.typed);
+            auto field = xpp::test::controlNamed<xpp::XbpSle>(w->drawingArea(), step.field);
+            ASSERT_TRUE(field);
+            EXPECT_TRUE(GuiDriver::pumpUntil(
+                [&] { return field->editBuffer().find(step.typed) != std::string::npos; }, 5000))
+                << "typed: \"" << field->editBuffer() << "\"";
+        }
+        EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }));
+        zytest::framedWindow(*w);
+        EXPECT_EQ(DesktopSession::start().transientFor(x), below)
+            << "the window belongs to the one that asked";
+        EXPECT_TRUE(StackedAfterClickOn(below, {below, x})) << "above the window that asked";
+        if (step.asks) {
+            // A question the window asks lies above it, also after a click on the window that asked for it.
+            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), step.asks);
+            ASSERT_TRUE(b && GuiDriver::click(*b));
+            for (int question = 0; question < step.questions; ++question) {
+                std::uint32_t box = 0;
+                ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = zytest::openBox()) != 0; }));
+                EXPECT_EQ(DesktopSession::start().transientFor(box), x) << "the box belongs to the window";
+                EXPECT_TRUE(StackedAfterClickOn(below, {below, x, box})) << "the box above the window";
+                ASSERT_TRUE(GuiDriver::answerOpenMessageBox("No"));
+                ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::level(box) < 0; }));
+            }
+        }
+        if (step.escEnds) {
+            DesktopSession::start().typeAsUser({0xff1b});
+            EXPECT_TRUE(xpp::test::waitGone(*w)) << "Esc reaches the window and ends it";
+            if (w->status() == xpp::XBP_STAT_CREATE) {
+                auto cancel = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), "Cancel");
+                ASSERT_TRUE(cancel && GuiDriver::click(*cancel) && xpp::test::waitGone(*w));
+            }
+        } else {
+            open.push_back(w);
+        }
+    }
+    const QRect shown =
+        zytest::framedWindow(*open.back()).outer().united(zytest::framedWindow(Main()).outer());
+    zytest::grabScreen(shown).save(
+        QString::fromStdString(GuiDriver::screenshotPath("desktop_dictionary_windows_stacked.png")));
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        auto close = xpp::test::controlNamed<xpp::XbpPushButton>((*it)->drawingArea(), "Close");
+        ASSERT_TRUE(close && GuiDriver::click(*close) && xpp::test::waitGone(**it));
+    }
 }
 
 }  // namespace
