@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -52,7 +53,7 @@ std::shared_ptr<W> As(const Window& w) {
 
 // A window of the table: the menu item that opens it, its title, the field typing lands in, the text typed;
 // optionally what makes it ask a box (the button pressed, after the field is set to `boxField`), the box's
-// answer, and the "..." button that opens a "Select Directory" picker.
+// answer, the "..." button that opens a "Select Directory" picker and one that opens the file chooser.
 struct Row {
     const char* menu;
     const char* title;
@@ -61,6 +62,7 @@ struct Row {
     std::function<Button(const Window&)> boxButton = {};
     std::string boxField = {};
     std::function<Button(const Window&)> picker = {};
+    std::function<Button(const Window&)> fileFind = {};  // a "..." button that opens the file chooser
 };
 
 // Types `text` as a user does, one key after the other (capitals with Shift).
@@ -167,6 +169,24 @@ class DesktopAskers : public zy::scantest::ScanTest {
             ASSERT_TRUE(GuiDriver::closeWindow(*picker));
             ASSERT_TRUE(xpp::test::waitGone(*picker));
         }
+        if (row.fileFind) {
+            // The file chooser of a "..." button lies above the window whose button opened it.
+            auto held = std::make_shared<std::atomic<bool>>(false);
+            auto looks = std::make_shared<int>(0);
+            GuiDriver::answerNextFileDialog({}, [utility, x, looks, held](QWidget& chooser) {
+                const std::uint32_t c = zytest::xWindow(&chooser);
+                if (!DesktopSession::start().managed(c)) return false;
+                if ((*looks)++ % 30 == 0) DesktopSession::start().raiseAsUser(x);
+                *held =
+                    DesktopSession::start().transientFor(c) == x && zytest::stackedInOrder({utility, x, c});
+                return held->load();
+            });
+            const Button find = row.fileFind(w);
+            ASSERT_TRUE(find && GuiDriver::click(*find));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::fileDialogs().empty(); }));
+            GuiDriver::settle();
+            EXPECT_TRUE(held->load()) << "the file chooser lies above the window that asked";
+        }
         ASSERT_TRUE(GuiDriver::closeWindow(*w));
         ASSERT_TRUE(xpp::test::waitGone(*w));
     }
@@ -178,8 +198,14 @@ TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardIn
          [](const Window& w) { return As<zy::Project_Wnd>(w)->Name; }, "Kim",
          [](const Window& w) { return As<zy::Project_Wnd>(w)->SaveButton; }, "",
          [](const Window& w) { return As<zy::Project_Wnd>(w)->WorkdirFind; }},
-        {"P~roject/~Settings", "Settings", [](const Window& w) { return As<zy::Setting>(w)->Programmer; },
-         "Kim"},
+        {"P~roject/~Settings",
+         "Settings",
+         [](const Window& w) { return As<zy::Setting>(w)->Programmer; },
+         "Kim",
+         {},
+         "",
+         [](const Window& w) { return As<zy::Setting>(w)->OBJDirFind; },
+         [](const Window& w) { return As<zy::Setting>(w)->CompilerFind; }},
         {"~Versions/~Add Version", "Add Version",
          [](const Window& w) { return As<zy::Version_Wnd>(w)->Vername; }, "V16",
          [](const Window& w) { return As<zy::Version_Wnd>(w)->Save_Button; }, ""},
