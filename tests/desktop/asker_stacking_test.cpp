@@ -150,6 +150,7 @@ class DesktopAskers : public zy::scantest::ScanTest {
             const auto box = GuiDriver::messageBoxes().front();
             EXPECT_TRUE(box.readyHeld) << "\"" << box.text << "\" lies above the window that asked";
             EXPECT_EQ(box.owner, row.title) << box.text;
+            EXPECT_TRUE(box.modal) << box.text << ": the window that asked takes no input meanwhile";
         }
 
         if (row.picker) {
