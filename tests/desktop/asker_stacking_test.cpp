@@ -128,7 +128,20 @@ class DesktopAskers : public zy::scantest::ScanTest {
         EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }))
             << "the window is active for the program too: its caret shows";
 
-        zytest::framedWindow(*w);
+        // What the user sees: the window's title bar drawn active (the frame's colour, not its grey), what
+        // was typed in its first field.
+        EXPECT_EQ(DesktopSession::start().activeWindow(), x) << "the window stays active";
+        const QRect outer = zytest::framedWindow(*w).outer();
+        EXPECT_TRUE(GuiDriver::pumpUntil(
+            [&] {
+                const QColor c =
+                    zytest::grabScreen(QRect(outer.left() + 60, outer.top() + 4, 1, 1)).pixelColor(0, 0);
+                return c.blue() > c.red() + 40;
+            },
+            5000))
+            << "the title bar is drawn active";
+        zytest::grabScreen(outer).save(QString::fromStdString(
+            GuiDriver::screenshotPath(std::string("desktop_typed_in_") + row.title + ".png")));
         EXPECT_EQ(DesktopSession::start().transientFor(x), utility);
         EXPECT_TRUE(StackedAfterClickOn(utility, {utility, x})) << "above the utility window";
 
