@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QWidget>
 #include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,7 +50,8 @@ std::shared_ptr<W> As(const Window& w) {
     return typed;
 }
 
-// A window of the table: the menu item that opens it, its title, the field typing lands in, the text typed;
+// A window of the table: the menu item that opens it, its title, the field typing lands in and the text typed
+// (none for a window without an entry field);
 // optionally what makes it ask a box (the button pressed, after the field is set to `boxField`), the box's
 // answer, the "..." button that opens a "Select Directory" picker and one that opens the file chooser.
 struct Row {
@@ -119,12 +119,14 @@ class DesktopAskers : public zy::scantest::ScanTest {
         // lands in the window's first field.
         EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
             << "the window manager made the window active";
-        TypeAsUser(row.typed);
-        const Field field = row.field(w);
-        ASSERT_TRUE(field);
-        EXPECT_TRUE(GuiDriver::pumpUntil(
-            [&] { return field->editBuffer().find(row.typed) != std::string::npos; }, 5000))
-            << "typed: \"" << field->editBuffer() << "\"";
+        const Field field = row.field ? row.field(w) : nullptr;
+        if (row.field) {
+            TypeAsUser(row.typed);
+            ASSERT_TRUE(field);
+            EXPECT_TRUE(GuiDriver::pumpUntil(
+                [&] { return field->editBuffer().find(row.typed) != std::string::npos; }, 5000))
+                << "typed: \"" << field->editBuffer() << "\"";
+        }
         EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }))
             << "the window is active for the program too: its caret shows";
 
@@ -207,7 +209,7 @@ class DesktopAskers : public zy::scantest::ScanTest {
 };
 
 TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardInItsFirstField) {
-    std::vector<Row> rows = {
+    const std::vector<Row> rows = {
         {"P~roject/~New Project", "Add New Project",
          [](const Window& w) { return As<zy::Project_Wnd>(w)->Name; }, "Kim",
          [](const Window& w) { return As<zy::Project_Wnd>(w)->SaveButton; }, "",
@@ -253,8 +255,8 @@ TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardIn
          {},
          "",
          [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceFind; }},
+        {"~File/Error Logs", "Error Logs", {}, ""},
     };
-    if (const char* only = std::getenv("ZY_ROW")) rows = {rows[std::size_t(std::atoi(only))]};
     for (const Row& row : rows) Check(row);
 }
 
