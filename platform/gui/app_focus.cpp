@@ -8,8 +8,20 @@
 namespace xpp {
 
 namespace {
+
 thread_local XbpWindowRef tAppWindow;
+
+// The control of a top-level window that takes the focus when the window is given it: the one that had it
+// last, else the first that Tab reaches; nullptr when the window has none.
+QWidget* focusTarget(QWidget* top) {
+    if (QWidget* last = top->focusWidget(); last && last != top) return last;
+    for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+        if (w->window() == top && w->isEnabled() && w->isVisibleTo(top) && (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
 }
+
+}  // namespace
 
 XbpWindowRef setAppFocus() {
     return guiimpl::focusOf(threadId());
@@ -22,9 +34,16 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
         QWidget* w = o->widget();
         if (!w) return;
         QWidget* top = w->window();
-        if (!top->isVisible()) return;
+        // A window given the focus puts it into the control that had it last, else into its first one.
+        if (w == top) w = focusTarget(top);
+        if (!top->isVisible()) {
+            // A window not shown yet keeps the control as its focus: it has it as soon as the window is
+            // active.
+            if (w && w != top) w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         guiimpl::raiseAndActivate(top);
-        w->setFocus(Qt::OtherFocusReason);
+        if (w && w != top) w->setFocus(Qt::OtherFocusReason);
     });
     guiimpl::noteFocus(threadId(), o);
     return old;

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <future>
 #include <memory>
@@ -120,8 +121,19 @@ int runBox(const XbpWindowRef& owner, const std::string& text, const std::string
     std::future<int> result = answer->get_future();
     runInGui([&] {
         QWidget* ownerTop = own && own->widget() ? own->widget()->window() : nullptr;
-        QWidget* parent = ownerTop ? guiimpl::stackingParent(thread, ownerTop) : nullptr;
+        // A box no one owns belongs to the window the user asked from: one of the thread's own is its parent,
+        // as an owner is; one of another thread (the window that started the thread) only keeps it above.
+        bool ofThread = true;
+        QWidget* asker = ownerTop ? ownerTop : guiimpl::askingWindow(thread, &ofThread);
+        QWidget* above = asker ? guiimpl::stackingParent(thread, asker) : nullptr;
+        QWidget* parent = ofThread ? above : nullptr;
         auto* box = new Box(parent);
+        if (above && !parent) {
+            box->winId();
+            above->winId();
+            if (box->windowHandle() && above->windowHandle())
+                box->windowHandle()->setTransientParent(above->windowHandle());
+        }
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setIcon(icon);
         box->setWindowTitle(guiimpl::toQt(title.empty() ? std::string(kDefaultBoxTitle) : title));
@@ -129,9 +141,9 @@ int runBox(const XbpWindowRef& owner, const std::string& text, const std::string
         box->setTextFormat(Qt::PlainText);
         // A message box makes itself application-modal: the thread's own blocking takes its place.
         box->setWindowModality(Qt::NonModal);
-        box->setProperty(kModalBoxProperty, parent != nullptr);
+        box->setProperty(kModalBoxProperty, above != nullptr);
         auto blocked = std::make_shared<std::vector<std::weak_ptr<XbpWindow>>>();
-        if (parent) *blocked = guiimpl::blockThreadWindows(thread, nullptr);
+        if (above) *blocked = guiimpl::blockThreadWindows(thread, nullptr);
         auto decide = setup(box);
         QObject::connect(box, &QMessageBox::finished, box, [box, answer, decide, blocked] {
             guiimpl::unblockWindows(*blocked);

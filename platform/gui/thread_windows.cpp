@@ -1,5 +1,10 @@
 #include "platform/gui/thread_windows.h"
 
+#include <QApplication>
+#include <QPointer>
+#include <algorithm>
+#include <map>
+
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/xbp_dialog.h"
@@ -15,6 +20,39 @@ QWidget* stackingParent(int thread, QWidget* ownerTop) {
         if (w && w->isVisible() && !inputBlocked(w)) newest = w;
     }
     return newest ? newest : ownerTop;
+}
+
+namespace {
+
+bool standsOnDesktop(const QWidget* top) {
+    return top && top->isWindow() && top->isVisible() && top->windowType() != Qt::Popup &&
+           top->windowType() != Qt::ToolTip;
+}
+
+// The top-level windows of each thread in the order they were made active, the latest last. GUI thread only.
+std::map<int, std::vector<QPointer<QWidget>>>& activations() {
+    static std::map<int, std::vector<QPointer<QWidget>>> windows;
+    return windows;
+}
+
+}  // namespace
+
+void noteActiveWindow(int thread, QWidget* topLevel) {
+    auto& order = activations()[thread];
+    std::erase_if(order, [topLevel](const QPointer<QWidget>& w) { return !w || w == topLevel; });
+    order.emplace_back(topLevel);
+}
+
+QWidget* askingWindow(int thread, bool* ofThread) {
+    if (ofThread) *ofThread = true;
+    if (const XbpWindowRef focus = focusOf(thread))
+        if (QWidget* w = focus->widget(); w && standsOnDesktop(w->window())) return w->window();
+    if (auto it = activations().find(thread); it != activations().end())
+        for (auto w = it->second.rbegin(); w != it->second.rend(); ++w)
+            if (standsOnDesktop(*w)) return *w;
+    if (ofThread) *ofThread = false;
+    QWidget* active = QApplication::activeWindow();
+    return standsOnDesktop(active) ? active : nullptr;
 }
 
 std::vector<std::weak_ptr<XbpWindow>> blockThreadWindows(int thread, const QWidget* except) {

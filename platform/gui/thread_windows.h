@@ -15,6 +15,16 @@ namespace xpp::guiimpl {
 // application-modal dialog of the thread, which is the one the user works in, else `ownerTop`.
 QWidget* stackingParent(int thread, QWidget* ownerTop);
 
+// Notes that `topLevel`, a window of `thread`, was made active (the window system's activation).
+void noteActiveWindow(int thread, QWidget* topLevel);
+
+// The window the user asks from in `thread`: the shown top-level window of the thread's focused control, else
+// the thread's window made active last that is still shown (the control had its focus in a window that has
+// gone), else the program's active window (a window of another thread: the one that started the thread);
+// nullptr when there is none. What a box or picker that no one owns belongs to, never the toolkit's hidden
+// leader. `ofThread` (when given) tells whether the window is one of the thread's own.
+QWidget* askingWindow(int thread, bool* ofThread = nullptr);
+
 // Blocks user input to every top-level window of `thread` but `except`; answers the windows it blocked.
 std::vector<std::weak_ptr<XbpWindow>> blockThreadWindows(int thread, const QWidget* except);
 // Gives the windows blockThreadWindows blocked their input back.

@@ -86,12 +86,20 @@ bool XbpDialog::isDerivedFrom(std::string_view name) const {
 }
 
 // The top-level widget of the window a dialog belongs to: its owner's; none for a main window (sizable, with
-// a place of its own on the desktop), which only follows its owner.
+// a place of its own on the desktop), which only follows its owner. A dialog-framed window that no one owns
+// (a picker, a dialog of a thread without an application window) belongs to the window the user asked it
+// from.
 QWidget* XbpDialog::ownerWindow() const {
     if (border == DLG_BORDER_SIZING_MAIN) return nullptr;
+    if (QWidget* ow = ownerWidget()) return ow->window();
+    if (border == DLG_BORDER_DIALOG || border == DLG_BORDER_FIXED_DIALOG)
+        return guiimpl::askingWindow(ownerThread());
+    return nullptr;
+}
+
+QWidget* XbpDialog::ownerWidget() const {
     auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner());
-    QWidget* ow = owner ? owner->widget() : nullptr;
-    return ow ? ow->window() : nullptr;
+    return owner ? owner->widget() : nullptr;
 }
 
 QWidget* XbpDialog::createWidget(QWidget* qtParent) {
@@ -127,19 +135,18 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
         } else {
             frame->setFixedSize(size.width - extra.width(), size.height - extra.height());
         }
-        if (auto owner = std::dynamic_pointer_cast<XbpWindow>(setOwner())) {
-            if (QWidget* ow = owner->widget()) {
-                // A dialog stands above its owner, or above the modal dialog of the thread that is up over
-                // the owner, where the user works.
-                QWidget* ownerTop = ow->window();
-                QWidget* above = belongsTo ? guiimpl::stackingParent(ownerThread(), ownerTop) : ownerTop;
-                frame->winId();
-                above->winId();
-                if (frame->windowHandle() && above->windowHandle())
-                    frame->windowHandle()->setTransientParent(above->windowHandle());
-                if (moveWithOwner) new OwnerFollower(frame, ownerTop);
-            }
+        // A dialog stands above the window it belongs to, or above the modal dialog of the thread that is up
+        // over that window, where the user works; a main window is only transient for its owner.
+        QWidget* owned = ownerWidget();
+        QWidget* above = belongsTo ? guiimpl::stackingParent(ownerThread(), belongsTo)
+                                   : (owned ? owned->window() : nullptr);
+        if (above) {
+            frame->winId();
+            above->winId();
+            if (frame->windowHandle() && above->windowHandle())
+                frame->windowHandle()->setTransientParent(above->windowHandle());
         }
+        if (owned && moveWithOwner) new OwnerFollower(frame, owned->window());
     }
     return frame;
 }
@@ -203,11 +210,15 @@ bool XbpDialog::setAlwaysOnTop(bool onTop) {
         Qt::WindowFlags f = w->windowFlags();
         f.setFlag(Qt::WindowStaysOnTopHint, onTop);
         if (f == w->windowFlags()) return;
-        // The layer is the window's state, told to the window manager as it is. Setting the widget's flags
-        // would hide the window and make its native window anew, which the window manager then places again
-        // from a position read before it had framed the window.
-        w->overrideWindowFlags(f);
-        if (QWindow* h = w->windowHandle()) h->setFlags(f);
+        // A window on the screen is told to the window system as it stands: setting the widget's flags would
+        // take it off the screen and make its native window anew, which the window manager need not take on
+        // again, and would place again from a position read before it had framed the window.
+        if (QWindow* handle = w->windowHandle(); handle && w->isWindow() && w->isVisible()) {
+            w->overrideWindowFlags(f);
+            handle->setFlags(f);
+            return;
+        }
+        w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
     });
 }
 

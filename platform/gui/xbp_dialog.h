@@ -84,6 +84,7 @@ class XbpDialog : public XbpWindow {
   private:
     void releaseModal();
     QWidget* ownerWindow() const;
+    QWidget* ownerWidget() const;
 
     std::shared_ptr<XbpIWindow> drawingArea_;
     std::shared_ptr<XbpMenuBar> menuBar_;

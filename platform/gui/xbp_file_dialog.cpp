@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTreeView>
+#include <QWindow>
 
 #include "platform/gui/app_focus.h"
 #include "platform/gui/gui_thread.h"
@@ -76,10 +77,19 @@ Value run(const XbpFileDialog& fd, const std::string& defaultName, bool save, bo
     QStringList chosen;
     bool accepted = false;
     runInGui([&] {
-        // Above the window the user works in, like a message box of the thread.
+        // Above the window the user works in, like a message box of the thread: without an application window
+        // the window the user asked from (one of another thread only holds it above).
         QWidget* ownerTop = owner && owner->widget() ? owner->widget()->window() : nullptr;
-        FileDialog dlg(ownerTop ? guiimpl::stackingParent(thread, ownerTop) : nullptr,
-                       guiimpl::toQt(fd.title), start.folder);
+        bool ofThread = true;
+        QWidget* asker = ownerTop ? ownerTop : guiimpl::askingWindow(thread, &ofThread);
+        QWidget* above = asker ? guiimpl::stackingParent(thread, asker) : nullptr;
+        FileDialog dlg(ofThread ? above : nullptr, guiimpl::toQt(fd.title), start.folder);
+        if (above && !ofThread) {
+            dlg.winId();
+            above->winId();
+            if (dlg.windowHandle() && above->windowHandle())
+                dlg.windowHandle()->setTransientParent(above->windowHandle());
+        }
         dlg.resize(dlg.sizeHint().expandedTo(QSize(kMinWidth, kMinHeight)));
         dlg.setOption(QFileDialog::DontUseNativeDialog, true);
         dlg.setOption(QFileDialog::DontConfirmOverwrite, true);

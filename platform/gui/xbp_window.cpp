@@ -22,6 +22,7 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/menu_keys.h"
 #include "platform/gui/qt_colors.h"
+#include "platform/gui/thread_windows.h"
 #include "platform/gui/window_frame.h"
 
 namespace xpp {
@@ -131,7 +132,10 @@ class XbpEventBridge : public QObject {
                 if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
                 return true;
             case QEvent::WindowActivate:
-                if (w->isWindow()) post(EVENT_SET_DISPLAY_FOCUS);
+                if (w->isWindow()) {
+                    guiimpl::noteActiveWindow(ownerThread_, w);
+                    post(EVENT_SET_DISPLAY_FOCUS);
+                }
                 return false;
             case QEvent::WindowDeactivate:
                 if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS);

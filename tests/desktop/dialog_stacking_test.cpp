@@ -16,6 +16,7 @@
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_sle.h"
+#include "stacking.h"
 #include "support/desktop_session.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
@@ -23,60 +24,16 @@ using xpp::test::GuiDriver;
 
 namespace {
 
-std::uint32_t xWindow(const QWidget* w) {
-    return std::uint32_t(w->winId());
-}
-
-std::uint32_t xWindow(const xpp::XbpWindow& w) {
-    return xpp::guiCall([&] { return xWindow(w.widget()->window()); });
-}
-
-// The X window of the message box that is open now (0 while none is shown and managed).
-std::uint32_t openBox() {
-    const std::uint32_t box = xpp::guiCall([] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) return xWindow(w);
-        return std::uint32_t(0);
-    });
-    return box && zytest::DesktopSession::start().managed(box) ? box : 0;
-}
-
-// Where each window lies in the window manager's stack, from the bottom (-1 when it is not there).
-int level(std::uint32_t window) {
-    const auto stack = zytest::DesktopSession::start().stackingOrder();
-    const auto it = std::find(stack.begin(), stack.end(), window);
-    return it == stack.end() ? -1 : int(it - stack.begin());
-}
-
-// Whether `order` lists the windows from the lowest to the highest, as the window manager stacks them.
-bool stackedInOrder(const std::vector<std::uint32_t>& order) {
-    for (std::size_t i = 0; i + 1 < order.size(); ++i) {
-        const int a = level(order[i]), b = level(order[i + 1]);
-        if (a < 0 || b < 0 || a >= b) return false;
-    }
-    return true;
-}
-
-// How long a request to the window manager is given before it is sent again.
-constexpr int kAskAgainMs = 300;
+using zytest::clickTitleBar;
+using zytest::kAskAgainMs;
+using zytest::openBox;
+using zytest::xWindow;
 
 class DesktopStackingTest : public zytest::EditorWithProgramHandlerTest {
   protected:
     void SetUp() override {
         zytest::DesktopSession::start();
         EditorWithProgramHandlerTest::SetUp();
-    }
-    // The user clicks `window`'s title bar: waits (bounded) until the window manager has raised it over
-    // `below` and the windows in `above` lie over it in that order.
-    // The request goes again now and then until the window manager has acted on it.
-    bool clickTitleBar(std::uint32_t window, std::uint32_t below, const std::vector<std::uint32_t>& above) {
-        std::vector<std::uint32_t> order{below, window};
-        order.insert(order.end(), above.begin(), above.end());
-        return GuiDriver::pumpUntil([&] {
-            if (stackedInOrder(order)) return true;
-            zytest::DesktopSession::start().raiseAsUser(window);
-            return GuiDriver::pumpUntil([&] { return stackedInOrder(order); }, kAskAgainMs);
-        });
     }
 };
 

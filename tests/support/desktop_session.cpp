@@ -303,6 +303,12 @@ std::vector<std::uint32_t> DesktopSession::stackingOrder() const {
     return read32(c.get(), rootOf(c.get()), atom(c.get(), "_NET_CLIENT_LIST_STACKING"));
 }
 
+std::uint32_t DesktopSession::activeWindow() const {
+    Connection c = connect(display_);
+    const auto v = read32(c.get(), rootOf(c.get()), atom(c.get(), "_NET_ACTIVE_WINDOW"));
+    return v.empty() ? 0 : v[0];
+}
+
 namespace {
 
 // A request to the window manager about a client window, sent as a pager or a user's click sends it.

@@ -53,6 +53,9 @@ class DesktopSession {
 
     // The managed client windows from the bottom of the stack to its top (_NET_CLIENT_LIST_STACKING).
     std::vector<std::uint32_t> stackingOrder() const;
+    // The client window the window manager has made active, whose title bar it draws active and to which it
+    // gave the keyboard (_NET_ACTIVE_WINDOW); 0 when none.
+    std::uint32_t activeWindow() const;
     // What a click on a window's title bar does to the stack under openbox: the window is raised with the
     // windows that belong to it, as a user asks for it (_NET_RESTACK_WINDOW from a user's action).
     void raiseAsUser(std::uint32_t window) const;

@@ -77,31 +77,51 @@ class BoxWatcher : public QObject {
         rec.modal = box->windowModality() != Qt::NonModal || box->property(kModalBoxProperty).toBool();
         for (QAbstractButton* b : box->buttons()) rec.buttons.push_back(plainCaption(fromQt(b->text())));
         std::string answer;
+        std::function<bool(QWidget&)> ready;
+        std::size_t index = 0;
         {
             std::lock_guard lock(mu);
             if (!answers.empty()) {
                 answer = answers.front();
                 answers.pop_front();
+                ready = readies.front();
+                readies.pop_front();
             }
             rec.answer = answer;
+            index = records.size();
             records.push_back(rec);
         }
         if (!answer.empty()) {
             QPointer<QMessageBox> guard(box);
-            QTimer::singleShot(0, box, [guard, answer] {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(GuiDriver::kBoundMs);
+            // Asked again every few milliseconds until it holds; the pending timer holds the next look.
+            auto wait = std::make_shared<std::function<void()>>();
+            *wait = [this, guard, answer, ready, deadline, index, weak = std::weak_ptr(wait)] {
                 if (!guard) return;
-                for (QAbstractButton* b : guard->buttons())
-                    if (sameCaption(b->text(), answer)) {
-                        b->click();
-                        return;
+                const bool held = !ready || ready(*guard);
+                if (held || std::chrono::steady_clock::now() >= deadline) {
+                    {
+                        std::lock_guard lock(mu);
+                        if (index < records.size()) records[index].readyHeld = held;
                     }
-            });
+                    for (QAbstractButton* b : guard->buttons())
+                        if (sameCaption(b->text(), answer)) {
+                            b->click();
+                            return;
+                        }
+                    return;
+                }
+                if (auto again = weak.lock()) QTimer::singleShot(10, guard.data(), [again] { (*again)(); });
+            };
+            QTimer::singleShot(0, box, [wait] { (*wait)(); });
         }
         return false;
     }
 
-    std::mutex mu;  // guards answers and records: the test thread reads them
+    std::mutex mu;  // guards answers, readies and records: the test thread reads them
     std::deque<std::string> answers;
+    std::deque<std::function<bool(QWidget&)>> readies;  // one per answer; empty: answer at once
     std::vector<GuiDriver::BoxRecord> records;
 
   private:
@@ -335,9 +355,15 @@ bool GuiDriver::closeWindow(XbpWindow& window) {
 }
 
 void GuiDriver::answerNextMessageBox(const std::string& buttonCaption) {
+    answerNextMessageBox(buttonCaption, {});
+}
+
+void GuiDriver::answerNextMessageBox(const std::string& buttonCaption,
+                                     std::function<bool(QWidget& box)> ready) {
     BoxWatcher& w = watcher();
     std::lock_guard lock(w.mu);
     w.answers.push_back(buttonCaption);
+    w.readies.push_back(std::move(ready));
 }
 
 bool GuiDriver::answerOpenMessageBox(const std::string& buttonCaption) {
@@ -374,6 +400,7 @@ void GuiDriver::clearMessageBoxes() {
     std::lock_guard lock(w.mu);
     w.records.clear();
     w.answers.clear();
+    w.readies.clear();
 }
 
 int GuiDriver::pumpPending() {

@@ -73,6 +73,11 @@ class GuiDriver {
     // Message boxes. The next box that opens is answered by clicking the button with this caption ("Yes",
     // "OK"; "~"/"&" markers ignored). Several answers are used in order.
     static void answerNextMessageBox(const std::string& buttonCaption);
+    // The same, once `ready` holds (asked in the GUI thread with the box, every few milliseconds, up to the
+    // bound; the box is answered then anyway): a look at the box while the thread that asked it waits.
+    // The box's record tells whether it held (readyHeld).
+    static void answerNextMessageBox(const std::string& buttonCaption,
+                                     std::function<bool(QWidget& box)> ready);
     // Answers a message box that is open now (another thread waits in it); false when none has that button.
     static bool answerOpenMessageBox(const std::string& buttonCaption);
     // Whether a message box is open now (an answered one stays open until its answer's click has run).
@@ -84,6 +89,7 @@ class GuiDriver {
         std::string owner;   // title of the window the box belongs to ("" for none)
         bool modal = false;  // input to the owner is blocked while the box is open
         std::string answer;
+        bool readyHeld = false;  // the answer's `ready` held before the box was answered
     };
     // Every box that opened since the last clearMessageBoxes(), in order.
     static std::vector<BoxRecord> messageBoxes();
