@@ -59,10 +59,10 @@ void ApplyProgress_Layout::createLayout() {
 
 // The run over the current dictionary's tables into the folder `cApplyDir`, as the window shows; Close ends
 // it once the run is done. A table that stopped the run ends the window at once.
-class ApplyDialog : public ApplyProgress_Layout {
+class ApplyProgressDialog : public ApplyProgress_Layout {
   public:
     // `focus`: what takes the focus when the window ends.
-    ApplyDialog(std::string cApplyDir, XbpWindowRef focus) : cApplyDir_(std::move(cApplyDir)) {
+    ApplyProgressDialog(std::string cApplyDir, XbpWindowRef focus) : cApplyDir_(std::move(cApplyDir)) {
         focusBack = std::move(focus);
     }
     bool beforeLoop() override;
@@ -76,7 +76,7 @@ class ApplyDialog : public ApplyProgress_Layout {
     std::string cApplyDir_;
 };
 
-void ApplyDialog::createLayout() {
+void ApplyProgressDialog::createLayout() {
     ApplyProgress_Layout::createLayout();
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     CloseButton->disable();
@@ -109,7 +109,7 @@ bool FilesAtEnd() {
 
 // Works through the dictionary's tables, telling the user what each one's notes say; false when a table
 // stopped the run (every table of the run is as it was then).
-bool ApplyDialog::ApplyTables() {
+bool ApplyProgressDialog::ApplyTables() {
     const std::string engine = DictText("Dictionary", "DBE");
     ApplyRun run(cApplyDir_, RecordsBar);
     while (!FilesAtEnd()) {
@@ -125,7 +125,7 @@ bool ApplyDialog::ApplyTables() {
     return true;
 }
 
-bool ApplyDialog::beforeLoop() {
+bool ApplyProgressDialog::beforeLoop() {
     show();
     setAppFocus(self<XbpWindow>());
     TablesBar->minimum(Value(1));
@@ -152,7 +152,7 @@ void ApplyDictionary() {
     if (alltrim(cApplyDir).empty()) return;
     if (!YesNo("Apply changes to " + cApplyDir + ", Are you sure")) return;
 
-    RunModal<ApplyDialog>(nullptr, cApplyDir, oFocus);
+    RunModal<ApplyProgressDialog>(nullptr, cApplyDir, oFocus);
 }
 
 }  // namespace zy::dict

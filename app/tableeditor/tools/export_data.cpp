@@ -60,9 +60,9 @@ void ExportData_Layout::createLayout() {
 
 // The export dialog: the table's fields as the lists show them, for ">>" and "<<"; "Export ALL" as the
 // defaults preset it.
-class ExportDialog : public ExportData_Layout {
+class ExportDataDialog : public ExportData_Layout {
   public:
-    explicit ExportDialog(bool lExportAll) : lExportAll_(lExportAll) { aFields = tools::FieldEntries(); }
+    explicit ExportDataDialog(bool lExportAll) : lExportAll_(lExportAll) { aFields = tools::FieldEntries(); }
 
   protected:
     void createLayout() override;
@@ -106,7 +106,7 @@ std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords) {
 }
 
 // A break out of the error handler (which has told the user) ends the export; the dialog stays.
-void ExportDialog::DataExport() {
+void ExportDataDialog::DataExport() {
     const ScopeClauses clauses = Scope.clauses();
     if (FieldsSelected->numItems() == 0) return;
     if (!TestClauses(clauses)) return;
@@ -138,10 +138,10 @@ void ExportDialog::DataExport() {
     Errm(FinishedText(aBadRecords), "Exporting");
 }
 
-void ExportDialog::createLayout() {
+void ExportDataDialog::createLayout() {
     ExportData_Layout::createLayout();
     wireFieldLists();
-    on(ExportButton, &XbpPushButton::activate, guarded(&ExportDialog::DataExport));
+    on(ExportButton, &XbpPushButton::activate, guarded(&ExportDataDialog::DataExport));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     Scope.Count->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
     ExportAll->setData(lExportAll_);
@@ -160,7 +160,7 @@ bool ExportAllPreset() {
 
 void RunExportData() {
     if (!YesNo("Copy records to a new file", "Copy")) return;
-    RunModal<ExportDialog>(nullptr, ExportAllPreset());
+    RunModal<ExportDataDialog>(nullptr, ExportAllPreset());
 }
 
 }  // namespace zy

@@ -61,9 +61,9 @@ void ChooseEngine_Layout::createLayout() {
 
 // The engine dialog: the file it shows, emptied by "Cancel", and the engine last chosen. The close box and
 // "Open" go on.
-class EngineDialog : public ChooseEngine_Layout {
+class ChooseEngineDialog : public ChooseEngine_Layout {
   public:
-    EngineDialog(std::string importFile, std::string defDbe)
+    ChooseEngineDialog(std::string importFile, std::string defDbe)
         : ChooseEngine_Layout(importFile), cImportFile(std::move(importFile)), cDefDbe(std::move(defDbe)) {}
     std::string cImportFile;
     std::string cDefDbe;
@@ -79,11 +79,11 @@ class EngineDialog : public ChooseEngine_Layout {
     }
 };
 
-void EngineDialog::createLayout() {
+void ChooseEngineDialog::createLayout() {
     ChooseEngine_Layout::createLayout();
-    on(Engine, &XbpComboBox::itemSelected, &EngineDialog::EngineChosen);
+    on(Engine, &XbpComboBox::itemSelected, &ChooseEngineDialog::EngineChosen);
     on(OpenButton, &XbpPushButton::activate, QuitDialog);
-    on(CancelButton, &XbpPushButton::activate, &EngineDialog::Cancel);
+    on(CancelButton, &XbpPushButton::activate, &ChooseEngineDialog::Cancel);
     for (const auto& name : VisibleEngines()) Engine->addItem(name);
     Engine->sle()->setData(cDefDbe);
     firstFocus = Engine;
@@ -91,7 +91,7 @@ void EngineDialog::createLayout() {
 
 // Asks the engine through which `cImportFile` is read; "Cancel" empties the file.
 void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
-    const auto dlg = RunModal<EngineDialog>(nullptr, cImportFile, cDefDbe);
+    const auto dlg = RunModal<ChooseEngineDialog>(nullptr, cImportFile, cDefDbe);
     cImportFile = dlg->cImportFile;
     cDefDbe = dlg->cDefDbe;
 }
@@ -132,9 +132,9 @@ struct ImportSource {
 };
 
 // The import dialog: any number of runs from its source into the focused table.
-class ImportDialog : public ImportData_Layout {
+class ImportDataDialog : public ImportData_Layout {
   public:
-    explicit ImportDialog(ImportSource source)
+    explicit ImportDataDialog(ImportSource source)
         : ImportData_Layout(source.cImportFile), source_(std::move(source)) {
         aFields = source_.aFields;
     }
@@ -148,7 +148,7 @@ class ImportDialog : public ImportData_Layout {
 };
 
 // A break out of the error handler (which has told the user) ends the run; the dialog stays.
-void ImportDialog::DataImport() {
+void ImportDataDialog::DataImport() {
     // The records go to the focused table, whatever area the dialog's work left current.
     dbSelectArea(source_.targetArea);
     const ScopeClauses clauses = Scope.clauses();
@@ -174,10 +174,10 @@ void ImportDialog::DataImport() {
     Errm("Finished importing", "Importing");
 }
 
-void ImportDialog::createLayout() {
+void ImportDataDialog::createLayout() {
     ImportData_Layout::createLayout();
     wireFieldLists();
-    on(ImportButton, &XbpPushButton::activate, guarded(&ImportDialog::DataImport));
+    on(ImportButton, &XbpPushButton::activate, guarded(&ImportDataDialog::DataImport));
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     // The count limits the source's records.
     Scope.Count->setNumLimits(0, std::int64_t(source_.nRecords));
@@ -218,7 +218,7 @@ void RunImportData() {
     const bool listed = ListSource(cImportFile, cDefDbe, source.aFields, source.nRecords);
     dbSelectArea(window->area);
     if (!listed) return;
-    RunModal<ImportDialog>(nullptr, std::move(source));
+    RunModal<ImportDataDialog>(nullptr, std::move(source));
 }
 
 }  // namespace zy

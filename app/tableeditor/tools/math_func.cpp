@@ -115,9 +115,9 @@ void MathFunctions_Layout::createLayout() {
 
 // The dialog on the focused column: its type letter and field, taken when it opens ("N" only for a numeric
 // field).
-class MathDialog : public MathFunctions_Layout {
+class MathFunctionsDialog : public MathFunctions_Layout {
   public:
-    MathDialog();
+    MathFunctionsDialog();
 
   protected:
     void createLayout() override;
@@ -128,13 +128,13 @@ class MathDialog : public MathFunctions_Layout {
     std::string cField;
 };
 
-MathDialog::MathDialog() {
+MathFunctionsDialog::MathFunctionsDialog() {
     std::tie(cType, cField) = FocusedColumn();
 }
 
-void MathDialog::createLayout() {
+void MathFunctionsDialog::createLayout() {
     MathFunctions_Layout::createLayout();
-    on(CalculateButton, &XbpPushButton::activate, &MathDialog::MathCalc);
+    on(CalculateButton, &XbpPushButton::activate, &MathFunctionsDialog::MathCalc);
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     const bool numeric = cType == "N";
     CountBox->setData(!numeric);
@@ -148,7 +148,7 @@ void MathDialog::createLayout() {
     focusBack = FocusBrowse();
 }
 
-void MathDialog::MathCalc() {
+void MathFunctionsDialog::MathCalc() {
     if (!CountBox->getData() && !SumBox->getData() && !AverageBox->getData()) return;
     const ScopeClauses clauses = Scope.clauses();
     if (!TestClauses(clauses)) return;
@@ -181,7 +181,7 @@ void MathDialog::MathCalc() {
 }  // namespace
 
 void MathFunctions() {
-    RunModal<MathDialog>(nullptr);
+    RunModal<MathFunctionsDialog>(nullptr);
 }
 
 }  // namespace zy
