@@ -20,8 +20,8 @@
 //   it returns. A dialog opened from another receives its parent dialog as an argument. Its controls carry
 //   names (kit::Name) so that its tests find them by name (childFromName). The model:
 //   app/tableeditor/browse/goto_record.cpp.
-// - An action that may meet a break (the user cancelling a run-time error's recovery) is wired guarded:
-//   on(control, slot, guarded(action)); the break ends the action and the window stays.
+// - Every action wired with on() is guarded: a break (the user cancelling a run-time error's recovery) ends
+//   the action and the window stays. A catch of a break is kept only where it puts back what was begun.
 //
 // The copy-files window, the model (app/filetools/copy_wnd_layout.h, copy_wnd.h; FileToolWindow holds the
 // controls and the wiring it shares with the erase-files window):

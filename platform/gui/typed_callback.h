@@ -25,16 +25,6 @@
 
 namespace xpp {
 
-// A callback function whose run a break ends (see guarded()).
-template <class F>
-struct BreakEndsAction {
-    F fn;
-};
-template <class F>
-BreakEndsAction<F> guarded(F fn) {
-    return {std::move(fn)};
-}
-
 namespace detail {
 
 template <class M>
@@ -90,11 +80,6 @@ std::shared_ptr<T> callbackTargetOf(XbpPartHandler& self) {
 // mp1 and mp2.
 template <class F>
 Callback typed(F fn);
-
-template <class F>
-Callback typed(BreakEndsAction<F> action) {
-    return typed(std::move(action.fn));
-}
 
 template <class F>
 Callback typed(F fn) {

@@ -89,7 +89,7 @@ class BulkDeleteRecallDialog : public BulkDeleteRecall_Layout {
 void BulkDeleteRecallDialog::createLayout() {
     BulkDeleteRecall_Layout::createLayout();
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
-    on(RunButton, &XbpPushButton::activate, guarded(&BulkDeleteRecallDialog::DeleteOrRecall));
+    on(RunButton, &XbpPushButton::activate, &BulkDeleteRecallDialog::DeleteOrRecall);
     firstFocus = Scope.ForText;
     focusBack = FocusBrowse();
 }

@@ -131,7 +131,7 @@ class BulkReplaceDialog : public BulkReplace_Layout {
 
 void BulkReplaceDialog::createLayout() {
     BulkReplace_Layout::createLayout();
-    on(ReplaceButton, &XbpPushButton::activate, guarded(&BulkReplaceDialog::Replace));
+    on(ReplaceButton, &XbpPushButton::activate, &BulkReplaceDialog::Replace);
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     Scope.Count->setNumLimits(0, std::max<std::int64_t>(0, std::int64_t(lastRec()) - std::int64_t(recNo())));
     Scope.Count->setData(0);

@@ -95,9 +95,9 @@ xpp::Callback CommandCallback(const EditorCommand& command, const FrameActions* 
         run = command.action;
     else if (frame && command.frameAction)
         run = frame->*command.frameAction;
-    return xpp::typed(xpp::guarded([run = std::move(run)](xpp::XbpPartHandler&) {
+    return xpp::typed([run = std::move(run)](xpp::XbpPartHandler&) {
         if (run) run();
-    }));
+    });
 }
 
 }  // namespace zy

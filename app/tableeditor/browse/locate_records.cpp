@@ -123,8 +123,8 @@ class LocateRecordsDialog : public LocateRecords_Layout {
 void LocateRecordsDialog::createLayout() {
     LocateRecords_Layout::createLayout();
     on(Scope.Rest, &XbpCheckBox::selected, [](LocateRecordsDialog& d) { d.lRest = !d.lRest; });
-    on(LocateButton, &XbpPushButton::activate, guarded(&LocateRecordsDialog::Locate));
-    on(ContinueButton, &XbpPushButton::activate, guarded(&LocateRecordsDialog::Continue));
+    on(LocateButton, &XbpPushButton::activate, &LocateRecordsDialog::Locate);
+    on(ContinueButton, &XbpPushButton::activate, &LocateRecordsDialog::Continue);
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     Scope.Count->setNumLimits(1, std::int64_t(lastRec()) - std::int64_t(recNo()));
     Scope.Count->setData(1);

@@ -15,7 +15,6 @@
 namespace zy::dict {
 
 using namespace kit;
-using xpp::guarded;
 using xpp::on;
 
 namespace {
@@ -46,11 +45,11 @@ void DataDictionary_Layout::createLayout() {
 // the window stays.
 void DataDictionaryDialog::createLayout() {
     DataDictionary_Layout::createLayout();
-    on(Dictionaries, &xpp::XbpListBox::itemMarked, guarded(&DataDictionaryDialog::ShowDictInfo));
-    on(NewButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::NewDict));
-    on(EditButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::EditDict));
-    on(DeleteButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::DeleteMarked));
-    on(ApplyButton, &xpp::XbpPushButton::activate, guarded(&DataDictionaryDialog::Apply));
+    on(Dictionaries, &xpp::XbpListBox::itemMarked, &DataDictionaryDialog::ShowDictInfo);
+    on(NewButton, &xpp::XbpPushButton::activate, &DataDictionaryDialog::NewDict);
+    on(EditButton, &xpp::XbpPushButton::activate, &DataDictionaryDialog::EditDict);
+    on(DeleteButton, &xpp::XbpPushButton::activate, &DataDictionaryDialog::DeleteMarked);
+    on(ApplyButton, &xpp::XbpPushButton::activate, &DataDictionaryDialog::Apply);
     on(CloseButton, &xpp::XbpPushButton::activate, QuitDialog);
     AddDictionaries();
     try {

@@ -22,7 +22,6 @@
 
 namespace zy::dict {
 
-using xpp::guarded;
 using xpp::on;
 
 namespace {
@@ -55,17 +54,17 @@ DictFilesDialog::DictFilesDialog(DictHeaderDialog& header, std::string directory
 // the window stays.
 void DictFilesDialog::createLayout() {
     DictFiles_Layout::createLayout();
-    on(Files, &xpp::XbpListBox::itemMarked, guarded(&DictFilesDialog::FileChosen));
-    on(Files, &xpp::XbpListBox::itemSelected, guarded(&DictFilesDialog::FileChosen));
-    on(ScanButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::Scan));
-    on(FileInsertButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::AddFile));
-    on(FileDeleteButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::DeleteFile));
+    on(Files, &xpp::XbpListBox::itemMarked, &DictFilesDialog::FileChosen);
+    on(Files, &xpp::XbpListBox::itemSelected, &DictFilesDialog::FileChosen);
+    on(ScanButton, &xpp::XbpPushButton::activate, &DictFilesDialog::Scan);
+    on(FileInsertButton, &xpp::XbpPushButton::activate, &DictFilesDialog::AddFile);
+    on(FileDeleteButton, &xpp::XbpPushButton::activate, &DictFilesDialog::DeleteFile);
     on(Structure, &xpp::XbpWindow::keyboard, StructureKeys);
-    on(FieldInsertButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::InsertStruct));
-    on(FieldDeleteButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::DeleteStruct));
-    on(IndexInsertButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::AddIndex));
-    on(IndexDeleteButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::DeleteIndex));
-    on(IndexEditButton, &xpp::XbpPushButton::activate, guarded(&DictFilesDialog::EditIndex));
+    on(FieldInsertButton, &xpp::XbpPushButton::activate, &DictFilesDialog::InsertStruct);
+    on(FieldDeleteButton, &xpp::XbpPushButton::activate, &DictFilesDialog::DeleteStruct);
+    on(IndexInsertButton, &xpp::XbpPushButton::activate, &DictFilesDialog::AddIndex);
+    on(IndexDeleteButton, &xpp::XbpPushButton::activate, &DictFilesDialog::DeleteIndex);
+    on(IndexEditButton, &xpp::XbpPushButton::activate, &DictFilesDialog::EditIndex);
     on(CloseButton, &xpp::XbpPushButton::activate, QuitDialog);
     AddFiles();
     try {

@@ -21,7 +21,6 @@
 namespace zy::dict {
 
 using namespace kit;
-using xpp::guarded;
 using xpp::on;
 
 namespace {
@@ -90,10 +89,10 @@ void DictHeader_Layout::createLayout() {
 
 void DictHeaderDialog::createLayout() {
     DictHeader_Layout::createLayout();
-    on(PickButton, &xpp::XbpPushButton::activate, guarded(&DictHeaderDialog::PickDirectory));
-    on(FilesButton, &xpp::XbpPushButton::activate, guarded(&DictHeaderDialog::EditFiles));
-    on(SaveButton, &xpp::XbpPushButton::activate, guarded(&DictHeaderDialog::Save));
-    on(CloseButton, &xpp::XbpPushButton::activate, guarded(&DictHeaderDialog::Close));
+    on(PickButton, &xpp::XbpPushButton::activate, &DictHeaderDialog::PickDirectory);
+    on(FilesButton, &xpp::XbpPushButton::activate, &DictHeaderDialog::EditFiles);
+    on(SaveButton, &xpp::XbpPushButton::activate, &DictHeaderDialog::Save);
+    on(CloseButton, &xpp::XbpPushButton::activate, &DictHeaderDialog::Close);
     for (const auto& name : VisibleEngines()) Dbe->addItem(name);
     editControls_ = {Id, Description, Directory, Dbe->sle()};
     for (const auto& control : editControls_) control->setData();

@@ -141,7 +141,7 @@ void ExportDataDialog::DataExport() {
 void ExportDataDialog::createLayout() {
     ExportData_Layout::createLayout();
     wireFieldLists();
-    on(ExportButton, &XbpPushButton::activate, guarded(&ExportDataDialog::DataExport));
+    on(ExportButton, &XbpPushButton::activate, &ExportDataDialog::DataExport);
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     Scope.Count->setNumLimits(0, std::int64_t(lastRec()) - std::int64_t(recNo()));
     ExportAll->setData(lExportAll_);

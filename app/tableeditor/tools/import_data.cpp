@@ -177,7 +177,7 @@ void ImportDataDialog::DataImport() {
 void ImportDataDialog::createLayout() {
     ImportData_Layout::createLayout();
     wireFieldLists();
-    on(ImportButton, &XbpPushButton::activate, guarded(&ImportDataDialog::DataImport));
+    on(ImportButton, &XbpPushButton::activate, &ImportDataDialog::DataImport);
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     // The count limits the source's records.
     Scope.Count->setNumLimits(0, std::int64_t(source_.nRecords));

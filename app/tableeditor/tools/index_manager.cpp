@@ -154,19 +154,19 @@ void IndexManager_Layout::createLayout() {
 IndexManager::IndexManager(std::string engine)
     : IndexManager_Layout(has("CDX", upperAscii(engine))), cEngine(std::move(engine)) {}
 
-// Each action runs an operation that may meet a run-time error: it is wired guarded.
+// Each action runs an operation that may meet a run-time error; a break ends it.
 void IndexManager::createLayout() {
     IndexManager_Layout::createLayout();
-    on(oPBIndex, &XbpPushButton::activate, guarded(OpenAndShow));
-    on(oOrdList, &XbpListBox::itemMarked, guarded(MarkedOrder));
-    on(oOrdList, &XbpListBox::itemSelected, guarded(SelectOrder));
-    on(oPBNew, &XbpPushButton::activate, guarded(CreateAndShow));
+    on(oPBIndex, &XbpPushButton::activate, OpenAndShow);
+    on(oOrdList, &XbpListBox::itemMarked, MarkedOrder);
+    on(oOrdList, &XbpListBox::itemSelected, SelectOrder);
+    on(oPBNew, &XbpPushButton::activate, CreateAndShow);
     if (cdx_)
-        on(oPBClose, &XbpPushButton::activate, guarded(DestroyAndShow));
+        on(oPBClose, &XbpPushButton::activate, DestroyAndShow);
     else
-        on(oPBClose, &XbpPushButton::activate, guarded(CloseAndShow));
-    on(oPBReIndex, &XbpPushButton::activate, guarded(ReIndex));
-    on(oPBSelect, &XbpPushButton::activate, guarded(SelectOrder));
+        on(oPBClose, &XbpPushButton::activate, CloseAndShow);
+    on(oPBReIndex, &XbpPushButton::activate, ReIndex);
+    on(oPBSelect, &XbpPushButton::activate, SelectOrder);
     on(oPBExit, &XbpPushButton::activate, QuitDialog);
 
     oFileList->sle()->setEditable(false);

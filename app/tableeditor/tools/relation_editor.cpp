@@ -35,7 +35,7 @@ void InArea(int area, F&& fn) {
     dbSelectArea(before);
 }
 
-// Wired guarded: a break (the error handler has told the user) leaves the editor with its values.
+// A break (the error handler has told the user) ends the action and leaves the editor with its values.
 void CreateAndClose(RelationEditor& e) {
     if (RelationCreate(e, e.lAdd)) PostDialogQuit();
 }
@@ -164,7 +164,7 @@ void RelationEditor::createLayout() {
     oTags->sle()->setEditable(false);
     on(oFieldList, &XbpListBox::itemSelected, AddFieldToKey);
     on(oTables, &XbpComboBox::itemSelected, ListTags);
-    on(oPBCreate, &XbpPushButton::activate, guarded(CreateAndClose));
+    on(oPBCreate, &XbpPushButton::activate, CreateAndClose);
     on(oPBCancel, &XbpPushButton::activate, QuitDialog);
     if (!lAdd) {
         const Value& entry = (*relations->aRelations.arr())[std::size_t(relations->nRelation) - 1];

@@ -49,13 +49,13 @@ RelationsWindow::RelationsWindow(std::weak_ptr<XbpBrowseDialog> parentWindow, in
                                  xpp::Value relations)
     : aRelations(std::move(relations)), parent(std::move(parentWindow)), area(parentArea) {}
 
-// Each button runs an operation that may meet a run-time error in the relation calls: it is wired guarded.
+// Each button runs an operation that may meet a run-time error in the relation calls; a break ends it.
 void RelationsWindow::createLayout() {
     RelationsWindow_Layout::createLayout();
     on(oRelations, &XbpListBox::itemMarked, Marked);
-    on(oPBAdd, &XbpPushButton::activate, guarded(Add));
-    on(oPBEdit, &XbpPushButton::activate, guarded(Edit));
-    on(oPBDelete, &XbpPushButton::activate, guarded(DeleteRelation));
+    on(oPBAdd, &XbpPushButton::activate, Add);
+    on(oPBEdit, &XbpPushButton::activate, Edit);
+    on(oPBDelete, &XbpPushButton::activate, DeleteRelation);
     on(oPBClose, &XbpPushButton::activate, QuitDialog);
     for (const Value& entry : *aRelations.arr()) oRelations->addItem(RelationLine(entry));
     // Edit and Delete work on the marked line: line 1 now, whatever this window was used for before.
