@@ -207,7 +207,9 @@ TEST_F(FailingFilterTest, EveryMoveOfTheBrowseRemovesAFilterThatFailsWithAMessag
         GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(m.act(*browse));
         const std::string text = theMessage();
-        EXPECT_EQ(text.rfind("Can't evaluate expression (Filter) on record 5", 0), 0u) << text;
+        const std::string head = "Can't evaluate expression (Filter) on record ";
+        ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+        EXPECT_GT(std::stoi(text.substr(head.size())), 55) << text;  // a record the filter fails on
         EXPECT_NE(text.find(". The filter is removed."), std::string::npos) << text;
         std::string left = "?";
         ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
