@@ -174,7 +174,7 @@ void ImportDialog::DataImport() {
     const Value restFlag(Rest->getData());
     const Value bFor = CountingFor(Bar, ConditionBlock(cFor));
     const Value bWhile = ConditionBlock(cWhile);
-    const std::string failure = RunTypedTexts(ClauseTexts(cFor, cWhile), [&] {
+    const std::string failure = RunTypedTexts(WithAreaOrders(ClauseTexts(cFor, cWhile)), [&] {
         ScanRun run(Bar, double(source_.nRecords));
         dbImport(source_.cImportFile, fields, bFor, bWhile, next, {}, restFlag, source_.cDefDbe);
     });
