@@ -281,6 +281,9 @@ TEST_F(PackZapTest, AnOrderKeyThatFailsOnALaterRecordStopsThePackBeforeAnyFileCh
     zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"AGE", "N", 3, 0}}, recs);
     std::atomic<int> errors{0};
     xpp::setDefaultErrorBlock(zytest::countingBreak(errors));
+    struct HandlerBack {
+        ~HandlerBack() { xpp::setDefaultErrorBlock(Value()); }
+    } handlerBack;
     const std::string key = "IIF(AGE = 99, AGE + 'X', STR(AGE, 3))";
     start(file, [&] {
         xpp::ordCreate(data.file("NAME.NTX"), "NAME", "NAME");
@@ -321,7 +324,6 @@ TEST_F(PackZapTest, AnOrderKeyThatFailsOnALaterRecordStopsThePackBeforeAnyFileCh
         EXPECT_EQ(xpp::ordNumber(), 2);
         EXPECT_EQ(xpp::lastRec(), 6u);
     }));
-    xpp::setDefaultErrorBlock(Value());
 }
 
 }  // namespace
