@@ -5,6 +5,7 @@
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/value/text.h"
@@ -41,8 +42,8 @@ std::string typeFault(const Value& v, TextUse use) {
 
 // Evaluates `t` once on the current record with every error breaking off the evaluation. "" when it
 // evaluates to a value that suits its use (and, when `type` is given, has that type); "-" when it does not
-// evaluate; otherwise the type fault.
-std::string evaluationFault(const TypedText& t, char type = 0) {
+// evaluate (its error's description in `why`, when given); otherwise the type fault.
+std::string evaluationFault(const TypedText& t, char type = 0, std::string* why = nullptr) {
     BreakScope breakOnError;
     try {
         const Value v = xpp::evalMacro(t.text);
@@ -50,7 +51,9 @@ std::string evaluationFault(const TypedText& t, char type = 0) {
         if (fault.empty() && type != 0 && v.valtype() != type)
             fault = "it gives a value of another type than on the record the run started from";
         return fault;
-    } catch (const xpp::BreakException&) {
+    } catch (const xpp::BreakException& b) {
+        if (why)
+            if (const auto e = b.value().as<xpp::Error>()) *why = e->description;
         return "-";
     }
 }
@@ -168,6 +171,43 @@ std::vector<TypedText> WithAreaFilter(std::vector<TypedText> texts) {
     const std::string filter = xpp::dbFilter();
     if (!filter.empty()) texts.push_back({"Filter", filter, TextUse::Condition});
     return texts;
+}
+
+std::vector<TypedText> WithAreaOrders(std::vector<TypedText> texts) {
+    if (!xpp::used()) return texts;
+    for (int n = 1; n <= xpp::ordCount(); ++n) {
+        const std::string key = xpp::ordKey(n);
+        const std::string forText = xpp::ordFor(n);
+        if (!xpp::blank(key)) texts.push_back({"Key " + key, key, TextUse::Key});
+        if (!xpp::blank(forText)) texts.push_back({"For " + forText, forText, TextUse::Condition});
+    }
+    return texts;
+}
+
+std::string FirstFailingRecord(const std::vector<TypedText>& texts, bool skipDeleted) {
+    const std::uint32_t saved = xpp::recNo();
+    std::vector<char> types(texts.size(), 0);
+    bool typed = false;
+    std::string cause;
+    const std::uint32_t count = xpp::lastRec();
+    for (std::uint32_t r = 1; r <= count && cause.empty(); ++r) {
+        xpp::dbGoto(r);
+        if (skipDeleted && xpp::deleted()) continue;
+        for (std::size_t i = 0; i < texts.size() && cause.empty(); ++i) {
+            const TypedText& t = texts[i];
+            if (xpp::blank(t.text)) continue;
+            if (!typed && t.use != TextUse::Condition) types[i] = valueType(t);
+            std::string why;
+            const std::string fault = evaluationFault(t, types[i], &why);
+            if (fault.empty()) continue;
+            cause = "Can't evaluate expression (" + t.role + ") on record " + std::to_string(r);
+            const std::string reason = fault == "-" ? why : fault;
+            if (!reason.empty()) cause += ": " + reason;
+        }
+        typed = true;
+    }
+    xpp::dbGoto(saved);
+    return cause;
 }
 
 void TypedTextRun::tell() const {

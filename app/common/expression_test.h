@@ -70,6 +70,17 @@ class TypedTextRun {
 // evaluated on every record a run over the area comes to.
 std::vector<TypedText> WithAreaFilter(std::vector<TypedText> texts);
 
+// `texts` and, for every order open in the current area, its key as the typed text "Key <key>" and its FOR
+// condition, when it has one, as "For <condition>": a run that writes records makes every order's key.
+std::vector<TypedText> WithAreaOrders(std::vector<TypedText> texts);
+
+// Evaluates each text that is not blank on every record of the current area, by record number from 1
+// (deleted records too, unless `skipDeleted`; a filter does not hide any), as a run over them would, with
+// the types of keys and values taken on the first record looked at. Answers "" when each suits its use
+// on every record; otherwise, for the first record where one does not: "Can't evaluate expression (<role>)
+// on record <n>: <why>". The area's pointer goes back to where it was.
+std::string FirstFailingRecord(const std::vector<TypedText>& texts, bool skipDeleted = false);
+
 // Runs `work` inside a TypedTextRun over `texts` and answers its failureText(): "" when no text failed. A
 // break that no text caused (the error handler's) passes on.
 std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void()>& work);

@@ -32,6 +32,10 @@ class OrderHooks {
     // Before the first change to a clean record (field write, delete, recall): the buffer still holds the
     // old values, so the order layer can remember each order's old key.
     virtual void beforeChange(std::uint32_t recno) = 0;
+    // Before the changed (or appended) record is written to the table: the buffer holds the new values.
+    // Makes every order's key for them, so that a key that cannot be made raises before the table is
+    // written; afterWrite then uses the keys made here.
+    virtual void beforeWrite(std::uint32_t recno) { (void)recno; }
     // After the changed (or appended) record was written to the table: buffer holds the new values.
     virtual void afterWrite(std::uint32_t recno, bool appended) = 0;
     // Pack and zap replace the order files together with the table. orderFiles(): the open order files.

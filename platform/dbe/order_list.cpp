@@ -295,11 +295,30 @@ void OrderList::beforeChange(std::uint32_t recno) {
     }
 }
 
+void OrderList::beforeWrite(std::uint32_t recno) {
+    for (auto& p : orders_) p->haveNew = false;
+    try {
+        for (auto& p : orders_) {
+            Entry& e = *p;
+            e.newIn = keyOf(e, e.newKey);
+            e.newRecno = recno;
+            e.haveNew = true;
+        }
+    } catch (...) {
+        // The record is not written with these keys: none of them is used.
+        for (auto& p : orders_) p->haveNew = false;
+        throw;
+    }
+}
+
 void OrderList::afterWrite(std::uint32_t recno, bool appended) {
     std::string key;
     for (auto& p : orders_) {
         Entry& e = *p;
-        bool in = keyOf(e, key);
+        const bool made = e.haveNew && e.newRecno == recno;
+        e.haveNew = false;
+        bool in = made ? e.newIn : keyOf(e, key);
+        if (made) key.swap(e.newKey);
         bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
         e.haveOld = false;
         if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;

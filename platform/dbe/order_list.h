@@ -98,6 +98,7 @@ class OrderList : public OrderHooks {
     std::uint32_t goPosition(double fraction) override;
     bool holds(std::uint32_t recno) override;
     void beforeChange(std::uint32_t recno) override;
+    void beforeWrite(std::uint32_t recno) override;
     void afterWrite(std::uint32_t recno, bool appended) override;
     std::vector<std::string> orderFiles() override;
     void writeOrderJournals(bool zap) override;
@@ -127,6 +128,10 @@ class OrderList : public OrderHooks {
         bool oldIn = false;
         std::uint32_t oldRecno = 0;
         std::string oldKey;
+        bool haveNew = false;  // the key made by beforeWrite for newRecno
+        bool newIn = false;
+        std::uint32_t newRecno = 0;
+        std::string newKey;
         std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
         BlockRef fastKeyOf;                // the key that fastKey was looked for on
         Value fastValue;                   // the fast key's text, its storage reused record after record

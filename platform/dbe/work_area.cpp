@@ -398,6 +398,14 @@ void WorkArea::recall() {
 
 void WorkArea::writeBack() {
     if (!dirty_) return;
+    if (hooks_) {
+        try {
+            hooks_->beforeWrite(recno_);
+        } catch (...) {
+            dropUnwritableChange();
+            throw;
+        }
+    }
     for (const auto& [i, s] : pendingMemos_) {
         const FieldDesc& f = layout().fields[std::size_t(i)];
         data_->writeMemo(f, buf_.data() + f.offset, s);
@@ -407,6 +415,27 @@ void WorkArea::writeBack() {
     bool appended = appended_;
     dirty_ = appended_ = false;
     if (hooks_) hooks_->afterWrite(recno_, appended);
+}
+
+void WorkArea::dropUnwritableChange() {
+    // The record goes back to what the table holds, so that table and orders agree. An appended record is
+    // in the table already: it is kept blank and marked deleted, in every order the blank record's keys
+    // allow.
+    const bool appended = appended_;
+    dirty_ = appended_ = false;
+    pendingMemos_.clear();
+    if (!appended) {
+        readInto(recno_);
+        return;
+    }
+    try {
+        data_->blankRecord(buf_.data());
+        if (data_->keepsDeleteFlag()) buf_[0] = '*';
+        data_->writeRecord(recno_, buf_.data());
+        hooks_->afterWrite(recno_, true);
+    } catch (...) {
+        // The key's own error is the one reported.
+    }
 }
 
 bool WorkArea::append() {

@@ -160,6 +160,7 @@ class WorkArea {
     void standOnAppended(const char* bytes, std::uint32_t recno, bool stored);
     void writeBack();                    // the changed record to the file
     void prepareChange();                // checks before a write; beforeChange hook
+    void dropUnwritableChange();         // a change whose keys cannot be made: back to the table's record
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
     // Packs (or zaps) the table and its open orders as one change.
     void replaceWithOrders(bool zap);

@@ -89,7 +89,7 @@ bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar
     bool completed = false;
     std::string failure;
     {
-        TypedTextRun run(WithAreaFilter(ClauseTexts(clauses)));
+        TypedTextRun run(WithAreaOrders(WithAreaFilter(ClauseTexts(clauses))));
         try {
             suspended.emplace();
             const std::vector<std::uint32_t> chosen = chooseRecords(clauses, bar);

@@ -4,7 +4,9 @@
 // backups and the new ones put in their place; only when the table has reopened in its window's area and
 // its orders are rebuilt are the backups erased. Any failure on the way puts the old files back, so the
 // table is never left half replaced.
+#include <cstdint>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,7 +95,20 @@ struct Target {
     std::shared_ptr<xpp::XbpBrowse> browse;
     std::string file, temp, engine;
     OpenTable open;  // how the window holds the table: it comes back the same way
+    // The table's record being copied (0: none yet): a value that does not fit names it.
+    std::shared_ptr<std::uint32_t> copying = std::make_shared<std::uint32_t>(0);
 };
+
+// Where a copy failed, for the user: " on record <n>, field <name>" when a field's value did not fit the
+// new structure; "" otherwise.
+std::string WhereCopyFailed(const Target& t, const xpp::Error* e) {
+    if (!e || *t.copying == 0) return {};
+    if (e->genCode != xpp::XPP_ERR_FIELD_LEN && e->genCode != xpp::XPP_ERR_FIELD_TYPE) return {};
+    std::string where = " on record " + std::to_string(*t.copying);
+    if (e->args.isArray() && !e->args.arr()->empty() && e->args.arr()->front().isString())
+        where += ", field " + xpp::rtrim(e->args.arr()->front().str());
+    return where;
+}
 
 // Opens the table again in the window's own area under its own alias and mode, with every order file it had
 // open and the same controlling order. False when the open was refused.
@@ -129,8 +144,9 @@ void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
         }
     } restore{hidden, bar};
     if (bar) bar->show();
-    const xpp::Value forBlock = xpp::makeBlock([bar](std::span<const xpp::Value>) {
+    const xpp::Value forBlock = xpp::makeBlock([bar, copying = t.copying](std::span<const xpp::Value>) {
         if (bar) bar->increment();
+        *copying = xpp::recNo();  // the FOR is asked on the record about to be copied
         return xpp::Value(true);
     });
     xpp::dbImport(t.file, {}, forBlock, {}, {}, {}, {}, t.engine);
@@ -243,12 +259,13 @@ void ModifyTable(StructureEditor& editor) {
         const bool back = renames.undo();
         const auto e = b.value().as<xpp::Error>();
         const std::string text = ErrorText(xpp::Value(e ? e->genCode : 0));
+        const std::string where = WhereCopyFailed(t, e.get());
         if (!back) {
             Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
-                 ". Error: (" + text + ")");
+                 ". Error: (" + text + ")" + where);
             return;
         }
-        Errm(kUntouched + text + ")");
+        Errm(kUntouched + text + ")" + where);
     } catch (const std::exception& e) {
         // A fault below the run-time error system (an index key the engine cannot build from the new
         // fields, for one): the same way back.

@@ -4,12 +4,13 @@
 
 #include <string>
 
+#include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
-#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/core/table_reopen.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
@@ -46,6 +47,20 @@ bool PackZapWork(XbpBrowseDialog& window, bool lPack) {
         if (!ReopenTable(s, true)) {
             Errm("Couldn't open table exclusively");
             if (!ReopenTable(s, false)) {
+                Errm("Couldn't open table shared");
+                return false;
+            }
+            restoreWindow(s, window);
+            return false;
+        }
+    }
+    // Every order's key is made on every record that stays before anything is packed: one that fails on a
+    // later record leaves every file as it was.
+    if (lPack) {
+        const std::string failure = FirstFailingRecord(WithAreaOrders({}), true);
+        if (!failure.empty()) {
+            Errm(failure + ". The table was not packed.");
+            if (lShared && !ReopenTable(s, false)) {
                 Errm("Couldn't open table shared");
                 return false;
             }

@@ -162,7 +162,7 @@ void ImportDataDialog::DataImport() {
     const Value restFlag(clauses.lRest);
     const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
     const Value bWhile = ConditionBlock(clauses.cWhile);
-    const std::string failure = RunTypedTexts(ClauseTexts(clauses), [&] {
+    const std::string failure = RunTypedTexts(WithAreaOrders(ClauseTexts(clauses)), [&] {
         ScanRun run(Bar, double(source_.nRecords));
         dbImport(source_.cImportFile, fields, bFor, bWhile, next, {}, restFlag, source_.cDefDbe);
     });

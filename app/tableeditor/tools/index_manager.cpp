@@ -106,10 +106,16 @@ void SelectOrder(IndexManager& m) {
 }
 
 void OpenIndexFile(IndexManager& m) {
-    const std::string name = m.oFileList->sle()->getData();
+    std::string name = m.oFileList->sle()->getData();
     if (name.empty()) return;
+    // A chosen item is opened by the name the folder gives it, so that of two files whose names differ in
+    // letter case only, each is the one chosen. The entry preset at opening names an open index file.
+    const std::vector<int> chosen = m.oFileList->getData();
+    const bool picked = !chosen.empty() && chosen[0] >= 1 && std::size_t(chosen[0]) <= m.fileNames.size() &&
+                        upperAscii(m.fileNames[std::size_t(chosen[0] - 1)]) == upperAscii(name);
+    if (picked) name = m.fileNames[std::size_t(chosen[0] - 1)];
     for (int n = 1; n <= ordCount(); ++n)
-        if (upperAscii(ordBagName(n)) == upperAscii(name)) return;
+        if (picked ? ordBagName(n) == name : upperAscii(ordBagName(n)) == upperAscii(name)) return;
     const auto s = editorState();
     ordListAdd((s ? s->cPath : std::string()) + name);
     ordSetFocus(ordCount());
@@ -176,7 +182,10 @@ void IndexManager::createLayout() {
     const auto s = editorState();
     const Value files = directory((s ? s->cPath : std::string()) + "*" + ordBagExt());
     if (files.isArray())
-        for (const Value& f : *files.arr()) oFileList->addItem(upperAscii((*f.arr())[F_NAME - 1].str()));
+        for (const Value& f : *files.arr()) {
+            fileNames.push_back((*f.arr())[F_NAME - 1].str());
+            oFileList->addItem(upperAscii(fileNames.back()));
+        }
     if (cdx_) {
         oFileList->disable();
         oPBIndex->disable();

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/progress_bar.h"
 #include "app/forms/modal_dialog.h"
@@ -46,6 +47,9 @@ class IndexManager : public IndexManager_Layout {
   public:
     explicit IndexManager(std::string engine);
     std::string cEngine;  // the table's engine name (work-area item 7)
+    // The index files of oFileList's items, by item, as the folder spells them (the list shows them in
+    // upper case): the one chosen is opened by its own name.
+    std::vector<std::string> fileNames;
 
   protected:
     void createLayout() override;

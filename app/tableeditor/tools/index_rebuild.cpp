@@ -6,8 +6,8 @@
 #include "app/common/net_use.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/focus_browse.h"
-#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/core/table_reopen.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/index_create.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "app/tableeditor/tools/relation_reopen.h"
@@ -129,12 +129,24 @@ void ReIndex(IndexManager& m) {
     }
     if (!DefinitionsEvaluate(orders)) return;
     if (t.open.shared && !ReopenExclusive(t)) return;
+    // Every key and FOR condition is made on every record before any index file is erased: one that fails
+    // on a later record leaves every file as it was.
+    std::vector<TypedText> texts;
+    for (const IndexDefinition& o : orders) {
+        texts.push_back({"Key " + o.key, o.key, TextUse::Key});
+        texts.push_back({"For " + o.forText, o.forText, TextUse::Condition});
+    }
+    const std::string failure = FirstFailingRecord(texts);
     bool built = false;
-    try {
-        RebuildOrders(m, orders);
-        built = true;
-    } catch (const BreakException&) {
-        // The error handler has told the user; the table goes back to its sharing mode all the same.
+    if (!failure.empty()) {
+        Errm(failure + ". No index was rebuilt.");
+    } else {
+        try {
+            RebuildOrders(m, orders);
+            built = true;
+        } catch (const BreakException&) {
+            // The error handler has told the user; the table goes back to its sharing mode all the same.
+        }
     }
     if (t.open.shared) {
         if (!ReopenShared(t)) return;

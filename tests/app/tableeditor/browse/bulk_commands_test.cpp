@@ -9,6 +9,7 @@
 #include "platform/gui/xbp_spinbutton.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
+#include "platform/value/convert.h"
 #include "support/area_walk.h"
 #include "support/child_locks.h"
 #include "support/counted_breaks.h"
@@ -195,12 +196,15 @@ TEST_F(BulkCommandsTest, AWriteBrokenOffHalfwayKeepsTheEarlierWritesAndReleasesE
     auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
     ASSERT_TRUE(d);
     type(*d, "With", "99");
-    press(*d, "Replace", "Bulk Replace Data", {"Yes"});
+    press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
 
-    EXPECT_EQ(errors.load(), 1);
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Replace: AGE with 99?"});  // no "Finished"
+    // The key's failure is told with its record, not left to the error handler; no "Finished".
+    EXPECT_EQ(errors.load(), 0);
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].find(") on record 500: "), std::string::npos) << texts[1];
     for (std::uint32_t r = 1; r < 500; ++r) ASSERT_EQ(recordBytes(file, r).substr(11, 3), " 99") << r;
-    for (std::uint32_t r = 501; r <= 1000; ++r) ASSERT_EQ(recordBytes(file, r), before[r - 1]) << r;
+    for (std::uint32_t r = 500; r <= 1000; ++r) ASSERT_EQ(recordBytes(file, r), before[r - 1]) << r;
     EXPECT_FALSE(anyRecordLockedForChild(file, 1000));
     EXPECT_EQ(recNo(), 2u);
     // The status line follows the table again: a change of order shows in it.
@@ -211,6 +215,53 @@ TEST_F(BulkCommandsTest, AWriteBrokenOffHalfwayKeepsTheEarlierWritesAndReleasesE
     }));
     EXPECT_NE(after, status);
     EXPECT_NE(after.find("TAG: AGE"), std::string::npos) << after;
+}
+
+TEST_F(BulkCommandsTest, AnOrderKeyThatFailsOnALaterRecordStopsTheReplaceAndKeepsTableAndOrderAlike) {
+    // The order's key cannot be made for record 3 once its AGE is 99; records 1 and 2 take the value.
+    const std::string file = makePeople("P.DBF", 6, 3);
+    const std::string key = "IIF(AGE = 99 .AND. FLAG, AGE + 'X', STR(AGE, 3))";
+    start(file, [&] {
+        xpp::ordCreate(data.file("AGE.NTX"), "AGE", key);
+        xpp::ordSetFocus(0);
+        xpp::dbGoTop();
+    });
+    cursorTo(1, 3);
+    std::vector<std::string> before;
+    for (std::uint32_t r = 1; r <= 6; ++r) before.push_back(recordBytes(file, r));
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    type(*d, "With", "99");
+    press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
+
+    EXPECT_EQ(errors.load(), 0);
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[1].rfind("Error!: Can't evaluate expression (Key " + key + ") on record 3", 0), 0u)
+        << texts[1];
+    EXPECT_NE(texts[1].find("The run stopped there."), std::string::npos) << texts[1];
+    for (std::uint32_t r = 1; r <= 2; ++r) EXPECT_EQ(recordBytes(file, r).substr(11, 3), " 99") << r;
+    for (std::uint32_t r = 3; r <= 6; ++r) EXPECT_EQ(recordBytes(file, r), before[r - 1]) << r;
+    EXPECT_FALSE(anyRecordLockedForChild(file, 6));
+    EXPECT_EQ(recNo(), 1u);
+    // The index file, opened afresh, holds each record under the key its bytes give.
+    ASSERT_TRUE(inEditor([&] {
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "CHECK", true));
+        xpp::ordListAdd(data.file("AGE.NTX"));
+        xpp::ordSetFocus(1);
+        EXPECT_EQ(xpp::ordKeyCount(), 6u);
+        EXPECT_EQ(zytest::walkTopDown(), (std::vector<std::uint32_t>{3, 4, 5, 6, 1, 2}));
+        for (std::uint32_t r = 1; r <= 6; ++r) {
+            xpp::dbGoto(r);
+            const std::string k = xpp::str(xpp::fieldGet(2).num(), 3);
+            EXPECT_TRUE(xpp::dbSeek(xpp::Value(k))) << r;
+            while (!xpp::eof() && xpp::recNo() != r && xpp::str(xpp::fieldGet(2).num(), 3) == k)
+                xpp::dbSkip();
+            EXPECT_EQ(xpp::recNo(), r) << k;
+        }
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(window->area);
+    }));
 }
 
 TEST_F(BulkCommandsTest, TheRecordNumberColumnAndReadOnlyWindowsOpenNoDialog) {

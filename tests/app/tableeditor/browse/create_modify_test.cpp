@@ -325,6 +325,34 @@ TEST_F(CreateModifyTest, AKeyThatNoLongerFitsPutsTheOriginalsBack) {
     ASSERT_TRUE(click(*d, "Close"));
 }
 
+TEST_F(CreateModifyTest, AValueThatNoLongerFitsOnALaterRecordIsNamedAndPutsTheOriginalsBack) {
+    // PRICE narrowed to N 5 2: 12.50 fits, record 2's 99999.99 does not.
+    const std::string cust = makeCust(data.path().string(), "NAME");
+    start(cust);
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows({{"ID", "C", 5, 0}, {"NAME", "C", 10, 0}, {"PRICE", "N", 5, 2}, {"NOTE", "M", 10, 0}});
+    const auto before = snapshot(data.path().string());
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Modify"));
+    const auto seen = boxes();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1],
+              "Couldn't alter structure, original file untouched. Error: (63, Length of database field was "
+              "exceeded) on record 2, field PRICE");
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_TRUE(snapshot(data.path().string()) == before);
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        EXPECT_EQ(xpp::ordCount(), 1);
+        xpp::dbGoto(2);
+        EXPECT_EQ(xpp::fieldGet(3).num(), 99999.99);
+        EXPECT_EQ(xpp::fieldGet(4).str(), "second\r\nline");
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
 // The orders are rebuilt one file after the other: when a later one fails, the files rebuilt before it are
 // put back as they were, with the table, and every order file is open again.
 TEST_F(CreateModifyTest, AFailedModifyPutsBackEveryOrderFileAlreadyRebuilt) {

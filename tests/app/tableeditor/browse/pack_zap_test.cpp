@@ -4,6 +4,7 @@
 #include "platform/value/text.h"
 #include "support/area_walk.h"
 #include "support/child_locks.h"
+#include "support/counted_breaks.h"
 #include "support/file_bytes.h"
 #include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
@@ -268,6 +269,60 @@ TEST_F(PackZapTest, ZapEmptiesTheTableAndBothIndexes) {
         xpp::dbUnlockAll();
         EXPECT_EQ(xpp::ordKeyCount(1), 1u);
         EXPECT_EQ(xpp::ordKeyCount(2), 1u);
+    }));
+}
+
+TEST_F(PackZapTest, AnOrderKeyThatFailsOnALaterRecordStopsThePackBeforeAnyFileChanges) {
+    // Six records, the second deleted; AGE.NTX's key cannot be made once a record's AGE is 99, which
+    // record 4 comes to behind the orders' back.
+    file = data.file("K.DBF");
+    std::vector<std::vector<Value>> recs;
+    for (int i = 1; i <= 6; ++i) recs.push_back({Value("P" + std::to_string(i)), Value(i * 10)});
+    zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"AGE", "N", 3, 0}}, recs);
+    std::atomic<int> errors{0};
+    xpp::setDefaultErrorBlock(zytest::countingBreak(errors));
+    struct HandlerBack {
+        ~HandlerBack() { xpp::setDefaultErrorBlock(Value()); }
+    } handlerBack;
+    const std::string key = "IIF(AGE = 99, AGE + 'X', STR(AGE, 3))";
+    start(file, [&] {
+        xpp::ordCreate(data.file("NAME.NTX"), "NAME", "NAME");
+        xpp::ordCreate(data.file("AGE.NTX"), "AGE", key);
+        xpp::dbGoto(2);
+        ASSERT_TRUE(xpp::dbRLock());
+        xpp::dbDelete();
+        xpp::dbCommit();
+        xpp::dbUnlockAll();
+        const int area = xpp::select();
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "BEHIND", true));
+        xpp::dbGoto(4);
+        ASSERT_TRUE(xpp::dbRLock());
+        xpp::fieldPut(2, Value(99));
+        xpp::dbCommit();
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(area);
+        xpp::ordSetFocus(2);
+        xpp::dbGoto(1);
+    });
+    const std::string files = zytest::readBytes(file) + "|" + zytest::readBytes(data.file("NAME.NTX")) + "|" +
+                              zytest::readBytes(data.file("AGE.NTX"));
+    press(xpp::keyAlt('K'), {"Yes", "Yes", "OK"});
+    EXPECT_EQ(errors.load(), 0);
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[2].rfind("Error!: Can't evaluate expression (Key " + key + ") on record 4", 0), 0u)
+        << texts[2];
+    EXPECT_TRUE(zytest::readBytes(file) + "|" + zytest::readBytes(data.file("NAME.NTX")) + "|" +
+                    zytest::readBytes(data.file("AGE.NTX")) ==
+                files);
+    EXPECT_FALSE(std::filesystem::exists(data.file("AGE.NTX.pk~")));
+    EXPECT_FALSE(std::filesystem::exists(data.file("NAME.NTX.pk~")));
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        EXPECT_TRUE(xpp::dbInfo(5).log());
+        EXPECT_EQ(xpp::ordCount(), 2);
+        EXPECT_EQ(xpp::ordNumber(), 2);
+        EXPECT_EQ(xpp::lastRec(), 6u);
     }));
 }
 

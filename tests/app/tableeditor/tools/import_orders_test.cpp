@@ -165,4 +165,84 @@ TEST_F(ImportOrdersTest, AnImportStoppedOnALaterRecordLeavesEveryAppendedRecordI
     }
 }
 
+TEST_F(ImportOrdersTest, AnOrderKeyThatFailsOnALaterRecordStopsTheImportWithTableAndOrdersAlike) {
+    // A third order whose key is a text on every record of the table and a number for source record 3.
+    for (const Engine& e : {Engine{"DBFNTX", false}, Engine{"DBFCDX", true}}) {
+        SCOPED_TRACE(e.name);
+        const std::string file = makeTarget(e);
+        const std::string source = makeSource();
+        const std::string key = "IIF(CODE = 3, CODE, NAME)";
+        const std::string third = e.cdx ? data.file("ORDN.CDX") : data.file("ByCode.ntx");
+        start(
+            file,
+            [&] {
+                if (!e.cdx)
+                    for (const auto& o : orders(e)) xpp::ordListAdd(o);
+                xpp::ordCreate(third, e.cdx ? "BYCODE" : "", key);
+                xpp::ordSetFocus(1);
+            },
+            e.name);
+        ASSERT_TRUE(GuiDriver::focus(*browse));
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextFileDialog({source});
+        auto engines = openDialog(xpp::keyAlt('A'), source);
+        ASSERT_TRUE(engines);
+        ASSERT_TRUE(click(*engines, "Open"));
+        std::shared_ptr<xpp::XbpDialog> d;
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return (d = GuiDriver::dialogTitled("Import Data From " + source)) != nullptr; }));
+        ASSERT_TRUE(click(*d, ">>"));
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Import"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+        const auto texts = boxTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].rfind("Can't evaluate expression (Key " + key + ") on record 7", 0), 0u)
+            << texts[1];
+        EXPECT_NE(texts[1].find("The run stopped there."), std::string::npos) << texts[1];
+        ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+        editor.reset();
+
+        // Read back: Carla and Aaron appended; the record the key refused is blank and marked deleted;
+        // every order holds every record once, under the key its bytes give.
+        ASSERT_TRUE(xpp::dbUseArea(true, e.name, file, "BACK", true, true));
+        if (!e.cdx) {
+            for (const auto& o : orders(e)) xpp::ordListAdd(o);
+            xpp::ordListAdd(third);
+        }
+        ASSERT_EQ(xpp::ordCount(), 3);
+        ASSERT_EQ(xpp::lastRec(), 7u);
+        xpp::dbGoto(5);
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet(1).str()), "Carla");
+        xpp::dbGoto(6);
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet(1).str()), "Aaron");
+        xpp::dbGoto(7);
+        EXPECT_TRUE(xpp::deleted());
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet(1).str()), "");
+        EXPECT_EQ(xpp::fieldGet(3).num(), 0);
+        for (int n = 1; n <= 3; ++n) {
+            SCOPED_TRACE(n);
+            xpp::ordSetFocus(n);
+            EXPECT_EQ(xpp::ordKeyCount(), 7u);
+            // In the order's walk the keys the records' bytes give never fall.
+            std::vector<std::uint32_t> walked = zytest::walkTopDown();
+            std::string last;
+            for (std::uint32_t r : walked) {
+                xpp::dbGoto(r);
+                const std::string k = n == 2 ? xpp::dtos(xpp::fieldGet(2).date()) : xpp::fieldGet(1).str();
+                EXPECT_LE(last, k) << r;
+                last = k;
+            }
+            std::sort(walked.begin(), walked.end());
+            EXPECT_EQ(walked, (std::vector<std::uint32_t>{1, 2, 3, 4, 5, 6, 7}));
+        }
+        xpp::dbCloseArea();
+        for (const auto& o : orders(e)) std::filesystem::remove(o);
+        std::filesystem::remove(third);
+        std::filesystem::remove(file);
+    }
+}
+
 }  // namespace

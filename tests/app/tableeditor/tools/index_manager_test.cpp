@@ -1,5 +1,6 @@
 // "Table Index Options" opened from the editor's toolbar: its lists, details and buttons, selecting, opening
 // and closing index files.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -149,6 +150,44 @@ TEST_F(IndexToolsTest, NtxFilesAreOpenedOnceWhateverTheirCaseAndClosedAllAtOnce)
     ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordCount(), 0); }));
     ASSERT_TRUE(GuiDriver::pressKey(*m->oOrdList, xpp::KEY_ESC));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Table Index Options"); }));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(IndexToolsTest, OfTwoNtxFilesWhoseNamesDifferInCaseOnlyEachOpensAsChosen) {
+    const std::string file = makeTable("T.DBF", kNames);
+    {  // Made one after the other under one name (a name is found whatever its case), then renamed.
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "MK", false, false));
+        xpp::ordCreate(data.file("made.ntx"), "", "STR(AMOUNT,12,2)");
+        xpp::ordListClear();
+        std::filesystem::rename(data.file("made.ntx"), data.file("X.NTX"));
+        xpp::ordCreate(data.file("made.ntx"), "", "NAME");
+        xpp::dbCloseArea();
+        std::filesystem::rename(data.file("made.ntx"), data.file("x.ntx"));
+    }
+    start(file);
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    const auto listed = items(*m->oFileList);
+    ASSERT_EQ(listed, (std::vector<std::string>{"X.NTX", "X.NTX"}));
+    for (int item : {1, 2}) {
+        ASSERT_TRUE(GuiDriver::markListItems(*m->oFileList, {item}));
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(click(*m, "Open Index File"));
+    }
+    // Both are open, each by its own name, each with its own key; neither file was touched.
+    std::vector<std::string> bags, keys;
+    ASSERT_TRUE(inEditor([&] {
+        for (int n = 1; n <= xpp::ordCount(); ++n) {
+            bags.push_back(xpp::ordBagName(n));
+            keys.push_back(xpp::ordKey(n));
+        }
+    }));
+    std::sort(bags.begin(), bags.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(bags, (std::vector<std::string>{"X.NTX", "x.ntx"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"NAME", "STR(AMOUNT,12,2)"}));
+    EXPECT_EQ(items(*m->oOrdList).size(), 3u);
+    ASSERT_TRUE(click(*m, "Exit"));
     EXPECT_EQ(errors.load(), 0);
 }
 

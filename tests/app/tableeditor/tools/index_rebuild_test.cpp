@@ -293,4 +293,43 @@ TEST_F(IndexRebuildTest, AKeyThatNoLongerEvaluatesStopsTheRebuildBeforeAnythingC
     xpp::setPublic("ZSUFFIX", xpp::Value());
 }
 
+TEST_F(IndexRebuildTest, AKeyThatFailsOnALaterRecordStopsTheRebuildBeforeAnyIndexFileChanges) {
+    // Six records; the second order's key fails once a record's amount is above 90, which only record 4
+    // comes to, written behind the orders' back. The current record (1) evaluates every key.
+    const std::string file = makeTable("T.DBF", {"f", "e", "d", "c", "b", "a"});
+    start(file, [&] {
+        xpp::ordCreate(data.file("A.NTX"), "", "NAME");
+        xpp::ordCreate(data.file("B.NTX"), "", "IIF(AMOUNT > 90 .AND. ID > 1, NAME + AMOUNT, NAME)");
+        xpp::ordSetFocus(1);
+        xpp::dbGoTop();
+    });
+    ASSERT_TRUE(inEditor([&] {
+        const int area = xpp::select();
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "BEHIND", true));
+        xpp::dbGoto(4);
+        ASSERT_TRUE(xpp::dbRLock());
+        xpp::fieldPut(3, xpp::Value::number(95, 12, 2));
+        xpp::dbCommit();
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(area);
+        xpp::dbGoto(1);
+    }));
+    const auto before = hashes({"T.DBF", "A.NTX", "B.NTX"});
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    pressAndAnswer(*m, "Reindex", {"Yes", "OK"});
+    EXPECT_EQ(errors.load(), 0);
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts()[0], "Recreate ALL indexes for this table?");
+    EXPECT_NE(boxTexts()[1].find("on record 4"), std::string::npos) << boxTexts()[1];
+    EXPECT_NE(boxTexts()[1].find("NAME + AMOUNT"), std::string::npos) << boxTexts()[1];
+    EXPECT_TRUE(hashes({"T.DBF", "A.NTX", "B.NTX"}) == before);
+    ASSERT_TRUE(inEditor([] {
+        EXPECT_EQ(xpp::ordCount(), 2);
+        EXPECT_EQ(xpp::ordNumber(), 1);
+    }));
+    EXPECT_TRUE(windowListens());
+    ASSERT_TRUE(click(*m, "Exit"));
+}
+
 }  // namespace
