@@ -60,7 +60,6 @@ constexpr const char* kLockedText = "Record is currently locked! Not updated.";
 VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size,
                        xpp::PresParams pp, bool visible)
     : xpp::XbpDialog(std::move(parent), std::move(owner), pos, size, std::move(pp), visible) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](VeksDialog& w) { w.destroy(); });
     std::lock_guard lock(gSiblingsMu);
     SiblingList().push_back(this);
 }
@@ -71,7 +70,7 @@ VeksDialog::VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner, std::optio
                  WithArialFont(std::move(pp)), false) {
     DressWindow(*this, spec);
     if (spec.style == WindowStyle::Main) lCenter = false;
-    if (spec.style == WindowStyle::ToolToOwner) SetCloseToOwner(*this);
+    closeToOwner_ = spec.style == WindowStyle::ToolToOwner;
 }
 
 VeksDialog::~VeksDialog() {
@@ -94,6 +93,8 @@ std::vector<std::weak_ptr<VeksDialog>> VeksDialog::Siblings() {
 void VeksDialog::create() {
     xpp::XbpDialog::create();
     createLayout();
+    // The style's close box, unless the window wired its own (a slot is wired once).
+    if (closeToOwner_ && !close) SetCloseToOwner(*this);
     if (!DbArea.empty()) {
         AreaScope area(DbArea);
         CurrentRec = xpp::recNo();
@@ -315,6 +316,10 @@ void VeksDialog::Set_SLEPic(const xpp::XbpWindowRef& control) {
 
 void VeksDialog::destroy() {
     if (status() != xpp::XBP_STAT_CREATE) return;
+    if (auto ended = std::move(ended_)) {
+        ended_ = nullptr;
+        ended();
+    }
     registration_.release();
     if (!RemoveSibling(this)) xpp::msgBox("Error Self not found in siblings");
     DbArea.clear();

@@ -46,8 +46,8 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks
     explicit VeksDialog(const WindowSpec& spec, xpp::XbpPartRef owner = {},
                         std::optional<xpp::Point> pos = std::nullopt,
                         std::optional<xpp::Size> size = std::nullopt, xpp::PresParams pp = {});
-    // init: the dialog's configuration; the close box destroys the window (the most derived destroy); the
-    // window joins Siblings. REQUIRES: made with std::make_shared.
+    // init: the dialog's configuration; the close box destroys the window (the most derived destroy) unless
+    // the window wires it; the window joins Siblings. REQUIRES: made with std::make_shared.
     VeksDialog(xpp::XbpPartRef parent = {}, xpp::XbpPartRef owner = {}, xpp::Point pos = {},
                xpp::Size size = {}, xpp::PresParams pp = {}, bool visible = true);
     ~VeksDialog() override;
@@ -105,9 +105,13 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks
     // Installs the keyboard handling of the control's field type (masks; date check on leaving); a picture
     // field gets its buffer length and picture instead.
     virtual void Set_SLEPic(const xpp::XbpWindowRef& control);
-    // Deregisters from the area, leaves Siblings, clears the binding and every hook, destroys the dialog.
-    // Repeating does nothing.
+    // Runs the watcher of the window's end (see watchEnd), deregisters from the area, leaves Siblings, clears
+    // the binding and every hook, destroys the dialog. Repeating does nothing.
     void destroy() override;
+    // Sets the one watcher of the window's end: `ended` runs once, at the start of the destroy of the created
+    // window, whatever ends it (its close box, its own Save, the program's end). For the code that keeps the
+    // window (ToolOpener), which so leaves the window's slots to the window.
+    void watchEnd(std::function<void()> ended) { ended_ = std::move(ended); }
 
     void notify(int nEvent, int code, const xpp::Value& mp2) override;
 
@@ -147,6 +151,8 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks
 
   private:
     ClientRegistration registration_;  // with DbArea while Use_Notify
+    std::function<void()> ended_;      // see watchEnd
+    bool closeToOwner_ = false;        // the style's close box gives the owner the focus first
     void Translator();
     bool IsTrans = false;
 

@@ -449,7 +449,8 @@ void XbpGet::RbUp(xpp::Point p) {
     enableMenuItems(*this);
     auto menu = contextMenu();
     std::weak_ptr<XbpGet> weak = self<XbpGet>();
-    xpp::on(menu, &xpp::XbpMenu::itemSelected, [weak](xpp::XbpMenu&, const Value& mp1) {
+    // The thread's one context menu acts on the field it pops up for: its action is set anew each time.
+    xpp::rewire(*menu, &xpp::XbpMenu::itemSelected, [weak](xpp::XbpMenu&, const Value& mp1) {
         if (auto field = weak.lock(); field && mp1.isNumber()) field->itemSelected(int(mp1.num()));
     });
     menu->popup(self<XbpGet>(), p);

@@ -78,14 +78,12 @@ void IDEmain::StartKestrix(const std::string& workPath) {
 
 void IDEmain::View_ERROR(const std::string& cPath) {
     errorLogOpener_.Open(std::dynamic_pointer_cast<xpp::XbpWindow>(selfRef()),
-                         {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
-                              return std::make_shared<Error_log>(main);
+                         {.make = [cPath](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                              auto w = std::make_shared<Error_log>(main);
+                              w->title = "Error Logs";
+                              w->WorkDir = cPath;
+                              return w;
                           },
-                          .prepare =
-                              [cPath](VeksDialog& dlg, const ToolOpener::CloseAction&) {
-                                  dlg.title = "Error Logs";
-                                  static_cast<Error_log&>(dlg).WorkDir = cPath;
-                              },
                           .focus =
                               [](VeksDialog& dlg) {
                                   xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
@@ -93,20 +91,11 @@ void IDEmain::View_ERROR(const std::string& cPath) {
 }
 
 void IDEmain::OpenVault(const xpp::XbpWindowRef& o) {
-    // The "Close" button exists once the window is created: it then ends the window through the opener too.
-    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    vaultOpener_.Open(
-        o, {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
-                return std::make_shared<Vault_wnd>(main);
-            },
-            .prepare = [closeAction](VeksDialog&,
-                                     const ToolOpener::CloseAction& close) { *closeAction = close; },
-            .focus =
-                [closeAction](VeksDialog& dlg) {
-                    auto& w = static_cast<Vault_wnd&>(dlg);
-                    xpp::on(w.CloseButton, &xpp::XbpPushButton::activate,
-                            [close = *closeAction](xpp::XbpPushButton&) { close(); });
-                }});
+    // The window's own "Close" and close box give the focus to its owner, the main window.
+    vaultOpener_.Open(o, {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                              return std::make_shared<Vault_wnd>(main);
+                          },
+                          .focus = nullptr});
 }
 
 }  // namespace zy
@@ -118,10 +107,11 @@ namespace {
 // The opener's steps for a file-tool window of class W: titled `title`, the focus in its source field.
 template <class W>
 ToolOpener::Steps FileToolSteps(const char* title) {
-    return {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
-                return std::make_shared<W>(main);
+    return {.make = [title](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
+                auto w = std::make_shared<W>(main);
+                w->title = title;
+                return w;
             },
-            .prepare = [title](VeksDialog& dlg, const ToolOpener::CloseAction&) { dlg.title = title; },
             .focus = [](VeksDialog& dlg) { xpp::setAppFocus(static_cast<W&>(dlg).SourceDir); }};
 }
 

@@ -41,7 +41,7 @@ class IDEmain : public IDEmain_Layout {
     // Opens the error-log viewer titled "Error Logs" on `cPath`, or brings the open one to the front.
     void View_ERROR(const std::string& cPath);
     // Opens the vault browser owned by `o` (the main window), or brings the open one to the front; its close
-    // box and "Close" end it through the opener.
+    // box and "Close" give its owner the focus and end it.
     void OpenVault(const xpp::XbpWindowRef& o);
 
     // Open the copy-files ("Copy Files") and erase-files ("Delete Files") windows owned by `o`, the focus

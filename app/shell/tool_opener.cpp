@@ -1,7 +1,6 @@
 #include "app/shell/tool_opener.h"
 
 #include "platform/gui/app_focus.h"
-#include "platform/gui/typed_callback.h"
 
 namespace zy {
 
@@ -22,14 +21,11 @@ void ToolOpener::Open(const xpp::XbpWindowRef& main, const Steps& steps) {
     state_->oDlg = dlg;
     const std::weak_ptr<State> state = state_;
     const std::weak_ptr<xpp::XbpWindow> mainRef = main;
-    const std::weak_ptr<VeksDialog> dlgRef = dlg;
-    CloseAction close = [state, mainRef, dlgRef] {
+    // However the window ends, the opener counts as closed and the main window gets the focus back.
+    dlg->watchEnd([state, mainRef] {
         if (auto s = state.lock()) s->IsOpen = false;
-        if (auto m = mainRef.lock()) xpp::setAppFocus(m);
-        if (auto d = dlgRef.lock()) d->destroy();
-    };
-    xpp::on(dlg, &xpp::XbpDialog::close, [close](VeksDialog&) { close(); });
-    if (steps.prepare) steps.prepare(*dlg, close);
+        if (auto m = mainRef.lock(); m && m->status() == xpp::XBP_STAT_CREATE) xpp::setAppFocus(m);
+    });
     dlg->create();
     state_->created = true;
     if (steps.focus) steps.focus(*dlg);

@@ -73,6 +73,10 @@ std::shared_ptr<T> callbackTargetOf(XbpPartHandler& self) {
     return nullptr;
 }
 
+// Reports a slot wired a second time through on(): the message names the object's class, then the program
+// aborts (a debug build's check of the wiring; see on()).
+[[noreturn]] void slotWiredTwice(const XbpPartHandler& object);
+
 }  // namespace detail
 
 // The callback `on` sets, for a slot that is no member of an object (a menu item's action). REQUIRES: fn's
@@ -103,10 +107,23 @@ Callback typed(F fn) {
     };
 }
 
-// Sets `slot` of `object` to run `fn` (see above and typed()).
+// Sets `slot` of `object` to run `fn` (see above and typed()). A slot is wired once, by the code that owns
+// the object (a window's createLayout): wiring a slot that already holds a callback is a programming error,
+// which a debug build reports (see slotWiredTwice) before the new callback replaces the old one.
 template <class W, class Base, class F>
 requires std::derived_from<W, Base>
 void on(W& object, Callback Base::*slot, F fn) {
+#ifndef NDEBUG
+    if (object.*slot) detail::slotWiredTwice(object);
+#endif
+    object.*slot = typed(std::move(fn));
+}
+
+// Sets `slot` of `object` to run `fn` whether or not it is wired already: for the rare slot whose action
+// changes with the object's state (say why where it is called). Not for a second owner of the wiring.
+template <class W, class Base, class F>
+requires std::derived_from<W, Base>
+void rewire(W& object, Callback Base::*slot, F fn) {
     object.*slot = typed(std::move(fn));
 }
 

@@ -10,8 +10,9 @@ namespace zy {
 
 namespace {
 
+// Ends the window; the CODE area goes with it unless its opener keeps it.
 void CloseWithArea(Code_Wnd& w) {
-    CloseAreaNamed(w.DbArea);
+    if (!w.Opened.byOpener) CloseAreaNamed(w.DbArea);
     CloseToOwner(w);
 }
 
@@ -19,14 +20,16 @@ void CloseWithArea(Code_Wnd& w) {
 
 Code_Wnd::Code_Wnd(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, std::optional<xpp::Size> size,
                    xpp::PresParams pp)
-    : Code_Wnd_Layout(std::move(owner), pos, size, std::move(pp)) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](Code_Wnd& w) { CloseWithArea(w); });
-}
+    : Code_Wnd_Layout(std::move(owner), pos, size, std::move(pp)) {}
 
 void Code_Wnd::createLayout() {
     Code_Wnd_Layout::createLayout();
+    xpp::on(*this, &xpp::XbpDialog::close, [](Code_Wnd& w) {
+        if (w.Opened.discarded) w.Opened.discarded(w);
+        CloseWithArea(w);
+    });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Code_Wnd& w) {
-        w.getData();
+        if (!w.getData() && w.Opened.byOpener) return;
         CloseWithArea(w);
     });
 }

@@ -73,8 +73,8 @@ void DLL_Def::createLayout() {
     DLL_Def_Layout::createLayout();
     xpp::on(*ToDll, &xpp::XbpPushButton::activate, &DLL_Def::movetosel);
     xpp::on(*FromDll, &xpp::XbpPushButton::activate, &DLL_Def::movetounsel);
-    xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](DLL_Def& w) { w.SaveProg(); });
-    xpp::on(*DelButton, &xpp::XbpPushButton::activate, [](DLL_Def& w) { w.DelDll(); });
+    xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](DLL_Def& w) { RunEdit(w, &DLL_Def::SaveProg); });
+    xpp::on(*DelButton, &xpp::XbpPushButton::activate, [](DLL_Def& w) { RunEdit(w, &DLL_Def::DelDll); });
 }
 
 void DLL_Def::create() {

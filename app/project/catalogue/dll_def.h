@@ -2,12 +2,13 @@
 // offers the work directory's "*.prg" files that the DLL does not hold, the right list holds the DLL's
 // programs (DLLPROGRAM, a serialised array of file names; an empty list is an empty text); ">" and "<" move
 // the marked names across. "Save" stores the record, "Delete" deletes it with the DLL's files; both close
-// the window when done and leave it open when they refuse.
+// the window when done and leave it open when they refuse; Opened.edited follows either.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "app/forms/opened_as.h"
 #include "app/project/catalogue/dll_def_layout.h"
 
 namespace zy {
@@ -16,6 +17,8 @@ class DLL_Def : public DLL_Def_Layout {
   public:
     using DLL_Def_Layout::DLL_Def_Layout;
     XBP_CLASS(DLL_Def, DLL_Def_Layout);
+
+    OpenedAs<DLL_Def> Opened;  // set before create by the code that opens the window (edited alone)
 
     std::string WorkDir;      // the project's work directory; the left list is read from it
     std::string ProjID;       // the ID of the project that owns the DLL (10 characters)

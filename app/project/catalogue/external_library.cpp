@@ -12,6 +12,10 @@ void External_Library::createLayout() {
     External_Library_Layout::createLayout();
     xpp::on(*SelectLib, &xpp::XbpPushButton::activate,
             [](External_Library& w) { FindFile(w.Dllname, "External Library", "*.LIB"); });
+    xpp::on(*SaveButton, &xpp::XbpPushButton::activate,
+            [](External_Library& w) { RunEdit(w, &External_Library::SaveXlib); });
+    xpp::on(*DeleteButton, &xpp::XbpPushButton::activate,
+            [](External_Library& w) { RunEdit(w, &External_Library::DelXlib); });
 }
 
 void External_Library::create() {

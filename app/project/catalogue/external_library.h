@@ -1,9 +1,11 @@
 // External_Library: the external library window on a record of XLIB: a library's path, picked with "..."
-// or typed, and a comment. The opener wires "Save" to SaveXlib and "Delete" to DelXlib.
+// or typed, and a comment. "Save" runs SaveXlib, "Delete" DelXlib,
+// each followed by Opened.edited.
 #pragma once
 
 #include <string>
 
+#include "app/forms/opened_as.h"
 #include "app/project/catalogue/external_library_layout.h"
 
 namespace zy {
@@ -12,6 +14,8 @@ class External_Library : public External_Library_Layout {
   public:
     using External_Library_Layout::External_Library_Layout;
     XBP_CLASS(External_Library, External_Library_Layout);
+
+    OpenedAs<External_Library> Opened;  // set before create by the code that opens the window (edited alone)
 
     std::string ProjID;       // the ID of the project that owns the library (10 characters)
     bool AppendFlag = false;  // create appends a new blank record to XLIB

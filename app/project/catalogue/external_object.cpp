@@ -12,6 +12,10 @@ void External_Object::createLayout() {
     External_Object_Layout::createLayout();
     xpp::on(*SelectObj, &xpp::XbpPushButton::activate,
             [](External_Object& w) { FindFile(w.Objname, "External Object File", "*.OBJ"); });
+    xpp::on(*SaveButton, &xpp::XbpPushButton::activate,
+            [](External_Object& w) { RunEdit(w, &External_Object::SaveXobj); });
+    xpp::on(*DeleteButton, &xpp::XbpPushButton::activate,
+            [](External_Object& w) { RunEdit(w, &External_Object::DelXobj); });
 }
 
 void External_Object::create() {

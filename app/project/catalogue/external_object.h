@@ -1,9 +1,11 @@
 // External_Object: the external object window on a record of XOBJ: an object file's path, picked with "..."
-// or typed, and a comment. The opener wires "Save" to SaveXobj and "Delete" to DelXobj.
+// or typed, and a comment. "Save" runs SaveXobj, "Delete" DelXobj,
+// each followed by Opened.edited.
 #pragma once
 
 #include <string>
 
+#include "app/forms/opened_as.h"
 #include "app/project/catalogue/external_object_layout.h"
 
 namespace zy {
@@ -12,6 +14,8 @@ class External_Object : public External_Object_Layout {
   public:
     using External_Object_Layout::External_Object_Layout;
     XBP_CLASS(External_Object, External_Object_Layout);
+
+    OpenedAs<External_Object> Opened;  // set before create by the code that opens the window (edited alone)
 
     std::string ProjID;       // the ID of the project that owns the object file (10 characters)
     bool AppendFlag = false;  // create appends a new blank record to XOBJ

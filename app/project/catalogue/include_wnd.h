@@ -1,6 +1,6 @@
 // The prompt for the name of a new include file: Include_WND_Layout ("Include_WND", "CH File Name:") and
 // Include_WND, whose "Save" and close box hand the focus to the owner and close the window. The opener
-// replaces both actions and the title.
+// gives the title and the save Save runs (Opened.save).
 #pragma once
 
 #include "app/project/catalogue/name_prompt_layout.h"

@@ -23,7 +23,11 @@ void NamePrompt_Layout::createLayout() {
 
 void WireNamePrompt(NamePrompt_Layout& w) {
     xpp::on(*w.SaveButton, &XbpPushButton::activate, [](NamePrompt_Layout& prompt) {
-        prompt.getData();
+        if (prompt.Opened.save) {
+            if (!prompt.Opened.save(prompt)) return;
+        } else {
+            prompt.getData();
+        }
         CloseToOwner(prompt);
     });
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/forms/opened_as.h"
 #include "app/forms/veks_dialog.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
@@ -25,6 +26,8 @@ class NamePrompt_Layout : public VeksDialog {
     std::shared_ptr<xpp::XbpSle> FileName;
     std::shared_ptr<xpp::XbpPushButton> SaveButton;
 
+    OpenedAs<NamePrompt_Layout> Opened;  // set before create by the code that opens the prompt (save alone)
+
   protected:
     // Creates Static1, FileName and SaveButton in this order; FileName and SaveButton are the tab stops.
     void createLayout() override;
@@ -33,8 +36,9 @@ class NamePrompt_Layout : public VeksDialog {
     std::string caption_;
 };
 
-// What the behaviour classes of both prompts do: "Save" runs the save (getData), gives the focus to the
-// owner and destroys the window (the close box does the same without the save); create() collects and
+// What the behaviour classes of both prompts do: "Save" runs the save (getData, or Opened.save, which keeps
+// the window when it refuses), gives the focus to the owner and destroys the window (the close box does the
+// same without the save); create() collects and
 // translates the captions, then shows the window.
 void WireNamePrompt(NamePrompt_Layout& w);
 void ShowNamePrompt(NamePrompt_Layout& w);

@@ -37,9 +37,15 @@ Project_Wnd::Project_Wnd(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, s
 void Project_Wnd::createLayout() {
     Project_Wnd_Layout::createLayout();
     bindField(DBELIST->sle(), MakeCatalogueLink(PROJECT, "DBE", LinkForm::Unchanged));
+    xpp::on(*this, &xpp::XbpDialog::close, [](Project_Wnd& w) {
+        if (w.Opened.discarded) w.Opened.discarded(w);
+        CloseToOwner(w);
+    });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Project_Wnd& w) {
-        w.getData();
-        CloseAreaNamed(w.DbArea);
+        const bool done = w.getData();
+        if (!done && w.Opened.byOpener) return;
+        if (done && w.Opened.saved) w.Opened.saved(w);
+        if (!w.Opened.byOpener) CloseAreaNamed(w.DbArea);
         CloseToOwner(w);
     });
     xpp::on(*LinkerFind, &xpp::XbpPushButton::activate,

@@ -17,8 +17,9 @@ namespace {
 
 constexpr const char* kPrograms = "*.EXE";
 
+// Ends the window; the SETTINGS area goes with it unless its opener keeps it.
 void CloseWithArea(Setting& w) {
-    CloseAreaNamed(w.DbArea);
+    if (!w.Opened.byOpener) CloseAreaNamed(w.DbArea);
     CloseToOwner(w);
 }
 
@@ -35,12 +36,11 @@ void FindInto(const std::shared_ptr<xpp::XbpPushButton>& button, const std::shar
 
 Setting::Setting(xpp::XbpPartRef owner, std::optional<xpp::Point> pos, std::optional<xpp::Size> size,
                  xpp::PresParams pp)
-    : Settings_Layout(std::move(owner), pos, size, std::move(pp)) {
-    xpp::on(*this, &xpp::XbpDialog::close, [](Setting& w) { CloseWithArea(w); });
-}
+    : Settings_Layout(std::move(owner), pos, size, std::move(pp)) {}
 
 void Setting::createLayout() {
     Settings_Layout::createLayout();
+    xpp::on(*this, &xpp::XbpDialog::close, [](Setting& w) { CloseWithArea(w); });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Setting& w) {
         w.getData();
         CloseWithArea(w);
@@ -82,22 +82,12 @@ bool Setting::OpenDBF() {
 }
 
 void OpenSettings(IDEmain& main, const xpp::XbpWindowRef& o) {
-    // "Save" exists once the window is created: then it saves and ends the window through the opener.
-    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    main.SettingsOpener().Open(
-        o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
-                return std::make_shared<Setting>(owner);
-            },
-            .prepare = [closeAction](VeksDialog&,
-                                     const ToolOpener::CloseAction& close) { *closeAction = close; },
-            .focus =
-                [closeAction](VeksDialog& dlg) {
-                    auto& w = static_cast<Setting&>(dlg);
-                    xpp::on(w.SaveButton, &xpp::XbpPushButton::activate, [close = *closeAction](Setting& s) {
-                        s.getData();
-                        close();
-                    });
-                }});
+    main.SettingsOpener().Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                                       auto w = std::make_shared<Setting>(owner);
+                                       w->Opened.byOpener = true;
+                                       return w;
+                                   },
+                                   .focus = nullptr});
 }
 
 }  // namespace zy

@@ -60,8 +60,14 @@ std::string Instructions() {
 
 void Version_Wnd::createLayout() {
     Version_Wnd_Layout::createLayout();
+    xpp::on(*this, &xpp::XbpDialog::close, [](Version_Wnd& w) {
+        if (w.Opened.discarded) w.Opened.discarded(w);
+        CloseToOwner(w);
+    });
     xpp::on(*Save_Button, &xpp::XbpPushButton::activate, [](Version_Wnd& w) {
-        w.getData();
+        const bool done = w.getData();
+        if (!done && w.Opened.byOpener) return;
+        if (done && w.Opened.saved) w.Opened.saved(w);
         CloseToOwner(w);
     });
 }

@@ -63,38 +63,26 @@ struct CodeOpening {
 
 void OpenCodeWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, CodeOpening how) {
     const std::weak_ptr<IDEmain> mainRef = MainOf(self);
-    // The opener's close action, handed from the preparation to the Save button made by create.
-    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
-                        return std::make_shared<Code_Wnd>(owner, Centred(kCodeArea));
+    opener.Open(o, {.make = [mainRef, how](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                        auto w = std::make_shared<Code_Wnd>(owner, Centred(kCodeArea));
+                        w->Opened.byOpener = true;
+                        w->title = how.title;
+                        if (!how.isNew) return w;
+                        // A new program's row goes again when the window is closed unsaved.
+                        w->Opened.discarded = [](Code_Wnd& v) {
+                            AreaScope code("CODE");
+                            xpp::dbGoto(v.CurrentRec);
+                            ZapCurrRec();
+                        };
+                        w->OKExit = [mainRef](VeksDialog& d) {
+                            auto main = mainRef.lock();
+                            return main && CHKNewCode(*main, static_cast<Code_Wnd&>(d));
+                        };
+                        return w;
                     },
-                    .prepare =
-                        [mainRef, closeAction, how](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
-                            *closeAction = close;
-                            auto& w = static_cast<Code_Wnd&>(dlg);
-                            if (how.isNew) {
-                                xpp::on(w, &xpp::XbpDialog::close, [close](Code_Wnd& v) {
-                                    {
-                                        AreaScope code("CODE");
-                                        xpp::dbGoto(v.CurrentRec);
-                                        ZapCurrRec();
-                                    }
-                                    close();
-                                });
-                                w.OKExit = [mainRef](VeksDialog& d) {
-                                    auto main = mainRef.lock();
-                                    return main && CHKNewCode(*main, static_cast<Code_Wnd&>(d));
-                                };
-                            }
-                            w.title = how.title;
-                        },
                     .focus =
-                        [closeAction, how](VeksDialog& dlg) {
+                        [how](VeksDialog& dlg) {
                             auto& w = static_cast<Code_Wnd&>(dlg);
-                            const ToolOpener::CloseAction close = *closeAction;
-                            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [close](Code_Wnd& v) {
-                                if (v.getData()) close();
-                            });
                             if (how.isNew)
                                 xpp::setAppFocus(w.Filename);
                             else
@@ -108,26 +96,17 @@ template <class W>
 void OpenPrompt(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, const char* title,
                 PromptCheck check) {
     const std::weak_ptr<IDEmain> mainRef = MainOf(self);
-    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
-                        return std::make_shared<W>(owner, Centred(kPromptArea));
-                    },
-                    .prepare =
-                        [closeAction, title](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
-                            *closeAction = close;
-                            dlg.title = title;
-                        },
-                    .focus =
-                        [mainRef, closeAction, check](VeksDialog& dlg) {
-                            auto& w = static_cast<W&>(dlg);
-                            const ToolOpener::CloseAction close = *closeAction;
-                            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
-                                    [mainRef, close, check](W& v) {
-                                        auto main = mainRef.lock();
-                                        if (main && check(*main, v)) close();
-                                    });
-                            xpp::setAppFocus(w.FileName);
-                        }});
+    opener.Open(
+        o, {.make = [mainRef, title, check](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                auto w = std::make_shared<W>(owner, Centred(kPromptArea));
+                w->title = title;
+                w->Opened.save = [mainRef, check](NamePrompt_Layout& v) {
+                    auto main = mainRef.lock();
+                    return main && check(*main, v);
+                };
+                return w;
+            },
+            .focus = [](VeksDialog& dlg) { xpp::setAppFocus(static_cast<W&>(dlg).FileName); }});
 }
 
 xpp::XbpWindowRef MainRef(IDEmain& m) {

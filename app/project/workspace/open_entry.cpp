@@ -35,20 +35,19 @@ struct EntryKind {
     const char* title;
     const char* missing;
     ToolOpener Workspace::*opener;
+    std::shared_ptr<xpp::XbpSle> W::*name;  // the field the focus goes to
 };
 
-// Runs `method` of the window, then rescans the project; the window stays open exactly when it refused. A
-// project deleted meanwhile was told by the refusal and is not scanned.
-template <class W>
-void PressThenRescan(W& w, bool (W::*method)(), const std::weak_ptr<IDEmain>& mainRef) {
-    const bool done = (w.*method)();
+// Rescans the project after a Save or Delete of an entry window, done or refused: the window stays open
+// exactly when it refused. A project deleted meanwhile was told by the refusal and is not scanned.
+void RescanAfter(const std::weak_ptr<IDEmain>& mainRef, bool done) {
     auto main = mainRef.lock();
     if (main && (done || ProjectOnCurrent(*main))) ScanProjDir(*main, WorkspaceOf(*main).CurrID);
 }
 
-template <class W, class Setup>
+template <class W>
 IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
-                   const std::shared_ptr<xpp::XbpMenu>& oMenu, const EntryKind<W>& kind, Setup setup) {
+                   const std::shared_ptr<xpp::XbpMenu>& oMenu, const EntryKind<W>& kind) {
     ToolOpener& opener = WorkspaceOf(self).*kind.opener;
     if (!opener.IsOpen()) {
         xpp::dbSelectArea(kind.alias);
@@ -57,18 +56,18 @@ IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int 
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
     const std::string projID = WorkspaceOf(self).CurrID;
     const std::string workDir = self.WorkPath;
-    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
-                        return std::make_shared<W>(owner);
-                    },
-                    .prepare =
-                        [kind, projID, workDir, lAppend](VeksDialog& dlg, const ToolOpener::CloseAction&) {
-                            auto& w = static_cast<W&>(dlg);
-                            w.title = kind.title;
-                            w.ProjID = projID;
-                            w.AppendFlag = lAppend;
-                            if constexpr (requires { w.WorkDir; }) w.WorkDir = workDir;
-                        },
-                    .focus = [mainRef, setup](VeksDialog& dlg) { setup(static_cast<W&>(dlg), mainRef); }});
+    opener.Open(o,
+                {.make = [kind, projID, workDir, lAppend,
+                          mainRef](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                     auto w = std::make_shared<W>(owner);
+                     w->title = kind.title;
+                     w->ProjID = projID;
+                     w->AppendFlag = lAppend;
+                     if constexpr (requires { w->WorkDir; }) w->WorkDir = workDir;
+                     w->Opened.edited = [mainRef](W&, bool done) { RescanAfter(mainRef, done); };
+                     return w;
+                 },
+                 .focus = [kind](VeksDialog& dlg) { xpp::setAppFocus((static_cast<W&>(dlg).*kind.name)); }});
     return self;
 }
 
@@ -77,46 +76,24 @@ IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int 
 IDEmain& OpenDLL(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                  const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     static constexpr EntryKind<DLL_Def> kind{"DLLS", "DLL Definition", "ERROR-Cold not find DLL record!",
-                                             &Workspace::DllOpener};
-    return OpenEntry(self, o, lAppend, I, oMenu, kind, [](DLL_Def& w, const std::weak_ptr<IDEmain>& mainRef) {
-        xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
-                [mainRef](DLL_Def& d) { PressThenRescan(d, &DLL_Def::SaveProg, mainRef); });
-        xpp::on(*w.DelButton, &xpp::XbpPushButton::activate,
-                [mainRef](DLL_Def& d) { PressThenRescan(d, &DLL_Def::DelDll, mainRef); });
-        xpp::setAppFocus(w.Dllname);
-    });
+                                             &Workspace::DllOpener, &DLL_Def::Dllname};
+    return OpenEntry(self, o, lAppend, I, oMenu, kind);
 }
 
 IDEmain& OpenXlib(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    static constexpr EntryKind<External_Library> kind{
-        "XLIB", "External Library", "ERROR-Cold not find X Lib record!", &Workspace::XlibOpener};
-    return OpenEntry(
-        self, o, lAppend, I, oMenu, kind, [](External_Library& w, const std::weak_ptr<IDEmain>& mainRef) {
-            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Library& d) {
-                PressThenRescan(d, &External_Library::SaveXlib, mainRef);
-            });
-            xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [mainRef](External_Library& d) {
-                PressThenRescan(d, &External_Library::DelXlib, mainRef);
-            });
-            xpp::setAppFocus(w.Dllname);
-        });
+    static constexpr EntryKind<External_Library> kind{"XLIB", "External Library",
+                                                      "ERROR-Cold not find X Lib record!",
+                                                      &Workspace::XlibOpener, &External_Library::Dllname};
+    return OpenEntry(self, o, lAppend, I, oMenu, kind);
 }
 
 IDEmain& OpenXobj(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    static constexpr EntryKind<External_Object> kind{
-        "XOBJ", "External Object File", "ERROR-Cold not find X Object record!", &Workspace::XobjOpener};
-    return OpenEntry(
-        self, o, lAppend, I, oMenu, kind, [](External_Object& w, const std::weak_ptr<IDEmain>& mainRef) {
-            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [mainRef](External_Object& d) {
-                PressThenRescan(d, &External_Object::SaveXobj, mainRef);
-            });
-            xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [mainRef](External_Object& d) {
-                PressThenRescan(d, &External_Object::DelXobj, mainRef);
-            });
-            xpp::setAppFocus(w.Objname);
-        });
+    static constexpr EntryKind<External_Object> kind{"XOBJ", "External Object File",
+                                                     "ERROR-Cold not find X Object record!",
+                                                     &Workspace::XobjOpener, &External_Object::Objname};
+    return OpenEntry(self, o, lAppend, I, oMenu, kind);
 }
 
 namespace {

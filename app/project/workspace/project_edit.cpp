@@ -112,50 +112,33 @@ struct Opening {
 
 void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, Opening how) {
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
-    // The opener's close action, handed from the preparation to the Save button made by create.
-    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
-    opener.Open(o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+    opener.Open(o, {.make = [mainRef, how](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                         const xpp::Size desk = xpp::desktopSize();
-                        return std::make_shared<Project_Wnd>(
+                        auto w = std::make_shared<Project_Wnd>(
                             owner, xpp::Point{(desk.width - kAreaSize) / 2, (desk.height - kAreaSize) / 2});
-                    },
-                    .prepare =
-                        [mainRef, closeAction, how](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
-                            *closeAction = close;
-                            auto& w = static_cast<Project_Wnd&>(dlg);
-                            if (how.isNew)
-                                xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd& v) {
-                                    {
-                                        AreaScope project("PROJECT");
-                                        xpp::dbGoto(v.CurrentRec);
-                                        ZapCurrRec();
-                                    }
-                                    close();
-                                });
-                            else
-                                xpp::on(w, &xpp::XbpDialog::close, [close](Project_Wnd&) { close(); });
-                            w.title = how.title;
-                            w.OKExit = [mainRef, how](VeksDialog& d) {
-                                auto main = mainRef.lock();
-                                if (!main) return false;
-                                auto& v = static_cast<Project_Wnd&>(d);
-                                return how.isNew ? CHKNewProj(*main, v) : CHKEditProj(*main, v);
+                        w->title = how.title;
+                        w->Opened.byOpener = true;
+                        w->OKExit = [mainRef, how](VeksDialog& d) {
+                            auto main = mainRef.lock();
+                            if (!main) return false;
+                            auto& v = static_cast<Project_Wnd&>(d);
+                            return how.isNew ? CHKNewProj(*main, v) : CHKEditProj(*main, v);
+                        };
+                        if (how.isNew) {
+                            // The row appended for the window goes again when it is closed unsaved.
+                            w->Opened.discarded = [](Project_Wnd& v) {
+                                AreaScope project("PROJECT");
+                                xpp::dbGoto(v.CurrentRec);
+                                ZapCurrRec();
                             };
-                        },
-                    .focus =
-                        [mainRef, closeAction, how](VeksDialog& dlg) {
-                            auto& w = static_cast<Project_Wnd&>(dlg);
-                            const ToolOpener::CloseAction close = *closeAction;
-                            xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate,
-                                    [close, mainRef, how](Project_Wnd& v) {
-                                        if (!v.getData()) return;
-                                        if (!how.isNew)
-                                            if (auto main = mainRef.lock())
-                                                ScanProjDir(*main, WorkspaceOf(*main).CurrID);
-                                        close();
-                                    });
-                            xpp::setAppFocus(w.Name);
-                        }});
+                        } else {
+                            w->Opened.saved = [mainRef](Project_Wnd&) {
+                                if (auto main = mainRef.lock()) ScanProjDir(*main, WorkspaceOf(*main).CurrID);
+                            };
+                        }
+                        return w;
+                    },
+                    .focus = [](VeksDialog& dlg) { xpp::setAppFocus(static_cast<Project_Wnd&>(dlg).Name); }});
 }
 
 }  // namespace

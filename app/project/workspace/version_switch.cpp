@@ -130,42 +130,31 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
     }
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
     const std::weak_ptr<xpp::XbpMenu> menuRef = oMenu;
-    // The opener's close action, handed from the preparation to the Save button made by create.
-    auto closeAction = std::make_shared<ToolOpener::CloseAction>();
     WorkspaceOf(self).VersionOpener.Open(
-        o, {.make = [](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
-                return std::make_shared<Version_Wnd>(owner);
+        o, {.make = [mainRef, menuRef](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+                auto w = std::make_shared<Version_Wnd>(owner);
+                w->title = "Add Version";
+                w->Opened.byOpener = true;
+                // The row appended for the window goes again when it is closed unsaved.
+                w->Opened.discarded = [](Version_Wnd& v) {
+                    AreaScope ver("VER");
+                    xpp::dbGoto(v.CurrentRec);
+                    ZapCurrVerRec();
+                };
+                w->OKExit = [mainRef](VeksDialog& d) {
+                    auto main = mainRef.lock();
+                    return main && CHKNewVersion(*main, static_cast<Version_Wnd&>(d));
+                };
+                // The item is added only once the row is written: a refused save adds nothing.
+                w->Opened.saved = [menuRef](Version_Wnd& v) {
+                    if (auto menu = menuRef.lock())
+                        menu->addItem(xpp::MenuItem(xpp::alltrim(v.Vername->editBuffer()),
+                                                    VersionItemAction(v.CurrentRec)));
+                };
+                return w;
             },
-            .prepare =
-                [mainRef, closeAction](VeksDialog& dlg, const ToolOpener::CloseAction& close) {
-                    *closeAction = close;
-                    auto& w = static_cast<Version_Wnd&>(dlg);
-                    xpp::on(w, &xpp::XbpDialog::close, [close](Version_Wnd& v) {
-                        {
-                            AreaScope ver("VER");
-                            xpp::dbGoto(v.CurrentRec);
-                            ZapCurrVerRec();
-                        }
-                        close();
-                    });
-                    w.title = "Add Version";
-                    w.OKExit = [mainRef](VeksDialog& d) {
-                        auto main = mainRef.lock();
-                        return main && CHKNewVersion(*main, static_cast<Version_Wnd&>(d));
-                    };
-                },
             .focus =
-                [menuRef, closeAction](VeksDialog& dlg) {
-                    auto& w = static_cast<Version_Wnd&>(dlg);
-                    // The item is added only once the row is written: a refused save adds nothing.
-                    const ToolOpener::CloseAction close = *closeAction;
-                    xpp::on(*w.Save_Button, &xpp::XbpPushButton::activate, [close, menuRef](Version_Wnd& v) {
-                        const std::string name = xpp::alltrim(v.Vername->editBuffer());
-                        if (!v.getData()) return;
-                        if (auto menu = menuRef.lock())
-                            menu->addItem(xpp::MenuItem(name, VersionItemAction(v.CurrentRec)));
-                        close();
-                    });
+                [](VeksDialog& dlg) {
                     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
                 }});
     return self;

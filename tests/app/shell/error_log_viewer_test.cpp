@@ -104,3 +104,19 @@ TEST(ErrorLogViewer, EachButtonShowsItsNoticeWhenItsLogIsMissingAndReadsAnewOnEv
     EXPECT_EQ(v->ErrDisplay->getData(), "second\r\n");
     v->destroy();
 }
+
+TEST(ErrorLogViewer, HoweverTheViewerEndsTheOpenerLearnsItAndTheMainWindowGetsTheFocus) {
+    zytest::TempDir dir;
+    MainWindow w(dir.path().string());
+    ASSERT_TRUE(GuiDriver::pickMenu(*w.main, "~File/Error Logs"));
+    GuiDriver::settle();
+    ASSERT_EQ(Viewers().size(), 1u);
+    zy::Error_log& v = *Viewers()[0];
+    EXPECT_FALSE(v.close) << "the close box stays the viewer's own";
+    // The window ends by other means than its close box (its own code destroys it).
+    v.destroy();
+    GuiDriver::settle();
+    EXPECT_TRUE(Viewers().empty());
+    EXPECT_FALSE(w->ErrorLogOpener().IsOpen());
+    EXPECT_EQ(xpp::setAppFocus().get(), w.main.get());
+}

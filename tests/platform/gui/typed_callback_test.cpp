@@ -79,7 +79,7 @@ TEST(TypedCallback, AControlThatOutlivesItsWindowRunsNoWindowMethod) {
         Window win;
         button = win.w->button;
         window = win.w;
-        on(button, &XbpPushButton::activate, [&runs](CounterWindow&) { ++runs; });
+        rewire(*button, &XbpPushButton::activate, [&runs](CounterWindow&) { ++runs; });
         button->handleEvent(EVENT_ACTIVATE, {}, {});
         EXPECT_EQ(runs, 1);
     }

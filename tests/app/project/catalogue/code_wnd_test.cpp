@@ -169,5 +169,30 @@ TEST_F(CodeWndTest, ASaveWhileAnotherProcessHoldsTheRecordWritesNothing) {
     EXPECT_EQ(Stored(), before);
 }
 
+TEST_F(CodeWndTest, OpenedByAnOpenerARefusedSaveKeepsTheWindowAndTheCloseBoxDiscardsAndKeepsTheArea) {
+    auto w = std::make_shared<Code_Wnd>(owner);
+    int refusals = 0, discards = 0;
+    w->Opened.byOpener = true;
+    w->Opened.discarded = [&discards](Code_Wnd&) { ++discards; };
+    w->OKExit = [&refusals](VeksDialog&) { return ++refusals > 1; };
+    w->create();
+    GuiDriver::settle();
+    const std::string before = Stored();
+
+    ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return refusals == 1; }));
+    GuiDriver::settle();
+    EXPECT_EQ(w->status(), xpp::XBP_STAT_CREATE) << "a refused save keeps the window";
+    EXPECT_EQ(Stored(), before);
+    EXPECT_EQ(discards, 0);
+
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
+    EXPECT_EQ(discards, 1);
+    EXPECT_EQ(Stored(), before) << "the close box saves nothing";
+    EXPECT_EQ(xpp::setAppFocus(), std::static_pointer_cast<xpp::XbpWindow>(owner));
+    EXPECT_NE(xpp::select("CODE"), 0) << "the opener's area stays open";
+}
+
 }  // namespace
 }  // namespace zy::cattest

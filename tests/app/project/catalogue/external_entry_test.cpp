@@ -37,11 +37,6 @@ struct LibraryWindow {
     static std::vector<xpp::XbpWindowRef> TabOrder(W& w) {
         return {w.Dllname, w.Comment, w.SaveButton, w.DeleteButton};
     }
-    // The opener's Save and Delete actions.
-    static void Wire(W& w) {
-        xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [](W& x) { x.SaveXlib(); });
-        xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [](W& x) { x.DelXlib(); });
-    }
 };
 
 struct ObjectWindow {
@@ -60,10 +55,6 @@ struct ObjectWindow {
     static std::shared_ptr<xpp::XbpPushButton> Picker(W& w) { return w.SelectObj; }
     static std::vector<xpp::XbpWindowRef> TabOrder(W& w) {
         return {w.Objname, w.SaveButton, w.DeleteButton, w.Comment};
-    }
-    static void Wire(W& w) {
-        xpp::on(*w.SaveButton, &xpp::XbpPushButton::activate, [](W& x) { x.SaveXobj(); });
-        xpp::on(*w.DeleteButton, &xpp::XbpPushButton::activate, [](W& x) { x.DelXobj(); });
     }
 };
 
@@ -92,7 +83,7 @@ class ExternalEntryTest : public CatalogueTest {
         xpp::dbCommit();
         xpp::dbUnlock();
     }
-    // A window on record `recno` (0: a new record), wired as its opener wires it.
+    // A window on record `recno` (0: a new record), as its opener makes it.
     std::shared_ptr<W> Open(std::uint32_t recno) {
         auto w = std::make_shared<W>(owner);
         w->ProjID = kProject;
@@ -100,7 +91,6 @@ class ExternalEntryTest : public CatalogueTest {
         xpp::dbSelectArea(T::kAlias);
         if (recno != 0) xpp::dbGoto(recno);
         w->create();
-        T::Wire(*w);
         GuiDriver::settle();
         return w;
     }
