@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,8 @@
 #include "app/project/catalogue/setting.h"
 #include "app/project/catalogue/version_wnd.h"
 #include "app/shell/set_topmost.h"
+#include "app/shell/vault_table.h"
+#include "app/vault/vault_ed.h"
 #include "framed_window.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
@@ -89,6 +92,21 @@ bool StackedAfterClickOn(std::uint32_t asker, const std::vector<std::uint32_t>& 
     });
 }
 
+// A window opened from the one before it (the first from the utility window's menu): the button that opens
+// it, its title, the field typing lands in and the text typed (none for a list), the button that makes it ask
+// questions (each answered No), and whether Esc ends it.
+struct DictionaryStep {
+    const char* button;
+    const char* title;
+    const char* field = nullptr;
+    const char* typed = nullptr;
+    const char* asks = nullptr;
+    bool escEnds = false;
+    int questions = 1;                                 // how many questions in a row the button asks
+    bool closes = false;                               // the window is closed by its close box once checked
+    std::function<Field(const Window&)> fieldOf = {};  // the field typing lands in, when it bears no name
+};
+
 class DesktopAskers : public zy::scantest::ScanTest {
   protected:
     void SetUp() override {
@@ -110,8 +128,8 @@ class DesktopAskers : public zy::scantest::ScanTest {
         const std::uint32_t utility = zytest::xWindow(Main());
         Window w;
         ASSERT_TRUE(GuiDriver::pickMenu(Main(), row.menu));
-        ASSERT_TRUE(
-            GuiDriver::pumpUntil([&] { return (w = GuiDriver::dialogTitled(row.title)) != nullptr; }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (w = GuiDriver::dialogTitled(row.title)) != nullptr; }))
+            << Boxes();
         const std::uint32_t x = zytest::xWindow(*w);
         xpp::test::Closing closing{w};
 
@@ -206,6 +224,87 @@ class DesktopAskers : public zy::scantest::ScanTest {
         ASSERT_TRUE(GuiDriver::closeWindow(*w));
         ASSERT_TRUE(xpp::test::waitGone(*w));
     }
+
+    // Opens each window of `steps` from the one before it that stays open (the first from the utility
+    // window's menu) and checks it; closes the windows at the end. `png` names the screenshot of the last
+    // window that stays open over the utility window.
+    void Walk(const std::vector<DictionaryStep>& steps, const std::string& png) {
+        const std::uint32_t utility = zytest::xWindow(Main());
+        std::vector<Window> open;  // the windows that stay open, the newest last
+        for (const DictionaryStep& step : steps) {
+            SCOPED_TRACE(step.title);
+            Window asker = open.empty() ? nullptr : open.back();
+            if (asker) {
+                auto b = xpp::test::controlNamed<xpp::XbpPushButton>(asker->drawingArea(), step.button);
+                ASSERT_TRUE(b && GuiDriver::click(*b));
+            } else {
+                ASSERT_TRUE(GuiDriver::pickMenu(Main(), step.button));
+            }
+            Window w;
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+                return (w = GuiDriver::dialogTitled(step.title)) != nullptr;
+            })) << Boxes();
+            const std::uint32_t x = zytest::xWindow(*w);
+            const std::uint32_t below = asker ? zytest::xWindow(*asker) : utility;
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
+                << "the window manager made the window active";
+            if (step.typed) {
+                TypeAsUser(step.typed);
+                auto field = step.fieldOf
+                                 ? step.fieldOf(w)
+                                 : xpp::test::controlNamed<xpp::XbpSle>(w->drawingArea(), step.field);
+                ASSERT_TRUE(field);
+                EXPECT_TRUE(GuiDriver::pumpUntil(
+                    [&] { return field->editBuffer().find(step.typed) != std::string::npos; }, 5000))
+                    << "typed: \"" << field->editBuffer() << "\"";
+            }
+            EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }));
+            zytest::framedWindow(*w);
+            EXPECT_EQ(DesktopSession::start().transientFor(x), below)
+                << "the window belongs to the one that asked";
+            EXPECT_TRUE(StackedAfterClickOn(below, {below, x})) << "above the window that asked";
+            zytest::grabScreen(
+                zytest::framedWindow(*w).outer().united(asker ? zytest::framedWindow(*asker).outer()
+                                                              : zytest::framedWindow(Main()).outer()))
+                .save(QString::fromStdString(
+                    GuiDriver::screenshotPath(std::string("desktop_over_asker_") + step.title + ".png")));
+            if (step.asks) {
+                // A question the window asks lies above it, also after a click on the window that asked for
+                // it.
+                auto b = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), step.asks);
+                ASSERT_TRUE(b && GuiDriver::click(*b));
+                for (int question = 0; question < step.questions; ++question) {
+                    std::uint32_t box = 0;
+                    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = zytest::openBox()) != 0; }));
+                    EXPECT_EQ(DesktopSession::start().transientFor(box), x)
+                        << "the box belongs to the window";
+                    EXPECT_TRUE(StackedAfterClickOn(below, {below, x, box})) << "the box above the window";
+                    ASSERT_TRUE(GuiDriver::answerOpenMessageBox("No"));
+                    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::level(box) < 0; }));
+                }
+            }
+            if (step.closes) {
+                ASSERT_TRUE(GuiDriver::closeWindow(*w));
+                ASSERT_TRUE(xpp::test::waitGone(*w));
+            } else if (step.escEnds) {
+                DesktopSession::start().typeAsUser({0xff1b});
+                EXPECT_TRUE(xpp::test::waitGone(*w)) << "Esc reaches the window and ends it";
+                if (w->status() == xpp::XBP_STAT_CREATE) {
+                    auto cancel = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), "Cancel");
+                    ASSERT_TRUE(cancel && GuiDriver::click(*cancel) && xpp::test::waitGone(*w));
+                }
+            } else {
+                open.push_back(w);
+            }
+        }
+        const QRect shown =
+            zytest::framedWindow(*open.back()).outer().united(zytest::framedWindow(Main()).outer());
+        zytest::grabScreen(shown).save(QString::fromStdString(GuiDriver::screenshotPath(png)));
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            auto close = xpp::test::controlNamed<xpp::XbpPushButton>((*it)->drawingArea(), "Close");
+            ASSERT_TRUE(close && GuiDriver::click(*close) && xpp::test::waitGone(**it));
+        }
+    }
 };
 
 TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardInItsFirstField) {
@@ -256,22 +355,11 @@ TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardIn
          "",
          [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceFind; }},
         {"~File/Error Logs", "Error Logs", {}, ""},
+        {"P~roject/~Load Project", "SelectProject", {}, ""},
+        {"P~roject/~Delete Project", "Delete Project", {}, ""},
     };
     for (const Row& row : rows) Check(row);
 }
-
-// A window of the data dictionary, opened from the one before it (the first from the utility window's Data
-// menu): the button that opens it, its title, the field typing lands in and the text typed (none for a list),
-// the button that makes it ask questions (each answered No), and whether Esc ends it.
-struct DictionaryStep {
-    const char* button;
-    const char* title;
-    const char* field = nullptr;
-    const char* typed = nullptr;
-    const char* asks = nullptr;
-    bool escEnds = false;
-    int questions = 1;  // how many questions in a row the button asks
-};
 
 TEST_F(DesktopAskers, EveryWindowOfTheDataDictionaryOpensAboveTheWindowThatAskedWithTheKeyboardInIt) {
     zytest::TempDir home;
@@ -294,70 +382,23 @@ TEST_F(DesktopAskers, EveryWindowOfTheDataDictionaryOpensAboveTheWindowThatAsked
         {"Index Insert", "Create Index", nullptr, nullptr, nullptr, true},
         {"File Insert", "Add New File", "Filename", "KIM", nullptr, true},
     };
-    const std::uint32_t utility = zytest::xWindow(Main());
-    std::vector<Window> open;  // the windows that stay open, the newest last
-    for (const DictionaryStep& step : steps) {
-        SCOPED_TRACE(step.title);
-        Window asker = open.empty() ? nullptr : open.back();
-        if (asker) {
-            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(asker->drawingArea(), step.button);
-            ASSERT_TRUE(b && GuiDriver::click(*b));
-        } else {
-            ASSERT_TRUE(GuiDriver::pickMenu(Main(), step.button));
-        }
-        Window w;
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            return (w = GuiDriver::dialogTitled(step.title)) != nullptr;
-        })) << Boxes();
-        const std::uint32_t x = zytest::xWindow(*w);
-        const std::uint32_t below = asker ? zytest::xWindow(*asker) : utility;
-        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
-            << "the window manager made the window active";
-        if (step.field) {
-            TypeAsUser(step.typed);
-            auto field = xpp::test::controlNamed<xpp::XbpSle>(w->drawingArea(), step.field);
-            ASSERT_TRUE(field);
-            EXPECT_TRUE(GuiDriver::pumpUntil(
-                [&] { return field->editBuffer().find(step.typed) != std::string::npos; }, 5000))
-                << "typed: \"" << field->editBuffer() << "\"";
-        }
-        EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }));
-        zytest::framedWindow(*w);
-        EXPECT_EQ(DesktopSession::start().transientFor(x), below)
-            << "the window belongs to the one that asked";
-        EXPECT_TRUE(StackedAfterClickOn(below, {below, x})) << "above the window that asked";
-        if (step.asks) {
-            // A question the window asks lies above it, also after a click on the window that asked for it.
-            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), step.asks);
-            ASSERT_TRUE(b && GuiDriver::click(*b));
-            for (int question = 0; question < step.questions; ++question) {
-                std::uint32_t box = 0;
-                ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = zytest::openBox()) != 0; }));
-                EXPECT_EQ(DesktopSession::start().transientFor(box), x) << "the box belongs to the window";
-                EXPECT_TRUE(StackedAfterClickOn(below, {below, x, box})) << "the box above the window";
-                ASSERT_TRUE(GuiDriver::answerOpenMessageBox("No"));
-                ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::level(box) < 0; }));
-            }
-        }
-        if (step.escEnds) {
-            DesktopSession::start().typeAsUser({0xff1b});
-            EXPECT_TRUE(xpp::test::waitGone(*w)) << "Esc reaches the window and ends it";
-            if (w->status() == xpp::XBP_STAT_CREATE) {
-                auto cancel = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), "Cancel");
-                ASSERT_TRUE(cancel && GuiDriver::click(*cancel) && xpp::test::waitGone(*w));
-            }
-        } else {
-            open.push_back(w);
-        }
-    }
-    const QRect shown =
-        zytest::framedWindow(*open.back()).outer().united(zytest::framedWindow(Main()).outer());
-    zytest::grabScreen(shown).save(
-        QString::fromStdString(GuiDriver::screenshotPath("desktop_dictionary_windows_stacked.png")));
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        auto close = xpp::test::controlNamed<xpp::XbpPushButton>((*it)->drawingArea(), "Close");
-        ASSERT_TRUE(close && GuiDriver::click(*close) && xpp::test::waitGone(**it));
-    }
+    Walk(steps, "desktop_dictionary_windows_stacked.png");
+}
+
+TEST_F(DesktopAskers, TheVaultBrowserAndItsSnippetEditorOpenAboveTheWindowThatAskedWithTheKeyboardInThem) {
+    // The vault table lies in the program's current folder and stays open for the whole run.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    const bool vault = zy::OpenVault();
+    std::filesystem::current_path(old);
+    ASSERT_TRUE(vault);
+    const auto codename = [](const Window& w) { return As<zy::VaultEd>(w)->Codename; };
+    const std::vector<DictionaryStep> steps = {
+        {"~Vault/~Vault", "Valult_wnd"},
+        {"View", "VaultEd", nullptr, "kim", nullptr, false, 1, true, codename},
+        {"Add", "VaultEd", nullptr, "kim", nullptr, false, 1, true, codename},
+    };
+    Walk(steps, "desktop_vault_windows_stacked.png");
 }
 
 }  // namespace
