@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/area_scope.h"
 #include "app/filetools/file_tool_window.h"
 #include "app/filetools/new_directory.h"
 #include "app/project/catalogue/code_wnd.h"
@@ -23,10 +24,12 @@
 #include "app/project/catalogue/project_wnd.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/catalogue/version_wnd.h"
+#include "app/project/workspace/project_picker.h"
 #include "app/shell/set_topmost.h"
 #include "app/shell/vault_table.h"
 #include "app/vault/vault_ed.h"
 #include "framed_window.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
 #include "stacking.h"
@@ -66,6 +69,8 @@ struct Row {
     std::string boxField = {};
     std::function<Button(const Window&)> picker = {};
     std::function<Button(const Window&)> fileFind = {};  // a "..." button that opens the file chooser
+    std::function<void(const Window&)> ask = {};  // what else makes the window ask its box, as a user does
+    const char* boxSays = "";                     // the start of that box's text
 };
 
 // Types `text` as a user does, one key after the other (capitals with Shift).
@@ -165,9 +170,9 @@ class DesktopAskers : public zy::scantest::ScanTest {
         EXPECT_EQ(DesktopSession::start().transientFor(x), utility);
         EXPECT_TRUE(StackedAfterClickOn(utility, {utility, x})) << "above the utility window";
 
-        if (row.boxButton) {
+        if (row.boxButton || row.ask) {
             // A refusal the window shows lies above it, also after a click on the utility window.
-            field->setData(row.boxField);
+            if (row.boxButton) field->setData(row.boxField);
             auto looks = std::make_shared<int>(0);
             GuiDriver::answerNextMessageBox("OK", [utility, x, looks](QWidget& box) {
                 const std::uint32_t b = zytest::xWindow(&box);
@@ -176,13 +181,18 @@ class DesktopAskers : public zy::scantest::ScanTest {
                 return DesktopSession::start().transientFor(b) == x &&
                        zytest::stackedInOrder({utility, x, b});
             });
-            const Button button = row.boxButton(w);
-            ASSERT_TRUE(button && GuiDriver::click(*button));
+            if (row.boxButton) {
+                const Button button = row.boxButton(w);
+                ASSERT_TRUE(button && GuiDriver::click(*button));
+            } else {
+                row.ask(w);
+            }
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
             const auto box = GuiDriver::messageBoxes().front();
             EXPECT_TRUE(box.readyHeld) << "\"" << box.text << "\" lies above the window that asked";
             EXPECT_EQ(box.owner, row.title) << box.text;
+            EXPECT_EQ(box.text.rfind(row.boxSays, 0), 0u) << box.text;
             EXPECT_TRUE(box.modal) << box.text << ": the window that asked takes no input meanwhile";
         }
 
@@ -221,7 +231,8 @@ class DesktopAskers : public zy::scantest::ScanTest {
             GuiDriver::settle();
             EXPECT_TRUE(held->load()) << "the file chooser lies above the window that asked";
         }
-        ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        // A picker ends itself once an entry is chosen.
+        if (w->status() == xpp::XBP_STAT_CREATE) ASSERT_TRUE(GuiDriver::closeWindow(*w));
         ASSERT_TRUE(xpp::test::waitGone(*w));
     }
 
@@ -308,6 +319,16 @@ class DesktopAskers : public zy::scantest::ScanTest {
 };
 
 TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardInItsFirstField) {
+    {
+        // A second project, listed first, whose work folder is gone.
+        zy::AreaScope project("PROJECT");
+        ASSERT_TRUE(xpp::dbAppend());
+        Put("ID", xpp::Value(std::string("         9")));
+        Put("NAME", xpp::Value(std::string("Bad")));
+        Put("WORKDIR", xpp::Value((work / "gone").string()));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+    }
     const std::vector<Row> rows = {
         {"P~roject/~New Project", "Add New Project",
          [](const Window& w) { return As<zy::Project_Wnd>(w)->Name; }, "Kim",
@@ -355,7 +376,17 @@ TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardIn
          "",
          [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceFind; }},
         {"~File/Error Logs", "Error Logs", {}, ""},
-        {"P~roject/~Load Project", "SelectProject", {}, ""},
+        {.menu = "P~roject/~Load Project",
+         .title = "SelectProject",
+         .typed = "",
+         .ask =
+             [](const Window& w) {
+                 // The project whose work folder is gone: the scan is given up with a box.
+                 const auto picker = As<zy::SelectProject>(w);
+                 ASSERT_TRUE(GuiDriver::markListItems(*picker->ListP, {1}));
+                 ASSERT_TRUE(GuiDriver::pressKey(*picker->ListP, xpp::KEY_ENTER));
+             },
+         .boxSays = "Aborting Scan - bad path"},
         {"P~roject/~Delete Project", "Delete Project", {}, ""},
     };
     for (const Row& row : rows) Check(row);
