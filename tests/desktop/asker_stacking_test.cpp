@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,6 +26,7 @@
 #include "app/project/catalogue/setting.h"
 #include "app/project/catalogue/version_wnd.h"
 #include "app/project/workspace/project_picker.h"
+#include "app/project/workspace/workspace.h"
 #include "app/shell/set_topmost.h"
 #include "app/shell/vault_table.h"
 #include "app/vault/vault_ed.h"
@@ -37,6 +39,7 @@
 #include "support/gui_kit.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/project/workspace/scan_fixture.h"
+#include "tests/app/project/workspace/workspace_fixture.h"
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
 
@@ -430,6 +433,55 @@ TEST_F(DesktopAskers, TheVaultBrowserAndItsSnippetEditorOpenAboveTheWindowThatAs
         {"Add", "VaultEd", nullptr, "kim", nullptr, false, 1, true, codename},
     };
     Walk(steps, "desktop_vault_windows_stacked.png");
+}
+
+TEST_F(DesktopAskers, TheResultsOfABuildOpenAboveTheUtilityWindowAndMakeSetupsQuestionAboveBoth) {
+    // A stand-in build tool on the path that prints a line.
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "Pbuild") << "#!/bin/sh\nprintf 'Compiling MAIN.PRG'\n";
+    std::filesystem::permissions(bin / "Pbuild", std::filesystem::perms::owner_all);
+    zy::wstest::EnvScope path{"PATH", bin.string() + ":/usr/bin:/bin"};
+    zy::WorkspaceOf(Main()).CurVersion = "XPP 1.90       ";
+
+    const std::uint32_t utility = zytest::xWindow(Main());
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    Window results;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        return (results = GuiDriver::dialogTitled("Results")) != nullptr;
+    })) << Boxes();
+    xpp::test::Closing closing{results};
+    const std::uint32_t r = zytest::xWindow(*results);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == r; }))
+        << "the window manager made the results active";
+    EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == results->widget(); }));
+    EXPECT_EQ(DesktopSession::start().transientFor(r), utility);
+    EXPECT_TRUE(StackedAfterClickOn(utility, {utility, r})) << "the results above the utility window";
+    zytest::grabScreen(zytest::framedWindow(*results).outer().united(zytest::framedWindow(Main()).outer()))
+        .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_results_over_utility.png")));
+
+    // File > Make Setup with no install folder yet: its question lies above the utility window and the
+    // results, also after a click on the utility window's title bar.
+    GuiDriver::clearMessageBoxes();
+    auto looks = std::make_shared<int>(0);
+    GuiDriver::answerNextMessageBox("No", [utility, r, looks, this](QWidget& box) {
+        const std::uint32_t b = zytest::xWindow(&box);
+        if (!DesktopSession::start().managed(b)) return false;
+        if ((*looks)++ % 30 == 0) DesktopSession::start().raiseAsUser(utility);
+        if (!zytest::stackedInOrder({utility, b}) || !zytest::stackedInOrder({r, b})) return false;
+        zytest::grabScreen(zytest::framedWindow(Main()).outer().united(QRect(0, 0, 800, 600)))
+            .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_make_setup_question.png")));
+        return true;
+    });
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~File/~Make Setup"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    EXPECT_TRUE(GuiDriver::messageBoxes().front().readyHeld)
+        << "the question above the utility window and the results";
+    const auto boxes = GuiDriver::messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, "New Dir?");
+    EXPECT_FALSE(std::filesystem::exists(work / "INSTALL"));
 }
 
 }  // namespace
