@@ -42,6 +42,7 @@
 #include "tests/app/project/workspace/workspace_fixture.h"
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
+#include "tests/app/tableeditor/frame/editor_fixture.h"
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
@@ -482,6 +483,45 @@ TEST_F(DesktopAskers, TheResultsOfABuildOpenAboveTheUtilityWindowAndMakeSetupsQu
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().title, "New Dir?");
     EXPECT_FALSE(std::filesystem::exists(work / "INSTALL"));
+}
+
+TEST_F(DesktopAskers, TheTableEditorOpensAboveTheUtilityWindowAndItsDialogAboveBoth) {
+    const std::uint32_t utility = zytest::xWindow(Main());
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/~Kestrix"));
+    std::shared_ptr<zy::XbpMainDialog> editor;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        const auto editors = zytest::EditorWindows();
+        if (editors.empty() || !editors.front()->isVisible()) return false;
+        editor = editors.front();
+        return true;
+    }));
+    const std::uint32_t e = zytest::xWindow(*editor);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == e; }))
+        << "the window manager made the editor active";
+    EXPECT_EQ(DesktopSession::start().transientFor(e), utility);
+    EXPECT_TRUE(StackedAfterClickOn(utility, {utility, e})) << "the editor above the utility window";
+    zytest::grabScreen(zytest::framedWindow(*editor).outer().united(zytest::framedWindow(Main()).outer()))
+        .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_editor_over_utility.png")));
+
+    // A dialog of the editor lies above the editor, also after a click on the utility window's title bar,
+    // with the keyboard in it: Esc ends it.
+    ASSERT_TRUE(GuiDriver::pickMenu(*editor, "~File/~Options"));
+    Window d;
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (d = GuiDriver::dialogTitled("Set Default Options")) != nullptr; }));
+    const std::uint32_t x = zytest::xWindow(*d);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
+        << "the window manager made the dialog active";
+    EXPECT_EQ(DesktopSession::start().transientFor(x), e);
+    EXPECT_TRUE(StackedAfterClickOn(utility, {utility, e, x})) << "the dialog above the editor";
+    zytest::grabScreen(zytest::framedWindow(*editor).outer().united(zytest::framedWindow(*d).outer()))
+        .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_editor_dialog_over_utility.png")));
+    DesktopSession::start().raiseAsUser(x);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }));
+    DesktopSession::start().typeAsUser({0xff1b});
+    EXPECT_TRUE(xpp::test::waitGone(*d)) << "Esc reaches the dialog and ends it";
+    ASSERT_TRUE(GuiDriver::closeWindow(*editor));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
 }
 
 }  // namespace
