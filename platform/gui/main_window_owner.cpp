@@ -13,7 +13,7 @@ namespace xpp::guiimpl {
 
 void keepAboveOwner(QWidget* window, QWidget* owner) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window || !owner) return;
+    if (!x11 || !x11->connection() || !window || !owner) return;
     window->winId();
     owner->winId();
     QWindow* handle = window->windowHandle();
@@ -24,7 +24,7 @@ void keepAboveOwner(QWidget* window, QWidget* owner) {
         handle, &QWindow::visibleChanged, window,
         [window, owner = QPointer<QWidget>(owner)](bool shown) {
             auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-            if (!shown || !owner || !x11) return;
+            if (!shown || !owner || !x11 || !x11->connection()) return;
             xcb_connection_t* c = x11->connection();
             const auto ownerId = std::uint32_t(owner->window()->winId());
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(window->winId()),
