@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "platform/gui/gui_internal.h"
+#include "platform/gui/main_window_owner.h"
 #include "platform/gui/pictures.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/thread_windows.h"
@@ -146,6 +147,7 @@ QWidget* XbpDialog::createWidget(QWidget* qtParent) {
             if (frame->windowHandle() && above->windowHandle())
                 frame->windowHandle()->setTransientParent(above->windowHandle());
         }
+        if (!belongsTo && above) guiimpl::keepAboveOwner(frame, above);
         if (owned && moveWithOwner) new OwnerFollower(frame, owned->window());
     }
     return frame;

@@ -7,11 +7,14 @@
 #include <QApplication>
 #include <QWidget>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/common/area_scope.h"
 #include "app/filetools/file_tool_window.h"
 #include "app/filetools/new_directory.h"
 #include "app/project/catalogue/code_wnd.h"
@@ -22,8 +25,13 @@
 #include "app/project/catalogue/project_wnd.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/catalogue/version_wnd.h"
+#include "app/project/workspace/project_picker.h"
+#include "app/project/workspace/workspace.h"
 #include "app/shell/set_topmost.h"
+#include "app/shell/vault_table.h"
+#include "app/vault/vault_ed.h"
 #include "framed_window.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
 #include "stacking.h"
@@ -31,8 +39,10 @@
 #include "support/gui_kit.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/project/workspace/scan_fixture.h"
+#include "tests/app/project/workspace/workspace_fixture.h"
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
+#include "tests/app/tableeditor/frame/editor_fixture.h"
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
@@ -63,6 +73,8 @@ struct Row {
     std::string boxField = {};
     std::function<Button(const Window&)> picker = {};
     std::function<Button(const Window&)> fileFind = {};  // a "..." button that opens the file chooser
+    std::function<void(const Window&)> ask = {};  // what else makes the window ask its box, as a user does
+    const char* boxSays = "";                     // the start of that box's text
 };
 
 // Types `text` as a user does, one key after the other (capitals with Shift).
@@ -89,6 +101,21 @@ bool StackedAfterClickOn(std::uint32_t asker, const std::vector<std::uint32_t>& 
     });
 }
 
+// A window opened from the one before it (the first from the utility window's menu): the button that opens
+// it, its title, the field typing lands in and the text typed (none for a list), the button that makes it ask
+// questions (each answered No), and whether Esc ends it.
+struct DictionaryStep {
+    const char* button;
+    const char* title;
+    const char* field = nullptr;
+    const char* typed = nullptr;
+    const char* asks = nullptr;
+    bool escEnds = false;
+    int questions = 1;                                 // how many questions in a row the button asks
+    bool closes = false;                               // the window is closed by its close box once checked
+    std::function<Field(const Window&)> fieldOf = {};  // the field typing lands in, when it bears no name
+};
+
 class DesktopAskers : public zy::scantest::ScanTest {
   protected:
     void SetUp() override {
@@ -110,8 +137,8 @@ class DesktopAskers : public zy::scantest::ScanTest {
         const std::uint32_t utility = zytest::xWindow(Main());
         Window w;
         ASSERT_TRUE(GuiDriver::pickMenu(Main(), row.menu));
-        ASSERT_TRUE(
-            GuiDriver::pumpUntil([&] { return (w = GuiDriver::dialogTitled(row.title)) != nullptr; }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (w = GuiDriver::dialogTitled(row.title)) != nullptr; }))
+            << Boxes();
         const std::uint32_t x = zytest::xWindow(*w);
         xpp::test::Closing closing{w};
 
@@ -147,9 +174,9 @@ class DesktopAskers : public zy::scantest::ScanTest {
         EXPECT_EQ(DesktopSession::start().transientFor(x), utility);
         EXPECT_TRUE(StackedAfterClickOn(utility, {utility, x})) << "above the utility window";
 
-        if (row.boxButton) {
+        if (row.boxButton || row.ask) {
             // A refusal the window shows lies above it, also after a click on the utility window.
-            field->setData(row.boxField);
+            if (row.boxButton) field->setData(row.boxField);
             auto looks = std::make_shared<int>(0);
             GuiDriver::answerNextMessageBox("OK", [utility, x, looks](QWidget& box) {
                 const std::uint32_t b = zytest::xWindow(&box);
@@ -158,13 +185,18 @@ class DesktopAskers : public zy::scantest::ScanTest {
                 return DesktopSession::start().transientFor(b) == x &&
                        zytest::stackedInOrder({utility, x, b});
             });
-            const Button button = row.boxButton(w);
-            ASSERT_TRUE(button && GuiDriver::click(*button));
+            if (row.boxButton) {
+                const Button button = row.boxButton(w);
+                ASSERT_TRUE(button && GuiDriver::click(*button));
+            } else {
+                row.ask(w);
+            }
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
             const auto box = GuiDriver::messageBoxes().front();
             EXPECT_TRUE(box.readyHeld) << "\"" << box.text << "\" lies above the window that asked";
             EXPECT_EQ(box.owner, row.title) << box.text;
+            EXPECT_EQ(box.text.rfind(row.boxSays, 0), 0u) << box.text;
             EXPECT_TRUE(box.modal) << box.text << ": the window that asked takes no input meanwhile";
         }
 
@@ -203,12 +235,104 @@ class DesktopAskers : public zy::scantest::ScanTest {
             GuiDriver::settle();
             EXPECT_TRUE(held->load()) << "the file chooser lies above the window that asked";
         }
-        ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        // A picker ends itself once an entry is chosen.
+        if (w->status() == xpp::XBP_STAT_CREATE) ASSERT_TRUE(GuiDriver::closeWindow(*w));
         ASSERT_TRUE(xpp::test::waitGone(*w));
+    }
+
+    // Opens each window of `steps` from the one before it that stays open (the first from the utility
+    // window's menu) and checks it; closes the windows at the end. `png` names the screenshot of the last
+    // window that stays open over the utility window.
+    void Walk(const std::vector<DictionaryStep>& steps, const std::string& png) {
+        const std::uint32_t utility = zytest::xWindow(Main());
+        std::vector<Window> open;  // the windows that stay open, the newest last
+        for (const DictionaryStep& step : steps) {
+            SCOPED_TRACE(step.title);
+            Window asker = open.empty() ? nullptr : open.back();
+            if (asker) {
+                auto b = xpp::test::controlNamed<xpp::XbpPushButton>(asker->drawingArea(), step.button);
+                ASSERT_TRUE(b && GuiDriver::click(*b));
+            } else {
+                ASSERT_TRUE(GuiDriver::pickMenu(Main(), step.button));
+            }
+            Window w;
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+                return (w = GuiDriver::dialogTitled(step.title)) != nullptr;
+            })) << Boxes();
+            const std::uint32_t x = zytest::xWindow(*w);
+            const std::uint32_t below = asker ? zytest::xWindow(*asker) : utility;
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
+                << "the window manager made the window active";
+            if (step.typed) {
+                TypeAsUser(step.typed);
+                auto field = step.fieldOf
+                                 ? step.fieldOf(w)
+                                 : xpp::test::controlNamed<xpp::XbpSle>(w->drawingArea(), step.field);
+                ASSERT_TRUE(field);
+                EXPECT_TRUE(GuiDriver::pumpUntil(
+                    [&] { return field->editBuffer().find(step.typed) != std::string::npos; }, 5000))
+                    << "typed: \"" << field->editBuffer() << "\"";
+            }
+            EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }));
+            zytest::framedWindow(*w);
+            EXPECT_EQ(DesktopSession::start().transientFor(x), below)
+                << "the window belongs to the one that asked";
+            EXPECT_TRUE(StackedAfterClickOn(below, {below, x})) << "above the window that asked";
+            zytest::grabScreen(
+                zytest::framedWindow(*w).outer().united(asker ? zytest::framedWindow(*asker).outer()
+                                                              : zytest::framedWindow(Main()).outer()))
+                .save(QString::fromStdString(
+                    GuiDriver::screenshotPath(std::string("desktop_over_asker_") + step.title + ".png")));
+            if (step.asks) {
+                // A question the window asks lies above it, also after a click on the window that asked for
+                // it.
+                auto b = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), step.asks);
+                ASSERT_TRUE(b && GuiDriver::click(*b));
+                for (int question = 0; question < step.questions; ++question) {
+                    std::uint32_t box = 0;
+                    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = zytest::openBox()) != 0; }));
+                    EXPECT_EQ(DesktopSession::start().transientFor(box), x)
+                        << "the box belongs to the window";
+                    EXPECT_TRUE(StackedAfterClickOn(below, {below, x, box})) << "the box above the window";
+                    ASSERT_TRUE(GuiDriver::answerOpenMessageBox("No"));
+                    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::level(box) < 0; }));
+                }
+            }
+            if (step.closes) {
+                ASSERT_TRUE(GuiDriver::closeWindow(*w));
+                ASSERT_TRUE(xpp::test::waitGone(*w));
+            } else if (step.escEnds) {
+                DesktopSession::start().typeAsUser({0xff1b});
+                EXPECT_TRUE(xpp::test::waitGone(*w)) << "Esc reaches the window and ends it";
+                if (w->status() == xpp::XBP_STAT_CREATE) {
+                    auto cancel = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), "Cancel");
+                    ASSERT_TRUE(cancel && GuiDriver::click(*cancel) && xpp::test::waitGone(*w));
+                }
+            } else {
+                open.push_back(w);
+            }
+        }
+        const QRect shown =
+            zytest::framedWindow(*open.back()).outer().united(zytest::framedWindow(Main()).outer());
+        zytest::grabScreen(shown).save(QString::fromStdString(GuiDriver::screenshotPath(png)));
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            auto close = xpp::test::controlNamed<xpp::XbpPushButton>((*it)->drawingArea(), "Close");
+            ASSERT_TRUE(close && GuiDriver::click(*close) && xpp::test::waitGone(**it));
+        }
     }
 };
 
 TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardInItsFirstField) {
+    {
+        // A second project, listed first, whose work folder is gone.
+        zy::AreaScope project("PROJECT");
+        ASSERT_TRUE(xpp::dbAppend());
+        Put("ID", xpp::Value(std::string("         9")));
+        Put("NAME", xpp::Value(std::string("Bad")));
+        Put("WORKDIR", xpp::Value((work / "gone").string()));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+    }
     const std::vector<Row> rows = {
         {"P~roject/~New Project", "Add New Project",
          [](const Window& w) { return As<zy::Project_Wnd>(w)->Name; }, "Kim",
@@ -256,22 +380,21 @@ TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardIn
          "",
          [](const Window& w) { return As<zy::FileToolWindow>(w)->SourceFind; }},
         {"~File/Error Logs", "Error Logs", {}, ""},
+        {.menu = "P~roject/~Load Project",
+         .title = "SelectProject",
+         .typed = "",
+         .ask =
+             [](const Window& w) {
+                 // The project whose work folder is gone: the scan is given up with a box.
+                 const auto picker = As<zy::SelectProject>(w);
+                 ASSERT_TRUE(GuiDriver::markListItems(*picker->ListP, {1}));
+                 ASSERT_TRUE(GuiDriver::pressKey(*picker->ListP, xpp::KEY_ENTER));
+             },
+         .boxSays = "Aborting Scan - bad path"},
+        {"P~roject/~Delete Project", "Delete Project", {}, ""},
     };
     for (const Row& row : rows) Check(row);
 }
-
-// A window of the data dictionary, opened from the one before it (the first from the utility window's Data
-// menu): the button that opens it, its title, the field typing lands in and the text typed (none for a list),
-// the button that makes it ask questions (each answered No), and whether Esc ends it.
-struct DictionaryStep {
-    const char* button;
-    const char* title;
-    const char* field = nullptr;
-    const char* typed = nullptr;
-    const char* asks = nullptr;
-    bool escEnds = false;
-    int questions = 1;  // how many questions in a row the button asks
-};
 
 TEST_F(DesktopAskers, EveryWindowOfTheDataDictionaryOpensAboveTheWindowThatAskedWithTheKeyboardInIt) {
     zytest::TempDir home;
@@ -294,70 +417,111 @@ TEST_F(DesktopAskers, EveryWindowOfTheDataDictionaryOpensAboveTheWindowThatAsked
         {"Index Insert", "Create Index", nullptr, nullptr, nullptr, true},
         {"File Insert", "Add New File", "Filename", "KIM", nullptr, true},
     };
+    Walk(steps, "desktop_dictionary_windows_stacked.png");
+}
+
+TEST_F(DesktopAskers, TheVaultBrowserAndItsSnippetEditorOpenAboveTheWindowThatAskedWithTheKeyboardInThem) {
+    // The vault table lies in the program's current folder and stays open for the whole run.
+    const std::filesystem::path old = std::filesystem::current_path();
+    std::filesystem::current_path(work);
+    const bool vault = zy::OpenVault();
+    std::filesystem::current_path(old);
+    ASSERT_TRUE(vault);
+    const auto codename = [](const Window& w) { return As<zy::VaultEd>(w)->Codename; };
+    const std::vector<DictionaryStep> steps = {
+        {"~Vault/~Vault", "Valult_wnd"},
+        {"View", "VaultEd", nullptr, "kim", nullptr, false, 1, true, codename},
+        {"Add", "VaultEd", nullptr, "kim", nullptr, false, 1, true, codename},
+    };
+    Walk(steps, "desktop_vault_windows_stacked.png");
+}
+
+TEST_F(DesktopAskers, TheResultsOfABuildOpenAboveTheUtilityWindowAndMakeSetupsQuestionAboveBoth) {
+    // A stand-in build tool on the path that prints a line.
+    const std::filesystem::path bin = dir.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "Pbuild") << "#!/bin/sh\nprintf 'Compiling MAIN.PRG'\n";
+    std::filesystem::permissions(bin / "Pbuild", std::filesystem::perms::owner_all);
+    zy::wstest::EnvScope path{"PATH", bin.string() + ":/usr/bin:/bin"};
+    zy::WorkspaceOf(Main()).CurVersion = "XPP 1.90       ";
+
     const std::uint32_t utility = zytest::xWindow(Main());
-    std::vector<Window> open;  // the windows that stay open, the newest last
-    for (const DictionaryStep& step : steps) {
-        SCOPED_TRACE(step.title);
-        Window asker = open.empty() ? nullptr : open.back();
-        if (asker) {
-            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(asker->drawingArea(), step.button);
-            ASSERT_TRUE(b && GuiDriver::click(*b));
-        } else {
-            ASSERT_TRUE(GuiDriver::pickMenu(Main(), step.button));
-        }
-        Window w;
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            return (w = GuiDriver::dialogTitled(step.title)) != nullptr;
-        })) << Boxes();
-        const std::uint32_t x = zytest::xWindow(*w);
-        const std::uint32_t below = asker ? zytest::xWindow(*asker) : utility;
-        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
-            << "the window manager made the window active";
-        if (step.field) {
-            TypeAsUser(step.typed);
-            auto field = xpp::test::controlNamed<xpp::XbpSle>(w->drawingArea(), step.field);
-            ASSERT_TRUE(field);
-            EXPECT_TRUE(GuiDriver::pumpUntil(
-                [&] { return field->editBuffer().find(step.typed) != std::string::npos; }, 5000))
-                << "typed: \"" << field->editBuffer() << "\"";
-        }
-        EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }));
-        zytest::framedWindow(*w);
-        EXPECT_EQ(DesktopSession::start().transientFor(x), below)
-            << "the window belongs to the one that asked";
-        EXPECT_TRUE(StackedAfterClickOn(below, {below, x})) << "above the window that asked";
-        if (step.asks) {
-            // A question the window asks lies above it, also after a click on the window that asked for it.
-            auto b = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), step.asks);
-            ASSERT_TRUE(b && GuiDriver::click(*b));
-            for (int question = 0; question < step.questions; ++question) {
-                std::uint32_t box = 0;
-                ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = zytest::openBox()) != 0; }));
-                EXPECT_EQ(DesktopSession::start().transientFor(box), x) << "the box belongs to the window";
-                EXPECT_TRUE(StackedAfterClickOn(below, {below, x, box})) << "the box above the window";
-                ASSERT_TRUE(GuiDriver::answerOpenMessageBox("No"));
-                ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::level(box) < 0; }));
-            }
-        }
-        if (step.escEnds) {
-            DesktopSession::start().typeAsUser({0xff1b});
-            EXPECT_TRUE(xpp::test::waitGone(*w)) << "Esc reaches the window and ends it";
-            if (w->status() == xpp::XBP_STAT_CREATE) {
-                auto cancel = xpp::test::controlNamed<xpp::XbpPushButton>(w->drawingArea(), "Cancel");
-                ASSERT_TRUE(cancel && GuiDriver::click(*cancel) && xpp::test::waitGone(*w));
-            }
-        } else {
-            open.push_back(w);
-        }
-    }
-    const QRect shown =
-        zytest::framedWindow(*open.back()).outer().united(zytest::framedWindow(Main()).outer());
-    zytest::grabScreen(shown).save(
-        QString::fromStdString(GuiDriver::screenshotPath("desktop_dictionary_windows_stacked.png")));
-    for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        auto close = xpp::test::controlNamed<xpp::XbpPushButton>((*it)->drawingArea(), "Close");
-        ASSERT_TRUE(close && GuiDriver::click(*close) && xpp::test::waitGone(**it));
-    }
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    Window results;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        return (results = GuiDriver::dialogTitled("Results")) != nullptr;
+    })) << Boxes();
+    xpp::test::Closing closing{results};
+    const std::uint32_t r = zytest::xWindow(*results);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == r; }))
+        << "the window manager made the results active";
+    EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == results->widget(); }));
+    EXPECT_EQ(DesktopSession::start().transientFor(r), utility);
+    EXPECT_TRUE(StackedAfterClickOn(utility, {utility, r})) << "the results above the utility window";
+    zytest::grabScreen(zytest::framedWindow(*results).outer().united(zytest::framedWindow(Main()).outer()))
+        .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_results_over_utility.png")));
+
+    // File > Make Setup with no install folder yet: its question lies above the utility window and the
+    // results, also after a click on the utility window's title bar.
+    GuiDriver::clearMessageBoxes();
+    auto looks = std::make_shared<int>(0);
+    GuiDriver::answerNextMessageBox("No", [utility, r, looks, this](QWidget& box) {
+        const std::uint32_t b = zytest::xWindow(&box);
+        if (!DesktopSession::start().managed(b)) return false;
+        if ((*looks)++ % 30 == 0) DesktopSession::start().raiseAsUser(utility);
+        if (!zytest::stackedInOrder({utility, b}) || !zytest::stackedInOrder({r, b})) return false;
+        zytest::grabScreen(zytest::framedWindow(Main()).outer().united(QRect(0, 0, 800, 600)))
+            .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_make_setup_question.png")));
+        return true;
+    });
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~File/~Make Setup"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    EXPECT_TRUE(GuiDriver::messageBoxes().front().readyHeld)
+        << "the question above the utility window and the results";
+    const auto boxes = GuiDriver::messageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().title, "New Dir?");
+    EXPECT_FALSE(std::filesystem::exists(work / "INSTALL"));
+}
+
+TEST_F(DesktopAskers, TheTableEditorOpensAboveTheUtilityWindowAndItsDialogAboveBoth) {
+    const std::uint32_t utility = zytest::xWindow(Main());
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/~Kestrix"));
+    std::shared_ptr<zy::XbpMainDialog> editor;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        const auto editors = zytest::EditorWindows();
+        if (editors.empty() || !editors.front()->isVisible()) return false;
+        editor = editors.front();
+        return true;
+    }));
+    const std::uint32_t e = zytest::xWindow(*editor);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == e; }))
+        << "the window manager made the editor active";
+    EXPECT_EQ(DesktopSession::start().transientFor(e), utility);
+    EXPECT_TRUE(StackedAfterClickOn(utility, {utility, e})) << "the editor above the utility window";
+    zytest::grabScreen(zytest::framedWindow(*editor).outer().united(zytest::framedWindow(Main()).outer()))
+        .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_editor_over_utility.png")));
+
+    // A dialog of the editor lies above the editor, also after a click on the utility window's title bar,
+    // with the keyboard in it: Esc ends it.
+    ASSERT_TRUE(GuiDriver::pickMenu(*editor, "~File/~Options"));
+    Window d;
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (d = GuiDriver::dialogTitled("Set Default Options")) != nullptr; }));
+    const std::uint32_t x = zytest::xWindow(*d);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }))
+        << "the window manager made the dialog active";
+    EXPECT_EQ(DesktopSession::start().transientFor(x), e);
+    EXPECT_TRUE(StackedAfterClickOn(utility, {utility, e, x})) << "the dialog above the editor";
+    zytest::grabScreen(zytest::framedWindow(*editor).outer().united(zytest::framedWindow(*d).outer()))
+        .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_editor_dialog_over_utility.png")));
+    DesktopSession::start().raiseAsUser(x);
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }));
+    DesktopSession::start().typeAsUser({0xff1b});
+    EXPECT_TRUE(xpp::test::waitGone(*d)) << "Esc reaches the dialog and ends it";
+    ASSERT_TRUE(GuiDriver::closeWindow(*editor));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
 }
 
 }  // namespace
