@@ -72,7 +72,9 @@ TEST(XbpComboBox, TheListOpensOnTheItemTheEntryPartShowsAndUpAndDownStepFromIt) 
         ASSERT_TRUE(box->sle()->setData(c.shown));
         ASSERT_TRUE(GuiDriver::pressKey(*box->sle(), KEY_ALT + KEY_DOWN));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::openListItem(*box).has_value(); }));
-        if (!c.opensOn.empty()) EXPECT_EQ(GuiDriver::openListItem(*box), c.opensOn);
+        if (!c.opensOn.empty()) {
+            EXPECT_EQ(GuiDriver::openListItem(*box), c.opensOn);
+        }
         EXPECT_EQ(box->sle()->editBuffer(), c.shown) << "opening the list keeps the text";
         ASSERT_TRUE(GuiDriver::pressKey(KEY_ESC));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::openListItem(*box).has_value(); }));
