@@ -178,4 +178,52 @@ TEST_F(DesktopBrowseTypingTest, ARowTypedWithTabsAndAValueLeftByAClickLandInThei
     }
 }
 
+// A value typed into a cell and, at once, a key or the wheel that moves the browse elsewhere: the value is
+// stored in the record its row showed, and no other record changes. Ctrl+Home and Ctrl+End stay in the cell
+// editor, the Down after them stores the value.
+TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTypedInto) {
+    constexpr std::uint32_t kCtrl = 0xffe3, kShift = 0xffe1, kUp = 0xff52, kPgUp = 0xff55, kPgDn = 0xff56,
+                            kHome = 0xff50, kEnd = 0xff57;
+    struct Move {
+        const char* name;
+        std::vector<std::uint32_t> chord;  // held together; empty: the wheel
+        int button;
+        bool thenDown = false;
+    };
+    const Move moves[] = {
+        {"Ctrl+PgDn", {kCtrl, kPgDn}, 0},
+        {"Ctrl+PgUp", {kCtrl, kPgUp}, 0},
+        {"Ctrl+End", {kCtrl, kEnd}, 0, true},
+        {"Ctrl+Home", {kCtrl, kHome}, 0, true},
+        {"Shift+Tab", {kShift, kTab}, 0},
+        {"Up", {kUp}, 0},
+        {"wheel down", {}, 5},
+        {"wheel up", {}, 4},
+    };
+    int round = 0;
+    for (const Move& m : moves) {
+        for (const Typed& t : {kTyped[3], kTyped[1], kTyped[0], kTyped[4]}) {
+            ++round;
+            SCOPED_TRACE(std::string(m.name) + " after \"" + t.keys + "\"");
+            const int row = 2 + round % 6;
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            const QPoint at = cellOnScreen(row, t.field.column);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            if (m.chord.empty())
+                desk().clickAsUser(at.x(), at.y(), m.button);
+            else
+                desk().typeAsUser(m.chord);
+            if (m.thenDown) desk().typeInTurnAsUser({kDown});
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            if (m.thenDown) EXPECT_EQ(b->rowPos(), row + 1);
+            EXPECT_GT(b->colPos(), 1) << "the cursor stands where a key typed is taken";
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+            desk().typeAsUser({kCtrl, kHome});
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return recordOnRow(1) == 1; }, 5000));
+        }
+    }
+}
+
 }  // namespace
