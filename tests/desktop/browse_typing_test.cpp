@@ -226,4 +226,38 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTyped
     }
 }
 
+// A value typed into a cell and, at once, F3 (delete) or F4 (recall): the value is stored in the record its
+// row showed, and the answer acts on that record. Off for now: at times the value typed before F3 is not
+// stored at all (the keys typed before a menu's shortcut key are not yet kept in order with it).
+TEST_F(DesktopBrowseTypingTest, DISABLED_AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
+    constexpr std::uint32_t kF3 = 0xffc0, kF4 = 0xffc1;
+    const Field kFlag{0, 0, 1};
+    int round = 0;
+    for (const Typed& t : {kTyped[1], kTyped[0], kTyped[4], kTyped[6]}) {
+        for (const auto& [key, answer, flag] :
+             {std::tuple{kF3, "No", " "}, std::tuple{kF3, "Yes", "*"}, std::tuple{kF4, "Yes", " "}}) {
+            ++round;
+            SCOPED_TRACE(std::string(key == kF3 ? "F3 " : "F4 ") + answer + " after \"" + t.keys + "\"");
+            const int row = 2 + round % 6;
+            if (b->rowPos() != row || b->colPos() != t.field.column)
+                ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            expect(recno, t.field, t.stored);
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox(answer);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            desk().typeAsUser({key});
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }, 5000));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }, 5000));
+            EXPECT_EQ(GuiDriver::messageBoxes().at(0).text,
+                      key == kF3 ? "Delete this record?" : "Restore deleted record?");
+            expect(recno, kFlag, flag);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            EXPECT_EQ(recordOnRow(b->rowPos()), recno);
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+            if (key == kF3 && std::string(answer) == "Yes") --round;  // F4 next on the same row
+        }
+    }
+}
+
 }  // namespace
