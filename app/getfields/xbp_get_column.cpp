@@ -255,7 +255,9 @@ bool XbpGetColumn::keyBoard(int nKey) {
             b->refreshCurrent();
             return true;
         case xpp::KEY_SH_TAB:
-            if (b->colPos() == 1) {
+            // A column on the left that opens no editor (the table browse's record numbers) counts as the
+            // row's edge: the cursor wraps to the row above instead of standing where no key is taken.
+            if (b->colPos() == 1 || !dynamic_cast<XbpGetColumn*>(b->getColumn(b->colPos() - 1).get())) {
                 b->up();
                 b->lastColumn();
             } else {

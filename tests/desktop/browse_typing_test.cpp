@@ -178,4 +178,86 @@ TEST_F(DesktopBrowseTypingTest, ARowTypedWithTabsAndAValueLeftByAClickLandInThei
     }
 }
 
+// A value typed into a cell and, at once, a key or the wheel that moves the browse elsewhere: the value is
+// stored in the record its row showed, and no other record changes. Ctrl+Home and Ctrl+End stay in the cell
+// editor, the Down after them stores the value.
+TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTypedInto) {
+    constexpr std::uint32_t kCtrl = 0xffe3, kShift = 0xffe1, kUp = 0xff52, kPgUp = 0xff55, kPgDn = 0xff56,
+                            kHome = 0xff50, kEnd = 0xff57;
+    struct Move {
+        const char* name;
+        std::vector<std::uint32_t> chord;  // held together; empty: the wheel
+        int button;
+        bool thenDown = false;
+    };
+    const Move moves[] = {
+        {"Ctrl+PgDn", {kCtrl, kPgDn}, 0},
+        {"Ctrl+PgUp", {kCtrl, kPgUp}, 0},
+        {"Ctrl+End", {kCtrl, kEnd}, 0, true},
+        {"Ctrl+Home", {kCtrl, kHome}, 0, true},
+        {"Shift+Tab", {kShift, kTab}, 0},
+        {"Up", {kUp}, 0},
+        {"wheel down", {}, 5},
+        {"wheel up", {}, 4},
+    };
+    int round = 0;
+    for (const Move& m : moves) {
+        for (const Typed& t : {kTyped[3], kTyped[1], kTyped[0], kTyped[4]}) {
+            ++round;
+            SCOPED_TRACE(std::string(m.name) + " after \"" + t.keys + "\"");
+            const int row = 2 + round % 6;
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            const QPoint at = cellOnScreen(row, t.field.column);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            if (m.chord.empty())
+                desk().clickAsUser(at.x(), at.y(), m.button);
+            else
+                desk().typeAsUser(m.chord);
+            if (m.thenDown) desk().typeInTurnAsUser({kDown});
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            if (m.thenDown) EXPECT_EQ(b->rowPos(), row + 1);
+            EXPECT_GT(b->colPos(), 1) << "the cursor stands where a key typed is taken";
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+            desk().typeAsUser({kCtrl, kHome});
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return recordOnRow(1) == 1; }, 5000));
+        }
+    }
+}
+
+// A value typed into a cell and, at once, F3 (delete) or F4 (recall): the value is stored in the record its
+// row showed, and the answer acts on that record. Off for now: at times the value typed before F3 is not
+// stored at all (the keys typed before a menu's shortcut key are not yet kept in order with it).
+TEST_F(DesktopBrowseTypingTest, DISABLED_AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
+    constexpr std::uint32_t kF3 = 0xffc0, kF4 = 0xffc1;
+    const Field kFlag{0, 0, 1};
+    int round = 0;
+    for (const Typed& t : {kTyped[1], kTyped[0], kTyped[4], kTyped[6]}) {
+        for (const auto& [key, answer, flag] :
+             {std::tuple{kF3, "No", " "}, std::tuple{kF3, "Yes", "*"}, std::tuple{kF4, "Yes", " "}}) {
+            ++round;
+            SCOPED_TRACE(std::string(key == kF3 ? "F3 " : "F4 ") + answer + " after \"" + t.keys + "\"");
+            const int row = 2 + round % 6;
+            if (b->rowPos() != row || b->colPos() != t.field.column)
+                ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            expect(recno, t.field, t.stored);
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox(answer);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            desk().typeAsUser({key});
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }, 5000));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }, 5000));
+            EXPECT_EQ(GuiDriver::messageBoxes().at(0).text,
+                      key == kF3 ? "Delete this record?" : "Restore deleted record?");
+            expect(recno, kFlag, flag);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            EXPECT_EQ(recordOnRow(b->rowPos()), recno);
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+            if (key == kF3 && std::string(answer) == "Yes") --round;  // F4 next on the same row
+        }
+    }
+}
+
 }  // namespace

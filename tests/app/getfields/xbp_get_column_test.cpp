@@ -105,7 +105,7 @@ TEST(XbpGetColumn, KeysInTheEditor) {
         {5, KEY_ENTER, 3, 2, 2, true},  // last column: next row, first field column
         {3, KEY_ENTER, 2, 4, 4, true},     {5, KEY_TAB, 3, 2, 2, true},
         {3, KEY_TAB, 2, 4, 4, true},       {3, KEY_SH_TAB, 2, 2, 2, true},
-        {2, KEY_SH_TAB, 2, 1, 0, true},  // onto the record-number column: no editor there
+        {2, KEY_SH_TAB, 1, 5, 5, true},  // past the record numbers, which take no key: the row above
         {3, KEY_DOWN, 3, 3, 3, true},      {3, KEY_UP, 1, 3, 3, true},
         {3, KEY_PGDN, 0, 3, 3, true},  // row checked through the record below
         {3, KEY_PGUP, 1, 3, 3, true},      {3, KEY_CTRL_PGDN, 0, 3, 3, true},
@@ -141,9 +141,6 @@ TEST(XbpGetColumn, KeysInTheEditor) {
         }
         if (c.key == KEY_CTRL_PGUP) {
             EXPECT_EQ(w.recno(), 1u);
-        }
-        if (c.key == KEY_SH_TAB && c.startCol == 2) {  // edit mode stays on
-            EXPECT_TRUE(w.col(2)->active());
         }
         for (int r = 1; r <= 3; ++r)
             EXPECT_EQ(w.onDisk(r, "NAME").str(), nameOf(r) + std::string(10 - nameOf(r).size(), ' '));
