@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -147,7 +148,11 @@ TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMo
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; })) << "the pick closed the menu";
 
     // Exclude from the keyboard: Alt+X opens it, End reaches the last program, Enter ticks it.
-    GuiDriver::focus(Main());
+    const QWindow* mainWindow = xpp::guiCall([&] { return Main().widget()->windowHandle(); });
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        GuiDriver::focus(Main());
+        return xpp::guiCall([&] { return QGuiApplication::focusWindow() == mainWindow; });
+    })) << "the main window has the keyboard";
     const zytest::DesktopSession& desk = zytest::DesktopSession::start();
     desk.typeAsUser({kAlt, 'x'});
     QMenu* exclude = nullptr;
