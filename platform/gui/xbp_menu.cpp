@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "platform/gui/menu_columns.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/xbp_dialog.h"
 
@@ -175,8 +176,23 @@ void XbpMenuBase::rebuild() {
             // The dialog gives the bar its new height and the drawing area the rest.
             QEvent relayout(QEvent::LayoutRequest);
             if (bar->parentWidget()) QCoreApplication::sendEvent(bar->parentWidget(), &relayout);
-        } else if (auto* menu = qobject_cast<QMenu*>(w))
-            add(menu);
+        } else if (auto* menu = qobject_cast<QMenu*>(w)) {
+            std::vector<guiimpl::ColumnItem> columns;
+            for (const ItemView& v : views)
+                columns.push_back({.text = v.text,
+                                   .separator = bool(v.style & MENU_STYLE_SEPARATOR),
+                                   .newColumn = bool(v.style & MENU_STYLE_NEWCOLUMN),
+                                   .enabled = v.enabled,
+                                   .checked = v.checked,
+                                   .submenu = v.submenu});
+            // Items that start columns of their own get a menu of columns; a plain menu starts one only
+            // where it reaches the bottom of the screen.
+            if (guiimpl::MenuColumns::wanted(columns))
+                guiimpl::MenuColumns::install(menu, std::move(columns),
+                                              [post](int pos) { post(EVENT_ITEM_SELECTED, pos); });
+            else
+                add(menu);
+        }
     });
 }
 

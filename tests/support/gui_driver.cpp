@@ -22,6 +22,7 @@
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/key_translate.h"
+#include "platform/gui/menu_columns.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/xbp_dialog.h"
@@ -147,6 +148,17 @@ QAction* findAction(const QList<QAction*>& actions, const std::string& caption) 
     return nullptr;
 }
 
+// Picks the item `caption` of a menu that shows its items in columns; false when it has none such or the item
+// is disabled.
+bool pickFromColumns(QMenu* menu, const std::string& caption) {
+    auto* columns = menu ? guiimpl::MenuColumns::of(menu) : nullptr;
+    if (!columns) return false;
+    for (int i = 0; i < columns->count(); ++i)
+        if (!columns->item(i).separator && sameCaption(columns->item(i).text, caption))
+            return columns->choose(i);
+    return false;
+}
+
 std::vector<std::string> splitPath(const std::string& path) {
     std::vector<std::string> parts;
     std::string cur;
@@ -266,8 +278,10 @@ bool GuiDriver::pickMenu(XbpDialog& dlg, const std::string& path) {
         auto* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
         if (!bar) return false;
         QList<QAction*> actions = bar->actions();
+        QMenu* menu = nullptr;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             QAction* a = findAction(actions, parts[i]);
+            if (!a && i + 1 == parts.size() && i > 0) return pickFromColumns(menu, parts[i]);
             if (!a || !a->isEnabled() || !a->isVisible()) return false;
             if (i + 1 == parts.size()) {
                 if (a->menu()) return false;
@@ -275,7 +289,8 @@ bool GuiDriver::pickMenu(XbpDialog& dlg, const std::string& path) {
                 return true;
             }
             if (!a->menu()) return false;
-            actions = a->menu()->actions();
+            menu = a->menu();
+            actions = menu->actions();
         }
         return false;
     });
@@ -286,7 +301,8 @@ bool GuiDriver::pickPopupItem(const std::string& caption) {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!menu) return false;
         QAction* a = findAction(menu->actions(), caption);
-        if (!a || !a->isEnabled()) return false;
+        if (!a) return pickFromColumns(menu, caption);
+        if (!a->isEnabled()) return false;
         menu->hide();
         a->trigger();
         return true;

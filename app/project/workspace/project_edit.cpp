@@ -56,8 +56,19 @@ bool IsDrawnID(const std::string& id) {
            std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The width of the text field `name` of the current area; 0 for a field of another type.
+std::size_t TextFieldWidth(const char* name) {
+    const int pos = xpp::fieldPos(name);
+    if (pos < 1) return 0;
+    const xpp::Value rows = xpp::dbStruct();
+    const auto& row = *(*rows.arr())[std::size_t(pos - 1)].arr();
+    return row[1].strOrEmpty() == "C" ? std::size_t(row[2].num()) : 0;
+}
+
 // Appends the new project's record with its defaults; false (and the message) when it cannot be appended.
-bool AppendNewProject() {
+// A default longer than its project field holds (OBJ_DIR: 75 characters in SETTINGS, 50 here) is not
+// copied, as cut it would name another folder: `refused` gets the reason and the field stays empty.
+bool AppendNewProject(std::string& refused) {
     std::vector<std::pair<const char*, xpp::Value>> values;
     {
         AreaScope settings("SETTINGS");
@@ -68,7 +79,16 @@ bool AppendNewProject() {
         xpp::msgBox("Record is currently locked! Not updated.");
         return false;
     }
-    for (const auto& [field, value] : values) xpp::fieldPut(field, value);
+    for (const auto& [field, value] : values) {
+        const std::size_t width = TextFieldWidth(field);
+        if (const std::string text = xpp::rtrim(value.strOrEmpty()); width > 0 && text.size() > width) {
+            refused += (refused.empty() ? "" : "\n") + text + " has " + std::to_string(text.size()) +
+                       " characters; a project's " + field + " holds at most " + std::to_string(width) +
+                       ". It is left empty: enter a shorter one, or shorten it in Settings.";
+            continue;
+        }
+        xpp::fieldPut(field, value);
+    }
     xpp::fieldPut("STARTDATE", xpp::Value(xpp::today()));
     xpp::fieldPut("LASTDATE", xpp::Value(xpp::today()));
     xpp::dbCommit();
@@ -144,8 +164,10 @@ void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRe
 }  // namespace
 
 IDEmain& CreateProject(IDEmain& self, const xpp::XbpWindowRef& o) {
-    if (!WorkspaceOf(self).NewProjectOpener.IsOpen() && !AppendNewProject()) return self;
+    std::string refused;
+    if (!WorkspaceOf(self).NewProjectOpener.IsOpen() && !AppendNewProject(refused)) return self;
     OpenProjectWindow(self, WorkspaceOf(self).NewProjectOpener, o, {"Add New Project", true});
+    if (!refused.empty()) xpp::msgBox(refused);
     return self;
 }
 

@@ -8,10 +8,11 @@
 namespace zy {
 
 // Appends a PROJECT record with the defaults of the SETTINGS record (DEF_INCLUD, LINKER, DEF_LFLAGS as
-// LINKFLAGS, DEF_CFLAGS as COMPFLAGS, PROGRAMMER, OBJ_DIR cut to the field, today as STARTDATE and LASTDATE)
-// and opens "Add New Project" on it, owned by `o`; while it is open a second call only brings it to the front
-// and appends nothing. Save runs CHKNewProj; the close box tombstones the appended record.
-// REQUIRES: the catalogue tables open in this thread.
+// LINKFLAGS, DEF_CFLAGS as COMPFLAGS, PROGRAMMER, OBJ_DIR, today as STARTDATE and LASTDATE) and opens "Add
+// New Project" on it, owned by `o`; while it is open a second call only brings it to the front and appends
+// nothing. A default the project's field cannot hold whole (an OBJ_DIR over 50 characters) stays empty, and
+// a message once the window is open says why. Save runs CHKNewProj; the close box tombstones the appended
+// record. REQUIRES: the catalogue tables open in this thread.
 IDEmain& CreateProject(IDEmain& self, const xpp::XbpWindowRef& o);
 
 // Opens "Edit Project" on the current project's record (sought by CurrID; the pickers leave PROJECT

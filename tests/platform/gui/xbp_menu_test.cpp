@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
 #include "platform/gui/desktop.h"
+#include "platform/gui/menu_columns.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_static.h"
@@ -213,6 +216,107 @@ TEST(XbpMenu, AnOpenMenuClosesOnEscAndWhenItsItemRuns) {
         EXPECT_TRUE(GuiDriver::pumpUntil([&] { return chosen == (key == Qt::Key_Return ? 1 : 0); }));
         popup->destroy();
     }
+}
+
+// Items that ask for a new column start one; columns wider than the screen scroll sideways to the item the
+// keyboard reaches, and the keyboard crosses columns, skips what cannot be picked and picks with Enter or the
+// item's letter.
+TEST(XbpMenu, ItemsThatStartAColumnStandAtTheTopOfANewOneAndTheKeyboardReachesEveryItem) {
+    DialogScope d;
+    clearAppEvents();
+    auto field = make<XbpSle>(d.area(), {10, 10}, {100, 22});
+    auto popup = std::make_shared<XbpMenu>(XbpPartRef{});
+    popup->create();
+    // 60 items, two a column: far wider than the screen.
+    constexpr int kItems = 60;
+    for (int i = 1; i <= kItems; ++i) {
+        const std::string caption = i == 2 ? "~Second" : "Item " + std::to_string(i);
+        popup->addItem(MenuItem(caption, {}, i % 2 == 1 ? MENU_STYLE_NEWCOLUMN : MENU_STYLE_TEXT));
+    }
+    popup->checkItem(kItems);
+    popup->disableItem(kItems - 1);
+    std::vector<int> chosen;
+    popup->itemSelected = [&](const Value& n, const Value&, XbpPartHandler&) {
+        chosen.push_back(int(n.num()));
+    };
+    QWidget* menu = popup->widget();
+    const auto open = [&] {
+        chosen.clear();
+        ASSERT_TRUE(popup->popup(field, {5, 5}));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return guiCall([&] { return menu->isVisible(); }); }));
+    };
+    const auto key = [&](Qt::Key k) {
+        guiCall([&] {
+            QTest::keyClick(menu, k);
+            return 0;
+        });
+    };
+    auto* columns = guiCall([&] { return guiimpl::MenuColumns::of(static_cast<QMenu*>(menu)); });
+    ASSERT_TRUE(columns) << "the menu shows its items in columns";
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Shown {
+        int current;
+        QRect rect, last, view;
+    };
+    const auto shown = [&] {
+        return guiCall([&] {
+            const int c = columns->current();
+            return Shown{c, columns->itemRect(c < 0 ? 0 : c), columns->itemRect(kItems - 1), columns->rect()};
+        });
+    };
+    const QRect first = guiCall([&] { return columns->itemRect(0); });
+    const QRect second = guiCall([&] { return columns->itemRect(1); });
+    const QRect third = guiCall([&] { return columns->itemRect(2); });
+    EXPECT_EQ(second.x(), first.x()) << "item 2 stands under item 1";
+    EXPECT_GT(second.y(), first.y());
+    EXPECT_GT(third.x(), second.right()) << "item 3 starts the next column";
+    EXPECT_EQ(third.y(), first.y());
+    EXPECT_FALSE(shown().view.contains(shown().last)) << "the last column is off the screen at first";
+    EXPECT_LE(guiCall([&] { return menu->width(); }),
+              guiCall([&] { return menu->screen()->geometry().width(); }));
+
+    key(Qt::Key_Down);
+    EXPECT_EQ(shown().current, 0);
+    key(Qt::Key_Right);
+    EXPECT_EQ(shown().current, 2) << "Right goes to the same row of the next column";
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(shown().current, 4) << "Down goes on into the next column";
+    key(Qt::Key_End);
+    EXPECT_EQ(shown().current, kItems - 1);
+    EXPECT_TRUE(shown().view.contains(shown().rect)) << "the keyboard's item is scrolled into view";
+    key(Qt::Key_Up);
+    EXPECT_EQ(shown().current, kItems - 3) << "a disabled item is passed over";
+    key(Qt::Key_Right);
+    EXPECT_EQ(shown().current, kItems - 1) << "the item beside a disabled one is taken";
+    key(Qt::Key_Return);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return chosen == std::vector<int>{kItems}; }));
+    EXPECT_FALSE(guiCall([&] { return menu->isVisible(); })) << "the pick closes the menu";
+
+    // The item's letter picks it; Esc closes the menu without a pick.
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(shown().current, -1) << "a new opening starts with no item lit";
+    key(Qt::Key_S);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return chosen == std::vector<int>{2}; }));
+    ASSERT_NO_FATAL_FAILURE(open());
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !guiCall([&] { return menu->isVisible(); }); }));
+    GuiDriver::settle();
+    EXPECT_TRUE(chosen.empty());
+
+    // The test kit picks from the columns as from a plain menu; a disabled item it cannot pick.
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(GuiDriver::pickPopupItem("Item 59"));
+    ASSERT_TRUE(GuiDriver::pickPopupItem("Item 33"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return chosen == std::vector<int>{33}; }));
+
+    // A menu whose only column mark is on its first item stays a plain menu.
+    popup->clear();
+    popup->addItem(MenuItem("~One", {}, MENU_STYLE_NEWCOLUMN));
+    popup->addItem(MenuItem("~Two"));
+    EXPECT_FALSE(guiCall([&] { return guiimpl::MenuColumns::of(static_cast<QMenu*>(menu)) != nullptr; }));
+    popup->destroy();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/value/date.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
+#include "support/file_bytes.h"
 #include "support/manual_clock.h"
 #include "support/test_kit.h"
 
@@ -25,7 +26,7 @@ class ProjectEdit : public ScanTest {
   protected:
     void SetUp() override {
         ScanTest::SetUp();
-        PutSettings({{"OBJ_DIR", xpp::Value(kObjDir60 + "Z")},
+        PutSettings({{"OBJ_DIR", xpp::Value("/srv/build/objects")},
                      {"LINKER", xpp::Value("alink")},
                      {"DEF_LFLAGS", xpp::Value("/map")},
                      {"DEF_CFLAGS", xpp::Value("/w /n")},
@@ -71,13 +72,19 @@ class ProjectEdit : public ScanTest {
 
 TEST_F(ProjectEdit, NewProjectShowsDefaultsRefusesBadInputAndSavesAGoodOne) {
     AddProject("", "", false, "        99");  // "DEMO", another project
+    PutSettings({{"OBJ_DIR", xpp::Value(kObjDir60 + "Z")}});
+    GuiDriver::answerNextMessageBox("OK");
     auto w = NewWindow();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->title, "Add New Project");
     const std::uint32_t rec = Rows();
     EXPECT_EQ(rec, 2u);
-    EXPECT_EQ(Stored(rec, "OBJ_DIR"), kObjDir60.substr(0, 50));
-    EXPECT_EQ(xpp::rtrim(w->Obj_dir->editBuffer()), kObjDir60.substr(0, 50));
+    // The default object folder is longer than the project's field: not cut to another folder, refused.
+    EXPECT_EQ(Boxes(), "[" + kObjDir60 +
+                           "Z has 60 characters; a project's OBJ_DIR holds at most 50. It is left "
+                           "empty: enter a shorter one, or shorten it in Settings.]");
+    EXPECT_EQ(Stored(rec, "OBJ_DIR"), std::string(50, ' '));
+    EXPECT_EQ(w->Obj_dir->editBuffer(), "");
     EXPECT_EQ(Stored(rec, "STARTDATE"), xpp::dtos(xpp::today()));
     EXPECT_EQ(xpp::rtrim(Stored(rec, "LINKFLAGS")), "/map");
     EXPECT_EQ(xpp::rtrim(Stored(rec, "COMPFLAGS")), "/w /n");
@@ -127,6 +134,22 @@ TEST_F(ProjectEdit, NewProjectShowsDefaultsRefusesBadInputAndSavesAGoodOne) {
     EXPECT_EQ(xpp::alltrim(Stored(rec, "WORKDIR")), work.string());
     EXPECT_EQ(CodeRows(), (std::vector<std::string>{"main.prg|         1"}));
     EXPECT_FALSE(WorkspaceOf(Main()).NewProjectOpener.IsOpen());
+    EXPECT_EQ(Stored(rec, "OBJ_DIR"), std::string(50, ' ')) << "saved without the refused default";
+}
+
+TEST_F(ProjectEdit, ADefaultObjectFolderTheProjectHoldsWholeIsCopiedWhole) {
+    const std::string fifty = kObjDir60.substr(0, 49) + "Z";
+    PutSettings({{"OBJ_DIR", xpp::Value(fifty)}});
+    auto w = NewWindow();
+    ASSERT_TRUE(w);
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Stored(1, "OBJ_DIR"), fifty);
+    EXPECT_EQ(w->Obj_dir->editBuffer(), fifty);
+    // The record on disk, byte by byte: OBJ_DIR follows NAME, DESC, STARTDATE, LASTDATE, VERNOTES, LINKER,
+    // LINKFLAGS and COMPFLAGS.
+    const std::string record = zytest::dbfRecordBytes((catalogue / "PROJECT.dbf").string(), 1);
+    EXPECT_NE(record.find(fifty), std::string::npos);
 }
 
 TEST_F(ProjectEdit, TheCloseBoxTombstonesTheNewRecord) {
