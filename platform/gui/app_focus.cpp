@@ -23,6 +23,7 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
         if (!w) return;
         QWidget* top = w->window();
         if (!top->isVisible()) return;
+        const guiimpl::ProgramFocusMove byProgram;
         guiimpl::raiseAndActivate(top);
         w->setFocus(Qt::OtherFocusReason);
     });
