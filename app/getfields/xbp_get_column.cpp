@@ -153,9 +153,12 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         if (xbpGet) xbpGet->dataLink = dataLink;  // linked while it is open on a cell, see Unlink
         editorData().setData();                   // loads through the data link; the editor is then unchanged
         editor->show();
+        // An editor that takes its keys in the window system is emptied before it takes the focus: the keys
+        // typed after the first one reach it as the focus does.
+        if (nFirstKey && !editorTakesKeys()) clearEditor();
         focusEditor();
         editorOpened();
-        if (nFirstKey) clearEditor();
+        if (nFirstKey && editorTakesKeys()) clearEditor();
         editorTookFocus();
         onCell_ = true;
         if (!editorTakesKeys()) {

@@ -37,7 +37,8 @@ bool PostFocusMove(int nKey, xpp::XbpWindow& o) {
     else if (nKey == xpp::KEY_UP)
         move = xpp::KEY_SH_TAB;
     if (move == 0) return false;
-    xpp::postAppEvent(xpp::EVENT_KEYBOARD, move, {}, o.self<xpp::XbpWindow>());
+    // Next, ahead of the keys typed after this one: those go where the focus moves.
+    xpp::postAppEventNext(xpp::EVENT_KEYBOARD, move, {}, o.self<xpp::XbpWindow>());
     return true;
 }
 

@@ -23,7 +23,8 @@ void RemoveCurrentChr(int nKey, xpp::XbpSle& o);
 // RemoveCurrentChr for printable keys that are not digits (32..47, 58..255); silent for every other key.
 void RemoveNonNumChr(int nKey, xpp::XbpSle& o);
 
-// Enter and Down post Tab to the field, Up posts Shift+Tab. True when the key was one of the three.
+// Enter and Down post Tab to the field, Up posts Shift+Tab, each handled before any key typed after it.
+// True when the key was one of the three.
 bool PostFocusMove(int nKey, xpp::XbpWindow& o);
 
 inline bool IsDigitKey(int nKey) {

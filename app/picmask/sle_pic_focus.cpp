@@ -26,7 +26,10 @@ constexpr int kCtrlV = 22;
 }  // namespace
 
 void SLEPic::onKeyboard(int nKey) {
-    auto post = [this](int key) { xpp::postAppEvent(xpp::EVENT_KEYBOARD, key, {}, self<xpp::XbpWindow>()); };
+    // The focus moves before any key typed after this one is handled: those go where the focus moves.
+    auto post = [this](int key) {
+        xpp::postAppEventNext(xpp::EVENT_KEYBOARD, key, {}, self<xpp::XbpWindow>());
+    };
     if (nKey == xpp::KEY_ENTER || nKey == xpp::KEY_DOWN) {
         post(xpp::KEY_TAB);
         return;

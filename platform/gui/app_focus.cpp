@@ -42,6 +42,7 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
             if (w && w != top) w->setFocus(Qt::OtherFocusReason);
             return;
         }
+        const guiimpl::ProgramFocusMove byProgram;
         guiimpl::raiseAndActivate(top);
         if (w && w != top) w->setFocus(Qt::OtherFocusReason);
     });

@@ -26,6 +26,19 @@ void setChildBottom(QWidget* child, int bottom);
 void noteFocus(int threadId, const std::weak_ptr<XbpWindow>& w);
 XbpWindowRef focusOf(int threadId);
 
+// While one lives, the focus moves that Qt makes are the program's (it gives a control the focus, a key it
+// handles moves the focus on), not the user's (a click, another window activated): the keys that the
+// control the focus leaves has been given but has not handled yet were typed after what moved the focus, and
+// follow the focus to where it goes.
+class ProgramFocusMove {
+  public:
+    ProgramFocusMove();
+    ~ProgramFocusMove();
+    ProgramFocusMove(const ProgramFocusMove&) = delete;
+    ProgramFocusMove& operator=(const ProgramFocusMove&) = delete;
+    static bool active();
+};
+
 // Brings a top-level window to the front and activates it (as far as the window system allows).
 void raiseAndActivate(QWidget* topLevel);
 

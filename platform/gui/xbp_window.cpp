@@ -94,6 +94,7 @@ class XbpEventBridge : public QObject {
             case QEvent::FocusIn: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
+                takeKeysLeftBehind(w);
                 guiimpl::noteFocus(ownerThread_, xbp_);
                 post(EVENT_SET_INPUT_FOCUS);
                 return false;
@@ -101,6 +102,8 @@ class XbpEventBridge : public QObject {
             case QEvent::FocusOut: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
+                // Keys that came here are queued for this control only when it handles its keys itself.
+                sLeftByProgram = keysInOwner_ && guiimpl::ProgramFocusMove::active() ? this : nullptr;
                 post(EVENT_KILL_INPUT_FOCUS);
                 return false;
             }
@@ -180,6 +183,29 @@ class XbpEventBridge : public QObject {
     }
 
   private:
+    // The focus comes here from a control that the program moved it away from: the keys that control was
+    // given and has not handled yet were typed after the move, and are this control's, in their order. A
+    // control that handles its keys itself takes them in their places in the queue; any other is given them
+    // now, before any key typed later reaches it.
+    void takeKeysLeftBehind(QWidget* w) {
+        const QPointer<XbpEventBridge> from = std::exchange(sLeftByProgram, nullptr);
+        if (!from || from == this || !guiimpl::ProgramFocusMove::active() ||
+            from->ownerThread_ != ownerThread_)
+            return;
+        if (keysInOwner_) {
+            retargetAppEvents(from->raw_, EVENT_KEYBOARD, xbp_, raw_);
+            return;
+        }
+        for (const Value& key : takeAppEvents(from->raw_, EVENT_KEYBOARD)) {
+            if (!key.isNumber() || int(key.num()) == 0) continue;
+            const auto press = guiimpl::keyEventFor(int(key.num()));
+            QCoreApplication::sendEvent(w, press.get());
+        }
+    }
+
+    // GUI thread only: the control the program moved the focus away from last, while the focus is on its way.
+    static inline QPointer<XbpEventBridge> sLeftByProgram;
+
     std::weak_ptr<XbpWindow> xbp_;
     XbpWindow* raw_;
     int ownerThread_;
@@ -576,7 +602,26 @@ void XbpWindow::postFromGui(int nEvent, const Value& mp1, const Value& mp2) cons
     poster()(nEvent, mp1, mp2);
 }
 
+namespace guiimpl {
+
+namespace {
+int gProgramFocusMoves = 0;  // GUI thread only: ProgramFocusMove objects alive
+}  // namespace
+
+ProgramFocusMove::ProgramFocusMove() {
+    ++gProgramFocusMoves;
+}
+ProgramFocusMove::~ProgramFocusMove() {
+    --gProgramFocusMoves;
+}
+bool ProgramFocusMove::active() {
+    return gProgramFocusMoves > 0;
+}
+
+}  // namespace guiimpl
+
 void XbpWindow::focusNeighbour(QWidget* from, bool forward) {
+    const guiimpl::ProgramFocusMove byProgram;
     QWidget* top = from->window();
     QWidget* w = from;
     for (;;) {

@@ -109,14 +109,17 @@ bool stale(const Queued& e, const EventTargetRef& target) {
     return e.target && (!target || !target->takesEvents());
 }
 
-bool push(int id, Queued ev) {
+bool push(int id, Queued ev, bool first = false) {
     if (id <= 0) return false;
     QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, true);
     {
         std::lock_guard lock(q->mu);
         if (q->closed) return false;
         ev.seq = q->nextSeq++;
-        q->events.push_back(std::move(ev));
+        if (first)
+            q->events.push_front(std::move(ev));
+        else
+            q->events.push_back(std::move(ev));
     }
     q->cv.notify_all();
     return true;
@@ -215,6 +218,14 @@ bool postAppEvent(int nEvent, const Value& mp1, const Value& mp2, const EventTar
     return postToThread(id, AppEventRec{nEvent, mp1, mp2, target});
 }
 
+bool postAppEventNext(int nEvent, const Value& mp1, const Value& mp2, const EventTargetRef& target) {
+    const int id = target ? target->ownerThread() : threadId();
+    EventTarget* raw = target.get();
+    std::shared_ptr<const Object> hold;
+    if (raw && raw->keptAliveByEvents()) hold = target;
+    return push(id, Queued{nEvent, mp1, mp2, std::move(hold), target, raw, 0}, true);
+}
+
 int lastAppEvent(Value& mp1, Value& mp2, EventTargetRef& target, int id) {
     QueueRef q = id == 0 || id == threadId() ? ownQueueRef() : queueOf(id, false);
     Queued last;  // copied under the lock, handed out after it
@@ -258,6 +269,42 @@ void dropAppEvents(const EventTarget* target, int nEvent) {
             ++it;
         }
     }
+}
+
+void retargetAppEvents(const EventTarget* from, int nEvent, std::weak_ptr<const Object> life,
+                       EventTarget* to) {
+    if (!from || !to || from == to) return;
+    const int id = from->ownerThread();
+    QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, false);
+    if (!q) return;
+    std::vector<std::shared_ptr<const Object>> released;  // what held the old target, released after the lock
+    std::lock_guard lock(q->mu);
+    for (Queued& e : q->events) {
+        if (e.target != from || e.nEvent != nEvent) continue;
+        released.push_back(std::exchange(e.hold, nullptr));
+        e.life = life;
+        e.target = to;
+    }
+}
+
+std::vector<Value> takeAppEvents(const EventTarget* target, int nEvent) {
+    std::vector<Value> taken;
+    if (!target) return taken;
+    const int id = target->ownerThread();
+    QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, false);
+    if (!q) return taken;
+    std::deque<Queued> dropped;  // released after the lock
+    std::lock_guard lock(q->mu);
+    for (auto it = q->events.begin(); it != q->events.end();) {
+        if (it->target == target && it->nEvent == nEvent) {
+            taken.push_back(it->mp1);
+            dropped.push_back(std::move(*it));
+            it = q->events.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
 }
 
 }  // namespace xpp

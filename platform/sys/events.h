@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/value/value.h"
 
@@ -74,6 +75,10 @@ int nextAppEvent(Value* mp1 = nullptr, Value* mp2 = nullptr, EventTargetRef* tar
 // POSTAPPEVENT(): queues to the target's owner thread, or to the calling thread when there is no target.
 bool postAppEvent(int nEvent, const Value& mp1 = {}, const Value& mp2 = {},
                   const EventTargetRef& target = {});
+// The same, queued ahead of every event already waiting: the owner thread takes it next. For a key that
+// the handling of a key turns into another (Enter into Tab), which comes before the keys typed after it.
+bool postAppEventNext(int nEvent, const Value& mp1 = {}, const Value& mp2 = {},
+                      const EventTargetRef& target = {});
 // Queues an event to the queue of thread `threadId` (used by the GUI thread). False for an unknown thread.
 bool postToThread(int threadId, AppEventRec ev);
 // The same for a target known only by a weak reference: the caller never holds the target, so it can never
@@ -93,5 +98,13 @@ void keepUntilNextEvent(std::shared_ptr<const Object> o);
 void dropAppEvents(const EventTarget* target);
 // Drops only the queued events of kind `nEvent` for `target` (EVENT_NONE: all of them).
 void dropAppEvents(const EventTarget* target, int nEvent);
+// The queued events of kind `nEvent` for `from` are for `to` from now on, each in its place in the queue;
+// they do not keep `to` alive (`life` is its Object, as for postToThread). REQUIRES: both have the same owner
+// thread. Any thread.
+void retargetAppEvents(const EventTarget* from, int nEvent, std::weak_ptr<const Object> life,
+                       EventTarget* to);
+// Removes the queued events of kind `nEvent` for `target` and answers their first parameters, in queue order.
+// Any thread.
+std::vector<Value> takeAppEvents(const EventTarget* target, int nEvent);
 
 }  // namespace xpp

@@ -313,5 +313,36 @@ TEST(EventQueue, DropAppEventsOfOneKindKeepsTheTargetsOtherEventsInTheirOrder) {
     EXPECT_EQ(left, want);
 }
 
+TEST(EventQueue, KeysOfOneTargetGoToAnotherInTheirPlacesAndAnEventPostedNextComesFirst) {
+    clearAppEvents();
+    auto a = std::make_shared<Closable>();
+    auto b = std::make_shared<Closable>();
+    postAppEvent(EVENT_KEYBOARD, 1, {}, a);
+    postAppEvent(EVENT_KILL_INPUT_FOCUS, {}, {}, a);
+    postAppEvent(EVENT_KEYBOARD, 2, {}, b);
+    postAppEvent(EVENT_KEYBOARD, 3, {}, a);
+    retargetAppEvents(a.get(), EVENT_KEYBOARD, b, b.get());
+    postAppEventNext(EVENT_KEYBOARD, 9, {}, a);
+    std::vector<std::pair<int, EventTarget*>> got;
+    Value mp1, mp2;
+    EventTargetRef target;
+    for (int ev; (ev = appEvent(mp1, mp2, target, 1)) != EVENT_NONE;)
+        got.emplace_back(ev == EVENT_KEYBOARD ? int(mp1.num()) : ev, target.get());
+    const std::vector<std::pair<int, EventTarget*>> want = {
+        {9, a.get()}, {1, b.get()}, {EVENT_KILL_INPUT_FOCUS, a.get()}, {2, b.get()}, {3, b.get()}};
+    EXPECT_EQ(got, want);
+
+    postAppEvent(EVENT_KEYBOARD, 4, {}, a);
+    postAppEvent(EVENT_KEYBOARD, 5, {}, b);
+    postAppEvent(EVENT_KEYBOARD, 6, {}, a);
+    const std::vector<Value> taken = takeAppEvents(a.get(), EVENT_KEYBOARD);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].num(), 4);
+    EXPECT_EQ(taken[1].num(), 6);
+    EXPECT_EQ(appEvent(mp1, mp2, target, 1), EVENT_KEYBOARD);
+    EXPECT_EQ(mp1.num(), 5);
+    EXPECT_EQ(appEvent(mp1, mp2, target, 1), EVENT_NONE);
+}
+
 }  // namespace
 }  // namespace xpp
