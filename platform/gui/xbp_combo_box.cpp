@@ -21,9 +21,10 @@ QComboBox* combo(QWidget* w) {
 }
 
 // The item whose text the entry part shows (trailing blanks aside, as a padded field shows it); -1 when it
-// shows none of them.
+// shows none of them. Of items that read alike, the current one when it is among them.
 int shownItem(const QComboBox* c) {
     const QString shown = c->lineEdit()->text();
+    if (c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == shown) return c->currentIndex();
     const int exact = c->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (exact >= 0) return exact;
     const auto trimmed = [](QString t) {

@@ -236,7 +236,9 @@ class DesktopAskers : public zy::scantest::ScanTest {
             EXPECT_TRUE(held->load()) << "the file chooser lies above the window that asked";
         }
         // A picker ends itself once an entry is chosen.
-        if (w->status() == xpp::XBP_STAT_CREATE) ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        if (w->status() == xpp::XBP_STAT_CREATE) {
+            ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        }
         ASSERT_TRUE(xpp::test::waitGone(*w));
     }
 
@@ -382,6 +384,7 @@ TEST_F(DesktopAskers, EveryWindowOfTheUtilityWindowOpensAboveItWithTheKeyboardIn
         {"~File/Error Logs", "Error Logs", {}, ""},
         {.menu = "P~roject/~Load Project",
          .title = "SelectProject",
+         .field = {},
          .typed = "",
          .ask =
              [](const Window& w) {

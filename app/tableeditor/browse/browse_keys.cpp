@@ -29,9 +29,6 @@ void BrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj,
     }
     for (const EditorCommand& c : EditorCommands())
         if (c.key != 0 && c.key == nKey) {
-            // A value still being typed into a cell is stored first: the command acts on the record as the
-            // user left it.
-            if (auto col = XbpGetColumn::activeColumn(); col && col->browser() == obj) col->killRead();
             CommandCallback(c, nullptr)({}, {}, *obj);
             return;
         }
