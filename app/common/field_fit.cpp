@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/common/expression_test.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
@@ -15,7 +16,7 @@ namespace {
 std::string FieldCaption(int pos) {
     const xpp::Value rows = xpp::dbStruct();
     const auto& r = *(*rows.arr())[std::size_t(pos - 1)].arr();
-    return r[0].str() + " [" + r[1].str() + "," + Ntrim(r[2]) + "," + Ntrim(r[3]) + "]";
+    return FieldItem(r[0].str(), r[1].str(), Ntrim(r[2]), Ntrim(r[3]));
 }
 
 // The value as the user gave it: a number with the decimals it carries (all its digits when it carries

@@ -83,9 +83,6 @@ std::shared_ptr<T> callbackTargetOf(XbpPartHandler& self) {
 // first parameter is a reference to a class derived from XbpPartHandler, the rest (if any) `const Value&` for
 // mp1 and mp2.
 template <class F>
-Callback typed(F fn);
-
-template <class F>
 Callback typed(F fn) {
     using T = typename detail::CallbackTarget<F>::type;
     static_assert(std::derived_from<T, XbpPartHandler>,
