@@ -9,6 +9,7 @@
 #include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/browse/locate_records_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/scope_group.h"
 #include "platform/dbe/dbe.h"
@@ -74,40 +75,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-class LocateRecords_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Locate Records", {}, {426, 251}, WindowStyle::Modal};
-    LocateRecords_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Group;
-    ScopeRows Scope;
-    std::shared_ptr<XbpPushButton> LocateButton;
-    std::shared_ptr<XbpPushButton> ContinueButton;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void LocateRecords_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {12, 48}, {396, 168}, "Locate Settings");
-    Scope = adopted(ScopeRowsIn(Group, {.labelX = 12,
-                                        .labelWidth = 96,
-                                        .entryX = 120,
-                                        .textWidth = 264,
-                                        .forY = 120,
-                                        .whileY = 84,
-                                        .countY = 48,
-                                        .countWidth = 72,
-                                        .countCaption = "Count",
-                                        .fastSpin = true,
-                                        .restPos = {120, 12},
-                                        .restSize = {108, 24}}));
-    LocateButton = Button(da, {96, 12}, {96, 24}, "Locate", ButtonColours(), Name("Locate"));
-    ContinueButton = Button(da, {204, 12}, {96, 24}, "Continue", ButtonColours(), Name("Continue"));
-    CloseButton = Button(da, {312, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 // The locate dialog: it keeps the state of "Rest", which its box toggles.
 class LocateRecordsDialog : public LocateRecords_Layout {
