@@ -2,13 +2,10 @@
 
 #include "app/common/path_fit.h"
 #include "app/filetools/file_list.h"
-#include "app/forms/controls.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/typed_callback.h"
 
 namespace zy {
-
-using namespace kit;
 
 namespace {
 

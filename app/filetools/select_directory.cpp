@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "app/filetools/select_directory_layout.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/app_info.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
@@ -13,8 +13,6 @@
 namespace zy {
 
 namespace {
-
-using namespace kit;
 
 // The picker: it keeps the folder "Ok" takes (the start folder until then).
 class SelectDirectoryDialog : public SelectDirectory_Layout {

@@ -2,7 +2,6 @@
 
 #include "app/common/area_scope.h"
 #include "app/forms/caption_collection.h"
-#include "app/forms/controls.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -10,7 +9,6 @@
 namespace zy {
 
 using namespace xpp;
-using namespace kit;
 
 void SelectProject::create() {
     SelectProject_Layout::create();

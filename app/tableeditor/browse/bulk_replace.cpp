@@ -8,13 +8,13 @@
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
 #include "app/common/utilities.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/bulk_pass.h"
 #include "app/tableeditor/browse/bulk_replace_layout.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
@@ -82,7 +82,6 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
 namespace {
 
 using namespace xpp;
-using namespace kit;
 
 class BulkReplaceDialog : public BulkReplace_Layout {
   protected:

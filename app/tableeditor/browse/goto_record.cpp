@@ -2,12 +2,12 @@
 #include <string>
 
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/goto_record_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_spinbutton.h"
 
 namespace zy {
@@ -15,7 +15,6 @@ namespace zy {
 namespace {
 
 using namespace xpp;
-using namespace kit;
 
 class GotoRecordDialog : public GotoRecord_Layout {
   protected:

@@ -6,7 +6,6 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/locate_records_layout.h"
@@ -14,6 +13,7 @@
 #include "app/tableeditor/core/scope_group.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
@@ -74,7 +74,6 @@ void LocateNextRecord(const std::string& cFor) {
 namespace {
 
 using namespace xpp;
-using namespace kit;
 
 // The locate dialog: it keeps the state of "Rest", which its box toggles.
 class LocateRecordsDialog : public LocateRecords_Layout {

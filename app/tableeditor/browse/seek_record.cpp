@@ -3,13 +3,13 @@
 #include "app/common/break_scope.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/seek_record_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/tone.h"
@@ -19,7 +19,6 @@ namespace zy {
 namespace {
 
 using namespace xpp;
-using namespace kit;
 
 class SeekRecordDialog : public SeekRecord_Layout {
   protected:

@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/frame/open_dialog_layout.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_push_button.h"
@@ -17,7 +17,6 @@ namespace zy {
 namespace {
 
 using namespace xpp;
-using namespace kit;
 
 // The open dialog: it keeps the choice its controls change, and the file "Open" takes.
 class OpenDialog : public OpenDialog_Layout {

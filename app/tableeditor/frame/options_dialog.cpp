@@ -1,11 +1,8 @@
 // "Set Default Options".
 #include "app/tableeditor/frame/options_dialog.h"
 
-#include <algorithm>
-
 #include "app/common/ini_file.h"
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
@@ -16,6 +13,7 @@
 #include "app/tableeditor/frame/options_dialog_layout.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/sys/settings.h"
@@ -24,8 +22,6 @@
 namespace zy {
 
 namespace {
-
-using namespace kit;
 
 // The dialog: the editor it sets, how it was left and the controller of its fields.
 class OptionsDialog : public Options_Layout {
