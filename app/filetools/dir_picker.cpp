@@ -1,16 +1,11 @@
 #include "app/filetools/dir_picker.h"
 
 #include "app/common/path_fit.h"
-#include "app/common/utilities.h"
 #include "app/filetools/file_list.h"
-#include "app/forms/controls.h"
 #include "platform/gui/app_focus.h"
-#include "platform/gui/desktop.h"
 #include "platform/gui/typed_callback.h"
 
 namespace zy {
-
-using namespace kit;
 
 namespace {
 
@@ -26,20 +21,6 @@ std::shared_ptr<DirPicker> OpenPicker(xpp::Point treePos, xpp::XbpPartRef owner,
 }
 
 }  // namespace
-
-xpp::Point DirPickerPos() {
-    const xpp::Size desktop = xpp::desktopSize();
-    const xpp::Size size = DirPicker_Layout::kSpec.size;
-    const auto at = CenterPos({size.width, size.height}, {desktop.width, desktop.height});
-    return {int(at[0]), int(at[1])};
-}
-
-void DirPicker_Layout::createLayout() {
-    const auto area = drawingArea();
-    Folders = xpp::createControl<DirSelector>(area, treePos_, {290, 250}, Name("Folders"), TabStop,
-                                              [](DirSelector& s) { s.ShowFiles = false; });
-    SelectButton = Button(area, {123, 2}, {54, 22}, "Select");
-}
 
 void DirPicker::createLayout() {
     DirPicker_Layout::createLayout();

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/filetools/dir_selector.h"
-#include "app/forms/controls.h"
+#include "app/filetools/select_directory_layout.h"
 #include "app/forms/modal_dialog.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/sys/app_info.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
@@ -13,32 +13,6 @@
 namespace zy {
 
 namespace {
-
-using namespace kit;
-
-class SelectDirectory_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Select Directory", {}, {247, 403}, WindowStyle::ModalUnlisted};
-    // The tree opens down to `start`.
-    explicit SelectDirectory_Layout(std::string start) : ModalDialog(kSpec), start_(std::move(start)) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<DirSelector> Folders;
-    std::shared_ptr<xpp::XbpPushButton> OkButton;
-    std::shared_ptr<xpp::XbpPushButton> CancelButton;
-
-  private:
-    std::string start_;
-};
-
-void SelectDirectory_Layout::createLayout() {
-    const auto area = drawingArea();
-    Folders = xpp::createControl<DirSelector>(area, {12, 48}, {216, 312}, Name("Folders"), TabStop,
-                                              [this](DirSelector& s) { s.startDir = start_; });
-    OkButton = Button(area, {72, 12}, {72, 24}, "Ok", ButtonColours(), Name("Ok"));
-    CancelButton = Button(area, {156, 12}, {72, 24}, "Cancel", ButtonColours(), Name("Cancel"));
-}
 
 // The picker: it keeps the folder "Ok" takes (the start folder until then).
 class SelectDirectoryDialog : public SelectDirectory_Layout {

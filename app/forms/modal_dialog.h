@@ -1,8 +1,8 @@
 // ModalDialog: the base of every modal dialog. Its layout class states the dialog's WindowSpec (a Modal
 // style) and makes its controls as members, one per line, in createLayout(); its behaviour class wires them
 // with on() and keeps what their actions gather. RunModal<X>(owner, args...) makes the dialog, runs it until
-// it ends and hands it back, so the caller reads what the user chose from it.
-//
+// it ends and hands it back, so the caller reads what the user chose from it. The layout goes in x_layout.h,
+// the behaviour in x.cpp (app/tableeditor/browse/goto_record_layout.h, goto_record.cpp):
 //     class GotoRecord_Layout : public ModalDialog {
 //       public:
 //         static constexpr WindowSpec kSpec{"Goto Record Number", {}, {245, 146}, WindowStyle::Modal};

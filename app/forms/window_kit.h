@@ -9,7 +9,8 @@
 //   form's data-bound control is made with VeksDialog::addField, which puts it in EdControls in the order
 //   made (dressed like the builders' with EntryColours(), Caption(), TabStop, ...); colours are the system
 //   colours by name (EntryColours(), ButtonColours()), never numbers. VeksDialog::bindField binds a control
-//   that is part of another (a combo box's entry part). A window with no bound fields leaves EdControls alone.
+//   that is part of another (a combo box's entry part). A window with no bound fields leaves EdControls
+//   alone.
 // - The behaviour class wires one slot per line with the typed xpp::on(): the function takes the window it
 //   works on (or the control), never a captured reference or `this`, so nothing runs once the window is gone.
 // - What a window holds of the platform ends with it: its work-area client registration
@@ -19,7 +20,11 @@
 //   actions gather; the caller runs it with RunModal<X>(owner, args...) and reads the result from the dialog
 //   it returns. A dialog opened from another receives its parent dialog as an argument. Its controls carry
 //   names (kit::Name) so that its tests find them by name (childFromName). The model:
-//   app/tableeditor/browse/goto_record.cpp.
+//   app/tableeditor/browse/goto_record_layout.h and goto_record.cpp.
+// - One arrangement per window: the layout class (its kSpec, its controls, their createLayout) in x_layout.h,
+//   with x_layout.cpp where it has code, in the window's namespace; the behaviour class in x.h/x.cpp (one
+//   that only its own file uses stays in x.cpp, its entry function declared in a header). Their names pair:
+//   Foo_Layout with FooDialog or Foo.
 // - Every action wired with on() is guarded: a break (the user cancelling a run-time error's recovery) ends
 //   the action and the window stays. A catch of a break is kept only where it puts back what was begun.
 //

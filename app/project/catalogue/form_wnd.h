@@ -3,18 +3,9 @@
 // gives the title and the save Save runs (Opened.save).
 #pragma once
 
-#include "app/project/catalogue/name_prompt_layout.h"
+#include "app/project/catalogue/form_wnd_layout.h"
 
 namespace zy {
-
-class Form_WND_Layout : public NamePrompt_Layout {
-  public:
-    static constexpr WindowSpec kSpec{"Form_WND", {209, 494}, {331, 138}, WindowStyle::ToolToOwner};
-    explicit Form_WND_Layout(xpp::XbpPartRef owner = {}, std::optional<xpp::Point> pos = std::nullopt,
-                             std::optional<xpp::Size> size = std::nullopt, xpp::PresParams pp = {})
-        : NamePrompt_Layout(kSpec, "Form Name", std::move(owner), pos, size, std::move(pp)) {}
-    XBP_CLASS(_Form_WND, NamePrompt_Layout);
-};
 
 class Form_WND : public Form_WND_Layout {
   public:

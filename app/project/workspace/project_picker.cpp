@@ -2,7 +2,6 @@
 
 #include "app/common/area_scope.h"
 #include "app/forms/caption_collection.h"
-#include "app/forms/controls.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
@@ -10,20 +9,6 @@
 namespace zy {
 
 using namespace xpp;
-using namespace kit;
-
-namespace {
-
-constexpr int kMargin = 16;
-
-}  // namespace
-
-void SelectProject_Layout::createLayout() {
-    const XbpPartRef area = drawingArea();
-    const Size inside = std::dynamic_pointer_cast<XbpWindow>(area)->currentSize();
-    ListP = Entry<XbpListBox>(area, {kMargin, kMargin},
-                              {inside.width - 2 * kMargin, inside.height - 2 * kMargin}, Clip, TabStop);
-}
 
 void SelectProject::create() {
     SelectProject_Layout::create();

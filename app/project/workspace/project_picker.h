@@ -1,15 +1,13 @@
-// The project picker: SelectProject_Layout ("SelectProject", the list box ListP filling the window but for a
-// margin) and SelectProject, a tool window of its owner that lists projects by name. The window is made anew
-// for each pick; the close box destroys it and nothing is chosen.
+// The project picker: SelectProject (layout SelectProject_Layout), a tool window of its owner that lists
+// projects by name. The window is made anew for each pick; the close box destroys it and nothing is chosen.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/forms/veks_dialog.h"
-#include "platform/gui/xbp_list_box.h"
+#include "app/project/workspace/project_picker_layout.h"
 
 namespace zy {
 
@@ -17,21 +15,6 @@ namespace zy {
 struct ProjectEntry {
     std::string name;
     std::string id;
-};
-
-class SelectProject_Layout : public VeksDialog {
-  public:
-    static constexpr WindowSpec kSpec{"SelectProject", {325, 257}, {342, 391}, WindowStyle::Tool};
-    explicit SelectProject_Layout(xpp::XbpPartRef owner = {}, std::optional<xpp::Point> pos = std::nullopt,
-                                  std::optional<xpp::Size> size = std::nullopt, xpp::PresParams pp = {})
-        : VeksDialog(kSpec, std::move(owner), pos, size, std::move(pp)) {}
-    XBP_CLASS(_SelectProject, VeksDialog);
-
-    std::shared_ptr<xpp::XbpListBox> ListP;
-
-  protected:
-    // ListP, 16 pixels in from every edge of the drawing area, in the tab order.
-    void createLayout() override;
 };
 
 class SelectProject : public SelectProject_Layout {

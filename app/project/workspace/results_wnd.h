@@ -2,24 +2,9 @@
 // main window, centred on the desktop; bound to no table.
 #pragma once
 
-#include <memory>
-
-#include "app/forms/veks_dialog.h"
-#include "platform/gui/xbp_mle.h"
+#include "app/project/workspace/results_wnd_layout.h"
 
 namespace zy {
-
-class Results_Layout : public VeksDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Results", {313, 227}, {327, 379}, WindowStyle::ToolToOwner};
-    explicit Results_Layout(xpp::XbpPartRef owner = {}) : VeksDialog(kSpec, std::move(owner)) {}
-    XBP_CLASS(_Results, VeksDialog);
-
-    std::shared_ptr<xpp::XbpMle> Mle;  // the output, not editable
-
-  protected:
-    void createLayout() override;
-};
 
 class Results : public Results_Layout {
   public:

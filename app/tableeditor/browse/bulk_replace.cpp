@@ -8,12 +8,13 @@
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
 #include "app/common/utilities.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/bulk_pass.h"
+#include "app/tableeditor/browse/bulk_replace_layout.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
@@ -81,45 +82,6 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
 namespace {
 
 using namespace xpp;
-using namespace kit;
-
-class BulkReplace_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Bulk Replace Data", {}, {423, 352}, WindowStyle::Modal};
-    BulkReplace_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Details;
-    std::shared_ptr<XbpSle> With;
-    std::shared_ptr<XbpStatic> Options;
-    ScopeRows Scope;
-    std::shared_ptr<ProgressBar> Bar;
-    std::shared_ptr<XbpPushButton> ReplaceButton;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void BulkReplace_Layout::createLayout() {
-    const auto da = drawingArea();
-    Details = GroupBox(da, {12, 264}, {384, 60}, "Replace Details");
-    Label(Details, {12, 12}, {84, 24}, "With");
-    With = adopted(Entry<XbpSle>(Details, {108, 12}, {264, 24}, Name("With"), Length(60), TabStop));
-    Options = GroupBox(da, {12, 48}, {384, 204}, "Options");
-    Scope = adopted(ScopeRowsIn(Options, {.labelX = 12,
-                                          .labelWidth = 84,
-                                          .entryX = 108,
-                                          .textWidth = 264,
-                                          .forY = 156,
-                                          .whileY = 120,
-                                          .countY = 84,
-                                          .countWidth = 60,
-                                          .fastSpin = true,
-                                          .restPos = {108, 48},
-                                          .restSize = {96, 24}}));
-    Bar = FramedProgress(Options, {12, 12}, {360, 20});
-    ReplaceButton = Button(da, {192, 12}, {96, 24}, "Replace", ButtonColours(), Name("Replace"));
-    CloseButton = Button(da, {300, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 class BulkReplaceDialog : public BulkReplace_Layout {
   protected:

@@ -2,11 +2,12 @@
 #include <string>
 
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/browse/goto_record_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_spinbutton.h"
 
 namespace zy {
@@ -14,29 +15,6 @@ namespace zy {
 namespace {
 
 using namespace xpp;
-using namespace kit;
-
-class GotoRecord_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Goto Record Number", {}, {245, 146}, WindowStyle::Modal};
-    GotoRecord_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<XbpSpinbutton> Number;
-    std::shared_ptr<XbpPushButton> GotoButton;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void GotoRecord_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {12, 48}, {216, 60}, "Goto Record");
-    Label(Group, {12, 12}, {100, 24}, "Record Number", kLeftText);
-    Number = adopted(Entry<XbpSpinbutton>(Group, {124, 12}, {80, 24}, Name("Number"), TabStop, FastSpin));
-    GotoButton = Button(da, {24, 12}, {96, 24}, "Goto", ButtonColours(), Name("Goto"));
-    CloseButton = Button(da, {132, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 class GotoRecordDialog : public GotoRecord_Layout {
   protected:

@@ -6,13 +6,14 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/browse/locate_records_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/scope_group.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
@@ -73,41 +74,6 @@ void LocateNextRecord(const std::string& cFor) {
 namespace {
 
 using namespace xpp;
-using namespace kit;
-
-class LocateRecords_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Locate Records", {}, {426, 251}, WindowStyle::Modal};
-    LocateRecords_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Group;
-    ScopeRows Scope;
-    std::shared_ptr<XbpPushButton> LocateButton;
-    std::shared_ptr<XbpPushButton> ContinueButton;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void LocateRecords_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {12, 48}, {396, 168}, "Locate Settings");
-    Scope = adopted(ScopeRowsIn(Group, {.labelX = 12,
-                                        .labelWidth = 96,
-                                        .entryX = 120,
-                                        .textWidth = 264,
-                                        .forY = 120,
-                                        .whileY = 84,
-                                        .countY = 48,
-                                        .countWidth = 72,
-                                        .countCaption = "Count",
-                                        .fastSpin = true,
-                                        .restPos = {120, 12},
-                                        .restSize = {108, 24}}));
-    LocateButton = Button(da, {96, 12}, {96, 24}, "Locate", ButtonColours(), Name("Locate"));
-    ContinueButton = Button(da, {204, 12}, {96, 24}, "Continue", ButtonColours(), Name("Continue"));
-    CloseButton = Button(da, {312, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 // The locate dialog: it keeps the state of "Rest", which its box toggles.
 class LocateRecordsDialog : public LocateRecords_Layout {

@@ -3,12 +3,13 @@
 #include "app/common/break_scope.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
+#include "app/tableeditor/browse/seek_record_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/tone.h"
@@ -18,29 +19,6 @@ namespace zy {
 namespace {
 
 using namespace xpp;
-using namespace kit;
-
-class SeekRecord_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Seek Record", {}, {419, 143}, WindowStyle::Modal};
-    SeekRecord_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<XbpSle> SeekText;
-    std::shared_ptr<XbpPushButton> SeekButton;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void SeekRecord_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {12, 48}, {384, 60}, "Seek Details");
-    Label(Group, {12, 12}, {84, 24}, "Seek");
-    SeekText = adopted(Entry<XbpSle>(Group, {108, 12}, {264, 24}, Name("Seek"), TabStop));
-    SeekButton = Button(da, {192, 12}, {96, 24}, "Seek", ButtonColours(), Name("SeekButton"));
-    CloseButton = Button(da, {300, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 class SeekRecordDialog : public SeekRecord_Layout {
   protected:

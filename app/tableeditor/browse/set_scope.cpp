@@ -5,19 +5,20 @@
 #include <utility>
 
 #include "app/common/expression_test.h"
+#include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/getfields/get_options.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
 #include "app/tableeditor/browse/editor_commands.h"
-#include "app/common/filter_guard.h"
+#include "app/tableeditor/browse/set_scope_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/macro/compile.h"
 #include "platform/value/convert.h"
@@ -27,40 +28,11 @@ namespace zy {
 
 namespace {
 
-constexpr int kScopeWidth = 30;
-constexpr int kFilterWidth = 60;
-
-// The dialog's three values, bound to its entry fields. Shared with the fields' links: a field may still
-// store its text when its focus-loss event comes after the dialog has gone.
-struct ScopeValues {
-    xpp::Value cTopScope, cBottomScope, cFilter;
-};
-using ScopeValuesRef = std::shared_ptr<ScopeValues>;
-
-// What the dialog opens with: the area's scopes (NIL: none) and filter ("" for none), and whether an order
-// controls it.
-struct ScopeStart {
-    xpp::Value top, bottom;
-    std::string filter;
-    bool ordered = false;
-};
-
-xpp::Value blanks(int n) {
-    return xpp::Value(std::string(std::size_t(n), ' '));
-}
-
-xpp::Value link(const ScopeValuesRef& values, xpp::Value ScopeValues::*member) {
-    return xpp::makeBlock([values, member](std::span<const xpp::Value> a) {
-        if (!a.empty()) (*values).*member = a[0];
-        return (*values).*member;
-    });
-}
-
 // The start or end field: "Beginning of Table" / "End of Table" empties the value and locks the field,
 // the value's own button opens it for typing.
 void ScopeSet(XbpGet& field, xpp::Value& value, bool lTableEnd) {
     if (lTableEnd) {
-        value = blanks(kScopeWidth);
+        value = SetScope_Layout::blanks(SetScope_Layout::kScopeWidth);
         field.SetData(value);
         field.setEditable(false);
     } else {
@@ -72,68 +44,13 @@ void ScopeSet(XbpGet& field, xpp::Value& value, bool lTableEnd) {
 // The filter box toggles on the field's state, not its own.
 void FilterSet(XbpGet& field, xpp::Value& value) {
     if (field.editable) {
-        value = blanks(kFilterWidth);
+        value = SetScope_Layout::blanks(SetScope_Layout::kFilterWidth);
         field.SetData(value);
         field.setEditable(false);
     } else {
         field.setEditable(true);
         xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(field.shared_from_this()));
     }
-}
-
-class SetScope_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{
-        "Set Scope/Filter", {}, {477, 251}, WindowStyle::ModalUnlisted, "8.Helv"};
-    explicit SetScope_Layout(ScopeStart start) : ModalDialog(kSpec), start(std::move(start)) {
-        values->cTopScope = this->start.top.isNil() ? blanks(kScopeWidth) : this->start.top;
-        values->cBottomScope = this->start.bottom.isNil() ? blanks(kScopeWidth) : this->start.bottom;
-        values->cFilter = this->start.filter.empty() ? blanks(kFilterWidth) : xpp::Value(this->start.filter);
-    }
-
-  protected:
-    void createLayout() override;
-    const ScopeStart start;
-    const ScopeValuesRef values = std::make_shared<ScopeValues>();
-    std::shared_ptr<xpp::XbpStatic> StartGroup;
-    std::shared_ptr<xpp::XbpRadioButton> TopOfTable;
-    std::shared_ptr<xpp::XbpRadioButton> TopValue;
-    std::shared_ptr<XbpGet> TopScope;
-    std::shared_ptr<xpp::XbpStatic> EndGroup;
-    std::shared_ptr<xpp::XbpRadioButton> EndOfTable;
-    std::shared_ptr<xpp::XbpRadioButton> EndValue;
-    std::shared_ptr<XbpGet> BottomScope;
-    std::shared_ptr<xpp::XbpStatic> FilterGroup;
-    std::shared_ptr<xpp::XbpCheckBox> UseFilter;
-    std::shared_ptr<XbpGet> Filter;
-    std::shared_ptr<xpp::XbpPushButton> SetButton;
-    std::shared_ptr<xpp::XbpPushButton> CloseButton;
-};
-
-void SetScope_Layout::createLayout() {
-    using namespace kit;
-    using V = ScopeValues;
-    const bool top = !start.top.isNil(), bottom = !start.bottom.isNil(), filter = !start.filter.empty();
-    const auto da = drawingArea();
-    StartGroup = GroupBox(da, {12, 120}, {216, 84}, "Starting Scope");
-    TopOfTable =
-        adopted(RadioButton(StartGroup, {12, 36}, {120, 24}, "Beginning of Table", !top, Name("TopOfTable")));
-    TopValue = adopted(RadioButton(StartGroup, {12, 12}, {84, 24}, "Start Value:", top, Name("TopValue")));
-    TopScope = adopted(Entry<XbpGet>(StartGroup, {96, 12}, {108, 24}, Link(link(values, &V::cTopScope)),
-                                     Picture("@!"), Editable(top), TabStop, Name("TopScope")));
-    EndGroup = GroupBox(da, {240, 120}, {216, 84}, "Ending Scope");
-    EndOfTable =
-        adopted(RadioButton(EndGroup, {12, 36}, {120, 24}, "End of Table", !bottom, Name("EndOfTable")));
-    EndValue = adopted(RadioButton(EndGroup, {12, 12}, {84, 24}, "End Value:", bottom, Name("EndValue")));
-    BottomScope = adopted(Entry<XbpGet>(EndGroup, {96, 12}, {108, 24}, Link(link(values, &V::cBottomScope)),
-                                        Picture("@!"), Editable(bottom), TabStop, Name("BottomScope")));
-    FilterGroup = GroupBox(da, {12, 48}, {444, 60}, "Filter");
-    UseFilter = adopted(CheckBox(FilterGroup, {12, 12}, {84, 24}, "Filter:", Name("UseFilter"),
-                                 [filter](xpp::XbpCheckBox& c) { c.selection = filter; }));
-    Filter = adopted(Entry<XbpGet>(FilterGroup, {72, 12}, {360, 24}, Link(link(values, &V::cFilter)),
-                                   Picture("@!"), Editable(filter), TabStop, Name("Filter")));
-    SetButton = Button(da, {240, 12}, {96, 24}, "Set", ButtonColours(), Name("Set"));
-    CloseButton = Button(da, {360, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
 }
 
 // The dialog: the controller of its fields and how it was left.

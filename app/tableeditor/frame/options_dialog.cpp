@@ -1,11 +1,8 @@
 // "Set Default Options".
 #include "app/tableeditor/frame/options_dialog.h"
 
-#include <algorithm>
-
 #include "app/common/ini_file.h"
 #include "app/common/message_boxes.h"
-#include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
 #include "app/getfields/xbp_get.h"
 #include "app/getfields/xbp_get_controller.h"
@@ -13,8 +10,10 @@
 #include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/core/xbp_main_dialog.h"
 #include "app/tableeditor/frame/editor_settings.h"
+#include "app/tableeditor/frame/options_dialog_layout.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/sys/settings.h"
@@ -23,79 +22,6 @@
 namespace zy {
 
 namespace {
-
-using namespace kit;
-
-xpp::Value link(const EditorStateRef& state, std::string EditorState::*member) {
-    return xpp::makeBlock([state, member](std::span<const xpp::Value> a) {
-        if (!a.empty() && a[0].isString()) (*state).*member = a[0].str();
-        return xpp::Value((*state).*member);
-    });
-}
-
-// The directory as its field edits it: with room after the path, so that End stands after its last
-// character and typing there lengthens it, whatever length the path had when the dialog opened; stored
-// without the blanks around it.
-constexpr std::size_t kDirectoryRoom = 255;
-
-xpp::Value directoryLink(const EditorStateRef& state) {
-    return xpp::makeBlock([state](std::span<const xpp::Value> a) {
-        if (!a.empty() && a[0].isString()) state->cDirectory = xpp::alltrim(a[0].str());
-        const std::string& d = state->cDirectory;
-        return xpp::Value(d + std::string(std::max(kDirectoryRoom, d.size() + 64) - d.size(), ' '));
-    });
-}
-
-std::shared_ptr<XbpGet> field(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
-                              const EditorStateRef& state, std::string EditorState::*member, const char* name,
-                              const char* picture = "") {
-    return xpp::createControl<XbpGet>(parent, pos, size, EntryColours(), [&](XbpGet& g) {
-        g.dataLink = member == &EditorState::cDirectory ? directoryLink(state) : link(state, member);
-        if (*picture) g.picture(xpp::Value(std::string(picture)));
-        g.tabStop = true;
-        g.setName(xpp::Value(std::string(name)));
-    });
-}
-
-class Options_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Set Default Options", {}, {473, 284}, WindowStyle::ModalUnlisted};
-    // The fields edit `state`'s values through their data links.
-    explicit Options_Layout(EditorStateRef state) : ModalDialog(kSpec), state(std::move(state)) {}
-
-  protected:
-    void createLayout() override;
-    const EditorStateRef state;
-    std::shared_ptr<xpp::XbpComboBox> oDbe;
-    std::shared_ptr<XbpGet> FileExt;
-    std::shared_ptr<XbpGet> ExtDesc;
-    std::shared_ptr<xpp::XbpCheckBox> MultiUser;
-    std::shared_ptr<xpp::XbpCheckBox> ShowDeleted;
-    std::shared_ptr<XbpGet> DefDir;
-    std::shared_ptr<xpp::XbpPushButton> SaveButton;
-    std::shared_ptr<xpp::XbpPushButton> CloseButton;
-};
-
-void Options_Layout::createLayout() {
-    const auto da = drawingArea();
-    const auto group1 = GroupBox(da, {12, 120}, {120, 132}, "Default DBE");
-    // A drop-down list: its entry part shows the choice and takes no typing.
-    oDbe = adopted(ComboBox(group1, {12, 2}, {96, 108}, xpp::COMBO_DROPDOWNLIST, Name("Dbe")));
-    const auto group2 = GroupBox(da, {144, 120}, {300, 132}, "Default settings");
-    Label(group2, {12, 84}, {108, 24}, "File Extension");
-    FileExt = adopted(field(group2, {156, 84}, {48, 24}, state, &EditorState::cExtension, "FileExt", "@!"));
-    Label(group2, {12, 48}, {108, 24}, "Description");
-    ExtDesc = adopted(field(group2, {156, 48}, {132, 24}, state, &EditorState::cExtDesc, "ExtDesc"));
-    MultiUser = adopted(
-        CheckBox(group2, {12, 12}, {96, 24}, "Multi User", Name("MultiUser"), Ticked(state->lMultiUser)));
-    ShowDeleted = adopted(CheckBox(group2, {156, 12}, {96, 24}, "Show Deleted", Name("ShowDeleted"),
-                                   Ticked(state->lShowDeleted)));
-    const auto group3 = GroupBox(da, {12, 48}, {432, 60}, "Default Data Directory");
-    Label(group3, {12, 12}, {84, 24}, "Directory");
-    DefDir = adopted(field(group3, {108, 12}, {312, 24}, state, &EditorState::cDirectory, "DefDir"));
-    SaveButton = Button(da, {240, 12}, {96, 24}, "Save", ButtonColours(), Name("Save"));
-    CloseButton = Button(da, {348, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 // The dialog: the editor it sets, how it was left and the controller of its fields.
 class OptionsDialog : public Options_Layout {
