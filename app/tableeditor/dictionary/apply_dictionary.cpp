@@ -9,6 +9,7 @@
 #include "app/filetools/select_directory.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
+#include "app/tableeditor/dictionary/apply_dictionary_layout.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "app/tableeditor/dictionary/apply_read.h"
 #include "app/tableeditor/dictionary/apply_table.h"
@@ -27,35 +28,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-class ApplyProgress_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Applying dictionary", {}, {385, 216}, WindowStyle::ModalUnlisted};
-    ApplyProgress_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<ProgressBar> TablesBar;
-    std::shared_ptr<ProgressBar> RecordsBar;
-    std::shared_ptr<XbpStatic> PathLine;
-    std::shared_ptr<XbpStatic> Path;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void NoCaption(XbpStatic& s) {
-    s.caption = Value(std::string());
-}
-
-void ApplyProgress_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {8, 40}, {360, 136}, "Applying Changes", Name("Applying Changes"));
-    TablesBar = FramedProgress(Group, {12, 86}, {336, 22}, "Tables", 2);
-    RecordsBar = FramedProgress(Group, {12, 54}, {336, 22}, "Records", 2);
-    PathLine = RecessedBox(Group, {12, 14}, {336, 26}, NoCaption);
-    Path = Label(PathLine, {3, 3}, {330, 20}, std::string(), kLeftText, Name("Path"));
-    CloseButton = Button(da, {272, 8}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 // The run over the current dictionary's tables into the folder `cApplyDir`, as the window shows; Close ends
 // it once the run is done. A table that stopped the run ends the window at once.

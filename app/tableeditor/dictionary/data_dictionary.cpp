@@ -1,4 +1,4 @@
-// "Data Dictionaries": the window and the routines that refresh it.
+// "Data Dictionaries": the window's behaviour and the routines that refresh it.
 #include "app/tableeditor/dictionary/data_dictionary.h"
 
 #include "app/common/message_boxes.h"
@@ -16,30 +16,6 @@ namespace zy::dict {
 
 using namespace kit;
 using xpp::on;
-
-namespace {
-
-void HeaderLines(xpp::XbpListBox& l) {
-    l.horizScroll = true;
-    l.vertScroll = false;
-}
-
-}  // namespace
-
-void DataDictionary_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {8, 40}, {520, 192}, "Data Dictionaries");
-    Dictionaries =
-        adopted(Entry<xpp::XbpListBox>(Group, {12, 12}, {156, 156}, Name("Dictionaries"), TabStop));
-    Details =
-        adopted(Entry<xpp::XbpListBox>(Group, {180, 12}, {324, 156}, Name("Details"), TabStop, HeaderLines));
-    const xpp::Size button{72, 24};
-    NewButton = Button(da, {8, 8}, button, "New", ButtonColours(), Name("New"));
-    EditButton = Button(da, {88, 8}, button, "Edit", ButtonColours(), Name("Edit"));
-    DeleteButton = Button(da, {168, 8}, button, "Delete", ButtonColours(), Name("Delete"));
-    ApplyButton = Button(da, {248, 8}, button, "Apply", ButtonColours(), Name("Apply"));
-    CloseButton = Button(da, {328, 8}, button, "Close", ButtonColours(), Name("Close"));
-}
 
 // Each action runs inside a recovery sequence: a run-time error that the user cancels ends the action, and
 // the window stays.

@@ -4,37 +4,16 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "app/forms/modal_dialog.h"
-#include "platform/gui/xbp_list_box.h"
-#include "platform/gui/xbp_push_button.h"
-#include "platform/gui/xbp_static.h"
+#include "app/tableeditor/dictionary/data_dictionary_layout.h"
 
 namespace zy::dict {
 
 // Opens the dictionary tables and runs the window until it is closed, in the calling editor thread; then
 // closes the tables. Nothing opens when the tables cannot be opened.
 void DataDictionary();
-
-class DataDictionary_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Data Dictionaries", {}, {548, 272}, WindowStyle::ModalUnlisted};
-    DataDictionary_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<xpp::XbpStatic> Group;
-    std::shared_ptr<xpp::XbpListBox> Dictionaries;  // the dictionary IDs
-    std::shared_ptr<xpp::XbpListBox> Details;       // the marked one's header lines
-    std::shared_ptr<xpp::XbpPushButton> NewButton;
-    std::shared_ptr<xpp::XbpPushButton> EditButton;
-    std::shared_ptr<xpp::XbpPushButton> DeleteButton;
-    std::shared_ptr<xpp::XbpPushButton> ApplyButton;
-    std::shared_ptr<xpp::XbpPushButton> CloseButton;
-};
 
 // The main window; the windows opened from it (the header editor, and the files window above that) refresh
 // its list and details through it.

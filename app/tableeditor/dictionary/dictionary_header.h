@@ -6,34 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/forms/modal_dialog.h"
+#include "app/tableeditor/dictionary/dictionary_header_layout.h"
 #include "platform/gui/data_bound.h"
-#include "platform/gui/xbp_combo_box.h"
-#include "platform/gui/xbp_push_button.h"
-#include "platform/gui/xbp_sle.h"
-#include "platform/gui/xbp_static.h"
 
 namespace zy::dict {
 
 class DataDictionaryDialog;
-
-class DictHeader_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Dictionaries Info", {}, {581, 319}, WindowStyle::ModalUnlisted};
-    DictHeader_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<xpp::XbpStatic> Group;
-    std::shared_ptr<xpp::XbpSle> Id;
-    std::shared_ptr<xpp::XbpSle> Description;
-    std::shared_ptr<xpp::XbpSle> Directory;
-    std::shared_ptr<xpp::XbpPushButton> PickButton;
-    std::shared_ptr<xpp::XbpComboBox> Dbe;
-    std::shared_ptr<xpp::XbpPushButton> FilesButton;
-    std::shared_ptr<xpp::XbpPushButton> SaveButton;
-    std::shared_ptr<xpp::XbpPushButton> CloseButton;
-};
 
 // The header editor on one Dictionary row of the main window `main`, which its Save refreshes.
 class DictHeaderDialog : public DictHeader_Layout {

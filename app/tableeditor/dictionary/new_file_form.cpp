@@ -15,6 +15,7 @@
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_files.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
+#include "app/tableeditor/dictionary/new_file_form_layout.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -27,46 +28,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-// The name being entered, bound to the entry field. Shared with the field: its focus-loss event may come
-// after the form has gone.
-struct NewFileValues {
-    // As wide as FILE_NAME: the field's buffer follows it, so the field takes at most that many characters.
-    xpp::Value cFileName = xpp::Value(std::string(kFileNameWidth, ' '));
-};
-using NewFileValuesRef = std::shared_ptr<NewFileValues>;
-
-xpp::Value link(const NewFileValuesRef& values) {
-    return xpp::makeBlock([values](std::span<const xpp::Value> a) {
-        if (!a.empty()) values->cFileName = a[0];
-        return values->cFileName;
-    });
-}
-
-class NewFile_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Add New File", {}, {476, 146}, WindowStyle::ModalUnlisted};
-    NewFile_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    // The name being entered, bound to the entry field.
-    NewFileValuesRef values = std::make_shared<NewFileValues>();
-    std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<XbpGet> Filename;
-    std::shared_ptr<XbpPushButton> SaveButton;
-    std::shared_ptr<XbpPushButton> CancelButton;
-};
-
-void NewFile_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {8, 44}, {452, 64}, "New File");
-    Label(Group, {12, 12}, {70, 24}, "Filename", kLeftText);
-    Filename = adopted(Entry<XbpGet>(Group, {88, 12}, {140, 24}, Link(link(values)), Picture("@!"),
-                                     Length(kFileNameWidth), TabStop, Name("Filename")));
-    SaveButton = Button(da, {260, 8}, {96, 24}, "Save", ButtonColours(), Name("Save"));
-    CancelButton = Button(da, {364, 8}, {96, 24}, "Cancel", ButtonColours(), Name("Cancel"));
-}
 
 // The form over the files window it stores the name for; its fields run under a get controller.
 class NewFileDialog : public NewFile_Layout {

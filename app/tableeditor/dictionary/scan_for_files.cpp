@@ -16,6 +16,7 @@
 #include "app/tableeditor/dictionary/dictionary_header.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "app/tableeditor/dictionary/new_file_form.h"
+#include "app/tableeditor/dictionary/scan_for_files_layout.h"
 #include "app/tableeditor/dictionary/scan_read_table.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -32,27 +33,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-class ScanProgress_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Scan Progress", {}, {388, 172}, WindowStyle::ModalUnlisted};
-    ScanProgress_Layout() : ModalDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<ProgressBar> FilesBar;
-    std::shared_ptr<ProgressBar> RowsBar;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void ScanProgress_Layout::createLayout() {
-    const auto da = drawingArea();
-    Group = GroupBox(da, {8, 40}, {364, 96}, "Progress", Name("Progress"));
-    FilesBar = FramedProgress(Group, {10, 44}, {344, 24}, "Files", 2);
-    RowsBar = FramedProgress(Group, {10, 12}, {344, 24}, "Fields", 2);
-    CloseButton = Button(da, {268, 8}, {104, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 // The scan of the directory's tables `entries` (as directory() lists them) into the dictionary of the files
 // window `files`, run as the window shows; Close ends it once the scan is done.

@@ -1,4 +1,4 @@
-// The export dialog and the export behind its "Export" button.
+// The export dialog's behaviour and the export behind its "Export" button.
 #include "app/tableeditor/tools/export_data.h"
 
 #include <filesystem>
@@ -7,10 +7,10 @@
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/tools/export_data_layout.h"
 #include "app/tableeditor/tools/field_lists.h"
 #include "app/tableeditor/tools/scan_run.h"
 #include "app/tableeditor/tools/xo_export.h"
@@ -27,36 +27,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-class ExportData_Layout : public tools::FieldListDialog {
-  public:
-    static constexpr WindowSpec kSpec{"Export Data", {}, {523, 508}, WindowStyle::ModalKeepsEsc, "8.Helv"};
-    ExportData_Layout() : FieldListDialog(kSpec) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> OptionsGroup;
-    ScopeRows Scope;
-    std::shared_ptr<XbpCheckBox> ExportAll;
-    std::shared_ptr<ProgressBar> Bar;
-    std::shared_ptr<XbpStatic> EnginesGroup;
-    std::shared_ptr<XbpComboBox> Dbe;
-    std::shared_ptr<XbpPushButton> ExportButton;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void ExportData_Layout::createLayout() {
-    const auto da = drawingArea();
-    createFieldLists(da);
-    OptionsGroup = GroupBox(da, {132, 52}, {372, 168}, "Options");
-    Scope = adopted(ScopeRowsIn(OptionsGroup, tools::FieldListScopeRows(300)));
-    ExportAll = adopted(CheckBox(OptionsGroup, {232, 56}, {120, 24}, "Export ALL", Name("Export ALL")));
-    Bar = FramedProgress(OptionsGroup, {11, 12}, {350, 20});
-    EnginesGroup = GroupBox(da, {12, 52}, {108, 168}, "Select DBE");
-    Dbe = adopted(ComboBox(EnginesGroup, {8, 8}, {92, 136}, COMBO_DROPDOWNLIST, Name("DBE")));
-    ExportButton = Button(da, {300, 12}, {96, 24}, "Export", ButtonColours(), Name("Export"));
-    CloseButton = Button(da, {408, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 // The export dialog: the table's fields as the lists show them, for ">>" and "<<"; "Export ALL" as the
 // defaults preset it.

@@ -1,23 +1,25 @@
-// The import: the engine dialog, the import dialog and the run behind its "Import" button.
+// The import: the import dialog's behaviour and the run behind its "Import" button.
 #include "app/tableeditor/tools/import_data.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
-#include "app/common/string_length.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
-#include "app/forms/modal_dialog.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/file_dialog.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "app/tableeditor/tools/choose_engine.h"
 #include "app/tableeditor/tools/field_lists.h"
+#include "app/tableeditor/tools/import_data_layout.h"
 #include "app/tableeditor/tools/scan_run.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
-#include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
 #include "platform/value/text.h"
@@ -28,100 +30,6 @@ namespace {
 
 using namespace xpp;
 using namespace kit;
-
-// The window is as wide as its title (the file's path) needs.
-int EngineDialogWidth(const std::string& cImportFile) {
-    return int(std::max<long>(300, StringLength(cImportFile).value_or(0)));
-}
-
-class ChooseEngine_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{"", {}, {300, 203}, WindowStyle::ModalKeepsEsc};
-    // Titled with the file's path, as wide as it needs.
-    explicit ChooseEngine_Layout(const std::string& cImportFile)
-        : ModalDialog(kSpec, cImportFile, Size{EngineDialogWidth(cImportFile), kSpec.size.height}) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> Group;
-    std::shared_ptr<XbpComboBox> Engine;
-    std::shared_ptr<XbpPushButton> OpenButton;
-    std::shared_ptr<XbpPushButton> CancelButton;
-};
-
-void ChooseEngine_Layout::createLayout() {
-    const auto da = drawingArea();
-    // The group and its buttons stand centred, whatever the window's width.
-    const int left = std::max(12, (da->currentSize().width - 132) / 2);
-    Group = GroupBox(da, {left, 48}, {132, 128}, "Select DBE");
-    Engine = adopted(ComboBox(Group, {12, 12}, {108, 96}, COMBO_DROPDOWNLIST, Name("Engine")));
-    OpenButton = Button(da, {left, 12}, {60, 24}, "Open", ButtonColours(), Name("Open"));
-    CancelButton = Button(da, {left + 72, 12}, {60, 24}, "Cancel", ButtonColours(), Name("Cancel"));
-}
-
-// The engine dialog: the file it shows, emptied by "Cancel", and the engine last chosen. The close box and
-// "Open" go on.
-class ChooseEngineDialog : public ChooseEngine_Layout {
-  public:
-    ChooseEngineDialog(std::string importFile, std::string defDbe)
-        : ChooseEngine_Layout(importFile), cImportFile(std::move(importFile)), cDefDbe(std::move(defDbe)) {}
-    std::string cImportFile;
-    std::string cDefDbe;
-
-  protected:
-    void createLayout() override;
-
-  private:
-    void EngineChosen() { cDefDbe = Engine->sle()->getData(); }
-    void Cancel() {
-        cImportFile.clear();
-        PostDialogQuit();
-    }
-};
-
-void ChooseEngineDialog::createLayout() {
-    ChooseEngine_Layout::createLayout();
-    on(Engine, &XbpComboBox::itemSelected, &ChooseEngineDialog::EngineChosen);
-    on(OpenButton, &XbpPushButton::activate, QuitDialog);
-    on(CancelButton, &XbpPushButton::activate, &ChooseEngineDialog::Cancel);
-    for (const auto& name : VisibleEngines()) Engine->addItem(name);
-    Engine->sle()->setData(cDefDbe);
-    firstFocus = Engine;
-}
-
-// Asks the engine through which `cImportFile` is read; "Cancel" empties the file.
-void ChooseEngine(std::string& cImportFile, std::string& cDefDbe) {
-    const auto dlg = RunModal<ChooseEngineDialog>(nullptr, cImportFile, cDefDbe);
-    cImportFile = dlg->cImportFile;
-    cDefDbe = dlg->cDefDbe;
-}
-
-class ImportData_Layout : public tools::FieldListDialog {
-  public:
-    static constexpr WindowSpec kSpec{
-        "Import Data From ", {}, {523, 508}, WindowStyle::ModalKeepsEsc, "8.Helv"};
-    // Titled with the source file.
-    explicit ImportData_Layout(const std::string& cImportFile)
-        : FieldListDialog(kSpec, std::string(kSpec.title) + cImportFile) {}
-
-  protected:
-    void createLayout() override;
-    std::shared_ptr<XbpStatic> OptionsGroup;
-    ScopeRows Scope;
-    std::shared_ptr<ProgressBar> Bar;
-    std::shared_ptr<XbpPushButton> ImportButton;
-    std::shared_ptr<XbpPushButton> CloseButton;
-};
-
-void ImportData_Layout::createLayout() {
-    const auto da = drawingArea();
-    createFieldLists(da);
-    OptionsGroup = GroupBox(da, {12, 52}, {492, 168}, "Options");
-    Scope = adopted(ScopeRowsIn(OptionsGroup, tools::FieldListScopeRows(420)));
-    Bar = FramedProgress(OptionsGroup, {11, 12}, {470, 20});
-    ImportButton = Button(da, {300, 12}, {96, 24}, "Import", ButtonColours(), Name("Import"));
-    CloseButton = Button(da, {408, 12}, {96, 24}, "Close", ButtonColours(), Name("Close"));
-}
 
 // The source, its engine, its fields and record count, and the focused table's area.
 struct ImportSource {

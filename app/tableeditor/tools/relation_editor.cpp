@@ -1,4 +1,5 @@
-// "Add Relation" / "Edit Relation": the dialog, its field picker and tag list, and the relation it makes.
+// "Add Relation" / "Edit Relation": the dialog's behaviour, its field picker and tag list, and the relation
+// it makes.
 #include "app/tableeditor/tools/relation_editor.h"
 
 #include "app/common/expression_test.h"
@@ -38,10 +39,6 @@ void InArea(int area, F&& fn) {
 // A break (the error handler has told the user) ends the action and leaves the editor with its values.
 void CreateAndClose(RelationEditor& e) {
     if (RelationCreate(e, e.lAdd)) PostDialogQuit();
-}
-
-void Wrapping(XbpMle& m) {
-    m.wordWrap = true;
 }
 
 // The table-list item of every other open table: its alias in upper case, ", " and its file name.
@@ -134,24 +131,6 @@ bool RelationCreate(RelationEditor& e, bool lAdd) {
     }
     dbSkip(0);
     return true;
-}
-
-void RelationEditor_Layout::createLayout() {
-    const auto da = drawingArea();
-    oFieldGroup = GroupBox(da, {8, 8}, {230, 382}, "Fields");
-    oFieldList = adopted(Entry<XbpListBox>(oFieldGroup, {12, 12}, {206, 348}, Name("Fields"), TabStop));
-    oLinkGroup = GroupBox(da, {246, 256}, {322, 134}, "Link Expression");
-    oExpression =
-        adopted(Entry<XbpMle>(oLinkGroup, {12, 12}, {298, 100}, Name("Link Expression"), TabStop, Wrapping));
-    oOptionsGroup = GroupBox(da, {246, 52}, {322, 196}, "Options");
-    Label(oOptionsGroup, {12, 150}, {120, 20}, "Table", kLeftText);
-    oTables = adopted(ComboBox(oOptionsGroup, {12, 4}, {298, 146}, COMBO_DROPDOWN, Name("Table")));
-    Label(oOptionsGroup, {12, 96}, {120, 20}, "Tag", kLeftText);
-    oTags = adopted(ComboBox(oOptionsGroup, {12, 4}, {200, 92}, COMBO_DROPDOWN, Name("Tag")));
-    oSelective = adopted(CheckBox(oOptionsGroup, {12, 34}, {120, 24}, "Selective", Name("Selective")));
-    const std::string action = lAdd ? "Create" : "Modify";
-    oPBCreate = Button(da, {368, 10}, {96, 24}, action, ButtonColours(), Name(action));
-    oPBCancel = Button(da, {472, 10}, {96, 24}, "Cancel", ButtonColours(), Name("Cancel"));
 }
 
 void RelationEditor::createLayout() {

@@ -1,4 +1,5 @@
-// "Add/Edit Relations": the window, deleting a relation, and the window's parts of the list's upkeep.
+// "Add/Edit Relations": the window's behaviour, deleting a relation, and the window's parts of the list's
+// upkeep.
 #include "app/tableeditor/tools/relations_window.h"
 
 #include "app/common/message_boxes.h"
@@ -33,17 +34,6 @@ void Marked(RelationsWindow& w) {
 }
 
 }  // namespace
-
-void RelationsWindow_Layout::createLayout() {
-    const auto da = drawingArea();
-    oGroup = GroupBox(da, {8, 42}, {534, 282}, "Relations");
-    oRelations = adopted(Entry<XbpListBox>(oGroup, {10, 10}, {514, 252}, Name("Relations"), TabStop));
-    const Size button{96, 24};
-    oPBAdd = Button(da, {134, 10}, button, "Add", ButtonColours(), Name("Add"));
-    oPBEdit = Button(da, {238, 10}, button, "Edit", ButtonColours(), Name("Edit"));
-    oPBDelete = Button(da, {342, 10}, button, "Delete", ButtonColours(), Name("Delete"));
-    oPBClose = Button(da, {446, 10}, button, "Close", ButtonColours(), Name("Close"));
-}
 
 RelationsWindow::RelationsWindow(std::weak_ptr<XbpBrowseDialog> parentWindow, int parentArea,
                                  xpp::Value relations)

@@ -6,10 +6,7 @@
 
 #include <memory>
 
-#include "app/forms/modal_dialog.h"
-#include "platform/gui/xbp_list_box.h"
-#include "platform/gui/xbp_push_button.h"
-#include "platform/gui/xbp_static.h"
+#include "app/tableeditor/tools/relations_window_layout.h"
 #include "platform/value/value.h"
 
 namespace zy {
@@ -17,23 +14,6 @@ class XbpBrowseDialog;
 }
 
 namespace zy::tools {
-
-class RelationsWindow_Layout : public ModalDialog {
-  public:
-    static constexpr WindowSpec kSpec{
-        "Add/Edit Relations", {}, {558, 362}, WindowStyle::ModalKeepsEsc, "8.Helv"};
-    RelationsWindow_Layout() : ModalDialog(kSpec) {}
-
-    std::shared_ptr<xpp::XbpStatic> oGroup;
-    std::shared_ptr<xpp::XbpListBox> oRelations;  // one line per relation entry
-    std::shared_ptr<xpp::XbpPushButton> oPBAdd;
-    std::shared_ptr<xpp::XbpPushButton> oPBEdit;
-    std::shared_ptr<xpp::XbpPushButton> oPBDelete;
-    std::shared_ptr<xpp::XbpPushButton> oPBClose;
-
-  protected:
-    void createLayout() override;
-};
 
 // The window holds its list, the entry Edit and Delete work on, and the parent it works for, so that the
 // relations window of one editor never reaches another editor's list.
