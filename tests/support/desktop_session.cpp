@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -118,6 +119,15 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 
 }  // namespace
 
+std::string DesktopSession::screenSize() {
+    const char* asked = std::getenv(kScreenEnv);
+    int w = 0, h = 0;
+    char rest = 0;
+    if (asked && std::sscanf(asked, "%dx%d%c", &w, &h, &rest) == 2 && w >= 320 && h >= 240)
+        return std::to_string(w) + "x" + std::to_string(h);
+    return "1280x1024";
+}
+
 DesktopSession& DesktopSession::start() {
     static DesktopSession session;
     return session;
@@ -149,7 +159,7 @@ void DesktopSession::startServer() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     try {
-        server_ = spawn({"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", "1280x1024x24",
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", screenSize() + "x24",
                          "-nolisten", "tcp", "-noreset"},
                         env, writeEnd);
     } catch (...) {
@@ -313,7 +323,8 @@ namespace {
 
 // A request to the window manager about a client window, sent as a pager or a user's click sends it.
 void askWindowManager(int display, std::uint32_t window, const char* message, std::uint32_t first,
-                      std::uint32_t second) {
+                      std::uint32_t second, std::uint32_t third = 0, std::uint32_t fourth = 0,
+                      std::uint32_t fifth = 0) {
     Connection c = connect(display);
     xcb_connection_t* x = c.get();
     xcb_client_message_event_t ev{};
@@ -323,6 +334,9 @@ void askWindowManager(int display, std::uint32_t window, const char* message, st
     ev.type = atom(x, message);
     ev.data.data32[0] = first;
     ev.data.data32[1] = second;
+    ev.data.data32[2] = third;
+    ev.data.data32[3] = fourth;
+    ev.data.data32[4] = fifth;
     xcb_send_event(x, 0, rootOf(x), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(x);
@@ -335,6 +349,13 @@ constexpr uint32_t kFromUser = 2;  // the source indication of a user's action
 void DesktopSession::raiseAsUser(std::uint32_t window) const {
     constexpr uint32_t kNoSibling = 0;  // above every other window (detail Above, 0)
     askWindowManager(display_, window, "_NET_RESTACK_WINDOW", kFromUser, kNoSibling);
+}
+
+void DesktopSession::resizeAsUser(std::uint32_t window, int width, int height) const {
+    // _NET_MOVERESIZE_WINDOW: static gravity, width and height given (bits 10 and 11), from a user's action.
+    constexpr uint32_t kWidthAndHeight = (1u << 10) | (1u << 11);
+    askWindowManager(display_, window, "_NET_MOVERESIZE_WINDOW", 10u | kWidthAndHeight | (kFromUser << 12), 0,
+                     0, std::uint32_t(width), std::uint32_t(height));
 }
 
 void DesktopSession::closeAsUser(std::uint32_t window) const {
@@ -455,6 +476,50 @@ void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
 std::uint32_t DesktopSession::transientFor(std::uint32_t window) const {
     const auto v = property32(window, "WM_TRANSIENT_FOR");
     return v.empty() ? 0 : v[0];
+}
+
+struct ClientSizes::Watch {
+    Connection c;
+    xcb_window_t window = 0;
+    ClientSizes::Size size;  // the size last seen
+    bool mapped = false;
+    std::vector<ClientSizes::Size> seen;
+};
+
+ClientSizes::ClientSizes(std::uint32_t window) : watch_(std::make_unique<Watch>()) {
+    watch_->c = connect(DesktopSession::start().display());
+    watch_->window = window;
+    xcb_connection_t* x = watch_->c.get();
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x, window, XCB_CW_EVENT_MASK, &mask);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+    if (g) watch_->size = {g->width, g->height};
+}
+
+ClientSizes::~ClientSizes() = default;
+
+std::vector<ClientSizes::Size> ClientSizes::sinceMapped() {
+    xcb_connection_t* x = watch_->c.get();
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));  // every event so far has come
+    while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
+        const int type = e->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* ce = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            const Size now{ce->width, ce->height};
+            if (ce->window == watch_->window && watch_->mapped && !(now == watch_->size))
+                watch_->seen.push_back(now);
+            if (ce->window == watch_->window) watch_->size = now;
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto* me = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            if (me->window == watch_->window && !watch_->mapped) {
+                watch_->mapped = true;
+                watch_->seen.push_back(watch_->size);
+            }
+        }
+        std::free(e);
+    }
+    return watch_->seen;
 }
 
 }  // namespace zytest

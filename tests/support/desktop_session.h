@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class DesktopSession {
     ~DesktopSession();
 
     int display() const { return display_; }
+
+    // The screen's size in the X server's pixels, "<width>x<height>": 1280x1024, or what the environment
+    // variable kScreenEnv asks for (a child scenario's own desktop of another size).
+    static constexpr const char* kScreenEnv = "ZYTEST_DESKTOP_SCREEN";
+    static std::string screenSize();
 
     // A 32-bit property (CARDINAL, WINDOW, ATOM) of an X window; empty when the window does not have it.
     std::vector<std::uint32_t> property32(std::uint32_t window, const std::string& name) const;
@@ -59,6 +65,10 @@ class DesktopSession {
     // What a click on a window's title bar does to the stack under openbox: the window is raised with the
     // windows that belong to it, as a user asks for it (_NET_RESTACK_WINDOW from a user's action).
     void raiseAsUser(std::uint32_t window) const;
+    // What a user's drag of a window's edge does: the window manager gives the client window `window` the
+    // size {width, height} (the X server's pixels, frame not included; _NET_MOVERESIZE_WINDOW from a user's
+    // action).
+    void resizeAsUser(std::uint32_t window, int width, int height) const;
     // What a click on a window's close box does: the window manager asks the window to close
     // (_NET_CLOSE_WINDOW from a user's action).
     void closeAsUser(std::uint32_t window) const;
@@ -86,6 +96,27 @@ class DesktopSession {
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
     int display_ = -1;
+};
+
+// The sizes the X server gives a client window, from when the watch starts (before the window is shown) to
+// when it is asked: what the user sees the window become, step by step. Uses a connection of its own.
+class ClientSizes {
+  public:
+    explicit ClientSizes(std::uint32_t window);
+    ~ClientSizes();
+    ClientSizes(const ClientSizes&) = delete;
+    ClientSizes& operator=(const ClientSizes&) = delete;
+    struct Size {
+        int width = 0, height = 0;
+        bool operator==(const Size&) const = default;
+    };
+    // The window's size when the X server mapped it, then every other size it was given after, in order.
+    // Empty while it has not been mapped.
+    std::vector<Size> sinceMapped();
+
+  private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace zytest
