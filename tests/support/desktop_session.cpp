@@ -351,13 +351,6 @@ void DesktopSession::raiseAsUser(std::uint32_t window) const {
     askWindowManager(display_, window, "_NET_RESTACK_WINDOW", kFromUser, kNoSibling);
 }
 
-void DesktopSession::resizeAsUser(std::uint32_t window, int width, int height) const {
-    // _NET_MOVERESIZE_WINDOW: static gravity, width and height given (bits 10 and 11), from a user's action.
-    constexpr uint32_t kWidthAndHeight = (1u << 10) | (1u << 11);
-    askWindowManager(display_, window, "_NET_MOVERESIZE_WINDOW", 10u | kWidthAndHeight | (kFromUser << 12), 0,
-                     0, std::uint32_t(width), std::uint32_t(height));
-}
-
 void DesktopSession::closeAsUser(std::uint32_t window) const {
     askWindowManager(display_, window, "_NET_CLOSE_WINDOW", XCB_CURRENT_TIME, kFromUser);
 }
@@ -470,6 +463,19 @@ void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
         fakeInput(c.get(), 4, uint8_t(button), x, y);
         fakeInput(c.get(), 5, uint8_t(button), x, y);
     }
+    roundTrip(c.get());
+}
+
+void DesktopSession::dragAsUser(int fromX, int fromY, int toX, int toY) const {
+    Connection c = connect(display_);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
+    fakeInput(c.get(), 6, 0, fromX, fromY);
+    fakeInput(c.get(), 4, 1, fromX, fromY);
+    constexpr int kSteps = 8;  // the pointer passes on its way, as a hand moves it
+    for (int i = 1; i <= kSteps; ++i)
+        fakeInput(c.get(), 6, 0, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+    fakeInput(c.get(), 5, 1, toX, toY);
     roundTrip(c.get());
 }
 

@@ -65,10 +65,6 @@ class DesktopSession {
     // What a click on a window's title bar does to the stack under openbox: the window is raised with the
     // windows that belong to it, as a user asks for it (_NET_RESTACK_WINDOW from a user's action).
     void raiseAsUser(std::uint32_t window) const;
-    // What a user's drag of a window's edge does: the window manager gives the client window `window` the
-    // size {width, height} (the X server's pixels, frame not included; _NET_MOVERESIZE_WINDOW from a user's
-    // action).
-    void resizeAsUser(std::uint32_t window, int width, int height) const;
     // What a click on a window's close box does: the window manager asks the window to close
     // (_NET_CLOSE_WINDOW from a user's action).
     void closeAsUser(std::uint32_t window) const;
@@ -85,6 +81,9 @@ class DesktopSession {
     // pointer. `button` 1 is the left button; 4 and 5 turn the wheel by one notch up and down. `clicks`
     // clicks in a row (2: a double click). Throws std::runtime_error when the server cannot fake the mouse.
     void clickAsUser(int x, int y, int button = 1, int clicks = 1) const;
+    // What the mouse does when the user drags with the left button from {fromX, fromY} to {toX, toY} (the
+    // screen's pixels): pressed there, moved in steps, let go there. Throws as clickAsUser.
+    void dragAsUser(int fromX, int fromY, int toX, int toY) const;
     // WM_TRANSIENT_FOR of a client window: the window it belongs to; 0 when it has none.
     std::uint32_t transientFor(std::uint32_t window) const;
 
