@@ -131,10 +131,10 @@ QMargins x11Frame(const QWidget* top) {
 }
 
 // Margins in the X server's pixels as the toolkit's pixels on a screen of `ratio` device pixels to one of the
-// toolkit's; a part pixel counts whole, so that the frame is never taken for less than it is.
+// toolkit's, rounded as the toolkit rounds the frame it reports once the window is framed.
 QMargins toolkitPixels(const QMargins& px, qreal ratio) {
-    if (ratio <= 1.0) return px;
-    const auto side = [ratio](int v) { return int(std::ceil(v / ratio - 1e-9)); };
+    if (ratio == 1.0 || ratio <= 0.0) return px;
+    const auto side = [ratio](int v) { return int(std::lround(v / ratio)); };
     return QMargins(side(px.left()), side(px.top()), side(px.right()), side(px.bottom()));
 }
 

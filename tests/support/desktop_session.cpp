@@ -323,8 +323,7 @@ namespace {
 
 // A request to the window manager about a client window, sent as a pager or a user's click sends it.
 void askWindowManager(int display, std::uint32_t window, const char* message, std::uint32_t first,
-                      std::uint32_t second, std::uint32_t third = 0, std::uint32_t fourth = 0,
-                      std::uint32_t fifth = 0) {
+                      std::uint32_t second) {
     Connection c = connect(display);
     xcb_connection_t* x = c.get();
     xcb_client_message_event_t ev{};
@@ -334,9 +333,6 @@ void askWindowManager(int display, std::uint32_t window, const char* message, st
     ev.type = atom(x, message);
     ev.data.data32[0] = first;
     ev.data.data32[1] = second;
-    ev.data.data32[2] = third;
-    ev.data.data32[3] = fourth;
-    ev.data.data32[4] = fifth;
     xcb_send_event(x, 0, rootOf(x), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
     xcb_flush(x);
