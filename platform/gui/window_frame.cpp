@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -113,11 +114,11 @@ bool fixedSize(const QWidget* top) {
     return top->minimumSize() == top->maximumSize();
 }
 
-// The frame an X window manager draws around windows like `top`: asked for a hidden stand-in window of the
-// same kind, since the manager's look at a window makes Qt take that window's first X geometry again, over
-// the one it is about to get. Answers are kept by the kind of window (GUI thread only; program-wide by
-// nature, as the window manager is). A window whose frame turns out otherwise is fitted again
-// (keepOuterGeometry).
+// The frame an X window manager draws around windows like `top`, in the X server's pixels: asked for a
+// hidden stand-in window of the same kind, since the manager's look at a window makes Qt take that window's
+// first X geometry again, over the one it is about to get. Answers are kept by the kind of window (GUI thread
+// only; program-wide by nature, as the window manager is). A window whose frame turns out otherwise is fitted
+// again (keepOuterGeometry).
 QMargins x11Frame(const QWidget* top) {
     static std::map<std::pair<int, bool>, QMargins> known;
     const std::pair<int, bool> kind{int(top->windowFlags()), fixedSize(top)};
@@ -129,30 +130,78 @@ QMargins x11Frame(const QWidget* top) {
     return m;
 }
 
+// Margins in the X server's pixels as the toolkit's pixels on a screen of `ratio` device pixels to one of the
+// toolkit's, rounded as the toolkit rounds the frame it reports once the window is framed.
+QMargins toolkitPixels(const QMargins& px, qreal ratio) {
+    if (ratio == 1.0 || ratio <= 0.0) return px;
+    const auto side = [ratio](int v) { return int(std::lround(v / ratio)); };
+    return QMargins(side(px.left()), side(px.top()), side(px.right()), side(px.bottom()));
+}
+
+// The screen a rectangle of the desktop (the toolkit's pixels) opens on: the one that holds its centre, else
+// the one that holds the largest part of it, else the one nearest to it, else the primary screen.
+QScreen* screenOf(const QRect& r) {
+    if (QScreen* s = QGuiApplication::screenAt(r.center())) return s;
+    QScreen* best = nullptr;
+    long long bestArea = -1, bestDistance = -1;
+    for (QScreen* s : QGuiApplication::screens()) {
+        const QRect g = s->geometry(), common = g.intersected(r);
+        const long long area = common.isEmpty() ? 0 : (long long)common.width() * common.height();
+        const QPoint d = r.center() - QPoint(std::clamp(r.center().x(), g.left(), g.right()),
+                                             std::clamp(r.center().y(), g.top(), g.bottom()));
+        const long long distance = (long long)d.x() * d.x() + (long long)d.y() * d.y();
+        if (area > bestArea || (area == bestArea && distance < bestDistance)) {
+            best = s;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    return best ? best : QGuiApplication::primaryScreen();
+}
+
+qreal ratioOf(QScreen* s) {
+    return s ? s->devicePixelRatio() : 1.0;
+}
+
 void placeInner(QWidget* top, const QRect& inner) {
     if (fixedSize(top)) top->setFixedSize(inner.size());
     top->setGeometry(inner);
 }
 
-// The frame a window was laid out for, kept with the window; fits the window again when its frame changes.
+// The frame a window was laid out for, kept with the window; fits the window again when its frame changes,
+// and once more when it first shows framed where its frame does not lie on its screen.
 class FrameKeeper : public QObject {
   public:
     explicit FrameKeeper(QWidget* top) : QObject(top), top_(top) {}
 
-    QMargins margins() {
+    // The frame in the toolkit's pixels. Before the window has been shown, the frame the window manager will
+    // draw, for the screen the window opens on (`screen`; null: the screen it is on now): the manager tells
+    // it in the X server's pixels, which a screen that scales has more of than the toolkit's.
+    QMargins margins(QScreen* screen = nullptr) {
         if (!known_) {
             known_ = true;
             if (hasFrame(top_)) {
-                if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                    margins_ = x11Frame(top_);
-                else if (QWindow* h = top_->windowHandle())
+                if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+                    x11_ = true;
+                    serverPixels_ = x11Frame(top_);
+                } else if (QWindow* h = top_->windowHandle()) {
                     margins_ = h->frameMargins();
+                }
             }
+        }
+        if (x11_ && !framed_) {
+            if (!screen && top_->windowHandle()) screen = top_->windowHandle()->screen();
+            margins_ =
+                toolkitPixels(serverPixels_, ratioOf(screen ? screen : QGuiApplication::primaryScreen()));
         }
         return margins_;
     }
 
+    // Whether the window has been on the screen: its first size and place are behind it.
+    bool everShown() const { return everShown_; }
+
     bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) everShown_ = true;
         switch (e->type()) {
             case QEvent::Show:
             case QEvent::Move:
@@ -176,9 +225,19 @@ class FrameKeeper : public QObject {
         // Before the window manager has framed the window Qt sees no frame; a frame that vanishes is left as
         // is.
         if (now.isNull()) return;
-        if (now == margins_) return;
         // The outer rectangle stays: the window's own part takes what the new frame leaves.
-        const QRect outer = top_->geometry().marginsAdded(margins_);
+        QRect outer = top_->geometry().marginsAdded(margins_);
+        bool change = now != margins_;
+        framed_ = true;
+        if (!placedOnScreen_) {
+            // The first time the window shows framed, its whole frame lies on the screen it opened on,
+            // however its size and place came about (a size asked on another screen or at another scale).
+            placedOnScreen_ = true;
+            const QRect fit = fitOnScreen(outer, h->screen());
+            change = change || fit != outer;
+            outer = fit;
+        }
+        if (!change) return;
         margins_ = now;
         refitting_ = true;
         placeInner(top_, outer.marginsRemoved(now));
@@ -186,8 +245,13 @@ class FrameKeeper : public QObject {
     }
 
     QWidget* top_;
-    QMargins margins_;
+    QMargins margins_;       // the frame the window is laid out for, in the toolkit's pixels
+    QMargins serverPixels_;  // the frame the X window manager said it draws, in the X server's pixels
     bool known_ = false;
+    bool x11_ = false;             // the frame came from the X window manager
+    bool framed_ = false;          // Qt has seen the frame: margins_ is Qt's own
+    bool placedOnScreen_ = false;  // the window showed framed and was made to fit its screen
+    bool everShown_ = false;
     bool refitting_ = false;
 };
 
@@ -205,13 +269,19 @@ QMargins frameMargins(QWidget* top) {
 }
 
 void setOuterGeometry(QWidget* top, const QRect& outer) {
-    placeInner(top, outer.marginsRemoved(frameMargins(top)));
+    top->winId();
+    FrameKeeper* k = keeperOf(top);
+    // Until a window first shows, whatever size and place it is given is its first: it opens on the screen.
+    const QRect place = !top->isVisible() && !k->everShown() ? fitOnScreen(outer) : outer;
+    placeInner(top, place.marginsRemoved(k->margins(screenOf(place))));
 }
 
 QRect fitOnScreen(const QRect& outer) {
+    return fitOnScreen(outer, screenOf(outer));
+}
+
+QRect fitOnScreen(const QRect& outer, QScreen* screen) {
     if (QGuiApplication::platformName() == QLatin1String("offscreen")) return outer;
-    QScreen* screen = QGuiApplication::screenAt(outer.center());
-    if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return outer;
     const QRect work = screen->availableGeometry();
     if (work.isEmpty()) return outer;

@@ -23,7 +23,7 @@ namespace zytest {
 struct Framed {
     std::uint32_t window = 0;                      // the X window of the dialog's own part
     int left = 0, right = 0, top = 0, bottom = 0;  // the frame, as the window manager reports it
-    QRect client;                                  // the dialog's own part, in screen pixels
+    QRect client;                                  // the dialog's own part, in the X server's pixels
     QRect outer() const { return client.adjusted(-left, -top, right, bottom); }
 };
 
@@ -47,10 +47,13 @@ inline Framed framedWindow(const xpp::XbpWindow& d) {
         f.bottom = int(e[3]);
     }
     // The program has seen where the window manager put the window: its view and the X server's agree.
+    // (in the X server's pixels: the toolkit's times the screen's device pixel ratio)
     const auto seen = [&] {
         return xpp::guiCall([&] {
             QWidget* w = d.widget();
-            return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            const qreal r = w->devicePixelRatioF();
+            const QPoint at = w->mapToGlobal(QPoint(0, 0));
+            return QRect(int(at.x() * r), int(at.y() * r), int(w->width() * r), int(w->height() * r));
         });
     };
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {

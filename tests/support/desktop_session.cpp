@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -118,6 +119,15 @@ xcb_window_t rootOf(xcb_connection_t* c) {
 
 }  // namespace
 
+std::string DesktopSession::screenSize() {
+    const char* asked = std::getenv(kScreenEnv);
+    int w = 0, h = 0;
+    char rest = 0;
+    if (asked && std::sscanf(asked, "%dx%d%c", &w, &h, &rest) == 2 && w >= 320 && h >= 240)
+        return std::to_string(w) + "x" + std::to_string(h);
+    return "1280x1024";
+}
+
 DesktopSession& DesktopSession::start() {
     static DesktopSession session;
     return session;
@@ -149,7 +159,7 @@ void DesktopSession::startServer() {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
     try {
-        server_ = spawn({"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", "1280x1024x24",
+        server_ = spawn({"Xvfb", "-displayfd", std::to_string(writeEnd), "-screen", "0", screenSize() + "x24",
                          "-nolisten", "tcp", "-noreset"},
                         env, writeEnd);
     } catch (...) {
@@ -452,9 +462,66 @@ void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
     roundTrip(c.get());
 }
 
+void DesktopSession::dragAsUser(int fromX, int fromY, int toX, int toY) const {
+    Connection c = connect(display_);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
+    fakeInput(c.get(), 6, 0, fromX, fromY);
+    fakeInput(c.get(), 4, 1, fromX, fromY);
+    constexpr int kSteps = 8;  // the pointer passes on its way, as a hand moves it
+    for (int i = 1; i <= kSteps; ++i)
+        fakeInput(c.get(), 6, 0, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+    fakeInput(c.get(), 5, 1, toX, toY);
+    roundTrip(c.get());
+}
+
 std::uint32_t DesktopSession::transientFor(std::uint32_t window) const {
     const auto v = property32(window, "WM_TRANSIENT_FOR");
     return v.empty() ? 0 : v[0];
+}
+
+struct ClientSizes::Watch {
+    Connection c;
+    xcb_window_t window = 0;
+    ClientSizes::Size size;  // the size last seen
+    bool mapped = false;
+    std::vector<ClientSizes::Size> seen;
+};
+
+ClientSizes::ClientSizes(std::uint32_t window) : watch_(std::make_unique<Watch>()) {
+    watch_->c = connect(DesktopSession::start().display());
+    watch_->window = window;
+    xcb_connection_t* x = watch_->c.get();
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x, window, XCB_CW_EVENT_MASK, &mask);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> g(
+        xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+    if (g) watch_->size = {g->width, g->height};
+}
+
+ClientSizes::~ClientSizes() = default;
+
+std::vector<ClientSizes::Size> ClientSizes::sinceMapped() {
+    xcb_connection_t* x = watch_->c.get();
+    free(xcb_get_input_focus_reply(x, xcb_get_input_focus(x), nullptr));  // every event so far has come
+    while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
+        const int type = e->response_type & 0x7f;
+        if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* ce = reinterpret_cast<const xcb_configure_notify_event_t*>(e);
+            const Size now{ce->width, ce->height};
+            if (ce->window == watch_->window && watch_->mapped && !(now == watch_->size))
+                watch_->seen.push_back(now);
+            if (ce->window == watch_->window) watch_->size = now;
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto* me = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            if (me->window == watch_->window && !watch_->mapped) {
+                watch_->mapped = true;
+                watch_->seen.push_back(watch_->size);
+            }
+        }
+        std::free(e);
+    }
+    return watch_->seen;
 }
 
 }  // namespace zytest

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class DesktopSession {
     ~DesktopSession();
 
     int display() const { return display_; }
+
+    // The screen's size in the X server's pixels, "<width>x<height>": 1280x1024, or what the environment
+    // variable kScreenEnv asks for (a child scenario's own desktop of another size).
+    static constexpr const char* kScreenEnv = "ZYTEST_DESKTOP_SCREEN";
+    static std::string screenSize();
 
     // A 32-bit property (CARDINAL, WINDOW, ATOM) of an X window; empty when the window does not have it.
     std::vector<std::uint32_t> property32(std::uint32_t window, const std::string& name) const;
@@ -75,6 +81,9 @@ class DesktopSession {
     // pointer. `button` 1 is the left button; 4 and 5 turn the wheel by one notch up and down. `clicks`
     // clicks in a row (2: a double click). Throws std::runtime_error when the server cannot fake the mouse.
     void clickAsUser(int x, int y, int button = 1, int clicks = 1) const;
+    // What the mouse does when the user drags with the left button from {fromX, fromY} to {toX, toY} (the
+    // screen's pixels): pressed there, moved in steps, let go there. Throws as clickAsUser.
+    void dragAsUser(int fromX, int fromY, int toX, int toY) const;
     // WM_TRANSIENT_FOR of a client window: the window it belongs to; 0 when it has none.
     std::uint32_t transientFor(std::uint32_t window) const;
 
@@ -86,6 +95,27 @@ class DesktopSession {
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
     int display_ = -1;
+};
+
+// The sizes the X server gives a client window, from when the watch starts (before the window is shown) to
+// when it is asked: what the user sees the window become, step by step. Uses a connection of its own.
+class ClientSizes {
+  public:
+    explicit ClientSizes(std::uint32_t window);
+    ~ClientSizes();
+    ClientSizes(const ClientSizes&) = delete;
+    ClientSizes& operator=(const ClientSizes&) = delete;
+    struct Size {
+        int width = 0, height = 0;
+        bool operator==(const Size&) const = default;
+    };
+    // The window's size when the X server mapped it, then every other size it was given after, in order.
+    // Empty while it has not been mapped.
+    std::vector<Size> sinceMapped();
+
+  private:
+    struct Watch;
+    std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace zytest

@@ -1,0 +1,231 @@
+// A value typed into a cell of the table browse and, at once, the table window maximized or restored by a
+// double click on its title bar or the editor made larger or smaller through the window manager, all through
+// the X server as a user does: the value lands in the record and the cell it was typed into (the file read
+// back byte by byte), and every column lines up with the others afterwards.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPoint>
+#include <QStyle>
+#include <QWidget>
+#include <QWindow>
+#include <string>
+#include <vector>
+
+#include "platform/value/date.h"
+#include "support/desktop_session.h"
+#include "support/file_bytes.h"
+#include "tests/app/tableeditor/browse/browse_fixture.h"
+#include "tests/desktop/framed_window.h"
+
+namespace {
+
+constexpr std::uint32_t kDown = 0xff54;
+const QPoint kDragBy(180, 90);  // how far a corner is dragged
+
+// A field of the table: its browse column (1 is the record number) and its bytes in a record.
+struct Field {
+    int column;
+    std::size_t offset, length;
+};
+// NAME C 10, AMT N 12 2, CODE N 5, DAT D, OK L.
+constexpr Field kName{2, 1, 10}, kAmt{3, 11, 12}, kCode{4, 23, 5}, kDat{5, 28, 8}, kOk{6, 36, 1};
+
+struct Typed {
+    Field field;
+    std::string keys, stored;
+};
+
+const Typed kTyped[] = {
+    {kName, "Resized", "Resized   "},
+    {kAmt, "1.11", "        1.11"},
+    {kCode, "123", "  123"},
+    {kDat, "12252021", "20211225"},
+    {kOk, "t", "T"},
+    {kAmt, "98.7", "       98.70"},
+    {kCode, "9071", " 9071"},
+    {kName, "a.b C", "a.b C     "},
+};
+
+// What the user does to the windows right after the value.
+enum class Act { Maximize, Restore, Narrower, Wider };
+
+class DesktopBrowseResizeTypingTest : public TableBrowseTest {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        TableBrowseTest::SetUp();
+        file = data.file("PEOPLE.DBF");
+        std::vector<std::vector<Value>> recs;
+        for (int i = 1; i <= 12; ++i)
+            recs.push_back({Value("Name" + std::to_string(i)), Value(42.5), Value(42),
+                            xpp::ctod("01/02/2020"), Value(false)});
+        zytest::makeTable(file,
+                          {{"NAME", "C", 10, 0},
+                           {"AMT", "N", 12, 2},
+                           {"CODE", "N", 5, 0},
+                           {"DAT", "D", 8, 0},
+                           {"OK", "L", 1, 0}},
+                          recs);
+        expected = zytest::readBytes(file);
+        header = std::size_t(std::uint8_t(expected[8])) | std::size_t(std::uint8_t(expected[9])) << 8;
+        length = std::size_t(std::uint8_t(expected[10])) | std::size_t(std::uint8_t(expected[11])) << 8;
+        w = open(file);
+        ASSERT_TRUE(w);
+        b = browseOf(*w);
+        ASSERT_TRUE(b);
+        mainFrame = zytest::framedWindow(*main);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::guiCall(
+                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
+        })) << "the main window has the keyboard";
+    }
+
+    static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
+
+    // Clicks the cell through the X server and waits until the cursor stands there.
+    void clickCell(int row, int col) {
+        ASSERT_FALSE(b->rowPos() == row && b->colPos() == col);
+        auto c = b->getColumn(col);
+        const int rh = b->rowHeight();
+        const QPoint at = xpp::guiCall([&] {
+            QWidget* cells = c->dataArea()->widget();
+            return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
+        });
+        desk().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == col; }, 5000));
+    }
+    QPoint titleBar() const {
+        const QRect r = zytest::screenRect(*w);
+        const int h =
+            xpp::guiCall([] { return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight); });
+        return QPoint(r.left() + r.width() / 3, r.top() + h / 2);
+    }
+    // Starts what the user does, without waiting for any of it.
+    void act(Act a) {
+        const std::uint32_t id = mainFrame.window;
+        switch (a) {
+            case Act::Maximize:
+            case Act::Restore: {
+                const QPoint at = titleBar();
+                desk().clickAsUser(at.x(), at.y(), 1, 2);
+                break;
+            }
+            case Act::Narrower:
+            case Act::Wider: {
+                // The table window's lower-right corner, dragged in or out again.
+                if (a == Act::Narrower) sizeBefore = w->currentSize();
+                const QRect r = zytest::screenRect(*w);
+                const QPoint corner = r.bottomRight() - QPoint(1, 1);
+                const QPoint by = a == Act::Narrower ? QPoint(-kDragBy.x(), -kDragBy.y()) : kDragBy;
+                desk().dragAsUser(corner.x(), corner.y(), corner.x() + by.x(), corner.y() + by.y());
+                break;
+            }
+        }
+    }
+    // Waits until what the user did has come about and the browse has been laid out for it.
+    void waitFor(Act a) {
+        const auto laidOut = [&] {
+            const xpp::Size da = w->drawingArea()->currentSize();
+            return b->currentSize() == xpp::Size{da.width, da.height - 20};
+        };
+        bool done = false;
+        switch (a) {
+            case Act::Maximize:
+                done = GuiDriver::pumpUntil([&] { return w->getFrameState() == 2 && laidOut(); }, 5000);
+                break;
+            case Act::Restore:
+                done = GuiDriver::pumpUntil([&] { return w->getFrameState() == 3 && laidOut(); }, 5000);
+                break;
+            case Act::Narrower:
+            case Act::Wider: {
+                done = GuiDriver::pumpUntil(
+                    [&] {
+                        return w->currentSize().width ==
+                                   sizeBefore.width + (a == Act::Narrower ? -kDragBy.x() : 0) &&
+                               laidOut();
+                    },
+                    5000);
+                break;
+            }
+        }
+        ASSERT_TRUE(done) << "the windows follow what the user did: table window " << w->currentSize().width
+                          << "x" << w->currentSize().height << ", browse " << b->currentSize().width << "x"
+                          << b->currentSize().height << " in " << w->drawingArea()->currentSize().width << "x"
+                          << w->drawingArea()->currentSize().height << ", state " << w->getFrameState();
+        GuiDriver::settle();
+    }
+    void expect(std::uint32_t recno, const Field& f, const std::string& bytes) {
+        expected.replace(header + (recno - 1) * length + f.offset, f.length, bytes);
+    }
+    void expectFile() {
+        GuiDriver::pumpUntil([&] { return zytest::readBytes(file) == expected; }, 3000);
+        GuiDriver::settle();
+        const std::string now = zytest::readBytes(file);
+        ASSERT_EQ(now.size(), expected.size());
+        for (std::size_t at = header; at + length <= now.size(); at += length)
+            ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
+                << "record " << (at - header) / length + 1;
+        ASSERT_EQ(now, expected);
+    }
+    // Every column in view shows its heading and its rows where the record-number column does, and the
+    // browse fills the table window above its status line.
+    void expectColumnsLineUp() {
+        const QRect heading = zytest::screenRect(*b->getColumn(1)->heading()),
+                    rows = zytest::screenRect(*b->getColumn(1)->dataArea());
+        for (int i = 2; i <= b->colCount(); ++i) {
+            auto c = b->getColumn(i);
+            if (!c->isVisible()) continue;
+            const QRect h = zytest::screenRect(*c->heading()), d = zytest::screenRect(*c->dataArea());
+            EXPECT_EQ(h.top(), heading.top()) << c->headingText();
+            EXPECT_EQ(h.height(), heading.height()) << c->headingText();
+            EXPECT_EQ(d.top(), rows.top()) << c->headingText();
+            EXPECT_EQ(d.height(), rows.height()) << c->headingText();
+        }
+        const QRect area = zytest::screenRect(*w->drawingArea());
+        EXPECT_EQ(zytest::screenRect(*b), QRect(area.left(), area.top(), area.width(), area.height() - 20));
+    }
+
+    std::string file, expected;
+    std::size_t header = 0, length = 0;
+    std::shared_ptr<zy::XbpBrowseDialog> w;
+    std::shared_ptr<xpp::XbpBrowse> b;
+    zytest::Framed mainFrame;
+    xpp::Size sizeBefore;  // the table window's size in the normal state, before it was made smaller
+};
+
+TEST_F(DesktopBrowseResizeTypingTest, AValueTypedAndAResizeAtOnceLandsInItsCellAndTheColumnsLineUpAfter) {
+    const Act acts[] = {Act::Maximize, Act::Restore, Act::Narrower, Act::Wider};
+    int round = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Typed& t : kTyped) {
+            const Act a = acts[round % 4];
+            ++round;
+            SCOPED_TRACE("round " + std::to_string(round) + ": \"" + t.keys + "\", then act " +
+                         std::to_string(int(a)));
+            const int row = 1 + (round * 3) % 8;
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = std::uint32_t(std::stoul(b->rowTexts(row).at(0)));
+            // The first pass acts after the whole value, the second halfway through it.
+            std::vector<std::uint32_t> keys(t.keys.begin(), t.keys.end());
+            keys.push_back(kDown);
+            const std::size_t split = pass == 0 ? keys.size() - 1 : (keys.size() - 1 + 1) / 2;
+            desk().typeInTurnAsUser({keys.begin(), keys.begin() + std::ptrdiff_t(split)});
+            act(a);
+            desk().typeInTurnAsUser({keys.begin() + std::ptrdiff_t(split), keys.end()});
+            ASSERT_NO_FATAL_FAILURE(waitFor(a));
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            ASSERT_NO_FATAL_FAILURE(expectColumnsLineUp());
+            if (round <= 4) {
+                const std::string png =
+                    GuiDriver::screenshotPath("desktop_resize_typing_" + std::to_string(round) + ".png");
+                EXPECT_TRUE(main->saveScreenshot(png)) << png;
+            }
+        }
+    }
+}
+
+}  // namespace
