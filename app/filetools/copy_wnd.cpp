@@ -43,7 +43,8 @@ bool Copy_WND::CopyOne(const std::string& name) {
     const std::string source = resolvePath(ListedDir() + name);
     if (!file(source)) return false;
     const std::string destText = DestinationDir->editBuffer();
-    const std::string target = resolvePath(destText + name);
+    // The copy keeps the name it has on disk: a file whose name differs only in letter case is another file.
+    const std::string target = resolvePath(destText) + name;
     if (IsSameFile(source, target)) return false;  // a file copied onto itself would be lost
     if (file(target)) {
         const int answer = confirmBox({}, "Overwrite " + alltrim(destText) + name + "?", "Overwrite File",
