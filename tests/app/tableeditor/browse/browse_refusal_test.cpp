@@ -1,7 +1,9 @@
 // What the table engine would refuse with a run-time error, met through the browse of a running editor with
 // the program's own error handler: a number too wide for its field (typed, pasted) and a filter that fails
 // on a record a move comes to. Each is refused with a message, nothing is written, and both editors run on.
+#include "app/getfields/memo_edit_dialog.h"
 #include "app/getfields/xbp_get_column.h"
+#include "app/getfields/xbp_mle_column.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
 #include "support/file_bytes.h"
@@ -257,9 +259,11 @@ class OrderKeyWriteTest : public BrowseRefusalTest {
         BrowseRefusalTest::SetUp();
         table = data.file("MIX.DBF");
         index = data.file("MIX.NTX");
+        memos = data.file("MIX.DBT");
         std::vector<std::vector<Value>> recs;
-        for (int i = 1; i <= 5; ++i) recs.push_back({Value("Name" + std::to_string(i)), Value(i)});
-        zytest::makeTable(table, {{"NAME", "C", 10, 0}, {"CODE", "N", 5, 0}}, recs);
+        for (int i = 1; i <= 5; ++i)
+            recs.push_back({Value("Name" + std::to_string(i)), Value(i), Value("memo " + std::to_string(i))});
+        zytest::makeTable(table, {{"NAME", "C", 10, 0}, {"CODE", "N", 5, 0}, {"NOTE", "M", 10, 0}}, recs);
         ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", table, "MIX", false, false));
         xpp::ordCreate(index, "BYMIX", "IIF(RECNO()>5,NAME,CODE)");
         xpp::dbCloseArea();
@@ -276,12 +280,13 @@ class OrderKeyWriteTest : public BrowseRefusalTest {
         });
         startSecond();
     }
-    std::string table, index;
+    std::string table, index, memos;
 };
 
 TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnythingIsWritten) {
     startWithOrder();
-    const std::string dbf = zytest::readBytes(table), ntx = zytest::readBytes(index);
+    const std::string dbf = zytest::readBytes(table), dbt = zytest::readBytes(memos),
+                      ntx = zytest::readBytes(index);
     const std::string cause =
         "Can't evaluate expression (Key IIF(RECNO()>5,NAME,CODE)) of order BYMIX on record ";
     const std::string why = ": Key expression gives a value of another type than the order's key";
@@ -304,6 +309,23 @@ TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnyt
              typeIntoCell("9");
              GuiDriver::answerNextMessageBox("OK");
              ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+         },
+         cause + "6" + why + ". Nothing was stored."},
+        {"a memo typed and Alt+O",
+         [&] {
+             cursorTo(6, 4);
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_ENTER));
+             std::shared_ptr<zy::MemoEditDialog> memo;
+             ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+                 EXPECT_TRUE(inEditor([&] {
+                     auto col = std::dynamic_pointer_cast<zy::XbpMleColumn>(browse->getColumn(4));
+                     memo = col ? col->memoDialog() : nullptr;
+                 }));
+                 return memo && memo->isVisible();
+             }));
+             ASSERT_TRUE(GuiDriver::typeText(" more"));
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ALT + xpp::KEY_VIRTUAL + 'O'));
          },
          cause + "6" + why + ". Nothing was stored."},
         {"paste",
@@ -362,6 +384,7 @@ TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnyt
         ASSERT_TRUE(inEditor([] {}));
         expectEverythingRuns();
         EXPECT_EQ(zytest::readBytes(table), dbf);
+        EXPECT_EQ(zytest::readBytes(memos), dbt);
         EXPECT_EQ(zytest::readBytes(index), ntx);
         std::uint32_t records = 0;
         bool unlocked = false;
