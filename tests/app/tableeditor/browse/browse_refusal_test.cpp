@@ -287,6 +287,15 @@ TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnyt
     startWithOrder();
     const std::string dbf = zytest::readBytes(table), dbt = zytest::readBytes(memos),
                       ntx = zytest::readBytes(index);
+    const auto rowsShown = [&] {
+        std::vector<std::vector<std::string>> rows;
+        EXPECT_TRUE(inEditor([&] {
+            for (int row = 1; row <= browse->rowsShown(); ++row) rows.push_back(browse->rowTexts(row));
+        }));
+        return rows;
+    };
+    const auto shown = rowsShown();
+    ASSERT_EQ(shown.size(), 6u);
     const std::string cause =
         "Can't evaluate expression (Key IIF(RECNO()>5,NAME,CODE)) of order BYMIX on record ";
     const std::string why = ": Key expression gives a value of another type than the order's key";
@@ -394,6 +403,11 @@ TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnyt
         }));
         EXPECT_EQ(records, 6u);
         EXPECT_TRUE(unlocked);
+        ASSERT_TRUE(inEditor([&] {
+            if (auto c = zy::XbpGetColumn::activeColumn()) c->killRead();
+            browse->refreshAll().forceStable();
+        }));
+        EXPECT_EQ(rowsShown(), shown) << "the browse shows what the table holds";
     }
 
     // A record the key holds numbers for is written and kept in the order as before.
