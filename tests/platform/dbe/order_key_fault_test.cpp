@@ -92,8 +92,16 @@ TEST_P(OrderKeyFaultTest, ARecordWhoseOldKeyCannotBeMadeIsMendedAndEntersTheOrde
     ASSERT_TRUE(dbUseArea(false, engine(), dir.file("T.DBF"), "T", false, false));
     ordListAdd(bag("BYNAME"));
     dbGoto(6);
+    // The program's handler would show the error and end the program: it is never asked.
+    int handled = 0;
+    const Value previous = errorBlock(makeBlock([&handled](std::span<const Value> a) -> Value {
+        ++handled;
+        breakWith(a.empty() ? Value() : a[0]);
+    }));
     EXPECT_FALSE(raisedError([] { fieldPut("NAME", Value("BOB")); }));
     EXPECT_FALSE(raisedError([] { dbCommit(); }));
+    errorBlock(previous);
+    EXPECT_EQ(handled, 0);
     ordSetFocus("BYNAME");
     EXPECT_EQ(ordKeyCount(), 6u);
     EXPECT_TRUE(dbSeek(Value("BOB")));
