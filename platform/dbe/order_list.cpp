@@ -28,15 +28,16 @@ namespace {
     raiseFatal(e);
 }
 
-// While it lives, a run-time error breaks off the evaluation it arose in (the error object is the break's
-// value) instead of reaching the thread's handler; with `fileErrorsToHandler`, an error of a file (one with
-// an operating-system error, a read or a damaged file) still goes to that handler. The handler in force is
-// put back.
+// An error of a file rather than of an evaluation: one with an operating-system error, a read, an open or a
+// damaged file.
 bool fileError(const Error& e) {
     return e.osCode != 0 || e.genCode == XPP_ERR_READ || e.genCode == XPP_ERR_CORRUPT ||
            e.genCode == XPP_ERR_OPEN;
 }
 
+// While it lives, a run-time error breaks off the evaluation it arose in (the error object is the break's
+// value) instead of reaching the thread's handler; with `fileErrorsToHandler`, a file's error still goes to
+// that handler. The handler in force is put back.
 class BreakOnError {
   public:
     explicit BreakOnError(bool fileErrorsToHandler = false) : previous_(errorBlock()) {

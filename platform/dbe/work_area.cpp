@@ -314,6 +314,18 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A memo field takes text only.
+[[noreturn]] void raiseNotText(const FieldDesc& f, const Value& v) {
+    ErrorRef e = makeError(XPP_ERR_FIELD_TYPE, 0, "Invalid data type for database field", "FIELDPUT",
+                           Value::array({Value(f.name), v}));
+    e->subSystem = "DBFDBE";
+    raiseFatal(e);
+}
+
+}  // namespace
+
 Value WorkArea::fieldGet(int index) {
     if (index < 1 || index > fCount()) raiseNoField(index);
     const FieldDesc& f = field(index);
@@ -338,12 +350,7 @@ void WorkArea::fieldPut(int index, const Value& v) {
     if (eof_) return;
     const FieldDesc& f = field(index);
     if (isMemoField(f)) {
-        if (!v.isString()) {
-            ErrorRef e = makeError(XPP_ERR_FIELD_TYPE, 0, "Invalid data type for database field", "FIELDPUT",
-                                   Value::array({Value(f.name), v}));
-            e->subSystem = "DBFDBE";
-            raiseFatal(e);
-        }
+        if (!v.isString()) raiseNotText(f, v);
         prepareChange();
         auto it = std::find_if(pendingMemos_.begin(), pendingMemos_.end(),
                                [&](const auto& p) { return p.first == index - 1; });
@@ -395,12 +402,7 @@ KeyFault WorkArea::orderFault(const RecordTrial& trial) {
             encodeField(f, v, bytes.data() + f.offset);
             continue;
         }
-        if (!v.isString()) {
-            ErrorRef e = makeError(XPP_ERR_FIELD_TYPE, 0, "Invalid data type for database field", "FIELDPUT",
-                                   Value::array({Value(f.name), v}));
-            e->subSystem = "DBFDBE";
-            raiseFatal(e);
-        }
+        if (!v.isString()) raiseNotText(f, v);
         auto it =
             std::find_if(memos.begin(), memos.end(), [&](const auto& p) { return p.first == index - 1; });
         if (it != memos.end())
