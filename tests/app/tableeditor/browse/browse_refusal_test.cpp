@@ -248,7 +248,7 @@ TEST_F(FailingFilterTest, SeekToARecordTheFilterFailsOnRemovesItWithAMessage) {
 namespace {
 
 constexpr int kCut = 24;
-constexpr int kF2 = xpp::KEY_F1 + 1, kF3 = xpp::KEY_F1 + 2;
+constexpr int kF2 = xpp::KEY_F1 + 1, kF3 = xpp::KEY_F1 + 2, kF4 = xpp::KEY_F1 + 3;
 
 // A table of six records NAME C 10, CODE N 5 with the order BYMIX on IIF(RECNO()>5,NAME,CODE), built while
 // the table held five records; the sixth was appended by a program that did not keep the order. Every write
@@ -424,6 +424,33 @@ TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnyt
         xpp::ordSetFocus(0);
     }));
     EXPECT_TRUE(found);
+}
+
+// Record 6 deleted by that other program too: restoring it would give the order a text key as well.
+TEST_F(OrderKeyWriteTest, RestoringARecordWhoseOrderKeyFailsIsRefusedBeforeAnythingIsWritten) {
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", table, "MIX", false, false));
+    xpp::dbGoto(6);
+    xpp::dbDelete();
+    xpp::dbCloseArea();
+    startWithOrder();
+    const std::string dbf = zytest::readBytes(table), ntx = zytest::readBytes(index);
+    cursorTo(6, 2);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kF4));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 2; }));
+    GuiDriver::settle();
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text, "Restore deleted record?");
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text,
+              "Can't restore the record: Can't evaluate expression (Key IIF(RECNO()>5,NAME,CODE)) of order "
+              "BYMIX on record 6: Key expression gives a value of another type than the order's key");
+    expectEverythingRuns();
+    EXPECT_EQ(zytest::readBytes(table), dbf);
+    EXPECT_EQ(zytest::readBytes(index), ntx);
+    bool deleted = false;
+    ASSERT_TRUE(inEditor([&] { deleted = xpp::deleted() && xpp::recNo() == 6; }));
+    EXPECT_TRUE(deleted);
 }
 
 }  // namespace
