@@ -3,6 +3,7 @@
 #include "app/common/area_scope.h"
 #include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
+#include "app/common/order_fit.h"
 #include "app/common/record_lock.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
@@ -75,8 +76,14 @@ Value WriteField(const std::string& cField, const Value& xValue) {
         if (const auto why = FieldRefusal(pos, xValue)) {
             Errm(*why + ": nothing was stored");
         } else if (RecLock()) {
-            xpp::fieldPut(pos, xValue);
-            CommitUnlock();
+            // The orders' keys are made for the record as the lock has read it, with the new value.
+            if (const auto refusal = OrderRefusal(FieldTrial(pos, xValue))) {
+                xpp::dbUnlock();
+                Errm(*refusal + ". Nothing was stored.");
+            } else {
+                xpp::fieldPut(pos, xValue);
+                CommitUnlock();
+            }
         } else {
             Errm("Record is currently locked! Not updated.");
         }

@@ -9,6 +9,7 @@
 #include "app/common/area_scope.h"
 #include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
+#include "app/common/order_fit.h"
 #include "app/common/retry_wait.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
@@ -62,6 +63,23 @@ std::optional<std::string> UnfitValue(int w1, int w2) {
     return std::nullopt;
 }
 
+// Why an open order of area w2 cannot make its key or FOR condition for its record (the one an append adds
+// when `appended`) once the fields named alike in the current record of area w1 are copied into it; nullopt
+// when every order can. REQUIRES: every value fits (UnfitValue).
+std::optional<std::string> UnwritableCopy(int w1, int w2, bool appended) {
+    xpp::RecordTrial trial;
+    trial.appended = appended;
+    std::vector<std::pair<std::string, Value>> values;
+    {
+        AreaScope in(w1);
+        for (int x = 1; x <= xpp::fCount(); ++x) values.emplace_back(xpp::fieldName(x), xpp::fieldGet(x));
+    }
+    AreaScope in(w2);
+    for (const auto& [name, v] : values)
+        if (const int pos = xpp::fieldPos(name); pos > 0) trial.fields.emplace_back(pos, v);
+    return OrderRefusal(trial);
+}
+
 }  // namespace
 
 bool RecLock() {
@@ -95,11 +113,14 @@ bool CopyRec(const Value& cFileFrom, const Value& cFileTo, const Value& lAppend)
             AreaScope in(w1);
             source = xpp::recNo();
         }
-        if (const auto why = UnfitValue(w1, w2)) {
+        const bool appending = append.isLogical() && append.log();
+        auto why = UnfitValue(w1, w2);
+        if (!why) why = UnwritableCopy(w1, w2, appending);
+        if (why) {
             Errm("Can't copy the record: " + *why);
             return false;
         }
-        if (append.isLogical() && append.log()) {
+        if (appending) {
             AreaScope in(w2);
             if (!AddRec()) return false;
         }

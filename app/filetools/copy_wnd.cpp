@@ -1,5 +1,7 @@
 #include "app/filetools/copy_wnd.h"
 
+#include <filesystem>
+
 #include "app/filetools/file_list.h"
 #include "app/filetools/safe_copy.h"
 #include "platform/gui/msg_box.h"
@@ -43,9 +45,11 @@ bool Copy_WND::CopyOne(const std::string& name) {
     const std::string source = resolvePath(ListedDir() + name);
     if (!file(source)) return false;
     const std::string destText = DestinationDir->editBuffer();
-    const std::string target = resolvePath(destText + name);
+    // The copy keeps the name it has on disk: a file whose name differs only in letter case is another file.
+    const std::string target = resolvePath(destText) + name;
     if (IsSameFile(source, target)) return false;  // a file copied onto itself would be lost
-    if (file(target)) {
+    std::error_code ec;
+    if (std::filesystem::exists(target, ec)) {
         const int answer = confirmBox({}, "Overwrite " + alltrim(destText) + name + "?", "Overwrite File",
                                       MBOX_YESNO, MBOX_MODAL_FLAG | MBOX_ICON_QUESTION);
         if (answer != MBOX_RET_YES) return false;

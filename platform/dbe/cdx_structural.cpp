@@ -21,6 +21,11 @@ std::string upper(std::string s) {
     return s;
 }
 
+std::string lowerAscii(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
 bool isFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -30,8 +35,15 @@ bool isFile(const std::string& path) {
 
 std::string CdxStructural::pathFor(std::string_view tablePath) {
     const std::string native = nativePath(tablePath);
-    const std::string wanted = dirOf(native) + stem(native) + ".CDX";
-    return resolvePath(wanted);
+    const std::string dir = dirOf(native), own = stem(native), ext = extOf(native);
+    for (const char* e : {".CDX", ".cdx"})
+        if (isFile(dir + own + e)) return dir + own + e;
+    const std::string found = resolvePath(dir + own + ".CDX");
+    const std::string other = stem(found);
+    if (other != own && isFile(found))
+        for (const std::string& e : {ext, upper(ext), lowerAscii(ext)})
+            if (isFile(dirOf(found) + other + e)) return dirOf(found) + own + ".CDX";
+    return found;
 }
 
 std::optional<std::string> CdxStructural::find(std::string_view tablePath) {

@@ -10,10 +10,11 @@ namespace xpp {
 
 class CdxStructural {
   public:
-    // The existing structural CDX of the table at `tablePath` (names found letter-case-blind), or nothing.
+    // The existing structural CDX of the table at `tablePath` (see pathFor), or nothing.
     static std::optional<std::string> find(std::string_view tablePath);
-    // The name a new structural CDX gets: the table's path with its extension replaced by ".CDX" (an existing
-    // file of that name in another letter case is used instead).
+    // The name a new structural CDX gets: the table's path with its extension replaced by ".CDX". An existing
+    // file of that stem with ".cdx" or ".CDX" is used instead, else one whose name differs only in letter
+    // case, unless a table of that very stem stands beside it (it is that table's bag).
     static std::string pathFor(std::string_view tablePath);
     // Whether `bagPath` names the structural CDX of `tablePath`: same folder, same base name, extension
     // ".cdx", compared letter-case-blind.

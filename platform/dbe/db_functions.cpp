@@ -70,6 +70,9 @@ void dbRecall() {
 bool deleted() {
     return current() ? current()->deleted() : false;
 }
+KeyFault orderFault(const RecordTrial& trial) {
+    return current() ? current()->orderFault(trial) : KeyFault{};
+}
 void dbCommit() {
     need("DBCOMMIT").commit();
 }

@@ -4,6 +4,7 @@
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/table_structure.h"
 #include "platform/sys/error.h"
+#include "platform/sys/path.h"
 #include "platform/sys/settings.h"
 
 namespace xpp {
@@ -110,7 +111,9 @@ void dbCreate(std::string_view file, const Value& structure, std::string_view en
     EngineParts parts;
     DataEngine& data = engineFor(engine, parts, "DBCREATE");
     std::vector<FieldDesc> fields = validateStructure(structure, data.dataTypes());
-    std::string path = findFile(normalizePath(withDefaultExtension(slashes(file), data.tableExtension())));
+    // A new table keeps the name as given: it never lands in a file whose name differs only in letter case.
+    std::string path =
+        creationPath(normalizePath(withDefaultExtension(slashes(file), data.tableExtension())));
     for (WorkArea* w : WorkAreas::forThisThread().inUse()) {
         if (w->data().path() == path) {
             ErrorRef e =

@@ -59,6 +59,9 @@ bool dbAppend();  // blank record, current and locked; false (NETERR) when refus
 void dbDelete();
 void dbRecall();
 bool deleted();
+// WorkArea::orderFault of the current area: the first open order whose key or FOR condition cannot be made
+// for `trial` before it is written (order 0 when none, or no table is open).
+KeyFault orderFault(const RecordTrial& trial);
 void dbCommit();
 void dbCommitAll();
 void dbPack();

@@ -15,6 +15,7 @@
 #include "platform/dbe/scan_condition.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
+#include "platform/sys/path.h"
 
 namespace xpp {
 
@@ -525,7 +526,8 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         e->subSystem = "DBFDBE";
         raiseFatal(e);
     }
-    const bool appendTo = options.append && fileExists(findFile(normalizePath(std::string(file))));
+    // Only the file of that very name is appended to; a name that differs in letter case is a new file.
+    const bool appendTo = options.append && fileExists(creationPath(normalizePath(std::string(file))));
     if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName);
 
     OwnedArea owned;

@@ -7,9 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/error.h"
+
 namespace xpp {
 
 class WorkArea;
+
+// An order whose key or FOR condition cannot be made for a record: its number in the area's order list
+// (1-based; 0: every order can make them), whether its FOR condition failed (else its key), and why.
+struct KeyFault {
+    int order = 0;
+    bool forCondition = false;
+    ErrorRef error;
+};
 
 class OrderHooks {
   public:
@@ -36,6 +46,9 @@ class OrderHooks {
     // Makes every order's key for them, so that a key that cannot be made raises before the table is
     // written; afterWrite then uses the keys made here.
     virtual void beforeWrite(std::uint32_t recno) { (void)recno; }
+    // As beforeWrite would make them for the record in the buffer, without keeping them: the first order
+    // whose FOR condition or key cannot be made. No error reaches the error handler.
+    virtual KeyFault keyFault() { return {}; }
     // After the changed (or appended) record was written to the table: buffer holds the new values.
     virtual void afterWrite(std::uint32_t recno, bool appended) = 0;
     // Pack and zap replace the order files together with the table. orderFiles(): the open order files.

@@ -14,6 +14,7 @@
 #include "platform/macro/data_access.h"
 #include "platform/sys/error.h"
 #include "platform/sys/os_error.h"
+#include "platform/sys/path.h"
 
 namespace xpp {
 
@@ -26,6 +27,36 @@ namespace {
     e->fileName = file;
     raiseFatal(e);
 }
+
+// An error of a file rather than of an evaluation: one with an operating-system error, a read, an open or a
+// damaged file.
+bool fileError(const Error& e) {
+    return e.osCode != 0 || e.genCode == XPP_ERR_READ || e.genCode == XPP_ERR_CORRUPT ||
+           e.genCode == XPP_ERR_OPEN;
+}
+
+// While it lives, a run-time error breaks off the evaluation it arose in (the error object is the break's
+// value) instead of reaching the thread's handler; with `fileErrorsToHandler`, a file's error still goes to
+// that handler. The handler in force is put back.
+class BreakOnError {
+  public:
+    explicit BreakOnError(bool fileErrorsToHandler = false) : previous_(errorBlock()) {
+        const Value previous = previous_;
+        errorBlock(makeBlock(
+            [previous, fileErrorsToHandler](std::span<const Value> a) -> Value {
+                const auto e = a.empty() ? nullptr : a[0].as<Error>();
+                if (fileErrorsToHandler && e && fileError(*e) && previous.isBlock()) return previous.eval(a);
+                breakWith(a.empty() ? Value() : a[0]);
+            },
+            "{|e| Break(e)}"));
+    }
+    ~BreakOnError() { errorBlock(previous_); }
+    BreakOnError(const BreakOnError&) = delete;
+    BreakOnError& operator=(const BreakOnError&) = delete;
+
+  private:
+    Value previous_;
+};
 
 std::string slashes(std::string_view s) {
     std::string out(s);
@@ -85,6 +116,10 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always) {
 
 std::string OrderList::resolveBagPath(const std::string& given) const {
     return findFile(normalizePath(withDefaultExtension(slashes(given), engine_.extension())));
+}
+
+std::string OrderList::newBagPath(const std::string& given) const {
+    return creationPath(normalizePath(withDefaultExtension(slashes(given), engine_.extension())));
 }
 
 OrderList::Bag* OrderList::findBag(const std::string& path) const {
@@ -289,7 +324,16 @@ void OrderList::removeEntry(Entry& e, const std::string& key, std::uint32_t recn
 void OrderList::beforeChange(std::uint32_t recno) {
     for (auto& p : orders_) {
         Entry& e = *p;
-        e.oldIn = keyOf(e, e.oldKey);
+        // A record whose key or FOR condition cannot be made (another program wrote it so) is in no order
+        // by that key: it is held as not in the order, and the change that mends it is inserted.
+        BreakOnError breakOnError(true);
+        try {
+            e.oldIn = keyOf(e, e.oldKey);
+        } catch (const BreakException& b) {
+            const auto error = b.value().as<Error>();
+            if (!error || fileError(*error)) throw;
+            e.oldIn = false;
+        }
         e.oldRecno = recno;
         e.haveOld = true;
     }
@@ -309,6 +353,37 @@ void OrderList::beforeWrite(std::uint32_t recno) {
         for (auto& p : orders_) p->haveNew = false;
         throw;
     }
+}
+
+KeyFault OrderList::keyFault() {
+    BreakOnError breakOnError;
+    std::string key;
+    for (std::size_t i = 0; i < orders_.size(); ++i) {
+        Entry& e = *orders_[i];
+        if (!e.file || !e.bag->bag) continue;
+        KeyFault fault{int(i) + 1, true, nullptr};
+        try {
+            if (e.cond) {
+                CurrentArea current(area_);
+                const Value c = e.cond->eval({});
+                if (!c.isLogical()) {
+                    fault.error = makeError(XPP_ERR_ARG_TYPE, 0,
+                                            "FOR condition does not give a logical value", "ORDFOR");
+                    fault.error->subSystem = "DBFDBE";
+                    fault.error->fileName = e.bag->bag->path();
+                    return fault;
+                }
+                if (!c.log()) continue;
+            }
+            fault.forCondition = false;
+            keyOf(e, key, true);
+        } catch (const BreakException& b) {
+            fault.error = b.value().as<Error>();
+            if (!fault.error) fault.error = makeError(XPP_ERR_BREAK, 0, "The evaluation was broken off");
+            return fault;
+        }
+    }
+    return {};
 }
 
 void OrderList::afterWrite(std::uint32_t recno, bool appended) {

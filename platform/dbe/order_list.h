@@ -99,6 +99,7 @@ class OrderList : public OrderHooks {
     bool holds(std::uint32_t recno) override;
     void beforeChange(std::uint32_t recno) override;
     void beforeWrite(std::uint32_t recno) override;
+    KeyFault keyFault() override;
     void afterWrite(std::uint32_t recno, bool appended) override;
     std::vector<std::string> orderFiles() override;
     void writeOrderJournals(bool zap) override;
@@ -185,6 +186,9 @@ class OrderList : public OrderHooks {
     void dropBag(Bag* bag);
     Bag* findBag(const std::string& path) const;
     std::string resolveBagPath(const std::string& given) const;
+    // As resolveBagPath for a bag that may be created: creationPath of sys/path.h in place of the case-blind
+    // lookup.
+    std::string newBagPath(const std::string& given) const;
     // Opens the bag at `path` (found, not in the list, its whole-file lock in `bag`) and adds its orders.
     void addOpened(const std::string& path, std::unique_ptr<Bag> bag);
     // The whole-file lock of the bag at `path` for this area's open mode. When another open excludes it:

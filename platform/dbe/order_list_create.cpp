@@ -154,12 +154,14 @@ std::pair<std::string, std::string> OrderList::createTarget(const std::string& b
                                                             const std::string& tagArg) const {
     const bool multiple = engine_.multipleOrders();
     std::string path;
+    // A bag named by the caller is created under the name given (an existing one is found as it is written,
+    // or letter-case-blind for a name without lower-case letters); the structural bag is the table's own.
     if (!bagArg.empty())
-        path = resolveBagPath(bagArg);
+        path = newBagPath(bagArg);
     else if (multiple)
         path = CdxStructural::pathFor(area_.data().path());
     else if (!tagArg.empty())
-        path = resolveBagPath((std::filesystem::path(area_.data().path()).parent_path() / tagArg).string());
+        path = newBagPath((std::filesystem::path(area_.data().path()).parent_path() / tagArg).string());
     else
         raiseCreate(XPP_ERR_ARG_VALUE, "No order bag or tag name given");
     std::string tag = tagArg;

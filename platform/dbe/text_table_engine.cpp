@@ -162,10 +162,10 @@ Value TextTableEngine::defaultInfo(int item) const {
     }
 }
 
-std::string TextTableEngine::structureFileOf(const std::string& path) const {
+std::string TextTableEngine::structureFileOf(const std::string& path, bool creating) const {
     if (kind_ == TextKind::Sdf)
-        return structurePath(path, textSetting("SDFDBE", SDFDBE_STRUCTURE_EXT, *this));
-    return structurePath(path, ".dst");
+        return structurePath(path, textSetting("SDFDBE", SDFDBE_STRUCTURE_EXT, *this), creating);
+    return structurePath(path, ".dst", creating);
 }
 
 std::unique_ptr<DataComponent> TextTableEngine::open(const std::string& path, const OpenMode& mode,
@@ -200,7 +200,7 @@ void TextTableEngine::create(const std::string& path, const std::vector<FieldDes
     }
     OsFile data = OsFile::create(path, err);
     if (!data.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "create");
-    writeStructureFile(structureFileOf(path), layoutOf(fields).fields);
+    writeStructureFile(structureFileOf(path, true), layoutOf(fields).fields);
 }
 
 }  // namespace xpp

@@ -34,7 +34,7 @@ class TextTableEngine final : public DataEngine {
     Value defaultInfo(int item) const override;
 
     // The structure file that belongs to table `path` under the current settings.
-    std::string structureFileOf(const std::string& path) const;
+    std::string structureFileOf(const std::string& path, bool creating = false) const;
 
   private:
     TextKind kind_;

@@ -7,10 +7,11 @@
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/table_structure.h"
 #include "platform/sys/error.h"
+#include "platform/sys/path.h"
 
 namespace xpp {
 
-std::string structurePath(const std::string& tablePath, std::string_view ext) {
+std::string structurePath(const std::string& tablePath, std::string_view ext, bool creating) {
     std::string e(ext);
     if (!e.empty() && e.front() != '.') e.insert(0, ".");
     std::size_t slash = tablePath.find_last_of('/');
@@ -18,7 +19,7 @@ std::string structurePath(const std::string& tablePath, std::string_view ext) {
     std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
                            ? tablePath.substr(0, dot)
                            : tablePath;
-    return findFile(base + e);
+    return creating ? creationPath(base + e) : findFile(base + e);
 }
 
 TableLayout layoutOf(std::vector<FieldDesc> fields) {

@@ -12,8 +12,9 @@
 
 namespace xpp {
 
-// The structure file of `tablePath`: its extension replaced by `ext` (with or without the point).
-std::string structurePath(const std::string& tablePath, std::string_view ext);
+// The structure file of `tablePath`: its extension replaced by `ext` (with or without the point), found as an
+// open finds it, or with `creating` as a new file's name (creationPath of sys/path.h).
+std::string structurePath(const std::string& tablePath, std::string_view ext, bool creating = false);
 // Writes the fields; raises genCode 70 when the file cannot be written.
 void writeStructureFile(const std::string& path, const std::vector<FieldDesc>& fields);
 // Reads and validates a structure file into a layout; nullopt when there is no such file. Raises genCode 41

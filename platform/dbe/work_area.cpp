@@ -314,6 +314,18 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// A memo field takes text only.
+[[noreturn]] void raiseNotText(const FieldDesc& f, const Value& v) {
+    ErrorRef e = makeError(XPP_ERR_FIELD_TYPE, 0, "Invalid data type for database field", "FIELDPUT",
+                           Value::array({Value(f.name), v}));
+    e->subSystem = "DBFDBE";
+    raiseFatal(e);
+}
+
+}  // namespace
+
 Value WorkArea::fieldGet(int index) {
     if (index < 1 || index > fCount()) raiseNoField(index);
     const FieldDesc& f = field(index);
@@ -338,12 +350,7 @@ void WorkArea::fieldPut(int index, const Value& v) {
     if (eof_) return;
     const FieldDesc& f = field(index);
     if (isMemoField(f)) {
-        if (!v.isString()) {
-            ErrorRef e = makeError(XPP_ERR_FIELD_TYPE, 0, "Invalid data type for database field", "FIELDPUT",
-                                   Value::array({Value(f.name), v}));
-            e->subSystem = "DBFDBE";
-            raiseFatal(e);
-        }
+        if (!v.isString()) raiseNotText(f, v);
         prepareChange();
         auto it = std::find_if(pendingMemos_.begin(), pendingMemos_.end(),
                                [&](const auto& p) { return p.first == index - 1; });
@@ -374,6 +381,60 @@ void WorkArea::fieldPutBytes(int index, const char* bytes) {
     std::copy(bytes, bytes + f.len, buf_.begin() + f.offset);
     dirty_ = true;
     notify(NOTIFY_RECORD_CHANGED);
+}
+
+KeyFault WorkArea::orderFault(const RecordTrial& trial) {
+    if (!hooks_ || (!trial.appended && eof_)) return {};
+    std::vector<char> bytes = buf_;
+    std::vector<std::pair<int, std::string>> memos = pendingMemos_;
+    std::uint32_t recno = recno_;
+    if (trial.appended) {
+        if (!trial.copyCurrent) {
+            data_->blankRecord(bytes.data());
+            memos.clear();
+        }
+        recno = lastRec() + 1;
+    }
+    for (const auto& [index, v] : trial.fields) {
+        if (index < 1 || index > fCount()) raiseNoField(index);
+        const FieldDesc& f = field(index);
+        if (!isMemoField(f)) {
+            encodeField(f, v, bytes.data() + f.offset);
+            continue;
+        }
+        if (!v.isString()) raiseNotText(f, v);
+        auto it =
+            std::find_if(memos.begin(), memos.end(), [&](const auto& p) { return p.first == index - 1; });
+        if (it != memos.end())
+            it->second = v.str();
+        else
+            memos.emplace_back(index - 1, v.str());
+    }
+    if (trial.deleted && data_->keepsDeleteFlag()) bytes[0] = *trial.deleted ? '*' : ' ';
+    // The keys see the trial record where the area's record stands; it stands there again afterwards.
+    struct Standing {
+        WorkArea& a;
+        std::vector<char>& bytes;
+        std::vector<std::pair<int, std::string>>& memos;
+        std::uint32_t recno;
+        bool eof;
+        Standing(WorkArea& area, std::vector<char>& b, std::vector<std::pair<int, std::string>>& m,
+                 std::uint32_t r)
+            : a(area), bytes(b), memos(m), recno(r), eof(area.eof_) {
+            swap();
+            a.eof_ = false;
+        }
+        ~Standing() {
+            swap();
+            a.eof_ = eof;
+        }
+        void swap() {
+            a.buf_.swap(bytes);
+            a.pendingMemos_.swap(memos);
+            std::swap(a.recno_, recno);
+        }
+    } standing(*this, bytes, memos, recno);
+    return hooks_->keyFault();
 }
 
 bool WorkArea::deleted() const {

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dbe/data_component.h"
@@ -17,6 +19,16 @@
 #include "platform/value/value.h"
 
 namespace xpp {
+
+// A record as it would be written, for WorkArea::orderFault: the current record, or with `appended` the
+// record the next append adds (numbered lastRec() + 1): blank, or with `copyCurrent` a copy of the current
+// record. `fields` (1-based field number, value) are put into it and, when given, its delete flag is set.
+struct RecordTrial {
+    bool appended = false;
+    bool copyCurrent = false;
+    std::vector<std::pair<int, Value>> fields;
+    std::optional<bool> deleted;
+};
 
 class WorkArea {
   public:
@@ -104,6 +116,11 @@ class WorkArea {
     // Writes the stored bytes of a non-memo field unchanged (copied from a field of the same type, length and
     // decimals of another record), with fieldPut's checks and notification.
     void fieldPutBytes(int index, const char* bytes);
+    // The first open order whose key or FOR condition cannot be made for `trial`, as a write of it would
+    // make them, and why (order 0: every order can make them, or the area has none). Nothing is written and
+    // nothing changes: buffer, pending changes and position are as before, no client hears of it, no error
+    // reaches the error handler. Raises as fieldPut does for a value a field of `trial` cannot take.
+    KeyFault orderFault(const RecordTrial& trial);
     bool deleted() const;
     void deleteRecord();
     void recall();

@@ -116,7 +116,7 @@ int fOpen(std::string_view name, int mode) {
 }
 
 int fCreate(std::string_view name, int attr) {
-    std::string path = resolvePath(name);
+    std::string path = creationPath(name);
     int fd = openDescriptor(path, O_CREAT, true, true, (attr & FC_READONLY) ? 0444 : 0666);
     if (fd < 0) return failErrno(path);
     if (!acquireShareLocks(fd, ShareMode{true, true, false, false}) || ::ftruncate(fd, 0) != 0) {

@@ -82,7 +82,8 @@ int fRename(std::string_view oldName, std::string_view newName) {
     std::string from = resolvePath(oldName);
     struct stat st;
     if (::lstat(from.c_str(), &st) != 0) return failErrno(from);
-    std::string to = resolvePath(newName);
+    // The new name as given: a file whose name differs only in letter case is another file.
+    std::string to = creationPath(newName);
     struct stat target;
     if (::lstat(to.c_str(), &target) == 0 && !(target.st_dev == st.st_dev && target.st_ino == st.st_ino))
         return fail(kAlreadyExists);
@@ -141,7 +142,7 @@ int makeDir(std::string_view name) {
 int moveFile(std::string_view oldName, std::string_view newName) {
     if (fRename(oldName, newName) == 0 || fError() != kNotSameDevice) return fError() == 0 ? 0 : -1;
     std::string from = resolvePath(oldName);
-    std::string to = resolvePath(newName);
+    std::string to = creationPath(newName);
     int in = fOpen(from, FO_READ | FO_DENYWRITE);
     if (in < 0) return -1;
     struct stat st;

@@ -1,5 +1,7 @@
 #include "platform/sys/path.h"
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -109,6 +111,17 @@ std::string resolvePath(std::string_view name) {
         if (i + 1 < parts.size()) done += '/';
     }
     return done;
+}
+
+std::string creationPath(std::string_view name) {
+    std::string path = nativePath(name);
+    if (path.empty() || exists(path)) return path;
+    const std::string base = baseName(path);
+    const bool storedUpper =
+        std::none_of(base.begin(), base.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (storedUpper) return resolvePath(path);
+    const std::string dir = dirOf(path);
+    return (dir.empty() ? std::string() : resolvePath(dir)) + base;
 }
 
 int missingFileCode(std::string_view path) {

@@ -28,6 +28,12 @@ std::string joinPath(std::string_view dir, std::string_view name);
 // current directory.
 std::string resolvePath(std::string_view name);
 
+// The name under which a file `name` is created or written anew, in native form: `name` when that exists;
+// otherwise its folder as resolvePath finds it and its file part as written, so that a new file never lands
+// in an existing one whose name differs only in letter case. A file part without a lower-case letter (a name
+// stored upper-case) still means the existing file whose name equals it letter-case-blind, as resolvePath.
+std::string creationPath(std::string_view name);
+
 // The Windows error number for a missing `path`: 3 when its folder does not exist either, else 2.
 int missingFileCode(std::string_view path);
 

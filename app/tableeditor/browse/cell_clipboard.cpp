@@ -6,6 +6,7 @@
 
 #include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
+#include "app/common/order_fit.h"
 #include "app/common/record_lock.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
@@ -61,6 +62,16 @@ bool refused(int field, const xpp::Value& value, const std::string& what) {
     return true;
 }
 
+// Under the record's lock, before the field changes: a value for which an open order cannot make its key
+// or FOR condition is refused, the lock released and the cell named: true then.
+bool refusedByOrders(int field, const xpp::Value& value, const std::string& what) {
+    const auto why = OrderRefusal(FieldTrial(field, value));
+    if (!why) return false;
+    xpp::dbUnlock();
+    Errm(what + ": " + *why + "; the cell of record " + std::to_string(xpp::recNo()) + " is unchanged");
+    return true;
+}
+
 }  // namespace
 
 void CopyField() {
@@ -75,7 +86,7 @@ void CutField() {
     const int field = currentField(*b);
     if (!field) return;
     const xpp::Value empty = NilValue(std::string(1, xpp::fieldGet(field).valtype()));
-    if (refused(field, empty, "Cut") || !RecLock()) return;
+    if (refused(field, empty, "Cut") || !RecLock() || refusedByOrders(field, empty, "Cut")) return;
     const xpp::Value value = xpp::fieldGet(field);  // as the lock has read it
     setBuffer(value);
     xpp::fieldPut(field, empty);
@@ -94,7 +105,7 @@ void PasteField() {
         xpp::tone(100, 1);
         return;
     }
-    if (refused(field, *value, "Paste") || !RecLock()) return;
+    if (refused(field, *value, "Paste") || !RecLock() || refusedByOrders(field, *value, "Paste")) return;
     xpp::fieldPut(field, *value);
     CommitUnlock();
     b->recordStored();

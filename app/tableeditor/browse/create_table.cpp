@@ -6,6 +6,7 @@
 #include "app/tableeditor/browse/structure_editor.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/table_path.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/sys/error.h"
@@ -16,6 +17,12 @@
 namespace zy {
 
 namespace {
+
+// Whether the file a new table named `name` is written to exists: the file of that very name (a name that
+// differs in letter case is another file), as the table engine creates it.
+bool NewFileExists(const std::string& name) {
+    return xpp::fileExists(xpp::creationPath(name));
+}
 
 // The name the user chose for the new table; "" when the dialog was cancelled.
 std::string ChooseNewFile(const EditorState& s) {
@@ -28,7 +35,7 @@ std::string ChooseNewFile(const EditorState& s) {
     for (;;) {
         const xpp::Value name = dlg.saveAs(xpp::addSeparator(s.cDirectory) + "*." + s.cExtension, true);
         if (!name.isString() || name.str().empty()) break;
-        if (!xpp::file(name.str()) || YesNo("File already exists, overwrite", std::string("Overwrite"))) {
+        if (!NewFileExists(name.str()) || YesNo("File already exists, overwrite", std::string("Overwrite"))) {
             chosen = name.str();
             break;
         }
@@ -45,10 +52,12 @@ bool EraseOldIndexes(const std::string& cFile) {
         const auto dot = base.rfind('.');
         return dot == std::string::npos ? base : base.substr(0, dot);
     }();
-    for (const char* ext : {".ntx", ".cdx"}) {
+    // Their stem is the table's as written (a stem without lower-case letters in any letter case); the
+    // extension in either case.
+    for (const char* ext : {".NTX", ".ntx", ".CDX", ".cdx"}) {
         const std::string index = stem + ext;
-        if (!xpp::file(index)) continue;
-        const std::string found = xpp::resolvePath(index);
+        if (!NewFileExists(index)) continue;
+        const std::string found = xpp::creationPath(index);
         if (xpp::fErase(found) == -1) {
             Errm(found + " deletion error " + std::to_string(xpp::fError()) + " occured");
             return false;
@@ -68,7 +77,7 @@ void CreateTable(StructureEditor& editor) {
     const std::string cFile = ChooseNewFile(*s);
     if (oFocus) xpp::setAppFocus(oFocus);
     if (cFile.empty()) return;
-    const bool replacing = xpp::file(cFile);
+    const bool replacing = NewFileExists(cFile);
     try {
         xpp::dbCreate(cFile, StructureArray(editor.rows));
     } catch (const xpp::BreakException&) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/common/message_boxes.h"
+#include "app/common/order_fit.h"
 #include "app/common/record_lock.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/editor_state.h"
@@ -25,6 +26,16 @@ void redraw(xpp::XbpBrowse& b) {
     b.refreshAll().forceStable();
 }
 
+// Under the current record's lock, before its delete flag changes: when an open order cannot make its key
+// or FOR condition for the record so marked, the lock is released and the user told (`what`: "delete").
+bool markRefused(bool deleted, const std::string& what) {
+    const auto why = OrderRefusal(MarkTrial(deleted));
+    if (!why) return false;
+    xpp::dbUnlock();
+    Errm("Can't " + what + " the record: " + *why);
+    return true;
+}
+
 xpp::Array& stackOf(xpp::XbpBrowse& b) {
     if (!b.cargo.isArray()) b.cargo = xpp::Value::array();
     return *b.cargo.arr();
@@ -36,7 +47,7 @@ void DelRecord() {
     auto b = FocusBrowse();
     if (!b || BrowseReadOnly(*b) || xpp::deleted() || textEngine()) return;
     if (!YesNo("Delete this record", std::string("Delete"))) return;
-    if (!RecLock()) return;
+    if (!RecLock() || markRefused(true, "delete")) return;
     const bool hidden = !editorState()->lShowDeleted;
     if (hidden) stackOf(*b).push_back(xpp::Value(xpp::recNo()));
     xpp::dbDelete();
@@ -54,7 +65,9 @@ void RestRecord() {
     const bool shown = editorState()->lShowDeleted;
     auto& stack = stackOf(*b);
     if (shown && stack.empty() && xpp::deleted()) {
-        if (!YesNo("Restore deleted record", std::string("Restore")) || !RecLock()) return;
+        if (!YesNo("Restore deleted record", std::string("Restore")) || !RecLock() ||
+            markRefused(false, "restore"))
+            return;
         xpp::dbRecall();
         CommitUnlock();
         redraw(*b);
@@ -65,7 +78,7 @@ void RestRecord() {
     xpp::set(xpp::SET_DELETED, xpp::Value("OFF"));
     const std::uint32_t nRecord = xpp::recNo();
     xpp::dbGoto(std::uint32_t(stack.back().num()));
-    if (RecLock()) {
+    if (RecLock() && !markRefused(false, "restore")) {
         xpp::dbRecall();
         CommitUnlock();
         stack.pop_back();
@@ -87,6 +100,10 @@ void DupRecord() {
 void InsertRec() {
     auto b = FocusBrowse();
     if (b && BrowseReadOnly(*b)) return;
+    if (const auto why = OrderRefusal(AppendTrial())) {
+        Errm("Can't append a record: " + *why);
+        return;
+    }
     if (AddRec() && b) redraw(*b);
 }
 

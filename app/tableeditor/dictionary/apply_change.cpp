@@ -68,17 +68,18 @@ std::string DeletionError(const std::string& file, const std::string& path) {
 std::vector<std::string> EraseAll(const std::vector<std::string>& paths) {
     std::vector<std::string> failures;
     for (const std::string& path : paths)
-        if (xpp::file(path) && xpp::fErase(path) == -1)
-            failures.push_back(xpp::resolvePath(path) + " deletion error " + code() + " occured");
+        if (const std::string onDisk = ExistingFile(path); !onDisk.empty() && xpp::fErase(onDisk) == -1)
+            failures.push_back(onDisk + " deletion error " + code() + " occured");
     return failures;
 }
 
 // The first of `names` that exists, told as left from an earlier run; "" when none does.
 std::string LeftOverNote(const std::vector<std::string>& names, const std::string& file) {
     for (const std::string& name : names) {
-        if (!xpp::file(name)) continue;
+        const std::string onDisk = ExistingFile(name);
+        if (onDisk.empty()) continue;
         const std::string why = " is left from an earlier run and may hold the only copy of its data: ";
-        return xpp::resolvePath(name) + why + file + " is not changed";
+        return onDisk + why + file + " is not changed";
     }
     return {};
 }
@@ -203,14 +204,16 @@ std::vector<std::string> TableReplace::removeMade() {
 
 ApplyTableResult TableReplace::run(std::uint32_t records) {
     if (existing_) originals_.push_back(file_);
+    // Only this table's own files: one whose stem differs in letter case belongs to another table.
     for (const std::string& memo : MemoPaths(file_))
-        if (xpp::file(memo)) originals_.push_back(xpp::resolvePath(memo));
+        if (std::string onDisk = ExistingFile(memo); !onDisk.empty()) originals_.push_back(std::move(onDisk));
     // The index files that would open with the new table by themselves, or that it gets: the originals of
     // that name are stale.
     std::vector<std::string> indexes = {OwnIndexPath(file_, engine_)};
     for (const std::string& bag : bags_) indexes.push_back(bag);
     for (const std::string& index : Distinct(indexes))
-        if (xpp::file(index)) originals_.push_back(xpp::resolvePath(index));
+        if (std::string onDisk = ExistingFile(index); !onDisk.empty())
+            originals_.push_back(std::move(onDisk));
     if (std::string note = leftOver(); !note.empty()) return {ApplyOutcome::Skipped, false, {note}};
     if (std::string note = held(); !note.empty()) return {ApplyOutcome::Stopped, false, {note}};
     // No temporary file stood there (leftOver): whatever stands under those names from here on is this run's.
@@ -259,8 +262,8 @@ IndexAddition::~IndexAddition() {
 ApplyTableResult IndexAddition::run() {
     std::vector<std::string> existing;
     for (const std::string& bag : Distinct(bags_)) {
-        if (xpp::file(bag))
-            existing.push_back(xpp::resolvePath(bag));
+        if (std::string onDisk = ExistingFile(bag); !onDisk.empty())
+            existing.push_back(std::move(onDisk));
         else
             added_.push_back(bag);
     }

@@ -1,5 +1,7 @@
 #include "app/tableeditor/dictionary/apply_paths.h"
 
+#include <sys/stat.h>
+
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
 
@@ -40,6 +42,28 @@ std::string OwnIndexPath(std::string_view path, std::string_view engine) {
 
 std::string SetAsideName(std::string_view path) {
     return std::string(path) + "~";
+}
+
+namespace {
+
+bool isFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::string ExistingFile(std::string_view path) {
+    const std::string given = xpp::nativePath(path);
+    if (isFile(given)) return given;
+    const std::string ext = xpp::extOf(given);
+    if (!ext.empty()) {
+        const std::string stem = given.substr(0, given.size() - ext.size());
+        for (const std::string& other : {xpp::lower(ext), xpp::upper(ext)})
+            if (isFile(stem + other)) return stem + other;
+    }
+    const std::string found = xpp::creationPath(given);
+    return isFile(found) ? found : std::string();
 }
 
 }  // namespace zy

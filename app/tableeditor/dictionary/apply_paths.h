@@ -29,6 +29,11 @@ std::vector<std::string> MemoPaths(std::string_view path);
 // engine whose name holds "CDX" or "NTX"; "" for any other engine.
 std::string OwnIndexPath(std::string_view path, std::string_view engine);
 
+// The file `path` names on disk, "" when there is none: `path` itself, or with the extension in the other
+// letter case ("/d/cust.FPT" finds "/d/cust.fpt"), or for a file name without lower-case letters the file of
+// that name in any letter case. A file whose name differs otherwise in letter case is another table's.
+std::string ExistingFile(std::string_view path);
+
 // The name an original file is kept under while its replacement is put in place ("CUST.DBF~").
 std::string SetAsideName(std::string_view path);
 

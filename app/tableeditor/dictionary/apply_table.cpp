@@ -12,6 +12,7 @@
 #include "app/tableeditor/dictionary/apply_open.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
@@ -94,12 +95,14 @@ ApplyTableResult ApplyRun::applyIn(const ApplyTableDef& def, const std::string& 
                     false,
                     {"Index file " + xpp::alltrim(index.indexName) + " is not a file of " + applyDir_ + ": " +
                      file + " is not changed"}};
-        bags.push_back(xpp::file(path) ? xpp::resolvePath(path) : path);
+        bags.push_back(xpp::creationPath(path));
     }
     ApplyTableResult result;
     bool lOk = true;
-    if (xpp::file(file)) {
-        file = xpp::resolvePath(file);
+    // The table of that very name (a name without lower-case letters: in any letter case); a table whose
+    // name differs only in letter case is another table, left alone.
+    if (const std::string onDisk = xpp::creationPath(file); xpp::fileExists(onDisk)) {
+        file = onDisk;
         std::string failure;
         const std::optional<Present> present = ReadPresent(file, engine, failure);
         if (!present) result.notes.push_back(failure);
@@ -121,7 +124,7 @@ ApplyTableResult ApplyRun::applyIn(const ApplyTableDef& def, const std::string& 
         changes_.push_back(std::move(change));
         return replace.run(0);
     }
-    if (def.indexes.empty() || (lOk && xpp::file(bags.front()))) return result;
+    if (def.indexes.empty() || (lOk && xpp::fileExists(bags.front()))) return result;
     auto change = std::make_unique<IndexAddition>(def, file, engine, bags, records_);
     IndexAddition& addition = *change;
     changes_.push_back(std::move(change));

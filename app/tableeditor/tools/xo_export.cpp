@@ -11,6 +11,7 @@
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
+#include "platform/sys/path.h"
 #include "platform/sys/share_lock.h"
 #include "platform/value/text.h"
 
@@ -157,7 +158,7 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
 }
 
 bool TableFileOpen(const std::string& cFile) {
-    const std::string path = xpp::findFile(xpp::normalizePath(cFile));
+    const std::string path = xpp::creationPath(xpp::normalizePath(cFile));
     if (!xpp::fileExists(path)) return false;
     std::error_code ec;
     const auto wanted = std::filesystem::weakly_canonical(path, ec);

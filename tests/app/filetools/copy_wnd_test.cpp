@@ -98,6 +98,26 @@ TEST(CopyWnd, AnEmptyFilterListsAllAndAnEmptyRightListCopiesNothing) {
 
 // Destination = source, by the same name or through a link: the file is skipped, not asked about, not
 // counted, and keeps its bytes.
+// Names are case-sensitive: a copy keeps its name and never lands in a file whose name differs only in
+// letter case, nor asks to replace it.
+TEST(CopyWnd, ACopyBesideAFileNamedAlikeButForLetterCaseLeavesThatFileAsItWas) {
+    Folders f;
+    xpp::memoWrit(f.dst + "/a.txt", "old a");
+    xpp::memoWrit(f.dst + "/B.TXT", "old B");
+    Opened<Copy_WND> w;
+    Fill(*w.w, f.src, f.dst);
+    MoveItems(*w->ListBox1, {1, 2}, *w->CopyButton);
+    EXPECT_EQ(Items(*w->ListBox2), (Names{"A.TXT", "b.txt"}));
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         2 Files Copied");
+    EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u) << "no question to overwrite";
+    EXPECT_EQ(xpp::memoRead(f.dst + "/a.txt"), "old a");
+    EXPECT_EQ(xpp::memoRead(f.dst + "/B.TXT"), "old B");
+    EXPECT_EQ(xpp::memoRead(f.dst + "/A.TXT"), "new A.TXT");
+    EXPECT_EQ(xpp::memoRead(f.dst + "/b.txt"), "new b.txt");
+    EXPECT_EQ(std::distance(fs::directory_iterator(f.dst), fs::directory_iterator()), 4);
+}
+
 TEST(CopyWnd, AFileIsNeverCopiedOntoItself) {
     Folders f;
     fs::create_directory_symlink(f.src, f.tmp.path() / "LNK");

@@ -1,4 +1,5 @@
 #include "platform/sys/file_io.h"
+#include "platform/sys/file_ops.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,8 @@
 
 #include <thread>
 
-#include "support/temp_dir.h"
 #include "support/child_process.h"
+#include "support/temp_dir.h"
 
 using namespace xpp;
 
@@ -53,6 +54,25 @@ TEST(FileIo, CreateWriteSeekReadClose) {
     EXPECT_TRUE(fClose(again));
     EXPECT_EQ(tmp.read("Kestrix.ini"), "");
     EXPECT_FALSE(tmp.exists("KESTRIX.INI"));
+}
+
+// Names are case-sensitive: FCREATE and FRENAME with a name holding lower-case letters make that very name
+// beside a file whose name differs only in letter case, which stays as it was.
+TEST(FileIo, ANewNameBesideOneThatDiffersInLetterCaseOnlyIsAFileOfItsOwn) {
+    zytest::TempDir tmp;
+    tmp.write("people.txt", "people");
+    tmp.write("Data/notes.txt", "notes");
+    tmp.write("source.txt", "source");
+    const int h = fCreate(tmp / "DATA/People.txt");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fWrite(h, "new"), 3);
+    EXPECT_TRUE(fClose(h));
+    EXPECT_EQ(tmp.read("Data/People.txt"), "new");
+    EXPECT_EQ(fRename(tmp / "source.txt", tmp / "People.txt"), 0);
+    EXPECT_EQ(tmp.read("People.txt"), "source");
+    EXPECT_EQ(tmp.read("people.txt"), "people");
+    EXPECT_EQ(tmp.read("Data/notes.txt"), "notes");
+    EXPECT_FALSE(tmp.exists("source.txt"));
 }
 
 TEST(FileIo, OpenFindsTheFileLetterCaseBlind) {

@@ -113,7 +113,11 @@ TEST(FileOps, MemoReadAndWrite) {
     std::string bytes("line 1\r\nline 2\0\xff", 16);
     EXPECT_TRUE(memoWrit(tmp / "Notes.txt", bytes));
     EXPECT_EQ(memoRead(tmp / "NOTES.TXT"), bytes);
-    EXPECT_TRUE(memoWrit(tmp / "notes.TXT", "short"));  // replaces the whole content
+    EXPECT_TRUE(memoWrit(tmp / "NOTES.TXT", "short"));  // replaces the whole content
+    EXPECT_EQ(tmp.read("Notes.txt"), "short");
+    // A name with lower-case letters is that very file: one differing only in letter case is another.
+    EXPECT_TRUE(memoWrit(tmp / "notes.TXT", "other"));
+    EXPECT_EQ(tmp.read("notes.TXT"), "other");
     EXPECT_EQ(tmp.read("Notes.txt"), "short");
     EXPECT_TRUE(memoWrit(tmp / "empty.txt", ""));
     EXPECT_EQ(memoRead(tmp / "empty.txt"), "");

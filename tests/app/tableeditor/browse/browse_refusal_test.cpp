@@ -1,7 +1,9 @@
 // What the table engine would refuse with a run-time error, met through the browse of a running editor with
 // the program's own error handler: a number too wide for its field (typed, pasted) and a filter that fails
 // on a record a move comes to. Each is refused with a message, nothing is written, and both editors run on.
+#include "app/getfields/memo_edit_dialog.h"
 #include "app/getfields/xbp_get_column.h"
+#include "app/getfields/xbp_mle_column.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
 #include "support/file_bytes.h"
@@ -239,6 +241,216 @@ TEST_F(FailingFilterTest, SeekToARecordTheFilterFailsOnRemovesItWithAMessage) {
     ASSERT_TRUE(click(*d, "Close"));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Seek Record"); }));
     expectEverythingRuns();
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kCut = 24;
+constexpr int kF2 = xpp::KEY_F1 + 1, kF3 = xpp::KEY_F1 + 2, kF4 = xpp::KEY_F1 + 3;
+
+// A table of six records NAME C 10, CODE N 5 with the order BYMIX on IIF(RECNO()>5,NAME,CODE), built while
+// the table held five records; the sixth was appended by a program that did not keep the order. Every write
+// of record 6, and every record appended, gives the order a text key where it holds numbers.
+class OrderKeyWriteTest : public BrowseRefusalTest {
+  protected:
+    void SetUp() override {
+        BrowseRefusalTest::SetUp();
+        table = data.file("MIX.DBF");
+        index = data.file("MIX.NTX");
+        memos = data.file("MIX.DBT");
+        std::vector<std::vector<Value>> recs;
+        for (int i = 1; i <= 5; ++i)
+            recs.push_back({Value("Name" + std::to_string(i)), Value(i), Value("memo " + std::to_string(i))});
+        zytest::makeTable(table, {{"NAME", "C", 10, 0}, {"CODE", "N", 5, 0}, {"NOTE", "M", 10, 0}}, recs);
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", table, "MIX", false, false));
+        xpp::ordCreate(index, "BYMIX", "IIF(RECNO()>5,NAME,CODE)");
+        xpp::dbCloseArea();
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", table, "MIX", false, false));
+        ASSERT_TRUE(xpp::dbAppend());
+        xpp::fieldPut("NAME", Value("Six"));
+        xpp::fieldPut("CODE", Value(6));
+        xpp::dbCloseArea();
+    }
+    void startWithOrder() {
+        start(table, [this] {
+            xpp::ordListAdd(index);
+            xpp::ordSetFocus(0);
+        });
+        startSecond();
+    }
+    std::string table, index, memos;
+};
+
+TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnythingIsWritten) {
+    startWithOrder();
+    const std::string dbf = zytest::readBytes(table), dbt = zytest::readBytes(memos),
+                      ntx = zytest::readBytes(index);
+    const auto rowsShown = [&] {
+        std::vector<std::vector<std::string>> rows;
+        EXPECT_TRUE(inEditor([&] {
+            for (int row = 1; row <= browse->rowsShown(); ++row) rows.push_back(browse->rowTexts(row));
+        }));
+        return rows;
+    };
+    const auto shown = rowsShown();
+    ASSERT_EQ(shown.size(), 6u);
+    const std::string cause =
+        "Can't evaluate expression (Key IIF(RECNO()>5,NAME,CODE)) of order BYMIX on record ";
+    const std::string why = ": Key expression gives a value of another type than the order's key";
+    const struct {
+        const char* road;
+        std::function<void()> act;  // ends with the key that writes; Yes to its question, OK to the message
+        std::string said;
+    } roads[] = {
+        {"a cell typed and Enter",
+         [&] {
+             cursorTo(6, 2);
+             typeIntoCell("Other");
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+         },
+         cause + "6" + why + ". Nothing was stored."},
+        {"a number typed into the CODE cell",
+         [&] {
+             cursorTo(6, 3);
+             typeIntoCell("9");
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+         },
+         cause + "6" + why + ". Nothing was stored."},
+        {"a memo typed and Alt+O",
+         [&] {
+             cursorTo(6, 4);
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_ENTER));
+             std::shared_ptr<zy::MemoEditDialog> memo;
+             ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+                 EXPECT_TRUE(inEditor([&] {
+                     auto col = std::dynamic_pointer_cast<zy::XbpMleColumn>(browse->getColumn(4));
+                     memo = col ? col->memoDialog() : nullptr;
+                 }));
+                 return memo && memo->isVisible();
+             }));
+             ASSERT_TRUE(GuiDriver::typeText(" more"));
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ALT + xpp::KEY_VIRTUAL + 'O'));
+         },
+         cause + "6" + why + ". Nothing was stored."},
+        {"paste",
+         [&] {
+             cursorTo(1, 2);
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, kCopy));
+             cursorTo(6, 2);
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, kPaste));
+         },
+         "Paste: " + cause + "6" + why + "; the cell of record 6 is unchanged"},
+        {"cut",
+         [&] {
+             cursorTo(6, 3);
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, kCut));
+         },
+         "Cut: " + cause + "6" + why + "; the cell of record 6 is unchanged"},
+        {"delete",
+         [&] {
+             cursorTo(6, 2);
+             GuiDriver::answerNextMessageBox("Yes");
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, kF3));
+         },
+         "Can't delete the record: " + cause + "6" + why},
+        {"duplicate",
+         [&] {
+             cursorTo(2, 2);
+             GuiDriver::answerNextMessageBox("Yes");
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, kF2));
+         },
+         "Can't copy the record: " + cause + "7" + why},
+        {"insert",
+         [&] {
+             cursorTo(2, 2);
+             GuiDriver::answerNextMessageBox("OK");
+             ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('I')));
+         },
+         "Can't append a record: " + cause + "7" + why},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        GuiDriver::clearMessageBoxes();
+        r.act();
+        ASSERT_TRUE(GuiDriver::pumpUntil([] {
+            for (const auto& box : GuiDriver::messageBoxes())
+                if (box.text.rfind("Delete", 0) != 0 && box.text.rfind("Duplicate", 0) != 0) return true;
+            return false;
+        }));
+        const auto boxes = GuiDriver::messageBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().text, r.said);
+        GuiDriver::settle();
+        ASSERT_TRUE(inEditor([] {}));
+        expectEverythingRuns();
+        EXPECT_EQ(zytest::readBytes(table), dbf);
+        EXPECT_EQ(zytest::readBytes(memos), dbt);
+        EXPECT_EQ(zytest::readBytes(index), ntx);
+        std::uint32_t records = 0;
+        bool unlocked = false;
+        ASSERT_TRUE(inEditor([&] {
+            records = xpp::lastRec();
+            unlocked = xpp::dbRLockList().arr()->empty();
+        }));
+        EXPECT_EQ(records, 6u);
+        EXPECT_TRUE(unlocked);
+        ASSERT_TRUE(inEditor([&] {
+            if (auto c = zy::XbpGetColumn::activeColumn()) c->killRead();
+            browse->refreshAll().forceStable();
+        }));
+        EXPECT_EQ(rowsShown(), shown) << "the browse shows what the table holds";
+    }
+
+    // A record the key holds numbers for is written and kept in the order as before.
+    cursorTo(2, 3);
+    typeIntoCell("42");
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+    ASSERT_TRUE(inEditor([] {}));
+    expectEverythingRuns();
+    EXPECT_EQ(onDisk(table, 2, "CODE").num(), 42);
+    bool found = false;
+    ASSERT_TRUE(inEditor([&] {
+        xpp::ordSetFocus("BYMIX");
+        found = xpp::dbSeek(Value(42)) && xpp::recNo() == 2;
+        xpp::ordSetFocus(0);
+    }));
+    EXPECT_TRUE(found);
+}
+
+// Record 6 deleted by that other program too: restoring it would give the order a text key as well.
+TEST_F(OrderKeyWriteTest, RestoringARecordWhoseOrderKeyFailsIsRefusedBeforeAnythingIsWritten) {
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", table, "MIX", false, false));
+    xpp::dbGoto(6);
+    xpp::dbDelete();
+    xpp::dbCloseArea();
+    startWithOrder();
+    const std::string dbf = zytest::readBytes(table), ntx = zytest::readBytes(index);
+    cursorTo(6, 2);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kF4));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 2; }));
+    GuiDriver::settle();
+    EXPECT_EQ(GuiDriver::messageBoxes().front().text, "Restore deleted record?");
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text,
+              "Can't restore the record: Can't evaluate expression (Key IIF(RECNO()>5,NAME,CODE)) of order "
+              "BYMIX on record 6: Key expression gives a value of another type than the order's key");
+    expectEverythingRuns();
+    EXPECT_EQ(zytest::readBytes(table), dbf);
+    EXPECT_EQ(zytest::readBytes(index), ntx);
+    bool deleted = false;
+    ASSERT_TRUE(inEditor([&] { deleted = xpp::deleted() && xpp::recNo() == 6; }));
+    EXPECT_TRUE(deleted);
 }
 
 }  // namespace

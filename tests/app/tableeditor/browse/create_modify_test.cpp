@@ -259,6 +259,43 @@ TEST_F(CreateModifyTest, ModifyKeepsTheMemoFilesOwnLetterCase) {
     ASSERT_TRUE(click(*d, "Close"));
 }
 
+// Names are case-sensitive: People.dbf is a new table beside people.dbf, which is never touched.
+TEST_F(CreateModifyTest, ATableNamedLikeAnotherButForLetterCaseIsCreatedBesideIt) {
+    std::filesystem::create_directory(data.path() / "other");
+    const std::string dir = data.path().string() + "/other";
+    makeCust(dir);
+    for (const char* ext : {"DBF", "DBT", "NTX"})
+        std::filesystem::rename(dir + "/CUST." + ext, dir + "/people." + xpp::lower(ext));
+    const auto before = snapshot(dir);
+    start(makeNames("T.DBF", {"A"}));
+    auto d = openStructure(true);
+    ASSERT_TRUE(d);
+    setRows({{"CODE", "C", 4, 0}, {"NOTE", "M", 10, 0}});
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({dir + "/People.dbf"});
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Create"));
+    const auto seen = GuiDriver::messageBoxes();
+    ASSERT_EQ(seen.size(), 2u) << "no question to overwrite: " << seen[1].text;
+    EXPECT_EQ(seen[1].text, "File created successfully");
+    EXPECT_EQ(errors.load(), 0);
+    auto after = snapshot(dir);
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"People.dbf", "People.dbt", "people.dbf", "people.dbt",
+                                                      "people.ntx"}));
+    for (const auto& [name, bytes] : before) EXPECT_EQ(after[name], bytes) << name;
+    ASSERT_TRUE(click(*d, "Close"));
+    zytest::AreasClosed closed;
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", dir + "/People.dbf", "PEOPLE2", true, true));
+    EXPECT_EQ(xpp::lastRec(), 0u);
+    EXPECT_EQ(xpp::fCount(), 2);
+    EXPECT_EQ(xpp::fieldName(1), "CODE");
+    xpp::dbCloseArea();
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", dir + "/people.dbf", "PEOPLE1", true, true));
+    EXPECT_EQ(xpp::lastRec(), 4u);
+    xpp::dbGoto(1);
+    EXPECT_EQ(xpp::fieldGet(4).str(), std::string(3000, 'a'));
+}
+
 TEST_F(CreateModifyTest, ACustOpenInAnotherProgramShowsTheDeletionMessageAndStaysByteForByte) {
     const std::string cust = makeCust(data.path().string());
     start(cust);

@@ -182,6 +182,31 @@ TEST_F(ApplyTest, MissingTableIsCreatedEmptyWithItsOrdersAndAStaleIndexFileOfIts
     EXPECT_EQ(xpp::ordKey(1), "NO");
 }
 
+// Names are case-sensitive: a table the dictionary names Cdxpeople.dbf is a new table beside cdxpeople.dbf,
+// whose table, memo and index files are never touched.
+TEST_F(ApplyTest, ATableNamedLikeAnotherButForLetterCaseIsCreatedBesideIt) {
+    zytest::copyPeople(dir, zytest::kCdxPeople);
+    const auto files = zytest::filesOf(dir);
+    const ApplyTableDef def{"Cdxpeople.dbf",
+                            "FOXCDX",
+                            {{"NO", "N", 6, 0}, {"TEXT", "M", 10, 0}},
+                            {{"Cdxpeople.cdx", "BYNO", "NO", "", false, false}}};
+    const auto result = apply(def, dir);
+    EXPECT_EQ(result.outcome, ApplyOutcome::Created);
+    EXPECT_EQ(result.notes, std::vector<std::string>{});
+    const auto after = zytest::filesOf(dir);
+    for (const auto& [name, bytes] : files) {
+        ASSERT_TRUE(after.count(name)) << name;
+        EXPECT_EQ(after.at(name), bytes) << name;
+    }
+    EXPECT_EQ(after.size(), files.size() + 3) << "Cdxpeople.dbf, .fpt and .cdx";
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("Cdxpeople.dbf"), "CHECK", true, true));
+    EXPECT_EQ(xpp::lastRec(), 0u);
+    EXPECT_EQ(xpp::fieldName(1), "NO");
+    EXPECT_EQ(xpp::ordKey(1), "NO");
+    xpp::dbCloseArea();
+}
+
 TEST_F(ApplyTest, ChangedTableWithoutStoredFieldsStaysAndTheUserIsTold) {
     zytest::copyPeople(dir, zytest::kCdxPeople);
     const auto files = zytest::filesOf(dir);
