@@ -3,7 +3,8 @@
 // Rules
 // - A window class states its title, default place and size, and style once, in a WindowSpec of its layout
 //   class; the behaviour class inherits the layout's constructor (`using Layout::Layout;`). A window that
-//   is no VeksDialog nor ModalDialog (the memo window of a memo column) takes its spec with DressWindow.
+//   is no VeksDialog nor ModalDialog (the memo window of a memo column, the table editor's main window and
+//   table windows) takes its spec with DressWindow.
 // - A layout makes one control per line with the builders of controls.h (Label, GroupBox, Box, Entry<T>,
 //   Button, ActionButton, RadioButton, Radio, CheckBox, ComboBox, Browse, Progress) in its createLayout(); a
 //   form's data-bound control is made with VeksDialog::addField, which puts it in EdControls in the order

@@ -1,14 +1,12 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 
 #include "app/common/utilities.h"
-#include "app/forms/controls.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/window_menu.h"
 #include "app/tableeditor/core/xbp_main_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
-#include "platform/gui/create_control.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
@@ -19,14 +17,7 @@ namespace zy {
 
 namespace {
 
-constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
-constexpr int kStatusHeight = 20;
 constexpr int kIcon = 100;
-
-// The status line's text colour on the dialog background.
-xpp::PresParams StatusColours(int foreground) {
-    return {{xpp::PP_FGCLR, foreground}, {xpp::PP_BGCLR, xpp::SYSCLR_DIALOGBACKGROUND}};
-}
 
 // The first browse among the children of `w`'s drawing area.
 xpp::XbpWindowRef FirstBrowse(const XbpBrowseDialog& w) {
@@ -37,14 +28,6 @@ xpp::XbpWindowRef FirstBrowse(const XbpBrowseDialog& w) {
 }
 
 }  // namespace
-
-XbpBrowseDialog::XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos,
-                                 std::string title, std::optional<xpp::Size> aSize)
-    : XbpMdiChild(std::move(oParent), std::move(oOwner), aPos, aSize.value_or(kSpec.size), {}, false) {
-    DressWindow(*this, kSpec);
-    this->title = std::move(title);
-    clipChildren = true;
-}
 
 bool XbpBrowseDialog::CellsEditable() const {
     if (read_only) return false;
@@ -60,7 +43,7 @@ bool XbpBrowseDialog::CellsEditable() const {
 void XbpBrowseDialog::create() {
     const bool wasVisible = visible;
     visible = false;  // always created hidden: the opener or the browse shows it
-    XbpMdiChild::create();
+    XbpBrowseDialog_Layout::create();
     visible = wasVisible;
     auto da = drawingArea();
     da->setColorBG(xpp::SYSCLR_APPWORKSPACE);
@@ -71,25 +54,17 @@ void XbpBrowseDialog::create() {
     if (xpp::used()) registration_ = ClientRegistration(self<XbpBrowseDialog>());
     createLayout();
     UpdateStatus();
-    xpp::on(da, &xpp::XbpWindow::resize, &XbpBrowseDialog::Resize);
 }
 
 void XbpBrowseDialog::createLayout() {
-    const auto da = drawingArea();
-    const int W = da->currentSize().width;
-    oStatusBar = kit::RecessedBox(da, {0, 0}, {W, kStatusHeight});
-    oInfoLine =
-        kit::Label(oStatusBar, {5, 2}, {W - 16, 16}, "", kit::kLeftText, StatusColours(xpp::CLR_DARKBLUE));
-    oResizeIcon =
-        kit::Label(oStatusBar, {W - 16, 2}, {16, 16}, "", kit::kRightText,
-                   xpp::PresParams{{xpp::PP_COMPOUNDNAME, "10.Marlett"}}, StatusColours(xpp::SYSCLR_SHADOW));
-    oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
+    XbpBrowseDialog_Layout::createLayout();
+    xpp::on(drawingArea(), &xpp::XbpWindow::resize, &XbpBrowseDialog::Resize);
 }
 
 void XbpBrowseDialog::destroy() {
     // A window torn down with its area still open (the editor ending) stops listening to it.
     registration_.release();
-    XbpMdiChild::destroy();
+    XbpBrowseDialog_Layout::destroy();
 }
 
 void XbpBrowseDialog::RegisterAgain() {
@@ -128,11 +103,11 @@ void XbpBrowseDialog::onSetDisplayFocus() {
         s->aRelations = relations;
         if (area > 0) xpp::dbSelectArea(area);
     }
-    XbpMdiChild::onSetDisplayFocus();
+    XbpBrowseDialog_Layout::onSetDisplayFocus();
 }
 
 void XbpBrowseDialog::onResize(xpp::Size oldSize, xpp::Size newSize) {
-    XbpMdiChild::onResize(oldSize, newSize);
+    XbpBrowseDialog_Layout::onResize(oldSize, newSize);
     Resize();
 }
 

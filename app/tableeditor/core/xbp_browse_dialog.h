@@ -1,34 +1,28 @@
-// XbpBrowseDialog: the table editor's table window, one per open table, a child window of the editor's table
-// area. It owns the table's work area (closed when the window closes), shows a status line that follows the
-// table, and publishes the editor's focus state when it becomes the active window. The table's browse lies in
-// the window's drawing area, so the window is the browse's parent's parent.
+// XbpBrowseDialog: the table editor's table window on its layout (xbp_browse_dialog_layout.h), one per open
+// table, a child window of the editor's table area. It owns the table's work area (closed when the window
+// closes), shows a status line that follows the table, and publishes the editor's focus state when it becomes
+// the active window. The table's browse lies in the window's drawing area, so the window is the browse's
+// parent's parent.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "app/forms/client_registration.h"
-#include "app/forms/window_spec.h"
 #include "app/getfields/cell_edit_window.h"
 #include "app/tableeditor/core/status_line.h"
+#include "app/tableeditor/core/xbp_browse_dialog_layout.h"
 #include "platform/dbe/db_client.h"
 #include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_mdi.h"
-#include "platform/gui/xbp_static.h"
 #include "platform/value/value.h"
 
 namespace zy {
 
-class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public CellEditWindow {
+class XbpBrowseDialog : public XbpBrowseDialog_Layout, public xpp::DbClient, public CellEditWindow {
   public:
-    // A child window of the editor's table area; its title (the table's file name) and its size (a share of
-    // the table area) are known only when the table opens.
-    static constexpr WindowSpec kSpec{"", {}, {}, WindowStyle::MdiChild};
-    // Made hidden at `aPos` in `oParent`, titled `title`, `aSize` in size (else kSpec's).
-    XbpBrowseDialog(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Point aPos, std::string title,
-                    std::optional<xpp::Size> aSize = std::nullopt);
-    XBP_CLASS(XbpBrowseDialog, xpp::XbpMdiChild);
+    using XbpBrowseDialog_Layout::XbpBrowseDialog_Layout;
+    XBP_CLASS(XbpBrowseDialog, XbpBrowseDialog_Layout);
 
     int area = 0;                                // the work area the window owns; 0 when none
     std::string file;                            // the table's file name as chosen
@@ -36,10 +30,6 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     xpp::Value relations = xpp::Value::array();  // {child alias, link, tag, name, selective} entries
     bool read_only = false;                      // opened for reading only: no cell is edited
     bool refreshing = false;                     // its browse is refreshing the browses of related tables
-
-    std::shared_ptr<xpp::XbpStatic> oStatusBar;   // recessed box, 20 high, along the bottom
-    std::shared_ptr<xpp::XbpStatic> oInfoLine;    // the status-line text
-    std::shared_ptr<xpp::XbpStatic> oResizeIcon;  // the size grip
 
     // Creates the window hidden (whatever `visible` says), takes the current work area as its own, registers
     // with it, makes the status line (createLayout) and shows it. REQUIRES: the table's area is current.
@@ -66,8 +56,8 @@ class XbpBrowseDialog : public xpp::XbpMdiChild, public xpp::DbClient, public Ce
     const std::string& statusText() const { return statusText_; }
 
   protected:
-    // Makes the status line's controls along the bottom of the drawing area.
-    virtual void createLayout();
+    // The layout's status line, which then follows the drawing area's size.
+    void createLayout() override;
 
   private:
     std::string statusText_;
