@@ -105,7 +105,6 @@ class DesktopBrowseResizeTypingTest : public TableBrowseTest {
     }
     // Starts what the user does, without waiting for any of it.
     void act(Act a) {
-        const std::uint32_t id = mainFrame.window;
         switch (a) {
             case Act::Maximize:
             case Act::Restore: {
