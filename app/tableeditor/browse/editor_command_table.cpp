@@ -99,8 +99,8 @@ xpp::Callback CommandCallback(const EditorCommand& command, const FrameActions* 
     return xpp::typed([run = std::move(run)](xpp::XbpPartHandler&) {
         if (!run) return;
         // A value typed into a cell and not yet stored (the command's key or menu item came right after
-        // it) is stored first, in the record its row shows: the command acts on the table as the user left
-        // it, and whatever it moves or reads afterwards is no longer the cell's.
+        // it) is stored first, in the record its row shows, and the edit ends: the command acts on the table
+        // as the user left it, and whatever it moves or reads afterwards is no longer the cell's.
         XbpGetColumn::storeActiveEdit();
         run();
     });
