@@ -2,6 +2,7 @@
 
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
+#include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/window_menu.h"
 #include "app/tableeditor/core/xbp_main_dialog.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kSizeGripGlyph = 112;  // "p" of the symbol face: the size grip
 constexpr int kStatusHeight = 20;
 constexpr int kIcon = 100;
+// The window's own event: read the browse's rows again (RereadRows).
+constexpr int kRereadRows = xpp::EVENT_USER + 1;
 
 // The status line's text colour on the dialog background.
 xpp::PresParams StatusColours(int foreground) {
@@ -128,7 +131,23 @@ void XbpBrowseDialog::onSetDisplayFocus() {
         s->aRelations = relations;
         if (area > 0) xpp::dbSelectArea(area);
     }
+    RereadRows();
     XbpMdiChild::onSetDisplayFocus();
+}
+
+void XbpBrowseDialog::RereadRows() {
+    if (status() == xpp::XBP_STAT_CREATE) xpp::postAppEvent(kRereadRows, {}, {}, self<XbpBrowseDialog>());
+}
+
+void XbpBrowseDialog::handleEvent(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) {
+    if (nEvent != kRereadRows) {
+        XbpMdiChild::handleEvent(nEvent, mp1, mp2);
+        return;
+    }
+    if (status() != xpp::XBP_STAT_CREATE || area <= 0 || xpp::alias(area).empty()) return;
+    auto browse = std::dynamic_pointer_cast<xpp::XbpBrowse>(FirstBrowse(*this));
+    auto editing = XbpGetColumn::activeColumn();
+    if (browse && !(editing && editing->browser() == browse)) browse->refreshAll();
 }
 
 void XbpBrowseDialog::onResize(xpp::Size oldSize, xpp::Size newSize) {

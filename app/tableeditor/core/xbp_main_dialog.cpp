@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/forms/controls.h"
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/gui/create_control.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
@@ -112,6 +113,12 @@ void XbpMainDialog::LayOut(int toolBarOffset) {
     oInfoLine->setPosAndSize({5, 2}, {W - 16, 16});
     oResizeIcon->setPosAndSize({W - 16, 2}, {16, 16});
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
+}
+
+void XbpMainDialog::onSetDisplayFocus() {
+    if (tableArea_)
+        if (auto w = std::dynamic_pointer_cast<XbpBrowseDialog>(tableArea_->activeChild())) w->RereadRows();
+    XbpDialog::onSetDisplayFocus();
 }
 
 }  // namespace zy

@@ -34,6 +34,8 @@ class XbpMainDialog : public xpp::XbpDialog {
     // Lays the elements out again for the new client size; the earliest table window still open takes the
     // table area's new size.
     void Resize(xpp::Size aOldSize, xpp::Size aNewSize);
+    // The editor became the active window: its active table window shows the table as it is now.
+    void onSetDisplayFocus() override;
 
   protected:
     // Makes the elements on the client area, the table area first, and has them follow its size.
