@@ -13,6 +13,7 @@
 #include "app/tableeditor/core/xbp_main_dialog.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/desktop.h"
+#include "support/child_process.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
@@ -45,6 +46,28 @@ struct Editor {
     }
     void run(const std::function<void()>& fn) { EXPECT_TRUE(zytest::RunInOwner(thread->main, fn)); }
 };
+
+// A second program with the table (TWO_TABLE, with its order) open shared: it writes TWO_AMT into the AMT of
+// record TWO_RECORD under a lock, or, without TWO_AMT, holds that record locked until the test lets go.
+ZY_CHILD_SCENARIO(TwoProgramsEdit) {
+    zy::dbeSys();
+    const char* table = std::getenv("TWO_TABLE");
+    const char* record = std::getenv("TWO_RECORD");
+    const char* amount = std::getenv("TWO_AMT");
+    if (!table || !record || !xpp::dbUseArea(true, "DBFNTX", table, "OTHER", true, false)) return 2;
+    xpp::dbGoto(std::uint32_t(std::stoul(record)));
+    if (!xpp::dbRLock()) return 3;
+    if (amount) {
+        xpp::fieldPut(xpp::fieldPos("AMT"), xpp::Value(std::stod(amount)));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+        return 0;
+    }
+    zytest::childHolds();
+    const bool letGo = zytest::childMayLetGo();
+    xpp::dbUnlock();
+    return letGo ? 0 : 4;
+}
 
 class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
   protected:
@@ -251,6 +274,58 @@ TEST_F(DesktopTwoWindowsTest, EditsInTurnsOnOneRecordInTwoEditorsAllLandAndEachW
             ASSERT_NO_FATAL_FAILURE(expectFiles());
             ASSERT_NO_FATAL_FAILURE(endEdit(e));
         }
+    }
+}
+
+// The table edited by the editor and by a second program in turns: the program's write and the user's edit
+// of another field of the same record both land; a record the program holds locked is not written, the user
+// is told so, and the same edit lands once the program has let go.
+TEST_F(DesktopTwoWindowsTest, AnEditorAndASecondProgramEditOneRecordInTurnsAndALockedRecordIsLeftAlone) {
+    ASSERT_NO_FATAL_FAILURE(startEditor(first, false));
+    zytest::TempDir childDir;
+    const std::vector<std::string> env{"TWO_TABLE=" + file};
+    const auto type = [](const std::string& text) {
+        std::vector<std::uint32_t> keys(text.begin(), text.end());
+        keys.push_back(kDown);
+        zytest::DesktopSession::start().typeInTurnAsUser(keys);
+    };
+    for (const std::uint32_t recno : {4u, 9u}) {
+        SCOPED_TRACE("record " + std::to_string(recno));
+        auto withRecord = env;
+        withRecord.push_back("TWO_RECORD=" + std::to_string(recno));
+        auto withAmount = withRecord;
+        withAmount.push_back("TWO_AMT=99.5");
+        ASSERT_EQ(zytest::runChild("TwoProgramsEdit", childDir.path().string(), withAmount), 0);
+        expect(recno, kAmt, "       99.50");
+        ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kCode.column));
+        type("55");
+        expect(recno, kCode, "   55");
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(first));
+
+        // Locked by the program: nothing is written, the user is told; let go, the same edit lands.
+        GuiDriver::clearMessageBoxes();
+        {
+            zytest::ChildHolding holding("TwoProgramsEdit", childDir.path().string(), withRecord);
+            ASSERT_TRUE(holding.held());
+            GuiDriver::answerNextMessageBox("OK");
+            ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kName.column));
+            type("Locked");
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }, 10000));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }, 5000));
+            EXPECT_EQ(GuiDriver::messageBoxes().at(0).text, "Record is currently locked! Not updated.");
+            EXPECT_EQ(zytest::readBytes(file), expected) << "nothing was written";
+            ASSERT_NO_FATAL_FAILURE(endEdit(first));
+            EXPECT_EQ(holding.release(), 0);
+        }
+        // Another cell first: a second click on the same spot at once would be a double click, which opens
+        // the editor on the value as it is.
+        ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kAmt.column));
+        ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kName.column));
+        type("Free" + std::to_string(recno % 10));
+        expect(recno, kName, "Free" + std::to_string(recno % 10) + "     ");
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(first));
     }
 }
 
