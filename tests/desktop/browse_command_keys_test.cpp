@@ -226,7 +226,7 @@ TEST_F(DesktopCommandKeysTest, AValueTypedAndAltUOrAltDAtOnceIsStoredAndThePassM
             ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
             const std::uint32_t recno = recordOnRow(row);
             GuiDriver::clearMessageBoxes();
-            ASSERT_NO_FATAL_FAILURE(typeThenCommand(row, t, {kAlt, recall ? 'u' : 'd'},
+            ASSERT_NO_FATAL_FAILURE(typeThenCommand(row, t, {kAlt, std::uint32_t(recall ? 'u' : 'd')},
                                                     recall ? "Bulk Recall Records" : "Bulk Delete Records",
                                                     [recall](xpp::XbpDialog& d) {
                                                         GuiDriver::answerNextMessageBox("Yes");
