@@ -466,9 +466,6 @@ XbpBrowse& XbpBrowse::refreshAll() {
     }
     measure();
     hilite(false);
-    // A skip of no rows first: a source that others write to (a shared table) drops what it read ahead,
-    // so that every row is read as the source holds it now.
-    if (skipBlock.isBlock()) skipBlock(Value(0.0));
     stabilize();
     return *this;
 }

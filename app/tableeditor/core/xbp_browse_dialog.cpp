@@ -1,5 +1,6 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 
+#include "app/common/area_scope.h"
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
 #include "app/getfields/xbp_get_column.h"
@@ -147,7 +148,14 @@ void XbpBrowseDialog::handleEvent(int nEvent, const xpp::Value& mp1, const xpp::
     if (status() != xpp::XBP_STAT_CREATE || area <= 0 || xpp::alias(area).empty()) return;
     auto browse = std::dynamic_pointer_cast<xpp::XbpBrowse>(FirstBrowse(*this));
     auto editing = XbpGetColumn::activeColumn();
-    if (browse && !(editing && editing->browser() == browse)) browse->refreshAll();
+    if (!browse || (editing && editing->browser() == browse)) return;
+    {
+        // A skip of no records first: a shared table drops what it read ahead, so that every row is read
+        // as the file holds it now.
+        AreaScope in(area);
+        xpp::dbSkip(0);
+    }
+    browse->refreshAll();
 }
 
 void XbpBrowseDialog::onResize(xpp::Size oldSize, xpp::Size newSize) {
