@@ -304,6 +304,19 @@ XbpGetColumn& XbpGetColumn::killRead() {
     return *this;
 }
 
+XbpGetColumn& XbpGetColumn::storeAndEnd() {
+    if (!active_) return *this;
+    auto b = browser();
+    if (b && onCell_) hiliteRow(b->rowPos(), false);
+    killRead();
+    if (b && !active_) b->refreshCurrent();
+    return *this;
+}
+
+void XbpGetColumn::storeActiveEdit() {
+    if (auto column = activeColumn()) column->storeAndEnd();
+}
+
 void XbpGetColumn::resize(xpp::Size oldSize, xpp::Size newSize) {
     auto editor = editorWindow();
     if (!active_ || !editor) {

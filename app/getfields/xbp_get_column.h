@@ -51,6 +51,13 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     bool keyBoard(int nKey);
     // Ends edit mode.
     XbpGetColumn& killRead();
+    // Stores the value typed into the open editor in the record its row shows, as leaving the cell does (an
+    // impossible date or a value the field cannot hold is put back with its message), and ends edit mode.
+    // Nothing when edit mode is off.
+    XbpGetColumn& storeAndEnd();
+    // The same for the calling thread's column in edit mode, if any: a command on the table runs on what the
+    // user typed, before it moves the record pointer or reads the records.
+    static void storeActiveEdit();
 
     bool preValidate(XbpGet&) override { return true; }
     bool postValidate() { return true; }

@@ -11,21 +11,22 @@ XbpGetSpinbutton::XbpGetSpinbutton(xpp::XbpPartRef parent, xpp::XbpPartRef owner
     keysInOwner = true;
 }
 
-void XbpGetSpinbutton::keyboard(int nKey) {
-    if (nKey == xpp::KEY_ALT + xpp::KEY_UP) {
-        applyKey(xpp::KEY_UP);
-    } else if (nKey == xpp::KEY_ALT + xpp::KEY_DOWN) {
-        applyKey(xpp::KEY_DOWN);
-    } else {
-        auto ctl = controller.lock();
-        if (!ctl || !ctl->keyBoard(nKey)) applyKey(nKey);
-    }
+bool XbpGetSpinbutton::keyboard(int nKey) {
+    if (nKey == xpp::KEY_ALT + xpp::KEY_UP) return applyKey(xpp::KEY_UP);
+    if (nKey == xpp::KEY_ALT + xpp::KEY_DOWN) return applyKey(xpp::KEY_DOWN);
+    auto ctl = controller.lock();
+    if (ctl && ctl->keyBoard(nKey)) return true;
+    return applyKey(nKey);
 }
 
 void XbpGetSpinbutton::onKeyboard(int nKey) {
     if (auto ctl = controller.lock(); ctl && ctl->passOnKey(nKey)) return;
-    keyboard(nKey);
+    const bool used = keyboard(nKey);
     xpp::XbpWindow::onKeyboard(nKey);  // the keyboard slot
+    if (used || status() != xpp::XBP_STAT_CREATE) return;
+    for (auto p = std::dynamic_pointer_cast<xpp::XbpWindow>(setParent()); p;
+         p = std::dynamic_pointer_cast<xpp::XbpWindow>(p->setParent()))
+        p->onKeyboard(nKey);
 }
 
 }  // namespace zy

@@ -1,6 +1,7 @@
 // XbpGetSpinbutton: the spin button a whole-number browse column edits with. Alt+Up and Alt+Down step the
 // value; every other key goes first to the column (`controller`), and only when the column does not act on
-// it to the spin button's own handling. So Up and Down move through the browse.
+// it to the spin button's own handling. So Up and Down move through the browse. A key neither uses (F3,
+// Alt+G) goes on to the windows above it, as an entry field's does: the browse runs its command.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,8 @@ class XbpGetSpinbutton : public xpp::XbpSpinbutton {
 
     std::weak_ptr<XbpGetColumn> controller;  // the column, or none
 
-    void keyboard(int nKey);
+    // True when the column acted on the key or the spin button used it.
+    bool keyboard(int nKey);
     void onKeyboard(int nKey) override;
 };
 

@@ -647,6 +647,15 @@ void XbpBrowse::moveCursorTo(int nRow, int nCol) {
     skip(nRow - rowPos_);
     rowPos_ = nRow;
     colPos_ = nCol;
+    if (!target.isNil() && phyPosBlock.isBlock() && goPhyPosBlock.isBlock()) {
+        const Value at = phyPosBlock();
+        if (!(at.isNumber() && target.isNumber() && at.num() == target.num())) {
+            // The source changed under the rows shown (another window or program wrote to the table): the
+            // click still acts on the record its row showed, and the rows are read again around it.
+            goPhyPosBlock(target);
+            settle(nRow);
+        }
+    }
     afterMove();
 }
 

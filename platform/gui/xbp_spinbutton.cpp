@@ -155,7 +155,14 @@ bool XbpSpinbutton::clear() {
 
 bool XbpSpinbutton::applyKey(int nKey) {
     if (nKey == 0) return false;
-    return withWidget([&](QWidget* w) { spin(w)->press(guiimpl::keyEventFor(nKey).get()); });
+    bool used = false;
+    withWidget([&](QWidget* w) {
+        const auto e = guiimpl::keyEventFor(nKey);
+        e->setAccepted(true);
+        spin(w)->press(e.get());
+        used = e->isAccepted();
+    });
+    return used;
 }
 
 void XbpSpinbutton::onKeyboard(int nKey) {

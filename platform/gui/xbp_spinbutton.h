@@ -35,7 +35,9 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
     bool undo() override;  // back to the value of the last setData
     bool clear();          // to the lower limit
 
-    // The spin button's own handling of one key (Up and Down step the value, other keys edit its text).
+    // The spin button's own handling of one key (Up and Down step the value, other keys edit its text); true
+    // when the spin button used the key, false for a key it has no use for (F3, Alt+G), which a window
+    // above it may take.
     bool applyKey(int nKey);
     void onKeyboard(int nKey) override;
 

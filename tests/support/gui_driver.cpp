@@ -138,6 +138,64 @@ BoxWatcher& watcher() {
     return *w;
 }
 
+// Watches for dialogs showing (GUI thread) and hands each queued action to the first one that matches, to run
+// in the dialog's owner thread.
+class DialogWatcher : public QObject {
+  public:
+    struct Pending {
+        std::string title;
+        std::function<void(XbpDialog&)> action;
+    };
+    // Runs an action in the owner thread of its dialog, taken from that thread's queue.
+    struct Runner : EventTarget {
+        std::weak_ptr<XbpDialog> dialog;  // the dialog's own thread holds it; a closed one takes no action
+        int owner = 0;
+        std::function<void(XbpDialog&)> action;
+        DialogWatcher* watcher = nullptr;
+        std::string className() const override { return "DialogAction"; }
+        int ownerThread() const override { return owner; }
+        void handleEvent(int, const Value&, const Value&) override {
+            auto d = dialog.lock();
+            if (!d || d->status() != XBP_STAT_CREATE) return;
+            action(*d);
+            std::lock_guard lock(watcher->mu);
+            ++watcher->run;
+        }
+    };
+
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::Show || !obj->isWidgetType() || !static_cast<QWidget*>(obj)->isWindow())
+            return false;
+        auto d = std::dynamic_pointer_cast<XbpDialog>(guiimpl::xbpOf(obj));
+        if (!d) return false;
+        auto runner = std::make_shared<Runner>();
+        {
+            std::lock_guard lock(mu);
+            if (pending.empty() || pending.front().title != d->title) return false;
+            runner->action = std::move(pending.front().action);
+            pending.pop_front();
+        }
+        runner->dialog = d;
+        runner->owner = d->ownerThread();
+        runner->watcher = this;
+        postAppEvent(EVENT_USER, {}, {}, runner);
+        return false;
+    }
+
+    std::mutex mu;  // guards pending and run: the test thread queues and reads them
+    std::deque<Pending> pending;
+    int run = 0;
+};
+
+DialogWatcher& dialogWatcher() {
+    static DialogWatcher* w = guiCall([] {
+        auto* created = new DialogWatcher;
+        qApp->installEventFilter(created);
+        return created;
+    });
+    return *w;
+}
+
 QWidget* focusedWidget() {
     return QApplication::focusWidget();
 }
@@ -380,6 +438,25 @@ void GuiDriver::answerNextMessageBox(const std::string& buttonCaption,
     std::lock_guard lock(w.mu);
     w.answers.push_back(buttonCaption);
     w.readies.push_back(std::move(ready));
+}
+
+void GuiDriver::actOnNextDialog(const std::string& title, std::function<void(XbpDialog& dialog)> action) {
+    DialogWatcher& w = dialogWatcher();
+    std::lock_guard lock(w.mu);
+    w.pending.push_back({title, std::move(action)});
+}
+
+int GuiDriver::dialogActionsRun() {
+    DialogWatcher& w = dialogWatcher();
+    std::lock_guard lock(w.mu);
+    return w.run;
+}
+
+void GuiDriver::clearDialogActions() {
+    DialogWatcher& w = dialogWatcher();
+    std::lock_guard lock(w.mu);
+    w.pending.clear();
+    w.run = 0;
 }
 
 bool GuiDriver::answerOpenMessageBox(const std::string& buttonCaption) {

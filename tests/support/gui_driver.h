@@ -78,6 +78,18 @@ class GuiDriver {
     // The box's record tells whether it held (readyHeld).
     static void answerNextMessageBox(const std::string& buttonCaption,
                                      std::function<bool(QWidget& box)> ready);
+    // Modal dialogs. A dialog's procedure runs its own event loop in the thread that owns it, and the test
+    // may be that thread: the next dialog titled `title` that shows runs `action` with the dialog in its
+    // owner thread, taken from that thread's queue by the dialog's own loop like any event (after what was
+    // queued before it showed). The action acts as the user does (GuiDriver's keys and clicks; Esc or "Close"
+    // to end it) and returns; what it causes is handled by the loop when it has returned. Several actions are
+    // used in order, each by the first matching dialog that shows after it was queued.
+    static void actOnNextDialog(const std::string& title, std::function<void(XbpDialog& dialog)> action);
+    // How many queued dialog actions have run since the last clearDialogActions(); the pending ones are
+    // dropped by clearDialogActions().
+    static int dialogActionsRun();
+    static void clearDialogActions();
+
     // Answers a message box that is open now (another thread waits in it); false when none has that button.
     static bool answerOpenMessageBox(const std::string& buttonCaption);
     // Whether a message box is open now (an answered one stays open until its answer's click has run).

@@ -1,5 +1,6 @@
 #include "app/tableeditor/browse/editor_command_table.h"
 
+#include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/tools/data_tools.h"
 #include "platform/gui/keys.h"
@@ -96,7 +97,12 @@ xpp::Callback CommandCallback(const EditorCommand& command, const FrameActions* 
     else if (frame && command.frameAction)
         run = frame->*command.frameAction;
     return xpp::typed([run = std::move(run)](xpp::XbpPartHandler&) {
-        if (run) run();
+        if (!run) return;
+        // A value typed into a cell and not yet stored (the command's key or menu item came right after
+        // it) is stored first, in the record its row shows, and the edit ends: the command acts on the table
+        // as the user left it, and whatever it moves or reads afterwards is no longer the cell's.
+        XbpGetColumn::storeActiveEdit();
+        run();
     });
 }
 

@@ -1,6 +1,8 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 
+#include "app/common/area_scope.h"
 #include "app/common/utilities.h"
+#include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/window_menu.h"
 #include "app/tableeditor/core/xbp_main_dialog.h"
@@ -18,6 +20,8 @@ namespace zy {
 namespace {
 
 constexpr int kIcon = 100;
+// The window's own event: read the browse's rows again (RereadRows).
+constexpr int kRereadRows = xpp::EVENT_USER + 1;
 
 // The first browse among the children of `w`'s drawing area.
 xpp::XbpWindowRef FirstBrowse(const XbpBrowseDialog& w) {
@@ -103,7 +107,30 @@ void XbpBrowseDialog::onSetDisplayFocus() {
         s->aRelations = relations;
         if (area > 0) xpp::dbSelectArea(area);
     }
+    RereadRows();
     XbpBrowseDialog_Layout::onSetDisplayFocus();
+}
+
+void XbpBrowseDialog::RereadRows() {
+    if (status() == xpp::XBP_STAT_CREATE) xpp::postAppEvent(kRereadRows, {}, {}, self<XbpBrowseDialog>());
+}
+
+void XbpBrowseDialog::handleEvent(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) {
+    if (nEvent != kRereadRows) {
+        XbpBrowseDialog_Layout::handleEvent(nEvent, mp1, mp2);
+        return;
+    }
+    if (status() != xpp::XBP_STAT_CREATE || area <= 0 || xpp::alias(area).empty()) return;
+    auto browse = std::dynamic_pointer_cast<xpp::XbpBrowse>(FirstBrowse(*this));
+    auto editing = XbpGetColumn::activeColumn();
+    if (!browse || (editing && editing->browser() == browse)) return;
+    {
+        // A skip of no records first: a shared table drops what it read ahead, so that every row is read
+        // as the file holds it now.
+        AreaScope in(area);
+        xpp::dbSkip(0);
+    }
+    browse->refreshAll();
 }
 
 void XbpBrowseDialog::onResize(xpp::Size oldSize, xpp::Size newSize) {

@@ -44,6 +44,14 @@ class XbpBrowseDialog : public XbpBrowseDialog_Layout, public xpp::DbClient, pub
     // Lays the status bar and the browse out on the drawing area's current size.
     void Resize();
 
+    // Reads the browse's rows again from the table, which another window or program may have written to
+    // meanwhile, so that the user sees and edits what the file holds; not under an open cell editor, whose
+    // value the reading would store. Asked on every display focus of the window and of the editor's main
+    // window, and done once the events queued before are handled: the click that activated the window acts
+    // on the record its row showed when the user clicked.
+    void RereadRows();
+    void handleEvent(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) override;
+
     // False in a read-only window and over a fixed-width or delimited text table: no cell is edited there.
     bool CellsEditable() const override;
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/gui/typed_callback.h"
 
 namespace zy {
@@ -67,6 +68,12 @@ void XbpMainDialog::LayOut(int toolBarOffset) {
     oInfoLine->setPosAndSize({5, 2}, {W - 16, 16});
     oResizeIcon->setPosAndSize({W - 16, 2}, {16, 16});
     oResizeIcon->setCaption(xpp::Value(std::string(1, char(kSizeGripGlyph))));
+}
+
+void XbpMainDialog::onSetDisplayFocus() {
+    if (tableArea_)
+        if (auto w = std::dynamic_pointer_cast<XbpBrowseDialog>(tableArea_->activeChild())) w->RereadRows();
+    XbpMainDialog_Layout::onSetDisplayFocus();
 }
 
 }  // namespace zy

@@ -16,6 +16,8 @@ class XbpMainDialog : public XbpMainDialog_Layout {
     // Lays the elements out again for the new client size; the earliest table window still open takes the
     // table area's new size.
     void Resize(xpp::Size aOldSize, xpp::Size aNewSize);
+    // The editor became the active window: its active table window shows the table as it is now.
+    void onSetDisplayFocus() override;
 
   protected:
     // The layout's elements, which then follow the client area's size.

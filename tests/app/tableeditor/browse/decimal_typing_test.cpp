@@ -84,8 +84,9 @@ TEST_F(DecimalTypingTest, OneAndElevenHundredthsTypedIsStoredSoWhereverTheCellWa
          [&] {
              keys({xpp::KEY_HOME, xpp::KEY_ENTER});  // the editor open on NAME
              gotoRecord(7, true);
-             // The editor shows on NAME again; Enter moves it on to QTY, Tab to AMT, Esc closes it there.
-             keys({xpp::KEY_HOME, xpp::KEY_ENTER, xpp::KEY_TAB, xpp::KEY_ESC});
+             // The command stored the cell and ended the edit: Enter opens the editor on NAME again, the
+             // next Enter moves it on to QTY, Tab to AMT, Esc closes it there.
+             keys({xpp::KEY_HOME, xpp::KEY_ENTER, xpp::KEY_ENTER, xpp::KEY_TAB, xpp::KEY_ESC});
          },
          2},
         {"Goto by its key, then End and Enter opening the editor", 2,

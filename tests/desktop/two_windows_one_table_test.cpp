@@ -1,0 +1,332 @@
+// One table open in the table windows of two editors, edited in turns as a user does through the X server:
+// a cell in one window, then the same record in the other, and back again. Every edit lands in its record,
+// none is lost or overwritten by what the other window showed before, each window shows what the file holds
+// once it has the focus, and no record stays locked. The table, its memo file and its order are read back.
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QWidget>
+#include <algorithm>
+#include <map>
+
+#include "app/getfields/xbp_get_column.h"
+#include "app/tableeditor/core/xbp_main_dialog.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/desktop.h"
+#include "support/child_process.h"
+#include "support/desktop_session.h"
+#include "support/file_bytes.h"
+#include "tests/app/tableeditor/browse/dialog_fixture.h"
+#include "tests/desktop/framed_window.h"
+
+using xpp::test::GuiDriver;
+
+namespace {
+
+constexpr std::uint32_t kDown = 0xff54, kEsc = 0xff1b;
+
+// NAME C 10 (the order's key), AMT N 12 2, CODE N 5, NOTE M in a record (after the deletion flag).
+struct Field {
+    int column;
+    std::size_t offset, length;
+};
+constexpr Field kName{2, 1, 10}, kAmt{3, 11, 12}, kCode{4, 23, 5};
+
+// One editor with the table in a table window.
+struct Editor {
+    std::unique_ptr<zytest::EditorThread> thread;
+    std::shared_ptr<zy::XbpBrowseDialog> window;
+    std::shared_ptr<xpp::XbpBrowse> browse;
+
+    template <class F>
+    auto in(F fn) -> decltype(fn()) {
+        decltype(fn()) result{};
+        EXPECT_TRUE(zytest::RunInOwner(thread->main, [&] { result = fn(); }));
+        return result;
+    }
+    void run(const std::function<void()>& fn) { EXPECT_TRUE(zytest::RunInOwner(thread->main, fn)); }
+};
+
+// A second program with the table (TWO_TABLE, with its order) open shared: it writes TWO_AMT into the AMT of
+// record TWO_RECORD under a lock, or, without TWO_AMT, holds that record locked until the test lets go.
+ZY_CHILD_SCENARIO(TwoProgramsEdit) {
+    zy::dbeSys();
+    const char* table = std::getenv("TWO_TABLE");
+    const char* record = std::getenv("TWO_RECORD");
+    const char* amount = std::getenv("TWO_AMT");
+    if (!table || !record || !xpp::dbUseArea(true, "DBFNTX", table, "OTHER", true, false)) return 2;
+    xpp::dbGoto(std::uint32_t(std::stoul(record)));
+    if (!xpp::dbRLock()) return 3;
+    if (amount) {
+        xpp::fieldPut(xpp::fieldPos("AMT"), xpp::Value(std::stod(amount)));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+        return 0;
+    }
+    zytest::childHolds();
+    const bool letGo = zytest::childMayLetGo();
+    xpp::dbUnlock();
+    return letGo ? 0 : 4;
+}
+
+class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        EditorDialogTest::SetUp();
+        file = data.file("PEOPLE.DBF");
+        std::vector<std::vector<xpp::Value>> recs;
+        for (int i = 1; i <= 12; ++i)
+            recs.push_back({xpp::Value("Name" + std::string(i < 10 ? "0" : "") + std::to_string(i)),
+                            xpp::Value(42.5), xpp::Value(i), xpp::Value("memo of " + std::to_string(i))});
+        zytest::makeTable(
+            file, {{"NAME", "C", 10, 0}, {"AMT", "N", 12, 2}, {"CODE", "N", 5, 0}, {"NOTE", "M", 10, 0}},
+            recs);
+        xpp::dbUseArea(true, "DBFNTX", file, "MAKE", false, false);
+        xpp::ordCreate(data.file("PEOPLE.NTX"), "PEOPLE", "NAME", {}, false);
+        xpp::dbCloseArea();
+        expected = zytest::readBytes(file);
+        memo = zytest::readBytes(data.file("PEOPLE.DBT"));
+        header = std::size_t(std::uint8_t(expected[8])) | std::size_t(std::uint8_t(expected[9])) << 8;
+        length = std::size_t(std::uint8_t(expected[10])) | std::size_t(std::uint8_t(expected[11])) << 8;
+    }
+    void TearDown() override {
+        for (Editor* e : {&first, &second}) e->thread.reset();
+        EditorDialogTest::TearDown();
+    }
+
+    // Starts an editor in the left or right half of the screen and opens the table in it.
+    void startEditor(Editor& e, bool right) {
+        e.thread = std::make_unique<zytest::EditorThread>(xpp::Value(data.path().string() + "/"),
+                                                          xpp::Value(), xpp::Value("DBFNTX"));
+        ASSERT_TRUE(e.thread->main);
+        const auto main = e.thread->main;
+        e.run([&] {
+            const xpp::Size screen = xpp::appDesktop()->currentSize();
+            main->setPosAndSize({right ? screen.width / 2 : 0, 0}, {screen.width / 2, screen.height - 40});
+        });
+        zytest::framedWindow(*main);
+        e.run([&] {
+            e.window = zy::OpenTableWindow(main, file, "DBFNTX", false, false);
+            if (!e.window) return;
+            for (const auto& c : e.window->drawingArea()->childList())
+                if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(c)) e.browse = b;
+        });
+        ASSERT_TRUE(e.window && e.browse);
+        GuiDriver::settle();
+    }
+
+    // The visible row of the browse that shows record `recno` (0 when none does).
+    static int rowOf(Editor& e, std::uint32_t recno) {
+        return e.in([&] {
+            for (int row = 1; row <= e.browse->rowCount(); ++row) {
+                const auto texts = e.browse->rowTexts(row);
+                if (!texts.empty() && texts.at(0) == std::to_string(recno)) return row;
+            }
+            return 0;
+        });
+    }
+    // Clicks the cell of record `recno` through the X server and waits until the cursor stands there.
+    static void clickRecord(Editor& e, std::uint32_t recno, int col) {
+        const int row = rowOf(e, recno);
+        ASSERT_GT(row, 0) << "record " << recno << " is in view";
+        const QPoint at = e.in([&] {
+            auto c = e.browse->getColumn(col);
+            const int rh = e.browse->rowHeight();
+            return xpp::guiCall([&] {
+                QWidget* cells = c->dataArea()->widget();
+                return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
+            });
+        });
+        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] {
+                return e.in([&] {
+                    return e.browse->colPos() == col &&
+                           e.browse->rowTexts(e.browse->rowPos()).at(0) == std::to_string(recno);
+                });
+            },
+            5000))
+            << "the cursor on record " << recno;
+    }
+
+    // Makes the editor the active window as a user does, with a click on its table window's status line,
+    // and waits until its rows show what the file holds.
+    void activate(Editor& e) {
+        const QPoint at = e.in([&] {
+            return xpp::guiCall([&] {
+                QWidget* line = e.window->oInfoLine->widget();
+                return line->mapToGlobal(QPoint(line->width() / 2, line->height() / 2));
+            });
+        });
+        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        EXPECT_TRUE(GuiDriver::pumpUntil(
+            [&] {
+                const auto shown = e.in([&] { return e.browse->rowTexts(1); });
+                return !shown.empty() && shown.at(0) != std::to_string(firstInOrder()) ? false : true;
+            },
+            5000))
+            << "the window shows the file's first record in the order once it is active";
+    }
+    // The record the order puts first, as the file holds it now.
+    std::uint32_t firstInOrder() const {
+        std::pair<std::string, std::uint32_t> first{"~", 0};
+        for (std::uint32_t r = 1; r <= 12; ++r) first = std::min(first, {fieldOnDisk(r, kName), r});
+        return first.second;
+    }
+    void expect(std::uint32_t recno, const Field& f, const std::string& bytes) {
+        expected.replace(header + (recno - 1) * length + f.offset, f.length, bytes);
+    }
+    std::string fieldOnDisk(std::uint32_t recno, const Field& f) const {
+        return zytest::readBytes(file).substr(header + (recno - 1) * length + f.offset, f.length);
+    }
+    // The table and its memo file hold what is expected, record by record; the order holds every record
+    // once, under the key the table holds, in key order.
+    void expectFiles() {
+        GuiDriver::pumpUntil([&] { return zytest::readBytes(file) == expected; }, 3000);
+        const std::string now = zytest::readBytes(file);
+        ASSERT_EQ(now.size(), expected.size());
+        for (std::size_t at = header; at + length <= now.size(); at += length)
+            ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
+                << "record " << (at - header) / length + 1;
+        ASSERT_EQ(now, expected);
+        ASSERT_EQ(zytest::readBytes(data.file("PEOPLE.DBT")), memo);
+        std::vector<std::pair<std::string, std::uint32_t>> keys;
+        for (std::uint32_t r = 1; r <= 12; ++r) keys.emplace_back(fieldOnDisk(r, kName), r);
+        std::sort(keys.begin(), keys.end());
+        std::vector<std::pair<std::string, std::uint32_t>> walked;
+        xpp::dbUseArea(true, "DBFNTX", file, "CHECK", true, true);
+        xpp::ordListAdd(data.file("PEOPLE.NTX"));
+        xpp::ordSetFocus(1);
+        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
+            walked.emplace_back(xpp::fieldGet(1).strOrEmpty(), xpp::recNo());
+        // Every record can be locked here: no window holds a lock.
+        bool free = true;
+        for (std::uint32_t r = 1; r <= 12; ++r) {
+            free = free && xpp::dbRLock(r);
+        }
+        xpp::dbCloseArea();
+        EXPECT_EQ(walked, keys) << "the order holds every record under its key, in key order";
+        EXPECT_TRUE(free) << "no record stays locked";
+    }
+    // What the browse shows in the cells of a field, row by row, against the file (blanks around aside).
+    void expectShowsTheFile(Editor& e, const Field& f) {
+        const auto rows = e.in([&] {
+            std::vector<std::vector<std::string>> all;
+            for (int row = 1; row <= e.browse->rowCount(); ++row) all.push_back(e.browse->rowTexts(row));
+            return all;
+        });
+        const auto trim = [](std::string s) {
+            s.erase(0, s.find_first_not_of(' '));
+            s.erase(s.find_last_not_of(' ') + 1);
+            return s;
+        };
+        for (std::size_t row = 0; row < rows.size(); ++row) {
+            if (rows[row].empty() || rows[row].at(0) == "<EOF>" || rows[row].at(0).empty()) break;
+            const std::uint32_t recno = std::uint32_t(std::stoul(rows[row].at(0)));
+            EXPECT_EQ(trim(rows[row].at(std::size_t(f.column) - 1)), trim(fieldOnDisk(recno, f)))
+                << "record " << recno << " on row " << row + 1;
+        }
+    }
+    static void endEdit(Editor& e) {
+        if (!e.in([] { return bool(zy::XbpGetColumn::activeColumn()); })) return;
+        zytest::DesktopSession::start().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return !e.in([] { return bool(zy::XbpGetColumn::activeColumn()); }); }, 5000));
+    }
+
+    std::string expected, memo, file;
+    std::size_t header = 0, length = 0;
+    Editor first, second;
+};
+
+TEST_F(DesktopTwoWindowsTest, EditsInTurnsOnOneRecordInTwoEditorsAllLandAndEachWindowShowsTheFile) {
+    ASSERT_NO_FATAL_FAILURE(startEditor(first, false));
+    ASSERT_NO_FATAL_FAILURE(startEditor(second, true));
+    struct Step {
+        bool inFirst;
+        Field field;
+        std::string keys, stored;
+    };
+    const Step steps[] = {
+        {true, kAmt, "7.25", "        7.25"}, {false, kCode, "321", "  321"},
+        {true, kName, "Alpha", "Alpha     "}, {false, kAmt, "12.5", "       12.50"},
+        {true, kCode, "77", "   77"},         {false, kName, "Beta", "Beta      "},
+        {true, kAmt, "0.5", "        0.50"},  {false, kName, "Gamma", "Gamma     "},
+    };
+    for (const std::uint32_t recno : {3u, 8u, 11u}) {
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(s.inFirst ? "first" : "second") + " editor, \"" + s.keys +
+                         "\" into record " + std::to_string(recno));
+            Editor& e = s.inFirst ? first : second;
+            ASSERT_NO_FATAL_FAILURE(activate(e));
+            ASSERT_NO_FATAL_FAILURE(clickRecord(e, recno, s.field.column));
+            for (const Field& f : {kName, kAmt, kCode}) expectShowsTheFile(e, f);
+            // A name typed is made the record's own, so that the order's keys differ.
+            const bool named = s.field.column == kName.column;
+            const std::string typed = s.keys + (named ? std::to_string(recno % 10) : "");
+            std::string stored = s.stored;
+            if (named) stored.replace(s.keys.size(), 1, std::to_string(recno % 10));
+            std::vector<std::uint32_t> keys(typed.begin(), typed.end());
+            keys.push_back(kDown);
+            zytest::DesktopSession::start().typeInTurnAsUser(keys);
+            expect(recno, s.field, stored);
+            ASSERT_NO_FATAL_FAILURE(expectFiles());
+            ASSERT_NO_FATAL_FAILURE(endEdit(e));
+        }
+    }
+}
+
+// The table edited by the editor and by a second program in turns: the program's write and the user's edit
+// of another field of the same record both land; a record the program holds locked is not written, the user
+// is told so, and the same edit lands once the program has let go.
+TEST_F(DesktopTwoWindowsTest, AnEditorAndASecondProgramEditOneRecordInTurnsAndALockedRecordIsLeftAlone) {
+    ASSERT_NO_FATAL_FAILURE(startEditor(first, false));
+    zytest::TempDir childDir;
+    const std::vector<std::string> env{"TWO_TABLE=" + file};
+    const auto type = [](const std::string& text) {
+        std::vector<std::uint32_t> keys(text.begin(), text.end());
+        keys.push_back(kDown);
+        zytest::DesktopSession::start().typeInTurnAsUser(keys);
+    };
+    for (const std::uint32_t recno : {4u, 9u}) {
+        SCOPED_TRACE("record " + std::to_string(recno));
+        auto withRecord = env;
+        withRecord.push_back("TWO_RECORD=" + std::to_string(recno));
+        auto withAmount = withRecord;
+        withAmount.push_back("TWO_AMT=99.5");
+        ASSERT_EQ(zytest::runChild("TwoProgramsEdit", childDir.path().string(), withAmount), 0);
+        expect(recno, kAmt, "       99.50");
+        ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kCode.column));
+        type("55");
+        expect(recno, kCode, "   55");
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(first));
+
+        // Locked by the program: nothing is written, the user is told; let go, the same edit lands.
+        GuiDriver::clearMessageBoxes();
+        {
+            zytest::ChildHolding holding("TwoProgramsEdit", childDir.path().string(), withRecord);
+            ASSERT_TRUE(holding.held());
+            GuiDriver::answerNextMessageBox("OK");
+            ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kName.column));
+            type("Locked");
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }, 10000));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }, 5000));
+            EXPECT_EQ(GuiDriver::messageBoxes().at(0).text, "Record is currently locked! Not updated.");
+            EXPECT_EQ(zytest::readBytes(file), expected) << "nothing was written";
+            ASSERT_NO_FATAL_FAILURE(endEdit(first));
+            EXPECT_EQ(holding.release(), 0);
+        }
+        // Another cell first: a second click on the same spot at once would be a double click, which opens
+        // the editor on the value as it is.
+        ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kAmt.column));
+        ASSERT_NO_FATAL_FAILURE(clickRecord(first, recno, kName.column));
+        type("Free" + std::to_string(recno % 10));
+        expect(recno, kName, "Free" + std::to_string(recno % 10) + "     ");
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(first));
+    }
+}
+
+}  // namespace
