@@ -1,11 +1,11 @@
 // A write the disk refuses partway (a full disk: the file-size limit of the process) while a table and its
 // orders change: the table and every order file stay whole and alike, record by record and key by key.
 //
-// Switched off: both engines still leave them apart. The table's record reaches the disk before the orders'
-// pages (or, on an append, after them), and an order's pages are written in place, lowest offset first, so a
-// page the order file must grow by fails after the pages pointing to it were written: an NTX file is left
-// corrupt ("a page pointer is out of range"), a CDX order loses the record's key or names a record the
-// table never got.
+// The two tests of both engines are switched off: the table's record reaches the disk before the orders'
+// pages (on an append of an exclusive table, after them), and nothing puts it back when an order's write
+// fails, so the table and the order end apart: the record's key is missing, or the order names a record
+// the table never got. A CDX order also loses the record's old key, its pages being written through one
+// by one. An NTX file keeps the bytes it had before the failing write (the last test).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -129,6 +129,54 @@ TEST_P(FailedWriteTest, DISABLED_AnAppendThatTheTableCannotGrowForLeavesTableAnd
     ASSERT_GT(failedAt, 0);
     expectTableAndOrderAlike();
 }
+
+using NtxFailedWriteTest = FailedWriteTest;
+
+// The write whose pages the index file cannot grow by leaves the file as it was before that write, and the
+// file opens and reads whole afterwards.
+TEST_P(NtxFailedWriteTest, AnIndexFileThatCannotGrowKeepsTheBytesItHadBeforeTheWrite) {
+    const int count = 400;
+    makeTable(count, 0);
+    int failedAt = 0;
+    std::string before;
+    {
+        zytest::FileSizeLimit full(std::filesystem::file_size(bag()));
+        zytest::CountedBreaks handler;
+        for (int r = 1; r <= count && failedAt == 0; ++r) {
+            before = zytest::readBytes(bag());
+            const auto e = raisedError([&] {
+                dbGoto(std::uint32_t(r));
+                fieldPut("NAME", Value(keyName('Z', count - r)));
+                dbCommit();
+            });
+            if (e) {
+                failedAt = r;
+                EXPECT_EQ(e->description, "Index file write error (File too large)");
+                EXPECT_EQ(e->fileName, bag());
+            }
+        }
+        EXPECT_EQ(zytest::readBytes(bag()), before);
+        raisedError([] { dbCloseAll(); });
+    }
+    ASSERT_GT(failedAt, 1);
+    EXPECT_EQ(zytest::readBytes(bag()), before);
+    ASSERT_TRUE(dbUseArea(false, engine(), table(), "T", false, false));
+    ordListAdd(bag());
+    ordSetFocus("BYNAME");
+    EXPECT_EQ(ordKeyCount(), std::uint32_t(count));
+    std::uint32_t seen = 0;
+    EXPECT_FALSE(raisedError([&] {
+        for (dbGoTop(); !eof(); dbSkip(1)) ++seen;
+    }));
+    EXPECT_EQ(seen, std::uint32_t(count));
+    // The records written before the failure are found under their new keys.
+    for (int r = 1; r < failedAt; ++r) {
+        EXPECT_TRUE(dbSeek(Value(keyName('Z', count - r)))) << r;
+        EXPECT_EQ(recNo(), std::uint32_t(r));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NtxFailedWriteTest, ::testing::Values("DBFNTX"));
 
 INSTANTIATE_TEST_SUITE_P(Engines, FailedWriteTest, ::testing::Values("DBFNTX", "DBFCDX"));
 
