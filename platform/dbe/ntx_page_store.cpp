@@ -84,20 +84,18 @@ void NtxPageStore::endAccess() {
     const bool failed = std::uncaught_exceptions() > unwindingAtStart_;
     if (failed) {
         // A failed operation: nothing of it reaches the file, and the cache forgets it.
-        cache_.clear();
-        mapChecked_.clear();
-        dirty_.clear();
-        buildBuffer_.clear();
-        std::uint8_t first[12];
-        if (file_.readAt(0, first, sizeof first) == sizeof first) header_.parseMoving(first);
-        fileSize_ = file_.size();
-        ++version_;
+        forgetChanges();
         if (shared_) file_.unlock(kLockOffset);
         return;
     }
     try {
         if (writing_ && changed_) flush();
     } catch (...) {
+        try {
+            forgetChanges();
+        } catch (...) {
+            // The write's own error is the one reported.
+        }
         if (shared_) file_.unlock(kLockOffset);
         throw;
     }
@@ -120,14 +118,39 @@ void NtxPageStore::refresh() {
         corrupt("root page out of range");
 }
 
+void NtxPageStore::forgetChanges() {
+    cache_.clear();
+    mapChecked_.clear();
+    dirty_.clear();
+    buildBuffer_.clear();
+    std::uint8_t first[12];
+    if (file_.readAt(0, first, sizeof first) == sizeof first) header_.parseMoving(first);
+    fileSize_ = file_.size();
+    ++version_;
+}
+
 void NtxPageStore::flush() {
     std::sort(dirty_.begin(), dirty_.end());
-    for (std::uint32_t off : dirty_) {
+    const std::uint64_t onDisk = file_.size();
+    const auto grown = std::lower_bound(dirty_.begin(), dirty_.end(), onDisk,
+                                        [](std::uint32_t off, std::uint64_t end) { return off < end; });
+    auto write = [this](std::uint32_t off) {
         std::size_t index = off / kPage;
-        if (cache_.state(index) != NtxPageCache::kDirty) continue;
+        if (cache_.state(index) != NtxPageCache::kDirty) return;
         file_.writeAt(off, cache_.bytes(index), kPage);
         cache_.setState(index, NtxPageCache::kClean);
+    };
+    try {
+        std::for_each(grown, dirty_.end(), write);
+    } catch (...) {
+        try {
+            file_.truncate(onDisk);
+        } catch (...) {
+            // The write's own error is the one reported.
+        }
+        throw;
     }
+    std::for_each(dirty_.begin(), grown, write);
     dirty_.clear();
     ++header_.changeCounter;
     std::uint8_t first[12];

@@ -99,7 +99,12 @@ class NtxPageStore {
     }
     void readAround(std::size_t index);
     void refresh();
+    // Writes the changed pages and the header. Pages the file grows by are written first: nothing on disk
+    // points to them yet, so a write the disk refuses among them leaves the file as it was (it is cut back
+    // to its size) before any page in place has changed.
     void flush();
+    // Forgets what the current access changed: the cache, the header and the size as the file holds them.
+    void forgetChanges();
     void dropCache();
     void writeBuildBuffer();
 
