@@ -183,15 +183,7 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
             read(nRowPos);
         } else {
             if (auto editor = editorWindow()) {
-                if (xbpGet && xbpGet->badDate()) {
-                    // An impossible date is never stored: back to the loaded value, and the user is told.
-                    xbpGet->Undo();
-                    dateRefused(*xbpGet);
-                } else if (editorData().changed() && !(xbpGet && xbpGet->refuseUnfit())) {
-                    editorData().getData();
-                    XbpColumn::refreshRows(nRowPos, nRowPos);
-                    if (auto b = browser()) b->recordStored();
-                }
+                storeChanged(nRowPos);
                 editor->hide();
                 Unlink();
             }
@@ -200,6 +192,28 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
         }
     } catch (const xpp::BreakException&) {
         // The user cancelled a run-time error in the error handler: the highlighting ends here.
+    }
+}
+
+void XbpGetColumn::storeChanged(int nRowPos) {
+    if (xbpGet && xbpGet->badDate()) {
+        // An impossible date is never stored: back to the loaded value, and the user is told.
+        xbpGet->Undo();
+        dateRefused(*xbpGet);
+    } else if (editorData().changed() && !(xbpGet && xbpGet->refuseUnfit())) {
+        editorData().getData();
+        XbpColumn::refreshRows(nRowPos, nRowPos);
+        if (auto b = browser()) b->recordStored();
+    }
+}
+
+void XbpGetColumn::storeEdit() {
+    auto b = browser();
+    if (!active_ || !onCell_ || !b || !editorWindow()) return;
+    try {
+        storeChanged(b->rowPos());
+    } catch (const xpp::BreakException&) {
+        // The user cancelled a run-time error in the error handler: nothing more is stored.
     }
 }
 

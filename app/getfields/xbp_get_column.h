@@ -51,6 +51,11 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     bool keyBoard(int nKey);
     // Ends edit mode.
     XbpGetColumn& killRead();
+    // Stores the value typed into the editor open on the cursor's cell now, as leaving the cell does (an
+    // impossible date or a value its field cannot hold is put back, with its message); the editor stays
+    // open. Run before any command acts on the table: every key typed before the command's key reached the
+    // editor in order, and the command finds the record as the user left it.
+    void storeEdit();
 
     bool preValidate(XbpGet&) override { return true; }
     bool postValidate() { return true; }
@@ -87,6 +92,9 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     virtual void editorOpened();
     // Detaches the editor from the column, destroys and drops it (when there is one).
     virtual void releaseEditor();
+    // Stores a changed value of the editor on visible row nRowPos, or puts back one its field refuses.
+    // REQUIRES: editorWindow() is set.
+    virtual void storeChanged(int nRowPos);
     // Whether the editor handles its keys in this thread (an entry field, a spin button). Then, while it is
     // open on a cell, the browse hands it every key typed into the browse, and a first key is typed into it
     // at once: the keys typed before and after the editor took the focus form one stream, in order.

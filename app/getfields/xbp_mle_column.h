@@ -35,6 +35,7 @@ class XbpMleColumn : public XbpGetColumn {
     void clearEditor() override { MemoDlg->clear(); }
     void focusEditor() override;
     void releaseEditor() override;
+    void storeChanged(int nRowPos) override;
     // The memo window's text area takes its keys in the window system: a first key is posted to the window.
     bool editorTakesKeys() const override { return false; }
 

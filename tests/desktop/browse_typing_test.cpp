@@ -231,7 +231,7 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTyped
 // A value typed into a cell and, at once, F3 (delete) or F4 (recall): the value is stored in the record its
 // row showed, and the answer acts on that record. Off for now: at times the value typed before F3 is not
 // stored at all (the keys typed before a menu's shortcut key are not yet kept in order with it).
-TEST_F(DesktopBrowseTypingTest, DISABLED_AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
+TEST_F(DesktopBrowseTypingTest, AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
     constexpr std::uint32_t kF3 = 0xffc0, kF4 = 0xffc1;
     const Field kFlag{0, 0, 1};
     int round = 0;

@@ -1,5 +1,7 @@
 #include "app/tableeditor/browse/editor_command_table.h"
 
+#include "app/getfields/xbp_get_column.h"
+
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/tools/data_tools.h"
 #include "platform/gui/keys.h"
@@ -96,7 +98,12 @@ xpp::Callback CommandCallback(const EditorCommand& command, const FrameActions* 
     else if (frame && command.frameAction)
         run = frame->*command.frameAction;
     return xpp::typed([run = std::move(run)](xpp::XbpPartHandler&) {
-        if (run) run();
+        if (!run) return;
+        // A value typed into a cell is the record's before any command looks at the table: the command's
+        // key came after it, and a menu pick or a button leaves the cell editor open, unstored until a
+        // focus change that may come only after the command (or never, when it asks nothing).
+        if (auto column = XbpGetColumn::activeColumn()) column->storeEdit();
+        run();
     });
 }
 
