@@ -11,21 +11,20 @@ XbpGetSpinbutton::XbpGetSpinbutton(xpp::XbpPartRef parent, xpp::XbpPartRef owner
     keysInOwner = true;
 }
 
-void XbpGetSpinbutton::keyboard(int nKey) {
-    if (nKey == xpp::KEY_ALT + xpp::KEY_UP) {
-        applyKey(xpp::KEY_UP);
-    } else if (nKey == xpp::KEY_ALT + xpp::KEY_DOWN) {
-        applyKey(xpp::KEY_DOWN);
-    } else {
-        auto ctl = controller.lock();
-        if (!ctl || !ctl->keyBoard(nKey)) applyKey(nKey);
-    }
+bool XbpGetSpinbutton::keyboard(int nKey) {
+    if (nKey == xpp::KEY_ALT + xpp::KEY_UP) return applyKey(xpp::KEY_UP);
+    if (nKey == xpp::KEY_ALT + xpp::KEY_DOWN) return applyKey(xpp::KEY_DOWN);
+    auto ctl = controller.lock();
+    return (ctl && ctl->keyBoard(nKey)) || applyKey(nKey);
 }
 
 void XbpGetSpinbutton::onKeyboard(int nKey) {
     if (auto ctl = controller.lock(); ctl && ctl->passOnKey(nKey)) return;
-    keyboard(nKey);
+    const bool used = keyboard(nKey);
     xpp::XbpWindow::onKeyboard(nKey);  // the keyboard slot
+    // A key neither the column nor the spin button uses is the browse's, as in the other cells' editors (a
+    // command key such as F3).
+    if (!used) passKeyToParents(nKey);
 }
 
 }  // namespace zy

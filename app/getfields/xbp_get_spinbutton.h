@@ -19,7 +19,8 @@ class XbpGetSpinbutton : public xpp::XbpSpinbutton {
 
     std::weak_ptr<XbpGetColumn> controller;  // the column, or none
 
-    void keyboard(int nKey);
+    // True when the column or the spin button used the key.
+    bool keyboard(int nKey);
     void onKeyboard(int nKey) override;
 };
 

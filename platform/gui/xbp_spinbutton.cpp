@@ -155,12 +155,20 @@ bool XbpSpinbutton::clear() {
 
 bool XbpSpinbutton::applyKey(int nKey) {
     if (nKey == 0) return false;
-    return withWidget([&](QWidget* w) { spin(w)->press(guiimpl::keyEventFor(nKey).get()); });
+    bool used = false;
+    withWidget([&](QWidget* w) {
+        const auto press = guiimpl::keyEventFor(nKey);
+        press->accept();
+        spin(w)->press(press.get());
+        used = press->isAccepted();
+    });
+    return used;
 }
 
 void XbpSpinbutton::onKeyboard(int nKey) {
-    if (keysInOwner) applyKey(nKey);
+    const bool used = keysInOwner && applyKey(nKey);
     XbpWindow::onKeyboard(nKey);
+    if (keysInOwner && !used) passKeyToParents(nKey);
 }
 
 void XbpSpinbutton::onSelected(std::int64_t value) {

@@ -35,7 +35,8 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
     bool undo() override;  // back to the value of the last setData
     bool clear();          // to the lower limit
 
-    // The spin button's own handling of one key (Up and Down step the value, other keys edit its text).
+    // The spin button's own handling of one key (Up and Down step the value, other keys edit its text); false
+    // when it has no use for the key. With keysInOwner, onKeyboard passes such a key on to the parents.
     bool applyKey(int nKey);
     void onKeyboard(int nKey) override;
 

@@ -502,6 +502,11 @@ void XbpWindow::onKeyboard(int nKey) {
     }
     fire(keyboard, nKey);
 }
+void XbpWindow::passKeyToParents(int nKey) {
+    for (auto p = std::dynamic_pointer_cast<XbpWindow>(setParent()); p;
+         p = std::dynamic_pointer_cast<XbpWindow>(p->setParent()))
+        p->onKeyboard(nKey);
+}
 void XbpWindow::onSetInputFocus() {
     fire(setInputFocus);
 }

@@ -125,6 +125,10 @@ class XbpWindow : public XbpPartHandler {
     // True when the window handles its keys itself in the owner thread (the GUI thread then only forwards
     // them).
     virtual bool handlesKeysItself() const { return false; }
+    // Owner thread: a key the control does not use goes on to its parent windows' onKeyboard, innermost
+    // first, as the window system passes on a key that a control leaves (for controls that handle their keys
+    // in the owner thread).
+    void passKeyToParents(int nKey);
     // False for windows that the GUI layer places itself (menu bars, menus): create() then sets no position.
     virtual bool placedByParent() const { return true; }
     // False for controls that take Tab as input (an entry field of several lines that keeps its tabs).

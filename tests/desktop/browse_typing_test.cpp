@@ -3,6 +3,10 @@
 // doing when they came. The table file is read back byte by byte after every round.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
@@ -229,8 +233,8 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTyped
 }
 
 // A value typed into a cell and, at once, F3 (delete) or F4 (recall): the value is stored in the record its
-// row showed, and the answer acts on that record. Off for now: at times the value typed before F3 is not
-// stored at all (the keys typed before a menu's shortcut key are not yet kept in order with it).
+// row showed before the command asks anything, also when the answer is No, and the answer acts on that
+// record.
 TEST_F(DesktopBrowseTypingTest, AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
     constexpr std::uint32_t kF3 = 0xffc0, kF4 = 0xffc1;
     const Field kFlag{0, 0, 1};
@@ -259,6 +263,62 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst)
             EXPECT_EQ(recordOnRow(b->rowPos()), recno);
             ASSERT_NO_FATAL_FAILURE(endEdit());
             if (key == kF3 && std::string(answer) == "Yes") --round;  // F4 next on the same row
+        }
+    }
+}
+
+// A value typed into a cell and, at once, a command key that opens a dialog: the value is stored in its
+// record before the dialog opens, and the key runs its command, not the menu of the same letter, whether
+// the cell editor had the keyboard yet or not (Alt+U is also the "Utilities" menu's key).
+TEST_F(DesktopBrowseTypingTest, AValueTypedAndACommandKeyAtOnceIsStoredBeforeTheCommandOpens) {
+    constexpr std::uint32_t kAlt = 0xffe9, kF6 = 0xffc3;
+    struct Command {
+        std::vector<std::uint32_t> chord;
+        const char* dialog;
+    };
+    const Command commands[] = {
+        {{kAlt, 'u'}, "Bulk Recall Records"}, {{kAlt, 'g'}, "Goto Record Number"},
+        {{kAlt, 'd'}, "Bulk Delete Records"}, {{kAlt, 'l'}, "Locate Records"},
+        {{kF6}, "Set Scope/Filter"},
+    };
+    int round = 0;
+    for (const Command& c : commands) {
+        for (const Typed& t : {kTyped[3], kTyped[0], kTyped[1], kTyped[4], kTyped[6]}) {
+            ++round;
+            SCOPED_TRACE(std::string(c.dialog) + " after \"" + t.keys + "\"");
+            const int row = 2 + round % 6;
+            if (b->rowPos() != row || b->colPos() != t.field.column) {
+                ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            }
+            const std::uint32_t recno = recordOnRow(row);
+            expect(recno, t.field, t.stored);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            // The dialog runs its own event loop in this thread: another looks at the file while it is open
+            // and closes it.
+            std::atomic<bool> seen{false};
+            std::string whileOpen;
+            std::thread closer([&] {
+                for (int i = 0; i < 1000 && !seen; ++i) {
+                    if (auto dlg = GuiDriver::dialogTitled(c.dialog)) {
+                        whileOpen = zytest::readBytes(file);
+                        seen = true;
+                        GuiDriver::closeWindow(*dlg);
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    }
+                }
+            });
+            desk().typeAsUser(c.chord);
+            const bool closed = GuiDriver::pumpUntil([&] { return seen.load(); }, 10000);
+            closer.join();
+            ASSERT_TRUE(closed) << "the command's dialog opened";
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled(c.dialog); }, 5000));
+            ASSERT_EQ(whileOpen.substr(header + (recno - 1) * length, length),
+                      expected.substr(header + (recno - 1) * length, length))
+                << "stored before the dialog opened";
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            EXPECT_EQ(recordOnRow(b->rowPos()), recno);
+            ASSERT_NO_FATAL_FAILURE(endEdit());
         }
     }
 }
