@@ -87,6 +87,7 @@ void XbpMleColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
             read(nRowPos);
         } else if (active() && MemoDlg) {
             storeChanged(nRowPos);
+            leftCell();  // the window stays open, but the browse takes its own keys again
         }
         XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
     } catch (const xpp::BreakException&) {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include "app/getfields/xbp_mle_column.h"
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
@@ -322,5 +323,109 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndACommandKeyAtOnceIsStoredBeforeThe
         }
     }
 }
+
+// Typing into a memo cell as a quick typist does: the first key opens the memo window, whose text area has
+// the keyboard only once the window system has moved the focus there; every key typed meanwhile goes into
+// the browse. DBT (DBFNTX) and FPT (FOXCDX) memos; the memo read back from the files by another work area.
+class DesktopMemoTypingTest : public TableBrowseTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        TableBrowseTest::SetUp();
+        file = data.file("NOTES.DBF");
+        xpp::Array fields;
+        fields.push_back(xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)}));
+        fields.push_back(xpp::Value::array({Value("NOTE"), Value("M"), Value(10), Value(0)}));
+        xpp::dbCreate(file, xpp::Value::array(fields), engine());
+        ASSERT_TRUE(xpp::dbUseArea(true, engine(), file, "MAKEMEMO", false, false));
+        for (int i = 1; i <= 10; ++i) {
+            xpp::dbAppend();
+            xpp::fieldPut(1, Value("Name" + std::to_string(i)));
+            xpp::fieldPut(2, Value("Old memo " + std::to_string(i)));
+        }
+        xpp::dbCommit();
+        xpp::dbCloseArea();
+        w = open(file, false, engine());
+        ASSERT_TRUE(w);
+        b = browseOf(*w);
+        ASSERT_TRUE(b);
+        memo = std::dynamic_pointer_cast<zy::XbpMleColumn>(b->getColumn(kNote));
+        ASSERT_TRUE(memo);
+        zytest::framedWindow(*main);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::guiCall(
+                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
+        })) << "the main window has the keyboard";
+    }
+    static const char* engine() { return GetParam(); }
+    // The memo of every record as another work area reads it from the files.
+    std::vector<std::string> memosOnDisk() {
+        const int previous = xpp::select();
+        xpp::dbSelectArea(0);
+        std::vector<std::string> out;
+        EXPECT_TRUE(xpp::dbUseArea(false, engine(), file, "DISK", true, true));
+        for (std::uint32_t r = 1; r <= 10; ++r) {
+            xpp::dbGoto(r);
+            out.push_back(xpp::fieldGet(2).strOrEmpty());
+        }
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(previous);
+        return out;
+    }
+    bool memoOpen() const {
+        auto d = memo->memoDialog();
+        return d && d->isVisible();
+    }
+
+    static constexpr int kNote = 3;  // the record number, NAME, NOTE
+    std::string file;
+    std::shared_ptr<zy::XbpBrowseDialog> w;
+    std::shared_ptr<xpp::XbpBrowse> b;
+    std::shared_ptr<zy::XbpMleColumn> memo;
+};
+
+// A text typed at once on an idle memo cell lands whole in the memo window, first key included, whenever
+// the focus reaches the window; Alt+O typed right after it stores the text, into that record only.
+TEST_P(DesktopMemoTypingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellLandsInTheMemo) {
+    constexpr std::uint32_t kAlt = 0xffe9;
+    zytest::DesktopSession& desk = zytest::DesktopSession::start();
+    std::vector<std::string> expected = memosOnDisk();
+    const char* texts[] = {"Quick", "ab", "Hello memo world", "x y z", "12.50 paid", "Typed at once!"};
+    for (int round = 0; round < 12; ++round) {
+        const std::string text = texts[round % 6] + std::to_string(round);
+        SCOPED_TRACE("round " + std::to_string(round) + ": \"" + text + "\"");
+        const int row = 1 + (round * 3) % 9;
+        if (b->rowPos() == row && b->colPos() == kNote) {
+            ASSERT_TRUE(GuiDriver::clickCell(*b, row == 1 ? 2 : 1, kNote));
+            GuiDriver::settle();
+        }
+        const QPoint at = xpp::guiCall([&] {
+            QWidget* cells = memo->dataArea()->widget();
+            const int rh = b->rowHeight();
+            return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
+        });
+        desk.clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == kNote; }, 5000));
+        const std::uint32_t recno = std::uint32_t(std::stoul(b->rowTexts(row).at(0)));
+        std::vector<std::uint32_t> keys(text.begin(), text.end());
+        desk.typeInTurnAsUser(keys);
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return memoOpen() && memo->memoDialog()->editBuffer() == text; }, 5000))
+            << "the memo window holds \"" << (memoOpen() ? memo->memoDialog()->editBuffer() : "") << "\"";
+        desk.typeAsUser({kAlt, 'o'});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000)) << "Alt+O closes the window";
+        expected.at(recno - 1) = text;
+        GuiDriver::pumpUntil([&] { return memosOnDisk() == expected; }, 3000);
+        ASSERT_EQ(memosOnDisk(), expected);
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::guiCall(
+                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
+        })) << "the keyboard is back in the main window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memos, DesktopMemoTypingTest, ::testing::Values("DBFNTX", "FOXCDX"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
