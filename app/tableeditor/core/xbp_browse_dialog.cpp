@@ -2,6 +2,7 @@
 
 #include "app/common/utilities.h"
 #include "app/forms/controls.h"
+#include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/window_menu.h"
 #include "app/tableeditor/core/xbp_main_dialog.h"
@@ -193,6 +194,10 @@ void CloseBrowseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
 
 void CloseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     auto owner = oDlg->setOwner();
+    // A value typed into one of its cells is the record's before the table closes (the close box takes no
+    // focus from the cell editor).
+    if (auto column = XbpGetColumn::activeColumn(); column && column->browser() == FirstBrowse(*oDlg))
+        column->storeEdit();
     if (oDlg->area > 0 && !xpp::alias(oDlg->area).empty()) {
         const int previous = xpp::select();
         xpp::dbSelectArea(oDlg->area);
