@@ -103,6 +103,14 @@ class DesktopBrowseTypingTest : public TableBrowseTest {
                 << "record " << (at - header) / length + 1;
         ASSERT_EQ(now, expected);
     }
+    // Ends edit mode after a box or dialog closed, with Esc handed to the cell editor: where the window
+    // system puts a key typed while it gives the keyboard back is not what these tests look at.
+    void endEditAfterABox() {
+        auto active = zy::XbpGetColumn::activeColumn();
+        ASSERT_TRUE(active && active->editorWindow());
+        ASSERT_TRUE(GuiDriver::pressKey(*active->editorWindow(), xpp::KEY_ESC));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+    }
     // Ends edit mode with Esc, as typed, and waits until it has. A column left by a click stays in edit
     // mode: Enter first opens the cursor's cell, which ends that.
     void endEdit() {
@@ -262,7 +270,7 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst)
             expect(recno, kFlag, flag);
             ASSERT_NO_FATAL_FAILURE(expectFile());
             EXPECT_EQ(recordOnRow(b->rowPos()), recno);
-            ASSERT_NO_FATAL_FAILURE(endEdit());
+            ASSERT_NO_FATAL_FAILURE(endEditAfterABox());
             if (key == kF3 && std::string(answer) == "Yes") --round;  // F4 next on the same row
         }
     }
@@ -319,7 +327,7 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndACommandKeyAtOnceIsStoredBeforeThe
                 << "stored before the dialog opened";
             ASSERT_NO_FATAL_FAILURE(expectFile());
             EXPECT_EQ(recordOnRow(b->rowPos()), recno);
-            ASSERT_NO_FATAL_FAILURE(endEdit());
+            ASSERT_NO_FATAL_FAILURE(endEditAfterABox());
         }
     }
 }
