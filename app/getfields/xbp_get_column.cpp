@@ -85,7 +85,7 @@ void XbpGetColumn::leftCell() {
     onCell_ = false;
     auto b = browser();
     auto editor = editorWindow();
-    if (b && (!editor || b->keysHandedTo() == editor)) b->handKeysTo(nullptr);
+    if (b && (!editor || b->keysHandedTo() == keyTaker())) b->handKeysTo(nullptr);
 }
 
 bool XbpGetColumn::passOnKey(int nKey) {
@@ -152,19 +152,22 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         setPosAndSize(nRowPos);
         if (xbpGet) xbpGet->dataLink = dataLink;  // linked while it is open on a cell, see Unlink
         editorData().setData();                   // loads through the data link; the editor is then unchanged
+        if (!editorTakesKeys()) {
+            // The editor takes its keys in the window system, which moves the focus there in its own time
+            // (a window may have it as soon as it shows). Before it shows, it is emptied for a first key and
+            // that key is typed into it; then the keys typed into the browse since, and every key typed
+            // there until the editor has the focus, are typed into it too: all in the order typed, before
+            // the keys typed into it directly.
+            if (nFirstKey) clearEditor();
+            b->handKeysTo(keyTaker(), nFirstKey ? std::vector<int>{*nFirstKey} : std::vector<int>{});
+        }
         editor->show();
-        // An editor that takes its keys in the window system is emptied before it takes the focus: the keys
-        // typed after the first one reach it as the focus does.
-        if (nFirstKey && !editorTakesKeys()) clearEditor();
         focusEditor();
         editorOpened();
         if (nFirstKey && editorTakesKeys()) clearEditor();
         editorTookFocus();
         onCell_ = true;
-        if (!editorTakesKeys()) {
-            if (nFirstKey) xpp::postAppEvent(xpp::EVENT_KEYBOARD, *nFirstKey, {}, editor);
-            return *this;
-        }
+        if (!editorTakesKeys()) return *this;
         // From here every key typed into the browse goes to the editor, after the first key and before
         // the keys typed into the editor itself once it has the focus.
         b->handKeysTo(editor);
@@ -183,15 +186,7 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
             read(nRowPos);
         } else {
             if (auto editor = editorWindow()) {
-                if (xbpGet && xbpGet->badDate()) {
-                    // An impossible date is never stored: back to the loaded value, and the user is told.
-                    xbpGet->Undo();
-                    dateRefused(*xbpGet);
-                } else if (editorData().changed() && !(xbpGet && xbpGet->refuseUnfit())) {
-                    editorData().getData();
-                    XbpColumn::refreshRows(nRowPos, nRowPos);
-                    if (auto b = browser()) b->recordStored();
-                }
+                storeChanged(nRowPos);
                 editor->hide();
                 Unlink();
             }
@@ -200,6 +195,18 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
         }
     } catch (const xpp::BreakException&) {
         // The user cancelled a run-time error in the error handler: the highlighting ends here.
+    }
+}
+
+void XbpGetColumn::storeChanged(int nRowPos) {
+    if (xbpGet && xbpGet->badDate()) {
+        // An impossible date is never stored: back to the loaded value, and the user is told.
+        xbpGet->Undo();
+        dateRefused(*xbpGet);
+    } else if (editorData().changed() && !(xbpGet && xbpGet->refuseUnfit())) {
+        editorData().getData();
+        XbpColumn::refreshRows(nRowPos, nRowPos);
+        if (auto b = browser()) b->recordStored();
     }
 }
 

@@ -94,10 +94,17 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     virtual void editorOpened();
     // Detaches the editor from the column, destroys and drops it (when there is one).
     virtual void releaseEditor();
+    // Stores a changed value of the editor on visible row nRowPos, or puts back one its field refuses.
+    // REQUIRES: editorWindow() is set.
+    virtual void storeChanged(int nRowPos);
     // Whether the editor handles its keys in this thread (an entry field, a spin button). Then, while it is
     // open on a cell, the browse hands it every key typed into the browse, and a first key is typed into it
     // at once: the keys typed before and after the editor took the focus form one stream, in order.
     virtual bool editorTakesKeys() const { return true; }
+    // The control of the editor that the browse hands its keys to while the editor is open on a cell.
+    virtual xpp::XbpWindowRef keyTaker() const { return editorWindow(); }
+    // The editor has left its cell (hidden, or edit mode ended): the browse takes its keys again.
+    void leftCell();
     // The editor has just been given the focus: it takes it now, before any key is handed to it.
     virtual void editorTookFocus() {
         if (xbpGet) xbpGet->takeFocusNow();
@@ -113,8 +120,6 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     void nextCell(const std::shared_ptr<xpp::XbpBrowse>& b);
     // Takes the data link from the hidden cell editor.
     void Unlink();
-    // The editor has left its cell (hidden, or edit mode ended): the browse takes its keys again.
-    void leftCell();
 
     bool active_ = false;
     bool onCell_ = false;  // the editor is open on the cursor's cell

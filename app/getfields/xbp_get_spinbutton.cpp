@@ -23,10 +23,9 @@ void XbpGetSpinbutton::onKeyboard(int nKey) {
     if (auto ctl = controller.lock(); ctl && ctl->passOnKey(nKey)) return;
     const bool used = keyboard(nKey);
     xpp::XbpWindow::onKeyboard(nKey);  // the keyboard slot
-    if (used || status() != xpp::XBP_STAT_CREATE) return;
-    for (auto p = std::dynamic_pointer_cast<xpp::XbpWindow>(setParent()); p;
-         p = std::dynamic_pointer_cast<xpp::XbpWindow>(p->setParent()))
-        p->onKeyboard(nKey);
+    // A key neither the column nor the spin button uses is the browse's, as in the other cells' editors (a
+    // command key such as F3).
+    if (!used && status() == xpp::XBP_STAT_CREATE) passKeyToParents(nKey);
 }
 
 }  // namespace zy

@@ -73,15 +73,21 @@ void XbpMleColumn::setPosAndSize(int nRowPos) {
     MemoDlg->setPos({x, y});
 }
 
+void XbpMleColumn::storeChanged(int nRowPos) {
+    if (!MemoDlg || !MemoDlg->changed()) return;
+    MemoDlg->getData();
+    XbpColumn::refreshRows(nRowPos, nRowPos);
+    if (auto b = browser()) b->recordStored();
+}
+
 void XbpMleColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint) {
     try {
         if (auto b = browser(); nRowPos <= 0 && b) nRowPos = b->rowPos();
         if (active() && lHilite) {
             read(nRowPos);
-        } else if (active() && MemoDlg && MemoDlg->changed()) {
-            MemoDlg->getData();
-            XbpColumn::refreshRows(nRowPos, nRowPos);
-            if (auto b = browser()) b->recordStored();
+        } else if (active() && MemoDlg) {
+            storeChanged(nRowPos);
+            leftCell();  // the window stays open, but the browse takes its own keys again
         }
         XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
     } catch (const xpp::BreakException&) {

@@ -35,8 +35,11 @@ class XbpMleColumn : public XbpGetColumn {
     void clearEditor() override { MemoDlg->clear(); }
     void focusEditor() override;
     void releaseEditor() override;
-    // The memo window's text area takes its keys in the window system: a first key is posted to the window.
+    void storeChanged(int nRowPos) override;
+    // The memo window's text area takes its keys in the window system: a first key is typed into it.
     bool editorTakesKeys() const override { return false; }
+    // The text area: the keys typed into the browse while the window opens are typed there.
+    xpp::XbpWindowRef keyTaker() const override { return MemoDlg ? MemoDlg->MLE : nullptr; }
 
     xpp::Value _dataLink;
     std::shared_ptr<MemoEditDialog> MemoDlg;

@@ -24,8 +24,13 @@ bool keepKeysFromMenus(XbpWindow& control, const std::vector<int>& codes) {
 
 namespace guiimpl {
 bool keepsKeyFromMenus(const QWidget* widget, int code) {
-    const QVariant kept = widget->property(kKeptKeysProp);
-    return kept.isValid() && kept.value<QList<int>>().contains(code);
+    // A control inside one that keeps the key (a browse's cell editor) passes the keys it does not use up to
+    // it: the key is kept for it too, so that it does the same wherever the focus stands within the control.
+    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QVariant kept = w->property(kKeptKeysProp);
+        if (kept.isValid() && kept.value<QList<int>>().contains(code)) return true;
+    }
+    return false;
 }
 }  // namespace guiimpl
 

@@ -8,11 +8,12 @@
 
 namespace xpp {
 
-// The keys (codes of keys.h) reach `control`'s keyboard handling while it has the focus; the window's menu
-// bar gets them only while the focus is elsewhere. Replaces an earlier list. False before create().
+// The keys (codes of keys.h) reach `control`'s keyboard handling while it, or a control inside it, has the
+// focus; the window's menu bar gets them only while the focus is elsewhere. Replaces an earlier list. False
+// before create().
 bool keepKeysFromMenus(XbpWindow& control, const std::vector<int>& codes);
 
-// GUI thread: whether `widget` keeps `code` from the menus (see keepKeysFromMenus).
+// GUI thread: whether `widget`, or a control it lies in, keeps `code` from the menus (see keepKeysFromMenus).
 namespace guiimpl {
 bool keepsKeyFromMenus(const QWidget* widget, int code);
 }

@@ -83,8 +83,19 @@ void XbpBrowse::create() {
     refreshAll();
 }
 
+void XbpBrowse::handKeysTo(const XbpWindowRef& editor, const std::vector<int>& firstKeys) {
+    const bool sending = sendingKeys_;
+    keysTo_ = editor;
+    sendingKeys_ = editor && !editor->keysInOwnerThread();
+    if (sendingKeys_)
+        sendKeysTo(editor, firstKeys);
+    else if (sending)
+        sendKeysTo(nullptr);
+}
+
 void XbpBrowse::destroy() {
     keysTo_.reset();
+    sendingKeys_ = false;
     columns_.clear();
     rows_.clear();
     XbpWindow::destroy();
@@ -730,7 +741,8 @@ void XbpBrowse::wheel(int nRows) {
 void XbpBrowse::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
     switch (nEvent) {
         case EVENT_KEYBOARD:
-            if (auto editor = keysTo_.lock(); editor && editor->status() == XBP_STAT_CREATE) {
+            if (auto editor = keysTo_.lock();
+                editor && editor->status() == XBP_STAT_CREATE && editor->keysInOwnerThread()) {
                 editor->handleEvent(nEvent, mp1, mp2);
                 return;
             }

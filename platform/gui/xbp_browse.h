@@ -130,7 +130,10 @@ class XbpBrowse : public XbpWindow {
     // browse hands each key event it receives to `editor` as it comes, in turn with the keys typed into the
     // editor itself, and does nothing else with it. nullptr: the browse takes its keys again. A key the
     // editor passes up to its parents (onKeyboard) is the browse's own as before.
-    void handKeysTo(const XbpWindowRef& editor) { keysTo_ = editor; }
+    // An editor that takes its keys in the window system (a multi-line edit in a window of its own) is
+    // typed into there instead: `firstKeys`, then the keys typed into the browse since, then every key typed
+    // into the browse until that editor has the input focus itself (XbpWindow::sendKeysTo).
+    void handKeysTo(const XbpWindowRef& editor, const std::vector<int>& firstKeys = {});
     XbpWindowRef keysHandedTo() const { return keysTo_.lock(); }
 
     bool disable() override;
@@ -195,6 +198,7 @@ class XbpBrowse : public XbpWindow {
     // The visible row that shows the record `id` (phyPosBlock), 0 when none does.
     int rowOf(const Value& id) const;
 
+    bool sendingKeys_ = false;  // the window system types the browse's keys into keysTo_ (handKeysTo)
     std::vector<XbpColumnRef> columns_;
     std::vector<std::vector<XbpColumn::CellData>> rows_;
     std::vector<Value> rowIds_;  // phyPosBlock of each row in rows_ (NIL without the block)

@@ -228,10 +228,7 @@ bool XbpSle::applyKey(int nKey) {
 void XbpSle::onKeyboard(int nKey) {
     const bool used = applyKey(nKey);
     fire(keyboard, nKey);
-    if (used) return;
-    for (auto p = std::dynamic_pointer_cast<XbpWindow>(setParent()); p;
-         p = std::dynamic_pointer_cast<XbpWindow>(p->setParent()))
-        p->onKeyboard(nKey);
+    if (!used) passKeyToParents(nKey);
 }
 
 }  // namespace xpp

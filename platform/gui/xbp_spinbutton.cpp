@@ -166,8 +166,9 @@ bool XbpSpinbutton::applyKey(int nKey) {
 }
 
 void XbpSpinbutton::onKeyboard(int nKey) {
-    if (keysInOwner) applyKey(nKey);
+    const bool used = keysInOwner && applyKey(nKey);
     XbpWindow::onKeyboard(nKey);
+    if (keysInOwner && !used) passKeyToParents(nKey);
 }
 
 void XbpSpinbutton::onSelected(std::int64_t value) {

@@ -77,6 +77,13 @@ class XbpEventBridge : public QObject {
         switch (e->type()) {
             case QEvent::KeyPress: {
                 if (guiimpl::inputBlocked(w)) return true;
+                if (keysTo_ && obj == keysFrom_) {
+                    auto* ke = static_cast<QKeyEvent*>(e);
+                    QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                                    ke->count());
+                    QCoreApplication::sendEvent(keysTo_, &typed);
+                    return true;
+                }
                 const int code = guiimpl::keyCodeOf(*static_cast<QKeyEvent*>(e));
                 if (code == 0) return false;
                 post(EVENT_KEYBOARD, code);
@@ -94,6 +101,7 @@ class XbpEventBridge : public QObject {
             case QEvent::FocusIn: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
+                endKeysSentTo(w);
                 takeKeysLeftBehind(w);
                 guiimpl::noteFocus(ownerThread_, xbp_);
                 post(EVENT_SET_INPUT_FOCUS);
@@ -182,7 +190,27 @@ class XbpEventBridge : public QObject {
         postToThread(ownerThread_, ev, mp1, mp2, xbp_, raw_);
     }
 
+    // GUI thread: keys typed into `from` (this bridge's widget) go to `to` (nullptr: no longer); see
+    // XbpWindow::sendKeysTo. Returns the keys queued for the owner object and not yet handled, taken out of
+    // the queue.
+    std::vector<Value> sendKeysTo(QWidget* from, QWidget* to) {
+        keysFrom_ = from;
+        keysTo_ = to;
+        std::erase_if(sSending, [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
+        if (!to) return {};
+        sSending.push_back(this);
+        return takeAppEvents(raw_, EVENT_KEYBOARD);
+    }
+
   private:
+    // `w` receives the input focus: keys sent to it from another control are typed into it by the window
+    // system from now on.
+    static void endKeysSentTo(QWidget* w) {
+        for (auto& b : sSending)
+            if (b && b->keysTo_ == w) b->keysTo_ = nullptr;
+        std::erase_if(sSending, [](const QPointer<XbpEventBridge>& b) { return !b || !b->keysTo_; });
+    }
+
     // The focus comes here from a control that the program moved it away from: the keys that control was
     // given and has not handled yet were typed after the move, and are this control's, in their order. A
     // control that handles its keys itself takes them in their places in the queue; any other is given them
@@ -205,6 +233,10 @@ class XbpEventBridge : public QObject {
 
     // GUI thread only: the control the program moved the focus away from last, while the focus is on its way.
     static inline QPointer<XbpEventBridge> sLeftByProgram;
+    // GUI thread only: the controls whose keys go to another control now (sendKeysTo).
+    static inline std::vector<QPointer<XbpEventBridge>> sSending;
+
+    QPointer<QWidget> keysFrom_, keysTo_;  // keys typed into keysFrom_ (the widget) go to keysTo_
 
     std::weak_ptr<XbpWindow> xbp_;
     XbpWindow* raw_;
@@ -501,6 +533,32 @@ void XbpWindow::onKeyboard(int nKey) {
         });
     }
     fire(keyboard, nKey);
+}
+bool XbpWindow::sendKeysTo(const XbpWindowRef& to, const std::vector<int>& firstKeys) {
+    return guiCall([&] {
+        QWidget* from = widget();
+        auto* bridge = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(from));
+        if (!bridge) return false;
+        QWidget* target = to ? to->widget() : nullptr;
+        // A target that has the focus already takes the keys typed from now on itself.
+        const bool focused = target && QApplication::focusWidget() == target;
+        const std::vector<Value> queued = bridge->sendKeysTo(from, focused ? nullptr : target);
+        if (!target) return true;
+        std::vector<int> keys = firstKeys;
+        for (const Value& key : queued)
+            if (key.isNumber() && int(key.num()) != 0) keys.push_back(int(key.num()));
+        for (int key : keys) {
+            const auto press = guiimpl::keyEventFor(key);
+            QCoreApplication::sendEvent(target, press.get());
+        }
+        return true;
+    });
+}
+
+void XbpWindow::passKeyToParents(int nKey) {
+    for (auto p = std::dynamic_pointer_cast<XbpWindow>(setParent()); p;
+         p = std::dynamic_pointer_cast<XbpWindow>(p->setParent()))
+        p->onKeyboard(nKey);
 }
 void XbpWindow::onSetInputFocus() {
     fire(setInputFocus);

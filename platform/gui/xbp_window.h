@@ -6,6 +6,8 @@
 // actions with postFromGui(), dispatch their own events in handleEvent() and call the base for the rest.
 #pragma once
 
+#include <vector>
+
 #include <memory>
 #include <string>
 
@@ -100,6 +102,16 @@ class XbpWindow : public XbpPartHandler {
 
     void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
 
+    // Whether the control takes its keys in its owner thread (onKeyboard applies them) rather than in the
+    // window system.
+    bool keysInOwnerThread() const { return handlesKeysItself(); }
+    // Keys typed into this control go, in the window system, to `to` from now on, as if typed there: first
+    // `firstKeys`, then the keys queued for this control and not yet handled, then each key as it comes, in
+    // the order typed. It ends when `to` receives the input focus itself (from then on the keys are typed
+    // there), or with nullptr. For a control that takes its keys in the window system (a multi-line edit)
+    // that the program has just given the focus, while the window system is still moving it there.
+    bool sendKeysTo(const XbpWindowRef& to, const std::vector<int>& firstKeys = {});
+
     // The GUI-thread side, for subclasses and the GUI layer. Functions marked "GUI thread" may only be called
     // there.
 
@@ -125,6 +137,10 @@ class XbpWindow : public XbpPartHandler {
     // True when the window handles its keys itself in the owner thread (the GUI thread then only forwards
     // them).
     virtual bool handlesKeysItself() const { return false; }
+    // Owner thread: a key the control does not use goes on to its parent windows' onKeyboard, innermost
+    // first, as the window system passes on a key that a control leaves (for controls that handle their keys
+    // in the owner thread).
+    void passKeyToParents(int nKey);
     // False for windows that the GUI layer places itself (menu bars, menus): create() then sets no position.
     virtual bool placedByParent() const { return true; }
     // False for controls that take Tab as input (an entry field of several lines that keeps its tabs).

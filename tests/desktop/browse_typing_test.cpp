@@ -2,12 +2,12 @@
 // the cell it was typed into, in the order typed, however fast the keys come and whatever the program was
 // doing when they came. The table file is read back byte by byte after every round.
 #include <gtest/gtest.h>
-
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
 #include <QWindow>
 
+#include "app/getfields/xbp_mle_column.h"
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
@@ -97,6 +97,17 @@ class DesktopBrowseTypingTest : public TableBrowseTest {
             ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
                 << "record " << (at - header) / length + 1;
         ASSERT_EQ(now, expected);
+    }
+    // Edit mode has ended after a command's box or dialog closed: a command stores the typed value and ends
+    // the edit before it acts. (An editor still open is ended with Esc handed to it: where the window system
+    // puts a key typed while it gives the keyboard back is not what these tests look at.)
+    void endEditAfterABox() {
+        auto active = zy::XbpGetColumn::activeColumn();
+        EXPECT_FALSE(active) << "the command ended the edit";
+        if (!active) return;
+        ASSERT_TRUE(active->editorWindow());
+        ASSERT_TRUE(GuiDriver::pressKey(*active->editorWindow(), xpp::KEY_ESC));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
     }
     // Ends edit mode with Esc, as typed, and waits until it has. A column left by a click stays in edit
     // mode: Enter first opens the cursor's cell, which ends that.
@@ -229,9 +240,9 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTyped
 }
 
 // A value typed into a cell and, at once, F3 (delete) or F4 (recall): the value is stored in the record its
-// row showed, and the answer acts on that record. Off for now: at times the value typed before F3 is not
-// stored at all (the keys typed before a menu's shortcut key are not yet kept in order with it).
-TEST_F(DesktopBrowseTypingTest, DISABLED_AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
+// row showed before the command asks anything, also when the answer is No, and the answer acts on that
+// record.
+TEST_F(DesktopBrowseTypingTest, AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
     constexpr std::uint32_t kF3 = 0xffc0, kF4 = 0xffc1;
     const Field kFlag{0, 0, 1};
     int round = 0;
@@ -257,10 +268,161 @@ TEST_F(DesktopBrowseTypingTest, DISABLED_AValueTypedAndDeleteOrRecallAtOnceIsSto
             expect(recno, kFlag, flag);
             ASSERT_NO_FATAL_FAILURE(expectFile());
             EXPECT_EQ(recordOnRow(b->rowPos()), recno);
-            ASSERT_NO_FATAL_FAILURE(endEdit());
+            ASSERT_NO_FATAL_FAILURE(endEditAfterABox());
             if (key == kF3 && std::string(answer) == "Yes") --round;  // F4 next on the same row
         }
     }
 }
+
+// A value typed into a cell and, at once, a command key that opens a dialog: the value is stored in its
+// record before the dialog opens, and the key runs its command, not the menu of the same letter, whether
+// the cell editor had the keyboard yet or not (Alt+U is also the "Utilities" menu's key).
+TEST_F(DesktopBrowseTypingTest, AValueTypedAndACommandKeyAtOnceIsStoredBeforeTheCommandOpens) {
+    constexpr std::uint32_t kAlt = 0xffe9, kF6 = 0xffc3;
+    struct Command {
+        std::vector<std::uint32_t> chord;
+        const char* dialog;
+    };
+    const Command commands[] = {
+        {{kAlt, 'u'}, "Bulk Recall Records"}, {{kAlt, 'g'}, "Goto Record Number"},
+        {{kAlt, 'd'}, "Bulk Delete Records"}, {{kAlt, 'l'}, "Locate Records"},
+        {{kF6}, "Set Scope/Filter"},
+    };
+    int round = 0;
+    for (const Command& c : commands) {
+        for (const Typed& t : {kTyped[3], kTyped[0], kTyped[1], kTyped[4], kTyped[6]}) {
+            ++round;
+            SCOPED_TRACE(std::string(c.dialog) + " after \"" + t.keys + "\"");
+            const int row = 2 + round % 6;
+            if (b->rowPos() != row || b->colPos() != t.field.column) {
+                ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            }
+            const std::uint32_t recno = recordOnRow(row);
+            expect(recno, t.field, t.stored);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            // The dialog runs its own event loop: the file is read while it is open, then it is closed.
+            std::string whileOpen;
+            const int before = GuiDriver::dialogActionsRun();
+            GuiDriver::actOnNextDialog(c.dialog, [&](xpp::XbpDialog& dlg) {
+                whileOpen = zytest::readBytes(file);
+                GuiDriver::closeWindow(dlg);
+            });
+            desk().typeAsUser(c.chord);
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::dialogActionsRun() > before; }, 10000))
+                << "the command's dialog opened";
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled(c.dialog); }, 5000));
+            ASSERT_EQ(whileOpen.substr(header + (recno - 1) * length, length),
+                      expected.substr(header + (recno - 1) * length, length))
+                << "stored before the dialog opened";
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            EXPECT_EQ(recordOnRow(b->rowPos()), recno);
+            ASSERT_NO_FATAL_FAILURE(endEditAfterABox());
+        }
+    }
+}
+
+// Typing into a memo cell as a quick typist does: the first key opens the memo window, whose text area has
+// the keyboard only once the window system has moved the focus there; every key typed meanwhile goes into
+// the browse. DBT (DBFNTX) and FPT (FOXCDX) memos; the memo read back from the files by another work area.
+class DesktopMemoTypingTest : public TableBrowseTest, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        TableBrowseTest::SetUp();
+        file = data.file("NOTES.DBF");
+        xpp::Array fields;
+        fields.push_back(xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)}));
+        fields.push_back(xpp::Value::array({Value("NOTE"), Value("M"), Value(10), Value(0)}));
+        xpp::dbCreate(file, xpp::Value::array(fields), engine());
+        ASSERT_TRUE(xpp::dbUseArea(true, engine(), file, "MAKEMEMO", false, false));
+        for (int i = 1; i <= 10; ++i) {
+            xpp::dbAppend();
+            xpp::fieldPut(1, Value("Name" + std::to_string(i)));
+            xpp::fieldPut(2, Value("Old memo " + std::to_string(i)));
+        }
+        xpp::dbCommit();
+        xpp::dbCloseArea();
+        w = open(file, false, engine());
+        ASSERT_TRUE(w);
+        b = browseOf(*w);
+        ASSERT_TRUE(b);
+        memo = std::dynamic_pointer_cast<zy::XbpMleColumn>(b->getColumn(kNote));
+        ASSERT_TRUE(memo);
+        zytest::framedWindow(*main);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::guiCall(
+                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
+        })) << "the main window has the keyboard";
+    }
+    static const char* engine() { return GetParam(); }
+    // The memo of every record as another work area reads it from the files.
+    std::vector<std::string> memosOnDisk() {
+        const int previous = xpp::select();
+        xpp::dbSelectArea(0);
+        std::vector<std::string> out;
+        EXPECT_TRUE(xpp::dbUseArea(false, engine(), file, "DISK", true, true));
+        for (std::uint32_t r = 1; r <= 10; ++r) {
+            xpp::dbGoto(r);
+            out.push_back(xpp::fieldGet(2).strOrEmpty());
+        }
+        xpp::dbCloseArea();
+        xpp::dbSelectArea(previous);
+        return out;
+    }
+    bool memoOpen() const {
+        auto d = memo->memoDialog();
+        return d && d->isVisible();
+    }
+
+    static constexpr int kNote = 3;  // the record number, NAME, NOTE
+    std::string file;
+    std::shared_ptr<zy::XbpBrowseDialog> w;
+    std::shared_ptr<xpp::XbpBrowse> b;
+    std::shared_ptr<zy::XbpMleColumn> memo;
+};
+
+// A text typed at once on an idle memo cell lands whole in the memo window, first key included, whenever
+// the focus reaches the window; Alt+O typed right after it stores the text, into that record only.
+TEST_P(DesktopMemoTypingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellLandsInTheMemo) {
+    constexpr std::uint32_t kAlt = 0xffe9;
+    zytest::DesktopSession& desk = zytest::DesktopSession::start();
+    std::vector<std::string> expected = memosOnDisk();
+    const char* texts[] = {"Quick", "ab", "Hello memo world", "x y z", "12.50 paid", "Typed at once!"};
+    for (int round = 0; round < 12; ++round) {
+        const std::string text = texts[round % 6] + std::to_string(round);
+        SCOPED_TRACE("round " + std::to_string(round) + ": \"" + text + "\"");
+        const int row = 1 + (round * 3) % 9;
+        if (b->rowPos() == row && b->colPos() == kNote) {
+            ASSERT_TRUE(GuiDriver::clickCell(*b, row == 1 ? 2 : 1, kNote));
+            GuiDriver::settle();
+        }
+        const QPoint at = xpp::guiCall([&] {
+            QWidget* cells = memo->dataArea()->widget();
+            const int rh = b->rowHeight();
+            return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
+        });
+        desk.clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == kNote; }, 5000));
+        const std::uint32_t recno = std::uint32_t(std::stoul(b->rowTexts(row).at(0)));
+        std::vector<std::uint32_t> keys(text.begin(), text.end());
+        desk.typeInTurnAsUser(keys);
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return memoOpen() && memo->memoDialog()->editBuffer() == text; }, 5000))
+            << "the memo window holds \"" << (memoOpen() ? memo->memoDialog()->editBuffer() : "") << "\"";
+        desk.typeAsUser({kAlt, 'o'});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000)) << "Alt+O closes the window";
+        expected.at(recno - 1) = text;
+        GuiDriver::pumpUntil([&] { return memosOnDisk() == expected; }, 3000);
+        ASSERT_EQ(memosOnDisk(), expected);
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::guiCall(
+                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
+        })) << "the keyboard is back in the main window";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Memos, DesktopMemoTypingTest, ::testing::Values("DBFNTX", "FOXCDX"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

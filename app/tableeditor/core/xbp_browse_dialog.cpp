@@ -195,6 +195,10 @@ void CloseBrowseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
 
 void CloseWindow(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     auto owner = oDlg->setOwner();
+    // A value typed into one of its cells is the record's before the table closes (the close box takes no
+    // focus from the cell editor).
+    if (auto column = XbpGetColumn::activeColumn(); column && column->browser() == FirstBrowse(*oDlg))
+        column->storeAndEnd();
     if (oDlg->area > 0 && !xpp::alias(oDlg->area).empty()) {
         const int previous = xpp::select();
         xpp::dbSelectArea(oDlg->area);

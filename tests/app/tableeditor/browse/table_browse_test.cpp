@@ -220,6 +220,22 @@ TEST_F(TableBrowseTest, NoCellIsEditedReadOnlyOnATextTableOrByAKeyWithoutEntry) 
     EXPECT_EQ(onDisk(dbf, 1, "NAME").str(), "Name1     ");
 }
 
+// A value typed into a cell and the table window closed at once (its close box): the value is stored before
+// the table closes.
+TEST_F(TableBrowseTest, AValueTypedAndTheWindowClosedAtOnceIsStoredFirst) {
+    const std::string file = makeFile("T.DBF");
+    auto w = open(file);
+    auto b = browseOf(*w);
+    ASSERT_TRUE(GuiDriver::focus(*b));
+    keys({'Z', 'e', 'd'});
+    ASSERT_TRUE(zy::XbpGetColumn::activeColumn());
+    ASSERT_TRUE(GuiDriver::closeChildWindow(*w));
+    GuiDriver::settle();
+    EXPECT_NE(w->status(), xpp::XBP_STAT_CREATE);
+    EXPECT_EQ(onDisk(file, 1, "NAME").str(), "Zed       ");
+    EXPECT_EQ(onDisk(file, 2, "NAME").str(), "Name2     ");
+}
+
 TEST_F(TableBrowseTest, LeftInTheFirstFieldColumnKeepsTheCursorThere) {
     auto w = open(makeFile("T.DBF"));
     auto b = browseOf(*w);
