@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace xpp::guiimpl {
@@ -101,6 +102,27 @@ QMargins askWindowManager(xcb_window_t window) {
         pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
         ::poll(&p, 1, int(left));
     }
+}
+
+// The frame an X window manager has drawn around `window`, as it states it on the window
+// (_NET_FRAME_EXTENTS), in the X server's pixels; asked on Qt's own connection (GUI thread). Empty while the
+// manager has not framed the window yet, and where no manager that states frames runs (`statesFrames` is
+// false then).
+std::optional<QMargins> statedFrame(xcb_window_t window, bool& statesFrames) {
+    statesFrames = false;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return std::nullopt;
+    xcb_connection_t* c = x11->connection();
+    const xcb_atom_t extents = atomOf(c, "_NET_FRAME_EXTENTS");
+    const auto stated = property32(c, window, extents);
+    if (stated.size() == 4) {
+        statesFrames = true;
+        return marginsOf(stated);
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto atoms = property32(c, root, atomOf(c, "_NET_SUPPORTED"));
+    statesFrames = std::find(atoms.begin(), atoms.end(), extents) != atoms.end();
+    return std::nullopt;
 }
 
 bool hasFrame(const QWidget* top) {
@@ -221,8 +243,8 @@ class FrameKeeper : public QObject {
         QWindow* h = top_->windowHandle();
         if (refitting_ || !known_ || !h || !top_->isVisible()) return;
         if (top_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
-        const QMargins now = h->frameMargins();
-        // Before the window manager has framed the window Qt sees no frame; a frame that vanishes is left as
+        const QMargins now = frameNow(h);
+        // Before the window manager has framed the window there is no frame; a frame that vanishes is left as
         // is.
         if (now.isNull()) return;
         // The outer rectangle stays: the window's own part takes what the new frame leaves.
@@ -244,12 +266,31 @@ class FrameKeeper : public QObject {
         refitting_ = false;
     }
 
+    // The frame around the shown window as the window manager has it now, in the toolkit's pixels; null
+    // while it has not framed the window. Under X, the frame the manager states on the window: Qt reckons the
+    // frame from the window's place in its frame window, and one reckoned while the manager is still taking
+    // the window on (reparented, not yet moved to its place in the frame) is wrong, and Qt keeps it a while:
+    // a window fitted to it would land off its place by the title bar's height. Qt's reckoning only tells
+    // when to ask the manager again.
+    QMargins frameNow(QWindow* h) {
+        const QMargins qt = h->frameMargins();
+        if (!x11_ || qt.isNull()) return qt;
+        if (framed_ && qt == qtSaid_) return margins_;
+        bool statesFrames = false;
+        const std::optional<QMargins> stated = statedFrame(xcb_window_t(h->winId()), statesFrames);
+        if (!statesFrames) return qt;
+        if (!stated) return {};
+        qtSaid_ = qt;
+        return toolkitPixels(*stated, ratioOf(h->screen()));
+    }
+
     QWidget* top_;
     QMargins margins_;       // the frame the window is laid out for, in the toolkit's pixels
     QMargins serverPixels_;  // the frame the X window manager said it draws, in the X server's pixels
+    QMargins qtSaid_;        // Qt's reckoning of the frame when the X window manager's was last read
     bool known_ = false;
     bool x11_ = false;             // the frame came from the X window manager
-    bool framed_ = false;          // Qt has seen the frame: margins_ is Qt's own
+    bool framed_ = false;          // the window has been seen framed: margins_ is the frame it has
     bool placedOnScreen_ = false;  // the window showed framed and was made to fit its screen
     bool everShown_ = false;
     bool refitting_ = false;
