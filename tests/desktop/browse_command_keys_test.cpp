@@ -15,108 +15,37 @@
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
-#include "tests/app/tableeditor/browse/browse_fixture.h"
-#include "tests/desktop/framed_window.h"
+#include "tests/desktop/typing_table.h"
 
 namespace {
 
 constexpr std::uint32_t kAlt = 0xffe9, kEsc = 0xff1b, kReturn = 0xff0d;
 
-// A field of the table: its browse column (1 is the record number) and its bytes in a record.
-struct Field {
-    int column;
-    std::size_t offset, length;
-};
-// NAME C 10, AMT N 12 2, CODE N 5, DAT D, OK L; the deletion flag.
-constexpr Field kName{2, 1, 10}, kAmt{3, 11, 12}, kCode{4, 23, 5}, kDat{5, 28, 8}, kOk{6, 36, 1},
-    kFlag{0, 0, 1};
-
-// Something typed into a cell and the bytes it leaves in the field.
-struct Typed {
-    Field field;
-    std::string keys, stored;
-};
+using namespace zytest::typing;
 
 const Typed kTyped[] = {
     {kAmt, "1.11", "        1.11"}, {kCode, "123", "  123"}, {kName, "Quick", "Quick     "},
     {kDat, "12252021", "20211225"}, {kOk, "t", "T"},         {kAmt, "98.7", "       98.70"},
 };
 
-class DesktopCommandKeysTest : public TableBrowseTest {
+class DesktopCommandKeysTest : public TypingTableTest {
   protected:
     void SetUp() override {
-        zytest::DesktopSession::start();
-        TableBrowseTest::SetUp();
+        TypingTableTest::SetUp();
         GuiDriver::clearDialogActions();
         GuiDriver::clearMessageBoxes();
-        file = data.file("PEOPLE.DBF");
-        std::vector<std::vector<Value>> recs;
-        for (int i = 1; i <= 12; ++i)
-            recs.push_back({Value("Name" + std::string(i < 10 ? "0" : "") + std::to_string(i)), Value(42.5),
-                            Value(42), xpp::ctod("01/02/2020"), Value(false)});
-        zytest::makeTable(file,
-                          {{"NAME", "C", 10, 0},
-                           {"AMT", "N", 12, 2},
-                           {"CODE", "N", 5, 0},
-                           {"DAT", "D", 8, 0},
-                           {"OK", "L", 1, 0}},
-                          recs);
-        // Every third record deleted, for the bulk recall.
-        xpp::dbUseArea(true, "DBFNTX", file, "MARK", false, false);
-        for (std::uint32_t r = 3; r <= 12; r += 3) {
-            xpp::dbGoto(r);
-            xpp::dbDelete();
-        }
-        xpp::dbCloseArea();
-        expected = zytest::readBytes(file);
-        header = std::size_t(std::uint8_t(expected[8])) | std::size_t(std::uint8_t(expected[9])) << 8;
-        length = std::size_t(std::uint8_t(expected[10])) | std::size_t(std::uint8_t(expected[11])) << 8;
-        w = open(file);
-        ASSERT_TRUE(w);
-        b = browseOf(*w);
-        ASSERT_TRUE(b);
-        zytest::framedWindow(*main);
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }))
-            << "the main window has the keyboard";
+        openTable([](int i) { return "Name" + std::string(i < 10 ? "0" : "") + std::to_string(i); },
+                  [](const std::string& file) {
+                      // Every third record deleted, for the bulk recall.
+                      xpp::dbUseArea(true, "DBFNTX", file, "MARK", false, false);
+                      for (std::uint32_t r = 3; r <= 12; r += 3) {
+                          xpp::dbGoto(r);
+                          xpp::dbDelete();
+                      }
+                      xpp::dbCloseArea();
+                  });
     }
 
-    // Clicks the cell through the X server and waits until the cursor stands there.
-    void clickCell(int row, int col) {
-        if (b->rowPos() == row && b->colPos() == col) return;
-        const QPoint at = cellOnScreen(row, col);
-        desk().clickAsUser(at.x(), at.y());
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == col; }, 5000));
-    }
-    QPoint cellOnScreen(int row, int col) const {
-        auto c = b->getColumn(col);
-        const int rh = b->rowHeight();
-        return xpp::guiCall([&] {
-            QWidget* cells = c->dataArea()->widget();
-            return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
-        });
-    }
-    bool mainHasKeyboard() const {
-        return xpp::guiCall([&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-    }
-    static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
-    static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
-    std::uint32_t recordOnRow(int row) const { return std::uint32_t(std::stoul(b->rowTexts(row).at(0))); }
-    void expect(std::uint32_t recno, const Field& f, const std::string& bytes) {
-        expected.replace(header + (recno - 1) * length + f.offset, f.length, bytes);
-    }
-    // Handles what the typing caused until the file holds what is expected (bounded), then compares it
-    // record by record.
-    void expectFile() {
-        GuiDriver::pumpUntil([&] { return zytest::readBytes(file) == expected; }, 3000);
-        GuiDriver::settle();
-        const std::string now = zytest::readBytes(file);
-        ASSERT_EQ(now.size(), expected.size());
-        for (std::size_t at = header; at + length <= now.size(); at += length)
-            ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
-                << "record " << (at - header) / length + 1;
-        ASSERT_EQ(now, expected);
-    }
     // Ends edit mode with Esc, as typed, and waits until it has.
     void endEdit() {
         if (!zy::XbpGetColumn::activeColumn()) return;
@@ -140,11 +69,6 @@ class DesktopCommandKeysTest : public TableBrowseTest {
             << "the editor has the keyboard again";
         GuiDriver::settle();
     }
-
-    std::string file, expected;
-    std::size_t header = 0, length = 0;
-    std::shared_ptr<zy::XbpBrowseDialog> w;
-    std::shared_ptr<xpp::XbpBrowse> b;
 };
 
 // Presses the dialog's button named `name` as a user clicks it.

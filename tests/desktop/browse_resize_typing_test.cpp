@@ -16,26 +16,14 @@
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
-#include "tests/app/tableeditor/browse/browse_fixture.h"
-#include "tests/desktop/framed_window.h"
+#include "tests/desktop/typing_table.h"
 
 namespace {
 
 constexpr std::uint32_t kDown = 0xff54;
 const QPoint kDragBy(180, 90);  // how far a corner is dragged
 
-// A field of the table: its browse column (1 is the record number) and its bytes in a record.
-struct Field {
-    int column;
-    std::size_t offset, length;
-};
-// NAME C 10, AMT N 12 2, CODE N 5, DAT D, OK L.
-constexpr Field kName{2, 1, 10}, kAmt{3, 11, 12}, kCode{4, 23, 5}, kDat{5, 28, 8}, kOk{6, 36, 1};
-
-struct Typed {
-    Field field;
-    std::string keys, stored;
-};
+using namespace zytest::typing;
 
 const Typed kTyped[] = {
     {kName, "Resized", "Resized   "},
@@ -51,52 +39,13 @@ const Typed kTyped[] = {
 // What the user does to the windows right after the value.
 enum class Act { Maximize, Restore, Narrower, Wider };
 
-class DesktopBrowseResizeTypingTest : public TableBrowseTest {
+class DesktopBrowseResizeTypingTest : public TypingTableTest {
   protected:
     void SetUp() override {
-        zytest::DesktopSession::start();
-        TableBrowseTest::SetUp();
-        file = data.file("PEOPLE.DBF");
-        std::vector<std::vector<Value>> recs;
-        for (int i = 1; i <= 12; ++i)
-            recs.push_back({Value("Name" + std::to_string(i)), Value(42.5), Value(42),
-                            xpp::ctod("01/02/2020"), Value(false)});
-        zytest::makeTable(file,
-                          {{"NAME", "C", 10, 0},
-                           {"AMT", "N", 12, 2},
-                           {"CODE", "N", 5, 0},
-                           {"DAT", "D", 8, 0},
-                           {"OK", "L", 1, 0}},
-                          recs);
-        expected = zytest::readBytes(file);
-        header = std::size_t(std::uint8_t(expected[8])) | std::size_t(std::uint8_t(expected[9])) << 8;
-        length = std::size_t(std::uint8_t(expected[10])) | std::size_t(std::uint8_t(expected[11])) << 8;
-        w = open(file);
-        ASSERT_TRUE(w);
-        b = browseOf(*w);
-        ASSERT_TRUE(b);
-        mainFrame = zytest::framedWindow(*main);
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            return xpp::guiCall(
-                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-        })) << "the main window has the keyboard";
+        TypingTableTest::SetUp();
+        openTable([](int i) { return "Name" + std::to_string(i); });
     }
 
-    static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
-
-    // Clicks the cell through the X server and waits until the cursor stands there.
-    void clickCell(int row, int col) {
-        ASSERT_FALSE(b->rowPos() == row && b->colPos() == col);
-        auto c = b->getColumn(col);
-        const int rh = b->rowHeight();
-        const QPoint at = xpp::guiCall([&] {
-            QWidget* cells = c->dataArea()->widget();
-            return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
-        });
-        desk().clickAsUser(at.x(), at.y());
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == col; }, 5000));
-    }
     QPoint titleBar() const {
         const QRect r = zytest::screenRect(*w);
         const int h =
@@ -156,19 +105,6 @@ class DesktopBrowseResizeTypingTest : public TableBrowseTest {
                           << w->drawingArea()->currentSize().height << ", state " << w->getFrameState();
         GuiDriver::settle();
     }
-    void expect(std::uint32_t recno, const Field& f, const std::string& bytes) {
-        expected.replace(header + (recno - 1) * length + f.offset, f.length, bytes);
-    }
-    void expectFile() {
-        GuiDriver::pumpUntil([&] { return zytest::readBytes(file) == expected; }, 3000);
-        GuiDriver::settle();
-        const std::string now = zytest::readBytes(file);
-        ASSERT_EQ(now.size(), expected.size());
-        for (std::size_t at = header; at + length <= now.size(); at += length)
-            ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
-                << "record " << (at - header) / length + 1;
-        ASSERT_EQ(now, expected);
-    }
     // Every column in view shows its heading and its rows where the record-number column does, and the
     // browse fills the table window above its status line.
     void expectColumnsLineUp() {
@@ -187,11 +123,6 @@ class DesktopBrowseResizeTypingTest : public TableBrowseTest {
         EXPECT_EQ(zytest::screenRect(*b), QRect(area.left(), area.top(), area.width(), area.height() - 20));
     }
 
-    std::string file, expected;
-    std::size_t header = 0, length = 0;
-    std::shared_ptr<zy::XbpBrowseDialog> w;
-    std::shared_ptr<xpp::XbpBrowse> b;
-    zytest::Framed mainFrame;
     xpp::Size sizeBefore;  // the table window's size in the normal state, before it was made smaller
 };
 

@@ -2,6 +2,7 @@
 // the cell it was typed into, in the order typed, however fast the keys come and whatever the program was
 // doing when they came. The table file is read back byte by byte after every round.
 #include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
@@ -11,93 +12,21 @@
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
-#include "tests/app/tableeditor/browse/browse_fixture.h"
-#include "tests/desktop/framed_window.h"
+#include "tests/desktop/typing_table.h"
 
 namespace {
 
 constexpr std::uint32_t kDown = 0xff54, kTab = 0xff09, kEsc = 0xff1b, kReturn = 0xff0d;
 
-// A field of the table: its browse column (1 is the record number) and its bytes in a record.
-struct Field {
-    int column;
-    std::size_t offset, length;
-};
-// NAME C 10, AMT N 12 2, CODE N 5, DAT D, OK L.
-constexpr Field kName{2, 1, 10}, kAmt{3, 11, 12}, kCode{4, 23, 5}, kDat{5, 28, 8}, kOk{6, 36, 1};
+using namespace zytest::typing;
 
-// Something typed into a cell and the bytes it leaves in the field.
-struct Typed {
-    Field field;
-    std::string keys, stored;
-};
-
-class DesktopBrowseTypingTest : public TableBrowseTest {
+class DesktopBrowseTypingTest : public TypingTableTest {
   protected:
     void SetUp() override {
-        zytest::DesktopSession::start();
-        TableBrowseTest::SetUp();
-        file = data.file("PEOPLE.DBF");
-        std::vector<std::vector<Value>> recs;
-        for (int i = 1; i <= 12; ++i)
-            recs.push_back({Value("Name" + std::to_string(i)), Value(42.5), Value(42),
-                            xpp::ctod("01/02/2020"), Value(false)});
-        zytest::makeTable(file,
-                          {{"NAME", "C", 10, 0},
-                           {"AMT", "N", 12, 2},
-                           {"CODE", "N", 5, 0},
-                           {"DAT", "D", 8, 0},
-                           {"OK", "L", 1, 0}},
-                          recs);
-        expected = zytest::readBytes(file);
-        header = std::size_t(std::uint8_t(expected[8])) | std::size_t(std::uint8_t(expected[9])) << 8;
-        length = std::size_t(std::uint8_t(expected[10])) | std::size_t(std::uint8_t(expected[11])) << 8;
-        w = open(file);
-        ASSERT_TRUE(w);
-        b = browseOf(*w);
-        ASSERT_TRUE(b);
-        zytest::framedWindow(*main);
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            return xpp::guiCall(
-                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-        })) << "the main window has the keyboard";
+        TypingTableTest::SetUp();
+        openTable([](int i) { return "Name" + std::to_string(i); });
     }
 
-    // Clicks the cell through the X server and waits until the cursor stands there. REQUIRES: the cursor
-    // stands elsewhere, so that the click is seen handled.
-    void clickCell(int row, int col) {
-        ASSERT_FALSE(b->rowPos() == row && b->colPos() == col);
-        const QPoint at = cellOnScreen(row, col);
-        desk().clickAsUser(at.x(), at.y());
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == col; }, 5000));
-    }
-    QPoint cellOnScreen(int row, int col) const {
-        auto c = b->getColumn(col);
-        const int rh = b->rowHeight();
-        return xpp::guiCall([&] {
-            QWidget* cells = c->dataArea()->widget();
-            return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
-        });
-    }
-    static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
-    static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
-    std::uint32_t recordOnRow(int row) const { return std::uint32_t(std::stoul(b->rowTexts(row).at(0))); }
-    void expect(std::uint32_t recno, const Field& f, const std::string& bytes) {
-        expected.replace(header + (recno - 1) * length + f.offset, f.length, bytes);
-    }
-    // Handles what the typing caused until the file holds what is expected (bounded), then compares it
-    // record by record.
-    void expectFile() {
-        GuiDriver::pumpUntil([&] { return zytest::readBytes(file) == expected; }, 3000);
-        GuiDriver::settle();
-        const std::string now = zytest::readBytes(file);
-        ASSERT_EQ(now.size(), expected.size());
-        for (std::size_t at = header; at + length <= now.size(); at += length)
-            ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
-                << "record " << (at - header) / length + 1;
-        ASSERT_EQ(now, expected);
-    }
     // Edit mode has ended after a command's box or dialog closed: a command stores the typed value and ends
     // the edit before it acts. (An editor still open is ended with Esc handed to it: where the window system
     // puts a key typed while it gives the keyboard back is not what these tests look at.)
@@ -117,11 +46,6 @@ class DesktopBrowseTypingTest : public TableBrowseTest {
         desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
     }
-
-    std::string file, expected;
-    std::size_t header = 0, length = 0;
-    std::shared_ptr<zy::XbpBrowseDialog> w;
-    std::shared_ptr<xpp::XbpBrowse> b;
 };
 
 const Typed kTyped[] = {
@@ -244,7 +168,6 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTyped
 // record.
 TEST_F(DesktopBrowseTypingTest, AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst) {
     constexpr std::uint32_t kF3 = 0xffc0, kF4 = 0xffc1;
-    const Field kFlag{0, 0, 1};
     int round = 0;
     for (const Typed& t : {kTyped[1], kTyped[0], kTyped[4], kTyped[6]}) {
         for (const auto& [key, answer, flag] :
