@@ -152,8 +152,11 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTyped
             if (m.thenDown) desk().typeInTurnAsUser({kDown});
             expect(recno, t.field, t.stored);
             ASSERT_NO_FATAL_FAILURE(expectFile());
+            // The value may be stored before the Down is handled (Ctrl+Home and Ctrl+End leave the cell): the
+            // cursor follows once it is.
             if (m.thenDown) {
-                EXPECT_EQ(b->rowPos(), row + 1);
+                EXPECT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000))
+                    << "the cursor is on row " << b->rowPos() << ", not below the row typed into";
             }
             EXPECT_GT(b->colPos(), 1) << "the cursor stands where a key typed is taken";
             ASSERT_NO_FATAL_FAILURE(endEdit());
