@@ -403,12 +403,12 @@ KeyFault WorkArea::orderFault(const RecordTrial& trial) {
             continue;
         }
         if (!v.isString()) raiseNotText(f, v);
-        auto it =
-            std::find_if(memos.begin(), memos.end(), [&](const auto& p) { return p.first == index - 1; });
+        const int slot = index - 1;
+        auto it = std::find_if(memos.begin(), memos.end(), [slot](const auto& p) { return p.first == slot; });
         if (it != memos.end())
             it->second = v.str();
         else
-            memos.emplace_back(index - 1, v.str());
+            memos.emplace_back(slot, v.str());
     }
     if (trial.deleted && data_->keepsDeleteFlag()) bytes[0] = *trial.deleted ? '*' : ' ';
     // The keys see the trial record where the area's record stands; it stands there again afterwards.

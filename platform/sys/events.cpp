@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -42,16 +43,27 @@ struct Queue {
 using QueueRef = std::shared_ptr<Queue>;
 
 // The program-wide table of queues by thread number, by nature shared by every thread.
-std::mutex gTableMu;
-std::map<int, QueueRef> gQueues;
+struct QueueTable {
+    std::mutex mu;
+    std::map<int, QueueRef> queues;
+};
+
+// The table is made on first use in storage of its own and never destroyed: a thread still running while
+// the program's exit handlers run (one nobody waited for) may still look up a queue.
+QueueTable& queueTable() {
+    alignas(QueueTable) static unsigned char storage[sizeof(QueueTable)];
+    static QueueTable* const table = ::new (storage) QueueTable();
+    return *table;
+}
 
 QueueRef queueOf(int id, bool create) {
-    std::lock_guard lock(gTableMu);
-    auto it = gQueues.find(id);
-    if (it != gQueues.end()) return it->second;
+    QueueTable& table = queueTable();
+    std::lock_guard lock(table.mu);
+    auto it = table.queues.find(id);
+    if (it != table.queues.end()) return it->second;
     if (!create) return nullptr;
     auto q = std::make_shared<Queue>();
-    gQueues.emplace(id, q);
+    table.queues.emplace(id, q);
     return q;
 }
 
