@@ -1,5 +1,7 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 
+#include <utility>
+
 #include "app/common/area_scope.h"
 #include "app/common/utilities.h"
 #include "app/getfields/xbp_get_column.h"
@@ -112,7 +114,8 @@ void XbpBrowseDialog::onSetDisplayFocus() {
 }
 
 void XbpBrowseDialog::RereadRows() {
-    if (status() == xpp::XBP_STAT_CREATE) xpp::postAppEvent(kRereadRows, {}, {}, self<XbpBrowseDialog>());
+    if (status() != xpp::XBP_STAT_CREATE || std::exchange(rereadAsked_, true)) return;
+    xpp::postAppEvent(kRereadRows, {}, {}, self<XbpBrowseDialog>());
 }
 
 void XbpBrowseDialog::handleEvent(int nEvent, const xpp::Value& mp1, const xpp::Value& mp2) {
@@ -120,6 +123,7 @@ void XbpBrowseDialog::handleEvent(int nEvent, const xpp::Value& mp1, const xpp::
         XbpBrowseDialog_Layout::handleEvent(nEvent, mp1, mp2);
         return;
     }
+    rereadAsked_ = false;
     if (status() != xpp::XBP_STAT_CREATE || area <= 0 || xpp::alias(area).empty()) return;
     auto browse = std::dynamic_pointer_cast<xpp::XbpBrowse>(FirstBrowse(*this));
     auto editing = XbpGetColumn::activeColumn();

@@ -71,6 +71,7 @@ class XbpBrowseDialog : public XbpBrowseDialog_Layout, public xpp::DbClient, pub
     std::string statusText_;
     StatusFacts statusFacts_;  // what statusText_ was formatted from
     bool statusShown_ = false;
+    bool rereadAsked_ = false;  // a reread is queued: the window's and the main window's focus ask once
     ClientRegistration registration_;  // with the window's area
 };
 
