@@ -232,6 +232,12 @@ int XbpBrowse::rowOf(const Value& id) const {
     return 0;
 }
 
+std::optional<double> XbpBrowse::rowShows(int nRow) const {
+    if (nRow < 1 || nRow > int(rowIds_.size()) || !rowIds_[std::size_t(nRow - 1)].isNumber())
+        return std::nullopt;
+    return rowIds_[std::size_t(nRow - 1)].num();
+}
+
 const XbpColumn::CellData* XbpBrowse::cellData(int nRow, int nCol) const {
     if (nRow < 1 || nRow > int(rows_.size())) return nullptr;
     const auto& r = rows_[nRow - 1];
@@ -633,10 +639,14 @@ XbpBrowse& XbpBrowse::panEnd() {
 }
 
 void XbpBrowse::moveCursorTo(int nRow, int nCol) {
+    // The click aimed at the record its row showed on the screen; a write on leaving the cell may move the
+    // rows, and so may a reread since the click (the window it activated reads its rows again).
+    const Value shown = std::exchange(clickShown_, Value());
     if (nRow < 1 || nRow > int(rows_.size()) || nCol < 1 || nCol > colCount()) return;
-    if (nRow == rowPos_ && nCol == colPos_) return;
-    // The click aimed at the record its row showed; a write on leaving the cell may move the rows.
-    const Value target = nRow <= int(rowIds_.size()) ? rowIds_[std::size_t(nRow - 1)] : Value();
+    const Value target = shown.isNumber()              ? shown
+                         : nRow <= int(rowIds_.size()) ? rowIds_[std::size_t(nRow - 1)]
+                                                       : Value();
+    if (nRow == rowPos_ && nCol == colPos_ && (target.isNil() || rowOf(target) == nRow)) return;
     hilite(false);
     if (stored_) {
         settle(rowPos_);

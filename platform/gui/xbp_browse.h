@@ -9,6 +9,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gui/xbp_column.h"
@@ -160,6 +161,12 @@ class XbpBrowse : public XbpWindow {
 
     // Internal: the row data of column `col` (from 1) for XbpColumn::refreshRows.
     const XbpColumn::CellData* cellData(int nRow, int nCol) const;
+    // Internal: the record (phyPosBlock) visible row `nRow` shows; none without one.
+    std::optional<double> rowShows(int nRow) const;
+    // Internal: the record that the row of the click about to be handled showed on the screen when it was
+    // clicked (NIL: unknown). The click acts on that record, also when the rows were read again between the
+    // click and its handling (the window it activated rereads them).
+    void clickShown(const Value& id) { clickShown_ = id; }
     // Internal: reads `column`'s cell of the cursor's row again from the data source, which stands on that
     // row, when the cursor's row lies in nFrom..nTo (for XbpColumn::refreshRows). Other rows keep their data.
     void rereadCursorCell(const XbpColumn& column, int nFrom, int nTo);
@@ -202,6 +209,7 @@ class XbpBrowse : public XbpWindow {
     std::vector<XbpColumnRef> columns_;
     std::vector<std::vector<XbpColumn::CellData>> rows_;
     std::vector<Value> rowIds_;  // phyPosBlock of each row in rows_ (NIL without the block)
+    Value clickShown_;           // see clickShown; taken by the click's handling
     int rowPos_ = 1;
     int colPos_ = 1;
     int frozen_ = 0;

@@ -16,6 +16,12 @@ CellStrip::CellStrip(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+std::optional<double> CellStrip::showsAt(QPoint pos) const {
+    if (cells.centred || pos.y() < 0) return std::nullopt;
+    const std::size_t row = std::size_t(pos.y() / std::max(1, cells.rowHeight));
+    return row < cells.shows.size() ? cells.shows[row] : std::nullopt;
+}
+
 QFont cellFont(const QWidget* w, const std::string& name) {
     return name.empty() ? w->font() : qtFont(name);
 }

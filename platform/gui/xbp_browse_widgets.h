@@ -6,15 +6,18 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/gui/click_shows.h"
 #include "platform/gui/xbp_column.h"
 
 namespace xpp::guiimpl {
 
 // Paints the cells of one cell group, one row under the other from the top.
-class CellStrip : public QWidget {
+class CellStrip : public QWidget, public ClickShows {
   public:
     explicit CellStrip(QWidget* parent);
     XbpCellGroup::Cells cells;
+    // The record the row at `pos` shows.
+    std::optional<double> showsAt(QPoint pos) const override;
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -71,6 +71,13 @@ int XbpCellGroup::cellFromPos(Point p) const {
     return row <= numRows() ? row : 0;
 }
 
+void XbpCellGroup::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
+    const bool press = nEvent == EVENT_LB_DOWN || nEvent == EVENT_LB_DBLCLICK;
+    if (press) pressShown_ = mp2;
+    XbpWindow::handleEvent(nEvent, mp1, mp2);
+    if (press) pressShown_ = Value();
+}
+
 void XbpCellGroup::onMouse(int nEvent, Point p) {
     auto col = std::dynamic_pointer_cast<XbpColumn>(setParent());
     auto b = col ? col->browser() : nullptr;
@@ -79,8 +86,11 @@ void XbpCellGroup::onMouse(int nEvent, Point p) {
         int nCol = 0;
         for (int i = 1; i <= b->colCount(); ++i)
             if (b->getColumn(i) == col) nCol = i;
-        if (row > 0 && nCol > 0)
+        if (row > 0 && nCol > 0) {
+            b->clickShown(pressShown_);
             b->handleEvent(nEvent == EVENT_LB_DOWN ? EVENT_BROWSE_CLICK : EVENT_BROWSE_DBLCLICK, row, nCol);
+            b->clickShown(Value());
+        }
     }
     XbpWindow::onMouse(nEvent, p);
 }
@@ -238,6 +248,7 @@ XbpCellGroup::Cells XbpColumn::dataCells() const {
         if (b->getColumn(i).get() == this) col = i;
     const int bg = numberOr(columnPP(PP_COL_DA_BGCLR), CLR_WHITE);
     for (int r = 1; r <= b->rowCount(); ++r) {
+        cells.shows.push_back(b->rowShows(r));
         if (const CellData* d = b->cellData(r, col)) {
             cells.texts.push_back(d->text);
             cells.colors.push_back({d->fg, d->bg});

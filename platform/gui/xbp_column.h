@@ -82,6 +82,9 @@ class XbpCellGroup : public XbpWindow {
         bool frameOnly = false;  // the cursor drawn as a frame (the browse lost the focus)
         std::string font;
         bool centred = false;
+        // Data cells: the record (the browse's phyPosBlock) each row shows; none for a caption or a row
+        // without a record.
+        std::vector<std::optional<double>> shows;
         bool operator==(const Cells&) const = default;
     };
     void setCells(Cells c);
@@ -91,9 +94,13 @@ class XbpCellGroup : public XbpWindow {
 
     void onMouse(int nEvent, Point p) override;
 
+  public:
+    void handleEvent(int nEvent, const Value& mp1, const Value& mp2) override;
+
   private:
     friend class XbpBrowse;
-    Cells cells_;  // owner-thread copy of what the GUI shows
+    Cells cells_;       // owner-thread copy of what the GUI shows
+    Value pressShown_;  // while a press is handled: what its row showed on the screen (its event's mp2)
 };
 
 class XbpColumn : public XbpWindow {

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/gui/click_shows.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/key_translate.h"
@@ -165,7 +166,12 @@ class XbpEventBridge : public QObject {
                     ev = left ? EVENT_LB_UP : EVENT_RB_UP;
                 else if (left)
                     ev = EVENT_LB_DBLCLICK;
-                if (ev) post(ev, pair(p.x, p.y));
+                // A press says what the place pressed showed on the screen (see ClickShows).
+                Value shown;
+                if (e->type() != QEvent::MouseButtonRelease)
+                    if (auto* s = dynamic_cast<const guiimpl::ClickShows*>(w))
+                        if (auto id = s->showsAt(me->position().toPoint())) shown = Value(*id);
+                if (ev) post(ev, pair(p.x, p.y), shown);
                 return false;
             }
             case QEvent::MouseMove: {

@@ -126,11 +126,9 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
             return 0;
         });
     }
-    // Clicks the cell of record `recno` through the X server and waits until the cursor stands there.
-    static void clickRecord(Editor& e, std::uint32_t recno, int col) {
-        const int row = rowOf(e, recno);
-        ASSERT_GT(row, 0) << "record " << recno << " is in view";
-        const QPoint at = e.in([&] {
+    // The middle of the cell in `row` and column `col` on the screen.
+    static QPoint cellPoint(Editor& e, int row, int col) {
+        return e.in([&] {
             auto c = e.browse->getColumn(col);
             const int rh = e.browse->rowHeight();
             return xpp::guiCall([&] {
@@ -138,6 +136,12 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
                 return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
             });
         });
+    }
+    // Clicks the cell of record `recno` through the X server and waits until the cursor stands there.
+    static void clickRecord(Editor& e, std::uint32_t recno, int col) {
+        const int row = rowOf(e, recno);
+        ASSERT_GT(row, 0) << "record " << recno << " is in view";
+        const QPoint at = cellPoint(e, row, col);
         zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] {
@@ -274,6 +278,53 @@ TEST_F(DesktopTwoWindowsTest, EditsInTurnsOnOneRecordInTwoEditorsAllLandAndEachW
             ASSERT_NO_FATAL_FAILURE(expectFiles());
             ASSERT_NO_FATAL_FAILURE(endEdit(e));
         }
+    }
+}
+
+// A click into the window that is not active activates it and acts on the record its row showed, also when
+// the other editor has meanwhile moved a record of the rows shown elsewhere in the order.
+TEST_F(DesktopTwoWindowsTest, AClickThatActivatesAWindowActsOnTheRecordItsRowShowed) {
+    ASSERT_NO_FATAL_FAILURE(startEditor(first, false));
+    ASSERT_NO_FATAL_FAILURE(startEditor(second, true));
+    int round = 0;
+    for (const std::uint32_t moved : {2u, 4u, 6u, 8u}) {
+        SCOPED_TRACE("record " + std::to_string(moved) + " renamed in the second editor");
+        ++round;
+        // The second editor gives the record a name that the order puts last.
+        ASSERT_NO_FATAL_FAILURE(activate(second));
+        ASSERT_NO_FATAL_FAILURE(clickRecord(second, moved, kName.column));
+        const std::string name = "Zz" + std::to_string(round);
+        std::vector<std::uint32_t> keys(name.begin(), name.end());
+        keys.push_back(kDown);
+        zytest::DesktopSession::start().typeInTurnAsUser(keys);
+        expect(moved, kName, name + std::string(10 - name.size(), ' '));
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(second));
+
+        // The first editor still shows the rows as they were: a click on the row two below the renamed
+        // record, straight into a cell of the window that is not active.
+        const int movedRow = rowOf(first, moved);
+        ASSERT_GT(movedRow, 0);
+        const int row = movedRow + 2;
+        const std::string shown = first.in([&] { return first.browse->rowTexts(row).at(0); });
+        const std::uint32_t target = std::uint32_t(std::stoul(shown));
+        const int col =
+            first.in([&] { return first.browse->colPos(); }) == kCode.column ? kAmt.column : kCode.column;
+        const QPoint at = cellPoint(first, row, col);
+        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return first.in([&] { return first.browse->colPos() == col; }); }, 5000));
+        const std::string typed = "9" + std::to_string(round);
+        keys.assign(typed.begin(), typed.end());
+        keys.push_back(kDown);
+        zytest::DesktopSession::start().typeInTurnAsUser(keys);
+        if (col == kCode.column)
+            expect(target, kCode, "   " + typed);
+        else
+            expect(target, kAmt, "       " + typed + ".00");
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(first));
+        for (const Field& f : {kName, kAmt, kCode}) expectShowsTheFile(first, f);
     }
 }
 

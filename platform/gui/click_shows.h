@@ -1,0 +1,19 @@
+// A widget that can tell, in the GUI thread, what the place under a click showed when the click came: the
+// owner thread may have changed what the widget shows by the time it handles the click. Internal to the GUI
+// layer.
+#pragma once
+
+#include <QPoint>
+#include <optional>
+
+namespace xpp::guiimpl {
+
+class ClickShows {
+  public:
+    virtual ~ClickShows() = default;
+    // What the widget showed at `pos` (its own pixels) when it was last painted; none when nothing there
+    // names an item.
+    virtual std::optional<double> showsAt(QPoint pos) const = 0;
+};
+
+}  // namespace xpp::guiimpl
