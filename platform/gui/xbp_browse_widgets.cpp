@@ -35,17 +35,16 @@ void CellStrip::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), qtColor(fill).value_or(Qt::white));
     const int n = int(cells.texts.size());
     // A caption is centred in the part of the strip that shows (a column cut at the browse's right edge shows
-    // its caption there); when it does not fit that part it starts at the left, as cells do, and is cut.
+    // its caption there); when it does not fit that part it starts at the left, as cells do, and is cut at
+    // the right only.
     QRect captionRect = rect();
     bool centre = cells.centred;
     if (cells.centred && n == 1) {
         const QRect shown = visibleRegion().boundingRect();
-        if (!shown.isEmpty() && shown.right() < captionRect.right()) {
-            captionRect.setRight(shown.right());
-            if (p.fontMetrics().horizontalAdvance(toQt(cells.texts[0])) > captionRect.width() - 4) {
-                captionRect = rect();
-                centre = false;
-            }
+        if (!shown.isEmpty() && shown.right() < captionRect.right()) captionRect.setRight(shown.right());
+        if (p.fontMetrics().horizontalAdvance(toQt(cells.texts[0])) > captionRect.width() - 4) {
+            captionRect = rect();
+            centre = false;
         }
     }
     for (int i = 0; i < n; ++i) {

@@ -299,6 +299,23 @@ TEST(XbpBrowseTest, AColumnCutAtTheRightEdgeShowsItsHeadingAndFootingClippedLike
     EXPECT_TRUE(D::screenshot(*t.dlg.dlg, GuiDriver::screenshotPath("browse_cut_column.png")));
 }
 
+// A heading wider than its whole column starts at the column's left, as its cells do, and is cut at the
+// right: centred, it would show only its middle (here blanks) and lose its start.
+TEST(XbpBrowseTest, AHeadingWiderThanItsColumnShowsItsStart) {
+    ArrayBrowse t(5);
+    auto narrow = textColumn(
+        t.browse, "WWWW" + std::string(60, ' ') + "W", [] { return Value("x"); }, 50);
+    t.browse->addColumn(narrow);
+    t.browse->refreshAll().forceStable();
+    D::settle();
+    const QRect head = guiCall([&] {
+        QWidget* h = narrow->heading()->widget();
+        return QRect(h->mapTo(t.browse->widget(), QPoint(0, 0)), h->size());
+    });
+    ASSERT_GT(head.width(), 20);
+    EXPECT_GT(inkIn(*t.browse, head.adjusted(1, 1, -1, -1)), 20) << "the caption's first letters show";
+}
+
 TEST(XbpBrowseTest, CellsAreDrawnAndMeasuredInTheirWindowsFontUnlessGivenOne) {
     DialogScope dlg{{420, 320}, {50, 50}, "Browse", {}, DLG_BORDER_NONE};
     ASSERT_TRUE(dlg->drawingArea()->setFontCompoundName("20.Arial"));
