@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/common/break_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
@@ -11,6 +12,7 @@
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/table_reopen.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "app/tableeditor/tools/relation_reopen.h"
 #include "platform/dbe/db_eval.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
@@ -71,20 +73,27 @@ void commitAll() {
     }
 }
 
-// The table of the focused window as the window holds it; none when the current area is not that window's.
+// The table of the focused window as the window holds it, with its filter and scope; none when the current
+// area is not that window's.
 struct WindowTable {
     std::shared_ptr<XbpBrowseDialog> window;
     OpenTable open;
+    std::string filter;
+    Value top, bottom;
 };
 
 WindowTable focusedTable() {
     WindowTable t;
     const auto browse = FocusBrowse();
     t.window = browse ? BrowseWindow(*browse) : nullptr;
-    if (t.window && t.window->area == xpp::select())
+    if (t.window && t.window->area == xpp::select()) {
         t.open = RememberTable(*t.window);
-    else
+        t.filter = xpp::dbFilter();
+        t.top = xpp::dbScope(1);
+        t.bottom = xpp::dbScope(2);
+    } else {
         t.window.reset();
+    }
     return t;
 }
 
@@ -101,7 +110,18 @@ void reopenAfterRefusal(const WindowTable& t) {
             // The area is closed all the same.
         }
     });
-    if (ReopenTable(t.open, !t.open.shared)) t.window->RegisterAgain();
+    if (!ReopenTable(t.open, !t.open.shared)) return;
+    // The window's filter, scope and relations, as they were.
+    try {
+        BreakScope breakOnError;
+        if (!t.filter.empty()) xpp::dbSetFilter(xpp::evalMacro("{||" + t.filter + "}"), t.filter);
+        if (!t.top.isNil()) xpp::dbSetScope(1, t.top);
+        if (!t.bottom.isNil()) xpp::dbSetScope(2, t.bottom);
+        tools::ReapplyAfterReopen(*t.window);
+    } catch (const xpp::BreakException&) {
+        // They held on the same table a moment ago; should one fail now, the table shows without it.
+    }
+    t.window->RegisterAgain();
 }
 
 // What every run ends with, whether its passes ran through or were broken off.

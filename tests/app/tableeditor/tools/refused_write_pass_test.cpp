@@ -9,7 +9,9 @@
 #include <fstream>
 #include <map>
 
+#include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/macro/compile.h"
 #include "platform/value/convert.h"
 #include "platform/value/text.h"
 #include "support/counted_breaks.h"
@@ -107,9 +109,11 @@ TEST_F(RefusedWritePassTest, ABulkReplaceOfAMemoWhoseMemoFileCannotGrowStopsWith
     for (int i = 1; i <= 20; ++i)
         recs.push_back({Value("P" + std::to_string(i)), Value("note " + std::to_string(i))});
     zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"NOTES", "M", 10, 0}}, recs);
+    // A filter that lets every record through: the window has it again after the stop.
     start(file, [&] {
         xpp::ordCreate(data.file("NAME.NTX"), "NAME", "NAME");
         xpp::ordSetFocus(0);
+        xpp::dbSetFilter(xpp::evalMacro("{||NAME='P'}"), "NAME='P'");
         xpp::dbGoTop();
     });
     const std::string memo = onDisk("M.DBT");
@@ -121,11 +125,12 @@ TEST_F(RefusedWritePassTest, ABulkReplaceOfAMemoWhoseMemoFileCannotGrowStopsWith
     xpp::test::typeInto(*get<xpp::XbpSle>(*d, "With"), "REPLICATE('x', 1200)");
     {
         zytest::FileSizeLimit full(fs::file_size(memo) + 4000);
-        for (const char* a : {"Yes", "OK"}) GuiDriver::answerNextMessageBox(a);
+        for (const char* a : {"OK", "Yes", "OK"}) GuiDriver::answerNextMessageBox(a);
         ASSERT_TRUE(click(*d, "Replace"));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled("Bulk Replace Data"); }));
     }
     ASSERT_NO_FATAL_FAILURE(expectStopped(memo, 20, 1));
+    ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::dbFilter(), "NAME='P'"); }));
     editor.reset();
 
     // The first records hold the new memo, the others their own; the order has every record.
