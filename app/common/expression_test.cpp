@@ -8,6 +8,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
+#include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -102,7 +103,19 @@ struct TypedTextRun::State {
     std::uint32_t record = 0;
     std::string role;
     std::string description;
+    std::string refused;  // RefusedWriteCause of the write that broke off the run ("": none did)
 };
+
+bool RefusedWrite(const xpp::Error& e) {
+    return (e.genCode == xpp::XPP_ERR_WRITE || e.genCode == xpp::XPP_ERR_CREATE) && !e.fileName.empty();
+}
+
+std::string RefusedWriteCause(const xpp::Error& e) {
+    std::string reason = e.osCode != 0 ? xpp::osErrorText(e.osCode) : e.description;
+    if (reason.empty()) reason = "Write error";
+    return std::string(e.genCode == xpp::XPP_ERR_CREATE ? "Can't create " : "Can't write ") + e.fileName +
+           ": " + reason;
+}
 
 bool CheckTypedTexts(const std::vector<TypedText>& texts) {
     for (const auto& t : texts) {
@@ -125,6 +138,13 @@ TypedTextRun::TypedTextRun(std::vector<TypedText> texts) : state_(std::make_shar
         [weak, previous](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             const auto state = weak.lock();
+            if (e && state && RefusedWrite(*e)) {
+                if (!state->failed) {
+                    state->failed = true;
+                    state->refused = RefusedWriteCause(*e);
+                }
+                xpp::breakWith(a[0]);
+            }
             if (e && state && !state->failed && evaluationError(*e)) {
                 // Which text fails on this record by itself: each is evaluated again, here, where the run
                 // is. An error that none of them makes here (a write, another expression) is not theirs.
@@ -154,8 +174,13 @@ bool TypedTextRun::failed() const {
     return state_->failed;
 }
 
+bool TypedTextRun::refusedWrite() const {
+    return !state_->refused.empty();
+}
+
 std::string TypedTextRun::failureCause() const {
     if (!state_->failed) return {};
+    if (!state_->refused.empty()) return state_->refused;
     std::string text = "Can't evaluate expression (" + state_->role + ")";
     text += " on record " + std::to_string(state_->record);
     if (!state_->description.empty()) text += ": " + state_->description;

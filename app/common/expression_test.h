@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/error.h"
 #include "platform/value/value.h"
 
 namespace zy {
@@ -34,12 +35,25 @@ struct TypedText {
 // ": it does not give a text, number, date or logical value" when only the type is wrong, and gives false.
 bool CheckTypedTexts(const std::vector<TypedText>& texts);
 
-// A run over records that evaluates typed texts (a bulk pass, an export, an order build). While it lives, a
-// run-time error of an evaluation (a syntax, name, argument or type error without an operating-system
-// error) on a record where one of `texts` fails by itself (it does not evaluate, gives a value that does not
-// suit its use, or a key or value of another type than on the record the run started from) breaks off the
-// run instead of reaching the error handler in force before, and the run keeps the record and that text.
-// Every other error (a read, write or lock that fails, a division by zero, an order's own key) goes to that
+// Whether `e` is a write or a file creation that the system refused (a full disk, a file that may not
+// grow, a folder that may not be written), naming the file.
+bool RefusedWrite(const xpp::Error& e);
+
+// What the user is told of such an error: "Can't write <file>: <reason>" ("Can't create" for a creation),
+// with the file as the error names it on disk and the system's reason.
+std::string RefusedWriteCause(const xpp::Error& e);
+
+// A run over records that evaluates typed texts or writes records or files (a bulk pass, an import, an
+// export, an order build, a pack). While it lives:
+// - a run-time error of an evaluation (a syntax, name, argument or type error without an operating-system
+//   error) on a record where one of `texts` fails by itself (it does not evaluate, gives a value that does
+//   not suit its use, or a key or value of another type than on the record the run started from) breaks off
+//   the run instead of reaching the error handler in force before, and the run keeps the record and that
+//   text;
+// - a write or file creation that the system refuses (RefusedWrite) breaks off the run the same way, and
+//   the run keeps the file and the reason. Every such refusal while the run lives breaks (the commit that
+//   ends a run that a refusal broke off may meet it again); the first one is told.
+// Every other error (a read or lock that fails, a division by zero, an order's own key) goes to that
 // handler as before. The handler in force before is put back when the run ends.
 class TypedTextRun {
   public:
@@ -48,13 +62,15 @@ class TypedTextRun {
     TypedTextRun(const TypedTextRun&) = delete;
     TypedTextRun& operator=(const TypedTextRun&) = delete;
 
-    // Whether an evaluation broke off the run.
+    // Whether an evaluation or a refused write broke off the run.
     bool failed() const;
+    // Whether a refused write did.
+    bool refusedWrite() const;
     // What the user is told: "Can't evaluate expression (<role>) on record <n>: <error>. The run stopped
-    // there."
+    // there.", or after a refused write "Can't write <file>: <reason>. The run stopped there."
     std::string failureText() const;
-    // Its first part, which names the text and the record: "Can't evaluate expression (<role>) on record
-    // <n>: <error>" ("" when no evaluation broke off the run).
+    // Its first part, which names the text and the record, or the file and the reason ("" when nothing broke
+    // off the run).
     std::string failureCause() const;
     // Shows failureText() with Errm when the run failed.
     void tell() const;
@@ -81,8 +97,8 @@ std::vector<TypedText> WithAreaOrders(std::vector<TypedText> texts);
 // on record <n>: <why>". The area's pointer goes back to where it was.
 std::string FirstFailingRecord(const std::vector<TypedText>& texts, bool skipDeleted = false);
 
-// Runs `work` inside a TypedTextRun over `texts` and answers its failureText(): "" when no text failed. A
-// break that no text caused (the error handler's) passes on.
+// Runs `work` inside a TypedTextRun over `texts` and answers its failureText(): "" when no text failed and
+// no write was refused. A break that neither caused (the error handler's) passes on.
 std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void()>& work);
 
 // Adds one item per field of the current area, in field order, through `addItem` (a list box's addItem):

@@ -35,6 +35,8 @@ int osErrorCode(int e) {
             return 80;
         case ENOSPC:
             return 112;
+        case EFBIG:
+            return 223;
         case ENAMETOOLONG:
             return 206;
         case EINVAL:
@@ -81,6 +83,8 @@ std::string dosErrorMessage(int code) {
             return "Cannot create a file when that file already exists";
         case 206:
             return "The filename or extension is too long";
+        case 223:
+            return "The file size exceeds the limit allowed and cannot be saved";
         default:
             return "A device attached to the system is not functioning";
     }
@@ -104,6 +108,7 @@ std::string osErrorText(int code) {
         case 131: return "Position before the start of the file";
         case 145: return "Directory not empty";
         case 206: return "File name too long";
+        case 223: return "File too large";
         case 1009: return "The key store file is damaged";
         case 1018: return "The key was deleted";
         default: return "Input/output error";

@@ -1,5 +1,6 @@
 #include "app/project/catalogue/catalogue_upgrade.h"
 
+#include "app/common/expression_test.h"
 #include "app/common/record_lock.h"
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/file_renames.h"
@@ -82,22 +83,44 @@ bool UpgradeCatalogueTable(const CatalogueLayout& layout, bool (*reopen)()) {
     xpp::dbSelectArea(0);
     const std::string tempTable = layout.table + "T";
     const std::string tempFile = CatalogueDataFile(tempTable);
-    xpp::dbCreate(tempFile, layout.structure());
-    if (!xpp::file(tempFile)) return false;
-    if (!xpp::dbUseArea(true, "", tempFile, rule.tempAlias, true, false)) {
-        EraseTemporary(tempTable);
-        return false;
+    // The copy is made beside the old table: a write the system refuses stops it there, and the old table
+    // stays as it was.
+    bool copied = false;
+    std::string refused;
+    {
+        TypedTextRun run({});
+        int tempArea = 0;
+        try {
+            xpp::dbCreate(tempFile, layout.structure());
+            if (!xpp::file(tempFile)) return false;
+            if (!xpp::dbUseArea(true, "", tempFile, rule.tempAlias, true, false)) {
+                EraseTemporary(tempTable);
+                return false;
+            }
+            tempArea = xpp::select();
+            copied = CopyRecords(layout, rule, from, oldArea, tempArea);
+            xpp::dbSelectArea(tempArea);
+            xpp::dbCommit();
+        } catch (const xpp::BreakException&) {
+            if (!run.refusedWrite()) throw;
+            copied = false;
+        }
+        if (tempArea != 0) {
+            xpp::dbSelectArea(tempArea);
+            try {
+                xpp::dbCloseArea();
+            } catch (const xpp::BreakException&) {
+                if (!run.refusedWrite()) throw;  // a refused write closes the area all the same
+            }
+        }
+        refused = run.failureText();
     }
-    const int tempArea = xpp::select();
-    const bool copied = CopyRecords(layout, rule, from, oldArea, tempArea);
-    xpp::dbSelectArea(tempArea);
-    xpp::dbCommit();
-    xpp::dbCloseArea();
     xpp::dbSelectArea(oldArea);
     xpp::dbCloseArea();
     if (!copied) {
         EraseTemporary(tempTable);
-        xpp::msgBox("ERROR- Could not copy the records of " + CatalogueDataFile(layout.table) + ".");
+        xpp::msgBox("ERROR- Could not copy the records of " + CatalogueDataFile(layout.table) + "." +
+                    (refused.empty() ? "" : " " + refused));
         return false;
     }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "app/common/expression_test.h"
 #include "app/filetools/folder_functions.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/code_openers.h"
@@ -321,7 +322,14 @@ bool Scan(IDEmain& m, const std::string& cID) {
 bool ScanProjDir(IDEmain& m, const std::string& cID) {
     try {
         const DamageBreaks damage;
-        return Scan(m, cID);
+        // A write the system refuses (a full disk) stops the scan the same way; the rows written stay.
+        const TypedTextRun writes({});
+        try {
+            return Scan(m, cID);
+        } catch (const xpp::BreakException&) {
+            if (!writes.refusedWrite()) throw;
+            xpp::msgBox("The project could not be loaded. " + writes.failureText());
+        }
     } catch (const xpp::BreakException& e) {
         const auto err = e.value().as<xpp::Error>();
         if (!err) throw;

@@ -24,7 +24,9 @@ void WarnScopeOrFilter();
 // RecLock locks (the others are left alone). Afterwards, also when the error handler broke off a pass or a
 // write: every area is committed and unlocked, the notifications resume, the bar hides, the pointer goes
 // back to `nRecord` and the focused browse is refreshed. A For or While that fails on a record (it does not
-// evaluate, or gives no logical value) stops the passes there, and then the user is told which and where.
+// evaluate, or gives no logical value), or a write that the system refuses (in the pass or in the commit),
+// stops the passes there, and then the user is told which text and where, or which file and why; what was
+// written before stays.
 // True when the work pass ran to its end; false after a break (which is not passed on).
 bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
                  const std::function<void()>& work);

@@ -12,6 +12,7 @@
 
 #include "app/common/break_scope.h"
 #include "app/common/error_text.h"
+#include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/common/utilities.h"
@@ -100,8 +101,9 @@ struct Target {
 };
 
 // Where a copy failed, for the user: " on record <n>, field <name>" when a field's value did not fit the
-// new structure; "" otherwise.
+// new structure; ": Can't write <file>: <reason>" when the system refused a write; "" otherwise.
 std::string WhereCopyFailed(const Target& t, const xpp::Error* e) {
+    if (e && RefusedWrite(*e)) return ": " + RefusedWriteCause(*e);
     if (!e || *t.copying == 0) return {};
     if (e->genCode != xpp::XPP_ERR_FIELD_LEN && e->genCode != xpp::XPP_ERR_FIELD_TYPE) return {};
     std::string where = " on record " + std::to_string(*t.copying);

@@ -68,15 +68,27 @@ bool PackZapWork(XbpBrowseDialog& window, bool lPack) {
             return false;
         }
     }
+    std::string refused;
     try {
-        if (lPack)
-            xpp::dbPack();
-        else
-            xpp::dbZap();
+        refused = RunTypedTexts({}, [lPack] {
+            if (lPack)
+                xpp::dbPack();
+            else
+                xpp::dbZap();
+        });
     } catch (const xpp::BreakException&) {
         // The error handler has reported the failure; the table goes back to its window all the same.
         if (lShared && !ReopenTable(s, false)) Errm("Couldn't open table shared");
         if (xpp::used()) restoreWindow(s, window);
+        return false;
+    }
+    if (!refused.empty()) {
+        // A write the system refused: the table is opened afresh, as the files are on disk, in the mode its
+        // window had, with its order files, and then the user is told.
+        const bool back = ReopenTable(s, !lShared);
+        if (back) restoreWindow(s, window);
+        Errm(refused);
+        if (!back) Errm(lShared ? "Couldn't open table shared" : "Couldn't open table exclusively");
         return false;
     }
     if (const auto browse = windowBrowse(window))

@@ -108,9 +108,10 @@ void DataDictionaryDialog::DeleteDict(const std::optional<std::string>& cFile) {
     xpp::ordSetFocus(1);
     if (xpp::eof() || !RecLock()) return;
     const std::string id = Text("ID");
+    bool packed = true;
     if (!cFile) {
         xpp::dbDelete();
-        xpp::dbPack();
+        packed = PackDictTable();
     }
     CommitUnlock();
     if (cFile) {
@@ -118,7 +119,7 @@ void DataDictionaryDialog::DeleteDict(const std::optional<std::string>& cFile) {
         Refresh();
         return;
     }
-    DeleteDictRows(id);
+    DeleteDictRows(id, packed);
     Refresh();
     SetDictScopes(true);
     xpp::dbSelectArea("Dictionary");

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/tableeditor/core/editor_state.h"
@@ -12,6 +13,15 @@
 #include "platform/value/settings.h"
 
 namespace zy::dict {
+
+bool PackDictTable() {
+    const std::string refused = RunTypedTexts({}, [] { xpp::dbPack(); });
+    if (refused.empty()) return true;
+    // On the first row, as a pack leaves the table: the row just deleted is hidden.
+    xpp::dbGoTop();
+    Errm(refused);
+    return false;
+}
 
 namespace {
 
@@ -42,15 +52,17 @@ struct OpenedSoFar {
     }
 };
 
-// Marks deleted every row of the current area that `matches`, from its first row, then packs it.
+// Marks deleted every row of the current area that `matches`, from its first row, then packs it when `pack`.
+// Whether the next table is to be packed: false once a pack was refused (and told), so that the deletion
+// goes on with one message.
 template <class Match>
-void DeleteWhere(const Match& matches) {
+bool DeleteWhere(const Match& matches, bool pack) {
     xpp::dbGoTop();
     while (!xpp::eof()) {
         if (matches()) xpp::dbDelete();
         xpp::dbSkip();
     }
-    xpp::dbPack();
+    return pack && PackDictTable();
 }
 
 }  // namespace
@@ -126,26 +138,31 @@ void SetDictScopes(bool lGoTop) {
     }
 }
 
-void DeleteDictRows(const std::string& id) {
+void DeleteDictRows(const std::string& id, bool pack) {
     for (std::string_view name : kDetailTables) {
         xpp::dbSelectArea(name);
         xpp::dbClearScope();
-        DeleteWhere([&] {
-            const xpp::Value v = xpp::fieldGet("ID");
-            return v.isString() && v.str() == id;
-        });
+        pack = DeleteWhere(
+            [&] {
+                const xpp::Value v = xpp::fieldGet("ID");
+                return v.isString() && v.str() == id;
+            },
+            pack);
     }
 }
 
 void DeleteFileRows(const std::string& id, const std::string& file) {
+    bool pack = true;
     for (std::string_view name : kDetailTables) {
         xpp::dbSelectArea(name);
         const xpp::Value top = xpp::dbScope(1), bottom = xpp::dbScope(2);
         xpp::dbClearScope();
-        DeleteWhere([&] {
-            const xpp::Value i = xpp::fieldGet("ID"), f = xpp::fieldGet("FILE_NAME");
-            return i.isString() && f.isString() && i.str() == id && f.str() == file;
-        });
+        pack = DeleteWhere(
+            [&] {
+                const xpp::Value i = xpp::fieldGet("ID"), f = xpp::fieldGet("FILE_NAME");
+                return i.isString() && f.isString() && i.str() == id && f.str() == file;
+            },
+            pack);
         if (!top.isNil()) xpp::dbSetScope(1, top);
         if (!bottom.isNil()) xpp::dbSetScope(2, bottom);
         xpp::dbGoTop();

@@ -27,11 +27,18 @@ void InDictArea(std::string_view alias, const std::function<void()>& fn);
 // Leaves Indexes selected.
 void SetDictScopes(bool lGoTop = true);
 
-// Deletes and packs every row of Files, Structure and Indexes whose ID equals `id` (padded) exactly, whatever
-// their scopes; the scopes are left cleared.
-void DeleteDictRows(const std::string& id);
+// Packs the current dictionary table. A write the system refuses stops the pack with a message that names
+// the file and why ("Can't write <file>: <reason>. The run stopped there."); the table stays as it was,
+// its rows marked deleted still marked. False then.
+bool PackDictTable();
+
+// Deletes and packs (when `pack`) every row of Files, Structure and Indexes whose ID equals `id` (padded)
+// exactly, whatever their scopes; the scopes are left cleared. After a pack the system refused to write
+// (told once), the rows of the tables after it are deleted without a pack.
+void DeleteDictRows(const std::string& id, bool pack = true);
 // Deletes and packs every row of Files, Structure and Indexes whose ID equals `id` and whose FILE_NAME equals
-// `file` (both padded) exactly, whatever their scopes; each table's scope is set again as it was.
+// `file` (both padded) exactly, whatever their scopes; each table's scope is set again as it was. After a
+// pack the system refused to write (told once), the rows of the tables after it are deleted without a pack.
 void DeleteFileRows(const std::string& id, const std::string& file);
 
 // The text of field `name` of the current row of the current area ("" when it holds none).

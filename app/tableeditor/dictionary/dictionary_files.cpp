@@ -149,7 +149,7 @@ void DictFilesDialog::DeleteStruct() {
     InDictArea("Structure", [&] {
         if (xpp::eof() || !RecLock()) return;
         xpp::dbDelete();
-        xpp::dbPack();
+        PackDictTable();
         deleted = true;
     });
     if (deleted) RefreshBrowse();
@@ -187,7 +187,7 @@ void DictFilesDialog::DeleteIndex() {
     for (std::string_view field : {"TAG_NAME", "INDEX_NAME"})
         for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip())
             if (BeginsWith(Text(field), text)) xpp::dbDelete();
-    xpp::dbPack();
+    PackDictTable();
     Indexes->delItem(marked[0]);
     MarkFirst(Indexes);
 }

@@ -138,18 +138,28 @@ void ReIndex(IndexManager& m) {
     }
     const std::string failure = FirstFailingRecord(texts);
     bool built = false;
+    std::string refused;
     if (!failure.empty()) {
         Errm(failure + ". No index was rebuilt.");
     } else {
         try {
-            RebuildOrders(m, orders);
-            built = true;
+            // A write the system refuses stops the rebuild there; the orders built before stay.
+            refused = RunTypedTexts({}, [&] { RebuildOrders(m, orders); });
+            built = refused.empty();
         } catch (const BreakException&) {
             // The error handler has told the user; the table goes back to its sharing mode all the same.
         }
     }
     if (t.open.shared) {
         if (!ReopenShared(t)) return;
+    } else if (!refused.empty()) {
+        // The files as the refusal left them: each order file that opens comes back, one that does not is
+        // told of.
+        if (!ReopenTable(t.open, true)) {
+            Errm(refused);
+            Errm("Couldn't open table exclusively");
+            return;
+        }
     } else {
         // The rebuilt files are open already; the ones a failed rebuild left closed are added back.
         for (const std::string& bag : t.open.bags)
@@ -159,6 +169,7 @@ void ReIndex(IndexManager& m) {
     MarkOrderRow(m, ordNumber() + 1);
     dbGoTop();
     Reattach(t);
+    if (!refused.empty()) Errm(refused);
     if (built) Inform("Finished indexing", "Indexing");
 }
 

@@ -5,6 +5,7 @@
 #include "platform/value/date.h"
 #include "support/child_locks.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 
 namespace zy::cattest {
 namespace {
@@ -214,6 +215,36 @@ TEST_F(CatalogueUpgradeTest, ARefusedRenamePutsEveryFileBackAndTheOldTableStaysO
     ASSERT_TRUE(OpenPROJECT());
     EXPECT_EQ(xpp::fCount(), 24);
     EXPECT_EQ(xpp::lastRec(), 2u);
+}
+
+// A disk that cannot take the new table: the upgrade stops with the file and why, the old table stays as it
+// was and opens, nothing is left beside it.
+TEST_F(CatalogueUpgradeTest, AWriteTheSystemRefusesStopsTheUpgradeAndTheOldTableStaysAsItWas) {
+    std::vector<Row> rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.push_back(Project("P" + std::to_string(i), xpp::padl(std::to_string(i), 10), "obj"));
+    WriteOldTable(dir.file("PROJECT.dbf"), OldProjectFields({}), rows);
+    const auto dbf = zytest::readBytes(dir.file("PROJECT.dbf"));
+    const auto fpt = zytest::readBytes(dir.file("PROJECT.fpt"));
+    {
+        zytest::FileSizeLimit full(dbf.size() / 2);
+        xpp::test::GuiDriver::answerNextMessageBox("OK");
+        xpp::test::GuiDriver::answerNextMessageBox("OK");
+        EXPECT_FALSE(OpenPROJECT());
+    }
+    const auto boxes = xpp::test::GuiDriver::messageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "ERROR- Could not copy the records of " + dir.file("PROJECT.dbf") +
+                                 ". Can't write " + dir.file("PROJECTT.dbf") +
+                                 ": File too large. The run stopped there.");
+    EXPECT_EQ(xpp::select("PROJECT"), 0);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"PROJECT.dbf", "PROJECT.fpt"}));
+    EXPECT_EQ(zytest::readBytes(dir.file("PROJECT.dbf")), dbf);
+    EXPECT_EQ(zytest::readBytes(dir.file("PROJECT.fpt")), fpt);
+    Use("PROJECT");
+    EXPECT_EQ(xpp::fCount(), 23);
+    EXPECT_EQ(xpp::lastRec(), 40u);
+    xpp::dbCloseAll();
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
+#include "support/counted_breaks.h"
+#include "support/file_size_limit.h"
 #include "workspace_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -98,6 +100,34 @@ TEST_F(ScanProjDir, RepeatedScansKeepOneCodeRowPerProgram) {
     // Appended in listing order (case-blind by name).
     EXPECT_EQ(CodeRows(), (Strings{longest + "|" + kID, "MiXed.Prg|" + kID}));
     EXPECT_EQ(Items(kExcludeMenu), (Strings{xpp::upper(longest), "MIXED.PRG"}));
+}
+
+// The catalogue's table cannot grow while a scan adds its rows: the program says which file and why and runs
+// on without the project; nothing reaches the error handler, the rows added before stay, and a scan with
+// room adds the rest once.
+TEST_F(ScanProjDir, AWriteTheSystemRefusesStopsTheScanWithTheFileNamed) {
+    for (int i = 1; i <= 300; ++i) WriteFile("program" + std::to_string(i) + ".prg", "x");
+    AddProject();
+    std::atomic<int> errors{0};
+    const xpp::Value previous = xpp::errorBlock(zytest::countingBreak(errors));
+    const std::string code = (catalogue / "CODE.dbf").string();
+    {
+        // Room for the index's growth (about 31 KB for 300 rows), not for the table's (about 100 KB).
+        zytest::FileSizeLimit full(40000);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        EXPECT_FALSE(zy::ScanProjDir(Main(), kID));
+    }
+    EXPECT_EQ(errors.load(), 0);
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "The project could not be loaded. Can't write " + code +
+                                                     ": File too large. The run stopped there.");
+    const std::size_t kept = CodeRows().size();
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, 300u);
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+    EXPECT_EQ(CodeRows().size(), 300u);
+    xpp::errorBlock(previous);
 }
 
 TEST_F(ScanProjDir, NamesLongerThanTheCatalogueHoldsAreLeftOutNamedAndNeverShareARow) {

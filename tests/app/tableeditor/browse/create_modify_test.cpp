@@ -10,6 +10,7 @@
 #include "platform/value/text.h"
 #include "support/child_locks.h"
 #include "support/counted_breaks.h"
+#include "support/file_size_limit.h"
 #include "tests/app/tableeditor/browse/structure_fixture.h"
 
 using xpp::Value;
@@ -421,6 +422,39 @@ TEST_F(CreateModifyTest, AFailedModifyPutsBackEveryOrderFileAlreadyRebuilt) {
         EXPECT_EQ(xpp::ordNumber(), 1);
         EXPECT_TRUE(xpp::dbSeek(Value(std::string("Jones"))));
         EXPECT_EQ(xpp::recNo(), 3u);
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+// A disk that takes no more than 2 KB: the new memo file cannot take the first memo. The message names the
+// file and why, every file is as it was, and the table is back in its window with its order.
+TEST_F(CreateModifyTest, AWriteTheSystemRefusesPutsTheOriginalsBackAndNamesTheFile) {
+    const std::string cust = makeCust(data.path().string(), "NAME");
+    start(cust);
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows(newCustRows());
+    const auto before = snapshot(data.path().string());
+    {
+        zytest::FileSizeLimit full(2048);
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Modify"));
+    }
+    const auto seen = boxes();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1],
+              "Couldn't alter structure, original file untouched. Error: (74, Error while writing to a "
+              "file): Can't write " +
+                  data.file("CUST~.DBT") + ": File too large");
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(snapshot(data.path().string()), before);
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        EXPECT_EQ(xpp::ordCount(), 1);
+        EXPECT_EQ(xpp::fCount(), 4);
+        xpp::dbGoto(1);
+        EXPECT_EQ(xpp::fieldGet(4).str(), std::string(3000, 'a'));
     }));
     ASSERT_TRUE(click(*d, "Close"));
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/macro/compile.h"
+#include "support/file_size_limit.h"
 #include "tests/app/tableeditor/dictionary/dictionary_user_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -133,6 +134,33 @@ TEST_F(ApplyStopTest, KeyThatChangesItsTypeOnALaterRecordStopsTheRunAndEveryTabl
         was.values["EXTRA"] = "";
         ASSERT_EQ(after[i], was) << "record " << i + 1;
     }
+    EXPECT_EQ(OrdersOf(people), orders);
+    ASSERT_TRUE(closeWith(*main, "Close"));
+}
+
+// The same run, without the failing definition, met by a disk that takes no more than half of the table:
+// it stops naming the file the system refused and why, every file is as it was, and the program goes on.
+TEST_F(ApplyStopTest, AWriteTheSystemRefusesStopsTheRunAndEveryTableIsAsItWas) {
+    const std::string people = copyPeople();
+    const auto orders = OrdersOf(people);
+    makeScanDictionary("FOXCDX", tables);
+    openFiles(2);
+    ASSERT_NO_FATAL_FAILURE(scanTheFolder({"people.dbf  "}));
+    ASSERT_TRUE(mark(*fileList, 1));
+    ASSERT_NO_FATAL_FAILURE(addField(7, {"extra", "c", "5", "0"}));
+    ASSERT_TRUE(closeWith(*files, "Close"));
+    ASSERT_TRUE(closeWith(*header, "Close"));
+    const auto before = zytest::filesOf(tablesDir);
+    std::string stop;
+    {
+        zytest::FileSizeLimit full(std::filesystem::file_size(people) / 2);
+        stop = applyAndStop();
+    }
+    // The rebuilt table's memo file is the first to grow past the limit.
+    EXPECT_EQ(stop, tables + "people.dbf: Can't write " + tables + "people~.fpt: File too large. The run " +
+                        "stopped there. Every table of this run is as it was.");
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(zytest::changedFiles(before, zytest::filesOf(tablesDir)), std::vector<std::string>{});
     EXPECT_EQ(OrdersOf(people), orders);
     ASSERT_TRUE(closeWith(*main, "Close"));
 }

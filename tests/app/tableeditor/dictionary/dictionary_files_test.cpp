@@ -1,6 +1,10 @@
 // "File Details" opened from the header editor: the file list, the structure browse and the index list of
 // the marked file, cell edits, inserted and deleted field rows, deleted files and index definitions.
+#include <filesystem>
+
 #include "platform/gui/keys.h"
+#include "platform/value/text.h"
+#include "support/file_size_limit.h"
 #include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -124,6 +128,37 @@ TEST_F(DictionaryFilesTest, FieldRowsAreInsertedLastAndDeletedAfterYes) {
     EXPECT_EQ(fieldsOf("A", "CUSTOMER.DBF"),
               (std::vector<std::vector<std::string>>{{"CITY", "C", "15", "0"}, {"", "", "0", "0"}}));
     EXPECT_EQ(disk("Structure", true).size(), disk("Structure").size()) << "packed";
+}
+
+// The pack after a deletion cannot write its new files (the disk takes no more than the table): one message
+// names the file and why, nothing reaches the error handler, and the row stays deleted, unpacked.
+TEST_F(DictionaryFilesTest, ADeletionWhosePackCannotBeWrittenIsToldAndTheRowStaysDeleted) {
+    makeDictionaries();
+    std::string table;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (xpp::upper(e.path().filename().string()) == "STRUCTURE.DBF") table = e.path().string();
+    ASSERT_FALSE(table.empty());
+    openFiles(1);
+    ASSERT_TRUE(GuiDriver::clickCell(*structure, 1, 1));
+    ASSERT_TRUE(inEditor([] {}));
+    {
+        zytest::FileSizeLimit full(std::filesystem::file_size(table) + 16);
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*files, "Field Delete"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    }
+    const std::string told = GuiDriver::messageBoxes().back().text;
+    EXPECT_TRUE(told.starts_with("Can't write " + folder)) << told;
+    EXPECT_TRUE(told.ends_with(": File too large. The run stopped there.")) << told;
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(fieldNames(), (std::vector<std::string>{"CITY"}));
+    closeAll();
+    EXPECT_EQ(fieldsOf("A", "CUSTOMER.DBF"),
+              (std::vector<std::vector<std::string>>{{"CITY", "C", "15", "0"}}));
+    EXPECT_EQ(disk("Structure", true).size(), disk("Structure").size() + 1) << "not packed";
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_FALSE(e.path().filename().string().ends_with("~")) << e.path();
 }
 
 // A file without field rows shows an empty browse; an inserted row shows, and once it is deleted the browse

@@ -4,6 +4,8 @@
 
 #include "app/common/progress_bar.h"
 #include "platform/dbe/order_functions.h"
+#include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -190,6 +192,44 @@ TEST_F(IndexToolsTest, TheCountingKeyBlockAdvancesTheBarOncePerKeyEvaluation) {
             xpp::ordListClear();
         }
     }));
+}
+
+// An index file that cannot grow (the disk takes four pages) stops the build with one message naming the
+// file and why; nothing reaches the error handler, the table stays as it was with no order open, and the
+// manager lists no new order.
+TEST_F(IndexToolsTest, AnIndexFileThatCannotGrowStopsTheBuildWithAMessageAndTheTableAsItWas) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 600; ++i) names.push_back("N" + std::to_string(i));
+    const std::string file = makeTable("T.DBF", names);
+    start(file);
+    const std::string table = zytest::readBytes(file);
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(pickField(*d, 1));
+    const std::string bag = data.file("NEW.NTX");
+    {
+        zytest::FileSizeLimit full(4096);
+        GuiDriver::answerNextFileDialog({bag});
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Create"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+    }
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Can't write " + bag + ": File too large. The run stopped there."});
+    EXPECT_EQ(items(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::ordCount(), 0);
+        EXPECT_EQ(xpp::lastRec(), 600u);
+    }));
+    ASSERT_TRUE(click(*d, "Cancel"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(click(*m, "Exit"));
+    editor.reset();
+    EXPECT_EQ(zytest::readBytes(file), table);
+    EXPECT_FALSE(std::filesystem::exists(bag));
 }
 
 }  // namespace
