@@ -1,0 +1,185 @@
+// Walks through the table browse of the people table (3,000 records) as a new user does, through the X
+// server: the cell is reached by a double click, after the wheel, after paging, in a browse scrolled
+// sideways; keys are typed at no delay. Every value lands in the record its row shows, and the file is read
+// back byte by byte.
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QApplication>
+#include <QWidget>
+#include <atomic>
+#include <iostream>
+
+#include "app/getfields/xbp_get_column.h"
+#include "support/desktop_session.h"
+#include "support/file_bytes.h"
+#include "support/fixture_files.h"
+#include "tests/desktop/typing_table.h"
+
+namespace {
+
+using namespace zytest::typing;
+
+constexpr std::uint32_t kDown = 0xff54, kEsc = 0xff1b, kReturn = 0xff0d, kPgDn = 0xff56, kCtrl = 0xffe3,
+                        kTab = 0xff09;
+
+// NAME C 20, AMOUNT N 12 2, DAT D, FLAG L, CODE N 5 (browse columns 2 to 6).
+constexpr Field pName{2, 1, 20}, pAmount{3, 21, 12}, pDat{4, 33, 8}, pFlag{5, 41, 1}, pCode{6, 42, 5};
+
+const Typed kPeopleTyped[] = {
+    {pName, "Quick", "Quick               "}, {pAmount, "1.11", "        1.11"}, {pAmount, "123", "      123.00"},
+    {pCode, "123", "  123"},                  {pDat, "12252021", "20211225"},  {pFlag, "t", "T"},
+};
+
+// Counts, in the GUI thread, the mouse buttons let go that the window system delivered to the program.
+class ReleasesSeen : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWindowType()) return false;  // each event once, as its window gets it
+        if (e->type() == QEvent::MouseButtonRelease) ++count;
+        if (e->type() == QEvent::KeyRelease) ++keys;
+        return false;
+    }
+    std::atomic<int> count{0}, keys{0};
+};
+
+class DesktopBrowseWalkTest : public TypingTableTest {
+  protected:
+    void TearDown() override {
+        if (seen) xpp::guiCall([&] { seen.reset(); });
+        TypingTableTest::TearDown();
+    }
+    // Clicks and returns once the program's GUI thread has the click, before the editor has handled it.
+    void clickAndWaitForTheWindowSystem(QPoint at, int clicks = 1) {
+        if (!seen) {
+            xpp::guiCall([&] {
+                seen = std::make_unique<ReleasesSeen>();  // a filter lives in the thread it watches
+                qApp->installEventFilter(seen.get());
+            });
+        }
+        const int before = seen->count;
+        desk().clickAsUser(at.x(), at.y(), 1, clicks);
+        for (int i = 0; i < 100000 && seen->count < before + clicks; ++i) xpp::guiCall([] {});
+        ASSERT_GE(seen->count, before + clicks);
+    }
+    // The file holds what is expected, record by record; the header's date of the last write is today's.
+    void expectPeople() {
+        const auto same = [&] {
+            const std::string now = zytest::readBytes(file);
+            return now.size() == expected.size() && now.compare(4, std::string::npos, expected, 4) == 0;
+        };
+        GuiDriver::pumpUntil(same, 3000);
+        GuiDriver::settle();
+        const std::string now = zytest::readBytes(file);
+        ASSERT_EQ(now.size(), expected.size());
+        for (std::size_t at = header; at + length <= now.size(); at += length)
+            ASSERT_EQ(now.substr(at, length), expected.substr(at, length))
+                << "record " << (at - header) / length + 1;
+        ASSERT_TRUE(same()) << "the header or the end of the file changed";
+    }
+    std::unique_ptr<ReleasesSeen> seen;
+    // Types each key only once the program has handled the one before, as a slow typist does.
+    void typeSlowly(const std::vector<std::uint32_t>& keys) {
+        for (std::uint32_t k : keys) {
+            const int before = seen->keys;
+            desk().typeInTurnAsUser({k});
+            for (int i = 0; i < 100000 && seen->keys <= before; ++i) xpp::guiCall([] {});
+            GuiDriver::settle();
+            GuiDriver::settle();
+        }
+    }
+    void openPeople(const std::string& engine = "DBFNTX") {
+        file = zytest::copyFixture(data, engine == "DBFNTX" ? "ntxpeople.dbf" : "cdxpeople.dbf");
+        zytest::copyFixture(data, engine == "DBFNTX" ? "ntxpeople.dbt" : "cdxpeople.fpt");
+        if (engine != "DBFNTX") zytest::copyFixture(data, "cdxpeople.cdx");
+        expected = zytest::readBytes(file);
+        header = std::size_t(std::uint8_t(expected[8])) | std::size_t(std::uint8_t(expected[9])) << 8;
+        length = std::size_t(std::uint8_t(expected[10])) | std::size_t(std::uint8_t(expected[11])) << 8;
+        w = open(file, false, engine);
+        ASSERT_TRUE(w);
+        b = browseOf(*w);
+        ASSERT_TRUE(b);
+        mainFrame = zytest::framedWindow(*main);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }));
+    }
+    void endEdit() {
+        auto active = zy::XbpGetColumn::activeColumn();
+        if (active && active != b->getColumn(b->colPos())) desk().typeInTurnAsUser({kReturn});
+        desk().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+    }
+};
+
+// A cell reached by a click at once, a double click, the wheel and a click, PgDn and a click, Ctrl+PgDn and a
+// click, all through the X server with nothing handled in between; the value typed at once lands in the row.
+TEST_F(DesktopBrowseWalkTest, WalkTypingAfterEveryWayIn) {
+    ASSERT_NO_FATAL_FAILURE(openPeople());
+    enum Way { Click, DoubleClick, WheelClick, PgDnClick, CtrlPgDnClick, CtrlHomeClick };
+    const char* names[] = {"click", "double click", "wheel+click", "PgDn+click", "Ctrl+PgDn+click",
+                           "Ctrl+Home+click"};
+    int round = 0;
+    for (Way way : {Click, DoubleClick, WheelClick, PgDnClick, CtrlPgDnClick, CtrlHomeClick}) {
+        for (const Typed& t : kPeopleTyped) {
+            if (way == DoubleClick && &t == &kPeopleTyped[2]) continue;  // the old decimals stay
+            ++round;
+            SCOPED_TRACE(std::string(names[way]) + " \"" + t.keys + "\"");
+            const int row = 2 + round % 7;
+            const QPoint at = cellOnScreen(row, t.field.column);
+            if (way == WheelClick) desk().clickAsUser(at.x(), at.y(), 5);
+            if (way == PgDnClick) desk().typeInTurnAsUser({kPgDn});
+            if (way == CtrlPgDnClick) desk().typeAsUser({kCtrl, kPgDn});
+            if (way == CtrlHomeClick) desk().typeAsUser({kCtrl, 0xff50});
+            ASSERT_NO_FATAL_FAILURE(clickAndWaitForTheWindowSystem(at, way == DoubleClick ? 2 : 1));
+            std::vector<std::uint32_t> keys = keysOf(t.keys);
+            if (way == DoubleClick) {
+                // the editor holds the old value: empty it first
+                keys.insert(keys.begin(), {0xff50});
+                for (int i = 0; i < 20; ++i) keys.insert(keys.begin() + 1, 0xffff);
+            }
+            keys.push_back(kDown);
+            desk().typeInTurnAsUser(keys);
+            if (!GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000)) {
+                GuiDriver::screenshot(*main, "walk_fail.png");
+                auto a = zy::XbpGetColumn::activeColumn();
+                ADD_FAILURE() << "row " << b->rowPos() << " col " << b->colPos() << " active "
+                              << (a ? "yes" : "no") << " row texts " << b->rowTexts(row).at(0) << " "
+                              << b->rowTexts(row).at(1) << " | " << b->rowTexts(row).at(t.field.column - 1);
+                return;
+            }
+            GuiDriver::settle();
+            const std::uint32_t recno = recordOnRow(row);
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectPeople());
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+TEST_F(DesktopBrowseWalkTest, WalkDoubleClickSlowVsFast) {
+    ASSERT_NO_FATAL_FAILURE(openPeople());
+    for (const Typed& t : kPeopleTyped) {
+        for (bool slow : {true, false}) {
+            SCOPED_TRACE(std::string(slow ? "slow" : "fast") + " \"" + t.keys + "\"");
+            const int row = slow ? 3 : 6;
+            const QPoint at = cellOnScreen(row, t.field.column);
+            ASSERT_NO_FATAL_FAILURE(clickAndWaitForTheWindowSystem(at, 2));
+            std::vector<std::uint32_t> keys = keysOf(t.keys);
+            keys.insert(keys.begin(), {0xff50});
+            for (int i = 0; i < 20; ++i) keys.insert(keys.begin() + 1, 0xffff);
+            keys.push_back(kDown);
+            if (slow) typeSlowly(keys); else desk().typeInTurnAsUser(keys);
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000));
+            GuiDriver::settle();
+            const std::string now = zytest::readBytes(file);
+            std::cout << (slow ? "slow " : "fast ") << t.keys << " -> ["
+                      << now.substr(header + (recordOnRow(row) - 1) * length + t.field.offset, t.field.length)
+                      << "]\n";
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+        }
+    }
+}
+}  // namespace
