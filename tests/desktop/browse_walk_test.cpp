@@ -8,11 +8,13 @@
 #include <QApplication>
 #include <QWidget>
 #include <atomic>
+#include <cstring>
 #include <iostream>
 
 #include "app/getfields/xbp_get_column.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
+#include "platform/dbe/order_functions.h"
 #include "support/fixture_files.h"
 #include "tests/desktop/typing_table.h"
 
@@ -180,6 +182,108 @@ TEST_F(DesktopBrowseWalkTest, WalkDoubleClickSlowVsFast) {
                       << "]\n";
             ASSERT_NO_FATAL_FAILURE(endEdit());
         }
+    }
+}
+}  // namespace
+
+namespace {
+constexpr std::uint32_t kShift = 0xffe1, kF8 = 0xffc5;
+const std::vector<std::uint32_t> kShiftTab{kShift, kTab};
+
+// A narrow editor whose browse scrolls sideways, NAME frozen with F8: a row typed with Tab across the
+// scrolling columns, the next one back with Shift+Tab into the frozen column, all at once.
+TEST_F(DesktopBrowseWalkTest, WalkTabAcrossAFrozenColumnInABrowseScrolledSideways) {
+    ASSERT_NO_FATAL_FAILURE(openPeople());
+    const xpp::Size before = b->currentSize();
+    ASSERT_TRUE(main->setSize({430, main->currentSize().height}));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->currentSize().width < before.width - 200; }, 5000));
+    GuiDriver::settle();
+    desk().typeInTurnAsUser({kF8});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->leftFrozen() == 2; }, 5000));
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int row = 2 + round * 2;
+        desk().typeInTurnAsUser({0xff50});  // Home: the first columns in view
+        GuiDriver::settle();
+        ASSERT_NO_FATAL_FAILURE(clickCell(row, pAmount.column));
+        const std::uint32_t rec = recordOnRow(row), next = recordOnRow(row + 1);
+        std::vector<std::uint32_t> keys;
+        const auto add = [&](const std::string& text, std::vector<std::uint32_t> after) {
+            for (unsigned char ch : text) keys.push_back(ch);
+            for (std::uint32_t k : after) keys.push_back(k);
+        };
+        add("1.11", {kTab});
+        add("12252021", {kTab});
+        add("t", {kTab});
+        add("123", {kDown});
+        desk().typeInTurnAsUser(keys);
+        keys.clear();
+        desk().typeInTurnAsUser({'9'});
+        desk().typeAsUser(kShiftTab);
+        desk().typeInTurnAsUser({'f'});
+        desk().typeAsUser(kShiftTab);
+        desk().typeInTurnAsUser(keysOf("01022003"));
+        desk().typeAsUser(kShiftTab);
+        desk().typeInTurnAsUser({'5'});
+        desk().typeAsUser(kShiftTab);
+        desk().typeInTurnAsUser(keysOf("Zed"));
+        desk().typeInTurnAsUser({kDown});
+        expect(rec, pAmount, "        1.11");
+        expect(rec, pDat, "20211225");
+        expect(rec, pFlag, "T");
+        expect(rec, pCode, "  123");
+        expect(next, pCode, "    9");
+        expect(next, pFlag, "F");
+        expect(next, pDat, "20030102");
+        expect(next, pAmount, "        5.00");
+        // A cell entered with Shift+Tab opens on its value: the typed text replaces its start.
+        expect(next, pName, "Zed" + expected.substr(header + (next - 1) * length + pName.offset + 3, 17));
+        ASSERT_NO_FATAL_FAILURE(expectPeople());
+        GuiDriver::screenshot(*main, "walk_frozen_" + std::to_string(round) + ".png");
+        ASSERT_NO_FATAL_FAILURE(endEdit());
+    }
+}
+
+// An edit of the order's key that moves the record, then at once a click on another row of the view and a
+// value: the value lands in the record the clicked row showed (NTX and CDX orders on NAME).
+TEST_F(DesktopBrowseWalkTest, WalkAKeyEditThenAClickAtOnceInAnOrder) {
+    for (const char* engine : {"DBFNTX", "DBFCDX"}) {
+        SCOPED_TRACE(engine);
+        ASSERT_NO_FATAL_FAILURE(openPeople(engine));
+        xpp::dbSelectArea(w->area);
+        if (std::string(engine) == "DBFNTX") {
+            zytest::copyFixture(data, "ntxname.ntx");
+            xpp::ordListAdd(data.file("ntxname.ntx"));
+            xpp::ordSetFocus(1);
+        } else {
+            xpp::ordSetFocus("NAME");
+        }
+        b->goTop();
+        b->refreshAll().forceStable();
+        GuiDriver::settle();
+        const char* names[] = {"Aardvark", "Zzz", "Mmm", "aa", "zz"};
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(names[round]);
+            const int row = 3 + round, clickedRow = round % 2 ? row + 4 : row - 2;
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, pName.column));
+            const std::uint32_t renamed = recordOnRow(row), clicked = recordOnRow(clickedRow);
+            const QPoint at = cellOnScreen(clickedRow, pCode.column);
+            desk().typeInTurnAsUser(keysOf(names[round]));
+            desk().clickAsUser(at.x(), at.y());
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->colPos() == pCode.column; }, 5000));
+            desk().typeInTurnAsUser({'9', kDown});
+            expect(renamed, pName, std::string(names[round]) + std::string(20 - std::strlen(names[round]), ' '));
+            expect(clicked, pCode, "    9");
+            ASSERT_NO_FATAL_FAILURE(expectPeople());
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+            desk().typeAsUser({kCtrl, 0xff50});
+            GuiDriver::settle();
+        }
+        GuiDriver::screenshot(*main, std::string("walk_order_") + engine + ".png");
+        zy::CloseBrowseWindow(w);
+        GuiDriver::settle();
+        w.reset();
+        b.reset();
     }
 }
 }  // namespace
