@@ -1,20 +1,22 @@
-// Walks through the table browse of the people table (3,000 records) as a new user does, through the X
-// server: the cell is reached by a double click, after the wheel, after paging, in a browse scrolled
-// sideways; keys are typed at no delay. Every value lands in the record its row shows, and the file is read
-// back byte by byte.
+// The people table (3,000 records another runtime wrote) edited in a table window as a new user does, through
+// the X server: cells reached by a double click, after the wheel or paging, with Tab across a frozen column
+// in a browse scrolled sideways, under NTX and CDX orders; keys typed at no delay; odd texts pasted into
+// every kind of cell. Every value lands in the record its row shows, nothing else changes, and the table
+// file is read back byte by byte.
 #include <gtest/gtest.h>
 
-#include <QPoint>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPoint>
 #include <QWidget>
 #include <atomic>
 #include <cstring>
-#include <iostream>
 
 #include "app/getfields/xbp_get_column.h"
+#include "platform/dbe/order_functions.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
-#include "platform/dbe/order_functions.h"
 #include "support/fixture_files.h"
 #include "tests/desktop/typing_table.h"
 
@@ -29,8 +31,9 @@ constexpr std::uint32_t kDown = 0xff54, kEsc = 0xff1b, kReturn = 0xff0d, kPgDn =
 constexpr Field pName{2, 1, 20}, pAmount{3, 21, 12}, pDat{4, 33, 8}, pFlag{5, 41, 1}, pCode{6, 42, 5};
 
 const Typed kPeopleTyped[] = {
-    {pName, "Quick", "Quick               "}, {pAmount, "1.11", "        1.11"}, {pAmount, "123", "      123.00"},
-    {pCode, "123", "  123"},                  {pDat, "12252021", "20211225"},  {pFlag, "t", "T"},
+    {pName, "Quick", "Quick               "}, {pAmount, "1.11", "        1.11"},
+    {pAmount, "123", "      123.00"},         {pCode, "123", "  123"},
+    {pDat, "12252021", "20211225"},           {pFlag, "t", "T"},
 };
 
 // Counts, in the GUI thread, the mouse buttons let go that the window system delivered to the program.
@@ -39,10 +42,9 @@ class ReleasesSeen : public QObject {
     bool eventFilter(QObject* o, QEvent* e) override {
         if (!o->isWindowType()) return false;  // each event once, as its window gets it
         if (e->type() == QEvent::MouseButtonRelease) ++count;
-        if (e->type() == QEvent::KeyRelease) ++keys;
         return false;
     }
-    std::atomic<int> count{0}, keys{0};
+    std::atomic<int> count{0};
 };
 
 class DesktopBrowseWalkTest : public TypingTableTest {
@@ -51,7 +53,9 @@ class DesktopBrowseWalkTest : public TypingTableTest {
         if (seen) xpp::guiCall([&] { seen.reset(); });
         TypingTableTest::TearDown();
     }
-    // Clicks and returns once the program's GUI thread has the click, before the editor has handled it.
+    // Clicks and returns once the program's GUI thread has the click, before the editor has handled it: the
+    // keys typed next come right behind it. (Typed before the click has reached the program, keys may pass
+    // it: the window manager holds a click on a window until it has acted on it, and lets keys through.)
     void clickAndWaitForTheWindowSystem(QPoint at, int clicks = 1) {
         if (!seen) {
             xpp::guiCall([&] {
@@ -80,16 +84,6 @@ class DesktopBrowseWalkTest : public TypingTableTest {
         ASSERT_TRUE(same()) << "the header or the end of the file changed";
     }
     std::unique_ptr<ReleasesSeen> seen;
-    // Types each key only once the program has handled the one before, as a slow typist does.
-    void typeSlowly(const std::vector<std::uint32_t>& keys) {
-        for (std::uint32_t k : keys) {
-            const int before = seen->keys;
-            desk().typeInTurnAsUser({k});
-            for (int i = 0; i < 100000 && seen->keys <= before; ++i) xpp::guiCall([] {});
-            GuiDriver::settle();
-            GuiDriver::settle();
-        }
-    }
     void openPeople(const std::string& engine = "DBFNTX") {
         file = zytest::copyFixture(data, engine == "DBFNTX" ? "ntxpeople.dbf" : "cdxpeople.dbf");
         zytest::copyFixture(data, engine == "DBFNTX" ? "ntxpeople.dbt" : "cdxpeople.fpt");
@@ -115,11 +109,12 @@ class DesktopBrowseWalkTest : public TypingTableTest {
 
 // A cell reached by a click at once, a double click, the wheel and a click, PgDn and a click, Ctrl+PgDn and a
 // click, all through the X server with nothing handled in between; the value typed at once lands in the row.
-TEST_F(DesktopBrowseWalkTest, WalkTypingAfterEveryWayIn) {
+TEST_F(DesktopBrowseWalkTest,
+       AValueTypedAtOnceAfterADoubleClickTheWheelOrPagingAndAClickLandsInTheRowClicked) {
     ASSERT_NO_FATAL_FAILURE(openPeople());
     enum Way { Click, DoubleClick, WheelClick, PgDnClick, CtrlPgDnClick, CtrlHomeClick };
-    const char* names[] = {"click", "double click", "wheel+click", "PgDn+click", "Ctrl+PgDn+click",
-                           "Ctrl+Home+click"};
+    const char* names[] = {"click",      "double click",    "wheel+click",
+                           "PgDn+click", "Ctrl+PgDn+click", "Ctrl+Home+click"};
     int round = 0;
     for (Way way : {Click, DoubleClick, WheelClick, PgDnClick, CtrlPgDnClick, CtrlHomeClick}) {
         for (const Typed& t : kPeopleTyped) {
@@ -161,38 +156,12 @@ TEST_F(DesktopBrowseWalkTest, WalkTypingAfterEveryWayIn) {
 }  // namespace
 
 namespace {
-TEST_F(DesktopBrowseWalkTest, WalkDoubleClickSlowVsFast) {
-    ASSERT_NO_FATAL_FAILURE(openPeople());
-    for (const Typed& t : kPeopleTyped) {
-        for (bool slow : {true, false}) {
-            SCOPED_TRACE(std::string(slow ? "slow" : "fast") + " \"" + t.keys + "\"");
-            const int row = slow ? 3 : 6;
-            const QPoint at = cellOnScreen(row, t.field.column);
-            ASSERT_NO_FATAL_FAILURE(clickAndWaitForTheWindowSystem(at, 2));
-            std::vector<std::uint32_t> keys = keysOf(t.keys);
-            keys.insert(keys.begin(), {0xff50});
-            for (int i = 0; i < 20; ++i) keys.insert(keys.begin() + 1, 0xffff);
-            keys.push_back(kDown);
-            if (slow) typeSlowly(keys); else desk().typeInTurnAsUser(keys);
-            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000));
-            GuiDriver::settle();
-            const std::string now = zytest::readBytes(file);
-            std::cout << (slow ? "slow " : "fast ") << t.keys << " -> ["
-                      << now.substr(header + (recordOnRow(row) - 1) * length + t.field.offset, t.field.length)
-                      << "]\n";
-            ASSERT_NO_FATAL_FAILURE(endEdit());
-        }
-    }
-}
-}  // namespace
-
-namespace {
 constexpr std::uint32_t kShift = 0xffe1, kF8 = 0xffc5;
 const std::vector<std::uint32_t> kShiftTab{kShift, kTab};
 
 // A narrow editor whose browse scrolls sideways, NAME frozen with F8: a row typed with Tab across the
 // scrolling columns, the next one back with Shift+Tab into the frozen column, all at once.
-TEST_F(DesktopBrowseWalkTest, WalkTabAcrossAFrozenColumnInABrowseScrolledSideways) {
+TEST_F(DesktopBrowseWalkTest, ARowTypedWithTabAcrossAFrozenColumnInABrowseScrolledSidewaysLandsInItsCells) {
     ASSERT_NO_FATAL_FAILURE(openPeople());
     const xpp::Size before = b->currentSize();
     ASSERT_TRUE(main->setSize({430, main->currentSize().height}));
@@ -246,7 +215,7 @@ TEST_F(DesktopBrowseWalkTest, WalkTabAcrossAFrozenColumnInABrowseScrolledSideway
 
 // An edit of the order's key that moves the record, then at once a click on another row of the view and a
 // value: the value lands in the record the clicked row showed (NTX and CDX orders on NAME).
-TEST_F(DesktopBrowseWalkTest, WalkAKeyEditThenAClickAtOnceInAnOrder) {
+TEST_F(DesktopBrowseWalkTest, AKeyEditLeftByAClickAtOnceUnderAnNtxOrCdxOrderLandsInTheRecordsShown) {
     for (const char* engine : {"DBFNTX", "DBFCDX"}) {
         SCOPED_TRACE(engine);
         ASSERT_NO_FATAL_FAILURE(openPeople(engine));
@@ -272,7 +241,8 @@ TEST_F(DesktopBrowseWalkTest, WalkAKeyEditThenAClickAtOnceInAnOrder) {
             desk().clickAsUser(at.x(), at.y());
             ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->colPos() == pCode.column; }, 5000));
             desk().typeInTurnAsUser({'9', kDown});
-            expect(renamed, pName, std::string(names[round]) + std::string(20 - std::strlen(names[round]), ' '));
+            expect(renamed, pName,
+                   std::string(names[round]) + std::string(20 - std::strlen(names[round]), ' '));
             expect(clicked, pCode, "    9");
             ASSERT_NO_FATAL_FAILURE(expectPeople());
             ASSERT_NO_FATAL_FAILURE(endEdit());
@@ -284,6 +254,72 @@ TEST_F(DesktopBrowseWalkTest, WalkAKeyEditThenAClickAtOnceInAnOrder) {
         GuiDriver::settle();
         w.reset();
         b.reset();
+    }
+}
+}  // namespace
+
+namespace {
+// Odd texts from the system clipboard pasted with Shift+Ins into an open cell of every kind (the editor takes
+// what its picture lets through), then Down: no run-time error, a value of the field's type in that cell,
+// and nothing else in the file changed.
+TEST_F(DesktopBrowseWalkTest, OddTextPastedIntoEveryKindOfCellChangesThatCellOnlyAndEndsNothing) {
+    ASSERT_NO_FATAL_FAILURE(openPeople());
+    const QString odd[] = {
+        QString("12\r\n34"),
+        QString("\t\t"),
+        QString("1e308"),
+        QString("-"),
+        QString("."),
+        QString("-.-"),
+        QString("99999999999999999999"),
+        QString::fromUtf8("ÄÖü€ 中文"),
+        QString(5000, QChar('x')),
+        QString::fromUtf8("\x01\x02\x1a"),
+        QString("12/31/99999"),
+        QString("02/30/2020"),
+        QString("  "),
+        QString("-99999.999"),
+        QString("Y"),
+        QString("?"),
+        QString("123.45.67"),
+    };
+    int round = 0;
+    for (const Field& f : {pName, pAmount, pCode, pDat, pFlag}) {
+        for (const QString& text : odd) {
+            ++round;
+            SCOPED_TRACE("column " + std::to_string(f.column) + " text \"" + text.left(20).toStdString() +
+                         "\"");
+            const int row = 1 + round % 20;
+            xpp::guiCall([&] { QGuiApplication::clipboard()->setText(text); });
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, f.column));
+            const std::uint32_t rec = recordOnRow(row);
+            desk().typeInTurnAsUser({kReturn});
+            ASSERT_TRUE(
+                GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("OK");
+            desk().typeAsUser({kShift, 0xff63});  // Shift+Insert
+            desk().typeInTurnAsUser({kDown});
+            GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1 || GuiDriver::messageBoxOpen(); }, 3000);
+            GuiDriver::settle();
+            if (GuiDriver::messageBoxOpen()) GuiDriver::answerOpenMessageBox("OK");
+            GuiDriver::settle();
+            const std::string now = zytest::readBytes(file);
+            const std::string got = now.substr(header + (rec - 1) * length + f.offset, f.length);
+            for (const auto& m : GuiDriver::messageBoxes())
+                EXPECT_NE(m.title, "Xbase++ Error Message") << m.text;
+            const std::string digits = "0123456789", number = digits + " .-";
+            if (f.column == pAmount.column || f.column == pCode.column) {
+                EXPECT_EQ(got.find_first_not_of(number), std::string::npos) << got;
+            } else if (f.column == pDat.column) {
+                EXPECT_TRUE(got == "        " || got.find_first_not_of(digits) == std::string::npos) << got;
+            } else if (f.column == pFlag.column) {
+                EXPECT_NE(std::string("TF ?").find(got), std::string::npos) << got;
+            }
+            expect(rec, f, got);
+            ASSERT_NO_FATAL_FAILURE(expectPeople());  // nothing else changed
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+        }
     }
 }
 }  // namespace
