@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/getfields/xbp_get_column.h"
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
@@ -154,6 +155,53 @@ TEST_F(DesktopBrowseResizeTypingTest, AValueTypedAndAResizeAtOnceLandsInItsCellA
                     GuiDriver::screenshotPath("desktop_resize_typing_" + std::to_string(round) + ".png");
                 EXPECT_TRUE(main->saveScreenshot(png)) << png;
             }
+        }
+    }
+}
+
+// Half a value typed into a cell, then the window resized and the resize waited for, the cell still open:
+// the rest typed goes on where the first half stopped, nothing is stored before Down, and Down stores the
+// whole value in the record typed into.
+// Switched off: it fails ("Res ized" for "Resized", "Res" stored before Down) for every act. What was found:
+// - While the window manager resizes or the window is maximized, the program's window loses the keyboard;
+//   the cell editor stores its value on that loss, and when the keyboard comes back its cursor stands one
+//   place further on, so the rest of the value goes in after a blank.
+// - The browse's own resize refreshes every row (XbpBrowse::onResize -> refreshAll), which leaves and enters
+//   the cursor's cell again: the column stores the value and reopens its editor with the cursor at the
+//   start (XbpGetColumn::hiliteRow -> read), so the rest overwrites the value's beginning ("ized").
+// - Window > Tile with a cell open stores the value and loses the keys typed right after it.
+// Keeping the editor open through a resize (placing it over its cell without leaving and entering the cell,
+// and without hiding it in XbpGetColumn::resize) mends the second cause only.
+TEST_F(DesktopBrowseResizeTypingTest,
+       DISABLED_TypingGoesOnWhereItStoppedAfterTheWindowIsResizedWithTheCellOpen) {
+    const Act acts[] = {Act::Maximize, Act::Restore, Act::Narrower, Act::Wider};
+    int round = 0;
+    for (const Typed& t : {kTyped[0], kTyped[5], kTyped[6], kTyped[3]}) {
+        for (const Act a : acts) {
+            ++round;
+            SCOPED_TRACE("\"" + t.keys + "\", then act " + std::to_string(int(a)));
+            const int row = 1 + (round * 3) % 8;
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = std::uint32_t(std::stoul(b->rowTexts(row).at(0)));
+            const std::size_t half = t.keys.size() / 2;
+            desk().typeInTurnAsUser(keysOf(t.keys.substr(0, half)));
+            ASSERT_TRUE(
+                GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
+            GuiDriver::settle();
+            const std::string before = zytest::readBytes(file);
+            act(a);
+            ASSERT_NO_FATAL_FAILURE(waitFor(a));
+            EXPECT_EQ(zytest::readBytes(file).substr(header + (recno - 1) * length, length),
+                      before.substr(header + (recno - 1) * length, length))
+                << "nothing is stored before the value is left";
+            std::vector<std::uint32_t> rest = keysOf(t.keys.substr(half));
+            rest.push_back(kDown);
+            desk().typeInTurnAsUser(rest);
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            ASSERT_NO_FATAL_FAILURE(expectColumnsLineUp());
+            desk().typeInTurnAsUser({0xff1b});  // Esc ends the edit
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
         }
     }
 }

@@ -4,8 +4,10 @@
 // once it has the focus, and no record stays locked. The table, its memo file and its order are read back.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 
@@ -322,6 +324,76 @@ TEST_F(DesktopTwoWindowsTest, AClickThatActivatesAWindowActsOnTheRecordItsRowSho
             expect(target, kCode, "   " + typed);
         else
             expect(target, kAmt, "       " + typed + ".00");
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(first));
+        for (const Field& f : {kName, kAmt, kCode}) expectShowsTheFile(first, f);
+    }
+}
+
+// A double click into a cell of the window that is not active, or the wheel over its rows and then a click:
+// the window is activated and the value typed lands in the record the row showed when it was clicked, after
+// the other editor has moved a record of the rows shown elsewhere in the order.
+TEST_F(DesktopTwoWindowsTest,
+       ADoubleClickOrTheWheelAndAClickIntoTheInactiveWindowActOnTheRecordTheRowShowed) {
+    ASSERT_NO_FATAL_FAILURE(startEditor(first, false));
+    ASSERT_NO_FATAL_FAILURE(startEditor(second, true));
+    int round = 0;
+    for (const std::uint32_t moved : {2u, 4u, 6u, 8u}) {
+        ++round;
+        const bool wheel = round % 2 == 0;
+        SCOPED_TRACE(std::string(wheel ? "wheel" : "double click") + ", record " + std::to_string(moved));
+        ASSERT_NO_FATAL_FAILURE(activate(second));
+        ASSERT_NO_FATAL_FAILURE(clickRecord(second, moved, kName.column));
+        const std::string name = "Zz" + std::to_string(round);
+        std::vector<std::uint32_t> keys(name.begin(), name.end());
+        keys.push_back(kDown);
+        zytest::DesktopSession::start().typeInTurnAsUser(keys);
+        expect(moved, kName, name + std::string(10 - name.size(), ' '));
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(second));
+
+        const int movedRow = rowOf(first, moved);
+        ASSERT_GT(movedRow, 0);
+        const int row = std::max(1, movedRow - 1);
+        const QPoint at = cellPoint(first, row, kAmt.column);
+        if (wheel) {
+            const std::string top = first.in([&] { return first.browse->rowTexts(1).at(0); });
+            zytest::DesktopSession::start().clickAsUser(at.x(), at.y(), 5);
+            GuiDriver::pumpUntil(
+                [&] { return first.in([&] { return first.browse->rowTexts(1).at(0) != top; }); }, 3000);
+            GuiDriver::settle();
+        }
+        const std::string shown = first.in([&] { return first.browse->rowTexts(row).at(0); });
+        const std::uint32_t target = std::uint32_t(std::stoul(shown));
+        zytest::DesktopSession::start().clickAsUser(at.x(), at.y(), 1, wheel ? 1 : 2);
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] {
+                return first.in([&] {
+                    return first.browse->colPos() == kAmt.column &&
+                           (wheel || zy::XbpGetColumn::activeColumn() != nullptr);
+                });
+            },
+            5000));
+        // The window system has given the clicked window the keyboard (it asks the program to take it, and
+        // keys typed before that still go to the window that had it).
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] {
+                return xpp::guiCall([&] {
+                    return QGuiApplication::focusWindow() == first.thread->main->widget()->windowHandle();
+                });
+            },
+            5000));
+        const std::string typed = "9" + std::to_string(round);
+        keys.clear();
+        if (!wheel) {
+            keys.push_back(0xff50);
+            for (int i = 0; i < 14; ++i) keys.push_back(0xffff);
+        }
+        keys.insert(keys.end(), typed.begin(), typed.end());
+        for (char c : std::string(".00")) keys.push_back(std::uint32_t(c));
+        keys.push_back(kDown);
+        zytest::DesktopSession::start().typeInTurnAsUser(keys);
+        expect(target, kAmt, "       " + typed + ".00");
         ASSERT_NO_FATAL_FAILURE(expectFiles());
         ASSERT_NO_FATAL_FAILURE(endEdit(first));
         for (const Field& f : {kName, kAmt, kCode}) expectShowsTheFile(first, f);

@@ -2,6 +2,7 @@
 // hidden go on the browse's stack (its cargo), so that restore can bring the last of them back.
 #include <string>
 
+#include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
 #include "app/common/order_fit.h"
 #include "app/common/record_lock.h"
@@ -53,7 +54,8 @@ void DelRecord() {
     xpp::dbDelete();
     CommitUnlock();
     if (hidden) {
-        xpp::dbSkip(1);
+        // On to the next record the filter shows; one it fails on is removed with a message.
+        MoveUnderFilter([] { xpp::dbSkip(1); });
         if (xpp::eof()) b->goBottom();
     }
     redraw(*b);

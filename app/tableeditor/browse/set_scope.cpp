@@ -134,6 +134,10 @@ bool SetFilterAndGoTop(const std::string& cFilter) {
 // Applies the values after "Set"; true when a scope or a filter was set, set again or removed.
 bool Apply(const ScopeValues& v) {
     bool lRetVal = false;
+    // The filter in force is set again or removed below, whatever was typed: it is taken off first, so that
+    // the moves over the new scope never evaluate it (it may fail on a record outside the old scope).
+    const bool hadFilter = !xpp::dbFilter().empty();
+    if (hadFilter) xpp::dbClearFilter();
     const bool anyScope = !xpp::empty(v.cTopScope) || !xpp::empty(v.cBottomScope);
     if (const char type = xpp::ordNumber() > 0 && anyScope ? ControllingKeyType() : 'C';
         type != 'C' && type != ' ') {
@@ -171,8 +175,7 @@ bool Apply(const ScopeValues& v) {
             xpp::dbGoTop();
         }
         lRetVal = true;
-    } else if (!xpp::dbFilter().empty()) {
-        xpp::dbClearFilter();
+    } else if (hadFilter) {
         xpp::dbGoTop();
         lRetVal = true;
     }

@@ -4,8 +4,10 @@
 #include "app/getfields/memo_edit_dialog.h"
 #include "app/getfields/xbp_get_column.h"
 #include "app/getfields/xbp_mle_column.h"
+#include "app/tableeditor/core/editor_state.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
+#include "platform/sys/settings.h"
 #include "support/file_bytes.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
@@ -219,6 +221,45 @@ TEST_F(FailingFilterTest, EveryMoveOfTheBrowseRemovesAFilterThatFailsWithAMessag
         expectEverythingRuns();
         EXPECT_EQ(zytest::readBytes(file), before);
     }
+}
+
+// With deleted records hidden, F3 goes on to the next record the filter shows: a filter that fails there is
+// removed with a message, the record asked for is deleted, and nothing else changes.
+TEST_F(FailingFilterTest, DeletingTheRecordBeforeOneTheFilterFailsOnRemovesItWithAMessage) {
+    const std::string file = makeSixty();
+    start(file);
+    startSecond();
+    ASSERT_TRUE(inEditor([] {
+        // What "Show deleted records" turned off in Options leaves.
+        zy::editorState()->lShowDeleted = false;
+        xpp::set(xpp::SET_DELETED, xpp::Value("ON"));
+    }));
+    setFilter("IIF(RECNO()>55,'X',.T.)");
+    cursorTo(55, 2);
+    ASSERT_EQ(recNo(), 55u);
+    std::string expected = zytest::readBytes(file);
+    const std::size_t header = std::uint8_t(expected[8]) | std::uint8_t(expected[9]) << 8,
+                      length = std::uint8_t(expected[10]) | std::uint8_t(expected[11]) << 8;
+    expected[header + 54 * length] = '*';
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_F1 + 2));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 2; }));
+    ASSERT_TRUE(inEditor([] {}));
+    const auto boxes = GuiDriver::messageBoxes();
+    EXPECT_EQ(boxes.at(0).text, "Delete this record?");
+    const std::string said = boxes.at(1).text;
+    EXPECT_EQ(said.rfind("Can't evaluate expression (Filter) on record 56", 0), 0u) << said;
+    EXPECT_NE(said.find(". The filter is removed."), std::string::npos) << said;
+    std::string left = "?";
+    ASSERT_TRUE(inEditor([&] { left = xpp::dbFilter(); }));
+    EXPECT_EQ(left, "");
+    expectEverythingRuns();
+    EXPECT_EQ(zytest::readBytes(file), expected);
+    std::uint32_t at = 0;
+    ASSERT_TRUE(inEditor([&] { at = std::uint32_t(std::stoul(browse->rowTexts(browse->rowPos()).at(0))); }));
+    EXPECT_NE(at, 55u) << "the deleted record is hidden";
 }
 
 TEST_F(FailingFilterTest, SeekToARecordTheFilterFailsOnRemovesItWithAMessage) {

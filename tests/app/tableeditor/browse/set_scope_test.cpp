@@ -373,3 +373,75 @@ TEST_F(FilterFailureTest, AFilterFailingOnARecordARunOrTheLastPageComesToIsNamed
 }
 
 }  // namespace
+
+namespace {
+
+// A filter that holds on every record of the scope and fails outside it: the scope is then widened or
+// removed in the dialog, the filter kept. The filter is set again over the new rows and, failing there, is
+// removed with a message; the program runs on.
+TEST_F(FilterFailureTest, AScopeWidenedUnderAFilterThatFailsOutsideTheOldScopeRemovesTheFilterWithAMessage) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 60; ++i) names.push_back("N" + std::to_string(100 + i).substr(1));
+    file = makeNames("N.DBF", names);
+    start(file, [this] { xpp::ordCreate(data.file("N.NTX"), "N", "NAME"); });
+    startSecond();
+    before = zytest::readBytes(file);
+    const char* kFails =
+        "Can't evaluate expression (Filter) on record 1: Condition does not give a logical value. "
+        "The filter is removed.";
+    for (const char* widened : {"", "n01"}) {
+        SCOPED_TRACE(std::string("start value \"") + widened + "\"");
+        // The scope N05.. N05 (records 50 to 59) and a filter that fails on record 1 only.
+        auto d = openDialog(kF6, kTitle);
+        ASSERT_TRUE(d);
+        for (const auto& [pickIt, name, text] : {std::tuple{"Start Value:", "TopScope", "n05"},
+                                                 std::tuple{"End Value:", "BottomScope", "n05"}}) {
+            auto box = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), pickIt);
+            ASSERT_TRUE(box && GuiDriver::click(*box) && inEditor([] {}));
+            auto f = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), name);
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f->hasInputFocus(); }));
+            ASSERT_TRUE(GuiDriver::typeText(*f, text) && inEditor([] {}));
+        }
+        auto box = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Filter:");
+        ASSERT_TRUE(box && GuiDriver::click(*box) && inEditor([] {}));
+        auto filter = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), "Filter");
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return filter->hasInputFocus(); }));
+        ASSERT_TRUE(GuiDriver::typeText(*filter, "IIF(RECNO()=1,'x',.T.)"));
+        GuiDriver::clearMessageBoxes();
+        ASSERT_TRUE(click(*d, "Set"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }));
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_TRUE(GuiDriver::messageBoxes().empty()) << lastBox();
+        ASSERT_EQ(filterInForce(), "IIF(RECNO()=1,'X',.T.)");
+
+        // The start value emptied ("Beginning of Table") or typed over with "n01"; the filter stays ticked.
+        d = openDialog(kF6, kTitle);
+        ASSERT_TRUE(d);
+        if (*widened) {
+            auto value = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Start Value:");
+            ASSERT_TRUE(value && GuiDriver::click(*value) && inEditor([] {}));
+            auto top = xpp::test::controlNamed<zy::XbpGet>(d->drawingArea(), "TopScope");
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return top->hasInputFocus(); }));
+            ASSERT_TRUE(GuiDriver::typeText(*top, widened) && inEditor([] {}));
+        } else {
+            auto beginning =
+                xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Beginning of Table");
+            ASSERT_TRUE(beginning && GuiDriver::click(*beginning) && inEditor([] {}));
+        }
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Set"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled(kTitle); }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+        ASSERT_TRUE(inEditor([] {}));
+        EXPECT_EQ(lastBox(), kFails);
+        EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u) << "told once";
+        EXPECT_EQ(filterInForce(), "");
+        expectEverythingRuns();
+        EXPECT_EQ(zytest::readBytes(file), before);
+        ASSERT_TRUE(inEditor([] { xpp::dbClearScope(255); }));
+    }
+}
+
+}  // namespace
