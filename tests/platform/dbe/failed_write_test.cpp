@@ -85,7 +85,7 @@ class FailedWriteTest : public dbetest::DbeTest, public ::testing::WithParamInte
 
 // Each record in turn gets a key that goes to the other end of the order, until the order file (larger than
 // the table) must grow past the limit.
-TEST_P(FailedWriteTest, DISABLED_AReplaceThatTheOrderFileCannotGrowForLeavesTableAndOrderAlike) {
+TEST_P(FailedWriteTest, AReplaceThatTheOrderFileCannotGrowForLeavesTableAndOrderAlike) {
     const int count = 400;
     makeTable(count, 0);
     const auto limit = std::max(std::filesystem::file_size(table()), std::filesystem::file_size(bag()));
@@ -108,7 +108,7 @@ TEST_P(FailedWriteTest, DISABLED_AReplaceThatTheOrderFileCannotGrowForLeavesTabl
 }
 
 // Records appended until the table (larger than the order file) cannot grow past the limit.
-TEST_P(FailedWriteTest, DISABLED_AnAppendThatTheTableCannotGrowForLeavesTableAndOrderAlike) {
+TEST_P(FailedWriteTest, AnAppendThatTheTableCannotGrowForLeavesTableAndOrderAlike) {
     const int count = 400;
     makeTable(count, 200);
     ASSERT_GT(std::filesystem::file_size(table()), std::filesystem::file_size(bag()) + 8192);
