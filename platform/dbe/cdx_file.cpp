@@ -159,9 +159,7 @@ void CdxFile::write(std::uint64_t offset, const std::uint8_t* buf, std::size_t l
 }
 
 void CdxFile::startUnit() {
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
-    if (end < 0) cdxOsError(XPP_ERR_READ, path_, errno, "write");
-    unit_.start(fd_, static_cast<std::uint64_t>(end));
+    unit_.start(fd_);
     ++batchDepth_;
     inUnit_ = true;
 }

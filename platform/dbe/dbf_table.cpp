@@ -364,9 +364,20 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
         return;
     }
     if (memo_) memo_->commitHeader();
-    writeAt(recordOffset(recno), src, len);
-    if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
-        std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * len, src, len);
+    const bool inWindow = recno >= windowFirst_ && recno < windowFirst_ + windowCount_;
+    if (inUnit_) {
+        // What the record held: at hand in an exclusive table (read ahead or mapped), else read.
+        const char* old = nullptr;
+        if (cacheJumps_)
+            old = inWindow ? window_.data() + std::size_t(recno - windowFirst_) * len
+                           : map_.at(recordOffset(recno), len);
+        if (old)
+            tableUndo_.beforeKnown(recordOffset(recno), old, len);
+        else
+            tableUndo_.before(recordOffset(recno), len);
+    }
+    file_.writeAt(recordOffset(recno), src, len);
+    if (inWindow) std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * len, src, len);
     headerDirty_ = true;
 }
 
@@ -525,6 +536,7 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
 }
 
 void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
+    if (inUnit_) tableUndo_.before(offset, n);
     file_.writeAt(offset, src, n);
 }
 
@@ -643,8 +655,7 @@ void DbfTable::beginUnit() {
     unitStart_.countersDirty = countersDirty_;
     std::memcpy(unitStart_.first32, first32_, 32);
     unitFlushed_ = unitHeader_ = unitMemoLocked_ = false;
-    tableUndo_.start(file_.fd(), file_.size());
-    file_.setUndo(&tableUndo_);
+    tableUndo_.start(file_.fd());
     inUnit_ = true;
 }
 
@@ -658,7 +669,6 @@ void DbfTable::writeUnitHeader() {
 void DbfTable::endUnit() {
     if (!inUnit_) return;
     inUnit_ = false;
-    file_.setUndo(nullptr);
     tableUndo_.finish();
     if (memo_ && memo_->inUnit()) memo_->endUnit();
     if (unitMemoLocked_) file_.unlock(locks_.header().offset, 1);
@@ -670,7 +680,6 @@ void DbfTable::endUnit() {
 void DbfTable::abandonUnit() {
     if (!inUnit_) return;
     inUnit_ = false;
-    file_.setUndo(nullptr);
     // What was read ahead or mapped may show bytes put back or cut off now.
     dropWindow();
     lastRead_ = 0;

@@ -37,7 +37,7 @@ std::unique_ptr<MemoFile> createMemoFile(const std::string& path, MemoKind kind,
 
 void MemoFile::beginUnit() {
     if (undo_.active()) return;
-    undo_.start(osFile().fd(), osFile().size());
+    undo_.start(osFile().fd());
     osFile().setUndo(&undo_);
 }
 

@@ -123,7 +123,7 @@ void NtxPageStore::writeNewPages() {
 
 void NtxPageStore::writeChanges() {
     if (depth_ == 0 || !writing_ || !changed_) return;
-    unit_.start(file_.fd(), file_.size());
+    unit_.start(file_.fd());
     flush();
 }
 

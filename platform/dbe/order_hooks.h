@@ -58,6 +58,7 @@ class OrderHooks {
     // headers; endUnit() ends the accesses, and the keys beforeWrite made are used up. abandonUnit(), at any
     // point after beginUnit(): every order file as it was at beginUnit(), the keys kept for another try;
     // forgetKeys() then drops them when the write is given up.
+    virtual bool hasOrders() const { return true; }  // whether any order is open to keep up
     virtual void beginUnit() {}
     virtual void stageWrite(std::uint32_t recno, bool appended) { afterWrite(recno, appended); }
     virtual void writeNewPages() {}

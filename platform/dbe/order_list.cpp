@@ -1,5 +1,6 @@
 #include "platform/dbe/order_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -404,12 +405,8 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
 }
 
 void OrderList::beginUnit() {
+    // A bag joins the unit when one of its orders changes (stageWrite).
     unitBags_.clear();
-    for (auto& b : bags_) {
-        if (!b->bag) continue;
-        b->bag->beginUnit();
-        unitBags_.push_back(b->bag.get());
-    }
 }
 
 void OrderList::stageWrite(std::uint32_t recno, bool appended) {
@@ -423,6 +420,11 @@ void OrderList::stageWrite(std::uint32_t recno, bool appended) {
         if (made) key = e.newKey;
         bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
         if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;
+        OrderBag* bag = e.bag->bag.get();
+        if (std::find(unitBags_.begin(), unitBags_.end(), bag) == unitBags_.end()) {
+            bag->beginUnit();
+            unitBags_.push_back(bag);
+        }
         OrderAccess access(*e.file, true);
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
         if (in) insertEntry(e, key, recno);
@@ -438,16 +440,14 @@ void OrderList::writeChanges() {
 }
 
 void OrderList::endUnit() {
-    std::vector<OrderBag*> bags;
-    bags.swap(unitBags_);
-    for (OrderBag* b : bags) b->endUnit();
+    for (OrderBag* b : unitBags_) b->endUnit();
+    unitBags_.clear();
     forgetKeys();
 }
 
 void OrderList::abandonUnit() {
-    std::vector<OrderBag*> bags;
-    bags.swap(unitBags_);
-    for (OrderBag* b : bags) b->abandonUnit();
+    for (OrderBag* b : unitBags_) b->abandonUnit();
+    unitBags_.clear();
 }
 
 void OrderList::forgetKeys() {

@@ -101,6 +101,7 @@ class OrderList : public OrderHooks {
     void beforeWrite(std::uint32_t recno) override;
     KeyFault keyFault() override;
     void afterWrite(std::uint32_t recno, bool appended) override;
+    bool hasOrders() const override { return !orders_.empty(); }
     void beginUnit() override;
     void stageWrite(std::uint32_t recno, bool appended) override;
     void writeNewPages() override;

@@ -474,7 +474,8 @@ void WorkArea::writeBack() {
 void WorkArea::writeUnit() {
     const bool appended = appended_;
     unitBuf_.assign(buf_.begin(), buf_.end());
-    OrderHooks* hooks = hooks_.get();
+    // An area without open orders gathers appended records in the table's buffer as before.
+    OrderHooks* hooks = hooks_ && hooks_->hasOrders() ? hooks_.get() : nullptr;
     writing_ = true;
     try {
         // The orders' new pages, the memo values and the record, the orders' pages in place, the headers.

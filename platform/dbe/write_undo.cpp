@@ -1,5 +1,6 @@
 #include "platform/dbe/write_undo.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,12 @@ void WriteUndo::start(int fd, std::uint64_t size) {
     size_ = size;
     grew_ = false;
     images_.clear();
+}
+
+void WriteUndo::readSize() {
+    struct stat st {};
+    // A size that cannot be read: nothing is ever cut back (the write itself is likely to fail as well).
+    size_ = ::fstat(fd_, &st) == 0 ? std::uint64_t(st.st_size) : kUnknown - 1;
 }
 
 void WriteUndo::keep(std::uint64_t offset, std::size_t n) {

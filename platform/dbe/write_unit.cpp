@@ -2,8 +2,6 @@
 
 #include <span>
 
-#include "platform/sys/error.h"
-
 namespace xpp {
 
 namespace {
@@ -21,38 +19,15 @@ bool refusedWrite(const Error& e) {
 
 }  // namespace
 
-HoldErrors::HoldErrors() : previous_(errorBlock(breaker())) {}
+HoldErrors::HoldErrors() : scope_(breaker()) {}
 
-HoldErrors::~HoldErrors() {
-    errorBlock(previous_);
-}
-
-void runWriteUnit(const std::function<void()>& attempt, const std::function<void()>& undo) {
-    for (;;) {
-        ErrorRef error;
-        {
-            HoldErrors hold;
-            try {
-                attempt();
-                return;
-            } catch (const BreakException& b) {
-                error = b.value().as<Error>();
-                if (!error) {
-                    undo();
-                    throw;
-                }
-            } catch (...) {
-                undo();
-                throw;
-            }
-        }
-        undo();
-        // The held raise counted a try the user never saw.
-        if (error->tries > 0) --error->tries;
-        if (!refusedWrite(*error)) raiseFatal(error);
-        error->canRetry = true;
-        raise(error);  // answers only Retry; any other answer breaks
-    }
+bool raiseUnitError(const ErrorRef& error) {
+    // The held raise counted a try the user never saw.
+    if (error->tries > 0) --error->tries;
+    if (!refusedWrite(*error)) raiseFatal(error);
+    error->canRetry = true;
+    raise(error);  // answers only Retry; any other answer breaks
+    return true;
 }
 
 }  // namespace xpp

@@ -2,9 +2,9 @@
 // and its order files, done whole or not at all.
 #pragma once
 
-#include <functional>
+#include <exception>
 
-#include "platform/value/value.h"
+#include "platform/sys/error.h"
 
 namespace xpp {
 
@@ -13,19 +13,44 @@ namespace xpp {
 class HoldErrors {
   public:
     HoldErrors();
-    ~HoldErrors();
-    HoldErrors(const HoldErrors&) = delete;
-    HoldErrors& operator=(const HoldErrors&) = delete;
 
   private:
-    Value previous_;
+    ScopedErrorBlock scope_;
 };
+
+// What runWriteUnit does with the error an attempt broke off with, after its undo: raises a refused write
+// (genCode 74 or 70) as one that may be retried and answers true when the handler answered Retry; raises
+// any other error as it was. A break of the handler leaves here.
+bool raiseUnitError(const ErrorRef& error);
 
 // Runs `attempt`. A run-time error raised inside it does not reach the thread's error handler there: `undo`
 // first puts back what the attempt wrote (every file as before the attempt), and only then is the error
 // raised. A refused write (genCode 74 or 70) may be retried: Retry runs `attempt` again, whole. Any other
 // error is raised as it was. When the handler breaks, the break leaves here with the files as `undo` left
 // them; the caller's own state (what it meant to write) is its to settle.
-void runWriteUnit(const std::function<void()>& attempt, const std::function<void()>& undo);
+template <class Attempt, class Undo>
+void runWriteUnit(Attempt&& attempt, Undo&& undo) {
+    for (;;) {
+        ErrorRef error;
+        {
+            HoldErrors hold;
+            try {
+                attempt();
+                return;
+            } catch (const BreakException& b) {
+                error = b.value().as<Error>();
+                if (!error) {
+                    undo();
+                    throw;
+                }
+            } catch (...) {
+                undo();
+                throw;
+            }
+        }
+        undo();
+        if (!raiseUnitError(error)) return;
+    }
+}
 
 }  // namespace xpp
