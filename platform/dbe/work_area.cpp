@@ -523,7 +523,6 @@ void WorkArea::settleAfterRefusal(bool appended) {
     if (appended && !data_->withdrawAppend(recno_)) {
         // A record the table keeps (a shared table's that others appended after): it stays, blank and
         // marked deleted, in every order its keys allow.
-        HoldErrors hold;
         dirty_ = appended_ = true;
         dropUnwritableChange();
         return;
@@ -550,10 +549,12 @@ void WorkArea::dropUnwritableChange() {
         return;
     }
     try {
+        // A write refused here does not reach the handler either: the key's own error is the one reported.
+        HoldErrors hold;
         data_->blankRecord(buf_.data());
         if (data_->keepsDeleteFlag()) buf_[0] = '*';
         data_->writeRecord(recno_, buf_.data());
-        hooks_->afterWrite(recno_, true);
+        if (hooks_) hooks_->afterWrite(recno_, true);
     } catch (...) {
         // The key's own error is the one reported.
     }

@@ -236,6 +236,42 @@ TEST_P(FailedWriteTest, ARecallRefusedPartwayLeavesTableAndOrderAlike) {
     expectTableAndOrderAlike(true);
 }
 
+// A shared table: records appended (each written at its append, its keys at its commit) until a file cannot
+// take one: the table takes that record back, and table and order stay alike.
+TEST_P(FailedWriteTest, ASharedAppendRefusedPartwayIsTakenBack) {
+    const int count = 400;
+    makeTable(count, 0);
+    dbCloseAll();
+    ASSERT_TRUE(dbUseArea(false, engine(), table(), "T", true, false));
+    ordListAdd(bag());
+    int failedAt = 0;
+    {
+        zytest::FileSizeLimit full(
+            std::max(std::filesystem::file_size(table()), std::filesystem::file_size(bag())));
+        zytest::CountedBreaks handler;
+        for (int r = 1; r <= count && failedAt == 0; ++r) {
+            const auto before = files(false);
+            const auto e = raisedError([&] {
+                ASSERT_TRUE(dbAppend());
+                fieldPut("NAME", Value(keyName('B', r)));
+                dbCommit();
+                dbUnlock();
+            });
+            if (!e) continue;
+            failedAt = r;
+            EXPECT_EQ(e->genCode, XPP_ERR_WRITE);
+            // NTX: the order file refuses the record's keys (the table is the smaller file); CDX: the table
+            // refuses the append itself.
+            EXPECT_EQ(e->fileName, engine() == "DBFNTX" ? bag() : table());
+            EXPECT_EQ(lastRec(), std::uint32_t(count + r - 1));
+            EXPECT_EQ(files(false), before);
+        }
+        EXPECT_FALSE(raisedError([] { dbCloseAll(); }));
+    }
+    ASSERT_GT(failedAt, 0);
+    expectTableAndOrderAlike();
+}
+
 using MemoFailedWriteTest = FailedWriteTest;
 
 // A memo value that the memo file cannot grow for, written with a new key for its record: the table, the
