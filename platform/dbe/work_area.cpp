@@ -685,7 +685,13 @@ void WorkArea::discardChanges() {
 
 void WorkArea::commit() {
     writeBack();
-    data_->commit();
+    try {
+        data_->commit();
+    } catch (...) {
+        // Gathered appends the table could not take are gone: an area standing on one is at the end of file.
+        if (!eof_ && recno_ > data_->recordCount()) readInto(recno_);
+        throw;
+    }
 }
 
 void WorkArea::pack() {

@@ -272,6 +272,38 @@ TEST_P(FailedWriteTest, ASharedAppendRefusedPartwayIsTakenBack) {
     expectTableAndOrderAlike();
 }
 
+// Records appended to an exclusive table without orders wait in memory and are written together; when the
+// disk refuses them the table keeps what it had, and neither the next commit nor the close tries them again.
+TEST_P(FailedWriteTest, GatheredAppendsTheTableCannotTakeAreDroppedOnce) {
+    dbCreate(table(), dbetest::structure({dbetest::row("NAME", "C", 10), dbetest::row("NOTE", "C", 200)}),
+             engine());
+    ASSERT_TRUE(dbUseArea(false, engine(), table(), "T", false, false));
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut("NAME", Value(keyName('A', i)));
+    }
+    dbCommit();
+    const std::string before = zytest::readBytes(table());
+    {
+        zytest::FileSizeLimit full(before.size() + 300);
+        zytest::CountedBreaks handler;
+        for (int i = 1; i <= 5; ++i) {
+            ASSERT_TRUE(dbAppend());
+            fieldPut("NAME", Value(keyName('B', i)));
+        }
+        const auto e = raisedError([] { dbCommit(); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->genCode, XPP_ERR_WRITE);
+        EXPECT_EQ(e->fileName, table());
+        EXPECT_EQ(lastRec(), 20u);
+        EXPECT_TRUE(eof());
+        EXPECT_FALSE(raisedError([] { dbCommit(); }));
+        EXPECT_FALSE(raisedError([] { dbCloseAll(); }));
+        EXPECT_EQ(handler.errors, 1);
+    }
+    EXPECT_EQ(zytest::readBytes(table()), before);
+}
+
 using MemoFailedWriteTest = FailedWriteTest;
 
 // A memo value that the memo file cannot grow for, written with a new key for its record: the table, the
