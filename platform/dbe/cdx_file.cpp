@@ -125,6 +125,12 @@ void CdxFile::read(std::uint64_t offset, std::uint8_t* buf, std::size_t len) {
         if (n == 0) cdxCorrupt(path_, "file ends inside a page");
         done += static_cast<std::size_t>(n);
     }
+    // Short writes a unit holds show through.
+    for (const auto& [at, bytes] : heldShort_) {
+        const std::uint64_t from = std::max<std::uint64_t>(at, offset);
+        const std::uint64_t to = std::min<std::uint64_t>(at + bytes.size(), offset + len);
+        if (from < to) std::memcpy(buf + (from - offset), bytes.data() + (from - at), std::size_t(to - from));
+    }
 }
 
 void CdxFile::write(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
@@ -135,8 +141,66 @@ void CdxFile::write(std::uint64_t offset, const std::uint8_t* buf, std::size_t l
         dirty_ = true;
         return;
     }
+    if (inUnit_) {
+        // A short write inside a held page goes into it; any other is held as it is.
+        const std::uint64_t page = offset / CdxNode::kPageSize * CdxNode::kPageSize;
+        const auto it = held_.find(static_cast<std::uint32_t>(page));
+        if (it != held_.end() && offset + len <= page + CdxNode::kPageSize) {
+            std::memcpy(heldPages_.data() + it->second * CdxNode::kPageSize + (offset - page), buf, len);
+        } else {
+            heldShort_.emplace_back(offset, std::string(reinterpret_cast<const char*>(buf), len));
+        }
+        if (offset + len > size_) size_ = offset + len;
+        dirty_ = true;
+        return;
+    }
     if (!held_.empty() && holds(offset, len)) flushHeld();
     writeThrough(offset, buf, len);
+}
+
+void CdxFile::startUnit() {
+    unit_.start(fd_);
+    ++batchDepth_;
+    inUnit_ = true;
+}
+
+void CdxFile::writeNewHeld() {
+    if (!inUnit_) return;
+    std::vector<std::pair<std::uint32_t, std::size_t>> grown;
+    for (const auto& page : held_)
+        if (page.first >= unit_.startSize()) grown.push_back(page);
+    std::sort(grown.begin(), grown.end());
+    // They stay held: the commit writes them again with the rest (the same bytes).
+    for (const auto& [offset, slot] : grown)
+        writeThrough(offset, heldPages_.data() + slot * CdxNode::kPageSize, CdxNode::kPageSize);
+}
+
+void CdxFile::writeHeld() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    if (batchDepth_ > 0) --batchDepth_;
+    commit();
+}
+
+void CdxFile::finishUnit() {
+    writeHeld();
+    unit_.finish();
+}
+
+void CdxFile::abandonUnit() {
+    inUnit_ = false;
+    if (batchDepth_ > 0) --batchDepth_;
+    held_.clear();
+    heldShort_.clear();
+    map_.unmap();
+    unit_.rollback();
+    dirty_ = false;
+    try {
+        readHeader();
+    } catch (...) {
+        // The refusal that led here is the error reported; the next access reads the header again.
+    }
+    dropCache();
 }
 
 bool CdxFile::hold(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
@@ -156,7 +220,11 @@ bool CdxFile::holds(std::uint64_t offset, std::size_t len) const {
 }
 
 void CdxFile::flushHeld() {
-    if (held_.empty()) return;
+    if (held_.empty() && heldShort_.empty()) return;
+    if (held_.empty()) {
+        flushHeldShort();
+        return;
+    }
     std::vector<std::pair<std::uint32_t, std::size_t>> pages(held_.begin(), held_.end());
     held_.clear();
     std::sort(pages.begin(), pages.end());
@@ -186,9 +254,18 @@ void CdxFile::flushHeld() {
     constexpr std::size_t kKeepBelow = std::size_t(8) << 20;
     if (heldPages_.capacity() >= kKeepBelow) heldPages_.release();
     if (staging_.capacity() >= kKeepBelow) staging_.release();
+    flushHeldShort();
+}
+
+void CdxFile::flushHeldShort() {
+    std::vector<std::pair<std::uint64_t, std::string>> writes;
+    writes.swap(heldShort_);
+    for (const auto& [offset, bytes] : writes)
+        writeThrough(offset, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 void CdxFile::writeThrough(std::uint64_t offset, const std::uint8_t* buf, std::size_t len) {
+    unit_.before(offset, len);
     std::size_t done = 0;
     while (done < len) {
         const ssize_t n = ::pwrite(fd_, buf + done, len - done, static_cast<off_t>(offset + done));

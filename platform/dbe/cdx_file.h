@@ -12,6 +12,7 @@
 #include "platform/dbe/cdx_tag_header.h"
 #include "platform/dbe/file_map.h"
 #include "platform/dbe/large_buffer.h"
+#include "platform/dbe/write_undo.h"
 
 namespace xpp {
 
@@ -129,6 +130,19 @@ class CdxFile {
       private:
         CdxFile& file_;
     };
+    // A write unit (one record written with its table): from startUnit() every write is held in memory, the
+    // short ones (a tag's root, the file header) too. writeNewHeld() writes the held pages the file grows
+    // by, in file order, while nothing on disk leads to them yet; writeHeld() then writes the pages in
+    // place and the short writes, then the header (as commit()), and finishUnit() ends the unit (writing
+    // what is still held). abandonUnit() ends it instead, also after writeHeld(): nothing held is written,
+    // the file is put back as it was at startUnit() (cut back, bytes in place restored) and what this open
+    // knows of it is read again.
+    void startUnit();
+    void writeNewHeld();
+    void writeHeld();
+    void finishUnit();
+    void abandonUnit();
+
     // Re-reads the file header; when another writer changed the file since, drops the cache and returns
     // true. Trees compare generation() to know that their own tag headers need reading again.
     bool refresh();
@@ -190,6 +204,7 @@ class CdxFile {
     // Whether any held page overlaps [offset, offset + len).
     bool holds(std::uint64_t offset, std::size_t len) const;
     void flushHeld();
+    void flushHeldShort();
 
     std::string path_;
     int fd_ = -1;
@@ -231,6 +246,10 @@ class CdxFile {
     std::unordered_map<std::uint32_t, std::size_t> held_;  // page offset -> slot in heldPages_
     LargeBuffer heldPages_;
     LargeBuffer staging_;  // a run of held pages being written, when they are not held in file order
+    // Writes shorter than a page held by a write unit, in the order made; written after the held pages.
+    std::vector<std::pair<std::uint64_t, std::string>> heldShort_;
+    bool inUnit_ = false;
+    WriteUndo unit_;
     // Links of the free pages this process released (page -> next), so that allocating them again needs no
     // read; forgotten with the cache.
     std::unordered_map<std::uint32_t, std::uint32_t> freeLinks_;

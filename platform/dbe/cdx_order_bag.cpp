@@ -95,6 +95,42 @@ void CdxOrderBag::flush() {
     file().commit();
 }
 
+void CdxOrderBag::beginUnit() {
+    beginAccess(true);
+    try {
+        file().startUnit();
+    } catch (...) {
+        endAccess();
+        throw;
+    }
+    inUnit_ = true;
+}
+
+void CdxOrderBag::writeNewPages() {
+    if (inUnit_) file().writeNewHeld();
+}
+
+void CdxOrderBag::writeChanges() {
+    if (inUnit_) file().writeHeld();
+}
+
+void CdxOrderBag::endUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    file().finishUnit();
+    endAccess();
+}
+
+void CdxOrderBag::abandonUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    file().abandonUnit();
+    changed();
+    if (depth_ == 0) return;
+    depth_ = 0;
+    if (how_.shared) file().unlock();
+}
+
 void CdxOrderBag::beginAccess(bool write) {
     if (write && file().readOnly()) cdxError(XPP_ERR_READONLY, path(), "File is opened read only");
     if (depth_++ > 0) return;

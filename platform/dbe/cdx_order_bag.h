@@ -24,6 +24,11 @@ class CdxOrderBag : public OrderBag {
     OrderFile& create(const OrderInfo& info) override;
     bool destroy(std::string_view tag) override;
     void flush() override;
+    void beginUnit() override;
+    void writeNewPages() override;
+    void writeChanges() override;
+    void endUnit() override;
+    void abandonUnit() override;
 
     CdxBag& bag() { return *bag_; }
     CdxFile& file() { return bag_->file(); }
@@ -40,6 +45,7 @@ class CdxOrderBag : public OrderBag {
     std::vector<std::unique_ptr<CdxOrder>> orders_;
     int depth_ = 0;
     std::uint64_t version_ = 1;
+    bool inUnit_ = false;
 };
 
 // The order component "CDXDBE" (extension ".CDX", several orders per bag).

@@ -88,6 +88,27 @@ class DataComponent {
     // itself is written by the caller.
     virtual void writeMemo(const FieldDesc& f, char* ref, std::string_view data) = 0;
 
+    // A write unit: one record written with its memo and order files, whole or not at all (the work area
+    // drives it). From beginUnit() on, what writeMemo() and writeRecord() change is kept aside; a record
+    // still gathered for appending is written by writeRecord(), the table's header only by
+    // writeUnitHeader() (after the orders' pages); endUnit() keeps all of it. abandonUnit() puts the table
+    // and memo file back as they were at beginUnit(), and what this open knew of them (records gathered for
+    // appending wait again). Components that write nothing ahead keep the defaults.
+    virtual void beginUnit() {}
+    virtual void writeUnitHeader() {}
+    virtual void endUnit() {}
+    virtual void abandonUnit() {}
+    // Writes the records still gathered for appending (the area's record among them): in a unit, before
+    // the orders' pages in place are written.
+    virtual void flushAppends() {}
+    // After an abandoned unit that is given up: the appended record `recno`, never written or held blank,
+    // goes from the table when it can (a gathered one always; a shared table's when it is still the last).
+    // Answers whether the table no longer has it.
+    virtual bool withdrawAppend(std::uint32_t recno) {
+        (void)recno;
+        return false;
+    }
+
     // Writes everything pending (records, memo and table headers) to the files.
     virtual void commit() = 0;
     // Commits and closes the files; idempotent.

@@ -18,6 +18,7 @@
 #include "platform/dbe/side_by_side.h"
 #include "platform/dbe/table_file_open.h"
 #include "platform/dbe/table_path.h"
+#include "platform/dbe/write_unit.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -363,9 +364,20 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
         return;
     }
     if (memo_) memo_->commitHeader();
-    writeAt(recordOffset(recno), src, len);
-    if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_)
-        std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * len, src, len);
+    const bool inWindow = recno >= windowFirst_ && recno < windowFirst_ + windowCount_;
+    if (inUnit_) {
+        // What the record held: at hand in an exclusive table (read ahead or mapped), else read.
+        const char* old = nullptr;
+        if (cacheJumps_)
+            old = inWindow ? window_.data() + std::size_t(recno - windowFirst_) * len
+                           : map_.at(recordOffset(recno), len);
+        if (old)
+            tableUndo_.beforeKnown(recordOffset(recno), old, len);
+        else
+            tableUndo_.before(recordOffset(recno), len);
+    }
+    file_.writeAt(recordOffset(recno), src, len);
+    if (inWindow) std::memcpy(window_.data() + std::size_t(recno - windowFirst_) * len, src, len);
     headerDirty_ = true;
 }
 
@@ -409,10 +421,22 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
             n = onDisk + 1;
             rec.push_back(0x1A);
             if (memo_) memo_->commitHeader();
-            writeAt(recordOffset(n), rec.data(), rec.size());
-            count_ = diskCount_ = n;
-            header_.recordCount = n;
-            writeFirst32();
+            try {
+                runWriteUnit(
+                    [&] {
+                        beginUnit();
+                        writeAt(recordOffset(n), rec.data(), rec.size());
+                        count_ = diskCount_ = n;
+                        header_.recordCount = n;
+                        unitHeader_ = true;
+                        writeUnitHeader();
+                        endUnit();
+                    },
+                    [this] { abandonUnit(); });
+            } catch (...) {
+                unlockRecord(n);
+                throw;
+            }
         }
     } catch (...) {
         file_.unlock(h.offset, h.length);
@@ -428,14 +452,20 @@ std::size_t DbfTable::appendRecords(const char* src, std::size_t count) {
         return DataComponent::appendRecords(src, count);
     flushPending();
     if (memo_) memo_->commitHeader();
-    const std::uint64_t at = recordOffset(diskCount_ + 1);
-    writeAt(at, src, bytes);
-    writeAt(at + bytes, "\x1A", 1);
-    count_ += std::uint32_t(count);
-    diskCount_ = count_;
-    header_.recordCount = diskCount_;
-    writeFirst32();
-    headerDirty_ = false;
+    runWriteUnit(
+        [&] {
+            beginUnit();
+            const std::uint64_t at = recordOffset(diskCount_ + 1);
+            writeAt(at, src, bytes);
+            writeAt(at + bytes, "\x1A", 1);
+            count_ += std::uint32_t(count);
+            diskCount_ = count_;
+            header_.recordCount = diskCount_;
+            unitHeader_ = true;
+            writeUnitHeader();
+            endUnit();
+        },
+        [this] { abandonUnit(); });
     return count;
 }
 
@@ -477,6 +507,19 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
         e->fileName = file_.path();
         raiseFatal(e);
     }
+    if (inUnit_) {
+        // The memo lock is held until the unit ends: what the unit writes may still be put back.
+        if (!memo_->inUnit()) {
+            if (!unitMemoLocked_) lockMemoForWrite(unitMemoLocked_);
+            memo_->beginUnit();
+        }
+        MemoFile::Data d;
+        d.bytes.assign(data);
+        std::uint32_t block = memo_->write(memoBlock(f, ref), d, f.type != 'M');
+        memo_->commitHeader();
+        setMemoBlock(f, ref, block);
+        return;
+    }
     bool locked = false;
     lockMemoForWrite(locked);
     try {
@@ -493,6 +536,7 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
 }
 
 void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
+    if (inUnit_) tableUndo_.before(offset, n);
     file_.writeAt(offset, src, n);
 }
 
@@ -562,15 +606,125 @@ void DbfTable::reloadAutoIncrements() {
 
 void DbfTable::flushPending() {
     if (pending_.empty()) return;
+    if (inUnit_) {
+        writePendingInUnit();
+        return;
+    }
+    try {
+        runWriteUnit(
+            [this] {
+                beginUnit();
+                writePendingInUnit();
+                writeUnitHeader();
+                endUnit();
+            },
+            [this] { abandonUnit(); });
+    } catch (...) {
+        // Given up: the gathered records are not in the table, and nothing writes them again.
+        count_ = diskCount_;
+        pending_.clear();
+        throw;
+    }
+}
+
+void DbfTable::writePendingInUnit() {
+    if (pending_.empty() || unitFlushed_) return;
     writeAutoIncrements();
     if (memo_) memo_->commitHeader();
+    // The buffer was reserved with room for the end mark.
     pending_.push_back(0x1A);
-    writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
-    pending_.clear();
+    try {
+        writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
+    } catch (...) {
+        pending_.pop_back();
+        throw;
+    }
+    pending_.pop_back();
     diskCount_ = count_;
     header_.recordCount = diskCount_;
+    unitFlushed_ = true;
+    unitHeader_ = true;
+}
+
+void DbfTable::beginUnit() {
+    if (inUnit_) return;
+    unitStart_.count = count_;
+    unitStart_.diskCount = diskCount_;
+    unitStart_.headerCount = header_.recordCount;
+    unitStart_.headerDirty = headerDirty_;
+    unitStart_.countersDirty = countersDirty_;
+    std::memcpy(unitStart_.first32, first32_, 32);
+    unitFlushed_ = unitHeader_ = unitMemoLocked_ = false;
+    tableUndo_.start(file_.fd());
+    inUnit_ = true;
+}
+
+void DbfTable::writeUnitHeader() {
+    if (!inUnit_ || !unitHeader_) return;
     writeFirst32();
     headerDirty_ = false;
+    unitHeader_ = false;
+}
+
+void DbfTable::endUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    tableUndo_.finish();
+    if (memo_ && memo_->inUnit()) memo_->endUnit();
+    if (unitMemoLocked_) file_.unlock(locks_.header().offset, 1);
+    unitMemoLocked_ = false;
+    if (unitFlushed_) pending_.clear();
+    unitFlushed_ = false;
+}
+
+void DbfTable::abandonUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    // What was read ahead or mapped may show bytes put back or cut off now.
+    dropWindow();
+    lastRead_ = 0;
+    tableUndo_.rollback();
+    if (memo_) memo_->abandonUnit();
+    if (unitMemoLocked_) file_.unlock(locks_.header().offset, 1);
+    unitMemoLocked_ = false;
+    count_ = unitStart_.count;
+    diskCount_ = unitStart_.diskCount;
+    header_.recordCount = unitStart_.headerCount;
+    headerDirty_ = unitStart_.headerDirty;
+    countersDirty_ = unitStart_.countersDirty;
+    std::memcpy(first32_, unitStart_.first32, 32);
+    unitFlushed_ = unitHeader_ = false;
+}
+
+bool DbfTable::withdrawAppend(std::uint32_t recno) {
+    const std::uint32_t len = header_.layout.recordLength;
+    if (!mode_.shared) {
+        // A gathered record: the last one, not yet in the file.
+        if (recno != count_ || recno <= diskCount_ || pending_.size() < len) return false;
+        pending_.resize(pending_.size() - len);
+        --count_;
+        return true;
+    }
+    // A shared table's record is in the file since its append: it goes when it is still the last one.
+    LockRange h = locks_.header();
+    if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return false;
+    bool gone = false;
+    try {
+        if (countFromFile() == recno) {
+            dropWindow();
+            file_.truncate(recordOffset(recno));
+            writeAt(recordOffset(recno), "\x1A", 1);
+            count_ = diskCount_ = recno - 1;
+            header_.recordCount = diskCount_;
+            writeFirst32();
+            gone = true;
+        }
+    } catch (...) {
+        // The refusal that led here is the error reported; the record stays, blank.
+    }
+    file_.unlock(h.offset, h.length);
+    if (gone) unlockRecord(recno);
+    return gone;
 }
 
 void DbfTable::commit() {
@@ -585,7 +739,7 @@ void DbfTable::commit() {
             try {
                 diskCount_ = count_ = std::max(count_, countFromFile());
                 header_.recordCount = diskCount_;
-                writeFirst32();
+                writeHeaderUnit();
             } catch (...) {
                 file_.unlock(h.offset, h.length);
                 throw;
@@ -593,9 +747,26 @@ void DbfTable::commit() {
             file_.unlock(h.offset, h.length);
         } else {
             header_.recordCount = diskCount_;
-            writeFirst32();
+            writeHeaderUnit();
         }
+    }
+}
+
+void DbfTable::writeHeaderUnit() {
+    try {
+        runWriteUnit(
+            [this] {
+                beginUnit();
+                unitHeader_ = true;
+                writeUnitHeader();
+                endUnit();
+            },
+            [this] { abandonUnit(); });
+    } catch (...) {
+        // Given up: the records and their count are in the file already; what the header lacks is the
+        // date of the last change, which nothing tries to write again.
         headerDirty_ = false;
+        throw;
     }
 }
 

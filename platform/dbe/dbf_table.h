@@ -52,6 +52,13 @@ class DbfTable final : public DataComponent {
     void blankRecord(char* dst) const override;
     Value readMemo(const FieldDesc& f, const char* ref) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
+    void beginUnit() override;
+    void writeUnitHeader() override;
+    void endUnit() override;
+    void abandonUnit() override;
+    bool withdrawAppend(std::uint32_t recno) override;
+    // Writes the records still gathered for appending (inside a unit: as part of it).
+    void flushAppends() override { flushPending(); }
     void commit() override;
     void close() override;
     bool lockRecord(std::uint32_t recno) override;
@@ -76,8 +83,15 @@ class DbfTable final : public DataComponent {
         return header_.headerLength + std::uint64_t(recno - 1) * header_.layout.recordLength;
     }
     std::uint32_t countFromFile();
+    // Writes the records gathered for appending, with the table's header. Outside a unit it is a unit of
+    // its own: when the handler breaks off a refused write, the gathered records are gone (the user was
+    // told), so that nothing tries to write them again.
     void flushPending();
+    // flushPending inside a unit: the records only; the header follows with writeUnitHeader().
+    void writePendingInUnit();
     void writeFirst32();
+    // The header (date, record count) written after a commit, as a unit of its own.
+    void writeHeaderUnit();
     // Forgets what was read ahead and unmaps the file: before the file is shortened or read anew.
     void dropWindow() {
         windowCount_ = 0;
@@ -122,6 +136,18 @@ class DbfTable final : public DataComponent {
 
     std::set<std::uint32_t> lockedRecords_;
     bool fileLocked_ = false;
+
+    // The write unit in progress (beginUnit .. endUnit or abandonUnit), and what it puts back.
+    bool inUnit_ = false;
+    WriteUndo tableUndo_;
+    struct UnitStart {
+        std::uint32_t count = 0, diskCount = 0, headerCount = 0;
+        bool headerDirty = false, countersDirty = false;
+        char first32[32] = {};
+    } unitStart_;
+    bool unitFlushed_ = false;     // the gathered records were written in the unit
+    bool unitHeader_ = false;      // the header is to be written by writeUnitHeader
+    bool unitMemoLocked_ = false;  // a shared table's memo lock, held until the unit ends
 };
 
 // Recovers a pack or zap that a crash interrupted: completes a committed one (the companions named in its

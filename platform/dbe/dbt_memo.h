@@ -21,6 +21,9 @@ class DbtMemo final : public MemoFile {
     // Writes a fresh header into `file`.
     static void initialize(OsFile& file, bool dbase4, std::uint32_t blockSize);
 
+  protected:
+    OsFile& osFile() override { return file_; }
+
   private:
     // Bytes the value at `block` occupies on disk (terminator or length header included); 0 when unknown.
     std::uint64_t storedSize(std::uint32_t block);

@@ -22,6 +22,9 @@ class FptMemo final : public MemoFile {
     // Writes a fresh 512-byte header into `file`.
     static void initialize(OsFile& file, std::uint32_t blockSize);
 
+  protected:
+    OsFile& osFile() override { return file_; }
+
   private:
     std::uint32_t firstBlock() const { return (512 + blockSize_ - 1) / blockSize_; }
 

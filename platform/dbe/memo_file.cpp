@@ -35,4 +35,26 @@ std::unique_ptr<MemoFile> createMemoFile(const std::string& path, MemoKind kind,
     return std::make_unique<DbtMemo>(std::move(f), kind == MemoKind::Dbt4);
 }
 
+void MemoFile::beginUnit() {
+    if (undo_.active()) return;
+    undo_.start(osFile().fd());
+    osFile().setUndo(&undo_);
+}
+
+void MemoFile::endUnit() {
+    osFile().setUndo(nullptr);
+    undo_.finish();
+}
+
+void MemoFile::abandonUnit() {
+    if (!undo_.active()) return;
+    osFile().setUndo(nullptr);
+    undo_.rollback();
+    try {
+        refreshHeader();
+    } catch (...) {
+        // The refusal that led here is the error reported.
+    }
+}
+
 }  // namespace xpp

@@ -39,6 +39,20 @@ class MemoFile {
     virtual std::unique_ptr<MemoFile> createSibling(const std::string& path) = 0;
     virtual const std::string& path() const = 0;
     virtual void sync() = 0;
+
+    // A write unit (one record written with its memo and order files): what the writes change from
+    // beginUnit() on, abandonUnit() puts back (the file cut back, bytes in place restored, the header read
+    // again); endUnit() keeps it. Nothing happens outside a unit.
+    void beginUnit();
+    void endUnit();
+    void abandonUnit();
+    bool inUnit() const { return undo_.active(); }
+
+  protected:
+    virtual OsFile& osFile() = 0;
+
+  private:
+    WriteUndo undo_;
 };
 
 enum class MemoKind { Dbt, Dbt4, Fpt };

@@ -34,4 +34,30 @@ std::unique_ptr<OrderBag> NtxEngine::create(const std::string& path, const BagOp
     return std::make_unique<NtxBag>(path, how, nullptr);
 }
 
+void NtxBag::beginUnit() {
+    if (!file_) return;
+    file_->beginAccess(true);
+    inUnit_ = true;
+}
+
+void NtxBag::writeNewPages() {
+    if (inUnit_) file_->pages().writeNewPages();
+}
+
+void NtxBag::writeChanges() {
+    if (inUnit_) file_->pages().writeChanges();
+}
+
+void NtxBag::endUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    file_->endAccess();
+}
+
+void NtxBag::abandonUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    file_->pages().abandonAccess();
+}
+
 }  // namespace xpp

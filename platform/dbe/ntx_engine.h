@@ -24,11 +24,17 @@ class NtxBag : public OrderBag {
     // Drops the order and truncates the file to nothing.
     bool destroy(std::string_view tag) override;
     void flush() override {}
+    void beginUnit() override;
+    void writeNewPages() override;
+    void writeChanges() override;
+    void endUnit() override;
+    void abandonUnit() override;
 
   private:
     std::string path_;
     BagOpen how_;
     std::unique_ptr<NtxFile> file_;
+    bool inUnit_ = false;
 };
 
 class NtxEngine : public OrderEngine {

@@ -34,6 +34,7 @@ class NtxFile : public OrderFile {
 
     const std::string& path() const { return store_->path(); }
     const NtxHeader& header() const { return store_->header(); }
+    NtxPageStore& pages() { return *store_; }
 
   private:
     explicit NtxFile(std::unique_ptr<NtxPageStore> store);

@@ -84,6 +84,7 @@ void NtxPageStore::endAccess() {
     const bool failed = std::uncaught_exceptions() > unwindingAtStart_;
     if (failed) {
         // A failed operation: nothing of it reaches the file, and the cache forgets it.
+        unit_.rollback();
         forgetChanges();
         if (shared_) file_.unlock(kLockOffset);
         return;
@@ -91,6 +92,7 @@ void NtxPageStore::endAccess() {
     try {
         if (writing_ && changed_) flush();
     } catch (...) {
+        unit_.rollback();
         try {
             forgetChanges();
         } catch (...) {
@@ -98,6 +100,41 @@ void NtxPageStore::endAccess() {
         }
         if (shared_) file_.unlock(kLockOffset);
         throw;
+    }
+    unit_.finish();
+    if (shared_) file_.unlock(kLockOffset);
+}
+
+void NtxPageStore::writeNewPages() {
+    if (depth_ == 0 || !writing_ || !changed_) return;
+    const std::uint64_t onDisk = file_.size();
+    unit_.start(file_.fd(), onDisk);
+    std::sort(dirty_.begin(), dirty_.end());
+    for (auto it = std::lower_bound(dirty_.begin(), dirty_.end(), onDisk,
+                                    [](std::uint32_t off, std::uint64_t end) { return off < end; });
+         it != dirty_.end(); ++it) {
+        const std::size_t index = *it / kPage;
+        if (cache_.state(index) != NtxPageCache::kDirty) continue;
+        unit_.before(*it, kPage);
+        file_.writeAt(*it, cache_.bytes(index), kPage);
+        cache_.setState(index, NtxPageCache::kClean);
+    }
+}
+
+void NtxPageStore::writeChanges() {
+    if (depth_ == 0 || !writing_ || !changed_) return;
+    unit_.start(file_.fd());
+    flush();
+}
+
+void NtxPageStore::abandonAccess() {
+    unit_.rollback();
+    if (depth_ == 0) return;
+    depth_ = 0;
+    try {
+        forgetChanges();
+    } catch (...) {
+        // The refusal that led here is the error reported; the next access reads the file again.
     }
     if (shared_) file_.unlock(kLockOffset);
 }
@@ -137,6 +174,7 @@ void NtxPageStore::flush() {
     auto write = [this](std::uint32_t off) {
         std::size_t index = off / kPage;
         if (cache_.state(index) != NtxPageCache::kDirty) return;
+        unit_.before(off, kPage);
         file_.writeAt(off, cache_.bytes(index), kPage);
         cache_.setState(index, NtxPageCache::kClean);
     };
@@ -155,6 +193,7 @@ void NtxPageStore::flush() {
     ++header_.changeCounter;
     std::uint8_t first[12];
     header_.serializeMoving(first);
+    unit_.before(0, sizeof first);
     file_.writeAt(0, first, sizeof first);
     changed_ = false;
 }

@@ -14,6 +14,7 @@
 #include "platform/dbe/ntx_page.h"
 #include "platform/dbe/ntx_page_cache.h"
 #include "platform/dbe/order_disk_file.h"
+#include "platform/dbe/write_undo.h"
 
 namespace xpp {
 
@@ -41,6 +42,13 @@ class NtxPageStore {
     void beginAccess(bool write);
     void endAccess();
     bool inAccess() const { return depth_ > 0; }
+    // A write unit inside the outermost write access (OrderBag::beginUnit): writeNewPages() writes the
+    // pages the file grows by, writeChanges() the pages in place and the header, the access staying open;
+    // endAccess() then ends it. abandonAccess() ends it instead: the file as it was before writeNewPages(),
+    // the changes forgotten.
+    void writeNewPages();
+    void writeChanges();
+    void abandonAccess();
     std::uint64_t version() const { return version_; }
 
     // The page at byte offset `off`, read through the cache. Raises genCode 41 for an offset outside the
@@ -118,6 +126,7 @@ class NtxPageStore {
     FileMap map_;
     std::vector<std::uint64_t> mapChecked_;  // a bit by page number: the page in the map passed its check
     std::vector<std::uint32_t> dirty_;       // offsets of the pages marked dirty in the current write access
+    WriteUndo unit_;                         // what a write unit overwrote
     bool headerDirty_ = false;
     bool changed_ = false;  // something was written in the current outermost write access
     int depth_ = 0;

@@ -218,6 +218,19 @@ class OrderBag {
     virtual bool destroy(std::string_view tag) = 0;
     // Writes everything pending to the file (commit).
     virtual void flush() = 0;
+
+    // A write unit: one record written with its table, its memo file and its other order files, whole or
+    // not at all. beginUnit() begins the outermost write access to every order of the bag, and what the
+    // orders change meanwhile is held in memory; writeNewPages() writes the pages the file grows by (nothing
+    // on disk leads to them yet); writeChanges() writes the rest (pages in place, then the header), the
+    // access still open; endUnit() ends the access. abandonUnit() ends it instead, at any point after
+    // beginUnit() (also after writeChanges()): the file is as it was at beginUnit() (cut back, the bytes in
+    // place put back) and what this open knew of the changes is forgotten. Reports nothing itself.
+    virtual void beginUnit() = 0;
+    virtual void writeNewPages() = 0;
+    virtual void writeChanges() = 0;
+    virtual void endUnit() = 0;
+    virtual void abandonUnit() = 0;
 };
 
 // How a bag is opened.

@@ -51,6 +51,21 @@ class OrderHooks {
     virtual KeyFault keyFault() { return {}; }
     // After the changed (or appended) record was written to the table: buffer holds the new values.
     virtual void afterWrite(std::uint32_t recno, bool appended) = 0;
+    // The record written as one unit with the table and its memo file (the area drives it), after
+    // beforeWrite: beginUnit() begins a write access to every open order file, whose changes are then held
+    // in memory; stageWrite() makes the changes afterWrite makes; writeNewPages() writes the pages the
+    // files grow by; (the table writes the record;) writeChanges() writes the pages in place and the
+    // headers; endUnit() ends the accesses, and the keys beforeWrite made are used up. abandonUnit(), at any
+    // point after beginUnit(): every order file as it was at beginUnit(), the keys kept for another try;
+    // forgetKeys() then drops them when the write is given up.
+    virtual bool hasOrders() const { return true; }  // whether any order is open to keep up
+    virtual void beginUnit() {}
+    virtual void stageWrite(std::uint32_t recno, bool appended) { afterWrite(recno, appended); }
+    virtual void writeNewPages() {}
+    virtual void writeChanges() {}
+    virtual void endUnit() {}
+    virtual void abandonUnit() {}
+    virtual void forgetKeys() {}
     // Pack and zap replace the order files together with the table. orderFiles(): the open order files.
     // writeOrderJournals(zap) (called by the data side while the old table is still readable): writes
     // "<file>.pk~" beside each, synced, holding its orders over the records without delete flag numbered as

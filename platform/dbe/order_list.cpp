@@ -1,5 +1,6 @@
 #include "platform/dbe/order_list.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -307,7 +308,8 @@ void OrderList::removeEntry(Entry& e, const std::string& key, std::uint32_t recn
     OrderFile& f = *e.file;
     if (!f.remove(key, recno) || !f.info().unique) return;
     // The unique key lost the record that held it: the lowest other record with that key takes its place.
-    std::uint32_t saved = area_.recNo();
+    // The area's record (being written, perhaps not yet in the table) is back in the buffer afterwards.
+    WorkArea::KeptRecord kept(area_);
     std::uint32_t count = area_.lastRec();
     std::string k;
     for (std::uint32_t r = 1; r <= count; ++r) {
@@ -318,7 +320,6 @@ void OrderList::removeEntry(Entry& e, const std::string& key, std::uint32_t recn
             break;
         }
     }
-    area_.loadRecord(saved);
 }
 
 void OrderList::beforeChange(std::uint32_t recno) {
@@ -401,6 +402,56 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
         if (in) insertEntry(e, key, recno);
     }
+}
+
+void OrderList::beginUnit() {
+    // A bag joins the unit when one of its orders changes (stageWrite).
+    unitBags_.clear();
+}
+
+void OrderList::stageWrite(std::uint32_t recno, bool appended) {
+    // As afterWrite, but the keys stay in hand: an abandoned unit may be tried again.
+    std::string key;
+    for (auto& p : orders_) {
+        Entry& e = *p;
+        if (!e.bag->bag) continue;
+        const bool made = e.haveNew && e.newRecno == recno;
+        bool in = made ? e.newIn : keyOf(e, key);
+        if (made) key = e.newKey;
+        bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
+        if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;
+        OrderBag* bag = e.bag->bag.get();
+        if (std::find(unitBags_.begin(), unitBags_.end(), bag) == unitBags_.end()) {
+            bag->beginUnit();
+            unitBags_.push_back(bag);
+        }
+        OrderAccess access(*e.file, true);
+        if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
+        if (in) insertEntry(e, key, recno);
+    }
+}
+
+void OrderList::writeNewPages() {
+    for (OrderBag* b : unitBags_) b->writeNewPages();
+}
+
+void OrderList::writeChanges() {
+    for (OrderBag* b : unitBags_) b->writeChanges();
+}
+
+void OrderList::endUnit() {
+    for (OrderBag* b : unitBags_) b->endUnit();
+    unitBags_.clear();
+    forgetKeys();
+}
+
+void OrderList::abandonUnit() {
+    for (OrderBag* b : unitBags_) b->abandonUnit();
+    unitBags_.clear();
+}
+
+void OrderList::forgetKeys() {
+    for (auto& p : orders_) p->haveNew = p->haveOld = false;
 }
 
 // --- Installation into the table engines.

@@ -101,6 +101,14 @@ class OrderList : public OrderHooks {
     void beforeWrite(std::uint32_t recno) override;
     KeyFault keyFault() override;
     void afterWrite(std::uint32_t recno, bool appended) override;
+    bool hasOrders() const override { return !orders_.empty(); }
+    void beginUnit() override;
+    void stageWrite(std::uint32_t recno, bool appended) override;
+    void writeNewPages() override;
+    void writeChanges() override;
+    void endUnit() override;
+    void abandonUnit() override;
+    void forgetKeys() override;
     std::vector<std::string> orderFiles() override;
     void writeOrderJournals(bool zap) override;
     void reopenOrders() override;
@@ -204,6 +212,7 @@ class OrderList : public OrderHooks {
     std::string condFor_;
     bool condDescending_ = false;
     std::string seekPrefix_, seekKey_;  // seek's working keys, kept to reuse their memory
+    std::vector<OrderBag*> unitBags_;   // the bags in the write unit under way
 };
 
 // Installs the order layer into the table engines (the hook that gives every newly opened area its order

@@ -45,8 +45,10 @@ OsFile::~OsFile() {
     close();
 }
 
-OsFile::OsFile(OsFile&& o) noexcept : fd_(o.fd_), writable_(o.writable_), path_(std::move(o.path_)) {
+OsFile::OsFile(OsFile&& o) noexcept
+    : fd_(o.fd_), writable_(o.writable_), path_(std::move(o.path_)), undo_(o.undo_) {
     o.fd_ = -1;
+    o.undo_ = nullptr;
 }
 
 OsFile& OsFile::operator=(OsFile&& o) noexcept {
@@ -55,7 +57,9 @@ OsFile& OsFile::operator=(OsFile&& o) noexcept {
         fd_ = o.fd_;
         writable_ = o.writable_;
         path_ = std::move(o.path_);
+        undo_ = o.undo_;
         o.fd_ = -1;
+        o.undo_ = nullptr;
     }
     return *this;
 }
@@ -99,6 +103,7 @@ std::size_t OsFile::readAt(std::uint64_t offset, void* buf, std::size_t n) const
 }
 
 void OsFile::writeAt(std::uint64_t offset, const void* buf, std::size_t n) {
+    if (undo_) undo_->before(offset, n);
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {

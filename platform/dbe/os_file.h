@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dbe/write_undo.h"
+
 namespace xpp {
 
 class OsFile {
@@ -40,6 +42,9 @@ class OsFile {
     void truncate(std::uint64_t size);
     void sync();  // data to the device
 
+    // While a write unit runs: writeAt keeps what it overwrites in `undo` first (nullptr: nothing kept).
+    void setUndo(WriteUndo* undo) { undo_ = undo; }
+
     // Byte-range locks (exclusive unless `shared`). tryLock makes one attempt; lockFor retries until the
     // lock is had or `patience` is over. Both answer whether the lock is held now.
     bool tryLock(std::uint64_t offset, std::uint64_t len, bool shared = false);
@@ -51,6 +56,7 @@ class OsFile {
     int fd_ = -1;
     bool writable_ = false;
     std::string path_;
+    WriteUndo* undo_ = nullptr;
 };
 
 // Raises the runtime error for a failed file operation: `genCode` (70..74), osCode from `errnoValue`.

@@ -7,6 +7,7 @@
 #include "platform/dbe/db_client.h"
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/work_areas.h"
+#include "platform/dbe/write_unit.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
 #include "platform/sys/settings.h"
@@ -458,7 +459,7 @@ void WorkArea::recall() {
 }
 
 void WorkArea::writeBack() {
-    if (!dirty_) return;
+    if (!dirty_ || writing_) return;
     if (hooks_) {
         try {
             hooks_->beforeWrite(recno_);
@@ -467,15 +468,73 @@ void WorkArea::writeBack() {
             throw;
         }
     }
-    for (const auto& [i, s] : pendingMemos_) {
-        const FieldDesc& f = layout().fields[std::size_t(i)];
-        data_->writeMemo(f, buf_.data() + f.offset, s);
+    writeUnit();
+}
+
+void WorkArea::writeUnit() {
+    const bool appended = appended_;
+    unitBuf_.assign(buf_.begin(), buf_.end());
+    // An area without open orders gathers appended records in the table's buffer as before.
+    OrderHooks* hooks = hooks_ && hooks_->hasOrders() ? hooks_.get() : nullptr;
+    writing_ = true;
+    try {
+        // The orders' new pages, the memo values and the record, the orders' pages in place, the headers.
+        runWriteUnit(
+            [&] {
+                data_->beginUnit();
+                if (hooks) {
+                    hooks->beginUnit();
+                    hooks->stageWrite(recno_, appended);
+                    hooks->writeNewPages();
+                }
+                for (const auto& [i, s] : pendingMemos_) {
+                    const FieldDesc& f = layout().fields[std::size_t(i)];
+                    data_->writeMemo(f, buf_.data() + f.offset, s);
+                }
+                data_->writeRecord(recno_, buf_.data());
+                if (hooks) {
+                    data_->flushAppends();
+                    hooks->writeChanges();
+                }
+                data_->writeUnitHeader();
+                if (hooks) hooks->endUnit();
+                data_->endUnit();
+            },
+            [&] {
+                if (hooks) hooks->abandonUnit();
+                data_->abandonUnit();
+                // Another try starts from the memo references the record had.
+                std::copy(unitBuf_.begin(), unitBuf_.end(), buf_.begin());
+            });
+    } catch (...) {
+        writing_ = false;
+        if (hooks) hooks->forgetKeys();
+        settleAfterRefusal(appended);
+        throw;
     }
+    writing_ = false;
     pendingMemos_.clear();
-    data_->writeRecord(recno_, buf_.data());
-    bool appended = appended_;
     dirty_ = appended_ = false;
-    if (hooks_) hooks_->afterWrite(recno_, appended);
+}
+
+void WorkArea::settleAfterRefusal(bool appended) {
+    dirty_ = appended_ = false;
+    pendingMemos_.clear();
+    if (appended && !data_->withdrawAppend(recno_)) {
+        // A record the table keeps (a shared table's that others appended after): it stays, blank and
+        // marked deleted, in every order its keys allow.
+        dirty_ = appended_ = true;
+        dropUnwritableChange();
+        return;
+    }
+    if (appended) locks_.erase(recno_);
+    try {
+        readInto(recno_);
+    } catch (...) {
+        // The refusal is the error reported; the buffer shows the end of file.
+        data_->blankRecord(buf_.data());
+        eof_ = true;
+    }
 }
 
 void WorkArea::dropUnwritableChange() {
@@ -490,10 +549,12 @@ void WorkArea::dropUnwritableChange() {
         return;
     }
     try {
+        // A write refused here does not reach the handler either: the key's own error is the one reported.
+        HoldErrors hold;
         data_->blankRecord(buf_.data());
         if (data_->keepsDeleteFlag()) buf_[0] = '*';
         data_->writeRecord(recno_, buf_.data());
-        hooks_->afterWrite(recno_, true);
+        if (hooks_) hooks_->afterWrite(recno_, true);
     } catch (...) {
         // The key's own error is the one reported.
     }
@@ -624,7 +685,13 @@ void WorkArea::discardChanges() {
 
 void WorkArea::commit() {
     writeBack();
-    data_->commit();
+    try {
+        data_->commit();
+    } catch (...) {
+        // Gathered appends the table could not take are gone: an area standing on one is at the end of file.
+        if (!eof_ && recno_ > data_->recordCount()) readInto(recno_);
+        throw;
+    }
 }
 
 void WorkArea::pack() {

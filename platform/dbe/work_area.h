@@ -126,6 +126,35 @@ class WorkArea {
     void recall();
     const char* recordBytes() const { return buf_.data(); }
 
+    // The record buffer (fields, memo values not yet written, position) kept while it lives and put back
+    // at its end, for the order layer, which loads other records while the area's record is being written.
+    class KeptRecord {
+      public:
+        explicit KeptRecord(WorkArea& area)
+            : area_(area),
+              bytes_(area.buf_),
+              memos_(area.pendingMemos_),
+              recno_(area.recno_),
+              eof_(area.eof_),
+              bof_(area.bof_) {}
+        ~KeptRecord() {
+            area_.buf_.swap(bytes_);
+            area_.pendingMemos_.swap(memos_);
+            area_.recno_ = recno_;
+            area_.eof_ = eof_;
+            area_.bof_ = bof_;
+        }
+        KeptRecord(const KeptRecord&) = delete;
+        KeptRecord& operator=(const KeptRecord&) = delete;
+
+      private:
+        WorkArea& area_;
+        std::vector<char> bytes_;
+        std::vector<std::pair<int, std::string>> memos_;
+        std::uint32_t recno_;
+        bool eof_, bof_;
+    };
+
     // --- Records and locks.
     // Appends a blank record, makes it current and locked. False when a shared table refused the append
     // lock (NETERR).
@@ -175,7 +204,14 @@ class WorkArea {
     void beginAppend();            // checks before an append; writes a changed record through
     // The buffer holds `bytes`, appended as record `recno`; `stored`: nothing to write back.
     void standOnAppended(const char* bytes, std::uint32_t recno, bool stored);
-    void writeBack();                    // the changed record to the file
+    void writeBack();  // the changed record to the file
+    // writeBack's write: the record, its memo values and its orders' keys as one unit (write_unit.h). When
+    // the error handler gives up a refused write, the files are as before it and the buffer holds what
+    // the table holds.
+    void writeUnit();
+    // After a given-up write: the buffer as the table holds the record (an appended record the table never
+    // got, or took back, is gone: the area stands at the end of file).
+    void settleAfterRefusal(bool appended);
     void prepareChange();                // checks before a write; beforeChange hook
     void dropUnwritableChange();         // a change whose keys cannot be made: back to the table's record
     void readInto(std::uint32_t recno);  // buffer <- record (or the empty end-of-file record)
@@ -201,6 +237,8 @@ class WorkArea {
     std::uint32_t recno_ = 0;
     bool eof_ = true, bof_ = true, found_ = false;
     bool dirty_ = false, appended_ = false;
+    bool writing_ = false;       // writeUnit is under way: writing back is its business alone
+    std::vector<char> unitBuf_;  // the buffer as the unit began (memo references not yet changed)
 
     std::set<std::uint32_t> locks_;
     bool fileLocked_ = false;

@@ -39,22 +39,38 @@ ErrorRef makeError(int genCode, int subCode, std::string description, std::strin
 const char* BreakException::what() const noexcept {
     if (what_.empty()) {
         if (auto err = value_.as<Error>())
-            what_ = "break: " + std::to_string(err->genCode) + " " + err->description + " (" + err->operation + ")";
+            what_ = "break: " + std::to_string(err->genCode) + " " + err->description + " (" +
+                    err->operation + ")";
         else
             what_ = "break";
     }
     return what_.c_str();
 }
 
-void breakWith(Value v) { throw BreakException(std::move(v)); }
+void breakWith(Value v) {
+    throw BreakException(std::move(v));
+}
 
-Value errorBlock() { return currentBlock(); }
+Value errorBlock() {
+    return currentBlock();
+}
 
 Value errorBlock(Value newBlock) {
     Value old = currentBlock();
     tHandler.own = true;
     tHandler.block = std::move(newBlock);
     return old;
+}
+
+ScopedErrorBlock::ScopedErrorBlock(Value block) : own_(tHandler.own) {
+    if (own_) previous_ = std::move(tHandler.block);
+    tHandler.own = true;
+    tHandler.block = std::move(block);
+}
+
+ScopedErrorBlock::~ScopedErrorBlock() {
+    tHandler.own = own_;
+    tHandler.block = std::move(previous_);
 }
 
 void setDefaultErrorBlock(Value block) {

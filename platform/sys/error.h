@@ -15,45 +15,45 @@ enum Severity { XPP_ES_WHOCARES = 0, XPP_ES_WARNING = 1, XPP_ES_ERROR = 2, XPP_E
 // Generic error codes (genCode), as the error-text table numbers them.
 enum GenCode {
     XPP_ERR_NONE = 0,
-    XPP_ERR_ARG_VALUE = 1,       // parameter has a wrong value
-    XPP_ERR_ARG_TYPE = 2,        // parameter has a wrong data type
-    XPP_ERR_ARG_MISSING = 3,     // missing parameter
-    XPP_ERR_ARRAY_INDEX = 4,     // error in array index
-    XPP_ERR_NUM_OVERFLOW = 10,   // numeric overflow
-    XPP_ERR_ZERODIV = 11,        // division by zero
-    XPP_ERR_NUM_INVALID = 12,    // invalid numeric value (e.g. 3 % 0)
+    XPP_ERR_ARG_VALUE = 1,      // parameter has a wrong value
+    XPP_ERR_ARG_TYPE = 2,       // parameter has a wrong data type
+    XPP_ERR_ARG_MISSING = 3,    // missing parameter
+    XPP_ERR_ARRAY_INDEX = 4,    // error in array index
+    XPP_ERR_NUM_OVERFLOW = 10,  // numeric overflow
+    XPP_ERR_ZERODIV = 11,       // division by zero
+    XPP_ERR_NUM_INVALID = 12,   // invalid numeric value (e.g. 3 % 0)
     XPP_ERR_MEMORY = 15,
     XPP_ERR_STACK = 16,
-    XPP_ERR_SYNTAX = 20,         // syntax error in macro expression
-    XPP_ERR_NOFUNC = 21,         // function is not declared
-    XPP_ERR_NOVAR = 22,          // unknown variable
+    XPP_ERR_SYNTAX = 20,  // syntax error in macro expression
+    XPP_ERR_NOFUNC = 21,  // function is not declared
+    XPP_ERR_NOVAR = 22,   // unknown variable
     XPP_ERR_NOMETHOD = 23,
     XPP_ERR_NOMEMBER = 26,
-    XPP_ERR_OS = 40,             // operating system error
-    XPP_ERR_CORRUPT = 41,        // internal data structures corrupted
+    XPP_ERR_OS = 40,               // operating system error
+    XPP_ERR_CORRUPT = 41,          // internal data structures corrupted
     XPP_ERR_DBE_UNSUPPORTED = 58,  // operation is not supported by DBE
     XPP_ERR_DBE_PRIVATE = 59,
     XPP_ERR_DBE_NODEFAULT = 60,
-    XPP_ERR_DBE_NAME = 61,       // invalid DBE name
-    XPP_ERR_FIELD_TYPE = 62,     // invalid data type for database field
-    XPP_ERR_FIELD_LEN = 63,      // length of database field was exceeded
-    XPP_ERR_KEY_LEN = 64,        // invalid length of index key
-    XPP_ERR_NOFIELD = 65,        // unknown symbol for database field
-    XPP_ERR_NOALIAS = 66,        // unknown symbol for alias
-    XPP_ERR_SYMBOL_USED = 67,    // symbol is already in use
-    XPP_ERR_NOTABLE = 68,        // no table open
-    XPP_ERR_NOORDER = 69,        // no order open
-    XPP_ERR_CREATE = 70,         // file cannot be created
-    XPP_ERR_OPEN = 71,           // file cannot be opened
+    XPP_ERR_DBE_NAME = 61,     // invalid DBE name
+    XPP_ERR_FIELD_TYPE = 62,   // invalid data type for database field
+    XPP_ERR_FIELD_LEN = 63,    // length of database field was exceeded
+    XPP_ERR_KEY_LEN = 64,      // invalid length of index key
+    XPP_ERR_NOFIELD = 65,      // unknown symbol for database field
+    XPP_ERR_NOALIAS = 66,      // unknown symbol for alias
+    XPP_ERR_SYMBOL_USED = 67,  // symbol is already in use
+    XPP_ERR_NOTABLE = 68,      // no table open
+    XPP_ERR_NOORDER = 69,      // no order open
+    XPP_ERR_CREATE = 70,       // file cannot be created
+    XPP_ERR_OPEN = 71,         // file cannot be opened
     XPP_ERR_CLOSE = 72,
     XPP_ERR_READ = 73,
     XPP_ERR_WRITE = 74,
-    XPP_ERR_EXCLUSIVE = 75,      // operation requires exclusive use
-    XPP_ERR_FILELOCK = 76,       // file lock is required
-    XPP_ERR_READONLY = 77,       // file is opened read only
-    XPP_ERR_APPENDLOCK = 78,     // auto lock error during APPEND BLANK
-    XPP_ERR_RECLOCK = 79,        // record lock failed
-    XPP_ERR_THREAD = 100,        // operation not allowed in this thread
+    XPP_ERR_EXCLUSIVE = 75,   // operation requires exclusive use
+    XPP_ERR_FILELOCK = 76,    // file lock is required
+    XPP_ERR_READONLY = 77,    // file is opened read only
+    XPP_ERR_APPENDLOCK = 78,  // auto lock error during APPEND BLANK
+    XPP_ERR_RECLOCK = 79,     // record lock failed
+    XPP_ERR_THREAD = 100,     // operation not allowed in this thread
     XPP_ERR_XBP_STATE = 104,
     XPP_ERR_BREAK = 333,
 };
@@ -61,7 +61,7 @@ enum GenCode {
 // The error object. The platform function that fails sets its codes; the texts of descriptions follow the
 // error-text table of the application.
 class Error : public Object {
-public:
+  public:
     std::string className() const override { return "Error"; }
 
     int genCode = 0;
@@ -71,9 +71,9 @@ public:
     std::string description;
     std::string fileName;
     std::string operation;
-    Value args;       // array of the failing operation's arguments, or NIL
-    int osCode = 0;   // Windows-compatible: 2 not found, 3 path, 5 denied, 32 sharing violation, ...
-    int thread = 0;   // id of the thread that raised
+    Value args;      // array of the failing operation's arguments, or NIL
+    int osCode = 0;  // Windows-compatible: 2 not found, 3 path, 5 denied, 32 sharing violation, ...
+    int thread = 0;  // id of the thread that raised
     bool canRetry = false;
     bool canDefault = false;
     bool canSubstitute = false;
@@ -88,12 +88,12 @@ ErrorRef makeError(int genCode, int subCode, std::string description, std::strin
 
 // The value of BREAK(): unwinds to the nearest recovery sequence (a C++ try/catch on this type).
 class BreakException : public std::exception {
-public:
+  public:
     explicit BreakException(Value v) : value_(std::move(v)) {}
     const Value& value() const { return value_; }
     const char* what() const noexcept override;
 
-private:
+  private:
     Value value_;
     mutable std::string what_;
 };
@@ -108,6 +108,20 @@ Value errorBlock(Value newBlock);
 // The handler every thread starts with (program-wide; the start-up installs it once, before other threads
 // exist). A thread that has not set its own handler uses this one.
 void setDefaultErrorBlock(Value block);
+
+// Makes `block` the calling thread's handler while it lives, and then puts back exactly what was there: a
+// thread that used the program-wide handler goes on using it (also when that changes later).
+class ScopedErrorBlock {
+  public:
+    explicit ScopedErrorBlock(Value block);
+    ~ScopedErrorBlock();
+    ScopedErrorBlock(const ScopedErrorBlock&) = delete;
+    ScopedErrorBlock& operator=(const ScopedErrorBlock&) = delete;
+
+  private:
+    bool own_;
+    Value previous_;
+};
 
 // What the handler answered.
 struct RaiseAnswer {

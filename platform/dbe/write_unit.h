@@ -1,0 +1,56 @@
+// One write unit of the table engines: everything one record write changes in the table, its memo file
+// and its order files, done whole or not at all.
+#pragma once
+
+#include <exception>
+
+#include "platform/sys/error.h"
+
+namespace xpp {
+
+// While it lives, a run-time error breaks off what raised it, with the error object as the break's value,
+// instead of reaching the thread's handler. The handler in force is put back.
+class HoldErrors {
+  public:
+    HoldErrors();
+
+  private:
+    ScopedErrorBlock scope_;
+};
+
+// What runWriteUnit does with the error an attempt broke off with, after its undo: raises a refused write
+// (genCode 74 or 70) as one that may be retried and answers true when the handler answered Retry; raises
+// any other error as it was. A break of the handler leaves here.
+bool raiseUnitError(const ErrorRef& error);
+
+// Runs `attempt`. A run-time error raised inside it does not reach the thread's error handler there: `undo`
+// first puts back what the attempt wrote (every file as before the attempt), and only then is the error
+// raised. A refused write (genCode 74 or 70) may be retried: Retry runs `attempt` again, whole. Any other
+// error is raised as it was. When the handler breaks, the break leaves here with the files as `undo` left
+// them; the caller's own state (what it meant to write) is its to settle.
+template <class Attempt, class Undo>
+void runWriteUnit(Attempt&& attempt, Undo&& undo) {
+    for (;;) {
+        ErrorRef error;
+        {
+            HoldErrors hold;
+            try {
+                attempt();
+                return;
+            } catch (const BreakException& b) {
+                error = b.value().as<Error>();
+                if (!error) {
+                    undo();
+                    throw;
+                }
+            } catch (...) {
+                undo();
+                throw;
+            }
+        }
+        undo();
+        if (!raiseUnitError(error)) return;
+    }
+}
+
+}  // namespace xpp
