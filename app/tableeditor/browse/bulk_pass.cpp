@@ -3,16 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/common/break_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
 #include "app/common/record_lock.h"
 #include "app/forms/suspended_notifications.h"
 #include "app/tableeditor/core/focus_browse.h"
-#include "app/tableeditor/core/table_reopen.h"
-#include "app/tableeditor/core/xbp_browse_dialog.h"
-#include "app/tableeditor/tools/relation_reopen.h"
 #include "platform/dbe/db_eval.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
@@ -73,63 +69,10 @@ void commitAll() {
     }
 }
 
-// The table of the focused window as the window holds it, with its filter and scope; none when the current
-// area is not that window's.
-struct WindowTable {
-    std::shared_ptr<XbpBrowseDialog> window;
-    OpenTable open;
-    std::string filter;
-    Value top, bottom;
-};
-
-WindowTable focusedTable() {
-    WindowTable t;
-    const auto browse = FocusBrowse();
-    t.window = browse ? BrowseWindow(*browse) : nullptr;
-    if (t.window && t.window->area == xpp::select()) {
-        t.open = RememberTable(*t.window);
-        t.filter = xpp::dbFilter();
-        t.top = xpp::dbScope(1);
-        t.bottom = xpp::dbScope(2);
-    } else {
-        t.window.reset();
-    }
-    return t;
-}
-
-// After a write the system refused, the record it was for may still wait in the area's buffer, and every
-// move would try it again: the table is closed (the unwritten change goes; what is on disk stays) and
-// opened again as its window held it, with every order file and its controlling order.
-void reopenAfterRefusal(const WindowTable& t) {
-    if (!t.window) return;
-    RunTypedTexts({}, [&] {
-        xpp::dbSelectArea(t.open.into.area);
-        try {
-            xpp::dbCloseArea();
-        } catch (const xpp::BreakException&) {
-            // The area is closed all the same.
-        }
-    });
-    if (!ReopenTable(t.open, !t.open.shared)) return;
-    // The window's filter, scope and relations, as they were.
-    try {
-        BreakScope breakOnError;
-        if (!t.filter.empty()) xpp::dbSetFilter(xpp::evalMacro("{||" + t.filter + "}"), t.filter);
-        if (!t.top.isNil()) xpp::dbSetScope(1, t.top);
-        if (!t.bottom.isNil()) xpp::dbSetScope(2, t.bottom);
-        tools::ReapplyAfterReopen(*t.window);
-    } catch (const xpp::BreakException&) {
-        // They held on the same table a moment ago; should one fail now, the table shows without it.
-    }
-    t.window->RegisterAgain();
-}
-
 // What every run ends with, whether its passes ran through or were broken off.
-void finishRun(std::optional<SuspendedNotifications>& suspended, ProgressBar* bar, std::uint32_t nRecord,
-               const WindowTable* refused) {
+void finishRun(std::optional<SuspendedNotifications>& suspended, ProgressBar* bar, std::uint32_t nRecord) {
     suspended.reset();
     if (bar) bar->hide();
-    if (refused) reopenAfterRefusal(*refused);
     try {
         xpp::dbGoto(nRecord);
         RefreshFocusBrowse();
@@ -146,10 +89,8 @@ void WarnScopeOrFilter() {
 
 bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
                  const std::function<void()>& work) {
-    const WindowTable table = focusedTable();
     std::optional<SuspendedNotifications> suspended;
     bool completed = false;
-    bool refused = false;
     std::string failure;
     {
         TypedTextRun run(WithAreaOrders(WithAreaFilter(ClauseTexts(clauses))));
@@ -178,10 +119,9 @@ bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar
         }
         commitAll();
         if (run.failed()) completed = false;
-        refused = run.refusedWrite();
         failure = run.failureText();
     }
-    finishRun(suspended, bar, nRecord, refused ? &table : nullptr);
+    finishRun(suspended, bar, nRecord);
     if (!failure.empty()) Errm(failure);
     return completed;
 }

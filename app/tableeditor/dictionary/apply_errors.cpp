@@ -2,6 +2,7 @@
 
 #include <span>
 
+#include "app/common/expression_test.h"
 #include "app/common/utilities.h"
 #include "platform/sys/os_error.h"
 
@@ -17,7 +18,9 @@ ApplyErrorCatch::ApplyErrorCatch() : state_(std::make_shared<State>()) {
     previous_ = xpp::errorBlock(xpp::makeBlock(
         [weak, previous](std::span<const xpp::Value> a) -> xpp::Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
-            const bool answerable = e && (e->canRetry || e->canDefault || e->canSubstitute);
+            // A refused write is caught too, retryable as it is: the run stops and puts every table back.
+            const bool answerable =
+                e && (e->canRetry || e->canDefault || e->canSubstitute) && !RefusedWrite(*e);
             if (e && !answerable) {
                 if (const auto state = weak.lock(); state && !state->caught) state->caught = e;
                 xpp::breakWith(a[0]);

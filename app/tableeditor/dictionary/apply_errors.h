@@ -12,8 +12,8 @@ namespace zy {
 // While it lives, a run-time error that allows no answer (the handler could only break or end the program)
 // breaks off the work with its error object kept here, instead of reaching the handler in force before.
 // An error the handler may answer (retry, ignore, substitute: a division by zero, a lock, a memo that
-// cannot be read) still goes to that handler, as everywhere. The handler in force before is put back at
-// the end.
+// cannot be read) still goes to that handler, as everywhere; a write the system refuses does not: it stops
+// the run. The handler in force before is put back at the end.
 class ApplyErrorCatch {
   public:
     ApplyErrorCatch();

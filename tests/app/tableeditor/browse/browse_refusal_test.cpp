@@ -9,6 +9,7 @@
 #include "platform/gui/xbp_check_box.h"
 #include "platform/sys/settings.h"
 #include "support/file_bytes.h"
+#include "support/file_size_limit.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 namespace {
@@ -492,6 +493,64 @@ TEST_F(OrderKeyWriteTest, RestoringARecordWhoseOrderKeyFailsIsRefusedBeforeAnyth
     bool deleted = false;
     ASSERT_TRUE(inEditor([&] { deleted = xpp::deleted() && xpp::recNo() == 6; }));
     EXPECT_TRUE(deleted);
+}
+
+// A single write the disk refuses (a record duplicated while the table cannot grow) reaches the program's
+// error handler as a write that may be tried again. Cancel, and No to leaving the program, leave the table
+// and its order as they were and the editor running; once there is room, the same command writes.
+TEST_F(BrowseRefusalTest, ADuplicateTheDiskRefusesIsAskedAboutAndCancelLeavesEveryFileAsItWas) {
+    const std::string table = data.file("D.DBF"), memos = data.file("D.DBT"), index = data.file("D.NTX");
+    std::vector<std::vector<Value>> recs;
+    for (int i = 1; i <= 6; ++i)
+        recs.push_back({Value("Name" + std::to_string(i)), Value(i), Value("memo " + std::to_string(i))});
+    zytest::makeTable(table, {{"NAME", "C", 10, 0}, {"CODE", "N", 5, 0}, {"NOTE", "M", 10, 0}}, recs);
+    start(table, [&] {
+        xpp::ordCreate(index, "BYNAME", "NAME");
+        xpp::ordSetFocus(0);
+    });
+    const std::string dbf = zytest::readBytes(table), dbt = zytest::readBytes(memos),
+                      ntx = zytest::readBytes(index);
+    cursorTo(2, 2);
+    GuiDriver::clearMessageBoxes();
+    {
+        zytest::FileSizeLimit full(dbf.size());
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("Cancel");
+        GuiDriver::answerNextMessageBox("No");
+        ASSERT_TRUE(GuiDriver::pressKey(*browse, kF2));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 3; }));
+        GuiDriver::settle();
+        ASSERT_TRUE(inEditor([] {}));
+    }
+    const auto boxes = GuiDriver::messageBoxes();
+    ASSERT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(boxes[1].title, "Xbase++ Error Message");
+    EXPECT_NE(boxes[1].text.find(table), std::string::npos) << boxes[1].text;
+    EXPECT_EQ(boxes[2].text, "Exit with LOG file");
+    EXPECT_TRUE(editor->running());
+    EXPECT_EQ(zytest::readBytes(table), dbf);
+    EXPECT_EQ(zytest::readBytes(memos), dbt);
+    EXPECT_EQ(zytest::readBytes(index), ntx);
+    std::uint32_t records = 0;
+    bool unlocked = false;
+    ASSERT_TRUE(inEditor([&] {
+        records = xpp::lastRec();
+        unlocked = xpp::dbRLockList().arr()->empty();
+    }));
+    EXPECT_EQ(records, 6u);
+    EXPECT_TRUE(unlocked);
+
+    // With room again the duplicate is written, into the table and its order.
+    cursorTo(2, 2);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, kF2));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        std::uint32_t n = 0;
+        EXPECT_TRUE(inEditor([&] { n = xpp::lastRec(); }));
+        return n == 7;
+    }));
+    EXPECT_EQ(onDisk(table, 7, "CODE").num(), 2);
 }
 
 }  // namespace

@@ -1,10 +1,5 @@
 // A disk that fills while a bulk pass of the editor writes records: the pass stops with a message naming
 // the file, the table and every order read back alike, record by record, and the editor goes on.
-//
-// Switched off: the record whose index page cannot be written stays in the table with its new value while
-// the index file keeps the old key (the index file itself stays whole), and the write error goes to the
-// error handler instead of stopping the run (with the program's handler an OK-only box, after which the
-// program ends).
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -106,7 +101,7 @@ TEST_F(DiskFullPassTest, AnIndexFileThatCannotGrowDuringABulkReplaceStaysWhole) 
     }));
 }
 
-TEST_F(DiskFullPassTest, DISABLED_AnIndexFileThatCannotGrowStopsTheReplaceWithTableAndOrderAlike) {
+TEST_F(DiskFullPassTest, AnIndexFileThatCannotGrowStopsTheReplaceWithTableAndOrderAlike) {
     replaceUntilTheDiskIsFull();
     EXPECT_EQ(errors.load(), 0);
     const auto boxes = GuiDriver::messageBoxes();

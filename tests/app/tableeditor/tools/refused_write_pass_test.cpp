@@ -15,6 +15,7 @@
 #include "platform/value/convert.h"
 #include "platform/value/text.h"
 #include "support/counted_breaks.h"
+#include "support/file_bytes.h"
 #include "support/file_size_limit.h"
 #include "tests/app/tableeditor/tools/tool_dialog_fixture.h"
 
@@ -197,7 +198,7 @@ TEST_F(RefusedWritePassTest, AnImportIntoATableThatCannotGrowStopsWithTheRecords
     EXPECT_EQ(folderBytes(data.path())["S.DBF"], sourceBytes);
 }
 
-TEST_F(RefusedWritePassTest, AnExportToATargetThatCannotGrowStopsWithTheRecordsCopiedBeforeKept) {
+TEST_F(RefusedWritePassTest, AnExportToATargetThatCannotGrowStopsWithTheTargetWholeAndTheTableAsItWas) {
     const std::string file = makeWide("T.DBF", "T", 60);
     start(file);
     const auto before = folderBytes(data.path());
@@ -220,14 +221,22 @@ TEST_F(RefusedWritePassTest, AnExportToATargetThatCannotGrowStopsWithTheRecordsC
     ASSERT_TRUE(closeDialog(*d, "Export Data"));
     editor.reset();
 
-    // The table as it was; the target opens and holds the table's first records.
+    // The table as it was; the target opens whole and holds the table's first records, those that reached
+    // the disk before the refusal (records still gathered for one write then are dropped together).
     auto after = folderBytes(data.path());
     ASSERT_EQ(after.count("OUT.DBF"), 1u);
     after.erase("OUT.DBF");
     EXPECT_EQ(after, before);
     const auto copied = namesWithOrder(target, {});
-    ASSERT_GT(copied.size(), 0u);
     ASSERT_LT(copied.size(), 60u);
+    const std::string bytes = zytest::readBytes(target);
+    ASSERT_GT(bytes.size(), 12u);
+    const auto word = [&](std::size_t at) {
+        return std::size_t(std::uint8_t(bytes[at])) | std::size_t(std::uint8_t(bytes[at + 1])) << 8;
+    };
+    const std::size_t end = word(8) + copied.size() * word(10);
+    EXPECT_TRUE(bytes.size() == end || (bytes.size() == end + 1 && bytes.back() == '\x1a'))
+        << "the target holds its records whole and nothing after them";
     for (std::size_t r = 1; r <= copied.size(); ++r) EXPECT_EQ(copied[r - 1], "T" + std::to_string(r));
 }
 
