@@ -251,14 +251,25 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
         }
     }
     DbfHeader h = DbfHeader::make(fields, dialect);
-    if (layoutHasMemo(h.layout))
-        createMemoFile(companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt"),
-                       dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt);
-    OsFile f = OsFile::create(path, err);
-    if (!f.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "DBCREATE");
-    std::vector<char> bytes = h.serialize(dialect);
-    bytes.push_back(0x1A);
-    f.writeAt(0, bytes.data(), bytes.size());
+    const std::string memoPath =
+        layoutHasMemo(h.layout) ? companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt") : "";
+    // A create the system refuses partway leaves none of the files it was making new; files it was
+    // replacing stay as the refusal left them.
+    std::vector<std::string> made;
+    for (const std::string& p : {memoPath, path})
+        if (!p.empty() && !fileExists(p)) made.push_back(p);
+    try {
+        if (!memoPath.empty())
+            createMemoFile(memoPath, dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt);
+        OsFile f = OsFile::create(path, err);
+        if (!f.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "DBCREATE");
+        std::vector<char> bytes = h.serialize(dialect);
+        bytes.push_back(0x1A);
+        f.writeAt(0, bytes.data(), bytes.size());
+    } catch (const BreakException&) {
+        for (const std::string& p : made) ::unlink(p.c_str());
+        throw;
+    }
 }
 
 DbfTable::~DbfTable() {

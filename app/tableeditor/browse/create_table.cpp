@@ -1,6 +1,7 @@
 // "Create": a new, empty table from the structure editor's rows.
 #include <string>
 
+#include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/browse/create_modify.h"
 #include "app/tableeditor/browse/structure_editor.h"
@@ -78,10 +79,16 @@ void CreateTable(StructureEditor& editor) {
     if (oFocus) xpp::setAppFocus(oFocus);
     if (cFile.empty()) return;
     const bool replacing = NewFileExists(cFile);
+    std::string refused;
     try {
-        xpp::dbCreate(cFile, StructureArray(editor.rows));
+        // A write the system refuses (a full disk) is told here; the program goes on.
+        refused = RunTypedTexts({}, [&] { xpp::dbCreate(cFile, StructureArray(editor.rows)); });
     } catch (const xpp::BreakException&) {
         return;  // the error handler has shown the engine's refusal and broken off
+    }
+    if (!refused.empty()) {
+        Errm(refused);
+        return;
     }
     if (!xpp::file(cFile)) {
         Errm("File creation error");

@@ -181,14 +181,19 @@ void DestroyTag(IndexManager& m) {
     if (!t.window) return;
     const std::string name = ordName(nDestroy);
     if (t.open.shared && !ReopenExclusive(t)) return;
+    std::string refused;
     if (YesNo("Are you sure you want to destroy tag " + upperAscii(name))) {
         ordSetFocus(0);
-        ordDestroy(name);
-        m.oOrdList->delItem(nDestroy + 1);
-        if (ordCount() == 0) {
-            m.oPBClose->disable();
-            m.oPBReIndex->disable();
-            m.oPBSelect->disable();
+        // A write the system refuses stops the removal; the table goes back to its sharing mode, then it is
+        // told.
+        refused = RunTypedTexts({}, [&] { ordDestroy(name); });
+        if (refused.empty()) {
+            m.oOrdList->delItem(nDestroy + 1);
+            if (ordCount() == 0) {
+                m.oPBClose->disable();
+                m.oPBReIndex->disable();
+                m.oPBSelect->disable();
+            }
         }
     }
     if (t.open.shared) {
@@ -199,6 +204,7 @@ void DestroyTag(IndexManager& m) {
     ordSetFocus(1);
     if (ordCount() > 0) MarkOrderRow(m, 2);
     Reattach(t);
+    if (!refused.empty()) Errm(refused);
 }
 
 }  // namespace zy::tools

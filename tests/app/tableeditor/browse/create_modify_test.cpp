@@ -153,17 +153,20 @@ TEST_F(CreateModifyTest, ReplacingCustLeavesNoStaleIndexAndACustOpenElsewhereIsN
     ASSERT_TRUE(d);
     setRows({{"CODE", "C", 4, 0}, {"NOTE", "M", 10, 0}});
     {
-        // Another program has CUST open: the engine refuses, no file changes.
+        // Another program has CUST open: the engine refuses, the user is told, no file changes.
         zytest::ChildFlock other(cust, false);
         ASSERT_TRUE(other.held());
         const auto before = snapshot(data.path().string() + "/other");
         GuiDriver::answerNextMessageBox("Yes");
         GuiDriver::answerNextFileDialog({cust});
         GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(click(*d, "Create"));
-        EXPECT_EQ(errors.load(), 1);
+        EXPECT_EQ(errors.load(), 0);
         EXPECT_EQ(snapshot(data.path().string() + "/other"), before);
-        EXPECT_EQ(GuiDriver::messageBoxes().size(), 2u);
+        ASSERT_EQ(GuiDriver::messageBoxes().size(), 3u);
+        EXPECT_EQ(GuiDriver::messageBoxes()[2].text.rfind("Can't create " + cust + ": ", 0), 0u)
+            << GuiDriver::messageBoxes()[2].text;
     }
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("Yes");
@@ -456,6 +459,40 @@ TEST_F(CreateModifyTest, AWriteTheSystemRefusesPutsTheOriginalsBackAndNamesTheFi
         xpp::dbGoto(1);
         EXPECT_EQ(xpp::fieldGet(4).str(), std::string(3000, 'a'));
     }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+TEST_F(CreateModifyTest, ACreateTheSystemRefusesToWriteIsToldAndTheEditorGoesOn) {
+    start(makeNames("T.DBF", {"A"}));
+    auto d = openStructure(true);
+    ASSERT_TRUE(d);
+    setRows({{"CODE", "C", 4, 0}, {"NOTE", "M", 10, 0}});
+    {
+        zytest::FileSizeLimit full(16);
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextFileDialog({data.file("NEW.DBF")});
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(click(*d, "Create"));
+    }
+    const auto seen = boxes();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].rfind("Can't write " + data.file("NEW."), 0), 0u) << seen[1];
+    EXPECT_NE(seen[1].find(": File too large"), std::string::npos) << seen[1];
+    EXPECT_EQ(errors.load(), 0);
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_FALSE(std::filesystem::exists(data.file("NEW.DBF"))) << "no half-made table is left";
+    EXPECT_FALSE(std::filesystem::exists(data.file("NEW.DBT")));
+    // With room again the same Create writes the table.
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextFileDialog({data.file("NEW.DBF")});
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_TRUE(inEditor([&] {
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", data.file("NEW.DBF"), "NEWT", false, true));
+        EXPECT_EQ(xpp::fCount(), 2);
+        xpp::dbCloseArea();
+    }));
+    EXPECT_EQ(errors.load(), 0);
     ASSERT_TRUE(click(*d, "Close"));
 }
 
