@@ -73,7 +73,9 @@ TEST_F(DesktopBrowseTypingTest, EveryKeyTypedQuicklyIntoACellLandsThereInOrder) 
             desk().typeInTurnAsUser({keys.begin() + std::ptrdiff_t(split), keys.end()});
             expect(recno, t.field, t.stored);
             ASSERT_NO_FATAL_FAILURE(expectFile());
-            EXPECT_EQ(b->rowPos(), row + 1) << "one Down moves one row";
+            // The value is on disk before the cursor moves on: the move is waited for.
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000))
+                << "one Down moves one row, not to row " << b->rowPos();
             ASSERT_NO_FATAL_FAILURE(endEdit());
         }
     }
@@ -107,7 +109,8 @@ TEST_F(DesktopBrowseTypingTest, ARowTypedWithTabsAndAValueLeftByAClickLandInThei
             desk().clickAsUser(away.x(), away.y());
             expect(recno, t.field, t.stored);
             ASSERT_NO_FATAL_FAILURE(expectFile());
-            EXPECT_EQ(b->rowPos(), row + 1);
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000))
+                << "the cursor is on row " << b->rowPos() << ", not on the row clicked";
             ASSERT_NO_FATAL_FAILURE(endEdit());
         }
     }
