@@ -234,6 +234,18 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
                 << "record " << recno << " on row " << row + 1;
         }
     }
+    // In editor `e`, made active, record `recno` gets the name "Zz<round>", which the order puts last.
+    void renameLast(Editor& e, std::uint32_t recno, int round) {
+        ASSERT_NO_FATAL_FAILURE(activate(e));
+        ASSERT_NO_FATAL_FAILURE(clickRecord(e, recno, kName.column));
+        const std::string name = "Zz" + std::to_string(round);
+        std::vector<std::uint32_t> keys(name.begin(), name.end());
+        keys.push_back(kDown);
+        zytest::DesktopSession::start().typeInTurnAsUser(keys);
+        expect(recno, kName, name + std::string(10 - name.size(), ' '));
+        ASSERT_NO_FATAL_FAILURE(expectFiles());
+        ASSERT_NO_FATAL_FAILURE(endEdit(e));
+    }
     static void endEdit(Editor& e) {
         if (!e.in([] { return bool(zy::XbpGetColumn::activeColumn()); })) return;
         zytest::DesktopSession::start().typeInTurnAsUser({kEsc});
@@ -292,16 +304,7 @@ TEST_F(DesktopTwoWindowsTest, AClickThatActivatesAWindowActsOnTheRecordItsRowSho
     for (const std::uint32_t moved : {2u, 4u, 6u, 8u}) {
         SCOPED_TRACE("record " + std::to_string(moved) + " renamed in the second editor");
         ++round;
-        // The second editor gives the record a name that the order puts last.
-        ASSERT_NO_FATAL_FAILURE(activate(second));
-        ASSERT_NO_FATAL_FAILURE(clickRecord(second, moved, kName.column));
-        const std::string name = "Zz" + std::to_string(round);
-        std::vector<std::uint32_t> keys(name.begin(), name.end());
-        keys.push_back(kDown);
-        zytest::DesktopSession::start().typeInTurnAsUser(keys);
-        expect(moved, kName, name + std::string(10 - name.size(), ' '));
-        ASSERT_NO_FATAL_FAILURE(expectFiles());
-        ASSERT_NO_FATAL_FAILURE(endEdit(second));
+        ASSERT_NO_FATAL_FAILURE(renameLast(second, moved, round));
 
         // The first editor still shows the rows as they were: a click on the row two below the renamed
         // record, straight into a cell of the window that is not active.
@@ -317,7 +320,7 @@ TEST_F(DesktopTwoWindowsTest, AClickThatActivatesAWindowActsOnTheRecordItsRowSho
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] { return first.in([&] { return first.browse->colPos() == col; }); }, 5000));
         const std::string typed = "9" + std::to_string(round);
-        keys.assign(typed.begin(), typed.end());
+        std::vector<std::uint32_t> keys(typed.begin(), typed.end());
         keys.push_back(kDown);
         zytest::DesktopSession::start().typeInTurnAsUser(keys);
         if (col == kCode.column)
@@ -342,15 +345,7 @@ TEST_F(DesktopTwoWindowsTest,
         ++round;
         const bool wheel = round % 2 == 0;
         SCOPED_TRACE(std::string(wheel ? "wheel" : "double click") + ", record " + std::to_string(moved));
-        ASSERT_NO_FATAL_FAILURE(activate(second));
-        ASSERT_NO_FATAL_FAILURE(clickRecord(second, moved, kName.column));
-        const std::string name = "Zz" + std::to_string(round);
-        std::vector<std::uint32_t> keys(name.begin(), name.end());
-        keys.push_back(kDown);
-        zytest::DesktopSession::start().typeInTurnAsUser(keys);
-        expect(moved, kName, name + std::string(10 - name.size(), ' '));
-        ASSERT_NO_FATAL_FAILURE(expectFiles());
-        ASSERT_NO_FATAL_FAILURE(endEdit(second));
+        ASSERT_NO_FATAL_FAILURE(renameLast(second, moved, round));
 
         const int movedRow = rowOf(first, moved);
         ASSERT_GT(movedRow, 0);
@@ -384,7 +379,7 @@ TEST_F(DesktopTwoWindowsTest,
             },
             5000));
         const std::string typed = "9" + std::to_string(round);
-        keys.clear();
+        std::vector<std::uint32_t> keys;
         if (!wheel) {
             keys.push_back(0xff50);
             for (int i = 0; i < 14; ++i) keys.push_back(0xffff);
