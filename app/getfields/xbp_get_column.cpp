@@ -324,15 +324,15 @@ void XbpGetColumn::storeActiveEdit() {
     if (auto column = activeColumn()) column->storeAndEnd();
 }
 
+// The editor open on the cursor's cell is laid over it again and keeps the focus, its text and its cursor:
+// it is moved where it stands, not hidden, since hiding it would take the focus from it. An editor hidden
+// while the cursor is in another column stays hidden.
 void XbpGetColumn::resize(xpp::Size oldSize, xpp::Size newSize) {
-    auto editor = editorWindow();
-    if (!active_ || !editor) {
-        XbpColumn::resize(oldSize, newSize);
-        return;
-    }
-    editor->hide();
     XbpColumn::resize(oldSize, newSize);
-    if (auto b = browser()) setPosAndSize(b->rowPos());
+    auto editor = editorWindow();
+    auto b = browser();
+    if (!active_ || !onCell_ || !editor || !b) return;
+    setPosAndSize(b->rowPos());
     editor->show();
     focusEditor();
 }

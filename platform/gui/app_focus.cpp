@@ -1,5 +1,7 @@
 #include "platform/gui/app_focus.h"
 
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "platform/gui/gui_internal.h"
@@ -30,12 +32,21 @@ XbpWindowRef setAppFocus() {
 XbpWindowRef setAppFocus(const XbpWindowRef& o) {
     XbpWindowRef old = setAppFocus();
     if (!o) return old;
+    bool kept = false;
     runInGui([&] {
         QWidget* w = o->widget();
         if (!w) return;
         QWidget* top = w->window();
         // A window given the focus puts it into the control that had it last, else into its first one.
         if (w == top) w = focusTarget(top);
+        // A child window that has the focus in one of its controls already keeps it there: moving it to the
+        // child window would take it from that control, and the child window gives it back at once.
+        if (QWidget* f = QApplication::focusWidget();
+            w != top && qobject_cast<QMdiSubWindow*>(w) && f && w->isAncestorOf(f)) {
+            kept = true;
+            if (top->isVisible() && !top->isActiveWindow()) guiimpl::raiseAndActivate(top);
+            return;
+        }
         if (!top->isVisible()) {
             // A window not shown yet keeps the control as its focus: it has it as soon as the window is
             // active.
@@ -46,7 +57,7 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
         guiimpl::raiseAndActivate(top);
         if (w && w != top) w->setFocus(Qt::OtherFocusReason);
     });
-    guiimpl::noteFocus(threadId(), o);
+    if (!kept) guiimpl::noteFocus(threadId(), o);
     return old;
 }
 

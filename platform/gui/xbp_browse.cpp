@@ -737,8 +737,23 @@ void XbpBrowse::onKeyboard(int nKey) {
 }
 
 void XbpBrowse::onResize(Size oldSize, Size newSize) {
-    if (status() == XBP_STAT_CREATE) refreshAll();
+    if (status() == XBP_STAT_CREATE) refit();
     XbpWindow::onResize(oldSize, newSize);
+}
+
+// A new size: the rows are counted for the room they have now and read again around the cursor's record,
+// and the columns are laid out for it. The cursor stays in its cell, neither leaving nor entering it, so
+// that a column editing there goes on with its edit as it stands (the column lays its editor over the cell
+// again when its size changes); where fewer rows leave the cursor's row out of view, the record's highlight
+// goes with it to the row where it now stands.
+void XbpBrowse::refit() {
+    const int was = rowPos_;
+    measure();
+    settle(rowPos_);
+    if (rowPos_ != was)
+        for (auto& c : columns_)
+            if (c->hiliteRow_ == was) c->hiliteRow_ = rowPos_;
+    present();
 }
 
 void XbpBrowse::wheel(int nRows) {

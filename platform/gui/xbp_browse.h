@@ -198,6 +198,7 @@ class XbpBrowse : public XbpWindow {
     void measure();
     void stabilize();
     void afterMove();
+    void refit();
     void moveCursorTo(int nRow, int nCol);
     // Leaves the cursor's cell (the column may store its edit), then rereads the rows around the cursor's
     // record when it was written.

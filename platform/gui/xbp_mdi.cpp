@@ -1,5 +1,6 @@
 #include "platform/gui/xbp_mdi.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -58,6 +59,30 @@ class CloseRequest : public QObject {
         guiimpl::postToXbpOf(o, EVENT_CLOSE);
         return true;
     }
+};
+
+// A child window maximized, restored or minimized is hidden while its geometry changes, which moves the
+// focus out of it; the control in it that had the focus has it again when the change is done, as if it never
+// left.
+class StateChangeKeepsFocus : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::WindowStateChange || handling_) return false;
+        auto* sub = static_cast<QWidget*>(o);
+        QPointer<QWidget> had = QApplication::focusWidget();
+        if (had && had != sub && !sub->isAncestorOf(had)) had = nullptr;
+        handling_ = true;
+        static_cast<QObject*>(sub)->event(e);
+        handling_ = false;
+        if (had && had != QApplication::focusWidget() && had->isVisible() &&
+            !(sub->windowState() & Qt::WindowMinimized))
+            had->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+
+  private:
+    bool handling_ = false;
 };
 
 QMdiSubWindow* subOf(QWidget* w) {
@@ -128,6 +153,7 @@ QWidget* XbpMdiChild::createWidget(QWidget* qtParent) {
     sub->setWindowTitle(guiimpl::toQt(title));
     if (icon) sub->setWindowIcon(guiimpl::pictureIcon(icon));
     sub->installEventFilter(new CloseRequest(sub));
+    sub->installEventFilter(new StateChangeKeepsFocus(sub));
     return sub;
 }
 

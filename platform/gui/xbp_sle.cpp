@@ -71,6 +71,9 @@ std::string XbpSle::getData() {
 std::pair<int, int> XbpSle::queryMarked() const {
     return queryWidget(std::pair<int, int>{1, 1}, [](QWidget* w) {
         QLineEdit* e = edit(w);
+        if (auto* line = dynamic_cast<guiimpl::EntryLine*>(e))
+            if (const auto kept = line->keptMarking())
+                return std::pair<int, int>{kept->first + 1, kept->second + 1};
         const int cursor = e->cursorPosition();
         if (!e->hasSelectedText()) return std::pair<int, int>{cursor + 1, cursor + 1};
         const int start = e->selectionStart(), end = e->selectionEnd();
@@ -82,6 +85,7 @@ std::pair<int, int> XbpSle::queryMarked() const {
 bool XbpSle::setMarked(std::pair<int, int> m) {
     return withWidget([&](QWidget* w) {
         QLineEdit* e = edit(w);
+        if (auto* line = dynamic_cast<guiimpl::EntryLine*>(e)) line->dropKeptMarking();
         const int len = int(e->text().size());
         const int a = std::clamp(m.first - 1, 0, len), b = std::clamp(m.second - 1, 0, len);
         if (a == b)

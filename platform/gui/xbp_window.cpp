@@ -12,9 +12,12 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/gui/click_shows.h"
 #include "platform/gui/desktop.h"
@@ -105,6 +108,16 @@ class XbpEventBridge : public QObject {
                 endKeysSentTo(w);
                 takeKeysLeftBehind(w);
                 guiimpl::noteFocus(ownerThread_, xbp_);
+                if (sHeld.left == this) {
+                    // Back where it was taken from: for the owner the control never lost the focus.
+                    sHeld = {};
+                    return false;
+                }
+                if (sHeld.left && !guiimpl::ProgramFocusMove::active()) {
+                    sHeld.events.push_back({this, EVENT_SET_INPUT_FOCUS});
+                    return false;
+                }
+                flushHeldFocus();
                 post(EVENT_SET_INPUT_FOCUS);
                 return false;
             }
@@ -113,7 +126,12 @@ class XbpEventBridge : public QObject {
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
                 // Keys that came here are queued for this control only when it handles its keys itself.
                 sLeftByProgram = keysInOwner_ && guiimpl::ProgramFocusMove::active() ? this : nullptr;
-                post(EVENT_KILL_INPUT_FOCUS);
+                if (guiimpl::ProgramFocusMove::active()) {
+                    flushHeldFocus();
+                    post(EVENT_KILL_INPUT_FOCUS);
+                    return false;
+                }
+                holdFocusLoss(EVENT_KILL_INPUT_FOCUS);
                 return false;
             }
             case QEvent::Resize: {
@@ -193,6 +211,8 @@ class XbpEventBridge : public QObject {
 
     // Queues an event for the object without taking a reference to it (see postToThread).
     void post(int ev, const Value& mp1 = {}, const Value& mp2 = {}) const {
+        // What the user does next comes after the focus changes before it.
+        if (ev != EVENT_RESIZE && ev != EVENT_MOVE && ev != EVENT_MOUSE_MOTION) flushHeldFocus();
         postToThread(ownerThread_, ev, mp1, mp2, xbp_, raw_);
     }
 
@@ -209,6 +229,31 @@ class XbpEventBridge : public QObject {
     }
 
   private:
+    // A control that the window system (not the program) takes the focus from is often given it back at
+    // once: a click on the title bar of the window it is in, or that window maximized or restored, moves the
+    // focus to the window or to the next control while the window is hidden and back again. The owner is
+    // told of a loss only when the focus has not come back by the time the window system's event is
+    // handled; until then the losses and gains are held, and told in their order when it has not.
+    struct HeldFocus {
+        QPointer<XbpEventBridge> left;  // the control the focus was taken from
+        std::vector<std::pair<QPointer<XbpEventBridge>, int>> events;
+    };
+    void holdFocusLoss(int ev) {
+        if (!sHeld.left) {
+            flushHeldFocus();
+            sHeld.left = this;
+            QTimer::singleShot(0, qApp, [] { flushHeldFocus(); });
+        }
+        sHeld.events.push_back({this, ev});
+    }
+    static void flushHeldFocus() {
+        const HeldFocus held = std::exchange(sHeld, {});
+        for (const auto& [bridge, ev] : held.events)
+            if (bridge) postToThread(bridge->ownerThread_, ev, {}, {}, bridge->xbp_, bridge->raw_);
+    }
+    // GUI thread only: the focus changes held while the window system may give the focus back.
+    static inline HeldFocus sHeld;
+
     // `w` receives the input focus: keys sent to it from another control are typed into it by the window
     // system from now on.
     static void endKeysSentTo(QWidget* w) {

@@ -1,5 +1,5 @@
 // A value typed into a cell of the table browse and, at once, the table window maximized or restored by a
-// double click on its title bar or the editor made larger or smaller through the window manager, all through
+// double click on its title bar, made smaller or larger by a corner or tiled (Window > Tile), all through
 // the X server as a user does: the value lands in the record and the cell it was typed into (the file read
 // back byte by byte), and every column lines up with the others afterwards.
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ const Typed kTyped[] = {
 };
 
 // What the user does to the windows right after the value.
-enum class Act { Maximize, Restore, Narrower, Wider };
+enum class Act { Maximize, Restore, Narrower, Wider, Tile };
 
 class DesktopBrowseResizeTypingTest : public TypingTableTest {
   protected:
@@ -72,6 +72,9 @@ class DesktopBrowseResizeTypingTest : public TypingTableTest {
                 desk().dragAsUser(corner.x(), corner.y(), corner.x() + by.x(), corner.y() + by.y());
                 break;
             }
+            case Act::Tile:
+                ASSERT_TRUE(GuiDriver::pickMenu(*main, "~Window/~Tile"));
+                break;
         }
     }
     // Waits until what the user did has come about and the browse has been laid out for it.
@@ -94,6 +97,18 @@ class DesktopBrowseResizeTypingTest : public TypingTableTest {
                     [&] {
                         return w->currentSize().width ==
                                    sizeBefore.width + (a == Act::Narrower ? -kDragBy.x() : 0) &&
+                               laidOut();
+                    },
+                    5000);
+                break;
+            }
+            case Act::Tile: {
+                // The one table window fills the main window's drawing area.
+                auto area = std::dynamic_pointer_cast<xpp::XbpWindow>(w->setParent());
+                ASSERT_TRUE(area);
+                done = GuiDriver::pumpUntil(
+                    [&] {
+                        return w->getFrameState() == 3 && w->currentSize() == area->currentSize() &&
                                laidOut();
                     },
                     5000);
@@ -128,11 +143,11 @@ class DesktopBrowseResizeTypingTest : public TypingTableTest {
 };
 
 TEST_F(DesktopBrowseResizeTypingTest, AValueTypedAndAResizeAtOnceLandsInItsCellAndTheColumnsLineUpAfter) {
-    const Act acts[] = {Act::Maximize, Act::Restore, Act::Narrower, Act::Wider};
+    const Act acts[] = {Act::Maximize, Act::Restore, Act::Narrower, Act::Wider, Act::Tile};
     int round = 0;
     for (int pass = 0; pass < 2; ++pass) {
         for (const Typed& t : kTyped) {
-            const Act a = acts[round % 4];
+            const Act a = acts[round % 5];
             ++round;
             SCOPED_TRACE("round " + std::to_string(round) + ": \"" + t.keys + "\", then act " +
                          std::to_string(int(a)));
@@ -144,13 +159,13 @@ TEST_F(DesktopBrowseResizeTypingTest, AValueTypedAndAResizeAtOnceLandsInItsCellA
             keys.push_back(kDown);
             const std::size_t split = pass == 0 ? keys.size() - 1 : (keys.size() - 1 + 1) / 2;
             desk().typeInTurnAsUser({keys.begin(), keys.begin() + std::ptrdiff_t(split)});
-            act(a);
+            ASSERT_NO_FATAL_FAILURE(act(a));
             desk().typeInTurnAsUser({keys.begin() + std::ptrdiff_t(split), keys.end()});
             ASSERT_NO_FATAL_FAILURE(waitFor(a));
             expect(recno, t.field, t.stored);
             ASSERT_NO_FATAL_FAILURE(expectFile());
             ASSERT_NO_FATAL_FAILURE(expectColumnsLineUp());
-            if (round <= 4) {
+            if (round <= 5) {
                 const std::string png =
                     GuiDriver::screenshotPath("desktop_resize_typing_" + std::to_string(round) + ".png");
                 EXPECT_TRUE(main->saveScreenshot(png)) << png;
@@ -159,22 +174,11 @@ TEST_F(DesktopBrowseResizeTypingTest, AValueTypedAndAResizeAtOnceLandsInItsCellA
     }
 }
 
-// Half a value typed into a cell, then the window resized and the resize waited for, the cell still open:
-// the rest typed goes on where the first half stopped, nothing is stored before Down, and Down stores the
-// whole value in the record typed into.
-// Switched off: it fails ("Res ized" for "Resized", "Res" stored before Down) for every act. What was found:
-// - While the window manager resizes or the window is maximized, the program's window loses the keyboard;
-//   the cell editor stores its value on that loss, and when the keyboard comes back its cursor stands one
-//   place further on, so the rest of the value goes in after a blank.
-// - The browse's own resize refreshes every row (XbpBrowse::onResize -> refreshAll), which leaves and enters
-//   the cursor's cell again: the column stores the value and reopens its editor with the cursor at the
-//   start (XbpGetColumn::hiliteRow -> read), so the rest overwrites the value's beginning ("ized").
-// - Window > Tile with a cell open stores the value and loses the keys typed right after it.
-// Keeping the editor open through a resize (placing it over its cell without leaving and entering the cell,
-// and without hiding it in XbpGetColumn::resize) mends the second cause only.
-TEST_F(DesktopBrowseResizeTypingTest,
-       DISABLED_TypingGoesOnWhereItStoppedAfterTheWindowIsResizedWithTheCellOpen) {
-    const Act acts[] = {Act::Maximize, Act::Restore, Act::Narrower, Act::Wider};
+// Half a value typed into a cell, then the window resized (maximized, restored, a corner dragged, Window >
+// Tile) and the resize waited for, the cell still open: the rest typed goes on where the first half stopped,
+// nothing is stored before Down, and Down stores the whole value in the record typed into.
+TEST_F(DesktopBrowseResizeTypingTest, TypingGoesOnWhereItStoppedAfterTheWindowIsResizedWithTheCellOpen) {
+    const Act acts[] = {Act::Maximize, Act::Restore, Act::Narrower, Act::Wider, Act::Tile};
     int round = 0;
     for (const Typed& t : {kTyped[0], kTyped[5], kTyped[6], kTyped[3]}) {
         for (const Act a : acts) {
@@ -189,7 +193,7 @@ TEST_F(DesktopBrowseResizeTypingTest,
                 GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
             GuiDriver::settle();
             const std::string before = zytest::readBytes(file);
-            act(a);
+            ASSERT_NO_FATAL_FAILURE(act(a));
             ASSERT_NO_FATAL_FAILURE(waitFor(a));
             EXPECT_EQ(zytest::readBytes(file).substr(header + (recno - 1) * length, length),
                       before.substr(header + (recno - 1) * length, length))

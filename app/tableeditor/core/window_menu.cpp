@@ -264,7 +264,14 @@ void WindowMenu::tile() {
             }
         }
     }
-    if (auto state = editorState(); state && state->oFocusBrowse) xpp::setAppFocus(state->oFocusBrowse);
+    if (auto state = editorState(); state && state->oFocusBrowse) {
+        // The table that had the focus keeps it: where a cell of its browse is open, the cell keeps it.
+        const xpp::XbpPartRef browse = state->oFocusBrowse;
+        bool inBrowse = false;
+        for (xpp::XbpPartRef p = xpp::setAppFocus(); p && !inBrowse; p = p->setParent())
+            inBrowse = p == browse;
+        if (!inBrowse) xpp::setAppFocus(state->oFocusBrowse);
+    }
 }
 
 void WindowMenu::enableItem(const xpp::XbpWindowRef& oDlg) {
