@@ -1,6 +1,7 @@
 #include "platform/dbe/work_areas.h"
 
 #include "platform/dbe/area_data_access.h"
+#include "platform/dbe/write_unit.h"
 #include "platform/macro/data_access.h"
 #include "platform/sys/program_exit.h"
 #include "platform/sys/settings.h"
@@ -39,6 +40,8 @@ void closeEveryThreadsAreas(const ProgramExit& how) {
 }  // namespace
 
 WorkAreas::WorkAreas() {
+    // Closing the areas at the thread's end writes records: what a write needs must outlive this set.
+    prepareWriteUnits();
     std::lock_guard lock(allSets().mutex);
     allSets().sets.push_back(this);
 }

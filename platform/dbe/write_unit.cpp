@@ -21,6 +21,11 @@ bool refusedWrite(const Error& e) {
 
 HoldErrors::HoldErrors() : scope_(breaker()) {}
 
+void prepareWriteUnits() {
+    (void)breaker();
+    (void)errorBlock();
+}
+
 bool raiseUnitError(const ErrorRef& error) {
     // The held raise counted a try the user never saw.
     if (error->tries > 0) --error->tries;

@@ -18,6 +18,11 @@ class HoldErrors {
     ScopedErrorBlock scope_;
 };
 
+// Makes the thread's error handler and the unit's own block now. Thread-wide state made before them is
+// destroyed after them at the thread's end; state whose destruction writes records (the thread's work areas)
+// calls this first, so that the units its closing runs still find both.
+void prepareWriteUnits();
+
 // What runWriteUnit does with the error an attempt broke off with, after its undo: raises a refused write
 // (genCode 74 or 70) as one that may be retried and answers true when the handler answered Retry; raises
 // any other error as it was. A break of the handler leaves here.
