@@ -137,7 +137,7 @@ TEST_F(DesktopBrowseWalkTest,
             keys.push_back(kDown);
             desk().typeInTurnAsUser(keys);
             if (!GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000)) {
-                GuiDriver::screenshot(*main, "walk_fail.png");
+                GuiDriver::screenshot(*main, GuiDriver::screenshotPath("walk_fail.png"));
                 auto a = zy::XbpGetColumn::activeColumn();
                 ADD_FAILURE() << "row " << b->rowPos() << " col " << b->colPos() << " active "
                               << (a ? "yes" : "no") << " row texts " << b->rowTexts(row).at(0) << " "
@@ -208,7 +208,8 @@ TEST_F(DesktopBrowseWalkTest, ARowTypedWithTabAcrossAFrozenColumnInABrowseScroll
         // A cell entered with Shift+Tab opens on its value: the typed text replaces its start.
         expect(next, pName, "Zed" + expected.substr(header + (next - 1) * length + pName.offset + 3, 17));
         ASSERT_NO_FATAL_FAILURE(expectPeople());
-        GuiDriver::screenshot(*main, "walk_frozen_" + std::to_string(round) + ".png");
+        GuiDriver::screenshot(*main,
+                              GuiDriver::screenshotPath("walk_frozen_" + std::to_string(round) + ".png"));
         ASSERT_NO_FATAL_FAILURE(endEdit());
     }
 }
@@ -249,7 +250,7 @@ TEST_F(DesktopBrowseWalkTest, AKeyEditLeftByAClickAtOnceUnderAnNtxOrCdxOrderLand
             desk().typeAsUser({kCtrl, 0xff50});
             GuiDriver::settle();
         }
-        GuiDriver::screenshot(*main, std::string("walk_order_") + engine + ".png");
+        GuiDriver::screenshot(*main, GuiDriver::screenshotPath(std::string("walk_order_") + engine + ".png"));
         zy::CloseBrowseWindow(w);
         GuiDriver::settle();
         w.reset();
