@@ -40,6 +40,7 @@ xpp::ErrorRef ApplyErrorCatch::caught() const {
 }
 
 std::string ApplyErrorText(const std::string& file, const xpp::Error& e) {
+    if (RefusedWrite(e)) return file + ": " + RefusedWriteCause(e);
     std::string text = file + ": " + (e.description.empty() ? std::string("Run-time error") : e.description);
     std::string detail = e.operation;
     if (!e.fileName.empty() && e.fileName != file) detail += (detail.empty() ? "" : ", ") + e.fileName;

@@ -31,7 +31,8 @@ class ApplyErrorCatch {
 };
 
 // What the user is told of an error that stopped the work on `file`: the file, the error's description,
-// the operation and file it names and the operating-system error, when it has them.
+// the operation and file it names and the operating-system error, when it has them; for a write the system
+// refused, the file written and the reason, as every pass says it (RefusedWriteCause).
 std::string ApplyErrorText(const std::string& file, const xpp::Error& e);
 
 }  // namespace zy

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/common/area_scope.h"
-#include "app/common/expression_test.h"
 #include "app/tableeditor/dictionary/apply_errors.h"
 #include "app/tableeditor/dictionary/apply_indexes.h"
 #include "app/tableeditor/dictionary/apply_open.h"
@@ -152,12 +151,8 @@ ApplyTableResult ApplyRun::apply(const ApplyTableDef& def) {
         } catch (const xpp::BreakException&) {
             // An error the handler was asked about has been shown by it; any other one is told here.
             const xpp::ErrorRef e = errors.caught();
-            if (!e)
-                stopped = file + ": the run was broken off.";
-            else if (RefusedWrite(*e))
-                stopped = file + ": " + RefusedWriteCause(*e) + ". The run stopped there.";
-            else
-                stopped = ApplyErrorText(file, *e) + ". The run stopped there.";
+            stopped = e ? ApplyErrorText(file, *e) + ". The run stopped there."
+                        : file + ": the run was broken off.";
         } catch (const std::exception& e) {
             stopped = "Error applying the dictionary to " + name + ": (" + e.what() + ").";
         }

@@ -37,6 +37,17 @@ class BrowseRefusalTest : public zytest::EditorWithProgramHandlerTest {
                           recs);
         return file;
     }
+    // The editor's table holds `count` records and no record lock is left.
+    void expectRecordsAndNoLock(std::uint32_t count) {
+        std::uint32_t records = 0;
+        bool unlocked = false;
+        ASSERT_TRUE(inEditor([&] {
+            records = xpp::lastRec();
+            unlocked = xpp::dbRLockList().arr()->empty();
+        }));
+        EXPECT_EQ(records, count);
+        EXPECT_TRUE(unlocked) << "no record stays locked";
+    }
     // Ends any edit and puts the browse's cursor on record `recno` (the rows from the top), column `col`.
     void cursorTo(std::uint32_t recno, int col) {
         ASSERT_TRUE(inEditor([&] {
@@ -437,14 +448,7 @@ TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnyt
         EXPECT_EQ(zytest::readBytes(table), dbf);
         EXPECT_EQ(zytest::readBytes(memos), dbt);
         EXPECT_EQ(zytest::readBytes(index), ntx);
-        std::uint32_t records = 0;
-        bool unlocked = false;
-        ASSERT_TRUE(inEditor([&] {
-            records = xpp::lastRec();
-            unlocked = xpp::dbRLockList().arr()->empty();
-        }));
-        EXPECT_EQ(records, 6u);
-        EXPECT_TRUE(unlocked);
+        ASSERT_NO_FATAL_FAILURE(expectRecordsAndNoLock(6));
         ASSERT_TRUE(inEditor([&] {
             if (auto c = zy::XbpGetColumn::activeColumn()) c->killRead();
             browse->refreshAll().forceStable();
@@ -531,14 +535,7 @@ TEST_F(BrowseRefusalTest, ADuplicateTheDiskRefusesIsAskedAboutAndCancelLeavesEve
     EXPECT_EQ(zytest::readBytes(table), dbf);
     EXPECT_EQ(zytest::readBytes(memos), dbt);
     EXPECT_EQ(zytest::readBytes(index), ntx);
-    std::uint32_t records = 0;
-    bool unlocked = false;
-    ASSERT_TRUE(inEditor([&] {
-        records = xpp::lastRec();
-        unlocked = xpp::dbRLockList().arr()->empty();
-    }));
-    EXPECT_EQ(records, 6u);
-    EXPECT_TRUE(unlocked);
+    ASSERT_NO_FATAL_FAILURE(expectRecordsAndNoLock(6));
 
     // With room again the duplicate is written, into the table and its order.
     cursorTo(2, 2);
