@@ -78,6 +78,14 @@ class DataComponent {
             if (appendRecord(src + i * len) == 0) return i;
         return count;
     }
+    // As appendRecord, for a record that is written again (with its keys, as a write unit) before anything
+    // else is: a shared table counts it in its header only with that unit's header, so that a record whose
+    // keys were never written is past the header's count after a crash (see uncountedFrom()).
+    virtual std::uint32_t appendAwaitingWrite(const char* src) { return appendRecord(src); }
+    // The first record that the file held past its header's count when this open found no other open of
+    // the table (a writer cut off after writing the record, perhaps before its keys); 0 when none. The
+    // records from there on are in the table; orders attached to it add the keys they lack for them.
+    virtual std::uint32_t uncountedFrom() const { return 0; }
     // The bytes of a new, empty record.
     virtual void blankRecord(char* dst) const = 0;
 

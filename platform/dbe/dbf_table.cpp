@@ -230,9 +230,22 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
             return nullptr;
         }
     }
-    std::uint32_t onDisk = t->countFromFile();
-    t->count_ = mode.shared ? onDisk : std::min(t->header_.recordCount, onDisk);
-    t->diskCount_ = t->count_;
+    // Every open takes the records the file holds: other programs let the header's count lag behind their
+    // appends. Records past the count that no other open can be writing were left by a writer cut off
+    // before it counted them, perhaps before their keys: the orders attached add what they lack.
+    const std::uint32_t onDisk = t->countFromFile();
+    if (t->header_.recordCount < onDisk) {
+        bool alone = !mode.shared;
+        if (!alone && t->file_.writable() && !mode.readOnly) {
+            alone = holdTableExclusively(t->file_);
+            if (!holdTableShared(t->file_)) {
+                shareConflict = true;
+                return nullptr;
+            }
+        }
+        if (alone) t->uncountedFrom_ = t->header_.recordCount + 1;
+    }
+    t->count_ = t->diskCount_ = onDisk;
     return t;
 }
 
@@ -393,9 +406,20 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
 }
 
 std::uint32_t DbfTable::appendRecord(const char* src) {
+    return append(src, true);
+}
+
+std::uint32_t DbfTable::appendAwaitingWrite(const char* src) {
+    return append(src, false);
+}
+
+std::uint32_t DbfTable::append(const char* src, bool countNow) {
     const std::uint32_t len = header_.layout.recordLength;
     const bool counters = header_.layout.hasAutoIncrement();
     if (!mode_.shared) {
+        // The gathered records go to the file before the new one joins them: the new record is still to be
+        // filled in (and given its keys) and waits in memory until it is written.
+        if (!pending_.empty() && pending_.size() + len > kPendingBytes) flushPending();
         std::vector<char> numbered;
         if (counters) {
             numbered.assign(src, src + len);
@@ -406,7 +430,6 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
         if (pending_.capacity() == 0) pending_.reserve(kPendingBytes + len + 1);
         pending_.insert(pending_.end(), src, src + len);
         ++count_;
-        if (pending_.size() >= kPendingBytes) flushPending();
         return count_;
     }
     LockRange h = locks_.header();
@@ -438,9 +461,11 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
                         beginUnit();
                         writeAt(recordOffset(n), rec.data(), rec.size());
                         count_ = diskCount_ = n;
-                        header_.recordCount = n;
-                        unitHeader_ = true;
-                        writeUnitHeader();
+                        if (countNow) {
+                            header_.recordCount = n;
+                            unitHeader_ = true;
+                            writeUnitHeader();
+                        }
                         endUnit();
                     },
                     [this] { abandonUnit(); });
@@ -454,6 +479,11 @@ std::uint32_t DbfTable::appendRecord(const char* src) {
         throw;
     }
     file_.unlock(h.offset, h.length);
+    if (n && !countNow) {
+        countBehind_ = true;
+        lastAppended_ = n;
+        headerDirty_ = true;
+    }
     return n;
 }
 
@@ -465,10 +495,12 @@ std::size_t DbfTable::appendRecords(const char* src, std::size_t count) {
     if (memo_) memo_->commitHeader();
     runWriteUnit(
         [&] {
+            unitStep(0);
             beginUnit();
             const std::uint64_t at = recordOffset(diskCount_ + 1);
             writeAt(at, src, bytes);
             writeAt(at + bytes, "\x1A", 1);
+            unitStep(3);
             count_ += std::uint32_t(count);
             diskCount_ = count_;
             header_.recordCount = diskCount_;
@@ -551,11 +583,11 @@ void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
     file_.writeAt(offset, src, n);
 }
 
-void DbfTable::writeFirst32() {
+void DbfTable::writeFirst32(std::uint32_t count) {
     char b[32];
     std::memcpy(b, first32_, 32);
     DbfHeader h = header_;
-    h.recordCount = diskCount_;
+    h.recordCount = count;
     char fresh[32];
     h.serializeFirst32(dialect_, fresh);
     std::memcpy(b + 1, fresh + 1, 7);  // date and record count
@@ -624,8 +656,10 @@ void DbfTable::flushPending() {
     try {
         runWriteUnit(
             [this] {
+                unitStep(0);
                 beginUnit();
                 writePendingInUnit();
+                unitStep(3);
                 writeUnitHeader();
                 endUnit();
             },
@@ -664,6 +698,7 @@ void DbfTable::beginUnit() {
     unitStart_.headerCount = header_.recordCount;
     unitStart_.headerDirty = headerDirty_;
     unitStart_.countersDirty = countersDirty_;
+    unitStart_.countBehind = countBehind_;
     std::memcpy(unitStart_.first32, first32_, 32);
     unitFlushed_ = unitHeader_ = unitMemoLocked_ = false;
     tableUndo_.start(file_.fd());
@@ -671,10 +706,34 @@ void DbfTable::beginUnit() {
 }
 
 void DbfTable::writeUnitHeader() {
-    if (!inUnit_ || !unitHeader_) return;
+    if (!inUnit_) return;
+    if (!unitHeader_) {
+        // A shared table's appended record, written now with its keys: from here on it is counted.
+        if (countBehind_ && mode_.shared) countAppended();
+        return;
+    }
     writeFirst32();
     headerDirty_ = false;
     unitHeader_ = false;
+    // A shared table wrote the count the file holds: the appended record among them.
+    if (mode_.shared) countBehind_ = false;
+}
+
+void DbfTable::countAppended() {
+    if (!unitMemoLocked_ && !unitAppendLocked_) {
+        LockRange h = locks_.header();
+        if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return;
+        unitAppendLocked_ = true;
+    }
+    unsigned char b[4] = {};
+    std::uint32_t counted = 0;
+    if (file_.readAt(4, reinterpret_cast<char*>(b), 4) == 4)
+        counted = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+                  std::uint32_t(b[3]) << 24;
+    const std::uint32_t count = std::min(std::max(counted, lastAppended_), countFromFile());
+    header_.recordCount = count;
+    writeFirst32(count);
+    countBehind_ = false;
 }
 
 void DbfTable::endUnit() {
@@ -682,8 +741,8 @@ void DbfTable::endUnit() {
     inUnit_ = false;
     tableUndo_.finish();
     if (memo_ && memo_->inUnit()) memo_->endUnit();
-    if (unitMemoLocked_) file_.unlock(locks_.header().offset, 1);
-    unitMemoLocked_ = false;
+    if (unitMemoLocked_ || unitAppendLocked_) file_.unlock(locks_.header().offset, 1);
+    unitMemoLocked_ = unitAppendLocked_ = false;
     if (unitFlushed_) pending_.clear();
     unitFlushed_ = false;
 }
@@ -696,13 +755,14 @@ void DbfTable::abandonUnit() {
     lastRead_ = 0;
     tableUndo_.rollback();
     if (memo_) memo_->abandonUnit();
-    if (unitMemoLocked_) file_.unlock(locks_.header().offset, 1);
-    unitMemoLocked_ = false;
+    if (unitMemoLocked_ || unitAppendLocked_) file_.unlock(locks_.header().offset, 1);
+    unitMemoLocked_ = unitAppendLocked_ = false;
     count_ = unitStart_.count;
     diskCount_ = unitStart_.diskCount;
     header_.recordCount = unitStart_.headerCount;
     headerDirty_ = unitStart_.headerDirty;
     countersDirty_ = unitStart_.countersDirty;
+    countBehind_ = unitStart_.countBehind;
     std::memcpy(first32_, unitStart_.first32, 32);
     unitFlushed_ = unitHeader_ = false;
 }
@@ -728,6 +788,7 @@ bool DbfTable::withdrawAppend(std::uint32_t recno) {
             count_ = diskCount_ = recno - 1;
             header_.recordCount = diskCount_;
             writeFirst32();
+            if (recno == lastAppended_) countBehind_ = false;
             gone = true;
         }
     } catch (...) {
@@ -751,6 +812,7 @@ void DbfTable::commit() {
                 diskCount_ = count_ = std::max(count_, countFromFile());
                 header_.recordCount = diskCount_;
                 writeHeaderUnit();
+                countBehind_ = false;
             } catch (...) {
                 file_.unlock(h.offset, h.length);
                 throw;
@@ -844,6 +906,7 @@ void DbfTable::reloadAfterRewrite() {
     std::string why = DbfHeader::parse(bytes, file_.size(), header_);
     if (!why.empty()) raiseCorrupt(file_.path(), why);
     count_ = diskCount_ = std::min(header_.recordCount, countFromFile());
+    uncountedFrom_ = 0;
     dropWindow();
     lastRead_ = 0;
     headerDirty_ = false;
@@ -864,7 +927,8 @@ void DbfTable::zap(const CompanionFiles& companions) {
     dropWindow();
     lastRead_ = 0;
     // Header first: from then on the table claims no records, whatever happens to the rest.
-    diskCount_ = count_ = 0;
+    diskCount_ = count_ = uncountedFrom_ = 0;
+    countBehind_ = false;
     header_.recordCount = 0;
     writeFirst32();
     char eofMark = 0x1A;

@@ -47,6 +47,8 @@ class DbfTable final : public DataComponent {
     bool readRecordsConcurrently(std::uint32_t first, std::uint32_t count, char* dst) const override;
     void writeRecord(std::uint32_t recno, const char* src) override;
     std::uint32_t appendRecord(const char* src) override;
+    std::uint32_t appendAwaitingWrite(const char* src) override;
+    std::uint32_t uncountedFrom() const override { return uncountedFrom_; }
     // An exclusive table writes a large block straight from `src`, after the records still waiting.
     std::size_t appendRecords(const char* src, std::size_t count) override;
     void blankRecord(char* dst) const override;
@@ -83,13 +85,20 @@ class DbfTable final : public DataComponent {
         return header_.headerLength + std::uint64_t(recno - 1) * header_.layout.recordLength;
     }
     std::uint32_t countFromFile();
+    // appendRecord; with `countNow` false a shared table leaves the record out of the header's count until
+    // a unit's header counts it (writeUnitHeader).
+    std::uint32_t append(const char* src, bool countNow);
+    // A shared table's header counts the record this open appended last, under the append lock, never
+    // lowering the count another writer left (the lock refused: the commit writes the count).
+    void countAppended();
     // Writes the records gathered for appending, with the table's header. Outside a unit it is a unit of
     // its own: when the handler breaks off a refused write, the gathered records are gone (the user was
     // told), so that nothing tries to write them again.
     void flushPending();
     // flushPending inside a unit: the records only; the header follows with writeUnitHeader().
     void writePendingInUnit();
-    void writeFirst32();
+    void writeFirst32() { writeFirst32(diskCount_); }
+    void writeFirst32(std::uint32_t count);
     // The header (date, record count) written after a commit, as a unit of its own.
     void writeHeaderUnit();
     // Forgets what was read ahead and unmaps the file: before the file is shortened or read anew.
@@ -126,6 +135,10 @@ class DbfTable final : public DataComponent {
     std::uint32_t count_ = 0;      // records, pending appends included
     std::uint32_t diskCount_ = 0;  // records written to the file
     bool headerDirty_ = false;
+    std::uint32_t uncountedFrom_ = 0;  // see uncountedFrom()
+    // A shared table: record lastAppended_, appended by this open, is not yet in the header's count.
+    bool countBehind_ = false;
+    std::uint32_t lastAppended_ = 0;
     bool countersDirty_ = false;  // autoincrement counters advanced but not yet written
 
     std::vector<char> window_;  // read-ahead: records windowFirst_ .. windowFirst_ + windowCount_ - 1
@@ -142,12 +155,13 @@ class DbfTable final : public DataComponent {
     WriteUndo tableUndo_;
     struct UnitStart {
         std::uint32_t count = 0, diskCount = 0, headerCount = 0;
-        bool headerDirty = false, countersDirty = false;
+        bool headerDirty = false, countersDirty = false, countBehind = false;
         char first32[32] = {};
     } unitStart_;
-    bool unitFlushed_ = false;     // the gathered records were written in the unit
-    bool unitHeader_ = false;      // the header is to be written by writeUnitHeader
-    bool unitMemoLocked_ = false;  // a shared table's memo lock, held until the unit ends
+    bool unitFlushed_ = false;       // the gathered records were written in the unit
+    bool unitHeader_ = false;        // the header is to be written by writeUnitHeader
+    bool unitMemoLocked_ = false;    // a shared table's memo lock, held until the unit ends
+    bool unitAppendLocked_ = false;  // the append lock, taken to count an appended record (the same bytes)
 };
 
 // Recovers a pack or zap that a crash interrupted: completes a committed one (the companions named in its

@@ -382,6 +382,13 @@ class Transfer {
         raw_.assign(src.recordBytes(), src.recordBytes() + src.layout().recordLength);
         bool wasDeleted = carry_ && src.deleted();
         makeCurrent(dst);
+        // A shared table would hold a blank record from the append until the fields are written back (and
+        // keep it so when the program ends in between): the record is put together first and appended
+        // whole. Autoincrement fields are numbered on the blank record and then take the source's numbers.
+        if (dst.shared() && !dst.layout().hasAutoIncrement()) {
+            appendComposed(src, dst, wasDeleted, operation);
+            return;
+        }
         if (!dst.append()) refused(dst, operation);
         for (std::size_t i = 0; i < map_.size(); ++i) {
             if (map_[i].raw)
@@ -390,6 +397,28 @@ class Transfer {
                 dst.fieldPut(map_[i].to, values_[i]);
         }
         if (wasDeleted) dst.deleteRecord();
+    }
+
+    // appendByFields with the record put together before it is appended. A value a field cannot take
+    // raises as the field's write would, before anything is appended. Clients hear the field writes too.
+    void appendComposed(WorkArea& src, WorkArea& dst, bool wasDeleted, const char* operation) {
+        composed_.resize(dst.layout().recordLength);
+        dst.data().blankRecord(composed_.data());
+        memos_.clear();
+        for (std::size_t i = 0; i < map_.size(); ++i) {
+            const FieldDesc& f = dst.field(map_[i].to);
+            if (map_[i].raw)
+                std::memcpy(composed_.data() + f.offset, raw_.data() + src.field(map_[i].from).offset, f.len);
+            else if (isMemoField(f))
+                memos_.emplace_back(map_[i].to - 1, values_[i].str());  // C, M and V values are text
+            else
+                encodeField(f, values_[i], composed_.data() + f.offset);
+        }
+        const bool markDeleted = wasDeleted && dst.data().keepsDeleteFlag();
+        if (markDeleted) composed_[0] = '*';
+        if (!dst.appendWhole(composed_.data(), memos_)) refused(dst, operation);
+        for (std::size_t i = 0; i < map_.size() + (markDeleted ? 1 : 0); ++i)
+            dst.notify(NOTIFY_RECORD_CHANGED);
     }
 
     std::vector<Copy> map_;
@@ -404,9 +433,11 @@ class Transfer {
     std::vector<char> block_;            // room for capacity_ target records, the first used_ gathered ...
     std::vector<std::uint32_t> recnos_;  // ... from these source records (only when failures are listed)
     std::size_t capacity_ = 0, used_ = 0;
-    std::vector<char> record_;   // copyAll(): the source record read last
-    std::vector<Value> values_;  // field by field: the converted values ...
-    std::vector<char> raw_;      // ... and the source record's bytes
+    std::vector<char> record_;                        // copyAll(): the source record read last
+    std::vector<Value> values_;                       // field by field: the converted values ...
+    std::vector<char> raw_;                           // ... and the source record's bytes
+    std::vector<char> composed_;                      // appendComposed(): the record ...
+    std::vector<std::pair<int, std::string>> memos_;  // ... and its memo values
 };
 
 // Appends what a scan broken off by an error gathered; a failure here gives way to the error that broke it.

@@ -189,7 +189,38 @@ void OrderList::addOpened(const std::string& path, std::unique_ptr<Bag> bag) {
         added.push_back(std::move(e));
     }
     bags_.push_back(std::move(bag));
-    for (auto& e : added) orders_.push_back(std::move(e));
+    std::vector<Entry*> entries;
+    for (auto& e : added) {
+        entries.push_back(e.get());
+        orders_.push_back(std::move(e));
+    }
+    keyUncounted(entries);
+}
+
+void OrderList::keyUncounted(const std::vector<Entry*>& entries) {
+    const std::uint32_t from = area_.data().uncountedFrom();
+    if (from == 0 || area_.readOnly() || from > area_.lastRec()) return;
+    WorkArea::KeptRecord kept(area_);
+    std::string key;
+    for (std::uint32_t r = from; r <= area_.lastRec(); ++r) {
+        area_.loadRecord(r);
+        for (Entry* e : entries) {
+            // A record whose key cannot be made is in no order by that key (as beforeChange holds it).
+            bool in = false;
+            {
+                BreakOnError breakOnError(true);
+                try {
+                    in = keyOf(*e, key);
+                } catch (const BreakException& b) {
+                    const auto error = b.value().as<Error>();
+                    if (!error || fileError(*error)) throw;
+                }
+            }
+            if (!in) continue;
+            OrderAccess access(*e->file, true);
+            if (!e->file->cursor()->seekEntry(key, r)) insertEntry(*e, key, r);
+        }
+    }
 }
 
 void OrderList::dropBag(Bag* bag) {

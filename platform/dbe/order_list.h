@@ -199,6 +199,9 @@ class OrderList : public OrderHooks {
     std::string newBagPath(const std::string& given) const;
     // Opens the bag at `path` (found, not in the list, its whole-file lock in `bag`) and adds its orders.
     void addOpened(const std::string& path, std::unique_ptr<Bag> bag);
+    // Gives `entries` the keys they lack for the records past the table's header count that its open found
+    // (DataComponent::uncountedFrom: a writer cut off between a record and its keys).
+    void keyUncounted(const std::vector<Entry*>& entries);
     // The whole-file lock of the bag at `path` for this area's open mode. When another open excludes it:
     // with `refused` given, sets it and answers an unheld lock; else raises `genCode` with osCode 32.
     WholeFileLock lockBagFile(const std::string& path, int genCode, const char* operation,

@@ -481,6 +481,7 @@ void WorkArea::writeUnit() {
         // The orders' new pages, the memo values and the record, the orders' pages in place, the headers.
         runWriteUnit(
             [&] {
+                unitStep(0);
                 data_->beginUnit();
                 if (hooks) {
                     hooks->beginUnit();
@@ -492,9 +493,11 @@ void WorkArea::writeUnit() {
                     data_->writeMemo(f, buf_.data() + f.offset, s);
                 }
                 data_->writeRecord(recno_, buf_.data());
+                if (hooks) data_->flushAppends();
+                unitStep(1);
                 if (hooks) {
-                    data_->flushAppends();
                     hooks->writeChanges();
+                    unitStep(2);
                 }
                 data_->writeUnitHeader();
                 if (hooks) hooks->endUnit();
@@ -606,9 +609,32 @@ void WorkArea::standOnAppended(const char* bytes, std::uint32_t recno, bool stor
     dirty_ = appended_ = !stored;
 }
 
+bool WorkArea::appendWhole(const char* bytes, const std::vector<std::pair<int, std::string>>& memos) {
+    if (memos.empty()) return appendBytes(bytes);
+    beginAppend();
+    if (!shared()) {
+        // An exclusive table's record waits in memory until it is written back, memo values and all.
+        if (!placeAppended(bytes, false)) return false;
+        pendingMemos_ = memos;
+        return true;
+    }
+    // The memo values first, so that the record the file gets holds their references. An append refused
+    // after them leaves their blocks unused.
+    std::vector<char> record(bytes, bytes + buf_.size());
+    for (const auto& [i, value] : memos) {
+        const FieldDesc& f = layout().fields[std::size_t(i)];
+        data_->writeMemo(f, record.data() + f.offset, value);
+    }
+    return placeAppended(record.data(), !hooks_);
+}
+
 bool WorkArea::appendFrom(const char* bytes, bool stored) {
     beginAppend();
-    std::uint32_t n = data_->appendRecord(bytes);
+    return placeAppended(bytes, stored);
+}
+
+bool WorkArea::placeAppended(const char* bytes, bool stored) {
+    std::uint32_t n = stored ? data_->appendRecord(bytes) : data_->appendAwaitingWrite(bytes);
     if (n == 0) {
         WorkAreas::forThisThread().setNetErr(true);
         return false;

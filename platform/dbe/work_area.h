@@ -164,6 +164,10 @@ class WorkArea {
     // gets the record written back like a changed one (the orders learn of it then); without orders it is
     // stored as given and the buffer is unchanged.
     bool appendBytes(const char* bytes);
+    // As appendBytes(), the record also holding `memos` (memo field values by field index from 0) from the
+    // start: a shared table holds the record whole from its append on (the memo values are stored first),
+    // its keys following with its write back. Clients hear what append() sends.
+    bool appendWhole(const char* bytes, const std::vector<std::pair<int, std::string>>& memos);
     // As appendBytes() for `count` records stored one after the other at `records`, in that order; the last
     // one is current afterwards. An exclusive table without orders, clients or after-move hook stores them
     // with one move; other tables take them one by one. Answers how many were appended: fewer than `count`
@@ -202,6 +206,9 @@ class WorkArea {
     bool appendFrom(const char* bytes,
                     bool stored);  // append(), appendBytes(); `stored`: nothing to write back
     void beginAppend();            // checks before an append; writes a changed record through
+    // appendFrom after beginAppend. A record to be written back waits for that write to be counted in a
+    // shared table's header (DataComponent::appendAwaitingWrite).
+    bool placeAppended(const char* bytes, bool stored);
     // The buffer holds `bytes`, appended as record `recno`; `stored`: nothing to write back.
     void standOnAppended(const char* bytes, std::uint32_t recno, bool stored);
     void writeBack();  // the changed record to the file

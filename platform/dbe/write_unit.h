@@ -2,6 +2,7 @@
 // and its order files, done whole or not at all.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 
 #include "platform/sys/error.h"
@@ -22,6 +23,14 @@ class HoldErrors {
 // destroyed after them at the thread's end; state whose destruction writes records (the thread's work areas)
 // calls this first, so that the units its closing runs still find both.
 void prepareWriteUnits();
+
+// Tests: makes the process end (_exit) when the `unit`-th write unit from now on (1: the next one), or the
+// first one after it that does, reaches `step`: 0 begun, nothing written; 1 the record written (an
+// exclusive table's record without orders: gathered); 2 the orders' pages written, the table's header not
+// yet; 3 gathered records written to the table, its header not yet. Unit 0 turns it off. Program-wide.
+void setUnitCrashPointForTesting(std::uint64_t unit, int step);
+// Where the unit in progress stands (the engines say so at each step above; step 0 counts a unit).
+void unitStep(int step);
 
 // What runWriteUnit does with the error an attempt broke off with, after its undo: raises a refused write
 // (genCode 74 or 70) as one that may be retried and answers true when the handler answered Retry; raises

@@ -1,0 +1,324 @@
+// An import into a table with orders, ended at any step of its writes as a kill would end it: after the next
+// open every record the file holds is counted and whole (as imported, never blank), and every order holds
+// exactly one entry per record with its key. Shared and exclusive opens, NTX and CDX, and an exclusive
+// table without orders, whose appends are gathered and written in batches.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/dbe/cdx_bag.h"
+#include "platform/dbe/cdx_tree.h"
+#include "platform/dbe/import_export.h"
+#include "platform/dbe/ntx_file.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/dbe/write_unit.h"
+#include "support/child_process.h"
+#include "tests/platform/dbe/dbe_test_support.h"
+
+namespace xpp {
+namespace {
+
+namespace fs = std::filesystem;
+using dbetest::row;
+using dbetest::structure;
+
+constexpr int kBase = 1000;     // records of the table before the import
+constexpr int kImported = 300;  // records of the source
+
+std::string numbered(const char* prefix, int n) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%s%05d", prefix, n);
+    return b;
+}
+std::string codeOf(int n) {
+    char b[8];
+    std::snprintf(b, sizeof b, "C%03d", n % 50);
+    return b;
+}
+
+// What record `r` of the table holds after an import that reached it: NAME, CODE and NOTE (`notes`: the
+// source has one).
+struct Expected {
+    std::string name, code, note;
+};
+Expected expectedRecord(std::uint32_t r, bool notes = true) {
+    if (r <= std::uint32_t(kBase)) {
+        const int i = int(r);
+        return {numbered("B", i), codeOf(i), "base " + std::to_string(i)};
+    }
+    const int i = int(r) - kBase;
+    return {numbered("I", i), codeOf(i * 7), notes ? "imported " + std::to_string(i) : std::string()};
+}
+
+std::string padded(std::string s, std::size_t width) {
+    s.resize(width, ' ');
+    return s;
+}
+
+void setUpEngines() {
+    dbeLoad("CDXDBE", true);
+    dbeBuild("DBFCDX", "DBFDBE", "CDXDBE");
+}
+
+bool openTarget(const std::string& table, const std::string& engine, bool shared, bool orders) {
+    if (!dbUseArea(true, engine, table, "T", shared, false)) return false;
+    if (orders && engine == "DBFNTX") {
+        const fs::path folder = fs::path(table).parent_path();
+        ordListAdd((folder / "byname.ntx").string());
+        ordListAdd((folder / "bycode.ntx").string());
+    }
+    return true;
+}
+
+// The import the child runs: AK_ENGINE, AK_SHARED ("1"), AK_ORDERS ("1"), AK_SOURCE (the file imported),
+// AK_FOR ("1": with a FOR condition), AK_UNIT and AK_STEP (where setUnitCrashPointForTesting ends it). 0
+// when the import ran to its end.
+ZY_CHILD_SCENARIO(AppendKillImport) {
+    setUpEngines();
+    const std::string engine = std::getenv("AK_ENGINE");
+    if (!openTarget("t.dbf", engine, std::string(std::getenv("AK_SHARED")) == "1",
+                    std::string(std::getenv("AK_ORDERS")) == "1"))
+        return 2;
+    setUnitCrashPointForTesting(std::strtoull(std::getenv("AK_UNIT"), nullptr, 10),
+                                std::atoi(std::getenv("AK_STEP")));
+    // A FOR condition, as the table editor gives one, visits the records one by one.
+    const Value always = std::string(std::getenv("AK_FOR")) == "1"
+                             ? makeBlock([](std::span<const Value>) { return Value(true); })
+                             : Value();
+    const ImportResult r =
+        dbImport(std::getenv("AK_SOURCE"), Value(), always, Value(), Value(), Value(), Value(), "DBFNTX");
+    dbCloseAll();
+    return r.appended == std::uint32_t(kImported) ? 0 : 3;
+}
+
+struct KeyEntry {
+    std::string key;
+    std::uint32_t recno = 0;
+    bool operator==(const KeyEntry& o) const { return key == o.key && recno == o.recno; }
+    bool operator<(const KeyEntry& o) const { return key != o.key ? key < o.key : recno < o.recno; }
+};
+
+class AppendKill : public dbetest::DbeTest {
+  protected:
+    void SetUp() override {
+        DbeTest::SetUp();
+        setUpEngines();
+        fs::create_directory(dir.file("src"));
+        fs::create_directory(dir.file("work"));
+    }
+    std::string src(const std::string& name) const { return dir.file("src/" + name); }
+    std::string work(const std::string& name) const { return dir.file("work/" + name); }
+
+    // src/t.dbf (NAME C 10, CODE C 6, NOTE M, and with `wide` a WIDE C 4000) with kBase records and, with
+    // `orders`, its two orders (by NAME, by CODE+NAME); src/in.dbf, the kImported records to import (CODE
+    // C 8, so that the import writes the fields one by one), and src/same.dbf, as many records whose fields
+    // are stored as the target stores them (no NOTE), which an import copies whole.
+    void makeTables(const std::string& engine, bool orders, bool wide = false) {
+        engine_ = engine;
+        orders_ = orders;
+        Value rows = structure({row("NAME", "C", 10), row("CODE", "C", 6), row("NOTE", "M", 10)});
+        if (wide) rows.arr()->push_back(row("WIDE", "C", 4000));
+        dbCreate(src("t.dbf"), rows, engine);
+        ASSERT_TRUE(dbUseArea(true, engine, src("t.dbf"), "T", false));
+        for (int i = 1; i <= kBase; ++i) {
+            ASSERT_TRUE(dbAppend());
+            const Expected e = expectedRecord(std::uint32_t(i));
+            fieldPut("NAME", Value(e.name));
+            fieldPut("CODE", Value(e.code));
+            fieldPut("NOTE", Value(e.note));
+        }
+        if (orders && engine == "DBFCDX") {
+            ordCreate("", "BYNAME", "NAME");
+            ordCreate("", "BYCODE", "CODE+NAME");
+        } else if (orders) {
+            ordCreate(src("byname.ntx"), "", "NAME");
+            ordCreate(src("bycode.ntx"), "", "CODE+NAME");
+        }
+        dbCloseArea();
+        for (const bool same : {false, true}) {
+            Value in = same ? structure({row("NAME", "C", 10), row("CODE", "C", 6)})
+                            : structure({row("NAME", "C", 10), row("CODE", "C", 8), row("NOTE", "M", 10)});
+            if (wide) in.arr()->push_back(row("WIDE", "C", 4000));
+            const std::string file = src(same ? "same.dbf" : "in.dbf");
+            dbCreate(file, in, "DBFNTX");
+            ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "S", false));
+            for (int i = 1; i <= kImported; ++i) {
+                ASSERT_TRUE(dbAppend());
+                const Expected e = expectedRecord(std::uint32_t(kBase + i));
+                fieldPut("NAME", Value(e.name));
+                fieldPut("CODE", Value(e.code));
+                if (!same) fieldPut("NOTE", Value(e.note));
+            }
+            dbCloseArea();
+        }
+    }
+
+    // The work folder holds a fresh copy of the source files and nothing else.
+    void freshCopy() {
+        for (const auto& e : fs::directory_iterator(dir.file("work"))) fs::remove(e.path());
+        for (const auto& e : fs::directory_iterator(dir.file("src")))
+            fs::copy_file(e.path(), dir.file("work") / e.path().filename());
+    }
+
+    // Runs the import from `source` (with `forCondition`, under a FOR condition) in a child, ended at step
+    // `step` of its `unit`-th write unit (0: not ended); answers its exit code.
+    int runImport(bool shared, const std::string& source, bool forCondition, std::uint64_t unit, int step) {
+        return zytest::runChild(
+            "AppendKillImport", dir.file("work"),
+            {"AK_ENGINE=" + engine_, std::string("AK_SHARED=") + (shared ? "1" : "0"),
+             std::string("AK_ORDERS=") + (orders_ ? "1" : "0"), "AK_SOURCE=" + src(source),
+             std::string("AK_FOR=") + (forCondition ? "1" : "0"), "AK_UNIT=" + std::to_string(unit),
+             "AK_STEP=" + std::to_string(step)});
+    }
+
+    // The records the table's file holds, by its size.
+    std::uint32_t countBySize() const {
+        const auto bytes = zytest::readByteVector(work("t.dbf"));
+        const std::size_t header = bytes[8] | std::size_t(bytes[9]) << 8;
+        const std::size_t length = bytes[10] | std::size_t(bytes[11]) << 8;
+        return std::uint32_t((bytes.size() - header) / length);
+    }
+
+    // The entries each order holds, as stored.
+    std::vector<std::vector<KeyEntry>> storedEntries() {
+        std::vector<std::vector<KeyEntry>> out;
+        if (engine_ == "DBFCDX") {
+            auto bag = CdxBag::open(work("t.CDX"), true);
+            for (const char* name : {"BYNAME", "BYCODE"}) {
+                const int i = bag->find(name);
+                EXPECT_GE(i, 0) << name;
+                if (i < 0) return out;
+                CdxTree t(bag->file(), bag->tags()[std::size_t(i)].header, ' ');
+                out.emplace_back();
+                for (auto p = t.first(); p.valid(); p = t.next(p))
+                    out.back().push_back(
+                        {std::string(reinterpret_cast<const char*>(t.key(p)), std::size_t(t.keyLen())),
+                         t.recno(p)});
+            }
+            return out;
+        }
+        for (const char* f : {"byname.ntx", "bycode.ntx"}) {
+            auto ntx = NtxFile::open(work(f), {true, true});
+            out.emplace_back();
+            ntx->beginAccess(false);
+            auto c = ntx->cursor();
+            for (bool ok = c->first(); ok; ok = c->next())
+                out.back().push_back({std::string(c->key()), c->recno()});
+            ntx->endAccess();
+        }
+        return out;
+    }
+
+    // Opens the table as the import did and checks it (`notes`: the imported records have their NOTE);
+    // answers the number of records imported.
+    int checkTable(bool shared, bool notes = true) {
+        EXPECT_TRUE(openTarget(work("t.dbf"), engine_, shared, orders_));
+        const std::uint32_t count = lastRec();
+        EXPECT_EQ(count, countBySize()) << "records counted against records in the file";
+        EXPECT_GE(count, std::uint32_t(kBase));
+        EXPECT_LE(count, std::uint32_t(kBase + kImported));
+        std::vector<std::vector<KeyEntry>> expected(2);
+        for (std::uint32_t r = 1; r <= count; ++r) {
+            dbGoto(r);
+            const Expected e = expectedRecord(r, notes);
+            EXPECT_EQ(fieldGet("NAME").str(), padded(e.name, 10)) << "record " << r;
+            EXPECT_EQ(fieldGet("CODE").str(), padded(e.code, 6)) << "record " << r;
+            EXPECT_EQ(fieldGet("NOTE").str(), e.note) << "record " << r;
+            expected[0].push_back({padded(e.name, 10), r});
+            expected[1].push_back({padded(e.code, 6) + padded(e.name, 10), r});
+        }
+        if (orders_) {
+            // Each record is found by each of its keys.
+            for (int order = 1; order <= 2; ++order) {
+                ordSetFocus(order);
+                for (const KeyEntry& k : expected[std::size_t(order - 1)]) {
+                    if (k.recno <= std::uint32_t(kBase) && k.recno % 97 != 0)
+                        continue;  // a sample of the old
+                    EXPECT_TRUE(dbSeek(Value(k.key))) << "order " << order << ", record " << k.recno;
+                    EXPECT_EQ(recNo(), k.recno) << "order " << order << ", key " << k.key;
+                }
+            }
+        }
+        dbCloseArea();
+        if (orders_) {
+            for (auto& e : expected) std::sort(e.begin(), e.end());
+            const auto stored = storedEntries();
+            EXPECT_EQ(stored.size(), 2u);
+            for (std::size_t i = 0; i < stored.size(); ++i) {
+                SCOPED_TRACE("order " + std::to_string(i + 1));
+                EXPECT_EQ(stored[i].size(), count) << "entries against records";
+                EXPECT_TRUE(stored[i] == expected[i]) << "keys, their order or their records differ";
+            }
+        }
+        return int(count) - kBase;
+    }
+
+    std::string engine_;
+    bool orders_ = false;
+};
+
+struct Point {
+    std::uint64_t unit;
+    int step;
+};
+
+// Where the import ends: not at all; when record 40 is about to be written back (appended, not yet written
+// with its keys); with its bytes written; with its orders' pages written and the table's header not.
+constexpr Point kPoints[] = {{0, 0}, {40, 0}, {40, 1}, {40, 2}};
+
+struct Kind {
+    const char* engine;
+    bool shared;
+};
+
+class AppendKillOrders : public AppendKill, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(AppendKillOrders, AnImportEndedAtAnyStepLeavesEveryRecordWholeAndInEveryOrder) {
+    makeTables(GetParam().engine, true);
+    for (const Point& p : kPoints) {
+        SCOPED_TRACE("unit " + std::to_string(p.unit) + ", step " + std::to_string(p.step));
+        freshCopy();
+        const int code = runImport(GetParam().shared, "in.dbf", true, p.unit, p.step);
+        EXPECT_EQ(code, 0);
+        const int imported = checkTable(GetParam().shared);
+        if (p.unit == 0) {
+            EXPECT_EQ(imported, kImported);
+        } else {
+            EXPECT_GE(imported, int(p.unit) - 1);
+            EXPECT_LE(imported, int(p.unit));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AppendKillOrders,
+                         ::testing::Values(Kind{"DBFNTX", true}, Kind{"DBFNTX", false}, Kind{"DBFCDX", true},
+                                           Kind{"DBFCDX", false}),
+                         [](const auto& info) {
+                             return std::string(info.param.engine) +
+                                    (info.param.shared ? "Shared" : "Exclusive");
+                         });
+
+// An exclusive table without orders gathers appended records (4 KB each here) and writes them in batches,
+// the header after each: an import ended after a batch's records, before the header, leaves the records
+// the batch held, every one whole. Field by field (the records gathered one by one) and copied whole in
+// blocks.
+TEST_F(AppendKill, AnExclusiveImportEndedAfterABatchLeavesItsRecordsWhole) {
+    makeTables("DBFNTX", false, true);
+    for (const bool whole : {false, true}) {
+        SCOPED_TRACE(whole ? "in blocks" : "field by field");
+        freshCopy();
+        EXPECT_EQ(runImport(false, whole ? "same.dbf" : "in.dbf", !whole, 1, 3), 0);
+        const int imported = checkTable(false, !whole);
+        EXPECT_GT(imported, 0) << "the import ended before a batch was written";
+        EXPECT_LT(imported, kImported);
+    }
+}
+
+}  // namespace
+}  // namespace xpp
