@@ -24,7 +24,9 @@ struct ImportResult {
 // field) are copied into the target's fields of the same name (case-blind) when their types fit: equal
 // letters, C/M/V with each other, N with F. Wider texts are cut; a number that does not fit raises (63).
 // Deleted marks are carried when both engines keep them; SET DELETED ON leaves deleted source records out.
-// Only the records present when the import starts are read, so importing a table into itself ends. The
+// Into a shared table each record is put together first and appended whole (memo values included), so that
+// the table never holds it half made; a value that does not fit raises before it is appended. Only the
+// records present when the import starts are read, so importing a table into itself ends. The
 // caller's area is current afterwards, also when an error breaks the import off. Errors (the source cannot
 // be opened, 71; a refused append, 78; errors in the blocks) propagate; `progress`, when given, holds the
 // count so far. Raises 68 without a current table, 61 for an unknown engine.

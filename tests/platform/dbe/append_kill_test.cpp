@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <span>
 #include <string>
 #include <vector>
@@ -95,6 +96,14 @@ ZY_CHILD_SCENARIO(AppendKillImport) {
         dbImport(std::getenv("AK_SOURCE"), Value(), always, Value(), Value(), Value(), Value(), "DBFNTX");
     dbCloseAll();
     return r.appended == std::uint32_t(kImported) ? 0 : 3;
+}
+
+// A second program that has work/t.dbf open (shared, DBFCDX) until the test lets go.
+ZY_CHILD_SCENARIO(AppendKillHold) {
+    setUpEngines();
+    if (!dbUseArea(true, "DBFCDX", "t.dbf", "H", true, false)) return 2;
+    zytest::childHolds();
+    return zytest::childMayLetGo() ? 0 : 3;
 }
 
 struct KeyEntry {
@@ -318,6 +327,46 @@ TEST_F(AppendKill, AnExclusiveImportEndedAfterABatchLeavesItsRecordsWhole) {
         EXPECT_GT(imported, 0) << "the import ended before a batch was written";
         EXPECT_LT(imported, kImported);
     }
+}
+
+// Another program appends: its record is in the file, past the header's count, its keys still to come. While
+// it has the table open, an open here takes the record and leaves its keys to it; once nobody else has the
+// table open, a record so left was cut off before its keys, and the next open gives it them.
+TEST_F(AppendKill, RecordsPastTheCountAreLeftToTheirWriterWhileItHoldsTheTable) {
+    makeTables("DBFCDX", true);
+    freshCopy();
+    // The other program's record, as it writes it.
+    auto appendAsPeer = [&] {
+        std::fstream f(work("t.dbf"), std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char head[12] = {};
+        f.read(reinterpret_cast<char*>(head), sizeof head);
+        const std::size_t header = head[8] | std::size_t(head[9]) << 8;
+        const std::string record =
+            " " + padded("P00001", 10) + padded("C001", 6) + std::string(10, ' ') + "\x1A";
+        ASSERT_EQ(record.size(), std::size_t(head[10]) + 1);
+        f.seekp(std::streamoff(header + std::size_t(kBase) * (record.size() - 1)));
+        f.write(record.data(), std::streamsize(record.size()));
+    };
+    // Opens the table here and answers how many keys its BYNAME order holds for the other program's record.
+    auto keysOfPeer = [&](bool shared) {
+        EXPECT_TRUE(openTarget(work("t.dbf"), "DBFCDX", shared, true));
+        EXPECT_EQ(lastRec(), std::uint32_t(kBase + 1));
+        ordSetFocus("BYNAME");
+        const std::uint64_t keys = ordKeyCount();
+        const bool found = dbSeek(Value(padded("P00001", 10))) && recNo() == std::uint32_t(kBase + 1);
+        dbCloseArea();
+        EXPECT_EQ(found, keys == std::uint64_t(kBase + 1));
+        return keys - std::uint64_t(kBase);
+    };
+    {
+        zytest::ChildHolding peer("AppendKillHold", dir.file("work"));
+        ASSERT_TRUE(peer.held());
+        appendAsPeer();
+        EXPECT_EQ(keysOfPeer(true), 0u) << "keys given to a record whose writer has the table open";
+        EXPECT_EQ(peer.release(), 0);
+    }
+    EXPECT_EQ(keysOfPeer(true), 1u) << "no keys given to a record whose writer was cut off";
+    EXPECT_EQ(keysOfPeer(false), 1u);
 }
 
 }  // namespace
