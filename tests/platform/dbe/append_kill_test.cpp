@@ -77,9 +77,10 @@ bool openTarget(const std::string& table, const std::string& engine, bool shared
     return true;
 }
 
-// The import the child runs: AK_ENGINE, AK_SHARED ("1"), AK_ORDERS ("1"), AK_SOURCE (the file imported),
-// AK_FOR ("1": with a FOR condition), AK_UNIT and AK_STEP (where setUnitCrashPointForTesting ends it). 0
-// when the import ran to its end.
+// The import the child runs: AK_ENGINE, AK_SHARED ("1"), AK_ORDERS ("1"), AK_SOURCE (the file imported, or
+// "program": the records appended blank and filled in field by field, as a program does), AK_FOR ("1":
+// with a FOR condition), AK_UNIT and AK_STEP (where setUnitCrashPointForTesting ends it). 0 when the import
+// ran to its end.
 ZY_CHILD_SCENARIO(AppendKillImport) {
     setUpEngines();
     const std::string engine = std::getenv("AK_ENGINE");
@@ -88,6 +89,17 @@ ZY_CHILD_SCENARIO(AppendKillImport) {
         return 2;
     setUnitCrashPointForTesting(std::strtoull(std::getenv("AK_UNIT"), nullptr, 10),
                                 std::atoi(std::getenv("AK_STEP")));
+    if (std::string(std::getenv("AK_SOURCE")) == "program") {
+        for (int i = 1; i <= kImported; ++i) {
+            if (!dbAppend()) return 4;
+            const Expected e = expectedRecord(std::uint32_t(kBase + i));
+            fieldPut("NAME", Value(e.name));
+            fieldPut("CODE", Value(e.code));
+            fieldPut("NOTE", Value(e.note));
+        }
+        dbCloseAll();
+        return 0;
+    }
     // A FOR condition, as the table editor gives one, visits the records one by one.
     const Value always = std::string(std::getenv("AK_FOR")) == "1"
                              ? makeBlock([](std::span<const Value>) { return Value(true); })
@@ -178,12 +190,12 @@ class AppendKill : public dbetest::DbeTest {
     // Runs the import from `source` (with `forCondition`, under a FOR condition) in a child, ended at step
     // `step` of its `unit`-th write unit (0: not ended); answers its exit code.
     int runImport(bool shared, const std::string& source, bool forCondition, std::uint64_t unit, int step) {
-        return zytest::runChild(
-            "AppendKillImport", dir.file("work"),
-            {"AK_ENGINE=" + engine_, std::string("AK_SHARED=") + (shared ? "1" : "0"),
-             std::string("AK_ORDERS=") + (orders_ ? "1" : "0"), "AK_SOURCE=" + src(source),
-             std::string("AK_FOR=") + (forCondition ? "1" : "0"), "AK_UNIT=" + std::to_string(unit),
-             "AK_STEP=" + std::to_string(step)});
+        return zytest::runChild("AppendKillImport", dir.file("work"),
+                                {"AK_ENGINE=" + engine_, std::string("AK_SHARED=") + (shared ? "1" : "0"),
+                                 std::string("AK_ORDERS=") + (orders_ ? "1" : "0"),
+                                 "AK_SOURCE=" + (source == "program" ? source : src(source)),
+                                 std::string("AK_FOR=") + (forCondition ? "1" : "0"),
+                                 "AK_UNIT=" + std::to_string(unit), "AK_STEP=" + std::to_string(step)});
     }
 
     // The records the table's file holds, by its size.
@@ -224,9 +236,10 @@ class AppendKill : public dbetest::DbeTest {
         return out;
     }
 
-    // Opens the table as the import did and checks it (`notes`: the imported records have their NOTE);
-    // answers the number of records imported.
-    int checkTable(bool shared, bool notes = true) {
+    // Opens the table as the import did and checks it (`notes`: the imported records have their NOTE; with
+    // `blankLast` the last record may be blank, appended and not yet filled in); answers the number of
+    // records imported.
+    int checkTable(bool shared, bool notes = true, bool blankLast = false) {
         EXPECT_TRUE(openTarget(work("t.dbf"), engine_, shared, orders_));
         const std::uint32_t count = lastRec();
         EXPECT_EQ(count, countBySize()) << "records counted against records in the file";
@@ -235,7 +248,10 @@ class AppendKill : public dbetest::DbeTest {
         std::vector<std::vector<KeyEntry>> expected(2);
         for (std::uint32_t r = 1; r <= count; ++r) {
             dbGoto(r);
-            const Expected e = expectedRecord(r, notes);
+            Expected e = expectedRecord(r, notes);
+            if (blankLast && r == count && r > std::uint32_t(kBase) &&
+                fieldGet("NAME").str() == padded("", 10))
+                e = Expected{};
             EXPECT_EQ(fieldGet("NAME").str(), padded(e.name, 10)) << "record " << r;
             EXPECT_EQ(fieldGet("CODE").str(), padded(e.code, 6)) << "record " << r;
             EXPECT_EQ(fieldGet("NOTE").str(), e.note) << "record " << r;
@@ -302,6 +318,21 @@ TEST_P(AppendKillOrders, AnImportEndedAtAnyStepLeavesEveryRecordWholeAndInEveryO
             EXPECT_GE(imported, int(p.unit) - 1);
             EXPECT_LE(imported, int(p.unit));
         }
+    }
+}
+
+// A program's appends (a blank record, then its fields): ended before a record was written back, the record
+// is there blank, as the program appended it, with the keys of a blank record.
+TEST_P(AppendKillOrders, AProgramsAppendsEndedAtAnyStepLeaveEveryRecordInEveryOrder) {
+    makeTables(GetParam().engine, true);
+    for (const Point& p : kPoints) {
+        if (p.unit == 0) continue;
+        SCOPED_TRACE("unit " + std::to_string(p.unit) + ", step " + std::to_string(p.step));
+        freshCopy();
+        EXPECT_EQ(runImport(GetParam().shared, "program", false, p.unit, p.step), 0);
+        const int appended = checkTable(GetParam().shared, true, true);
+        EXPECT_GE(appended, int(p.unit) - 1);
+        EXPECT_LE(appended, int(p.unit));
     }
 }
 
