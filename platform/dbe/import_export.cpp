@@ -384,7 +384,8 @@ class Transfer {
         makeCurrent(dst);
         // A shared table would hold a blank record from the append until the fields are written back (and
         // keep it so when the program ends in between): the record is put together first and appended
-        // whole. Autoincrement fields are numbered on the blank record and then take the source's numbers.
+        // whole. A table with autoincrement fields keeps the blank append: its fields are numbered on the
+        // blank record and then take the source's numbers.
         if (dst.shared() && !dst.layout().hasAutoIncrement()) {
             appendComposed(src, dst, wasDeleted, operation);
             return;
