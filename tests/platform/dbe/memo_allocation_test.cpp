@@ -24,7 +24,7 @@ using othertest::Layout;
 
 constexpr std::uint32_t kRecords = 12;
 constexpr std::uint32_t kOthersLast = 6;  // records 1..6 are the other program's, 7..12 ours
-constexpr int kOtherRounds = 5;
+constexpr int kOtherRounds = 6;
 
 std::string env(const char* name) {
     const char* v = std::getenv(name);
@@ -86,6 +86,10 @@ struct MemoCase {
     Layout layout;
     bool fpt;
 };
+
+void PrintTo(const MemoCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SharedMemoBlocks : public dbetest::DbeTest, public ::testing::WithParamInterface<MemoCase> {
   protected:

@@ -37,7 +37,7 @@ ZY_CHILD_SCENARIO(OtherRuntimeHoldsByte) {
     return zytest::childMayLetGo() ? 0 : 4;
 }
 
-constexpr int kOtherAppends = 40;
+constexpr int kOtherAppends = 100;
 
 std::string name(char who, int n) {
     std::string digits = std::to_string(n);
@@ -67,6 +67,10 @@ struct LayoutCase {
     bool structuralCdx;
     Layout layout;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OtherProgramsLocks : public dbetest::DbeTest, public ::testing::WithParamInterface<LayoutCase> {
   protected:
