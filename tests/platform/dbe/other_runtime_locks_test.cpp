@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "platform/dbe/order_functions.h"
 #include "support/child_locks.h"
@@ -72,44 +73,55 @@ void PrintTo(const LayoutCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class OtherProgramsLocks : public dbetest::DbeTest, public ::testing::WithParamInterface<LayoutCase> {
+// A table px.dbf of 6 records "r00001".. with a memo field, made and opened as a case says.
+class LayoutTable : public dbetest::DbeTest {
   protected:
-    void SetUp() override {
-        DbeTest::SetUp();
+    void make(const LayoutCase& c) {
+        layout = c;
         dbeLoad("CDXDBE", true);
         dbeLoad("FOXDBE", true);
         dbeBuild("DBFCDX", "DBFDBE", "CDXDBE");
         table = dir.file("px.dbf");
         dbCreate(table, dbetest::structure({dbetest::row("NAME", "C", 10), dbetest::row("NOTE", "M", 10)}),
-                 GetParam().createEngine);
-        ASSERT_TRUE(dbUseArea(true, GetParam().openEngine, table, "T", false));
+                 c.createEngine);
+        ASSERT_TRUE(dbUseArea(true, c.openEngine, table, "T", false));
         for (int i = 1; i <= 6; ++i) {
             ASSERT_TRUE(dbAppend());
             fieldPut(1, Value(name('r', i)));
         }
-        if (GetParam().structuralCdx) ordCreate("", "NAME", "NAME");
+        if (c.structuralCdx) ordCreate("", "NAME", "NAME");
         dbCloseArea();
         ASSERT_EQ(std::filesystem::exists(dir.file("px.cdx")) || std::filesystem::exists(dir.file("px.CDX")),
-                  GetParam().structuralCdx);
+                  c.structuralCdx);
         const auto bytes = zytest::readByteVector(table);
         shape.headerLength = bytes[8] | std::uint32_t(bytes[9]) << 8;
         shape.recordLength = bytes[10] | std::uint32_t(bytes[11]) << 8;
     }
 
-    std::uint64_t recordLock(std::uint32_t recno) const {
-        return othertest::recordLockOffset(GetParam().layout, shape, recno);
+    std::uint64_t recordLock(std::uint32_t recno, Layout l) const {
+        return othertest::recordLockOffset(l, shape, recno);
     }
+    std::uint64_t recordLock(std::uint32_t recno) const { return recordLock(recno, layout.layout); }
     std::vector<std::string> holdEnv(std::uint64_t offset) const {
         return {"OT_FILE=" + table, "OT_OFFSET=" + std::to_string(offset)};
     }
 
+    LayoutCase layout{};
     std::string table;
     othertest::TableShape shape;
 };
 
+class OtherProgramsLocks : public LayoutTable, public ::testing::WithParamInterface<LayoutCase> {
+  protected:
+    void SetUp() override {
+        LayoutTable::SetUp();
+        make(GetParam());
+    }
+};
+
 TEST_P(OtherProgramsLocks, ItsRecordAndAppendLocksRefuseOurs) {
     const auto before = zytest::readByteVector(table);
-    ASSERT_TRUE(dbUseArea(true, GetParam().openEngine, table, "T", true));
+    ASSERT_TRUE(dbUseArea(true, layout.openEngine, table, "T", true));
     {
         zytest::ChildHolding other("OtherRuntimeHoldsByte", dir.path().string(), holdEnv(recordLock(5)));
         ASSERT_TRUE(other.held());
@@ -126,7 +138,7 @@ TEST_P(OtherProgramsLocks, ItsRecordAndAppendLocksRefuseOurs) {
     dbUnlock();
     {
         zytest::ChildHolding other("OtherRuntimeHoldsByte", dir.path().string(),
-                                   holdEnv(othertest::appendLockOffset(GetParam().layout)));
+                                   holdEnv(othertest::appendLockOffset(layout.layout)));
         ASSERT_TRUE(other.held());
         // Waits for the lock a while, then refuses.
         EXPECT_FALSE(dbAppend());
@@ -139,7 +151,7 @@ TEST_P(OtherProgramsLocks, ItsRecordAndAppendLocksRefuseOurs) {
 }
 
 TEST_P(OtherProgramsLocks, ItSeesOurRecordAndFileLocks) {
-    ASSERT_TRUE(dbUseArea(true, GetParam().openEngine, table, "T", true));
+    ASSERT_TRUE(dbUseArea(true, layout.openEngine, table, "T", true));
     ASSERT_TRUE(dbRLock(5));
     EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(5)));
     EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(4)));
@@ -150,7 +162,7 @@ TEST_P(OtherProgramsLocks, ItSeesOurRecordAndFileLocks) {
     ASSERT_TRUE(fLock());
     for (std::uint32_t recno : {1u, 6u, 100000u})
         EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(recno)));
-    EXPECT_FALSE(zytest::byteLockedForChild(table, othertest::appendLockOffset(GetParam().layout)));
+    EXPECT_FALSE(zytest::byteLockedForChild(table, othertest::appendLockOffset(layout.layout)));
     dbUnlock();
     // A record we append is locked where the other program locks it.
     ASSERT_TRUE(dbAppend());
@@ -161,10 +173,10 @@ TEST_P(OtherProgramsLocks, ItSeesOurRecordAndFileLocks) {
 
 TEST_P(OtherProgramsLocks, AppendsOfBothProgramsAtOnceAllLand) {
     const std::vector<std::string> childEnv = {
-        "OT_FILE=" + table, std::string("OT_LAYOUT=") + othertest::layoutName(GetParam().layout),
+        "OT_FILE=" + table, std::string("OT_LAYOUT=") + othertest::layoutName(layout.layout),
         "OT_GO=" + dir.file("go"), "OT_DONE=" + dir.file("other.done")};
     zytest::Child other = zytest::startChild("OtherRuntimeAppends", dir.path().string(), childEnv);
-    ASSERT_TRUE(dbUseArea(true, GetParam().openEngine, table, "T", true));
+    ASSERT_TRUE(dbUseArea(true, layout.openEngine, table, "T", true));
     std::ofstream(dir.file("go")).put('1');
     int ours = 0;
     while (ours < 5 || (ours < 5000 && !std::filesystem::exists(dir.file("other.done")))) {
@@ -189,6 +201,53 @@ TEST_P(OtherProgramsLocks, AppendsOfBothProgramsAtOnceAllLand) {
     for (int i = 1; i <= kOtherAppends; ++i) EXPECT_EQ(names.count(name('o', i)), 1u) << name('o', i);
     for (int i = 1; i <= ours; ++i) EXPECT_EQ(names.count(name('u', i)), 1u) << name('u', i);
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(names.count(name('r', i)), 1u) << name('r', i);
+}
+
+// A structural CDX made while the table is open shared without one: opens from then on lock at the new
+// offsets, opens from before at the old ones. This open locks at both from then on, what it holds included.
+class StructuralCdxMadeWhileOpen : public LayoutTable {
+  protected:
+    void SetUp() override {
+        LayoutTable::SetUp();
+        make({"DbfcdxFptWithoutStructuralCdx", "FOXDBE", "DBFCDX", false, Layout::FoxOld});
+    }
+};
+
+TEST_F(StructuralCdxMadeWhileOpen, ThisOpenLocksAtTheOldAndTheNewOffsets) {
+    ASSERT_TRUE(dbUseArea(true, "DBFCDX", table, "T", true));
+    ASSERT_TRUE(dbRLock(5));
+    EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
+    ordCreate("", "NAME", "NAME");
+    ASSERT_TRUE(std::filesystem::exists(dir.file("px.CDX")) || std::filesystem::exists(dir.file("px.cdx")));
+    // The lock held goes on at the old offset and is taken at the new one.
+    EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxOld)));
+    EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
+    dbUnlock();
+    EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxOld)));
+    EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
+    // A program that holds a record at either offset keeps this open from it.
+    for (Layout other : {Layout::FoxOld, Layout::FoxNew}) {
+        SCOPED_TRACE(othertest::layoutName(other));
+        zytest::ChildHolding holder("OtherRuntimeHoldsByte", dir.path().string(),
+                                    holdEnv(recordLock(3, other)));
+        ASSERT_TRUE(holder.held());
+        EXPECT_FALSE(dbRLock(3));
+        EXPECT_FALSE(fLock());
+        EXPECT_EQ(holder.release(), 0);
+    }
+    // A second open (another thread), which opens with the structural CDX: the two exclude each other.
+    ASSERT_TRUE(dbRLock(2));
+    bool secondLocked = true, secondLocksOther = false;
+    std::thread([&] {
+        if (dbUseArea(true, "DBFCDX", table, "SECOND", true)) {
+            secondLocked = dbRLock(2);
+            secondLocksOther = dbRLock(4);
+        }
+        dbCloseAll();
+    }).join();
+    EXPECT_FALSE(secondLocked);
+    EXPECT_TRUE(secondLocksOther);
+    dbCloseArea();
 }
 
 INSTANTIATE_TEST_SUITE_P(
