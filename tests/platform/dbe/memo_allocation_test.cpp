@@ -14,69 +14,31 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/other_runtime.h"
 #include "tests/platform/dbe/dbe_test_support.h"
-#include "tests/platform/dbe/other_runtime.h"
 
 namespace {
 
 using namespace xpp;
 using othertest::Layout;
 
-constexpr std::uint32_t kRecords = 12;
-constexpr std::uint32_t kOthersLast = 6;  // records 1..6 are the other program's, 7..12 ours
-constexpr int kOtherRounds = 6;
-
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
+constexpr std::uint32_t kRecords = 60;
+constexpr std::uint32_t kOthersLast = 30;  // records 1..30 are the other program's, 31..60 ours
+constexpr int kOurRounds = 4;
 
 std::string padded(std::string text, std::size_t length, char fill) {
     text.resize(std::max(length, text.size()), fill);
     return text;
 }
 
-// What the other program writes into the memo of its record `recno` in round `round`: a little longer each
-// round, so that it never fits into the blocks of the round before.
-std::string othersText(std::uint32_t recno, int round) {
-    return padded("other " + std::to_string(recno) + " round " + std::to_string(round) + " ",
-                  std::size_t(round) * 512 + 100, 'o');
-}
-
+// Ours are longer than the value before, but every sixth round, which fits into the blocks it had.
 std::string oursText(std::uint32_t recno, int round) {
     return padded("ours " + std::to_string(recno) + " round " + std::to_string(round) + " ",
                   std::size_t(round % 6 + 1) * 512 + 50, 'u');
 }
 
-// The other program: rewrites the memos of records 1..6 for some rounds, each under its record lock and the
-// memo file's header lock; after each value it waits (a while at most) until someone else gave out blocks.
 ZY_CHILD_SCENARIO(OtherRuntimeRewritesMemos) {
-    const int table = othertest::openShared(env("OT_TABLE"));
-    othertest::MemoWriter memo{othertest::openShared(env("OT_MEMO")), env("OT_FPT") == "1"};
-    if (table < 0 || memo.fd < 0) return 2;
-    const Layout layout = othertest::layoutNamed(env("OT_LAYOUT"));
-    const std::size_t fieldOffset = std::stoul(env("OT_FIELD"));
-    const othertest::TableShape shape = othertest::shapeOf(table);
-    std::ofstream(env("OT_STARTED")).put('1');
-    for (int round = 1; round <= kOtherRounds; ++round) {
-        for (std::uint32_t recno = 1; recno <= kOthersLast; ++recno) {
-            othertest::ByteLock lock(table, othertest::recordLockOffset(layout, shape, recno));
-            if (!lock.held()) return 3;
-            const std::uint32_t block = memo.write(othersText(recno, round));
-            if (!block) return 4;
-            char ref[10];
-            othertest::putMemoRef(ref, block);
-            const std::uint64_t at =
-                shape.headerLength + std::uint64_t(recno - 1) * shape.recordLength + fieldOffset;
-            if (::pwrite(table, ref, 10, off_t(at)) != 10) return 5;
-            const std::uint32_t mine = memo.nextFree();
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (memo.nextFree() == mine && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-    }
-    std::ofstream(env("OT_DONE")).put('1');
-    return 0;
+    return othertest::rewriteMemosAsOtherRuntime();
 }
 
 struct MemoCase {
@@ -117,7 +79,10 @@ class SharedMemoBlocks : public dbetest::DbeTest, public ::testing::WithParamInt
                 std::string("OT_LAYOUT=") + othertest::layoutName(GetParam().layout),
                 std::string("OT_FPT=") + (GetParam().fpt ? "1" : "0"),
                 "OT_FIELD=11",
+                "OT_FIRST=1",
+                "OT_LAST=" + std::to_string(kOthersLast),
                 "OT_STARTED=" + dir.file("other.started"),
+                "OT_STOP=" + dir.file("other.stop"),
                 "OT_DONE=" + dir.file("other.done")};
     }
 
@@ -125,25 +90,35 @@ class SharedMemoBlocks : public dbetest::DbeTest, public ::testing::WithParamInt
 };
 
 TEST_P(SharedMemoBlocks, NoBlockGoesToTwoRecordsWhileAnotherProgramWritesMemos) {
-    zytest::Child other = zytest::startChild("OtherRuntimeRewritesMemos", dir.path().string(), childEnv());
+    othertest::OtherProgram other{
+        zytest::startChild("OtherRuntimeRewritesMemos", dir.path().string(), childEnv()),
+        dir.file("other.stop")};
     ASSERT_TRUE(zytest::waitForFile(dir.file("other.started")));
     ASSERT_TRUE(dbUseArea(true, GetParam().openEngine, table, "T", true));
     std::map<std::uint32_t, std::string> expected;
-    // Our records, round after round, while the other program writes (and a few rounds at least).
-    for (int round = 1; round <= 400 && (round <= 3 || !std::filesystem::exists(dir.file("other.done")));
-         ++round) {
+    // Our records, round after round, while the other program writes its own.
+    for (int round = 1; round <= kOurRounds; ++round) {
         for (std::uint32_t recno = kOthersLast + 1; recno <= kRecords; ++recno) {
             dbGoto(recno);
             ASSERT_TRUE(dbRLock(recno));
             fieldPut(2, Value(oursText(recno, round)));
             dbRUnlock(recno);
             expected[recno] = oursText(recno, round);
+            // What we wrote stays ours: nobody writes into the blocks of our values.
+            int damaged = 0;
+            for (const auto& [r, text] : expected) {
+                dbGoto(r);
+                if (fieldGet(2).str() != text) ++damaged;
+            }
+            EXPECT_EQ(damaged, 0) << "after writing record " << recno << " in round " << round;
         }
     }
     dbCloseArea();
-    ASSERT_EQ(other.wait(), 0);
+    ASSERT_EQ(other.finish(), 0);
+    const std::vector<int> rounds = othertest::lastRounds(dir.file("other.done"));
+    ASSERT_EQ(rounds.size(), std::size_t(kOthersLast));
     for (std::uint32_t recno = 1; recno <= kOthersLast; ++recno)
-        expected[recno] = othersText(recno, kOtherRounds);
+        expected[recno] = othertest::memoText(recno, rounds[recno - 1]);
 
     // Read back record by record, memo by memo.
     const std::vector<unsigned char> bytes = zytest::readByteVector(table);
@@ -172,7 +147,8 @@ TEST_P(SharedMemoBlocks, NoBlockGoesToTwoRecordsWhileAnotherProgramWritesMemos) 
 
 // The other program holds the memo file's header lock (byte 0) until the test lets go.
 ZY_CHILD_SCENARIO(OtherRuntimeHoldsMemoHeader) {
-    const int memo = othertest::openShared(env("OT_MEMO"));
+    const char* path = std::getenv("OT_MEMO");
+    const int memo = path ? othertest::openShared(path) : -1;
     if (memo < 0) return 2;
     othertest::ByteLock lock(memo, 0);
     if (!lock.held()) return 3;

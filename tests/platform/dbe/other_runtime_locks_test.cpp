@@ -15,8 +15,8 @@
 #include "platform/dbe/order_functions.h"
 #include "support/child_locks.h"
 #include "support/child_process.h"
+#include "support/other_runtime.h"
 #include "tests/platform/dbe/dbe_test_support.h"
-#include "tests/platform/dbe/other_runtime.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ ZY_CHILD_SCENARIO(OtherRuntimeHoldsByte) {
     return zytest::childMayLetGo() ? 0 : 4;
 }
 
-constexpr int kOtherAppends = 100;
+constexpr int kOtherAppends = 500;
 
 std::string name(char who, int n) {
     std::string digits = std::to_string(n);

@@ -1,10 +1,12 @@
-#include "tests/platform/dbe/other_runtime.h"
+#include "support/other_runtime.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -175,11 +177,11 @@ std::uint32_t MemoWriter::write(const std::string& text) {
     const std::uint32_t blocks = std::uint32_t((bytes.size() + bs - 1) / bs);
     bytes.resize(std::size_t(blocks) * bs, '\0');
     const std::uint32_t block = nextFree();
-    // In pieces of 64 bytes, as a small write buffer gives them: a writer that does not honour the header
+    // In pieces of 4 bytes, as a small write buffer gives them: a writer that does not honour the header
     // lock finds the file grown part of the way.
-    for (std::size_t at = 0; at < bytes.size(); at += 64)
+    for (std::size_t at = 0; at < bytes.size(); at += 4)
         if (!writeAll(fd, std::uint64_t(block) * bs + at, bytes.data() + at,
-                      std::min<std::size_t>(64, bytes.size() - at)))
+                      std::min<std::size_t>(4, bytes.size() - at)))
             return 0;
     const std::uint32_t next = block + blocks;
     unsigned char h[4];
@@ -189,32 +191,125 @@ std::uint32_t MemoWriter::write(const std::string& text) {
     return block;
 }
 
-StoredMemo readMemo(const std::string& memoPath, bool fpt, std::uint32_t block) {
-    std::ifstream in(memoPath, std::ios::binary);
-    const std::vector<char> all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+StoredMemo readMemo(int fd, bool fpt, std::uint32_t block) {
     StoredMemo m;
     if (block == 0) return m;
-    const std::uint32_t bs =
-        fpt && all.size() >= 8
-            ? (std::uint32_t(static_cast<unsigned char>(all[6])) << 8 | static_cast<unsigned char>(all[7]))
-            : 512;
-    const std::size_t at = std::size_t(block) * bs;
-    if (at >= all.size()) return m;
+    const std::uint32_t bs = blockSizeOf(fd, fpt);
+    const std::uint64_t at = std::uint64_t(block) * bs, size = fileSize(fd);
+    if (at >= size) return m;
     std::size_t used = 0;
     if (fpt) {
-        if (at + 8 > all.size()) return m;
-        const std::uint32_t n = be32(reinterpret_cast<const unsigned char*>(all.data() + at + 4));
-        if (at + 8 + n > all.size()) return m;
-        m.text.assign(all.data() + at + 8, n);
+        unsigned char head[8];
+        if (::pread(fd, head, 8, off_t(at)) != 8) return m;
+        const std::uint32_t n = be32(head + 4);
+        if (at + 8 + n > size) return m;
+        m.text.resize(n);
+        if (n && ::pread(fd, m.text.data(), n, off_t(at + 8)) != ssize_t(n)) return {};
         used = 8 + n;
     } else {
-        std::size_t end = at;
-        while (end < all.size() && all[end] != 0x1A) ++end;
-        m.text.assign(all.data() + at, end - at);
+        char chunk[4096];
+        for (std::uint64_t pos = at; pos < size;) {
+            const ssize_t n = ::pread(fd, chunk, sizeof chunk, off_t(pos));
+            if (n <= 0) break;
+            const void* end = std::memchr(chunk, 0x1A, std::size_t(n));
+            if (end) {
+                m.text.append(chunk, static_cast<const char*>(end) - chunk);
+                break;
+            }
+            m.text.append(chunk, std::size_t(n));
+            pos += std::uint64_t(n);
+        }
         used = m.text.size() + 2;
     }
     m.blocks = std::uint32_t((used + bs - 1) / bs);
     return m;
+}
+
+StoredMemo readMemo(const std::string& memoPath, bool fpt, std::uint32_t block) {
+    const int fd = ::open(memoPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    StoredMemo m = readMemo(fd, fpt, block);
+    ::close(fd);
+    return m;
+}
+
+std::string memoText(std::uint32_t recno, int round) {
+    std::string text = "other " + std::to_string(recno) + " round " + std::to_string(round) + " ";
+    text.resize(std::size_t(round % 4 + 1) * 512 + 100, 'o');
+    return text;
+}
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+bool exists(const std::string& path) {
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+}  // namespace
+
+int rewriteMemosAsOtherRuntime() {
+    const int table = openShared(env("OT_TABLE"));
+    MemoWriter memo{openShared(env("OT_MEMO")), env("OT_FPT") == "1"};
+    if (table < 0 || memo.fd < 0) return 2;
+    const Layout layout = layoutNamed(env("OT_LAYOUT"));
+    const std::size_t fieldOffset = std::stoul(env("OT_FIELD"));
+    const std::uint32_t first = std::uint32_t(std::stoul(env("OT_FIRST")));
+    const std::uint32_t last = std::uint32_t(std::stoul(env("OT_LAST")));
+    const std::string stop = env("OT_STOP");
+    const TableShape shape = shapeOf(table);
+    std::ofstream(env("OT_STARTED")).put('1');
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    // The block of each value written, checked after every write: a block given to another record too is
+    // overwritten by its writer sooner or later.
+    std::vector<std::uint32_t> blocks(last - first + 1, 0);
+    int round = 0, damaged = 0;
+    do {
+        ++round;
+        for (std::uint32_t recno = first; recno <= last; ++recno) {
+            ByteLock lock(table, recordLockOffset(layout, shape, recno));
+            if (!lock.held()) return 3;
+            const std::uint32_t block = memo.write(memoText(recno, round));
+            if (!block) return 4;
+            char ref[10];
+            putMemoRef(ref, block);
+            const std::uint64_t at =
+                shape.headerLength + std::uint64_t(recno - 1) * shape.recordLength + fieldOffset;
+            if (::pwrite(table, ref, 10, off_t(at)) != 10) return 5;
+            blocks[recno - first] = block;
+            for (std::uint32_t r = first; r <= last; ++r) {
+                const std::uint32_t b = blocks[r - first];
+                const int written = r <= recno ? round : round - 1;
+                if (b && readMemo(memo.fd, memo.fpt, b).text != memoText(r, written) && damaged++ < 5)
+                    std::fprintf(stderr, "record %u: its memo at block %u was overwritten\n", r, b);
+            }
+            // A pause between values, as a program does other work between its writes.
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    } while (!exists(stop) && std::chrono::steady_clock::now() < until);
+    std::ofstream done(env("OT_DONE"));
+    for (std::uint32_t recno = first; recno <= last; ++recno) done << round << "\n";
+    return damaged ? 6 : 0;
+}
+
+int OtherProgram::finish() {
+    std::ofstream(stopPath).put('1');
+    return child.wait();
+}
+
+OtherProgram::~OtherProgram() {
+    if (child.pid > 0) finish();
+}
+
+std::vector<int> lastRounds(const std::string& donePath) {
+    std::ifstream in(donePath);
+    std::vector<int> rounds;
+    for (int r; in >> r;) rounds.push_back(r);
+    return rounds;
 }
 
 std::uint32_t memoRef(const char* at) {

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "support/child_process.h"
 
 namespace othertest {
 
@@ -66,6 +69,31 @@ struct StoredMemo {
     std::uint32_t blocks = 0;
 };
 StoredMemo readMemo(const std::string& memoPath, bool fpt, std::uint32_t block);
+StoredMemo readMemo(int fd, bool fpt, std::uint32_t block);
+
+// What the other program writes into the memo of its record `recno` in round `round` (always into new
+// blocks: one to four of 512 bytes and a little more).
+std::string memoText(std::uint32_t recno, int round);
+
+// The body of a child scenario: the other program rewrites the memos of records OT_FIRST..OT_LAST of table
+// OT_TABLE (memo file OT_MEMO, FPT when OT_FPT is 1, the memo field at record offset OT_FIELD, locks of
+// layout OT_LAYOUT) round after round, each under its record lock and the memo file's header lock. It says
+// that it runs by making file OT_STARTED; it pauses briefly after each value; at file OT_STOP it ends its
+// round, writes the last round of each of its records into file OT_DONE (one number a line) and answers 0. It
+// runs one round at least. After each value it reads back every value of its records: one that another writer
+// overwrote makes the answer 6.
+int rewriteMemosAsOtherRuntime();
+// A child running rewriteMemosAsOtherRuntime: told to stop (and waited for) at the latest when it goes.
+struct OtherProgram {
+    zytest::Child child;
+    std::string stopPath;
+    // Makes the stop file and waits for the child's end; answers its exit code.
+    int finish();
+    ~OtherProgram();
+};
+
+// The last rounds OT_DONE holds.
+std::vector<int> lastRounds(const std::string& donePath);
 
 // The memo reference (10 ASCII digits) at `at` in a record.
 std::uint32_t memoRef(const char* at);
