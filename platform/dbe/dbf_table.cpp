@@ -575,7 +575,15 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
         memo_->commitHeader();
         setMemoBlock(f, ref, block);
     } catch (...) {
-        if (locked) unlockMemo();
+        if (locked) {
+            // What this write took of the header is not written later by a commit outside the locks.
+            try {
+                memo_->refreshHeader();
+            } catch (...) {
+                // The write's own error is the one reported.
+            }
+            unlockMemo();
+        }
         throw;
     }
     if (locked) unlockMemo();
