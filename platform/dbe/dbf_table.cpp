@@ -863,13 +863,9 @@ void DbfTable::unlockFile() {
 }
 
 void DbfTable::setStructuralIndex(bool on) {
-    std::uint8_t flags = std::uint8_t(on ? (header_.tableFlags | 0x01) : (header_.tableFlags & ~0x01));
-    if (flags == header_.tableFlags) return;
-    header_.tableFlags = flags;
-    if (file_.writable() && !mode_.readOnly) writeFirst32();
-    // A structural CDX made for a table open without one: opens from now on lock at the offsets of the new
-    // layout, so this open locks there too, beside where it locked so far (where earlier opens lock). What
-    // it holds now is taken there as well.
+    // A structural CDX made for a table open without one (its header's flag may be set already): opens from
+    // now on lock at the offsets of the new layout, so this open locks there too, beside where it locked so
+    // far (where earlier opens lock). What it holds now is taken there as well.
     if (on && locks_.gainStructuralCdx() && mode_.shared) {
         if (fileLocked_)
             for (const LockRange& f : locks_.file()) file_.tryLock(f.offset, f.length);
@@ -877,6 +873,10 @@ void DbfTable::setStructuralIndex(bool on) {
             for (std::uint32_t r : lockedRecords_)
                 for (const LockRange& lr : locks_.record(r)) file_.tryLock(lr.offset, lr.length);
     }
+    std::uint8_t flags = std::uint8_t(on ? (header_.tableFlags | 0x01) : (header_.tableFlags & ~0x01));
+    if (flags == header_.tableFlags) return;
+    header_.tableFlags = flags;
+    if (file_.writable() && !mode_.readOnly) writeFirst32();
 }
 
 void DbfTable::reloadAfterRewrite() {

@@ -214,40 +214,50 @@ class StructuralCdxMadeWhileOpen : public LayoutTable {
 };
 
 TEST_F(StructuralCdxMadeWhileOpen, ThisOpenLocksAtTheOldAndTheNewOffsets) {
-    ASSERT_TRUE(dbUseArea(true, "DBFCDX", table, "T", true));
-    ASSERT_TRUE(dbRLock(5));
-    EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
-    ordCreate("", "NAME", "NAME");
-    ASSERT_TRUE(std::filesystem::exists(dir.file("px.CDX")) || std::filesystem::exists(dir.file("px.cdx")));
-    // The lock held goes on at the old offset and is taken at the new one.
-    EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxOld)));
-    EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
-    dbUnlock();
-    EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxOld)));
-    EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
-    // A program that holds a record at either offset keeps this open from it.
-    for (Layout other : {Layout::FoxOld, Layout::FoxNew}) {
-        SCOPED_TRACE(othertest::layoutName(other));
-        zytest::ChildHolding holder("OtherRuntimeHoldsByte", dir.path().string(),
-                                    holdEnv(recordLock(3, other)));
-        ASSERT_TRUE(holder.held());
-        EXPECT_FALSE(dbRLock(3));
-        EXPECT_FALSE(fLock());
-        EXPECT_EQ(holder.release(), 0);
-    }
-    // A second open (another thread), which opens with the structural CDX: the two exclude each other.
-    ASSERT_TRUE(dbRLock(2));
-    bool secondLocked = true, secondLocksOther = false;
-    std::thread([&] {
-        if (dbUseArea(true, "DBFCDX", table, "SECOND", true)) {
-            secondLocked = dbRLock(2);
-            secondLocksOther = dbRLock(4);
+    // The second time the table's header says it has a structural CDX (made the first time) whose file is
+    // gone: it opens at the old offsets again.
+    for (const bool flagLeft : {false, true}) {
+        SCOPED_TRACE(flagLeft ? "structural flag left without its file" : "no structural flag");
+        if (flagLeft) {
+            for (const char* cdx : {"px.CDX", "px.cdx"}) std::filesystem::remove(dir.file(cdx));
+            ASSERT_EQ(zytest::readByteVector(table)[28] & 0x01, 0x01);
         }
-        dbCloseAll();
-    }).join();
-    EXPECT_FALSE(secondLocked);
-    EXPECT_TRUE(secondLocksOther);
-    dbCloseArea();
+        ASSERT_TRUE(dbUseArea(true, "DBFCDX", table, "T", true));
+        ASSERT_TRUE(dbRLock(5));
+        EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
+        ordCreate("", "NAME", "NAME");
+        ASSERT_TRUE(std::filesystem::exists(dir.file("px.CDX")) ||
+                    std::filesystem::exists(dir.file("px.cdx")));
+        // The lock held goes on at the old offset and is taken at the new one.
+        EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxOld)));
+        EXPECT_TRUE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
+        dbUnlock();
+        EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxOld)));
+        EXPECT_FALSE(zytest::byteLockedForChild(table, recordLock(5, Layout::FoxNew)));
+        // A program that holds a record at either offset keeps this open from it.
+        for (Layout other : {Layout::FoxOld, Layout::FoxNew}) {
+            SCOPED_TRACE(othertest::layoutName(other));
+            zytest::ChildHolding holder("OtherRuntimeHoldsByte", dir.path().string(),
+                                        holdEnv(recordLock(3, other)));
+            ASSERT_TRUE(holder.held());
+            EXPECT_FALSE(dbRLock(3));
+            EXPECT_FALSE(fLock());
+            EXPECT_EQ(holder.release(), 0);
+        }
+        // A second open (another thread), which opens with the structural CDX: the two exclude each other.
+        ASSERT_TRUE(dbRLock(2));
+        bool secondLocked = true, secondLocksOther = false;
+        std::thread([&] {
+            if (dbUseArea(true, "DBFCDX", table, "SECOND", true)) {
+                secondLocked = dbRLock(2);
+                secondLocksOther = dbRLock(4);
+            }
+            dbCloseAll();
+        }).join();
+        EXPECT_FALSE(secondLocked);
+        EXPECT_TRUE(secondLocksOther);
+        dbCloseArea();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
