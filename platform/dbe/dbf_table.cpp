@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/dbe/build_workers.h"
+#include "platform/dbe/cdx_structural.h"
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/file_copy.h"
 #include "platform/dbe/memo_error.h"
@@ -195,7 +196,10 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     std::string why = DbfHeader::parse(bytes, size, t->header_);
     if (!why.empty()) raiseCorrupt(path, why);
     std::memcpy(t->first32_, first, 32);
-    t->locks_ = LockScheme::forTable(dialect, t->header_, mode.cdxOrders);
+    // With the CDX order component the structural CDX, when there is one, opens with the table (or the
+    // open fails): its presence now says where other programs lock this table.
+    t->locks_ = LockScheme::forTable(dialect, t->header_, mode.cdxOrders,
+                                     mode.cdxOrders && CdxStructural::find(path).has_value());
     t->cacheJumps_ = exclusiveLock;
 
     if (layoutHasMemo(t->header_.layout)) {
@@ -432,8 +436,7 @@ std::uint32_t DbfTable::append(const char* src, bool countNow) {
         ++count_;
         return count_;
     }
-    LockRange h = locks_.header();
-    if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return 0;
+    if (!takeLocks(locks_.header(), kAppendPatience)) return 0;
     std::uint32_t n = 0;
     try {
         std::uint32_t onDisk = countFromFile();
@@ -475,10 +478,10 @@ std::uint32_t DbfTable::append(const char* src, bool countNow) {
             }
         }
     } catch (...) {
-        file_.unlock(h.offset, h.length);
+        releaseLocks(locks_.header());
         throw;
     }
-    file_.unlock(h.offset, h.length);
+    releaseLocks(locks_.header());
     if (n && !countNow) {
         countBehind_ = true;
         lastAppended_ = n;
@@ -528,19 +531,51 @@ Value DbfTable::readMemo(const FieldDesc& f, const char* ref) {
     return Value(std::move(s));
 }
 
+bool DbfTable::takeLocks(const LockRanges& locks, std::chrono::milliseconds patience) {
+    int taken = 0;
+    for (const LockRange& r : locks) {
+        const bool held = patience.count() > 0 ? file_.lockFor(r.offset, r.length, patience)
+                                               : file_.tryLock(r.offset, r.length);
+        if (!held) {
+            for (int i = 0; i < taken; ++i) file_.unlock(locks.range[i].offset, locks.range[i].length);
+            return false;
+        }
+        ++taken;
+    }
+    return true;
+}
+
+void DbfTable::releaseLocks(const LockRanges& locks) {
+    for (const LockRange& r : locks) file_.unlock(r.offset, r.length);
+}
+
 void DbfTable::lockMemoForWrite(bool& locked) {
     locked = false;
     if (!mode_.shared) return;
-    LockRange h = locks_.header();
-    if (!file_.lockFor(h.offset, h.length, kAppendPatience)) {
+    // One order for every writer of this program: the append lock (programs that guard memo blocks with it
+    // stay excluded), then the memo file's header lock (as other programs guard them).
+    const bool appendLock = takeLocks(locks_.header(), kAppendPatience);
+    if (!appendLock || !memo_->lockHeader(kAppendPatience)) {
+        if (appendLock) releaseLocks(locks_.header());
         ErrorRef e =
             makeError(XPP_ERR_WRITE, 0, "Error while writing to a file (memo file is locked)", "memo write");
         e->fileName = memo_->path();
         e->osCode = 33;
         raiseFatal(e);
     }
+    try {
+        // Another program may have given out blocks since the header was read last.
+        memo_->refreshHeader();
+    } catch (...) {
+        unlockMemo();
+        throw;
+    }
     locked = true;
-    memo_->refreshHeader();
+}
+
+void DbfTable::unlockMemo() {
+    memo_->unlockHeader();
+    releaseLocks(locks_.header());
 }
 
 void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
@@ -572,10 +607,18 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
         memo_->commitHeader();
         setMemoBlock(f, ref, block);
     } catch (...) {
-        if (locked) file_.unlock(locks_.header().offset, 1);
+        if (locked) {
+            // What this write took of the header is not written later by a commit outside the locks.
+            try {
+                memo_->refreshHeader();
+            } catch (...) {
+                // The write's own error is the one reported.
+            }
+            unlockMemo();
+        }
         throw;
     }
-    if (locked) file_.unlock(locks_.header().offset, 1);
+    if (locked) unlockMemo();
 }
 
 void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
@@ -721,8 +764,7 @@ void DbfTable::writeUnitHeader() {
 
 void DbfTable::countAppended() {
     if (!unitMemoLocked_ && !unitAppendLocked_) {
-        LockRange h = locks_.header();
-        if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return;
+        if (!takeLocks(locks_.header(), kAppendPatience)) return;
         unitAppendLocked_ = true;
     }
     unsigned char b[4] = {};
@@ -741,7 +783,10 @@ void DbfTable::endUnit() {
     inUnit_ = false;
     tableUndo_.finish();
     if (memo_ && memo_->inUnit()) memo_->endUnit();
-    if (unitMemoLocked_ || unitAppendLocked_) file_.unlock(locks_.header().offset, 1);
+    if (unitMemoLocked_)
+        unlockMemo();
+    else if (unitAppendLocked_)
+        releaseLocks(locks_.header());
     unitMemoLocked_ = unitAppendLocked_ = false;
     if (unitFlushed_) pending_.clear();
     unitFlushed_ = false;
@@ -755,7 +800,10 @@ void DbfTable::abandonUnit() {
     lastRead_ = 0;
     tableUndo_.rollback();
     if (memo_) memo_->abandonUnit();
-    if (unitMemoLocked_ || unitAppendLocked_) file_.unlock(locks_.header().offset, 1);
+    if (unitMemoLocked_)
+        unlockMemo();
+    else if (unitAppendLocked_)
+        releaseLocks(locks_.header());
     unitMemoLocked_ = unitAppendLocked_ = false;
     count_ = unitStart_.count;
     diskCount_ = unitStart_.diskCount;
@@ -777,8 +825,7 @@ bool DbfTable::withdrawAppend(std::uint32_t recno) {
         return true;
     }
     // A shared table's record is in the file since its append: it goes when it is still the last one.
-    LockRange h = locks_.header();
-    if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return false;
+    if (!takeLocks(locks_.header(), kAppendPatience)) return false;
     bool gone = false;
     try {
         if (countFromFile() == recno) {
@@ -794,7 +841,7 @@ bool DbfTable::withdrawAppend(std::uint32_t recno) {
     } catch (...) {
         // The refusal that led here is the error reported; the record stays, blank.
     }
-    file_.unlock(h.offset, h.length);
+    releaseLocks(locks_.header());
     if (gone) unlockRecord(recno);
     return gone;
 }
@@ -806,18 +853,17 @@ void DbfTable::commit() {
     if (headerDirty_ && file_.writable() && !mode_.readOnly) {
         if (mode_.shared) {
             // Under the append lock, so that the count written is never below another writer's.
-            LockRange h = locks_.header();
-            if (!file_.lockFor(h.offset, h.length, kAppendPatience)) return;
+            if (!takeLocks(locks_.header(), kAppendPatience)) return;
             try {
                 diskCount_ = count_ = std::max(count_, countFromFile());
                 header_.recordCount = diskCount_;
                 writeHeaderUnit();
                 countBehind_ = false;
             } catch (...) {
-                file_.unlock(h.offset, h.length);
+                releaseLocks(locks_.header());
                 throw;
             }
-            file_.unlock(h.offset, h.length);
+            releaseLocks(locks_.header());
         } else {
             header_.recordCount = diskCount_;
             writeHeaderUnit();
@@ -854,8 +900,7 @@ void DbfTable::close() {
 bool DbfTable::lockRecord(std::uint32_t recno) {
     if (!mode_.shared) return true;
     if (lockedRecords_.count(recno)) return true;
-    LockRange r = locks_.record(recno);
-    if (!fileLocked_ && !file_.tryLock(r.offset, r.length)) return false;
+    if (!fileLocked_ && !takeLocks(locks_.record(recno), std::chrono::milliseconds(0))) return false;
     lockedRecords_.insert(recno);
     return true;
 }
@@ -864,32 +909,37 @@ void DbfTable::unlockRecord(std::uint32_t recno) {
     if (!mode_.shared || !lockedRecords_.erase(recno)) return;
     // Inside a held file lock the byte belongs to the file lock too (locks of one open merge).
     if (fileLocked_) return;
-    LockRange r = locks_.record(recno);
-    file_.unlock(r.offset, r.length);
+    releaseLocks(locks_.record(recno));
 }
 
 bool DbfTable::lockFile() {
     if (!mode_.shared) return true;
     if (fileLocked_) return true;
-    LockRange f = locks_.file();
-    if (!file_.tryLock(f.offset, f.length)) return false;
+    if (!takeLocks(locks_.file(), std::chrono::milliseconds(0))) return false;
     fileLocked_ = true;
     return true;
 }
 
 void DbfTable::unlockFile() {
     if (!mode_.shared || !fileLocked_) return;
-    LockRange f = locks_.file();
-    file_.unlock(f.offset, f.length);
+    releaseLocks(locks_.file());
     fileLocked_ = false;
     // Record locks inside the range went with it: take them again (nobody else can hold them).
-    for (std::uint32_t r : lockedRecords_) {
-        LockRange lr = locks_.record(r);
-        file_.tryLock(lr.offset, lr.length);
-    }
+    for (std::uint32_t r : lockedRecords_)
+        for (const LockRange& lr : locks_.record(r)) file_.tryLock(lr.offset, lr.length);
 }
 
 void DbfTable::setStructuralIndex(bool on) {
+    // A structural CDX made for a table open without one (its header's flag may be set already): opens from
+    // now on lock at the offsets of the new layout, so this open locks there too, beside where it locked so
+    // far (where earlier opens lock). What it holds now is taken there as well.
+    if (on && locks_.gainStructuralCdx() && mode_.shared) {
+        if (fileLocked_)
+            for (const LockRange& f : locks_.file()) file_.tryLock(f.offset, f.length);
+        else
+            for (std::uint32_t r : lockedRecords_)
+                for (const LockRange& lr : locks_.record(r)) file_.tryLock(lr.offset, lr.length);
+    }
     std::uint8_t flags = std::uint8_t(on ? (header_.tableFlags | 0x01) : (header_.tableFlags & ~0x01));
     if (flags == header_.tableFlags) return;
     header_.tableFlags = flags;

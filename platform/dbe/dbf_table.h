@@ -5,6 +5,7 @@
 // from the file size and drops its window on refresh.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -111,7 +112,14 @@ class DbfTable final : public DataComponent {
     const char* mapped(std::uint64_t offset, std::size_t n);
     // Writes to the table file (the map shows what was written).
     void writeAt(std::uint64_t offset, const char* src, std::size_t n);
+    // Takes every range of `locks` (waiting at most `patience` for each; zero: one attempt), or none.
+    bool takeLocks(const LockRanges& locks, std::chrono::milliseconds patience);
+    void releaseLocks(const LockRanges& locks);
+    // A shared table, before memo blocks are given out: the append lock, then the memo file's header lock,
+    // and the memo header read again under them; `locked` tells whether they are held (released by
+    // unlockMemo). Raises genCode 74 (osCode 33) when either stays held elsewhere.
     void lockMemoForWrite(bool& locked);
+    void unlockMemo();
     // Gives the autoincrement fields of record `rec` that hold 0 their counters' next values and advances the
     // counters; a field that holds a number keeps it, and its counter moves past it. Raises genCode 63
     // (nothing changed) when a counter to be used has passed the largest value its field holds.

@@ -2,10 +2,12 @@
 
 namespace xpp {
 
-LockScheme LockScheme::forTable(DbfDialect dialect, const DbfHeader& header, bool cdxOrders) {
+LockScheme LockScheme::forTable(DbfDialect dialect, const DbfHeader& header, bool cdxOrders,
+                                bool structuralCdx) {
     LockScheme s;
+    s.cdxOrders_ = cdxOrders;
     if (cdxOrders)
-        s.kind_ = Kind::FoxNew;
+        s.kind_ = structuralCdx || header.vfp() ? Kind::FoxNew : Kind::FoxOld;
     else if (dialect == DbfDialect::Fox)
         s.kind_ = (header.tableFlags & 0x01) || header.vfp() ? Kind::FoxNew : Kind::FoxOld;
     s.headerLength_ = header.headerLength;
@@ -13,8 +15,37 @@ LockScheme LockScheme::forTable(DbfDialect dialect, const DbfHeader& header, boo
     return s;
 }
 
-LockRange LockScheme::header() const {
-    switch (kind_) {
+bool LockScheme::gainStructuralCdx() {
+    if (!cdxOrders_ || kind_ != Kind::FoxOld || alsoFoxNew_) return false;
+    alsoFoxNew_ = true;
+    return true;
+}
+
+template <class F>
+LockRanges LockScheme::both(F range) const {
+    LockRanges r;
+    r.range[0] = range(kind_);
+    if (alsoFoxNew_) {
+        r.range[1] = range(Kind::FoxNew);
+        r.count = 2;
+    }
+    return r;
+}
+
+LockRanges LockScheme::header() const {
+    return both([](Kind k) { return header(k); });
+}
+
+LockRanges LockScheme::record(std::uint32_t recno) const {
+    return both([&](Kind k) { return record(k, recno); });
+}
+
+LockRanges LockScheme::file() const {
+    return both([](Kind k) { return file(k); });
+}
+
+LockRange LockScheme::header(Kind k) {
+    switch (k) {
         case Kind::Clipper:
             return {1000000000ull, 1};
         case Kind::FoxNew:
@@ -25,8 +56,8 @@ LockRange LockScheme::header() const {
     return {};
 }
 
-LockRange LockScheme::record(std::uint32_t recno) const {
-    switch (kind_) {
+LockRange LockScheme::record(Kind k, std::uint32_t recno) const {
+    switch (k) {
         case Kind::Clipper:
             return {1000000000ull + recno, 1};
         case Kind::FoxNew:
@@ -37,8 +68,8 @@ LockRange LockScheme::record(std::uint32_t recno) const {
     return {};
 }
 
-LockRange LockScheme::file() const {
-    switch (kind_) {
+LockRange LockScheme::file(Kind k) {
+    switch (k) {
         case Kind::Clipper:
             return {1000000001ull, 1000000000ull};
         case Kind::FoxNew:

@@ -4,6 +4,7 @@
 
 #include "platform/dbe/dbt_memo.h"
 #include "platform/dbe/fpt_memo.h"
+#include "platform/dbe/lock_scheme.h"
 #include "platform/sys/error.h"
 #include "platform/sys/whole_file_lock.h"
 
@@ -33,6 +34,15 @@ std::unique_ptr<MemoFile> createMemoFile(const std::string& path, MemoKind kind,
     }
     DbtMemo::initialize(f, kind == MemoKind::Dbt4, blockSize ? blockSize : 512);
     return std::make_unique<DbtMemo>(std::move(f), kind == MemoKind::Dbt4);
+}
+
+bool MemoFile::lockHeader(std::chrono::milliseconds patience) {
+    if (!osFile().writable()) return true;
+    return osFile().lockFor(LockScheme::kMemoHeader.offset, LockScheme::kMemoHeader.length, patience);
+}
+
+void MemoFile::unlockHeader() {
+    if (osFile().writable()) osFile().unlock(LockScheme::kMemoHeader.offset, LockScheme::kMemoHeader.length);
 }
 
 void MemoFile::beginUnit() {

@@ -1,6 +1,7 @@
 // A memo file (DBT or FPT): variable-length values in blocks, referenced from the DBF record by block number.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,7 +28,8 @@ class MemoFile {
     virtual Data read(std::uint32_t block) = 0;
     // Stores `data` and answers its block (0 for the empty value): in place over `oldBlock` when it fits
     // there, else at the end. `binary` values must come back byte for byte (0x1A included).
-    // REQUIRES: the caller excludes other writers (exclusive use, or the table's append lock held).
+    // REQUIRES: the caller excludes other writers (exclusive use, or the table's append lock and the memo
+    // file's header lock held, the header read again under them).
     virtual std::uint32_t write(std::uint32_t oldBlock, const Data& data, bool binary) = 0;
     // Writes the header (next free block) when it changed.
     virtual void commitHeader() = 0;
@@ -39,6 +41,12 @@ class MemoFile {
     virtual std::unique_ptr<MemoFile> createSibling(const std::string& path) = 0;
     virtual const std::string& path() const = 0;
     virtual void sync() = 0;
+
+    // The header lock: byte 0 of the memo file, exclusively, as other programs hold it while they read the
+    // header and give out blocks. Waits at most `patience`; answers whether it is held. A file opened
+    // read-only takes none (nothing writes through it).
+    bool lockHeader(std::chrono::milliseconds patience);
+    void unlockHeader();
 
     // A write unit (one record written with its memo and order files): what the writes change from
     // beginUnit() on, abandonUnit() puts back (the file cut back, bytes in place restored, the header read

@@ -15,6 +15,7 @@
 #include "support/counted_breaks.h"
 #include "support/file_bytes.h"
 #include "support/lock_holder.h"
+#include "support/other_runtime.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 using xpp::Value;
@@ -177,6 +178,56 @@ TEST_F(BulkCommandsTest, ReplacingTheControllingKeyChangesEveryRecordOnceAndKeep
         xpp::dbCloseArea();
         xpp::dbSelectArea(window->area);
     }));
+}
+
+ZY_CHILD_SCENARIO(BulkReplaceBesideAnotherMemoWriter) {
+    return othertest::rewriteMemosAsOtherRuntime();
+}
+
+TEST_F(BulkCommandsTest, ReplacingAMemoBesideAnotherProgramWritingMemosGivesNoBlockToTwoRecords) {
+    // NAME C 10, NOTE M 10: records 1..30 are the other program's, 31..60 get the replace.
+    const std::string file = data.file("MEMOS.DBF");
+    std::vector<std::vector<Value>> recs;
+    for (int i = 1; i <= 60; ++i) recs.push_back({Value("M" + std::to_string(i)), Value("first")});
+    zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"NOTE", "M", 10, 0}}, recs);
+    const std::string memo = data.file("MEMOS.DBT");
+    othertest::OtherProgram other{
+        zytest::startChild(
+            "BulkReplaceBesideAnotherMemoWriter", data.path().string(),
+            {"OT_TABLE=" + file, "OT_MEMO=" + memo, "OT_LAYOUT=clipper", "OT_FPT=0", "OT_FIELD=11",
+             "OT_FIRST=1", "OT_LAST=30", "OT_STARTED=" + data.file("other.started"),
+             "OT_STOP=" + data.file("other.stop"), "OT_DONE=" + data.file("other.done")}),
+        data.file("other.stop")};
+    ASSERT_TRUE(zytest::waitForFile(data.file("other.started")));
+    start(file);
+    cursorTo(1, 3);  // the NOTE column
+    for (int pass = 1; pass <= 2; ++pass) {
+        auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+        ASSERT_TRUE(d);
+        type(*d, "With", pass == 1 ? "REPLICATE('c', 1500)" : "REPLICATE('d', 2500)");
+        type(*d, "For", "RECNO() > 30");
+        press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
+        EXPECT_EQ(boxTexts().back(), "Bulk Replace: Finished");
+    }
+    editor.reset();
+    ASSERT_EQ(other.finish(), 0);  // none of its values was overwritten
+    EXPECT_EQ(errors.load(), 0);
+
+    // Read back record by record, memo by memo: every memo holds its writer's text, in blocks of its own.
+    const std::vector<int> rounds = othertest::lastRounds(data.file("other.done"));
+    ASSERT_EQ(rounds.size(), 30u);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> extents;
+    for (std::uint32_t r = 1; r <= 60; ++r) {
+        const std::uint32_t block = othertest::memoRef(recordBytes(file, r).data() + 11);
+        const othertest::StoredMemo m = othertest::readMemo(memo, false, block);
+        EXPECT_EQ(m.text, r <= 30 ? othertest::memoText(r, rounds[r - 1]) : std::string(2500, 'd')) << r;
+        extents.emplace_back(block, m.blocks);
+    }
+    for (std::size_t i = 0; i < extents.size(); ++i)
+        for (std::size_t j = i + 1; j < extents.size(); ++j)
+            EXPECT_TRUE(extents[i].first + extents[i].second <= extents[j].first ||
+                        extents[j].first + extents[j].second <= extents[i].first)
+                << "records " << i + 1 << " and " << j + 1 << " share blocks";
 }
 
 TEST_F(BulkCommandsTest, AWriteBrokenOffHalfwayKeepsTheEarlierWritesAndReleasesEverything) {
