@@ -509,10 +509,17 @@ XbpBrowse& XbpBrowse::refreshCurrent() {
 
 XbpBrowse& XbpBrowse::rereadCursorRow() {
     if (status() != XBP_STAT_CREATE || !rereadSource()) return *this;
-    if (rowPos_ >= 1 && rowPos_ <= int(rows_.size())) {
-        evalRow(rows_[rowPos_ - 1]);
-        for (auto& c : columns_) c->refreshRows(rowPos_, rowPos_);
-    }
+    if (rowPos_ < 1 || rowPos_ > int(rows_.size())) return *this;
+    std::vector<XbpColumn::CellData> fresh;
+    evalRow(fresh);
+    auto& row = rows_[std::size_t(rowPos_ - 1)];
+    const auto same = [](const XbpColumn::CellData& a, const XbpColumn::CellData& b) {
+        return a.text == b.text && a.fg == b.fg && a.bg == b.bg;
+    };
+    // The strips are sent again only when the row shows something else now.
+    if (std::equal(fresh.begin(), fresh.end(), row.begin(), row.end(), same)) return *this;
+    row = std::move(fresh);
+    for (auto& c : columns_) c->refreshRows(rowPos_, rowPos_);
     return *this;
 }
 
