@@ -1,7 +1,9 @@
 // A browse over a table of 1,000,000 records (offscreen; --records N for another size): the first page,
 // 1,000 pages down, jumps to the bottom, to the middle and back to the top, each followed by a page down (20
 // rounds), in milliseconds. The baseline of the same run is the data work alone (one skip per row plus
-// reading the cells) without the browse. Target: under 2 ms per page and per jump on one core. Usage:
+// reading the cells) without the browse. Target: under 2 ms per page and per jump on one core. Then pages
+// with the rows read afresh at every move, as a shared table's window reads them, against pages without:
+// within 1.5 times. Usage:
 // bench_browse [--records N]
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "area_browse.h"
 #include "big_table.h"
@@ -72,6 +75,27 @@ int main(int argc, char** argv) {
     const double perPage = msSince(t0) / kPages;
     const std::uint32_t after = recNo();
 
+    // The same pages with the browse reading its rows afresh at every move (the table window's rereadBlock:
+    // a shared table's record count and current record read again, its read-ahead dropped) against the
+    // browse as it was, in interleaved rounds of kPages / 10 pages from the top, medians.
+    constexpr int kRereadRounds = 9;
+    std::vector<double> plainPages, rereadPages;
+    const Value rereadBlock = makeBlock([](std::span<const Value>) { return dbRefresh(), Value(); });
+    for (int round = 0; round < kRereadRounds; ++round)
+        for (bool reread : {false, true}) {
+            b->rereadBlock = reread ? rereadBlock : Value();
+            b->goTop();
+            const auto t = std::chrono::steady_clock::now();
+            for (int i = 0; i < kPages / 10; ++i) b->pageDown();
+            (reread ? rereadPages : plainPages).push_back(msSince(t) / (kPages / 10));
+        }
+    b->rereadBlock = Value();
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double plainPage = median(plainPages), rereadPage = median(rereadPages);
+
     // A jump, then a page down from where it landed, in the mean of kJumps rounds (a single one is at the
     // mercy of the scheduler): bottom, middle and back to the top in turn. The slowest mean counts against
     // the target.
@@ -123,6 +147,9 @@ int main(int argc, char** argv) {
     std::printf("back to the top (x%d)     %.3f ms (record %u), page down %.3f ms\n", kJumps, back.ms,
                 back.recno, back.pageMs);
     std::printf("baseline data work       %.3f ms per page (%zu bytes read)\n", basePerPage, bytes);
+    std::printf(
+        "page down, rows as read  %.3f ms; rows read afresh at each move %.3f ms (%.2fx, target 1.5x): %s\n",
+        plainPage, rereadPage, rereadPage / plainPage, rereadPage <= 1.5 * plainPage ? "met" : "NOT met");
     std::printf("target                   under 2 ms per page and jump: %s\n",
                 slowest < 2.0 ? "met" : "NOT met");
 

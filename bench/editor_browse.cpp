@@ -3,7 +3,8 @@
 // over the same table and order in the same run: the open to the first page, 1,000 pages down, Ctrl+PgDn
 // (the last page) and a thumb jump to the middle (the mean of 50 each), in milliseconds. Target: under 3 ms
 // per page and within 1.5 times the platform browse; the open never walks the table (its time does not grow
-// with the records). Usage: bench_editor_browse [--records N]
+// with the records). The window's pages, whose rows a shared table reads afresh at every move, against the
+// same pages with its rows taken as read ahead: within 1.5 times. Usage: bench_editor_browse [--records N]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,7 +41,8 @@ std::uint32_t gRecords = 1000000;  // set once from the command line
 
 struct Timings {
     double open = 0, page = 0, bottom = 0, middle = 0;
-    double status = 0;  // microseconds per status-line rebuild (table window only)
+    double status = 0;      // microseconds per status-line rebuild (table window only)
+    double pageAsRead = 0;  // the window's page down without its rows read afresh at each move (as before)
     int rows = 0;
 };
 
@@ -113,6 +115,15 @@ Timings EditorWindow(const std::string& file, const std::shared_ptr<zy::XbpMainD
     for (int i = 0; i < kStatus; ++i) w->notify(EVENT_DB_NOTIFY, NOTIFY_MOVED, {});
     t.status = msSince(ts) * 1000.0 / kStatus;
     Moves(*b, t);
+    // The same pages with the browse taking its rows as the skips give them (read ahead), as it did before
+    // it read them afresh at every move.
+    const Value reread = b->rereadBlock;
+    b->rereadBlock = Value();
+    b->goTop();
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPages; ++i) b->pageDown();
+    t.pageAsRead = msSince(t0) / kPages;
+    b->rereadBlock = reread;
     zy::CloseBrowseWindow(w);
     return t;
 }
@@ -175,6 +186,11 @@ int main(int argc, char** argv) {
     Print("table window", editor);
     std::printf("status line per notice   %.2f us (two notices per row moved)\n",
                 median(eds, &Timings::status));
+    const double asRead = median(eds, &Timings::pageAsRead);
+    std::printf(
+        "window page down         %.3f ms with its rows read afresh at each move, %.3f ms without (%.2fx, "
+        "target 1.5x): %s\n",
+        editor.page, asRead, editor.page / asRead, editor.page <= 1.5 * asRead ? "met" : "NOT met");
     const double worst = std::max({editor.page, editor.bottom, editor.middle});
     const double ratio =
         std::max({editor.page / base.page, editor.bottom / base.bottom, editor.middle / base.middle});

@@ -76,6 +76,12 @@ VeksBrowse::VeksBrowse(xpp::XbpPartRef oParent, xpp::XbpPartRef oOwner, xpp::Poi
             return xpp::Value();
         });
     });
+    // Each move shows the records as the file holds them then: other programs write a shared table too.
+    rereadBlock = xpp::makeBlock([this](std::span<const xpp::Value>) {
+        AreaScope area(DBArea);
+        xpp::dbRefresh();
+        return xpp::Value();
+    });
     lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100); });
     firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(1); });
 }

@@ -151,7 +151,10 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         setHome = true;
         setPosAndSize(nRowPos);
         if (xbpGet) xbpGet->dataLink = dataLink;  // linked while it is open on a cell, see Unlink
-        editorData().setData();                   // loads through the data link; the editor is then unchanged
+        // The editor starts from the record as the source holds it now (another program may have changed
+        // it since the row was read), and the row shows that too.
+        b->rereadCursorRow();
+        editorData().setData();  // loads through the data link; the editor is then unchanged
         if (!editorTakesKeys()) {
             // The editor takes its keys in the window system, which moves the focus there in its own time
             // (a window may have it as soon as it shows). Before it shows, it is emptied for a first key and

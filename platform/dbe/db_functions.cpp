@@ -43,6 +43,9 @@ void dbSkip(long n) {
 long dbSkipper(long n) {
     return need("DBSKIPPER").skipper(n);
 }
+void dbRefresh() {
+    if (WorkArea* w = current()) w->reread();
+}
 bool eof() {
     return current() ? current()->eof() : true;
 }

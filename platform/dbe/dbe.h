@@ -50,6 +50,9 @@ void dbGoTop();
 void dbGoBottom();
 void dbSkip(long n = 1);
 long dbSkipper(long n);
+// WorkArea::reread of the current area (nothing without one): a shared table's record count and current
+// record as the files hold them now, nothing kept that was read ahead.
+void dbRefresh();
 bool eof();
 bool bof();
 bool found();

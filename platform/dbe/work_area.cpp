@@ -235,6 +235,12 @@ void WorkArea::skip(long n) {
     if (afterMove_) afterMove_();
 }
 
+void WorkArea::reread() {
+    if (!shared()) return;
+    refreshShared(*data_, hooks_.get());
+    if (!dirty_) readInto(eof_ ? 0 : recno_);
+}
+
 long WorkArea::skipper(long n) {
     long moved = 0;
     if (n == 0) {

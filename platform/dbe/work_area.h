@@ -77,7 +77,12 @@ class WorkArea {
     void goTo(std::uint32_t recno);  // any record, hidden or not; out of range: end of file
     void skip(long n);               // n = 0 re-reads the current record
     long skipper(long n);            // moves up to n visible records, stays on a record, answers the count
-    double position();               // 0..100
+    // A shared table: the record count and the current record as the files hold them now, and nothing
+    // that was read ahead is kept, so that the reads that follow show what other programs wrote until now
+    // (a browse's move that the user makes, a cell editor opening). A changed record in the buffer stays
+    // as it is. No move: nothing is notified. Nothing in an exclusive table.
+    void reread();
+    double position();  // 0..100
     void goPosition(double percent);
 
     // For the order layer and positioning functions (seek, locate) built on this area:

@@ -165,6 +165,12 @@ long XbpBrowse::skip(long n) {
     return r.isNumber() ? long(r.num()) : 0;
 }
 
+bool XbpBrowse::rereadSource() {
+    if (!rereadBlock.isBlock()) return false;
+    rereadBlock();
+    return true;
+}
+
 bool XbpBrowse::atEnd() {
     if (!atEndBlock.isBlock()) return false;
     const Value r = atEndBlock();
@@ -483,12 +489,14 @@ XbpBrowse& XbpBrowse::refreshAll() {
     }
     measure();
     hilite(false);
+    rereadSource();
     stabilize();
     return *this;
 }
 
 XbpBrowse& XbpBrowse::refreshCurrent() {
     if (status() != XBP_STAT_CREATE) return *this;
+    rereadSource();
     if (!stored_ && rowPos_ >= 1 && rowPos_ <= int(rows_.size())) {
         evalRow(rows_[rowPos_ - 1]);
         for (auto& c : columns_) c->refreshRows(rowPos_, rowPos_);
@@ -496,6 +504,22 @@ XbpBrowse& XbpBrowse::refreshCurrent() {
     } else {
         stabilize();
     }
+    return *this;
+}
+
+XbpBrowse& XbpBrowse::rereadCursorRow() {
+    if (status() != XBP_STAT_CREATE || !rereadSource()) return *this;
+    if (rowPos_ < 1 || rowPos_ > int(rows_.size())) return *this;
+    std::vector<XbpColumn::CellData> fresh;
+    evalRow(fresh);
+    auto& row = rows_[std::size_t(rowPos_ - 1)];
+    const auto same = [](const XbpColumn::CellData& a, const XbpColumn::CellData& b) {
+        return a.text == b.text && a.fg == b.fg && a.bg == b.bg;
+    };
+    // The strips are sent again only when the row shows something else now.
+    if (std::equal(fresh.begin(), fresh.end(), row.begin(), row.end(), same)) return *this;
+    row = std::move(fresh);
+    for (auto& c : columns_) c->refreshRows(rowPos_, rowPos_);
     return *this;
 }
 
@@ -511,6 +535,7 @@ XbpBrowse& XbpBrowse::forceStable() {
 
 XbpBrowse& XbpBrowse::down() {
     leaveCell();
+    rereadSource();
     hitTop_ = false;
     hitBottom_ = skip(1) != 1;
     settle(hitBottom_ ? rowPos_ : rowPos_ + 1);
@@ -520,6 +545,7 @@ XbpBrowse& XbpBrowse::down() {
 
 XbpBrowse& XbpBrowse::up() {
     leaveCell();
+    rereadSource();
     hitBottom_ = false;
     hitTop_ = skip(-1) != -1;
     settle(hitTop_ ? rowPos_ : rowPos_ - 1);
@@ -529,6 +555,7 @@ XbpBrowse& XbpBrowse::up() {
 
 XbpBrowse& XbpBrowse::pageDown() {
     leaveCell();
+    rereadSource();
     hitTop_ = false;
     const long moved = skip(rowCount_);
     hitBottom_ = moved < rowCount_;
@@ -539,6 +566,7 @@ XbpBrowse& XbpBrowse::pageDown() {
 
 XbpBrowse& XbpBrowse::pageUp() {
     leaveCell();
+    rereadSource();
     hitBottom_ = false;
     const long moved = -skip(-rowCount_);
     hitTop_ = moved < rowCount_;
@@ -549,6 +577,7 @@ XbpBrowse& XbpBrowse::pageUp() {
 
 XbpBrowse& XbpBrowse::goTop() {
     leaveCell();
+    rereadSource();
     if (goTopBlock.isBlock()) goTopBlock();
     hitTop_ = true;
     hitBottom_ = false;
@@ -559,6 +588,7 @@ XbpBrowse& XbpBrowse::goTop() {
 
 XbpBrowse& XbpBrowse::goBottom() {
     leaveCell();
+    rereadSource();
     if (goBottomBlock.isBlock()) goBottomBlock();
     hitBottom_ = true;
     hitTop_ = false;
@@ -569,6 +599,7 @@ XbpBrowse& XbpBrowse::goBottom() {
 
 XbpBrowse& XbpBrowse::goPosition(double n) {
     leaveCell();
+    rereadSource();
     if (goPosBlock.isBlock()) goPosBlock(Value(n));
     hitTop_ = hitBottom_ = false;
     settle(1);
@@ -580,6 +611,7 @@ bool XbpBrowse::setColPos(int n) {
     if (n < 1 || n > colCount()) return false;
     leaveCell();
     colPos_ = n;
+    if (rereadSource()) settle(rowPos_);
     afterMove();
     return true;
 }
@@ -665,6 +697,7 @@ void XbpBrowse::moveCursorTo(int nRow, int nCol) {
             nRow = rowPos_;  // gone from view: the cursor stays on the edited record
         }
     }
+    const bool reread = rereadSource();
     skip(nRow - rowPos_);
     rowPos_ = nRow;
     colPos_ = nCol;
@@ -677,6 +710,8 @@ void XbpBrowse::moveCursorTo(int nRow, int nCol) {
             settle(nRow);
         }
     }
+    // The rows show the records as the source holds them now, the clicked one among them.
+    if (reread) settle(rowPos_);
     afterMove();
 }
 

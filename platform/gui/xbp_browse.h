@@ -53,6 +53,11 @@ class XbpBrowse : public XbpWindow {
     // stands after goTopBlock). With it the end is no row of its own and a source without rows shows none;
     // without it the end shows as a row like the others (a table's phantom record).
     Value atEndBlock;
+    // Evaluated at the start of every move and refresh, before the browse reads a row: a source whose rows
+    // others change (a shared table) reads them afresh from there, so that each move shows the rows as the
+    // source holds them then. With it a click and a move to another column read the rows again too. NIL:
+    // the rows are read as the skips give them.
+    Value rereadBlock;
     // Runs after every move or refresh, once the browse is stable (mp1, mp2 NIL).
     Callback stableBlock;
     // Enter or a double click on a row: mp1 = the row's phyPosBlock value (NIL without the block).
@@ -115,6 +120,10 @@ class XbpBrowse : public XbpWindow {
     // forceStable stabilises now. The browse stabilises by itself after each move.
     XbpBrowse& refreshAll();
     XbpBrowse& refreshCurrent();
+    // With a rereadBlock: reads the cursor's row again from the source as it holds it now and shows it, the
+    // cursor staying in its cell (neither leaving nor entering it), for an editor about to open there.
+    // Nothing without one.
+    XbpBrowse& rereadCursorRow();
     // Tells the browse that a column has just written the cursor's record: its place among the rows (in the
     // order, the scope or the filter the blocks follow) may have changed. Before the cursor leaves the cell
     // the rows are read again around that record, so that every later move, click and write acts on the
@@ -186,6 +195,8 @@ class XbpBrowse : public XbpWindow {
 
   private:
     long skip(long n);
+    // Evaluates rereadBlock; false without one.
+    bool rereadSource();
     bool atEnd();
     void settle(int wantRow);
     void evalRow(std::vector<XbpColumn::CellData>& out);

@@ -179,6 +179,12 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
         if (!a.empty() && a[0].isNumber()) MoveUnderFilter([&] { xpp::dbGoPosition(a[0].num()); });
         return xpp::Value();
     });
+    // Every move the user makes shows the records as the file holds them then: a shared table reads its
+    // record count and records again (passes over the table still read ahead).
+    browse->rereadBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
+        xpp::dbRefresh();
+        return xpp::Value();
+    });
     browse->firstPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(0.0); });
     browse->lastPosBlock = xpp::makeBlock([](std::span<const xpp::Value>) { return xpp::Value(100.0); });
     xpp::on(browse, &xpp::XbpBrowse::stableBlock,

@@ -55,6 +55,19 @@ ZY_CHILD_SCENARIO(vault_append) {
     return 0;
 }
 
+// Writes VAULT_TEXT into the COMMENT of record VAULT_REC under its lock.
+ZY_CHILD_SCENARIO(vault_comment) {
+    if (!OpenShared()) return 2;
+    xpp::dbGoto(std::uint32_t(EnvNumber("VAULT_REC")));
+    if (!xpp::dbRLock()) return 1;
+    const char* text = std::getenv("VAULT_TEXT");
+    xpp::fieldPut(2, xpp::Value(std::string(text ? text : "")));
+    xpp::dbCommit();
+    xpp::dbUnlock();
+    xpp::dbCloseAll();
+    return 0;
+}
+
 std::vector<std::string> VaultTable::files() const {
     return {zytest::readBytes(path), zytest::readBytes(dir.file("VAULT.fpt")),
             zytest::readBytes(dir.file("VAULT.cdx"))};
@@ -66,6 +79,11 @@ bool SecondProcessCanLock(const std::string& dir, std::uint32_t recno) {
 
 bool SecondProcessAppends(const std::string& dir, const std::string& name) {
     return zytest::runChild("vault_append", dir, {"VAULT_NAME=" + name}) == 0;
+}
+
+bool SecondProcessComments(const std::string& dir, std::uint32_t recno, const std::string& text) {
+    return zytest::runChild("vault_comment", dir,
+                            {"VAULT_REC=" + std::to_string(recno), "VAULT_TEXT=" + text}) == 0;
 }
 
 }  // namespace zy::vaulttest

@@ -133,5 +133,7 @@ class SecondProcessLock : public zytest::ChildHolding {
 bool SecondProcessCanLock(const std::string& dir, std::uint32_t recno);
 // A second process appends a snippet named `name` to VAULT.dbf in `dir`; true when it did.
 bool SecondProcessAppends(const std::string& dir, const std::string& name);
+// A second process writes `text` into the COMMENT of record `recno` of VAULT.dbf in `dir`; true when it did.
+bool SecondProcessComments(const std::string& dir, std::uint32_t recno, const std::string& text);
 
 }  // namespace zy::vaulttest

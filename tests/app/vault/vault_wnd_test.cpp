@@ -50,6 +50,26 @@ std::string TypeNew(xpp::XbpSle& field, const std::string& text) {
     return xpp::rtrim(field.editBuffer());
 }
 
+TEST(VaultBrowser, EachMoveShowsTheCommentsAnotherProgramWroteSince) {
+    VaultTable t(kSnippets);
+    auto w = OpenBrowser();
+    auto& b = *w->oVaultbrowse;
+    const auto comments = [&] {
+        std::vector<std::string> shown;
+        for (int r = 1; r <= b.rowsShown(); ++r) shown.push_back(xpp::rtrim(b.rowTexts(r).at(2)));
+        return shown;
+    };
+    ASSERT_EQ(ShownNames(*w), (std::vector<std::string>{"Alpha", "Mid", "printf", "Zed"}));
+    for (const int key : {xpp::KEY_DOWN, xpp::KEY_UP}) {
+        const std::string text = key == xpp::KEY_DOWN ? "after down" : "after up";
+        for (std::uint32_t r = 1; r <= 4; ++r)
+            ASSERT_TRUE(SecondProcessComments(t.dir.path().string(), r, text));
+        ASSERT_TRUE(GuiDriver::pressKey(b, key));
+        GuiDriver::settle();
+        EXPECT_EQ(comments(), std::vector<std::string>(4, text));
+    }
+}
+
 TEST(VaultBrowser, AddTypingAndSaveAppendTheSnippetWithinTheFieldLengthsAndTheListShowsIt) {
     GuiDriver::clearMessageBoxes();  // boxes of tests run before
     VaultTable t(kSnippets);

@@ -496,3 +496,49 @@ TEST_F(WorkAreaTest, AppendedBlocksKeepTheirOrderReachTheOrdersAndEndOnTheLastRe
         dbCloseArea();
     }
 }
+
+TEST_F(WorkAreaTest, ARereadShowsWhatAnotherOpenWroteSinceAndKeepsAChangedRecord) {
+    makeTable("s.dbf", 50);
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("s"), "READER", true));
+    const int reader = select();
+    for (dbGoTop(); recNo() < 20; dbSkip()) {
+    }  // records read ahead
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", dir.file("s"), "WRITER", true));
+    dbGoto(20);
+    ASSERT_TRUE(dbRLock());
+    fieldPut(1, Value("CHANGED"));
+    dbCommit();
+    dbUnlock();
+    ASSERT_TRUE(dbAppend());
+    fieldPut(1, Value("APPENDED"));
+    dbCommit();
+    dbUnlock();
+
+    dbSelectArea(reader);
+    dbRefresh();
+    EXPECT_EQ(recNo(), 20u);
+    EXPECT_EQ(fieldGet(1).str(), "CHANGED   ");
+    EXPECT_EQ(lastRec(), 51u);
+    dbSelectArea("WRITER");
+    dbGoto(21);
+    ASSERT_TRUE(dbRLock());
+    fieldPut(1, Value("NEXT"));
+    dbCommit();
+    dbUnlock();
+    dbSelectArea(reader);
+    dbRefresh();
+    dbSkip();
+    EXPECT_EQ(fieldGet(1).str(), "NEXT      ") << "what was read ahead is gone";
+    dbGoBottom();
+    EXPECT_EQ(fieldGet(1).str(), "APPENDED  ");
+
+    // A change not yet written stays in the buffer.
+    dbGoto(5);
+    ASSERT_TRUE(dbRLock());
+    fieldPut(1, Value("MINE"));
+    dbRefresh();
+    EXPECT_EQ(fieldGet(1).str(), "MINE      ");
+    dbCommit();
+    dbUnlock();
+    dbCloseAll();
+}
