@@ -342,7 +342,7 @@ TEST_P(DesktopMemoTypingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellLand
         desk.typeAsUser({kAlt, 'o'});
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000)) << "Alt+O closes the window";
         expected.at(recno - 1) = text;
-        GuiDriver::pumpUntil([&] { return memosOnDisk() == expected; }, 3000);
+        GuiDriver::pumpUntil([&] { return memosOnDisk() == expected; });
         ASSERT_EQ(memosOnDisk(), expected);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] {
             return xpp::guiCall(
