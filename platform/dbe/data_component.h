@@ -106,6 +106,12 @@ class DataComponent {
     virtual void writeUnitHeader() {}
     virtual void endUnit() {}
     virtual void abandonUnit() {}
+    // Whether writeRecord(recno) changes only what this open holds in memory (a record still gathered for
+    // appending): such a write touches no file, so it needs no unit.
+    virtual bool gathered(std::uint32_t recno) const {
+        (void)recno;
+        return false;
+    }
     // Writes the records still gathered for appending (the area's record among them): in a unit, before
     // the orders' pages in place are written.
     virtual void flushAppends() {}

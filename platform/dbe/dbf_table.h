@@ -62,6 +62,7 @@ class DbfTable final : public DataComponent {
     bool withdrawAppend(std::uint32_t recno) override;
     // Writes the records still gathered for appending (inside a unit: as part of it).
     void flushAppends() override { flushPending(); }
+    bool gathered(std::uint32_t recno) const override { return recno > diskCount_; }
     void commit() override;
     void close() override;
     bool lockRecord(std::uint32_t recno) override;

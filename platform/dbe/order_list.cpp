@@ -11,6 +11,7 @@
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/work_area.h"
+#include "platform/dbe/write_unit.h"
 #include "platform/macro/compile.h"
 #include "platform/macro/data_access.h"
 #include "platform/sys/error.h"
@@ -28,36 +29,6 @@ namespace {
     e->fileName = file;
     raiseFatal(e);
 }
-
-// An error of a file rather than of an evaluation: one with an operating-system error, a read, an open or a
-// damaged file.
-bool fileError(const Error& e) {
-    return e.osCode != 0 || e.genCode == XPP_ERR_READ || e.genCode == XPP_ERR_CORRUPT ||
-           e.genCode == XPP_ERR_OPEN;
-}
-
-// While it lives, a run-time error breaks off the evaluation it arose in (the error object is the break's
-// value) instead of reaching the thread's handler; with `fileErrorsToHandler`, a file's error still goes to
-// that handler. The handler in force is put back.
-class BreakOnError {
-  public:
-    explicit BreakOnError(bool fileErrorsToHandler = false) : previous_(errorBlock()) {
-        const Value previous = previous_;
-        errorBlock(makeBlock(
-            [previous, fileErrorsToHandler](std::span<const Value> a) -> Value {
-                const auto e = a.empty() ? nullptr : a[0].as<Error>();
-                if (fileErrorsToHandler && e && fileError(*e) && previous.isBlock()) return previous.eval(a);
-                breakWith(a.empty() ? Value() : a[0]);
-            },
-            "{|e| Break(e)}"));
-    }
-    ~BreakOnError() { errorBlock(previous_); }
-    BreakOnError(const BreakOnError&) = delete;
-    BreakOnError& operator=(const BreakOnError&) = delete;
-
-  private:
-    Value previous_;
-};
 
 std::string slashes(std::string_view s) {
     std::string out(s);
@@ -90,10 +61,11 @@ void OrderList::compile(Entry& e) {
     e.cond = info.forText.empty() ? nullptr : xpp::compile(info.forText);
 }
 
-bool OrderList::keyOf(Entry& e, std::string& out, bool always) {
+bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenNeeded* holdOff) {
     CurrentArea current(area_);
     bool in = true;
     if (e.cond) {
+        if (holdOff) holdOff->now();
         Value c = e.cond->eval({});
         if (!c.isLogical())
             raiseOrder(XPP_ERR_ARG_TYPE, "FOR condition does not give a logical value", "ORDFOR",
@@ -107,11 +79,16 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always) {
     }
     Value general;
     const bool fast = e.fastKey && e.fastKey->eval(area_, e.fastValue);
-    if (!fast) general = e.key->eval({});
+    if (!fast) {
+        if (holdOff) holdOff->now();
+        general = e.key->eval({});
+    }
     const Value& k = fast ? e.fastValue : general;
-    if (!e.file->encodeKey(k, false, out))
+    if (!e.file->encodeKey(k, false, out)) {
+        if (holdOff) holdOff->now();
         raiseOrder(XPP_ERR_ARG_TYPE, "Key expression gives a value of another type than the order's key",
                    "ORDKEY", e.bag->bag->path());
+    }
     return in;
 }
 
@@ -354,16 +331,16 @@ void OrderList::removeEntry(Entry& e, const std::string& key, std::uint32_t recn
 }
 
 void OrderList::beforeChange(std::uint32_t recno) {
+    // A record whose key or FOR condition cannot be made (another program wrote it so) is in no order by that
+    // key: it is held as not in the order, and the change that mends it is inserted.
+    BreakOnErrorWhenNeeded holdOff(true);
     for (auto& p : orders_) {
         Entry& e = *p;
-        // A record whose key or FOR condition cannot be made (another program wrote it so) is in no order
-        // by that key: it is held as not in the order, and the change that mends it is inserted.
-        BreakOnError breakOnError(true);
         try {
-            e.oldIn = keyOf(e, e.oldKey);
+            e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
         } catch (const BreakException& b) {
             const auto error = b.value().as<Error>();
-            if (!error || fileError(*error)) throw;
+            if (!error || isFileError(*error)) throw;
             e.oldIn = false;
         }
         e.oldRecno = recno;
@@ -448,9 +425,9 @@ void OrderList::stageWrite(std::uint32_t recno, bool appended) {
         if (!e.bag->bag) continue;
         const bool made = e.haveNew && e.newRecno == recno;
         bool in = made ? e.newIn : keyOf(e, key);
-        if (made) key = e.newKey;
+        const std::string& newKey = made ? e.newKey : key;  // read, not moved: a retry uses it again
         bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
-        if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;
+        if (knownOld && e.oldIn == in && (!in || e.oldKey == newKey)) continue;
         OrderBag* bag = e.bag->bag.get();
         if (std::find(unitBags_.begin(), unitBags_.end(), bag) == unitBags_.end()) {
             bag->beginUnit();
@@ -458,7 +435,7 @@ void OrderList::stageWrite(std::uint32_t recno, bool appended) {
         }
         OrderAccess access(*e.file, true);
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
-        if (in) insertEntry(e, key, recno);
+        if (in) insertEntry(e, newKey, recno);
     }
 }
 

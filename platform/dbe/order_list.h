@@ -24,6 +24,7 @@
 namespace xpp {
 
 class OrderSorter;
+class BreakOnErrorWhenNeeded;
 
 class OrderList : public OrderHooks {
   public:
@@ -150,7 +151,10 @@ class OrderList : public OrderHooks {
 
     void compile(Entry& e);
     // False when the FOR condition excludes the record; `out` is then only set when `always`.
-    bool keyOf(Entry& e, std::string& out, bool always = false);
+    // With `holdOff`, the error handler is held off (holdOff->now()) before anything that may raise: the FOR
+    // condition's or the key's evaluation, or a key of the wrong type; a key read straight from the fields
+    // (a fast key) needs no such scope.
+    bool keyOf(Entry& e, std::string& out, bool always = false, BreakOnErrorWhenNeeded* holdOff = nullptr);
     Entry& controllingEntry();
     OrderCursor& cursorOf(Entry& e);
     bool place(Entry& e, std::uint32_t recno);

@@ -466,7 +466,7 @@ void WorkArea::recall() {
 
 void WorkArea::writeBack() {
     if (!dirty_ || writing_) return;
-    if (hooks_) {
+    if (hooks_ && hooks_->hasOrders()) {
         try {
             hooks_->beforeWrite(recno_);
         } catch (...) {
@@ -479,9 +479,15 @@ void WorkArea::writeBack() {
 
 void WorkArea::writeUnit() {
     const bool appended = appended_;
-    unitBuf_.assign(buf_.begin(), buf_.end());
     // An area without open orders gathers appended records in the table's buffer as before.
     OrderHooks* hooks = hooks_ && hooks_->hasOrders() ? hooks_.get() : nullptr;
+    if (!hooks && pendingMemos_.empty() && data_->gathered(recno_)) {
+        // Nothing but the gathered record changes, in memory: no file is touched, no unit is needed.
+        data_->writeRecord(recno_, buf_.data());
+        dirty_ = appended_ = false;
+        return;
+    }
+    unitBuf_.assign(buf_.begin(), buf_.end());
     writing_ = true;
     try {
         // The orders' new pages, the memo values and the record, the orders' pages in place, the headers.

@@ -24,25 +24,26 @@ void WriteUndo::readSize() {
 
 void WriteUndo::keep(std::uint64_t offset, std::size_t n) {
     const std::size_t len = std::size_t(std::min<std::uint64_t>(n, size_ - offset));
-    Image image{offset, std::string(len, '\0')};
+    const std::size_t at = kept_.size();
+    kept_.resize(at + len);
     std::size_t done = 0;
     while (done < len) {
-        const ssize_t r = ::pread(fd_, image.bytes.data() + done, len - done, off_t(offset + done));
+        const ssize_t r = ::pread(fd_, kept_.data() + at + done, len - done, off_t(offset + done));
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
         done += std::size_t(r);
     }
-    image.bytes.resize(done);
-    images_.push_back(std::move(image));
+    kept_.resize(at + done);
+    images_.push_back(Image{offset, at, done});
 }
 
 void WriteUndo::rollback() noexcept {
     if (fd_ < 0) return;
     for (auto it = images_.rbegin(); it != images_.rend(); ++it) {
+        const char* bytes = kept_.data() + it->at;
         std::size_t done = 0;
-        while (done < it->bytes.size()) {
-            const ssize_t r =
-                ::pwrite(fd_, it->bytes.data() + done, it->bytes.size() - done, off_t(it->offset + done));
+        while (done < it->length) {
+            const ssize_t r = ::pwrite(fd_, bytes + done, it->length - done, off_t(it->offset + done));
             if (r < 0 && errno == EINTR) continue;
             if (r <= 0) break;
             done += std::size_t(r);
@@ -57,6 +58,14 @@ void WriteUndo::rollback() noexcept {
 void WriteUndo::finish() {
     fd_ = -1;
     images_.clear();
+    // A large unit's bytes (a rebuilt order's pages) are not kept for the next one.
+    constexpr std::size_t kKeepBelow = std::size_t(1) << 20;
+    if (kept_.capacity() >= kKeepBelow) {
+        std::string().swap(kept_);
+        std::vector<Image>().swap(images_);
+    } else {
+        kept_.clear();
+    }
 }
 
 }  // namespace xpp

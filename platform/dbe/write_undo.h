@@ -30,7 +30,9 @@ class WriteUndo {
     }
     // Before a write of [offset, offset + n) that lies inside the file: `old` holds the bytes there now.
     void beforeKnown(std::uint64_t offset, const char* old, std::size_t n) {
-        if (fd_ >= 0) images_.push_back(Image{offset, std::string(old, n)});
+        if (fd_ < 0) return;
+        images_.push_back(Image{offset, kept_.size(), n});
+        kept_.append(old, n);
     }
     // Puts the kept bytes back (last write first) and, when a write went past the size at the start, cuts
     // the file back to it (a file that did not grow is not cut: another process may have appended to it
@@ -47,11 +49,14 @@ class WriteUndo {
     int fd_ = -1;
     std::uint64_t size_ = 0;
     bool grew_ = false;
+    // The bytes a write overwrote: kept_[at, at + length) held what the file had at `offset`. The buffer is
+    // used again by the next unit (a unit runs for every record written).
     struct Image {
         std::uint64_t offset;
-        std::string bytes;
+        std::size_t at, length;
     };
     std::vector<Image> images_;
+    std::string kept_;
 };
 
 }  // namespace xpp

@@ -16,6 +16,23 @@ const Value& breaker() {
     return block;
 }
 
+// The handler a file's error goes to inside the innermost BreakOnError of the thread (none: every error
+// breaks).
+thread_local BreakOnError::Passing tPassing;
+
+// The block of BreakOnError, one per thread, made once.
+const Value& passingBreaker() {
+    thread_local const Value block = makeBlock(
+        [](std::span<const Value> a) -> Value {
+            const auto e = a.empty() ? nullptr : a[0].as<Error>();
+            if (e && tPassing.handler && isFileError(*e) && tPassing.handler->isBlock())
+                return tPassing.handler->eval(a);
+            breakWith(a.empty() ? Value() : a[0]);
+        },
+        "{|e| Break(e)}");
+    return block;
+}
+
 bool refusedWrite(const Error& e) {
     return e.genCode == XPP_ERR_WRITE || e.genCode == XPP_ERR_CREATE;
 }
@@ -50,8 +67,24 @@ void unitStep(int step) {
 
 HoldErrors::HoldErrors() : scope_(breaker()) {}
 
+bool isFileError(const Error& e) {
+    return e.osCode != 0 || e.genCode == XPP_ERR_READ || e.genCode == XPP_ERR_CORRUPT ||
+           e.genCode == XPP_ERR_OPEN;
+}
+
+// The members are made in order: the handler in force is read before the scope replaces it.
+BreakOnError::BreakOnError(bool fileErrorsToHandler)
+    : saved_(tPassing), previous_(fileErrorsToHandler ? errorBlock() : Value()), scope_(passingBreaker()) {
+    tPassing.handler = fileErrorsToHandler ? &previous_ : nullptr;
+}
+
+BreakOnError::~BreakOnError() {
+    tPassing = saved_;
+}
+
 void prepareWriteUnits() {
     (void)breaker();
+    (void)passingBreaker();
     (void)errorBlock();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 #include "platform/sys/error.h"
 
@@ -17,6 +18,46 @@ class HoldErrors {
 
   private:
     ScopedErrorBlock scope_;
+};
+
+// An error of a file rather than of an evaluation: one with an operating-system error, a read, an open or a
+// damaged file.
+bool isFileError(const Error& e);
+
+// While it lives, a run-time error breaks off the evaluation it arose in (the error object is the break's
+// value) instead of reaching the thread's handler; with `fileErrorsToHandler`, a file's error still goes to
+// the handler in force before. The handler in force is put back. The block is the thread's own, made once:
+// a scope costs no allocation, so that the order layer may take one for every record changed.
+class BreakOnError {
+  public:
+    explicit BreakOnError(bool fileErrorsToHandler = false);
+    ~BreakOnError();
+    BreakOnError(const BreakOnError&) = delete;
+    BreakOnError& operator=(const BreakOnError&) = delete;
+
+    // What the thread's block reads: the handler a file's error goes to (none: every error breaks).
+    struct Passing {
+        const Value* handler = nullptr;
+    };
+
+  private:
+    Passing saved_;
+    Value previous_;
+    ScopedErrorBlock scope_;
+};
+
+// A BreakOnError taken only once now() is called (before the first thing that may raise), kept until the end
+// of the object's scope: a pass that may raise nothing costs no scope.
+class BreakOnErrorWhenNeeded {
+  public:
+    explicit BreakOnErrorWhenNeeded(bool fileErrorsToHandler) : fileErrorsToHandler_(fileErrorsToHandler) {}
+    void now() {
+        if (!scope_) scope_.emplace(fileErrorsToHandler_);
+    }
+
+  private:
+    bool fileErrorsToHandler_;
+    std::optional<BreakOnError> scope_;
 };
 
 // Makes the thread's error handler and the unit's own block now. Thread-wide state made before them is

@@ -154,8 +154,9 @@ class DesktopAskers : public zy::scantest::ScanTest {
                 [&] { return field->editBuffer().find(row.typed) != std::string::npos; }, 5000))
                 << "typed: \"" << field->editBuffer() << "\"";
         }
-        EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }))
-            << "the window is active for the program too: its caret shows";
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); });
+        })) << "the window is active for the program too: its caret shows";
 
         // What the user sees: the window's title bar drawn active (the frame's colour, not its grey), what
         // was typed in its first field.
@@ -232,8 +233,8 @@ class DesktopAskers : public zy::scantest::ScanTest {
             const Button find = row.fileFind(w);
             ASSERT_TRUE(find && GuiDriver::click(*find));
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::fileDialogs().empty(); }));
-            GuiDriver::settle();
-            EXPECT_TRUE(held->load()) << "the file chooser lies above the window that asked";
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return held->load(); }))
+                << "the file chooser lies above the window that asked";
         }
         // A picker ends itself once an entry is chosen.
         if (w->status() == xpp::XBP_STAT_CREATE) {
@@ -275,7 +276,9 @@ class DesktopAskers : public zy::scantest::ScanTest {
                     [&] { return field->editBuffer().find(step.typed) != std::string::npos; }, 5000))
                     << "typed: \"" << field->editBuffer() << "\"";
             }
-            EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); }));
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+                return xpp::guiCall([&] { return QApplication::activeWindow() == w->widget(); });
+            })) << "the window is active for the program too";
             zytest::framedWindow(*w);
             EXPECT_EQ(DesktopSession::start().transientFor(x), below)
                 << "the window belongs to the one that asked";
@@ -458,7 +461,9 @@ TEST_F(DesktopAskers, TheResultsOfABuildOpenAboveTheUtilityWindowAndMakeSetupsQu
     const std::uint32_t r = zytest::xWindow(*results);
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == r; }))
         << "the window manager made the results active";
-    EXPECT_TRUE(xpp::guiCall([&] { return QApplication::activeWindow() == results->widget(); }));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+        return xpp::guiCall([&] { return QApplication::activeWindow() == results->widget(); });
+    })) << "the results are active for the program too";
     EXPECT_EQ(DesktopSession::start().transientFor(r), utility);
     EXPECT_TRUE(StackedAfterClickOn(utility, {utility, r})) << "the results above the utility window";
     zytest::grabScreen(zytest::framedWindow(*results).outer().united(zytest::framedWindow(Main()).outer()))

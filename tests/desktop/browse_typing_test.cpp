@@ -12,6 +12,7 @@
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
+#include "tests/desktop/stacking.h"
 #include "tests/desktop/typing_table.h"
 
 namespace {
@@ -332,17 +333,21 @@ TEST_P(DesktopMemoTypingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellLand
             return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
         });
         desk.clickAsUser(at.x(), at.y());
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == kNote; }, 5000));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == kNote; }));
         const std::uint32_t recno = std::uint32_t(std::stoul(b->rowTexts(row).at(0)));
         std::vector<std::uint32_t> keys(text.begin(), text.end());
         desk.typeInTurnAsUser(keys);
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] { return memoOpen() && memo->memoDialog()->editBuffer() == text; }, 5000))
             << "the memo window holds \"" << (memoOpen() ? memo->memoDialog()->editBuffer() : "") << "\"";
+        const std::uint32_t memoWindow = zytest::xWindow(*memo->memoDialog());
         desk.typeAsUser({kAlt, 'o'});
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000)) << "Alt+O closes the window";
+        // Hidden for the program is not yet gone from the screen: a click meanwhile would land in it.
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !desk.managed(memoWindow); }))
+            << "the memo window leaves the screen";
         expected.at(recno - 1) = text;
-        GuiDriver::pumpUntil([&] { return memosOnDisk() == expected; }, 3000);
+        GuiDriver::pumpUntil([&] { return memosOnDisk() == expected; });
         ASSERT_EQ(memosOnDisk(), expected);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] {
             return xpp::guiCall(

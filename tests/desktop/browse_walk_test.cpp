@@ -74,7 +74,7 @@ class DesktopBrowseWalkTest : public TypingTableTest {
             const std::string now = zytest::readBytes(file);
             return now.size() == expected.size() && now.compare(4, std::string::npos, expected, 4) == 0;
         };
-        GuiDriver::pumpUntil(same, 3000);
+        GuiDriver::pumpUntil(same);
         GuiDriver::settle();
         const std::string now = zytest::readBytes(file);
         ASSERT_EQ(now.size(), expected.size());

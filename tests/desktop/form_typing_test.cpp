@@ -57,7 +57,11 @@ TEST(DesktopFormTyping, KeysTypedAfterTheKeyThatMovesTheFocusLandInTheNextFieldI
         keys.push_back(movers[(round + 1) % 3]);
         for (auto k : Keys(comment)) keys.push_back(k);
         desk.typeInTurnAsUser(keys);
-        GuiDriver::pumpUntil([&] { return xpp::rtrim(ed->Comment->editBuffer()) == comment; }, 3000);
+        GuiDriver::pumpUntil([&] {
+            return xpp::rtrim(ed->Codename->editBuffer()) == name &&
+                   xpp::rtrim(ed->Codetype->editBuffer()) == type &&
+                   xpp::rtrim(ed->Comment->editBuffer()) == comment;
+        });
         GuiDriver::settle();
         EXPECT_EQ(xpp::rtrim(ed->Codename->editBuffer()), name);
         EXPECT_EQ(xpp::rtrim(ed->Codetype->editBuffer()), type);

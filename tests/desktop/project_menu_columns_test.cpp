@@ -164,7 +164,10 @@ TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMo
         GuiDriver::pumpUntil([&] { return xpp::guiCall([&] { return columns->current(); }) == 999; }));
     EXPECT_TRUE(View(columns).contains(OnScreen(columns, 999))) << "End scrolls to the last program";
     desk.typeAsUser({kReturn});
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Menu(zy::kExcludeMenu).isItemChecked(kPrograms); }));
+    // The tick is set before the row is written: both are waited for.
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        return Menu(zy::kExcludeMenu).isItemChecked(kPrograms) && ExcludeByteOnDisk("p1000.prg") == "T";
+    }));
     EXPECT_EQ(ExcludeByteOnDisk("p1000.prg"), "T");
     EXPECT_NE(ExcludeByteOnDisk("p0999.prg"), "T") << "only the picked row";
     ASSERT_TRUE(GuiDriver::pumpUntil([&] {

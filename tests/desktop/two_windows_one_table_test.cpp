@@ -186,10 +186,39 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
     std::string fieldOnDisk(std::uint32_t recno, const Field& f) const {
         return zytest::readBytes(file).substr(header + (recno - 1) * length + f.offset, f.length);
     }
+    // The records in key order as the table holds them now, and the records as the order walks them.
+    std::pair<std::vector<std::pair<std::string, std::uint32_t>>,
+              std::vector<std::pair<std::string, std::uint32_t>>>
+    keysAndWalk() const {
+        std::vector<std::pair<std::string, std::uint32_t>> keys, walked;
+        for (std::uint32_t r = 1; r <= 12; ++r) keys.emplace_back(fieldOnDisk(r, kName), r);
+        std::sort(keys.begin(), keys.end());
+        xpp::dbUseArea(true, "DBFNTX", file, "CHECK", true, true);
+        xpp::ordListAdd(data.file("PEOPLE.NTX"));
+        xpp::ordSetFocus(1);
+        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
+            walked.emplace_back(xpp::fieldGet(1).strOrEmpty(), xpp::recNo());
+        xpp::dbCloseArea();
+        return {keys, walked};
+    }
+    // Whether every record can be locked here, i.e. no window holds a lock. The locks taken go with the area.
+    bool noRecordLocked() const {
+        xpp::dbUseArea(true, "DBFNTX", file, "CHECK", true, true);
+        bool free = true;
+        for (std::uint32_t r = 1; r <= 12 && free; ++r) free = xpp::dbRLock(r);
+        xpp::dbCloseArea();
+        return free;
+    }
     // The table and its memo file hold what is expected, record by record; the order holds every record
-    // once, under the key the table holds, in key order.
+    // once, under the key the table holds, in key order; no record stays locked. The editor writes the
+    // record, then its order's pages in place, then lets go of its lock: all of it is waited for (bounded).
     void expectFiles() {
-        GuiDriver::pumpUntil([&] { return zytest::readBytes(file) == expected; }, 3000);
+        GuiDriver::pumpUntil([&] {
+            if (zytest::readBytes(file) != expected || zytest::readBytes(data.file("PEOPLE.DBT")) != memo)
+                return false;
+            const auto [keys, walked] = keysAndWalk();
+            return walked == keys && noRecordLocked();
+        });
         const std::string now = zytest::readBytes(file);
         ASSERT_EQ(now.size(), expected.size());
         for (std::size_t at = header; at + length <= now.size(); at += length)
@@ -197,26 +226,13 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
                 << "record " << (at - header) / length + 1;
         ASSERT_EQ(now, expected);
         ASSERT_EQ(zytest::readBytes(data.file("PEOPLE.DBT")), memo);
-        std::vector<std::pair<std::string, std::uint32_t>> keys;
-        for (std::uint32_t r = 1; r <= 12; ++r) keys.emplace_back(fieldOnDisk(r, kName), r);
-        std::sort(keys.begin(), keys.end());
-        std::vector<std::pair<std::string, std::uint32_t>> walked;
-        xpp::dbUseArea(true, "DBFNTX", file, "CHECK", true, true);
-        xpp::ordListAdd(data.file("PEOPLE.NTX"));
-        xpp::ordSetFocus(1);
-        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1))
-            walked.emplace_back(xpp::fieldGet(1).strOrEmpty(), xpp::recNo());
-        // Every record can be locked here: no window holds a lock.
-        bool free = true;
-        for (std::uint32_t r = 1; r <= 12; ++r) {
-            free = free && xpp::dbRLock(r);
-        }
-        xpp::dbCloseArea();
+        const auto [keys, walked] = keysAndWalk();
         EXPECT_EQ(walked, keys) << "the order holds every record under its key, in key order";
-        EXPECT_TRUE(free) << "no record stays locked";
+        EXPECT_TRUE(noRecordLocked()) << "no record stays locked";
     }
-    // What the browse shows in the cells of a field, row by row, against the file (blanks around aside).
-    void expectShowsTheFile(Editor& e, const Field& f) {
+    // The rows of the browse whose cells of field `f` differ from what the file holds (blanks around aside),
+    // each as "record N on row R shows "...", the file holds "..."".
+    std::vector<std::string> rowsUnlikeTheFile(Editor& e, const Field& f) const {
         const auto rows = e.in([&] {
             std::vector<std::vector<std::string>> all;
             for (int row = 1; row <= e.browse->rowCount(); ++row) all.push_back(e.browse->rowTexts(row));
@@ -227,12 +243,24 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
             s.erase(s.find_last_not_of(' ') + 1);
             return s;
         };
+        std::vector<std::string> unlike;
         for (std::size_t row = 0; row < rows.size(); ++row) {
             if (rows[row].empty() || rows[row].at(0) == "<EOF>" || rows[row].at(0).empty()) break;
             const std::uint32_t recno = std::uint32_t(std::stoul(rows[row].at(0)));
-            EXPECT_EQ(trim(rows[row].at(std::size_t(f.column) - 1)), trim(fieldOnDisk(recno, f)))
-                << "record " << recno << " on row " << row + 1;
+            const std::string shown = trim(rows[row].at(std::size_t(f.column) - 1)),
+                              held = trim(fieldOnDisk(recno, f));
+            if (shown != held)
+                unlike.push_back("record " + std::to_string(recno) + " on row " + std::to_string(row + 1) +
+                                 " shows \"" + shown + "\", the file holds \"" + held + "\"");
         }
+        return unlike;
+    }
+    // What the browse shows in the cells of a field, row by row, is what the file holds: the window may still
+    // be refreshing its rows (it does so when it becomes active), so that is waited for (bounded).
+    void expectShowsTheFile(Editor& e, const Field& f) {
+        std::vector<std::string> unlike;
+        GuiDriver::pumpUntil([&] { return (unlike = rowsUnlikeTheFile(e, f)).empty(); });
+        EXPECT_EQ(unlike, std::vector<std::string>{}) << "column " << f.column;
     }
     // In editor `e`, made active, record `recno` gets the name "Zz<round>", which the order puts last.
     void renameLast(Editor& e, std::uint32_t recno, int round) {

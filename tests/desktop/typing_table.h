@@ -100,7 +100,7 @@ class TypingTableTest : public TableBrowseTest {
     // Handles what the typing caused until the file holds what is expected (bounded), then compares it
     // record by record.
     void expectFile() {
-        GuiDriver::pumpUntil([&] { return readBytes(file) == expected; }, 3000);
+        GuiDriver::pumpUntil([&] { return readBytes(file) == expected; });
         GuiDriver::settle();
         const std::string now = readBytes(file);
         ASSERT_EQ(now.size(), expected.size());

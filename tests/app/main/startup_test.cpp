@@ -142,7 +142,7 @@ TEST(StartUp, ProgramOpensItsVaultAndRunsUntilEnded) {
                      {"ZYUTILITY_HOME=" + (dir.path() / "home").string(), "QT_QPA_PLATFORM=offscreen"});
     ASSERT_GT(pid, 0);
     // The vault is made before the main window; then the program waits for the user.
-    zytest::waitForFile(dir.file("VAULT.CDX"), 30);
+    ASSERT_TRUE(zytest::waitForFile(dir.file("VAULT.CDX"), 30)) << "the vault is made";
     EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.dbf")));
     EXPECT_TRUE(std::filesystem::exists(dir.file("VAULT.CDX")));
     // A program that ended never comes to wait (it stays a zombie until reaped below).
