@@ -190,7 +190,7 @@ void OrderList::keyUncounted(const std::vector<Entry*>& entries) {
                     in = keyOf(*e, key);
                 } catch (const BreakException& b) {
                     const auto error = b.value().as<Error>();
-                    if (!error || fileError(*error)) throw;
+                    if (!error || isFileError(*error)) throw;
                 }
             }
             if (!in) continue;
