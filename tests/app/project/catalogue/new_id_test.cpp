@@ -142,8 +142,10 @@ TEST_F(NewIdTest, ASettingsRecordCutShortIsNeitherTakenAsACounterNorWrittenOver)
         std::size_t(std::uint8_t(bytes[10])) | (std::size_t(std::uint8_t(bytes[11])) << 8);
     std::filesystem::resize_file(file, header + record / 2);
     bytes = zytest::readBytes(file);
+    zytest::ManualClockScope clock;
     const std::string id = NewID();
     EXPECT_TRUE(std::regex_match(id, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"))) << id;
+    EXPECT_EQ(clock->passes(xpp::threadId()), 0) << "no lock is waited for on a record that is not there";
     EXPECT_EQ(zytest::readBytes(file), bytes);
 }
 
