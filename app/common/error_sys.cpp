@@ -5,6 +5,7 @@
 
 #include "app/common/app_type.h"
 #include "app/common/call_stack.h"
+#include "app/common/damaged_file.h"
 #include "app/common/error_log_file.h"
 #include "app/common/error_message.h"
 #include "app/common/utilities.h"
@@ -114,7 +115,15 @@ Value StandardEH(const xpp::ErrorRef& oError) {
         cMessage += ";Operating system error : " + Ntrim(Value(oError->osCode)) + ";" +
                     xpp::dosErrorMessage(oError->osCode);
     }
-    if (AppType() == kAppTypeGui) return guiPath(oError, cMessage);
+    if (AppType() == kAppTypeGui) {
+        // No answer of the box lets the program go on; a file's contents must not end it: the damage is told
+        // and the command that met it ends.
+        if (IsUnanswerableDamage(*oError)) {
+            xpp::msgBox(DamagedFileText(*oError));
+            xpp::breakWith(Value(oError));
+        }
+        return guiPath(oError, cMessage);
+    }
     return textModePath(oError, cMessage);
 }
 

@@ -17,7 +17,9 @@ void ErrorSys();
 // Ignore false, Cancel confirmed with No breaks with the error object, and every other way writes the error
 // log and ends the program with exit code 1; in a character-mode application an alert with "Cancel", "Exit
 // with LOG file", "Retry" and "Ignore" (the last two when allowed), or, without an application window, the
-// log and the end without asking.
+// log and the end without asking. A damaged file that no answer could get past (see IsUnanswerableDamage) is
+// told in a GUI application with what to do, and breaks with the error object: the command ends, the program
+// runs on.
 xpp::Value StandardEH(const xpp::ErrorRef& oError);
 
 }  // namespace zy

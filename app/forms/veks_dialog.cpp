@@ -55,6 +55,15 @@ using Suspended = SuspendedNotifications;
 
 constexpr const char* kLockedText = "Record is currently locked! Not updated.";
 
+// The refusal of a save whose record the table no longer holds.
+std::string GoneRecordText(std::uint32_t recno) {
+    const xpp::Value file = xpp::dbInfo(1);
+    const std::string name = file.isString() ? file.str() : xpp::alias();
+    return name + " no longer holds record " + std::to_string(recno) +
+           ": another program emptied or cut the file. Not updated: restore " + name +
+           " from a backup, then enter the values again.";
+}
+
 }  // namespace
 
 VeksDialog::VeksDialog(xpp::XbpPartRef parent, xpp::XbpPartRef owner, xpp::Point pos, xpp::Size size,
@@ -176,6 +185,9 @@ bool VeksDialog::getData() {
             xpp::dbUnlock();
             if (GetHook) GetHook(*this);
             written = true;
+        } else if (!PendingSave && (CurrentRec == 0 || CurrentRec > xpp::lastRec())) {
+            // Not a lock held elsewhere: the record is gone from the file (emptied or cut short).
+            xpp::msgBox(GoneRecordText(CurrentRec));
         } else {
             xpp::msgBox(kLockedText);
         }

@@ -127,6 +127,12 @@ std::string ordKey(int order) {
     return n ? list->info(n).keyText : std::string();
 }
 
+int ordKeyLength(int order) {
+    OrderList* list = queryList();
+    int n = resolve(list, order);
+    return n ? list->info(n).keyLength : 0;
+}
+
 std::string ordFor(int order) {
     OrderList* list = queryList();
     int n = resolve(list, order);

@@ -32,6 +32,7 @@ std::string ordBagPath(int order = 0);  // the bag's full path
 std::string ordBagExt();
 std::string ordKey(int order = 0);
 std::string ordFor(int order = 0);  // "" when none
+int ordKeyLength(int order = 0);    // bytes of the order's key as its file stores them; 0 when no such order
 bool ordIsUnique(int order = 0);
 bool ordIsDescend(int order = 0);
 std::uint64_t ordKeyCount(int order = 0);  // keys of the order (the controlling one: inside its scopes)

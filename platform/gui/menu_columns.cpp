@@ -136,17 +136,31 @@ void MenuColumns::ensureLayout() const {
         for (int i = col.first; i <= last; ++i) rects_[std::size_t(i)].setWidth(col.width);
         columns_.push_back(col);
     };
+    std::vector<QSize> sizes(items_.size());
     for (int i = 0; i < count(); ++i) {
         QStyleOptionMenuItem opt;
         styleOption(i, &opt);
         const ColumnItem& it = items_[std::size_t(i)];
-        QSize sz =
+        const QSize sz =
             it.separator
                 ? QSize(2, 2)
                 : QSize(fm.boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, it.text).width(),
                         fm.height());
-        sz = style()->sizeFromContents(QStyle::CT_MenuItem, &opt, sz, this);
-        if (i > col.first && (it.newColumn || y + sz.height() > maxHeight)) {
+        sizes[std::size_t(i)] = style()->sizeFromContents(QStyle::CT_MenuItem, &opt, sz, this);
+    }
+    // The items' own column starts hold when every column they make fits the screen's height; on a screen
+    // too low for one of them, the columns break at the bottom only, so that they are all alike rather
+    // than a full column and a short rest in turn.
+    bool marksFit = true;
+    for (int i = 0, run = 0; i < count(); ++i) {
+        if (i > 0 && items_[std::size_t(i)].newColumn) run = 0;
+        run += sizes[std::size_t(i)].height();
+        if (run > maxHeight) marksFit = false;
+    }
+    for (int i = 0; i < count(); ++i) {
+        const ColumnItem& it = items_[std::size_t(i)];
+        const QSize sz = sizes[std::size_t(i)];
+        if (i > col.first && ((marksFit && it.newColumn) || y + sz.height() > maxHeight)) {
             finish(i - 1);
             col = Column{col.x + col.width + kColumnGap, 0, i, i};
             y = 0;
@@ -180,6 +194,7 @@ void MenuColumns::showEvent(QShowEvent* event) {
     current_ = -1;
     picked_ = -1;
     pressed_ = false;
+    keyboardHolds_ = false;
     bar_->setValue(0);
     QWidget::showEvent(event);
 }
@@ -345,10 +360,18 @@ bool MenuColumns::handleKey(QKeyEvent* key) {
         }
     }
     if (to >= 0) {
+        // The keyboard's item holds while the pointer rests: scrolling the columns under a resting pointer
+        // moves no highlight.
+        keyboardAt_ = QCursor::pos();
+        keyboardHolds_ = true;
         setCurrent(to);
         scrollTo(to);
     }
     return true;
+}
+
+bool MenuColumns::pointerResting() const {
+    return keyboardHolds_ && QCursor::pos() == keyboardAt_;
 }
 
 bool MenuColumns::eventFilter(QObject* watched, QEvent* event) {
@@ -382,7 +405,7 @@ void MenuColumns::paintEvent(QPaintEvent* event) {
 }
 
 void MenuColumns::trackPointer() {
-    if (!isVisible()) return;
+    if (!isVisible() || pointerResting()) return;
     const QPoint at = mapFromGlobal(QCursor::pos());
     if (!rect().contains(at)) return;
     const int i = itemAt(at);
@@ -390,6 +413,12 @@ void MenuColumns::trackPointer() {
 }
 
 void MenuColumns::mouseMoveEvent(QMouseEvent* event) {
+    // A move the scrolling makes under a resting pointer is no move of the mouse.
+    if (keyboardHolds_ && event->globalPosition().toPoint() == keyboardAt_) {
+        event->accept();
+        return;
+    }
+    keyboardHolds_ = false;
     const int i = itemAt(event->position().toPoint());
     setCurrent(selectable(i) ? i : -1);
     event->accept();
@@ -409,7 +438,7 @@ void MenuColumns::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MenuColumns::leaveEvent(QEvent* event) {
-    setCurrent(-1);
+    if (!pointerResting()) setCurrent(-1);
     QWidget::leaveEvent(event);
 }
 

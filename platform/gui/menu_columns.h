@@ -1,11 +1,13 @@
 // A drop-down menu whose items stand in columns: a column starts at an item that asks for one
-// (MENU_STYLE_NEWCOLUMN) and wherever the next item would pass the bottom of the screen. Columns wider than
+// (MENU_STYLE_NEWCOLUMN) and wherever the next item would pass the bottom of the screen; on a screen too low
+// for a column the items ask for, at the bottom only. Columns wider than
 // the screen scroll sideways: a scroll bar under them, the wheel, and the keyboard, which brings the current
 // item into view. The columns are the menu's one widget action, so the menu bar keeps its own handling
 // (opening, Alt+letter, Left and Right between its menus, Esc), and an item is picked through the menu's own
 // trigger, which closes the menus as any pick does. GUI thread only.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -84,6 +86,8 @@ class MenuColumns : public QWidget {
     int besideInRow(int step) const;
     bool handleKey(QKeyEvent* key);
     void trackPointer();
+    // The keyboard chose the current item and the pointer has not moved since.
+    bool pointerResting() const;
 
     std::vector<ColumnItem> items_;
     std::function<void(int)> chosen_;
@@ -94,6 +98,8 @@ class MenuColumns : public QWidget {
     int picked_ = -1;       // the item the menu's trigger reports
     bool pressed_ = false;  // a button went down over the columns
     bool forwarding_ = false;
+    bool keyboardHolds_ = false;  // the keyboard chose the current item, with the pointer at keyboardAt_
+    QPoint keyboardAt_;
 
     // The layout, in unscrolled coordinates.
     mutable bool laidOut_ = false;

@@ -4,6 +4,7 @@
 #include "app/common/focus_owner.h"
 #include "app/filetools/dir_picker.h"
 #include "app/forms/caption_collection.h"
+#include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/close_area.h"
 #include "app/shell/directory_functions.h"
@@ -64,7 +65,8 @@ void Setting::create() {
     DbArea = SETTINGS;
     {
         AreaScope in(DbArea);
-        if (xpp::lastRec() == 0 && xpp::dbAppend()) {
+        // A record cut short since the table was opened is not written over by a new one.
+        if (xpp::lastRec() == 0 && CutRecord("SETTINGS").empty() && xpp::dbAppend()) {
             xpp::dbCommit();
             xpp::dbUnlock();
         }

@@ -3,6 +3,9 @@
 
 namespace zy {
 
+// The mark a tombstoned record's key field holds.
+inline constexpr const char* kTombstoneID = "XXXXXXXXXX";
+
 // Tombstones the current record of the current area through its field ID: one lock attempt; locked, the
 // mark is written, the record deleted, the area's locks released and every area of the thread committed.
 // Refused: the message "Lock ERROR- Could not zap record!" and the record stays as it was.

@@ -146,10 +146,7 @@ std::shared_ptr<Results> oResults(IDEmain& m) {
 IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
     Workspace& ws = WorkspaceOf(m);
     // A project deleted meanwhile (by another copy of the program) is not built.
-    if (!ProjectOnCurrent(m)) {
-        xpp::msgBox("ERROR-Could not find Project " + ws.CurrID);
-        return m;
-    }
+    if (!FindCurrentProject(m)) return m;
     RecordVersion(m);
     if (!ScanProjDir(m, ws.CurrID)) return m;
     BuildPlan plan = ProjectPlan(lDebug);

@@ -1,5 +1,7 @@
 #include "app/project/workspace/damaged_files.h"
 
+#include "platform/gui/msg_box.h"
+#include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -20,10 +22,6 @@ DamageBreaks::~DamageBreaks() {
     xpp::errorBlock(previous_);
 }
 
-bool IsDamage(const xpp::Error& e) {
-    return e.genCode == xpp::XPP_ERR_CORRUPT || e.genCode == xpp::XPP_ERR_READ;
-}
-
 std::string DamageText(const xpp::Error& e) {
     const std::string file = e.fileName.empty() ? std::string("a catalogue file") : e.fileName;
     const std::string ext = xpp::upper(file.size() >= 4 ? file.substr(file.size() - 4) : std::string());
@@ -39,6 +37,32 @@ std::string DamageText(const xpp::Error& e) {
             " from a backup, or move it away with its index and memo files: the program then starts with an "
             "empty table.";
     return text;
+}
+
+std::string OpenFailureText(const xpp::Error& e) {
+    if (IsDamage(e)) return DamageText(e);
+    if (e.fileName.empty()) return e.description;
+    const std::string& file = e.fileName;
+    const std::string ext = xpp::upper(file.size() >= 4 ? file.substr(file.size() - 4) : std::string());
+    if ((ext == ".FPT" || ext == ".DBT") && e.osCode == 2)
+        return "its memo file " + file + " is missing.\nRestore " + file +
+               " from a backup: without it the table's texts cannot be read.";
+    std::string text = file + ": " + e.description;
+    if (e.osCode != 0) text += " (" + xpp::dosErrorMessage(e.osCode) + ")";
+    return text + "\nMake the file readable and writable, then start the program again.";
+}
+
+bool ToldIfDamaged(const std::string& lead, const std::function<void()>& read) {
+    try {
+        const DamageBreaks damage;
+        read();
+        return true;
+    } catch (const xpp::BreakException& e) {
+        const auto err = e.value().as<xpp::Error>();
+        if (!err || !IsDamage(*err)) throw;
+        xpp::msgBox(lead + DamageText(*err));
+        return false;
+    }
 }
 
 }  // namespace zy

@@ -2,8 +2,10 @@
 // with what the user can do, and the program runs on without the project.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "app/common/damaged_file.h"
 #include "platform/sys/error.h"
 #include "platform/value/value.h"
 
@@ -22,12 +24,17 @@ class DamageBreaks {
     xpp::Value previous_;
 };
 
-// Whether `e` tells of a damaged file rather than of a lock or a missing file.
-bool IsDamage(const xpp::Error& e);
-
 // What the user reads for the damage `e`: the file, the fault, and what to do. An index ("*.cdx", "*.ntx") is
 // made again from its table when it is missing at the next start; a table must come from a backup, or be
 // moved away with its index and memo files to start empty.
 std::string DamageText(const xpp::Error& e);
+
+// Why a catalogue table could not be opened, for "Could not open X.DBF: ": a damaged file as DamageText; a
+// missing memo file named with what to do; any other failure with its file, cause and what to do.
+std::string OpenFailureText(const xpp::Error& e);
+
+// Runs `read` with damaged files breaking to here: true when it ran through; false when it met a damaged
+// catalogue file, which is told as `lead` followed by DamageText. Other breaks go on.
+bool ToldIfDamaged(const std::string& lead, const std::function<void()>& read);
 
 }  // namespace zy

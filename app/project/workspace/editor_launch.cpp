@@ -11,10 +11,11 @@ namespace zy {
 
 namespace {
 
-// Drops the first and last characters of `name` when it holds `mark`.
-void Unwrap(std::string& name, char mark) {
-    if (name.find(mark) == std::string::npos) return;
-    name = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::string();
+// Drops the marks around `name` when it stands between `open` and `close` ("\"A.CH\"", "[A.CH]"); a mark
+// inside a name ("IT'S.PRG") is part of it.
+void Unwrap(std::string& name, char open, char close) {
+    if (name.size() >= 2 && name.front() == open && name.back() == close)
+        name = name.substr(1, name.size() - 2);
 }
 
 bool ToolMissing(const std::string& tool) {
@@ -38,9 +39,9 @@ bool RunEditorFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& 
     const std::string editor = SettingsText("EDITOR");
     if (ToolMissing(editor)) return false;
     std::string name = xpp::alltrim(oMenu.getItem(I).caption);
-    Unwrap(name, '"');
-    Unwrap(name, '\'');
-    Unwrap(name, '[');
+    Unwrap(name, '"', '"');
+    Unwrap(name, '\'', '\'');
+    Unwrap(name, '[', ']');
     const std::string dir = FolderOf(name, WithSeparator(cPath));
     if (dir.empty()) return false;
     return StartTool({editor, xpp::resolvePath(dir + name)});
@@ -50,7 +51,7 @@ bool RunFDFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& cPat
     const std::string designer = SettingsText("FORMDESIGN");
     if (ToolMissing(designer)) return false;
     std::string name = xpp::alltrim(oMenu.getItem(I).caption);
-    Unwrap(name, '"');
+    Unwrap(name, '"', '"');
     const std::string dir = FolderOf(name, WithSeparator(cPath));
     if (dir.empty()) return false;
     return RunFdBatch(dir, "Start \"" + designer + "\" \"" + xpp::resolvePath(dir + name) + "\"");

@@ -1,5 +1,6 @@
 #include "app/project/workspace/ide_mode.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "app/tableeditor/frame/dictionary_editor.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/thread.h"
@@ -106,8 +108,7 @@ bool OpenProjectCatalogue() {
         } catch (const xpp::BreakException& e) {
             // A run-time error of the open (a file that cannot be made, read or indexed): told below, a
             // damaged file by its name and what to do.
-            if (const auto err = e.value().as<xpp::Error>())
-                why = IsDamage(*err) ? DamageText(*err) : err->description;
+            if (const auto err = e.value().as<xpp::Error>()) why = OpenFailureText(*err);
         }
         if (!opened) {
             xpp::msgBox(std::string("Could not open ") + table + ".DBF" + (why.empty() ? "" : ": " + why));
@@ -134,10 +135,15 @@ void BuildProjectMenuBar(IDEmain& m) {
     bar->clear();
     for (int slot = 1; slot <= 15; ++slot) bar->addItem(xpp::MenuItem(MenuSlot(m, slot)));
     for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
-    // Wide enough for the whole bar in one row.
-    const int barWidth = bar->preferredWidth() + kFrameAllowance;
+    // Wide enough for the whole bar in one row, as far as the screen allows, and on the screen: a window
+    // widened at its place could put the bar's last menus and the close box past the screen's right edge.
+    const xpp::Size desk = xpp::desktopSize();
+    const int barWidth = std::min(bar->preferredWidth() + kFrameAllowance, desk.width);
     const xpp::Size size = m.currentSize();
     if (barWidth > size.width) m.setSize({barWidth, size.height});
+    const xpp::Point at = m.currentPos();
+    const int width = m.currentSize().width;
+    if (at.x + width > desk.width) m.setPos({std::max(0, desk.width - width), at.y});
 }
 
 void StartIdeMode(IDEmain& m) {
@@ -151,9 +157,13 @@ void StartIdeMode(IDEmain& m) {
     AddDictionaryItem(m);
     const xpp::Value last = GetLastProj();
     if (!last.isString() || xpp::alltrim(last.str()).empty()) return;
-    xpp::dbSelectArea("PROJECT");
-    xpp::ordSetFocus("ID");
-    if (xpp::dbSeek(last)) ScanProjDir(m, last.str());
+    bool found = false;
+    ToldIfDamaged("The last project could not be loaded. ", [&found, &last] {
+        xpp::dbSelectArea("PROJECT");
+        xpp::ordSetFocus("ID");
+        found = xpp::dbSeek(last);
+    });
+    if (found) ScanProjDir(m, last.str());
 }
 
 }  // namespace zy

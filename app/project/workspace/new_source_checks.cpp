@@ -1,6 +1,7 @@
 #include "app/project/workspace/new_source_checks.h"
 
 #include "app/common/area_scope.h"
+#include "app/project/workspace/damaged_files.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/source_templates.h"
@@ -55,16 +56,24 @@ bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) 
 
 }  // namespace
 
-bool ProjectOnCurrent(IDEmain& self) {
+ProjectSeek SeekCurrentProject(IDEmain& self) {
     AreaScope project("PROJECT");
-    xpp::ordSetFocus("ID");
-    return xpp::dbSeek(xpp::Value(WorkspaceOf(self).CurrID));
+    bool found = false;
+    const bool read = ToldIfDamaged("The project could not be read. ", [&found, &self] {
+        xpp::ordSetFocus("ID");
+        found = xpp::dbSeek(xpp::Value(WorkspaceOf(self).CurrID));
+    });
+    return !read ? ProjectSeek::Damaged : found ? ProjectSeek::Found : ProjectSeek::Missing;
+}
+
+bool ProjectOnCurrent(IDEmain& self) {
+    return SeekCurrentProject(self) == ProjectSeek::Found;
 }
 
 bool FindCurrentProject(IDEmain& self) {
-    if (ProjectOnCurrent(self)) return true;
-    xpp::msgBox("ERROR-Could not find Project " + WorkspaceOf(self).CurrID);
-    return false;
+    const ProjectSeek seek = SeekCurrentProject(self);
+    if (seek == ProjectSeek::Missing) xpp::msgBox("ERROR-Could not find Project " + WorkspaceOf(self).CurrID);
+    return seek == ProjectSeek::Found;
 }
 
 bool CHKNewCode(IDEmain& self, Code_Wnd& o) {

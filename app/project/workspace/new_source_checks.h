@@ -31,7 +31,14 @@ bool CHKNewInclude(IDEmain& self, NamePrompt_Layout& o);
 // project rescanned.
 bool CHKNewForm(IDEmain& self, NamePrompt_Layout& o);
 
-// Puts PROJECT on the loaded project's row (order ID), which the templates read; false when it is missing.
+// Where the seek of the loaded project's row ended.
+enum class ProjectSeek { Found, Missing, Damaged };
+
+// Puts PROJECT on the loaded project's row (order ID), which the templates read. A damaged PROJECT file met
+// on the way is told.
+ProjectSeek SeekCurrentProject(IDEmain& self);
+
+// SeekCurrentProject found the row.
 bool ProjectOnCurrent(IDEmain& self);
 
 // As ProjectOnCurrent; a project that is gone (another copy of the program deleted it) is told: "ERROR-Could

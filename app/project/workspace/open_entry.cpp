@@ -12,6 +12,7 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -19,10 +20,15 @@ namespace {
 
 // Positions DLLS/XLIB/XOBJ (`alias`, selected) on the chosen item's row; false with `missing` shown when
 // there is none. Tag "ID" is active afterwards either way.
-bool FindChosenRow(IDEmain& m, const char* missing, int I, const std::shared_ptr<xpp::XbpMenu>& oMenu) {
+bool FindChosenRow(IDEmain& m, const char* missing, const char* field, int I,
+                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     xpp::ordSetFocus("NAME");
-    const bool found = oMenu && I >= 1 && I <= oMenu->numItems() &&
-                       xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID + oMenu->getItem(I).caption));
+    const std::string caption = oMenu && I >= 1 && I <= oMenu->numItems() ? oMenu->getItem(I).caption : "";
+    // The seek finds the first row whose name begins with the caption: with the item's own row gone
+    // (another copy of the program deleted it) that is another row ("MYLIB2" for "MYLIB"), which is not it.
+    const bool found = !caption.empty() && xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID + caption)) &&
+                       xpp::fieldGet("ID").str() == WorkspaceOf(m).CurrID &&
+                       xpp::alltrim(xpp::fieldGet(field).str()) == caption;
     if (!found) xpp::msgBox(missing);
     xpp::ordSetFocus("ID");
     return found;
@@ -34,6 +40,7 @@ struct EntryKind {
     const char* alias;
     const char* title;
     const char* missing;
+    const char* field;  // the name the menu item shows
     ToolOpener Workspace::*opener;
     std::shared_ptr<xpp::XbpSle> W::*name;  // the field the focus goes to
 };
@@ -51,7 +58,7 @@ IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int 
     ToolOpener& opener = WorkspaceOf(self).*kind.opener;
     if (!opener.IsOpen()) {
         xpp::dbSelectArea(kind.alias);
-        if (!lAppend && !FindChosenRow(self, kind.missing, I, oMenu)) return self;
+        if (!lAppend && !FindChosenRow(self, kind.missing, kind.field, I, oMenu)) return self;
     }
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
     const std::string projID = WorkspaceOf(self).CurrID;
@@ -75,24 +82,25 @@ IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int 
 
 IDEmain& OpenDLL(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                  const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    static constexpr EntryKind<DLL_Def> kind{"DLLS", "DLL Definition", "ERROR-Cold not find DLL record!",
-                                             &Workspace::DllOpener, &DLL_Def::Dllname};
+    static constexpr EntryKind<DLL_Def> kind{
+        "DLLS",    "DLL Definition",      "ERROR-Cold not find DLL record!",
+        "DLLNAME", &Workspace::DllOpener, &DLL_Def::Dllname};
     return OpenEntry(self, o, lAppend, I, oMenu, kind);
 }
 
 IDEmain& OpenXlib(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    static constexpr EntryKind<External_Library> kind{"XLIB", "External Library",
-                                                      "ERROR-Cold not find X Lib record!",
-                                                      &Workspace::XlibOpener, &External_Library::Dllname};
+    static constexpr EntryKind<External_Library> kind{
+        "XLIB",    "External Library",     "ERROR-Cold not find X Lib record!",
+        "DLLNAME", &Workspace::XlibOpener, &External_Library::Dllname};
     return OpenEntry(self, o, lAppend, I, oMenu, kind);
 }
 
 IDEmain& OpenXobj(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int I,
                   const std::shared_ptr<xpp::XbpMenu>& oMenu) {
-    static constexpr EntryKind<External_Object> kind{"XOBJ", "External Object File",
-                                                     "ERROR-Cold not find X Object record!",
-                                                     &Workspace::XobjOpener, &External_Object::Objname};
+    static constexpr EntryKind<External_Object> kind{
+        "XOBJ",    "External Object File", "ERROR-Cold not find X Object record!",
+        "OBJNAME", &Workspace::XobjOpener, &External_Object::Objname};
     return OpenEntry(self, o, lAppend, I, oMenu, kind);
 }
 

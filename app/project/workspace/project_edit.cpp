@@ -198,6 +198,15 @@ bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
             Refused(o);
             return false;
         }
+        // The window's row was deleted meanwhile (Delete Project, here or in another copy): the project is
+        // not written into a deleted row.
+        if (xpp::deleted() || xpp::fieldGet("ID").str() == kTombstoneID) {
+            xpp::dbRUnlock(o.CurrentRec);
+            xpp::msgBox(
+                "ERROR-The row of this new project was deleted meanwhile; the project is not saved. "
+                "Close this window and add the project again.");
+            return false;
+        }
         const std::string id = NewID();
         if (!IsDrawnID(id)) {
             xpp::dbRUnlock(o.CurrentRec);

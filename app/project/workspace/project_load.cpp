@@ -53,7 +53,9 @@ void DeleteChosen(SelectProject& w, const xpp::Value& item) {
 IDEmain& LoadProject(IDEmain& self) {
     self.setTitle(self.Program_Title);
     for (int pos : {2, 3, 4, 5, 14, 13, 9}) EnableBarItem(self, pos, false);
-    std::vector<ProjectEntry> projects = ReadProjectList();
+    std::optional<std::vector<ProjectEntry>> read = ReadProjectList();
+    if (!read) return self;
+    std::vector<ProjectEntry> projects = std::move(*read);
     if (projects.empty()) {
         xpp::msgBox("ERROR-No Projects Found!");
         return self;
@@ -68,7 +70,9 @@ IDEmain& LoadProject(IDEmain& self) {
 }
 
 IDEmain& DeleteProject(IDEmain& self) {
-    std::vector<ProjectEntry> projects = ReadProjectList();
+    std::optional<std::vector<ProjectEntry>> read = ReadProjectList();
+    if (!read) return self;
+    std::vector<ProjectEntry> projects = std::move(*read);
     if (projects.empty()) {
         xpp::msgBox("ERROR-No Projects Found!");
         return self;

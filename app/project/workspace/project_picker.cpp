@@ -2,9 +2,11 @@
 
 #include "app/common/area_scope.h"
 #include "app/forms/caption_collection.h"
+#include "app/project/workspace/damaged_files.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -26,11 +28,19 @@ std::optional<std::pair<int, ProjectEntry>> SelectProject::Chosen(int item) cons
     return std::pair{p, aProjects[std::size_t(p - 1)]};
 }
 
-std::vector<ProjectEntry> ReadProjectList() {
+std::optional<std::vector<ProjectEntry>> ReadProjectList() {
     AreaScope project("PROJECT");
-    ordSetFocus("NAME");
     std::vector<ProjectEntry> list;
-    for (dbGoTop(); !eof(); dbSkip(1)) list.push_back({fieldGet("NAME").str(), fieldGet("ID").str()});
+    const bool read = ToldIfDamaged("The list of projects could not be read. ", [&list] {
+        ordSetFocus("NAME");
+        for (dbGoTop(); !eof(); dbSkip(1)) {
+            // A row being made in an "Add New Project" window (here or in another copy) has no ID or work
+            // directory until its Save: it is no project to load or delete yet.
+            if (alltrim(fieldGet("ID").str()).empty() || alltrim(fieldGet("WORKDIR").str()).empty()) continue;
+            list.push_back({fieldGet("NAME").str(), fieldGet("ID").str()});
+        }
+    });
+    if (!read) return std::nullopt;
     return list;
 }
 

@@ -33,7 +33,7 @@ class SelectProject : public SelectProject_Layout {
 };
 
 // Every visible PROJECT row as {NAME, ID} in the order NAME; PROJECT is left at its end (order NAME).
-// REQUIRES: PROJECT open in this thread.
-std::vector<ProjectEntry> ReadProjectList();
+// nullopt when a damaged PROJECT file was met, which is told. REQUIRES: PROJECT open in this thread.
+std::optional<std::vector<ProjectEntry>> ReadProjectList();
 
 }  // namespace zy

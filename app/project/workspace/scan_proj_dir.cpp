@@ -264,6 +264,15 @@ bool Scan(IDEmain& m, const std::string& cID) {
         return false;
     }
     const ProjectRow p = ReadProject();
+    // A row whose Add New Project window has not been saved yet has neither: nothing is read from or
+    // written into a folder it does not name.
+    if (xpp::alltrim(cID).empty() || xpp::alltrim(p.id).empty() || xpp::alltrim(p.workDir).empty()) {
+        xpp::msgBox(
+            "ERROR-The project has no ID or no work directory yet and is not loaded. Save it in its "
+            "\"Add New Project\" window first.");
+        Focus(m);
+        return false;
+    }
     SaveLastProj(cID);
     FollowLastVersion(m, p.lastVer);
     const auto abort = [&m, &p, &ws](const std::string& why) {

@@ -33,7 +33,13 @@ std::shared_ptr<XbpBrowseDialog> OpenTableWindow(const xpp::XbpWindowRef& oDlg, 
     }
     // The window starts on the first record of the controlling order (of the file without one); an open
     // that set the order from the structural index leaves the pointer on record 1.
-    xpp::dbGoTop();
+    try {
+        xpp::dbGoTop();
+    } catch (const xpp::BreakException&) {
+        // A run-time error the handler ended (a damaged index: told there): no window, no table left open.
+        xpp::dbCloseArea();
+        return nullptr;
+    }
     auto win = CreateBrowseWindow(oDlg, true);
     if (!win) {
         xpp::dbCloseArea();  // no main window to show it in

@@ -143,6 +143,52 @@ TEST(StandardEH, ProgramHandlerAnswersZeroForDivisionAndRemainderByZero) {
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
 }
 
+TEST(StandardEH, ADamagedFileNoAnswerGetsPastIsToldAndEndsTheCommandNotTheProgram) {
+    ProgramHandler handler;
+    struct Case {
+        int genCode;
+        const char* file;
+        bool canDefault;
+        std::string told;  // "": the error box as for any other error
+    } cases[] = {
+        {XPP_ERR_CORRUPT, "/data/cust.cdx", false,
+         "/data/cust.cdx is damaged: Index entry names record 9 of a table of 3 records\nDelete "
+         "/data/cust.cdx "
+         "and make its index again from the table, or restore both from a backup. The command stopped "
+         "there."},
+        {XPP_ERR_READ, "/data/cust.dbf", false,
+         "/data/cust.dbf is damaged: Index entry names record 9 of a table of 3 records\nRestore "
+         "/data/cust.dbf "
+         "from a backup. The command stopped there."},
+        // An answer that gets past it (Ignore): the error box, as for any other error.
+        {XPP_ERR_CORRUPT, "/data/cust.fpt", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox(c.told.empty() ? "Cancel" : "OK");
+        GuiDriver::answerNextMessageBox("No");
+        auto e = makeError(c.genCode, 0, "Index entry names record 9 of a table of 3 records", "ORDKEY");
+        e->fileName = c.file;
+        e->canDefault = c.canDefault;
+        bool broke = false;
+        try {
+            StandardEH(e);
+        } catch (const BreakException& b) {
+            broke = b.value().identical(Value(e));
+        }
+        const auto boxes = GuiDriver::messageBoxes();
+        ASSERT_GE(boxes.size(), 1u);
+        if (!c.told.empty()) {
+            EXPECT_TRUE(broke);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.told);
+        } else {
+            EXPECT_EQ(boxes[0].title, "Xbase++ Error Message");
+        }
+    }
+}
+
 TEST(StandardEH, BoxButtonsAndIconFollowTheErrorObject) {
     struct Case {
         bool canDefault, canRetry;

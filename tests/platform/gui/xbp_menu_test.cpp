@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
@@ -317,6 +318,102 @@ TEST(XbpMenu, ItemsThatStartAColumnStandAtTheTopOfANewOneAndTheKeyboardReachesEv
     popup->addItem(MenuItem("~Two"));
     EXPECT_FALSE(guiCall([&] { return guiimpl::MenuColumns::of(static_cast<QMenu*>(menu)) != nullptr; }));
     popup->destroy();
+}
+
+// A popup of `count` items "Item n", a column asked for at every `every`th; opened on `field`.
+struct ColumnPopup {
+    std::shared_ptr<XbpMenu> popup = std::make_shared<XbpMenu>(XbpPartRef{});
+    std::vector<int> chosen;
+    QWidget* menu = nullptr;
+    guiimpl::MenuColumns* columns = nullptr;
+
+    ColumnPopup(int count, int every) {
+        popup->create();
+        for (int i = 1; i <= count; ++i)
+            popup->addItem(MenuItem("Item " + std::to_string(i), {},
+                                    i % every == 1 ? MENU_STYLE_NEWCOLUMN : MENU_STYLE_TEXT));
+        popup->itemSelected = [this](const Value& n, const Value&, XbpPartHandler&) {
+            chosen.push_back(int(n.num()));
+        };
+        menu = popup->widget();
+        columns = guiCall([&] { return guiimpl::MenuColumns::of(static_cast<QMenu*>(menu)); });
+    }
+    ~ColumnPopup() { popup->destroy(); }
+    bool open(const std::shared_ptr<XbpSle>& field) {
+        return popup->popup(field, {5, 5}) &&
+               GuiDriver::pumpUntil([&] { return guiCall([&] { return menu->isVisible(); }); });
+    }
+    void key(Qt::Key k) {
+        guiCall([&] {
+            QTest::keyClick(menu, k);
+            return 0;
+        });
+    }
+};
+
+TEST(XbpMenu, TheKeyboardsItemHoldsUnderAPointerRestingOnTheColumnsUntilTheMouseMoves) {
+    DialogScope d;
+    clearAppEvents();
+    auto field = make<XbpSle>(d.area(), {10, 10}, {100, 22});
+    ColumnPopup p(600, 30);
+    ASSERT_TRUE(p.columns);
+    ASSERT_TRUE(p.open(field));
+    // The pointer rests where the menu opened, over its first column.
+    const QPoint resting = guiCall([&] { return p.columns->mapToGlobal(p.columns->itemRect(3).center()); });
+    guiCall([&] {
+        QCursor::setPos(resting);
+        return 0;
+    });
+    GuiDriver::settle();
+    p.key(Qt::Key_End);
+    GuiDriver::settle();
+    EXPECT_EQ(guiCall([&] { return p.columns->current(); }), 599) << "End lights the last item";
+    p.key(Qt::Key_Return);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !p.chosen.empty(); }));
+    EXPECT_EQ(p.chosen, std::vector<int>{600});
+
+    // Once the mouse moves, the item under it is lit again.
+    ASSERT_TRUE(p.open(field));
+    p.key(Qt::Key_End);
+    GuiDriver::settle();
+    const QPoint over = guiCall([&] { return p.columns->mapToGlobal(p.columns->itemRect(598).center()); });
+    guiCall([&] {
+        QTest::mouseMove(p.columns, p.columns->mapFromGlobal(over));
+        return 0;
+    });
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return guiCall([&] { return p.columns->current(); }) == 598; }));
+    p.key(Qt::Key_Escape);
+    guiCall([&] {
+        QCursor::setPos(QPoint(0, 0));
+        return 0;
+    });
+}
+
+TEST(XbpMenu, OnAScreenTooLowForTheColumnsAskedForEveryColumnBreaksAtTheBottom) {
+    DialogScope d;
+    clearAppEvents();
+    auto field = make<XbpSle>(d.area(), {10, 10}, {100, 22});
+    // Far more items a column than the screen holds.
+    ColumnPopup p(300, 100);
+    ASSERT_TRUE(p.columns);
+    ASSERT_TRUE(p.open(field));
+    std::vector<int> lengths;
+    guiCall([&] {
+        int x = p.columns->itemRect(0).x();
+        lengths.push_back(0);
+        for (int i = 0; i < p.columns->count(); ++i) {
+            if (p.columns->itemRect(i).x() != x) {
+                x = p.columns->itemRect(i).x();
+                lengths.push_back(0);
+            }
+            ++lengths.back();
+        }
+        return 0;
+    });
+    ASSERT_GE(lengths.size(), 4u);
+    EXPECT_LT(lengths.front(), 100) << "the screen holds fewer than a column asked for";
+    for (std::size_t c = 1; c + 1 < lengths.size(); ++c) EXPECT_EQ(lengths[c], lengths.front()) << c;
+    p.key(Qt::Key_Escape);
 }
 
 }  // namespace

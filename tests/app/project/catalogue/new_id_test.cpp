@@ -1,13 +1,16 @@
 // The project-ID counter in SETTINGS.
 #include "app/project/catalogue/new_id.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
 
+#include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "catalogue_fixture.h"
 #include "platform/sys/thread_id.h"
+#include "support/file_bytes.h"
 #include "support/manual_clock.h"
 
 namespace zy::cattest {
@@ -108,6 +111,42 @@ TEST_F(NewIdTest, ARecordLockedThroughoutGivesTheTimeOfDayAfter101AttemptsAndKee
     EXPECT_EQ(clock->passes(xpp::threadId()), 101);
     EXPECT_EQ(holder.release(), 0);
     EXPECT_EQ(LastId(), "         7");
+}
+
+TEST_F(NewIdTest, ACounterBehindTheProjectsIdsGoesOnFromTheHighestProjectId) {
+    MakeSettings("         2");
+    ASSERT_TRUE(OpenSETTINGS());
+    ASSERT_TRUE(OpenPROJECT());
+    for (const char* id : {"         1", "         5", "XXXXXXXXXX"}) {
+        ASSERT_TRUE(xpp::dbAppend());
+        xpp::fieldPut(xpp::fieldPos("ID"), xpp::Value(id));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+    }
+    xpp::dbGoto(2);
+    EXPECT_EQ(NewID(), "         6");
+    EXPECT_EQ(NewID(), "         7");
+    EXPECT_EQ(LastId(), "         7");
+    xpp::dbSelectArea("PROJECT");
+    EXPECT_EQ(xpp::recNo(), 2u);
+}
+
+TEST_F(NewIdTest, ASettingsRecordCutShortIsNeitherTakenAsACounterNorWrittenOver) {
+    MakeSettings("         9");
+    ASSERT_TRUE(OpenSETTINGS());
+    const std::string file = CatalogueDataFile("SETTINGS");
+    std::string bytes = zytest::readBytes(file);
+    const std::size_t header =
+        std::size_t(std::uint8_t(bytes[8])) | (std::size_t(std::uint8_t(bytes[9])) << 8);
+    const std::size_t record =
+        std::size_t(std::uint8_t(bytes[10])) | (std::size_t(std::uint8_t(bytes[11])) << 8);
+    std::filesystem::resize_file(file, header + record / 2);
+    bytes = zytest::readBytes(file);
+    zytest::ManualClockScope clock;
+    const std::string id = NewID();
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"))) << id;
+    EXPECT_EQ(clock->passes(xpp::threadId()), 0) << "no lock is waited for on a record that is not there";
+    EXPECT_EQ(zytest::readBytes(file), bytes);
 }
 
 }  // namespace

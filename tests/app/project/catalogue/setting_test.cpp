@@ -1,11 +1,15 @@
 // The tool settings window, opened through the main window's settings opener and driven as a user drives it.
 #include "app/project/catalogue/setting.h"
 
+#include <filesystem>
+
 #include "app/filetools/dir_selector.h"
+#include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/new_id.h"
 #include "catalogue_fixture.h"
 #include "platform/gui/app_focus.h"
+#include "support/file_bytes.h"
 #include "support/test_kit.h"
 #include "tests/app/shell/main_window_fixture.h"
 
@@ -196,6 +200,40 @@ TEST_F(SettingTest, TheCloseBoxWritesNothingAndASaveOnALockedRecordSaysSoAndClos
     EXPECT_FALSE(main->main->SettingsOpener().IsOpen());
     EXPECT_EQ(holder.release(), 0);
     EXPECT_EQ(Stored(), before);
+}
+
+TEST_F(SettingTest, ARecordEmptiedOrCutWhileTheProgramRunsIsToldAndNeverWrittenOver) {
+    auto w = Open();
+    ASSERT_TRUE(w);
+    const std::string file = CatalogueDataFile("SETTINGS");
+    const std::string whole = zytest::readBytes(file);
+    const std::size_t header =
+        std::size_t(std::uint8_t(whole[8])) | (std::size_t(std::uint8_t(whole[9])) << 8);
+    const std::size_t record =
+        std::size_t(std::uint8_t(whole[10])) | (std::size_t(std::uint8_t(whole[11])) << 8);
+    // Another program empties the table while the window is open: Save names the file and writes nothing.
+    std::filesystem::resize_file(file, header);
+    const std::string emptied = zytest::readBytes(file);
+    xpp::test::typeInto(*w->Programmer, "Kim");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Setting>(w)));
+    const std::string told = Boxes();
+    EXPECT_NE(told.find("SETTINGS.dbf no longer holds record 1: another program emptied or cut the file. Not "
+                        "updated: restore "),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(zytest::readBytes(file), emptied);
+
+    // Cut inside its record: opening the window appends no record over the half one.
+    zytest::writeBytes(file, whole.substr(0, header + record / 2));
+    GuiDriver::clearMessageBoxes();
+    w = Open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(zytest::readBytes(file), whole.substr(0, header + record / 2));
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Setting>(w)));
+    EXPECT_EQ(zytest::readBytes(file), whole.substr(0, header + record / 2));
 }
 
 }  // namespace

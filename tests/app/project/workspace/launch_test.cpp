@@ -74,11 +74,9 @@ TEST_F(LaunchTest, TheEditorGetsTheUnwrappedCaptionFromTheWorkDirectoryFirst) {
     const struct {
         const char* caption;
         const char* file;
-    } cases[] = {{"MAIN.PRG", "MAIN.PRG"},
-                 {"'Q.CH'", "Q.CH"},
-                 {"[B.CH]", "B.CH"},
-                 {"\"a & b.CH\"", "a & b.CH"},
-                 {"\"[x]\"", "x"}};
+    } cases[] = {{"MAIN.PRG", "MAIN.PRG"},     {"'Q.CH'", "Q.CH"},        {"[B.CH]", "B.CH"},
+                 {"\"a & b.CH\"", "a & b.CH"}, {"\"[x]\"", "x"},          {"IT'S.PRG", "IT'S.PRG"},
+                 {"\"IT'S.CH\"", "IT'S.CH"},   {"[TWO]S.CH", "[TWO]S.CH"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
         dir.write(std::string("work/") + c.file);

@@ -218,3 +218,41 @@ TEST_F(OpenEntry, LibrariesAndObjectsAreAddedAndRemovedThroughTheirMenus) {
         EXPECT_EQ(Rows(c.alias, c.field), Strings{});
     }
 }
+
+namespace {
+
+TEST_F(OpenEntry, AnItemWhoseRowAnotherCopyDeletedSaysSoAndOpensNoOtherRow) {
+    const struct {
+        const char* alias;
+        const char* field;
+        const char* menu;
+        const char* title;
+        const char* missing;
+    } cases[] = {
+        {"DLLS", "DLLNAME", "~DLLs/", "DLL Definition", "[ERROR-Cold not find DLL record!]"},
+        {"XLIB", "DLLNAME", "External ~Libs/", "External Library", "[ERROR-Cold not find X Lib record!]"},
+        {"XOBJ", "OBJNAME", "External ~Objects/", "External Object File",
+         "[ERROR-Cold not find X Object record!]"}};
+    for (const auto& c : cases)
+        for (const char* name : {"MyLib", "MyLib2"}) AddRow(c.alias, c.field, name);
+    Load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alias);
+        const std::string file = CatalogueDataFile(c.alias);
+        ASSERT_EQ(zytest::runChild("workspace_tombstone_row", dir.str(),
+                                   {"ZY_ROW_TABLE=" + file, "ZY_ROW_RECNO=1"}),
+                  0);
+        const std::string before = wstest::ReadFile(file);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), std::string(c.menu) + "MyLib"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_EQ(Boxes(), c.missing);
+        EXPECT_EQ(WindowsTitled(c.title), 0);
+        EXPECT_EQ(Rows(c.alias, c.field), (Strings{kID + "|MyLib2"}));
+        EXPECT_EQ(wstest::ReadFile(file), before);
+    }
+}
+
+}  // namespace

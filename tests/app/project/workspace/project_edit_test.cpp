@@ -128,11 +128,12 @@ TEST_F(ProjectEdit, NewProjectShowsDefaultsRefusesBadInputAndSavesAGoodOne) {
     ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Project_Wnd>(w)));
     EXPECT_EQ(Boxes(), "");
-    EXPECT_EQ(Stored(rec, "ID"), "         1");
-    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "         1");
+    // The counter (empty) is behind the other project's ID 99: the new project's ID follows that one.
+    EXPECT_EQ(Stored(rec, "ID"), "       100");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "       100");
     EXPECT_EQ(Main().CurrProj, "Ledger");
     EXPECT_EQ(xpp::alltrim(Stored(rec, "WORKDIR")), work.string());
-    EXPECT_EQ(CodeRows(), (std::vector<std::string>{"main.prg|         1"}));
+    EXPECT_EQ(CodeRows(), (std::vector<std::string>{"main.prg|       100"}));
     EXPECT_FALSE(WorkspaceOf(Main()).NewProjectOpener.IsOpen());
     EXPECT_EQ(Stored(rec, "OBJ_DIR"), std::string(50, ' ')) << "saved without the refused default";
 }

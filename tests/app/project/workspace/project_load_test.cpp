@@ -278,3 +278,52 @@ TEST_F(ProjectLoad, ArcFileRunAndViewProgramOfAProjectAnotherCopyDeletedSayItIsG
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProjectLoad, AProjectHalfMadeInItsAddWindowIsNeitherListedNorLoadedNorSavedIntoADeletedRow) {
+    AddNamed("Alpha", "         3");
+    auto added = std::dynamic_pointer_cast<Project_Wnd>(
+        xpp::test::openByMenu(Main(), "P~roject/~New Project", "Add New Project"));
+    ASSERT_TRUE(added);
+    xpp::test::Closing closing{added};
+    ASSERT_EQ(Ids("PROJECT"), (Strings{"         3|", "          |"}));
+    // The pickers list the saved project only: the new row has neither ID nor work directory yet.
+    for (const auto& [item, title] :
+         {std::pair{"~Delete Project", "Delete Project"}, std::pair{"~Load Project", "SelectProject"}}) {
+        SCOPED_TRACE(item);
+        auto w = Picker(item, title);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(Listed(*w), (Strings{"Alpha"}));
+        ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<SelectProject>(w)));
+    }
+    // Loading by an empty ID would take the half made row: it is refused and nothing is loaded.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_FALSE(ScanProjDir(Main(), "          "));
+    EXPECT_EQ(Boxes(),
+              "[ERROR-The project has no ID or no work directory yet and is not loaded. Save it in its \"Add "
+              "New Project\" window first.]");
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "");
+
+    // Another copy of the program deletes the new row; this window's Save then says so and writes nothing.
+    ASSERT_EQ(zytest::runChild("workspace_tombstone_row", dir.str(),
+                               {"ZY_ROW_TABLE=" + (catalogue / "PROJECT.dbf").string(), "ZY_ROW_RECNO=2"}),
+              0);
+    xpp::test::typeInto(*added->Name, "Beta");
+    xpp::test::typeInto(*added->Workdir, work.string());
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*added->SaveButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
+    EXPECT_EQ(
+        Boxes(),
+        "[ERROR-The row of this new project was deleted meanwhile; the project is not saved. Close this "
+        "window and add the project again.]");
+    EXPECT_EQ(Ids("PROJECT"), (Strings{"         3|", tomb}));
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, "");
+}
+
+}  // namespace

@@ -397,7 +397,10 @@ TEST(IdeModeStart, ATableThatCannotBeOpenedIsNamedAndNoProjectMenusAreMade) {
         shelltest::MainWindow w(dir.str());
         GuiDriver::answerNextMessageBox("OK");
         StartIdeMode(*w.main);
-        EXPECT_EQ(ScanTestBoxes(), "[Could not open CODE.DBF: File cannot be created]");
+        EXPECT_EQ(ScanTestBoxes(),
+                  "[Could not open CODE.DBF: " + CatalogueDataFile("CODE") +
+                      ": File cannot be created (Access is denied)\nMake the file readable and "
+                      "writable, then start the program again.]");
         EXPECT_EQ(w->queryMenuBar()->numItems(), 3);
         EXPECT_FALSE(MenuSlot(*w.main, kProgramsMenu));
     }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/common/dbe_sys.h"
+#include "app/common/error_sys.h"
 #include "app/common/net_use.h"
 #include "app/common/retry_wait.h"
 #include "app/tableeditor/browse/editor_commands.h"
@@ -218,6 +219,62 @@ TEST_F(OpenFileTest, ATableWindowStartsAtTheTopOfItsControllingOrderOrOnRecordOn
     EXPECT_EQ(starts[1].firstRow, "1");
     EXPECT_EQ(starts[1].recNo, 1u);
     EXPECT_EQ(starts[1].rowPos, 1);
+}
+
+TEST_F(OpenFileTest, AnIndexNamingRecordsPastTheTablesEndIsToldAndTheEditorRunsOn) {
+    // The program's handler, as the program runs, for this test.
+    struct ProgramHandler {
+        xpp::Value previous = xpp::errorBlock();
+        ProgramHandler() { zy::ErrorSys(); }
+        ~ProgramHandler() {
+            xpp::errorBlock(previous);
+            xpp::setDefaultErrorBlock(xpp::Value());
+        }
+    } handler;
+    zytest::copyFixture(data, "cdxpeople.fpt");
+    const std::string cdx = zytest::copyFixture(data, "cdxpeople.cdx");
+    const std::string people = zytest::copyFixture(data, "cdxpeople.dbf");
+    // Cut after record 10: the first entry of the order NAME names record 32.
+    {
+        const std::string bytes = zytest::readBytes(people);
+        const std::size_t header =
+            std::size_t(std::uint8_t(bytes[8])) | (std::size_t(std::uint8_t(bytes[9])) << 8);
+        const std::size_t record =
+            std::size_t(std::uint8_t(bytes[10])) | (std::size_t(std::uint8_t(bytes[11])) << 8);
+        std::filesystem::resize_file(people, header + 10 * record);
+    }
+    const std::string tableBytes = zytest::readBytes(people), indexBytes = zytest::readBytes(cdx);
+    {
+        zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+        ASSERT_TRUE(e.main);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        GuiDriver::answerNextFileDialog({people});
+        ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
+        std::shared_ptr<xpp::XbpDialog> d;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(people)) != nullptr; }));
+        const auto engines = zy::VisibleEngines();
+        const auto cdxEngine = std::find(engines.begin(), engines.end(), "DBFCDX");
+        ASSERT_NE(cdxEngine, engines.end());
+        auto engine = xpp::test::controlNamed<xpp::XbpComboBox>(d->drawingArea(), "Engine");
+        ASSERT_TRUE(engine);
+        ASSERT_TRUE(GuiDriver::markListItems(*engine, {int(cdxEngine - engines.begin()) + 1}));
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+        ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Open")));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+        const std::string told = GuiDriver::messageBoxes().front().text;
+        EXPECT_NE(
+            told.find("cdxpeople.cdx is damaged: Index entry names record 32 of a table of 10 records\n"),
+            std::string::npos)
+            << told;
+        EXPECT_TRUE(windows(e).empty());
+        // The editor goes on: another table opens in its window.
+        open(e, {files[0]}, {"Open"});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).size() == 1; }));
+    }
+    EXPECT_EQ(zytest::readBytes(people), tableBytes);
+    EXPECT_EQ(zytest::readBytes(cdx), indexBytes);
 }
 
 TEST_F(OpenFileTest, TheEngineListOpensOnTheEngineTheDialogShowsAndEnterKeepsIt) {
