@@ -342,6 +342,34 @@ TEST_F(BulkCommandsTest, AnOrderKeyThatFailsOnALaterRecordStopsTheReplaceAndKeep
     }));
 }
 
+// A pass that stops at a failing key after leaving a record another program holds tells both: where it
+// stopped, and the record it left before that.
+TEST_F(BulkCommandsTest, APassStoppedAfterLeavingAHeldRecordTellsTheRecordLeft) {
+    const std::string file = makePeople("P.DBF", 6, 3);
+    start(file, [&] {
+        xpp::ordCreate(data.file("AGE.NTX"), "AGE", "IIF(AGE = 99 .AND. FLAG, AGE + 'X', STR(AGE, 3))");
+        xpp::ordSetFocus(0);
+        xpp::dbGoTop();
+    });
+    cursorTo(1, 3);
+    std::vector<std::string> before;
+    for (std::uint32_t r = 1; r <= 6; ++r) before.push_back(recordBytes(file, r));
+    zytest::ChildByteLock holder(file, zytest::OtherProgramLocks{}.record(2), 1);
+    ASSERT_TRUE(holder.held());
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    type(*d, "With", "99");
+    press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK", "OK"});
+
+    EXPECT_EQ(errors.load(), 0);
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[1].find(") on record 3"), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[2], "Bulk Replace: 1 record was locked and not updated (the first is record 2)");
+    EXPECT_EQ(recordBytes(file, 1).substr(11, 3), " 99");
+    for (std::uint32_t r = 2; r <= 6; ++r) EXPECT_EQ(recordBytes(file, r), before[r - 1]) << r;
+}
+
 TEST_F(BulkCommandsTest, TheRecordNumberColumnAndReadOnlyWindowsOpenNoDialog) {
     const std::string file = makePeople("P.DBF", 3);
     start(file);
