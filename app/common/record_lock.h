@@ -36,9 +36,9 @@ void CommitUnlockAll();
 // every field is copied from the record that was current into the appended record, which stays current;
 // between two areas the fields are matched by name and the others left alone. Neither locks nor commits.
 // False when the append was refused (nothing is copied; the user is told kRecordLockedText) or a run-time
-// error broke off the copy; false too,
-// with a message and before anything is appended, when a target field cannot hold its value (FieldRefusal)
-// or an open order of the target cannot make its key or FOR condition for the record (OrderRefusal).
+// error broke off the copy; false too, with a message and before anything is appended, when a target field
+// cannot hold its value (FieldRefusal) or an open order of the target cannot make its key or FOR condition
+// for the record (OrderRefusal).
 bool CopyRec(const xpp::Value& cFileFrom, const xpp::Value& cFileTo, const xpp::Value& lAppend);
 
 // The empty value of a field type: 0 for "N", "" for "C", "M" and any part of "C,M" (the empty text
