@@ -85,7 +85,10 @@ Value WriteField(const std::string& cField, const Value& xValue) {
                 CommitUnlock();
             }
         } else {
-            Errm("Record is currently locked! Not updated.");
+            // Whoever holds the record may have changed it: the record is read again, so that what shows
+            // of it after the refusal is what the file holds.
+            xpp::dbSkip(0);
+            Errm(kRecordLockedText);
         }
     } catch (const xpp::BreakException&) {
     }

@@ -23,24 +23,31 @@ namespace {
 
 using xpp::Value;
 
+enum class Attempts { Done, Refused, Broken };
+
 // Three attempts of `attempt`, judged by the network-error flag after each.
-bool threeAttempts(const std::function<void()>& attempt) {
-    bool lRetVal = false;
+Attempts threeAttempts(const std::function<void()>& attempt) {
     try {
         attempt();
-        if (!xpp::netErr()) return true;
+        if (!xpp::netErr()) return Attempts::Done;
         for (int mwait = 2; mwait > 0;) {
             attempt();
-            if (!xpp::netErr()) {
-                lRetVal = true;
-                break;
-            }
+            if (!xpp::netErr()) return Attempts::Done;
             RetryWait();
             --mwait;
         }
     } catch (const xpp::BreakException&) {
+        return Attempts::Broken;
     }
-    return lRetVal;
+    return Attempts::Refused;
+}
+
+void lockRecord() {
+    xpp::dbRLock();
+}
+
+void appendRecord() {
+    xpp::dbAppend();
 }
 
 int areaOf(const Value& alias) {
@@ -83,11 +90,23 @@ std::optional<std::string> UnwritableCopy(int w1, int w2, bool appended) {
 }  // namespace
 
 bool RecLock() {
-    return threeAttempts([] { xpp::dbRLock(); });
+    return threeAttempts(lockRecord) == Attempts::Done;
 }
 
 bool AddRec() {
-    return threeAttempts([] { xpp::dbAppend(); });
+    return threeAttempts(appendRecord) == Attempts::Done;
+}
+
+bool RecLockOrTell() {
+    const Attempts a = threeAttempts(lockRecord);
+    if (a == Attempts::Refused && !xpp::eof()) Errm(kRecordLockedText);
+    return a == Attempts::Done;
+}
+
+bool AddRecOrTell() {
+    const Attempts a = threeAttempts(appendRecord);
+    if (a == Attempts::Refused) Errm(kRecordLockedText);
+    return a == Attempts::Done;
 }
 
 void CommitUnlock() {
@@ -122,7 +141,7 @@ bool CopyRec(const Value& cFileFrom, const Value& cFileTo, const Value& lAppend)
         }
         if (appending) {
             AreaScope in(w2);
-            if (!AddRec()) return false;
+            if (!AddRecOrTell()) return false;
         }
         if (w1 == w2) {
             AreaScope in(w1);

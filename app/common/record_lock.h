@@ -15,6 +15,16 @@ bool RecLock();
 // Appends a blank record (locked and current) to the current area, with the attempts and waits of RecLock.
 bool AddRec();
 
+// What a command that changes a record says when another user holds it.
+inline constexpr const char* kRecordLockedText = "Record is currently locked! Not updated.";
+
+// RecLock for a command on the current record: when the lock is refused, the user is told kRecordLockedText
+// (not at the end of file, where there is no record to hold, nor after a run-time error's break).
+bool RecLockOrTell();
+
+// AddRec likewise: a refused append tells the user kRecordLockedText.
+bool AddRecOrTell();
+
 // Commits the current area, then releases its locks.
 void CommitUnlock();
 
@@ -25,9 +35,10 @@ void CommitUnlockAll();
 // the current area), appending that record first when lAppend is true (NIL counts as false). Within one area
 // every field is copied from the record that was current into the appended record, which stays current;
 // between two areas the fields are matched by name and the others left alone. Neither locks nor commits.
-// False when the append was refused (nothing is copied) or a run-time error broke off the copy; false too,
-// with a message and before anything is appended, when a target field cannot hold its value (FieldRefusal)
-// or an open order of the target cannot make its key or FOR condition for the record (OrderRefusal).
+// False when the append was refused (nothing is copied; the user is told kRecordLockedText) or a run-time
+// error broke off the copy; false too, with a message and before anything is appended, when a target field
+// cannot hold its value (FieldRefusal) or an open order of the target cannot make its key or FOR condition
+// for the record (OrderRefusal).
 bool CopyRec(const xpp::Value& cFileFrom, const xpp::Value& cFileTo, const xpp::Value& lAppend);
 
 // The empty value of a field type: 0 for "N", "" for "C", "M" and any part of "C,M" (the empty text

@@ -103,4 +103,43 @@ ChildFlock::~ChildFlock() {
     }
 }
 
+ChildByteLock::ChildByteLock(const std::string& path, std::uint64_t offset, std::uint64_t length,
+                             std::uint64_t writeAt, const std::string& bytes) {
+    int ready[2], release[2];
+    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        closeInherited(ready[1], release[0]);
+        int fd = ::open(path.c_str(), O_RDWR);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        fl.l_start = off_t(offset);
+        fl.l_len = off_t(length);
+        bool ok = fd >= 0 && tryFlock(fd, LOCK_SH) && ::fcntl(fd, F_SETLK, &fl) == 0;
+        if (ok && !bytes.empty())
+            ok = ::pwrite(fd, bytes.data(), bytes.size(), off_t(writeAt)) == ssize_t(bytes.size());
+        char c = ok ? 'L' : 'X';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char c = 'X';
+    if (::read(ready[0], &c, 1) != 1) c = 'X';
+    ::close(ready[0]);
+    held_ = c == 'L';
+}
+
+ChildByteLock::~ChildByteLock() {
+    if (release_ >= 0) ::close(release_);
+    if (pid_ > 0) {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+    }
+}
+
 }  // namespace zytest

@@ -25,13 +25,13 @@ void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& 
     const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
     if (!TestClauses(clauses)) return;
     if (!YesNo(std::string("Bulk ") + (lDelete ? "delete" : "recall") + " records")) return;
-    const bool done = RunBulkPass(clauses, nRecord, bar, [lDelete] {
+    const BulkPassResult result = RunBulkPass(clauses, nRecord, bar, [lDelete] {
         if (lDelete)
             xpp::dbDelete();
         else
             xpp::dbRecall();
     });
-    if (done) Errm("Finished", std::string("Bulk ") + (lDelete ? "Delete" : "Recall"));
+    TellBulkEnd(result, std::string("Bulk ") + (lDelete ? "Delete" : "Recall"));
 }
 
 namespace {

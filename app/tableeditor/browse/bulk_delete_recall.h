@@ -10,9 +10,9 @@ class ProgressBar;
 
 // Marks deleted (lDelete) or recalls the records that the clauses choose (see RunBulkPass; `bar`, the
 // dialog's progress bar, follows the passes; null: none), after the question "Bulk delete records?" /
-// "Bulk recall records?". Ends with its message when a clause cannot be evaluated; says "Finished" when
-// the work pass ran to its end. A run-time error goes to the error handler; a break in the passes ends them
-// (their own clean-up done), one before them is passed on.
+// "Bulk recall records?". Ends with its message when a clause cannot be evaluated; says how the pass ended
+// (TellBulkEnd): "Finished", and how many records another user held locked. A run-time error goes to the
+// error handler; a break in the passes ends them (their own clean-up done), one before them is passed on.
 void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& cWhile, std::int64_t nNext,
                       bool lRest, ProgressBar* bar);
 

@@ -87,10 +87,10 @@ void WarnScopeOrFilter() {
         Errm("Warning!  Scope or filter set.");
 }
 
-bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
-                 const std::function<void()>& work) {
+BulkPassResult RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
+                           const std::function<void()>& work) {
     std::optional<SuspendedNotifications> suspended;
-    bool completed = false;
+    BulkPassResult result;
     std::string failure;
     {
         TypedTextRun run(WithAreaOrders(WithAreaFilter(ClauseTexts(clauses))));
@@ -110,20 +110,35 @@ bool RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar
                 if (!natural || recno != xpp::recNo() + 1 || (xpp::dbSkip(1), xpp::recNo() != recno))
                     xpp::dbGoto(recno);
                 if (bar) bar->increment();
-                if (RecLock()) work();
+                if (RecLock()) {
+                    work();
+                } else if (result.left++ == 0) {
+                    result.firstLeft = recno;
+                }
             }
-            completed = true;
+            result.completed = true;
         } catch (const xpp::BreakException&) {
             // A condition that fails on a record, a refused write, or the error handler broke the pass off;
             // what was written is kept and committed here.
         }
         commitAll();
-        if (run.failed()) completed = false;
+        if (run.failed()) result.completed = false;
         failure = run.failureText();
     }
     finishRun(suspended, bar, nRecord);
     if (!failure.empty()) Errm(failure);
-    return completed;
+    return result;
+}
+
+void TellBulkEnd(const BulkPassResult& result, const std::string& title) {
+    if (result.left == 0) {
+        if (result.completed) Errm("Finished", title);
+        return;
+    }
+    const std::string left =
+        std::to_string(result.left) + (result.left == 1 ? " record was" : " records were") +
+        " locked and not updated (the first is record " + std::to_string(result.firstLeft) + ")";
+    Errm(result.completed ? "Finished, but " + left : left, title);
 }
 
 }  // namespace zy

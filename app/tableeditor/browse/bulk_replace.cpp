@@ -75,8 +75,8 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
     }
     const Value text = XtoC(value);
     if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
-    if (RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }))
-        Errm("Finished", std::string("Bulk Replace"));
+    TellBulkEnd(RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }),
+                "Bulk Replace");
 }
 
 namespace {

@@ -12,7 +12,8 @@ class ProgressBar;
 // RunBulkPass; `bar`, the dialog's progress bar, follows the passes; null: none) by the value of `obj`,
 // computed once on the current record. Ends silently for a blank `obj` or a column without a field; ends
 // with its message when a clause cannot be evaluated or the value's type is not the field's; asks "FIELD
-// with VALUE?" first. Says "Finished" when the work pass ran to its end. A run-time error goes to the error
+// with VALUE?" first. Says how the pass ended (TellBulkEnd): "Finished", and how many records another user
+// held locked. A run-time error goes to the error
 // handler; a break in the passes ends them (their own clean-up done), one before them is passed on.
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
                  std::int64_t nNext, bool lRest, ProgressBar* bar);

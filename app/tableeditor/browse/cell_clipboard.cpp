@@ -86,7 +86,7 @@ void CutField() {
     const int field = currentField(*b);
     if (!field) return;
     const xpp::Value empty = NilValue(std::string(1, xpp::fieldGet(field).valtype()));
-    if (refused(field, empty, "Cut") || !RecLock() || refusedByOrders(field, empty, "Cut")) return;
+    if (refused(field, empty, "Cut") || !RecLockOrTell() || refusedByOrders(field, empty, "Cut")) return;
     const xpp::Value value = xpp::fieldGet(field);  // as the lock has read it
     setBuffer(value);
     xpp::fieldPut(field, empty);
@@ -105,7 +105,8 @@ void PasteField() {
         xpp::tone(100, 1);
         return;
     }
-    if (refused(field, *value, "Paste") || !RecLock() || refusedByOrders(field, *value, "Paste")) return;
+    if (refused(field, *value, "Paste") || !RecLockOrTell() || refusedByOrders(field, *value, "Paste"))
+        return;
     xpp::fieldPut(field, *value);
     CommitUnlock();
     b->recordStored();

@@ -48,7 +48,7 @@ void DelRecord() {
     auto b = FocusBrowse();
     if (!b || BrowseReadOnly(*b) || xpp::deleted() || textEngine()) return;
     if (!YesNo("Delete this record", std::string("Delete"))) return;
-    if (!RecLock() || markRefused(true, "delete")) return;
+    if (!RecLockOrTell() || markRefused(true, "delete")) return;
     const bool hidden = !editorState()->lShowDeleted;
     if (hidden) stackOf(*b).push_back(xpp::Value(xpp::recNo()));
     xpp::dbDelete();
@@ -67,7 +67,7 @@ void RestRecord() {
     const bool shown = editorState()->lShowDeleted;
     auto& stack = stackOf(*b);
     if (shown && stack.empty() && xpp::deleted()) {
-        if (!YesNo("Restore deleted record", std::string("Restore")) || !RecLock() ||
+        if (!YesNo("Restore deleted record", std::string("Restore")) || !RecLockOrTell() ||
             markRefused(false, "restore"))
             return;
         xpp::dbRecall();
@@ -80,7 +80,7 @@ void RestRecord() {
     xpp::set(xpp::SET_DELETED, xpp::Value("OFF"));
     const std::uint32_t nRecord = xpp::recNo();
     xpp::dbGoto(std::uint32_t(stack.back().num()));
-    if (RecLock() && !markRefused(false, "restore")) {
+    if (RecLockOrTell() && !markRefused(false, "restore")) {
         xpp::dbRecall();
         CommitUnlock();
         stack.pop_back();
@@ -106,7 +106,7 @@ void InsertRec() {
         Errm("Can't append a record: " + *why);
         return;
     }
-    if (AddRec() && b) redraw(*b);
+    if (AddRecOrTell() && b) redraw(*b);
 }
 
 }  // namespace zy

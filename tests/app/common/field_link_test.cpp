@@ -4,6 +4,8 @@
 
 #include "platform/value/text.h"
 #include "retry_counter.h"
+#include "support/child_locks.h"
+#include "support/file_bytes.h"
 #include "support/gui_driver.h"
 #include "support/lock_holder.h"
 #include "table_fixture.h"
@@ -78,6 +80,29 @@ TEST_F(FieldLinkTest, FieldNameAloneMeansTheCurrentArea) {
 TEST_F(FieldLinkTest, NamesThatAreNoIdentifiersGiveNoBlock) {
     for (const char* text : {"CUSTOMER->NA ME", "X')+Run('rm", "->NAME", "CUST OMER->NAME", "CUSTOMER->", ""})
         EXPECT_TRUE(EditBlock(text).isNil()) << text;
+}
+
+// Another program changed record 2 and holds it locked at its own offsets: after the refusal the area shows
+// the record as the file holds it, not as it was read before.
+TEST_F(FieldLinkTest, ARefusedWriteReadsTheRecordAgain) {
+    std::string bytes = zytest::readBytes(file);
+    const std::size_t header = std::size_t(std::uint8_t(bytes[8])) | std::size_t(std::uint8_t(bytes[9])) << 8;
+    const std::size_t length = std::size_t(std::uint8_t(bytes[10])) | std::size_t(std::uint8_t(bytes[11]))
+                                                                          << 8;
+    dbSelectArea("CUSTOMER");
+    EXPECT_EQ(rtrim(fieldGet(1).str()), "Bob");
+    zytest::ChildByteLock holder(file, zytest::OtherProgramLocks{}.record(2), 1, header + length + 1,
+                                 "Zed       ");
+    ASSERT_TRUE(holder.held());
+    zytest::RetryCounter counter;
+    GuiDriver::answerNextMessageBox("OK");
+    WriteField("CUSTOMER->NAME", Value("Eve"));
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Record is currently locked! Not updated.");
+    EXPECT_EQ(alias(), "CUSTOMER");
+    EXPECT_EQ(recNo(), 2u);
+    EXPECT_EQ(rtrim(fieldGet(1).str()), "Zed");
+    EXPECT_EQ(storedName(2), "Zed");
 }
 
 TEST_F(FieldLinkTest, RefusedLockWritesNothingAndTellsTheUser) {

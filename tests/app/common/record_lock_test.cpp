@@ -5,12 +5,14 @@
 #include "platform/value/date.h"
 #include "platform/value/text.h"
 #include "retry_counter.h"
+#include "support/gui_driver.h"
 #include "support/lock_holder.h"
 #include "table_fixture.h"
 #include "test_dirs.h"
 
 using namespace xpp;
 using namespace zy;
+using xpp::test::GuiDriver;
 using zytest::LockHolder;
 using zytest::RetryCounter;
 
@@ -137,12 +139,49 @@ TEST_F(RecordLockTest, CopyRecBetweenTablesCopiesTheFieldsOfTheSameName) {
     EXPECT_TRUE(fieldGet(3).log());
 }
 
-TEST_F(RecordLockTest, CopyRecWithARefusedAppendCopiesNothing) {
+TEST_F(RecordLockTest, CopyRecWithARefusedAppendCopiesNothingAndTellsTheUser) {
     LockHolder holder(file, LockHolder::File);
     ASSERT_TRUE(holder.locked());
     RetryCounter counter;
     dbGoto(2);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
     EXPECT_FALSE(CopyRec(Value(), Value(), Value(true)));
+    EXPECT_EQ(lastRec(), 10u);
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Record is currently locked! Not updated.");
+}
+
+// The commands' lock and append tell the user of a record or table held elsewhere, and of nothing else.
+TEST_F(RecordLockTest, TheTellingLockAndAppendSpeakOnlyOfARefusal) {
+    const std::string locked = "Record is currently locked! Not updated.";
+    const struct {
+        const char* name;
+        LockHolder::Kind held;
+        std::uint32_t recno;  // where the lock is tried; 11: at the end of file
+        bool append;
+        bool done;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"record held", LockHolder::Record, 3, false, false, {locked}},
+        {"a free record", LockHolder::Record, 4, false, true, {}},
+        {"end of file", LockHolder::Record, 11, false, false, {}},
+        {"append, table held", LockHolder::File, 3, true, false, {locked}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockHolder holder(file, c.held, 3);
+        ASSERT_TRUE(holder.locked());
+        RetryCounter counter;
+        GuiDriver::clearMessageBoxes();
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) GuiDriver::answerNextMessageBox("OK");
+        dbGoto(c.recno);
+        EXPECT_EQ(c.append ? AddRecOrTell() : RecLockOrTell(), c.done);
+        std::vector<std::string> boxes;
+        for (const auto& box : GuiDriver::messageBoxes()) boxes.push_back(box.text);
+        EXPECT_EQ(boxes, c.boxes);
+        dbUnlock();
+    }
     EXPECT_EQ(lastRec(), 10u);
 }
 

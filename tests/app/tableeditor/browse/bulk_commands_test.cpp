@@ -147,8 +147,86 @@ TEST_F(BulkCommandsTest, NextTwoFromTheCurrentRecordSkipsARecordLockedElsewhere)
     EXPECT_EQ(recordBytes(file, 4), locked);
     for (std::uint32_t r : {1u, 2u, 5u, 6u})
         EXPECT_EQ(recordBytes(file, r).substr(1, 10), "P" + std::to_string(r) + std::string(8, ' '));
-    EXPECT_EQ(boxTexts().back(), "Bulk Replace: Finished");
+    EXPECT_EQ(boxTexts().back(),
+              "Bulk Replace: Finished, but 1 record was locked and not updated (the first is record 4)");
     EXPECT_EQ(recNo(), 3u);
+}
+
+// Another program holds a record, or the whole table, locked at its own offsets while a pass runs: every
+// other chosen record is changed, the held ones are left, and the end says how many were left and the first.
+TEST_F(BulkCommandsTest, RecordsAnotherProgramHoldsAreLeftAndTheEndSaysHowManyAndWhichFirst) {
+    struct Case {
+        const char* name;
+        std::string engine;
+        bool replace;        // else delete
+        std::string cFor;    // "AGE > 20" chooses records 3 to 6
+        std::uint32_t held;  // 0: the file lock
+        std::string told;
+    };
+    const std::string but = "Finished, but ";
+    const Case cases[] = {
+        {"NTX replace all, record 4", "DBFNTX", true, "", 4,
+         "Bulk Replace: " + but + "1 record was locked and not updated (the first is record 4)"},
+        {"CDX replace for, record 4", "DBFCDX", true, "AGE > 20", 4,
+         "Bulk Replace: " + but + "1 record was locked and not updated (the first is record 4)"},
+        {"NTX delete for, record 5", "DBFNTX", false, "AGE > 20", 5,
+         "Bulk Delete: " + but + "1 record was locked and not updated (the first is record 5)"},
+        {"CDX delete all, record 2", "DBFCDX", false, "", 2,
+         "Bulk Delete: " + but + "1 record was locked and not updated (the first is record 2)"},
+        {"NTX replace for, file lock", "DBFNTX", true, "AGE > 20", 0,
+         "Bulk Replace: " + but + "4 records were locked and not updated (the first is record 3)"},
+        {"CDX replace all, file lock", "DBFCDX", true, "", 0,
+         "Bulk Replace: " + but + "6 records were locked and not updated (the first is record 1)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = makePeople("P" + std::to_string(++n) + ".DBF", 6);
+        const bool cdx = c.engine == "DBFCDX";
+        if (cdx) {  // with its structural index, so that both programs lock at the FoxPro offsets
+            ASSERT_TRUE(xpp::dbUseArea(true, "DBFCDX", file, "MAKE", false));
+            xpp::ordCreate(file.substr(0, file.size() - 4) + ".CDX", "NAME", "NAME");
+            xpp::dbCloseArea();
+        }
+        editor.reset();
+        start(file, {}, c.engine);
+        cursorTo(1, 3);  // the AGE column
+        std::vector<std::string> before;
+        for (std::uint32_t r = 1; r <= 6; ++r) before.push_back(recordBytes(file, r));
+        const zytest::OtherProgramLocks locks{cdx};
+        auto holder =
+            c.held ? std::make_unique<zytest::ChildByteLock>(file, locks.record(c.held), 1)
+                   : std::make_unique<zytest::ChildByteLock>(file, locks.fileFrom(), locks.fileLength());
+        ASSERT_TRUE(holder->held());
+
+        GuiDriver::clearMessageBoxes();
+        const std::string title = c.replace ? "Bulk Replace Data" : "Bulk Delete Records";
+        auto d = openDialog(xpp::keyAlt(c.replace ? 'R' : 'D'), title);
+        ASSERT_TRUE(d);
+        if (c.replace) type(*d, "With", "7");
+        if (!c.cFor.empty()) type(*d, "For", c.cFor);
+        press(*d, c.replace ? "Replace" : "Delete", title, {"Yes", "OK"});
+        holder.reset();
+
+        const auto texts = boxTexts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1], c.told);
+        for (std::uint32_t r = 1; r <= 6; ++r) {
+            SCOPED_TRACE(r);
+            const std::string now = recordBytes(file, r);
+            const bool chosen = c.cFor.empty() || r >= 3;
+            const bool held = c.held == 0 || c.held == r;
+            if (!chosen || held)
+                EXPECT_EQ(now, before[r - 1]);
+            else if (c.replace)
+                EXPECT_EQ(now.substr(11, 3), "  7");
+            else
+                EXPECT_EQ(now[0], '*');
+            EXPECT_FALSE(zytest::byteLockedForChild(file, locks.record(r)));
+        }
+        EXPECT_EQ(recNo(), 1u);
+        EXPECT_EQ(errors.load(), 0);
+    }
 }
 
 TEST_F(BulkCommandsTest, ReplacingTheControllingKeyChangesEveryRecordOnceAndKeepsTheIndexTrue) {
@@ -313,6 +391,34 @@ TEST_F(BulkCommandsTest, AnOrderKeyThatFailsOnALaterRecordStopsTheReplaceAndKeep
         xpp::dbCloseArea();
         xpp::dbSelectArea(window->area);
     }));
+}
+
+// A pass that stops at a failing key after leaving a record another program holds tells both: where it
+// stopped, and the record it left before that.
+TEST_F(BulkCommandsTest, APassStoppedAfterLeavingAHeldRecordTellsTheRecordLeft) {
+    const std::string file = makePeople("P.DBF", 6, 3);
+    start(file, [&] {
+        xpp::ordCreate(data.file("AGE.NTX"), "AGE", "IIF(AGE = 99 .AND. FLAG, AGE + 'X', STR(AGE, 3))");
+        xpp::ordSetFocus(0);
+        xpp::dbGoTop();
+    });
+    cursorTo(1, 3);
+    std::vector<std::string> before;
+    for (std::uint32_t r = 1; r <= 6; ++r) before.push_back(recordBytes(file, r));
+    zytest::ChildByteLock holder(file, zytest::OtherProgramLocks{}.record(2), 1);
+    ASSERT_TRUE(holder.held());
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    type(*d, "With", "99");
+    press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK", "OK"});
+
+    EXPECT_EQ(errors.load(), 0);
+    const auto texts = boxTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NE(texts[1].find(") on record 3"), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[2], "Bulk Replace: 1 record was locked and not updated (the first is record 2)");
+    EXPECT_EQ(recordBytes(file, 1).substr(11, 3), " 99");
+    for (std::uint32_t r = 2; r <= 6; ++r) EXPECT_EQ(recordBytes(file, r), before[r - 1]) << r;
 }
 
 TEST_F(BulkCommandsTest, TheRecordNumberColumnAndReadOnlyWindowsOpenNoDialog) {

@@ -5,6 +5,7 @@
 
 #include "platform/sys/tone.h"
 #include "platform/value/date.h"
+#include "support/child_locks.h"
 #include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/browse_fixture.h"
 
@@ -136,12 +137,61 @@ TEST_F(CellClipboardTest, ReadOnlyTextTablesARecordLockedElsewhereAndTheRecordCo
         GuiDriver::settle();
         auto b = browseOf(*w);
         cell(*b, 1, c.col);
+        GuiDriver::clearMessageBoxes();
+        if (c.lockedElsewhere) {
+            GuiDriver::answerNextMessageBox("OK");
+            GuiDriver::answerNextMessageBox("OK");
+        }
         keys({kCut, kPaste});
         holder.reset();
         zy::CloseBrowseWindow(w);
         EXPECT_EQ(fileBytes(c.file), before);
+        EXPECT_EQ(GuiDriver::messageBoxes().size(), c.lockedElsewhere ? 2u : 0u);
     }
     EXPECT_EQ(beeps(), 0u);
+}
+
+// Another program holds the record at its own offsets: cut and paste change neither the field nor the
+// buffer, and say so; once it lets go, the paste lands.
+TEST_F(CellClipboardTest, CutAndPasteOfARecordAnotherProgramHoldsTellTheUserAndChangeNothing) {
+    int n = 0;
+    for (const std::string engine : {"DBFNTX", "DBFCDX"}) {
+        SCOPED_TRACE(engine);
+        const std::string file = data.file("H" + std::to_string(++n) + ".DBF");
+        zytest::makeTable(file, {{"C", "C", 6, 0}, {"N", "N", 5, 1}},
+                          {{Value("Alpha"), Value(12.5)}, {Value("Beta"), Value(3)}});
+        const bool cdx = engine == "DBFCDX";
+        if (cdx) {
+            ASSERT_TRUE(xpp::dbUseArea(true, engine, file, "MAKE", false));
+            xpp::ordCreate(file.substr(0, file.size() - 4) + ".CDX", "C", "C");
+            xpp::dbCloseArea();
+        }
+        auto w = open(file, false, engine);
+        ASSERT_TRUE(w);
+        auto b = browseOf(*w);
+        cell(*b, 2, 3);
+        keys({kCopy});  // 3.0
+        cell(*b, 1, 3);
+        const std::string before = fileBytes(file);
+        {
+            const zytest::OtherProgramLocks locks{cdx};
+            zytest::ChildByteLock holder(file, locks.record(1), 1);
+            ASSERT_TRUE(holder.held());
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("OK");
+            GuiDriver::answerNextMessageBox("OK");
+            keys({kCut, kPaste});
+            ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
+            for (const auto& box : GuiDriver::messageBoxes())
+                EXPECT_EQ(box.text, "Record is currently locked! Not updated.");
+            EXPECT_EQ(fileBytes(file), before);
+            EXPECT_EQ(b->rowTexts(1).at(2), "   12.5");
+        }
+        keys({kPaste});
+        EXPECT_EQ(onDisk(file, 1, "N").num(), 3.0);
+        EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
+        zy::CloseBrowseWindow(w);
+    }
 }
 
 TEST_F(CellClipboardTest, F8FreezesColumnsOneByOneInRedOnGreyAndF9UnfreezesThem) {

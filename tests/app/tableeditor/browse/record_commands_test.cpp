@@ -2,6 +2,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/child_locks.h"
 #include "support/file_bytes.h"
 #include "support/lock_holder.h"
 #include "tests/app/tableeditor/browse/browse_fixture.h"
@@ -60,14 +61,16 @@ TEST_F(RecordCommandsTest, HiddenDeletesWriteAtOnceAndComeBackInReverseOrder) {
     }
     ASSERT_EQ(stackSize(*b), 3u);
 
-    {  // The stack's top record is locked elsewhere: nothing changes.
+    {  // The stack's top record is locked elsewhere: nothing changes, and the user is told.
         zytest::LockHolder holder(file, zytest::LockHolder::Record, 5);
         ASSERT_TRUE(holder.locked());
         GuiDriver::clearMessageBoxes();
         GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("OK");
         keys({kF4});
-        ASSERT_FALSE(GuiDriver::messageBoxes().empty());
-        EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Restore last deleted record?");
+        ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
+        EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Restore last deleted record?");
+        EXPECT_EQ(GuiDriver::messageBoxes()[1].text, "Record is currently locked! Not updated.");
         EXPECT_EQ(deletionFlag(file, 5), '*');
         EXPECT_EQ(stackSize(*b), 3u);
         EXPECT_EQ(xpp::recNo(), 2u);
@@ -160,6 +163,70 @@ TEST_F(RecordCommandsTest, ARecordHoldingANumberItsFieldCannotTakeAgainIsNotDupl
     EXPECT_EQ(xpp::recNo(), 2u);
     EXPECT_EQ(xpp::lastRec(), 2u);
     EXPECT_EQ(readBytes(file), bytes);
+}
+
+// Another program holds record 2, or the whole table (its file lock), at its own offsets: delete, restore,
+// duplicate and insert change nothing and say so.
+TEST_F(RecordCommandsTest, ARecordOrTableAnotherProgramHoldsIsLeftAndTheUserIsTold) {
+    struct Case {
+        const char* name;
+        int key;
+        std::vector<std::string> answers;
+        bool fileLock;  // else record 2
+        bool shown;     // deleted records shown, record 2 deleted
+        std::vector<std::string> boxes;
+    };
+    const std::string locked = "Record is currently locked! Not updated.";
+    const Case commands[] = {
+        {"F3", kF3, {"Yes", "OK"}, false, false, {"Delete this record?", locked}},
+        {"F4", kF4, {"Yes", "OK"}, false, true, {"Restore deleted record?", locked}},
+        {"F2", kF2, {"Yes", "OK"}, true, false, {"Duplicate this record?", locked}},
+        {"Alt+I", xpp::keyAlt('I'), {"OK"}, true, false, {locked}},
+    };
+    struct Run {
+        std::string engine;
+        Case c;
+    };
+    std::vector<Run> cases;
+    for (const std::string engine : {"DBFNTX", "DBFCDX"})
+        for (const Case& c : commands) cases.push_back({engine, c});
+    int n = 0;
+    for (const auto& [engine, c] : cases) {
+        SCOPED_TRACE(engine + " " + c.name);
+        const std::string file = makePlain("T" + std::to_string(++n) + ".DBF");
+        const bool cdx = engine == "DBFCDX";
+        ASSERT_TRUE(xpp::dbUseArea(true, engine, file, "MAKE", false));
+        if (cdx) xpp::ordCreate(file.substr(0, file.size() - 4) + ".CDX", "NAME", "NAME");
+        if (c.shown) {
+            xpp::dbGoto(2);
+            xpp::dbDelete();
+        }
+        xpp::dbCloseArea();
+        state->lShowDeleted = c.shown;
+        xpp::set(xpp::SET_DELETED, Value(c.shown ? "OFF" : "ON"));
+        auto w = open(file, false, engine);
+        ASSERT_TRUE(w);
+        auto b = browseOf(*w);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        keys({xpp::KEY_DOWN});
+        ASSERT_EQ(xpp::recNo(), 2u);
+        const std::string before = readBytes(file);
+        const zytest::OtherProgramLocks locks{cdx};
+        zytest::ChildByteLock holder(file, c.fileLock ? locks.fileFrom() : locks.record(2),
+                                     c.fileLock ? locks.fileLength() : 1);
+        ASSERT_TRUE(holder.held());
+        GuiDriver::clearMessageBoxes();
+        for (const auto& a : c.answers) GuiDriver::answerNextMessageBox(a);
+        keys({c.key});
+        std::vector<std::string> boxes;
+        for (const auto& box : GuiDriver::messageBoxes()) boxes.push_back(box.text);
+        EXPECT_EQ(boxes, c.boxes);
+        EXPECT_EQ(readBytes(file), before);
+        EXPECT_EQ(xpp::recNo(), 2u);
+        EXPECT_EQ(xpp::lastRec(), 5u);
+        EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
+        zy::CloseBrowseWindow(w);
+    }
 }
 
 TEST_F(RecordCommandsTest, ReadOnlyWindowsAndTextTablesAskNothingAndWriteNothing) {

@@ -2,6 +2,9 @@
 // edits under a record lock, the key table, closed areas and related browses.
 #include "tests/app/tableeditor/browse/browse_fixture.h"
 
+#include "support/child_locks.h"
+#include "support/file_bytes.h"
+
 #include "platform/value/convert.h"
 #include "platform/value/date.h"
 #include "platform/value/text.h"
@@ -182,6 +185,46 @@ TEST_F(TableBrowseTest, ACellLockedElsewhereStaysAsItWas) {
     xpp::dbSelectArea("OTHER");
     xpp::dbCloseArea();
     EXPECT_EQ(onDisk(file, 1, "NAME").str(), "Name1     ");
+}
+
+// Another program changed record 1 and holds it locked at its own offsets: a value typed into its cell is
+// refused with a message, and the cell then shows what the file holds, not what the editor had read.
+TEST_F(TableBrowseTest, ARefusedCellEditShowsWhatTheFileHolds) {
+    int n = 0;
+    for (const std::string engine : {"DBFNTX", "DBFCDX"}) {
+        SCOPED_TRACE(engine);
+        const std::string file = data.file("L" + std::to_string(++n) + ".DBF");
+        zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"AMT", "N", 8, 2}},
+                          {{Value("First"), Value(-95.5)}, {Value("Second"), Value(2)}});
+        const bool cdx = engine == "DBFCDX";
+        if (cdx) {
+            ASSERT_TRUE(xpp::dbUseArea(true, engine, file, "MAKE", false));
+            xpp::ordCreate(file.substr(0, file.size() - 4) + ".CDX", "NAME", "NAME");
+            xpp::dbCloseArea();
+        }
+        auto w = open(file, false, engine);
+        ASSERT_TRUE(w);
+        auto b = browseOf(*w);
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        keys({xpp::KEY_RIGHT});
+        ASSERT_EQ(b->rowTexts(1).at(2), "     -95.50");
+        std::string bytes = zytest::readBytes(file);
+        const std::size_t header = std::size_t(std::uint8_t(bytes[8])) | std::size_t(std::uint8_t(bytes[9]))
+                                                                             << 8;
+        const zytest::OtherProgramLocks locks{cdx};
+        zytest::ChildByteLock holder(file, locks.record(1), 1, header + 11, "  777.00");
+        ASSERT_TRUE(holder.held());
+        bytes.replace(header + 11, 8, "  777.00");
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        keys({'5', xpp::KEY_DOWN});
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Record is currently locked! Not updated.");
+        EXPECT_EQ(zytest::readBytes(file), bytes);
+        EXPECT_EQ(b->rowTexts(1).at(2), "     777.00");
+        EXPECT_EQ(b->rowPos(), 2);
+        zy::CloseBrowseWindow(w);
+    }
 }
 
 TEST_F(TableBrowseTest, NoCellIsEditedReadOnlyOnATextTableOrByAKeyWithoutEntry) {
