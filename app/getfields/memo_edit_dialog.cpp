@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include "app/getfields/memo_edit_dialog.h"
 
 #include <utility>
@@ -37,8 +39,13 @@ void MemoEditDialog::createLayout() {
     MemoEdit_Layout::createLayout();
     MLE->dataLink = pendingLink_;
     xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
-        d.getData();
-        d.endEdit();
+        d.storeAndEnd();
+    });
+    // Tab and Shift+Tab leave the text area for the browse's next or previous cell (see tabLeadsTo): the
+    // column's keys, as typed into the window.
+    xpp::on(MLE, &xpp::XbpWindow::keyboard, [](MemoEditDialog& d, const xpp::Value& mp1) {
+        if (mp1.isNumber() && (int(mp1.num()) == xpp::KEY_TAB || int(mp1.num()) == xpp::KEY_SH_TAB))
+            d.keyboard(int(mp1.num()));
     });
     xpp::on(bntUndo, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
         d.undo();
@@ -70,6 +77,7 @@ void MemoEditDialog::changed(const xpp::Value& lChanged) {
 }
 
 bool MemoEditDialog::setData() {
+    if (getenv("ZYDBG")) fprintf(stderr, "MEMO setData\n");
     if (!isVisible()) show();
     return MLE && MLE->setData();
 }
@@ -79,10 +87,16 @@ bool MemoEditDialog::setData(const std::string& cText) {
     return MLE && MLE->setData(cText);
 }
 
-std::string MemoEditDialog::getData() {
+std::string MemoEditDialog::storeText() {
     if (!MLE) return {};
     std::string text = MLE->getData();
     MLE->setChanged(false);
+    return text;
+}
+
+std::string MemoEditDialog::getData() {
+    if (!MLE) return {};
+    std::string text = storeText();
     if (auto c = controller.lock())
         if (auto b = c->browser()) b->refreshCurrent();
     return text;
@@ -104,6 +118,18 @@ bool MemoEditDialog::setMarked(std::pair<int, int> aMarked) {
     return MLE && MLE->setMarked(aMarked);
 }
 
+// The row is repainted once the edit has ended: repainted while the column edits, its cell would open the
+// window again.
+void MemoEditDialog::storeAndEnd() {
+    storeText();
+    auto c = controller.lock();
+    endEdit();
+    if (auto b = c ? c->browser() : nullptr) {
+        b->refreshCurrent();
+        b->forceStable();
+    }
+}
+
 void MemoEditDialog::endEdit() {
     auto c = controller.lock();
     if (!c) return;
@@ -112,6 +138,7 @@ void MemoEditDialog::endEdit() {
 }
 
 void MemoEditDialog::keyboard(int nKey) {
+    if (getenv("ZYDBG")) fprintf(stderr, "MEMO keyboard %d text=%s\n", nKey, editBuffer().c_str());
     auto c = controller.lock();
     switch (nKey) {
         case xpp::KEY_ALT_F4:
@@ -123,8 +150,7 @@ void MemoEditDialog::keyboard(int nKey) {
             if (MLE && isVisible()) xpp::setAppFocus(MLE);
             return;
         case kAltO:
-            getData();
-            endEdit();
+            storeAndEnd();
             return;
         case kAltU:
             if (MLE) MLE->setData();
