@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "app/getfields/memo_edit_dialog.h"
 
 #include <utility>
@@ -38,9 +36,7 @@ void MemoEditDialog::passFocus() {
 void MemoEditDialog::createLayout() {
     MemoEdit_Layout::createLayout();
     MLE->dataLink = pendingLink_;
-    xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
-        d.storeAndEnd();
-    });
+    xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) { d.storeAndEnd(); });
     // Tab and Shift+Tab leave the text area for the browse's next or previous cell (see tabLeadsTo): the
     // column's keys, as typed into the window.
     xpp::on(MLE, &xpp::XbpWindow::keyboard, [](MemoEditDialog& d, const xpp::Value& mp1) {
@@ -77,7 +73,6 @@ void MemoEditDialog::changed(const xpp::Value& lChanged) {
 }
 
 bool MemoEditDialog::setData() {
-    if (getenv("ZYDBG")) fprintf(stderr, "MEMO setData\n");
     if (!isVisible()) show();
     return MLE && MLE->setData();
 }
@@ -138,7 +133,6 @@ void MemoEditDialog::endEdit() {
 }
 
 void MemoEditDialog::keyboard(int nKey) {
-    if (getenv("ZYDBG")) fprintf(stderr, "MEMO keyboard %d text=%s\n", nKey, editBuffer().c_str());
     auto c = controller.lock();
     switch (nKey) {
         case xpp::KEY_ALT_F4:

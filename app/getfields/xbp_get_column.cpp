@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "app/getfields/xbp_get_column.h"
 
 #include "platform/gui/app_focus.h"
@@ -136,7 +134,6 @@ bool XbpGetColumn::readOnlyWindow() const {
 XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
     auto b = browser();
     if (!b) return *this;
-    if (getenv("ZYDBG")) fprintf(stderr, "READ %s row %d\n", className().c_str(), nRowPos);
     if (nRowPos <= 0) nRowPos = b->rowPos();
     try {
         if (readOnlyWindow()) {

@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include "platform/gui/xbp_window.h"
 
 #include <QApplication>
@@ -90,7 +88,6 @@ class XbpEventBridge : public QObject {
         switch (e->type()) {
             case QEvent::KeyPress: {
                 if (guiimpl::inputBlocked(w)) return true;
-                if (getenv("ZYDBG")) fprintf(stderr, "KEY %s key=%x fwd=%d byTab=%d focus=%s\n", w->metaObject()->className(), static_cast<QKeyEvent*>(e)->key(), int(keysTo_ && obj == keysFrom_), int(byTab_), QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "-");
                 if (keysTo_ && obj == keysFrom_) {
                     auto* ke = static_cast<QKeyEvent*>(e);
                     QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
@@ -107,7 +104,8 @@ class XbpEventBridge : public QObject {
                     if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(tabTarget_));
                         t && t != this && t->keysTo_ == w) {
                         t->keysTo_ = nullptr;
-                        std::erase_if(sSending, [t](const QPointer<XbpEventBridge>& b) { return !b || b == t; });
+                        std::erase_if(sSending,
+                                      [t](const QPointer<XbpEventBridge>& b) { return !b || b == t; });
                     }
                     keysFrom_ = w;
                     keysTo_ = tabTarget_;
@@ -131,7 +129,6 @@ class XbpEventBridge : public QObject {
             case QEvent::FocusIn: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
-                if (getenv("ZYDBG")) fprintf(stderr, "FOCUSIN %s\n", w->metaObject()->className());
                 endTabPassingTo(w);
                 takeKeysLeftBehind(w);
                 guiimpl::noteFocus(ownerThread_, xbp_);
@@ -317,7 +314,6 @@ class XbpEventBridge : public QObject {
             retargetAppEvents(from->raw_, EVENT_KEYBOARD, xbp_, raw_);
             return;
         }
-        if (getenv("ZYDBG")) fprintf(stderr, "LEFTBEHIND -> %s\n", w->metaObject()->className());
         for (const Value& key : takeAppEvents(from->raw_, EVENT_KEYBOARD)) {
             if (!key.isNumber() || int(key.num()) == 0) continue;
             const auto press = guiimpl::keyEventFor(int(key.num()));
@@ -644,7 +640,6 @@ bool XbpWindow::sendKeysTo(const XbpWindowRef& to, const std::vector<int>& first
         if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(target)); t && t != bridge)
             t->endTabPassing();
         const std::vector<Value> queued = bridge->sendKeysTo(from, target);
-        if (getenv("ZYDBG")) fprintf(stderr, "SENDKEYSTO %s -> %s queued=%zu\n", from->metaObject()->className(), target ? target->metaObject()->className() : "null", queued.size());
         if (!target) return true;
         std::vector<int> keys = firstKeys;
         for (const Value& key : queued)
