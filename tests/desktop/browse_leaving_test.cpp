@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DesktopBrowseClosingTest, ::testing::ValuesIn(kCl
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A click on another window of the program with a cell open is a real loss of the focus: the typed value
-// is stored then, once; back in the cell, Esc leaves the stored value as it is.
+// is stored then, once; back in the window (a click on its title bar), Esc leaves the stored value as it is.
 TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAndEscBackInTheCellKeepsIt) {
     auto utility = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{0, 0},
                                                     xpp::Size{200, 120}, xpp::PresParams{}, true);
@@ -176,9 +176,9 @@ TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAnd
         desk().clickAsUser(away.center().x(), away.center().y());
         expect(recno, t.field, t.stored);
         ASSERT_NO_FATAL_FAILURE(expectFile());
-        // Back: a click on the same cell, then Esc.
-        const QPoint at = cellOnScreen(row, t.field.column);
-        desk().clickAsUser(at.x(), at.y());
+        // Back with a click on the title bar of the editor's window (the cell keeps the focus), then Esc.
+        const QRect back = mainFrame.client;
+        desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
         desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
