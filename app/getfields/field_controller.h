@@ -24,6 +24,13 @@ class FieldController {
     // `field` lost the focus holding an impossible date and went back to its loaded value; nothing by
     // default (a form's field says nothing then).
     virtual void dateRefused(XbpGet& field) { (void)field; }
+    // `field` lost the focus while it still edits its value (the user went to another window): true when
+    // the controller stored the value (or put back one it refuses) and made it the field's loaded value,
+    // false to leave the loss to the field's own validation.
+    virtual bool focusLost(XbpGet& field) {
+        (void)field;
+        return false;
+    }
     // Read by the field that takes the focus next (cursor to the start of its text), which then clears it.
     bool setHome = false;
 

@@ -36,9 +36,12 @@ void MemoEditDialog::passFocus() {
 void MemoEditDialog::createLayout() {
     MemoEdit_Layout::createLayout();
     MLE->dataLink = pendingLink_;
-    xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
-        d.getData();
-        d.endEdit();
+    xpp::on(btnOk, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) { d.storeAndEnd(); });
+    // Tab and Shift+Tab leave the text area for the browse's next or previous cell (see tabLeadsTo): the
+    // column's keys, as typed into the window.
+    xpp::on(MLE, &xpp::XbpWindow::keyboard, [](MemoEditDialog& d, const xpp::Value& mp1) {
+        if (mp1.isNumber() && (int(mp1.num()) == xpp::KEY_TAB || int(mp1.num()) == xpp::KEY_SH_TAB))
+            d.keyboard(int(mp1.num()));
     });
     xpp::on(bntUndo, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
         d.undo();
@@ -79,10 +82,16 @@ bool MemoEditDialog::setData(const std::string& cText) {
     return MLE && MLE->setData(cText);
 }
 
-std::string MemoEditDialog::getData() {
+std::string MemoEditDialog::storeText() {
     if (!MLE) return {};
     std::string text = MLE->getData();
     MLE->setChanged(false);
+    return text;
+}
+
+std::string MemoEditDialog::getData() {
+    if (!MLE) return {};
+    std::string text = storeText();
     if (auto c = controller.lock())
         if (auto b = c->browser()) b->refreshCurrent();
     return text;
@@ -104,6 +113,18 @@ bool MemoEditDialog::setMarked(std::pair<int, int> aMarked) {
     return MLE && MLE->setMarked(aMarked);
 }
 
+// The row is repainted once the edit has ended: repainted while the column edits, its cell would open the
+// window again.
+void MemoEditDialog::storeAndEnd() {
+    storeText();
+    auto c = controller.lock();
+    endEdit();
+    if (auto b = c ? c->browser() : nullptr) {
+        b->refreshCurrent();
+        b->forceStable();
+    }
+}
+
 void MemoEditDialog::endEdit() {
     auto c = controller.lock();
     if (!c) return;
@@ -123,8 +144,7 @@ void MemoEditDialog::keyboard(int nKey) {
             if (MLE && isVisible()) xpp::setAppFocus(MLE);
             return;
         case kAltO:
-            getData();
-            endEdit();
+            storeAndEnd();
             return;
         case kAltU:
             if (MLE) MLE->setData();

@@ -35,6 +35,9 @@ class MemoEditDialog : public MemoEdit_Layout {
     bool setData(const std::string& cText);
     // Stores the text through the data link, marks it unchanged and repaints the browse's cursor row.
     std::string getData();
+    // Stores the text through the data link and marks it unchanged, for a caller that repaints the row
+    // itself (the column, while the cursor leaves the cell: a repaint then would open the cell again).
+    std::string storeText();
     std::string editBuffer() const;
     bool clear();
     bool undo();
@@ -55,6 +58,8 @@ class MemoEditDialog : public MemoEdit_Layout {
 
   private:
     void endEdit();
+    // "~Ok" and Alt+O: stores the text, ends the edit, then repaints the row.
+    void storeAndEnd();
     // The window's focus goes on to the text area while shown, else to the column's browse.
     void passFocus();
     xpp::Value pendingLink_;  // the data link assigned before the text area exists

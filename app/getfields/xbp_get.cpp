@@ -235,7 +235,8 @@ void XbpGet::takeFocusNow() {
 }
 
 void XbpGet::onKillInputFocus() {
-    if (postValidate()) {
+    auto ctl = controller.lock();
+    if ((ctl && ctl->focusLost(*this)) || postValidate()) {
         if (get_ && get_->hasFocus()) {
             if (get_->type() == "N") {
                 get_->toDecPos();
@@ -247,7 +248,7 @@ void XbpGet::onKillInputFocus() {
     } else {
         home();
         setMarked({1, int(editBuffer().size()) + 1});
-        if (auto ctl = controller.lock(); ctl && refused_ == Refusal::BadDate) ctl->dateRefused(*this);
+        if (ctl && refused_ == Refusal::BadDate) ctl->dateRefused(*this);
     }
 }
 

@@ -213,6 +213,13 @@ void XbpGetColumn::storeChanged(int nRowPos) {
     }
 }
 
+bool XbpGetColumn::focusLost(XbpGet& field) {
+    auto b = browser();
+    if (!active_ || !onCell_ || !b || xbpGet.get() != &field) return false;
+    storeChanged(b->rowPos());
+    return true;
+}
+
 void XbpGetColumn::dateRefused(XbpGet&) {
     xpp::msgBox("Illegal data");
 }
@@ -232,7 +239,7 @@ void XbpGetColumn::afterMove(const std::shared_ptr<xpp::XbpBrowse>& b) {
     if (b->getColumn(b->colPos()).get() != this) b->handleEvent(xpp::EVENT_KEYBOARD, xpp::KEY_ENTER, {});
 }
 
-void XbpGetColumn::nextCell(const std::shared_ptr<xpp::XbpBrowse>& b) {
+void XbpGetColumn::nextCell(const std::shared_ptr<xpp::XbpBrowse>& b, bool open) {
     if (b->colPos() == b->colCount()) {
         b->firstColumn();
         b->down();
@@ -240,7 +247,19 @@ void XbpGetColumn::nextCell(const std::shared_ptr<xpp::XbpBrowse>& b) {
     } else {
         b->right();
     }
-    afterMove(b);
+    open ? afterMove(b) : void(b->forceStable());
+}
+
+void XbpGetColumn::previousCell(const std::shared_ptr<xpp::XbpBrowse>& b, bool open) {
+    // A column on the left that opens no editor (the table browse's record numbers) counts as the row's
+    // edge: the cursor wraps to the row above instead of standing where no key is taken.
+    if (b->colPos() == 1 || !dynamic_cast<XbpGetColumn*>(b->getColumn(b->colPos() - 1).get())) {
+        b->up();
+        b->lastColumn();
+    } else {
+        b->left();
+    }
+    open ? afterMove(b) : void(b->forceStable());
 }
 
 bool XbpGetColumn::keyBoard(int nKey) {
@@ -251,16 +270,22 @@ bool XbpGetColumn::keyBoard(int nKey) {
     }
     if (!b) return false;
     if (!active_) {
-        if (nKey == xpp::KEY_ENTER)
+        if (nKey == xpp::KEY_ENTER) {
             read(b->rowPos());
-        else if (nKey >= 32 && nKey <= 255)
+        } else if (nKey >= 32 && nKey <= 255) {
             read(b->rowPos(), nKey);
+        } else if ((nKey == xpp::KEY_TAB || nKey == xpp::KEY_SH_TAB) && b->keepTabs) {
+            // The cursor moves as it does with the editor open; the cell reached stays idle until a key
+            // opens it.
+            nKey == xpp::KEY_TAB ? nextCell(b, false) : previousCell(b, false);
+            return true;
+        }
         return false;
     }
     switch (nKey) {
         case xpp::KEY_ENTER:
         case xpp::KEY_TAB:
-            nextCell(b);
+            nextCell(b, true);
             return true;
         case xpp::KEY_ESC:
             if (editorWindow()) editorData().undo();
@@ -268,15 +293,7 @@ bool XbpGetColumn::keyBoard(int nKey) {
             b->refreshCurrent();
             return true;
         case xpp::KEY_SH_TAB:
-            // A column on the left that opens no editor (the table browse's record numbers) counts as the
-            // row's edge: the cursor wraps to the row above instead of standing where no key is taken.
-            if (b->colPos() == 1 || !dynamic_cast<XbpGetColumn*>(b->getColumn(b->colPos() - 1).get())) {
-                b->up();
-                b->lastColumn();
-            } else {
-                b->left();
-            }
-            afterMove(b);
+            previousCell(b, true);
             return true;
         case xpp::KEY_DOWN:
             b->down();

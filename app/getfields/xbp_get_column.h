@@ -66,6 +66,9 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     // before the cursor moved on): it goes to the browse, which hands it to the cell edited now or acts
     // on it itself, so that it lands where the keys typed before it went. True when passed on.
     bool passOnKey(int nKey) override;
+    // The editor open on its cell lost the focus to another window: the cell is stored as leaving it stores
+    // it, once (the stored value is the editor's loaded value from then on, which Esc goes back to).
+    bool focusLost(XbpGet& field) override;
     // An impossible date is put back however the cell was left (a key, a click elsewhere): "Illegal data".
     void dateRefused(XbpGet& field) override;
 
@@ -117,7 +120,10 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     // After a movement: finish the browse's repainting and, when the cursor left this column, post Enter
     // to the browse so that the column now current opens its editor.
     void afterMove(const std::shared_ptr<xpp::XbpBrowse>& b);
-    void nextCell(const std::shared_ptr<xpp::XbpBrowse>& b);
+    // The cursor to the next cell (from the last column to the first field of the next row) or the previous
+    // one (from the first field to the last column of the row above); `open`: the editor follows it there.
+    void nextCell(const std::shared_ptr<xpp::XbpBrowse>& b, bool open);
+    void previousCell(const std::shared_ptr<xpp::XbpBrowse>& b, bool open);
     // Takes the data link from the hidden cell editor.
     void Unlink();
 

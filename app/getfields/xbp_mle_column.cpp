@@ -38,6 +38,8 @@ void XbpMleColumn::createXbp() {
     dlg->dataLink(_dataLink);
     dlg->title = headingText();
     dlg->create();
+    // Tab in the text area leads to the browse, which hands the keys typed after it to the cell it opens.
+    if (dlg->MLE) dlg->MLE->tabLeadsTo(browser());
     MemoDlg = std::move(dlg);
 }
 
@@ -75,7 +77,7 @@ void XbpMleColumn::setPosAndSize(int nRowPos) {
 
 void XbpMleColumn::storeChanged(int nRowPos) {
     if (!MemoDlg || !MemoDlg->changed()) return;
-    MemoDlg->getData();
+    MemoDlg->storeText();
     XbpColumn::refreshRows(nRowPos, nRowPos);
     if (auto b = browser()) b->recordStored();
 }

@@ -1,5 +1,7 @@
 #include "app/getfields/xbp_spinbutton_column.h"
 
+#include "app/common/message_boxes.h"
+
 namespace zy {
 
 XbpSpinbuttonColumn& XbpSpinbuttonColumn::setNumLimits(std::int64_t nMin, std::int64_t nMax) {
@@ -30,6 +32,17 @@ void XbpSpinbuttonColumn::clearEditor() {
 
 void XbpSpinbuttonColumn::editorOpened() {
     spinbutton->applyKey(kCtrlA);
+}
+
+void XbpSpinbuttonColumn::storeChanged(int nRowPos) {
+    if (spinbutton) {
+        if (const auto typed = spinbutton->typedBeyondLimits()) {
+            spinbutton->undo();
+            Errm(*typed + " does not fit " + headingText() + ": nothing was stored");
+            return;
+        }
+    }
+    XbpGetColumn::storeChanged(nRowPos);
 }
 
 void XbpSpinbuttonColumn::releaseEditor() {

@@ -33,6 +33,9 @@ class XbpSpinbuttonColumn : public XbpGetColumn {
     // The whole number is marked, so that the first digit typed replaces it however the cell was reached.
     void editorOpened() override;
     void releaseEditor() override;
+    // A number typed past the limits is refused, as a number too wide for its field is: the spin button
+    // goes back to the value it was loaded with, the user is told, and nothing is stored.
+    void storeChanged(int nRowPos) override;
 
     std::pair<std::int64_t, std::int64_t> aMinMax{0, 99999};
     std::shared_ptr<XbpGetSpinbutton> spinbutton;

@@ -39,6 +39,10 @@ class ProgramFocusMove {
     static bool active();
 };
 
+// Tab and Shift+Tab typed into `from` lead to `to` (nullptr: no longer): see XbpMle::tabLeadsTo. Ends
+// a passing of keys that a Tab into `from` started.
+void setTabTarget(QWidget* from, QWidget* to);
+
 // Brings a top-level window to the front and activates it (as far as the window system allows).
 void raiseAndActivate(QWidget* topLevel);
 

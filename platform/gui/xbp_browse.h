@@ -68,6 +68,9 @@ class XbpBrowse : public XbpWindow {
         true;             // read by create(): the source follows the thumb while dragged (false: on release)
     bool hScroll = true;  // a horizontal scroll bar when the columns are wider than the browse
     bool vScroll = true;
+    // True: Tab and Shift+Tab are keys of the browse's own (its key handler moves from cell to cell with
+    // them); they never move the focus to the window's next control. False: they do, as in any control.
+    bool keepTabs = false;
 
     void create() override;
     void destroy() override;
@@ -142,7 +145,8 @@ class XbpBrowse : public XbpWindow {
     // editor passes up to its parents (onKeyboard) is the browse's own as before.
     // An editor that takes its keys in the window system (a multi-line edit in a window of its own) is
     // typed into there instead: `firstKeys`, then the keys typed into the browse since, then every key typed
-    // into the browse until that editor has the input focus itself (XbpWindow::sendKeysTo).
+    // into the browse until nullptr, also those the window system delivers here after that editor has the
+    // input focus (they were typed before it had; XbpWindow::sendKeysTo).
     void handKeysTo(const XbpWindowRef& editor, const std::vector<int>& firstKeys = {});
     XbpWindowRef keysHandedTo() const { return keysTo_.lock(); }
 
@@ -191,6 +195,7 @@ class XbpBrowse : public XbpWindow {
     }
     QWidget* createWidget(QWidget* qtParent) override;
     bool handlesKeysItself() const override { return true; }
+    bool tabMovesFocus() const override { return !keepTabs; }
     void onResize(Size oldSize, Size newSize) override;
 
   private:

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "platform/gui/gui_internal.h"
 #include "platform/gui/qt_text.h"
 
 namespace xpp {
@@ -38,6 +39,16 @@ QWidget* XbpMle::createWidget(QWidget* qtParent) {
     e->setFocusPolicy(Qt::StrongFocus);
     QObject::connect(e, &QPlainTextEdit::textChanged, e, [e] { e->setProperty(kChangedProp, true); });
     return e;
+}
+
+bool XbpMle::tabLeadsTo(const XbpWindowRef& to) {
+    tabLeadsTo_ = to;
+    return guiCall([&] {
+        QWidget* from = widget();
+        if (!from) return false;
+        guiimpl::setTabTarget(from, to ? to->widget() : nullptr);
+        return true;
+    });
 }
 
 bool XbpMle::setEditable(bool e) {

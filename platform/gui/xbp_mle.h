@@ -34,14 +34,21 @@ class XbpMle : public XbpWindow, public DataBound {
     bool undo() override;
     std::pair<int, int> queryMarked() const;
     bool setMarked(std::pair<int, int> marked);
+    // Tab and Shift+Tab typed into the text area lead to `to` (a control that handles its keys itself): the
+    // widget neither inserts them nor moves the focus; they go to the keyboard slot in the owner thread, and
+    // the keys typed into the text area after one of them are typed into `to` from that moment (see
+    // sendKeysTo), queued behind the Tab, until `to` or the text area has the focus again. nullptr: Tab does
+    // what ignoreTab says. Setting it again ends the passing of keys that a Tab started.
+    bool tabLeadsTo(const XbpWindowRef& to);
 
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
     Value getDataValue() override { return getData(); }
-    bool tabMovesFocus() const override { return ignoreTab; }
+    bool tabMovesFocus() const override { return ignoreTab && tabLeadsTo_.expired(); }
 
   private:
     std::string original_;
+    std::weak_ptr<XbpWindow> tabLeadsTo_;
 };
 
 }  // namespace xpp

@@ -153,6 +153,19 @@ bool XbpSpinbutton::clear() {
     return withWidget([](QWidget* w) { spin(w)->setValue(spin(w)->minimum()); });
 }
 
+std::optional<std::string> XbpSpinbutton::typedBeyondLimits() const {
+    const QString shown = queryWidget(QString(), [](QWidget* w) { return spin(w)->text(); });
+    const Typed t = readTyped(shown);
+    if (!t.number) return std::nullopt;
+    const std::string text = (t.negative && t.digits != u"0" ? "-" : "") + t.digits.toStdString();
+    if (t.digits.size() > 19) return text;  // beyond every 64-bit limit
+    const __int128 magnitude = __int128(t.digits.toULongLong());
+    const __int128 v = t.negative ? -magnitude : magnitude;
+    const __int128 lo = std::min(min_, max_), hi = std::max(min_, max_);
+    if (v >= lo && v <= hi) return std::nullopt;
+    return text;
+}
+
 bool XbpSpinbutton::applyKey(int nKey) {
     if (nKey == 0) return false;
     bool used = false;

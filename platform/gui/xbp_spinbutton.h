@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/gui/data_bound.h"
 #include "platform/gui/xbp_class.h"
@@ -34,6 +36,10 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
     void setChanged(bool c);
     bool undo() override;  // back to the value of the last setData
     bool clear();          // to the lower limit
+    // The whole number the field shows when it lies past a limit ("123456" under a limit of 99999, "-5"
+    // above a limit of 0), with its sign and without leading zeros; nullopt when the field shows a number
+    // within the limits or no number. (getData holds such a number to the limit.)
+    std::optional<std::string> typedBeyondLimits() const;
 
     // The spin button's own handling of one key (Up and Down step the value, other keys edit its text); true
     // when the spin button used the key, false for a key it has no use for (F3, Alt+G), which a window

@@ -62,6 +62,13 @@ Point specPoint(const QWidget* w, QPoint p) {
 
 }  // namespace
 
+class XbpEventBridge;
+namespace guiimpl {
+namespace {
+const XbpEventBridge* bridgeOf(const QObject* widget);
+}  // namespace
+}  // namespace guiimpl
+
 // Turns what happens to a widget into events for its Xbp object's owner thread. One per widget, owned by it.
 class XbpEventBridge : public QObject {
   public:
@@ -91,6 +98,23 @@ class XbpEventBridge : public QObject {
                 const int code = guiimpl::keyCodeOf(*static_cast<QKeyEvent*>(e));
                 if (code == 0) return false;
                 post(EVENT_KEYBOARD, code);
+                if ((code == KEY_TAB || code == KEY_SH_TAB) && tabTarget_) {
+                    // The keys typed after it are typed where the Tab leads, queued behind it; none of them
+                    // comes back here from there.
+                    if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(tabTarget_));
+                        t && t != this && t->keysTo_ == w) {
+                        t->keysTo_ = nullptr;
+                        std::erase_if(sSending,
+                                      [t](const QPointer<XbpEventBridge>& b) { return !b || b == t; });
+                    }
+                    keysFrom_ = w;
+                    keysTo_ = tabTarget_;
+                    byTab_ = true;
+                    std::erase_if(sSending,
+                                  [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
+                    sSending.push_back(this);
+                    return true;
+                }
                 return keysInOwner_;
             }
             case QEvent::ShortcutOverride: {
@@ -105,7 +129,7 @@ class XbpEventBridge : public QObject {
             case QEvent::FocusIn: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
-                endKeysSentTo(w);
+                endTabPassingTo(w);
                 takeKeysLeftBehind(w);
                 guiimpl::noteFocus(ownerThread_, xbp_);
                 if (sHeld.left == this) {
@@ -222,10 +246,24 @@ class XbpEventBridge : public QObject {
     std::vector<Value> sendKeysTo(QWidget* from, QWidget* to) {
         keysFrom_ = from;
         keysTo_ = to;
+        byTab_ = false;
         std::erase_if(sSending, [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
         if (!to) return {};
         sSending.push_back(this);
         return takeAppEvents(raw_, EVENT_KEYBOARD);
+    }
+
+    // GUI thread: see guiimpl::setTabTarget.
+    void setTabTarget(QWidget* to) {
+        tabTarget_ = to;
+        if (byTab_) endTabPassing();
+    }
+    // GUI thread: the keys a Tab typed into the widget sent on are the widget's again.
+    void endTabPassing() {
+        if (!byTab_) return;
+        byTab_ = false;
+        keysTo_ = nullptr;
+        std::erase_if(sSending, [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
     }
 
   private:
@@ -256,10 +294,11 @@ class XbpEventBridge : public QObject {
 
     // `w` receives the input focus: keys sent to it from another control are typed into it by the window
     // system from now on.
-    static void endKeysSentTo(QWidget* w) {
+    // (Keys the program sends to a control are sent until it says otherwise: keys typed before the window
+    // system moved the focus there may still reach the control they were typed into after it did.)
+    static void endTabPassingTo(QWidget* w) {
         for (auto& b : sSending)
-            if (b && b->keysTo_ == w) b->keysTo_ = nullptr;
-        std::erase_if(sSending, [](const QPointer<XbpEventBridge>& b) { return !b || !b->keysTo_; });
+            if (b && b->byTab_ && b->keysTo_ == w) b->endTabPassing();
     }
 
     // The focus comes here from a control that the program moved it away from: the keys that control was
@@ -288,6 +327,8 @@ class XbpEventBridge : public QObject {
     static inline std::vector<QPointer<XbpEventBridge>> sSending;
 
     QPointer<QWidget> keysFrom_, keysTo_;  // keys typed into keysFrom_ (the widget) go to keysTo_
+    QPointer<QWidget> tabTarget_;          // where a Tab typed into the widget leads (setTabTarget)
+    bool byTab_ = false;                   // keysTo_ is tabTarget_, since a Tab was typed
 
     std::weak_ptr<XbpWindow> xbp_;
     XbpWindow* raw_;
@@ -310,6 +351,10 @@ const XbpEventBridge* bridgeOf(const QObject* widget) {
 XbpWindowRef xbpOf(const QObject* widget) {
     const XbpEventBridge* b = bridgeOf(widget);
     return b ? b->target() : nullptr;
+}
+
+void setTabTarget(QWidget* from, QWidget* to) {
+    if (auto* b = const_cast<XbpEventBridge*>(bridgeOf(from))) b->setTabTarget(to);
 }
 
 void postToXbpOf(const QObject* widget, int nEvent, const Value& mp1, const Value& mp2) {
@@ -591,9 +636,10 @@ bool XbpWindow::sendKeysTo(const XbpWindowRef& to, const std::vector<int>& first
         auto* bridge = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(from));
         if (!bridge) return false;
         QWidget* target = to ? to->widget() : nullptr;
-        // A target that has the focus already takes the keys typed from now on itself.
-        const bool focused = target && QApplication::focusWidget() == target;
-        const std::vector<Value> queued = bridge->sendKeysTo(from, focused ? nullptr : target);
+        // Keys sent to a control are its own: none of them goes back where a Tab typed there led.
+        if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(target)); t && t != bridge)
+            t->endTabPassing();
+        const std::vector<Value> queued = bridge->sendKeysTo(from, target);
         if (!target) return true;
         std::vector<int> keys = firstKeys;
         for (const Value& key : queued)

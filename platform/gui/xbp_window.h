@@ -107,9 +107,9 @@ class XbpWindow : public XbpPartHandler {
     bool keysInOwnerThread() const { return handlesKeysItself(); }
     // Keys typed into this control go, in the window system, to `to` from now on, as if typed there: first
     // `firstKeys`, then the keys queued for this control and not yet handled, then each key as it comes, in
-    // the order typed. It ends when `to` receives the input focus itself (from then on the keys are typed
-    // there), or with nullptr. For a control that takes its keys in the window system (a multi-line edit)
-    // that the program has just given the focus, while the window system is still moving it there.
+    // the order typed, until nullptr: also after `to` has the input focus, since keys typed before the window
+    // system moved the focus there may still arrive here. For a control that takes its keys in the window
+    // system (a multi-line edit) that the program has given the focus, and the keys typed here for it.
     bool sendKeysTo(const XbpWindowRef& to, const std::vector<int>& firstKeys = {});
 
     // The GUI-thread side, for subclasses and the GUI layer. Functions marked "GUI thread" may only be called

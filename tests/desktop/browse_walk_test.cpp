@@ -214,6 +214,56 @@ TEST_F(DesktopBrowseWalkTest, ARowTypedWithTabAcrossAFrozenColumnInABrowseScroll
     }
 }
 
+// The same narrow browse with NAME frozen: Tab and Shift+Tab on a cell with no editor open move the cursor
+// across the frozen column and the scrolling ones as with the editor open, and the value typed next lands in
+// the cell reached.
+TEST_F(DesktopBrowseWalkTest, TabOnAnIdleCellOfABrowseScrolledSidewaysMovesToTheNextCellWhereTheValueLands) {
+    ASSERT_NO_FATAL_FAILURE(openPeople());
+    const xpp::Size before = b->currentSize();
+    ASSERT_TRUE(main->setSize({430, main->currentSize().height}));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->currentSize().width < before.width - 200; }, 5000));
+    GuiDriver::settle();
+    desk().typeInTurnAsUser({kF8});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->leftFrozen() == 2; }, 5000));
+    struct Case {
+        int column;
+        bool back;
+        Field reached;
+        const char* keys;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {pName.column, false, pAmount, "4.5", "        4.50"},
+        {pAmount.column, true, pName, "Tabbed", "Tabbed              "},
+        {pFlag.column, false, pCode, "77", "   77"},
+        {pCode.column, true, pFlag, "t", "T"},
+    };
+    int row = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.back ? "Shift+Tab" : "Tab") + " then \"" + c.keys + "\"");
+        desk().typeInTurnAsUser({0xff50});  // Home: the first columns in view
+        GuiDriver::settle();
+        if (c.column == pCode.column || c.column == pFlag.column) {
+            b->setColPos(c.column);
+            b->forceStable();
+            GuiDriver::settle();
+        }
+        ASSERT_NO_FATAL_FAILURE(clickCell(row, c.column));
+        const std::uint32_t rec = recordOnRow(row);
+        if (c.back)
+            desk().typeAsUser(kShiftTab);
+        else
+            desk().typeInTurnAsUser({kTab});
+        std::vector<std::uint32_t> keys = keysOf(c.keys);
+        keys.push_back(kDown);
+        desk().typeInTurnAsUser(keys);
+        expect(rec, c.reached, c.stored);
+        ASSERT_NO_FATAL_FAILURE(expectPeople());
+        ASSERT_NO_FATAL_FAILURE(endEdit());
+        row += 2;
+    }
+}
+
 // An edit of the order's key that moves the record, then at once a click on another row of the view and a
 // value: the value lands in the record the clicked row showed (NTX and CDX orders on NAME).
 TEST_F(DesktopBrowseWalkTest, AKeyEditLeftByAClickAtOnceUnderAnNtxOrCdxOrderLandsInTheRecordsShown) {

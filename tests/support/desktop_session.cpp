@@ -395,9 +395,12 @@ uint8_t keycodeOf(xcb_connection_t* c, uint32_t keysym) {
 }
 
 // Sends fake input to the server: `type` and `detail` as in FakeInput, a screen position for a motion.
-void fakeInput(xcb_connection_t* c, uint8_t type, uint8_t detail, int x = 0, int y = 0) {
+// `delayMs`: the server waits so long before it acts on this one (the test extension's delay).
+void fakeInput(xcb_connection_t* c, uint8_t type, uint8_t detail, int x = 0, int y = 0,
+               uint32_t delayMs = 0) {
     FakeInput req;
     req.type = type;
+    req.time = delayMs;
     req.detail = detail;
     req.rootX = int16_t(x);
     req.rootY = int16_t(y);
@@ -430,6 +433,10 @@ void DesktopSession::typeAsUser(const std::vector<std::uint32_t>& keysyms) const
 }
 
 void DesktopSession::typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms) const {
+    typeInTurnAsUser(keysyms, 0);
+}
+
+void DesktopSession::typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms, int everyMs) const {
     Connection c = connect(display_);
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
     if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
@@ -441,9 +448,12 @@ void DesktopSession::typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms)
         if (!keys.back().first || (keys.back().second && !shift))
             throw std::runtime_error("no key types keysym " + std::to_string(sym));
     }
+    bool first = true;
     for (const auto& [code, level] : keys) {
-        if (level) fakeInput(c.get(), 2, shift);
-        fakeInput(c.get(), 2, code);
+        const uint32_t delay = first ? 0 : uint32_t(std::max(0, everyMs));
+        first = false;
+        if (level) fakeInput(c.get(), 2, shift, 0, 0, delay);
+        fakeInput(c.get(), 2, code, 0, 0, level ? 0 : delay);
         fakeInput(c.get(), 3, code);
         if (level) fakeInput(c.get(), 3, shift);
     }

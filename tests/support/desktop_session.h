@@ -76,6 +76,9 @@ class DesktopSession {
     // What a quick typist does: each key pressed and let go before the next, with no pause between them; a
     // keysym on the shifted level of its key ('A', ':') is typed with Shift held. Throws as typeAsUser.
     void typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms) const;
+    // The same with `everyMs` milliseconds between one key and the next, timed by the X server itself (its
+    // test extension delays each key press): a typist of a steady pace. Returns once every key is typed.
+    void typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms, int everyMs) const;
     // What the mouse does when the user moves the pointer to {x, y} on the screen (the screen's pixels, from
     // its top-left corner) and clicks there: the X server hands the button events to the window under the
     // pointer. `button` 1 is the left button; 4 and 5 turn the wheel by one notch up and down. `clicks`

@@ -190,6 +190,7 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     xpp::on(browse, &xpp::XbpBrowse::stableBlock,
             [](xpp::XbpBrowse& b) { RefreshBrowses(b.self<xpp::XbpBrowse>()); });
     browse->softTrack = false;
+    browse->keepTabs = true;  // Tab moves from cell to cell, also while no cell is edited
     browse->create();
 
     const xpp::PresParams recPP{{xpp::PP_COL_DA_FGCLR, kClr0},

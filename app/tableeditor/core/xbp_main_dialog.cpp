@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/gui/typed_callback.h"
 
@@ -74,6 +75,11 @@ void XbpMainDialog::onSetDisplayFocus() {
     if (tableArea_)
         if (auto w = std::dynamic_pointer_cast<XbpBrowseDialog>(tableArea_->activeChild())) w->RereadRows();
     XbpMainDialog_Layout::onSetDisplayFocus();
+}
+
+void XbpMainDialog::onClose() {
+    XbpGetColumn::storeActiveEdit();
+    XbpMainDialog_Layout::onClose();
 }
 
 }  // namespace zy

@@ -18,6 +18,9 @@ class XbpMainDialog : public XbpMainDialog_Layout {
     void Resize(xpp::Size aOldSize, xpp::Size aNewSize);
     // The editor became the active window: its active table window shows the table as it is now.
     void onSetDisplayFocus() override;
+    // However the window is asked to close (its close box, Alt+F4, File > Exit), a value typed into an open
+    // cell is the record's first; then the window's close.
+    void onClose() override;
 
   protected:
     // The layout's elements, which then follow the client area's size.
