@@ -14,6 +14,11 @@ namespace xpp {
 struct ImportResult {
     std::uint32_t appended = 0;  // records appended to the target
     bool finished = false;       // the scope was walked to its end
+    // A source record in the scope that does not read whole as the source's structure (recordFault: a
+    // delimited line with too many or too few fields) stops the import before it: its record number (its
+    // line) and why. 0 and "" when none did.
+    std::uint32_t rejected = 0;
+    std::string rejectedWhy;
 };
 
 // DbImport(file, fields, for, while, next, record, rest, engine): appends to the current area one record for
