@@ -200,8 +200,9 @@ class Transfer {
             } else {
                 appendByFields(src, dst, operation);
             }
-        } catch (const BreakException&) {
+        } catch (const BreakException& b) {
             if (!failures_) throw;
+            passOnRefusedWrite(b);
             failed(recno);
             makeCurrent(src);
             return 0;
@@ -286,7 +287,8 @@ class Transfer {
             ErrorBlockInstalled breaks(breakBlock_);
             appended = dst.appendBlock(block_.data(), count);
             if (appended != count) refused(dst, operation);
-        } catch (const BreakException&) {
+        } catch (const BreakException& b) {
+            passOnRefusedWrite(b);
             // The records stored before the failure stay; the first one not stored failed.
             const std::uint32_t after = dst.lastRec();
             appended = after > before ? std::min<std::size_t>(after - before, count - 1) : 0;
@@ -298,7 +300,8 @@ class Transfer {
                     makeCurrent(dst);
                     if (!dst.appendBytes(block_.data() + i * image_.size())) refused(dst, operation);
                     ++appended;
-                } catch (const BreakException&) {
+                } catch (const BreakException& b) {
+                    passOnRefusedWrite(b);
                     failed(recnos_[i]);
                 }
             }
@@ -318,6 +321,13 @@ class Transfer {
         e->subSystem = "DBFDBE";
         e->canRetry = true;
         raiseFatal(e);
+    }
+
+    // A write or creation the system refused (a full disk) is no fault of a record: it goes to the handler
+    // in force as itself, and the copy ends there (the file is as before the write).
+    static void passOnRefusedWrite(const BreakException& b) {
+        const ErrorRef e = b.value().as<Error>();
+        if (e && (e->genCode == XPP_ERR_WRITE || e->genCode == XPP_ERR_CREATE)) raiseFatal(e);
     }
 
     void failed(std::uint32_t recno) {

@@ -115,6 +115,8 @@ TEST_F(FilterGuardTest, AnyOtherErrorOfTheMoveReachesTheHandlerAsItselfAndTheFil
         ErrorRef seen;
         const Value previous =
             errorBlock(zytest::countingBreak(errors, [&](const ErrorRef& e) { seen = e; }));
+        // A box that would tell of a filter is answered, so that it is seen rather than waited on.
+        GuiDriver::answerNextMessageBox("OK");
         bool ranThrough = true;
         try {
             ranThrough = zy::MoveUnderFilter([] { dbGoBottom(); });

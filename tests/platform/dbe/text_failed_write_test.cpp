@@ -4,8 +4,8 @@
 // table reads as the file holds it afterwards; an export stops with its target holding whole lines only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "platform/dbe/import_export.h"
 #include "support/counted_breaks.h"
@@ -187,15 +187,18 @@ TEST_P(TextFailedWriteTest, AnImportOrExportThatTheDiskRefusesLeavesWholeLinesOn
         ASSERT_TRUE(e);
         EXPECT_EQ(e->genCode, XPP_ERR_WRITE);
         EXPECT_EQ(e->fileName, table());
-        EXPECT_FALSE(raisedError([] { dbCloseAll(); }));
-        EXPECT_EQ(handler.errors, 1);
-        // The records of the blocks written before the refusal stay, whole.
+        // At once, while the table is open: the records of the blocks written before the refusal stay, whole,
+        // and nothing follows them.
         const std::string after = zytest::readBytes(table());
         ASSERT_GT(after.size(), before.size());
         EXPECT_EQ(after.substr(0, before.size() - 1), before.substr(0, before.size() - 1));
         const std::string added = after.substr(before.size() - 1);
         EXPECT_EQ(added.back(), '\x1A');
         EXPECT_EQ(all.substr(0, added.size() - 1) + "\x1A", added) << "whole lines of the source, in order";
+        EXPECT_EQ(lastRec(), std::uint32_t(20 + std::count(added.begin(), added.end(), '\n')));
+        EXPECT_FALSE(raisedError([] { dbCloseAll(); }));
+        EXPECT_EQ(handler.errors, 1);
+        EXPECT_EQ(zytest::readBytes(table()), after);
     }
     const std::string target = dir.file(engine() == "SDFDBE" ? "OUT.SDF" : "OUT.CSV");
     {
