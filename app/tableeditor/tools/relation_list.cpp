@@ -38,12 +38,13 @@ xpp::Value GuardedLink(const std::string& link) {
             std::string fault;
             {
                 // A read, a lock or a damaged file met on the way goes to the handler, as it would
-                // without the relation.
+                // without the relation, and a break of the handler passes on.
                 EvaluationBreaks breakOnError;
                 try {
                     key = compiled->eval({});
                 } catch (const xpp::BreakException& b) {
                     const auto e = b.value().as<xpp::Error>();
+                    if (e && !EvaluationError(*e)) throw;
                     fault = e && !e->description.empty() ? e->description : "it does not evaluate";
                 }
             }

@@ -251,7 +251,8 @@ TEST_F(ExportCopyTest, ABlockThatCannotBeWrittenIsARefusedWriteNotAFailedRecord)
         zytest::CountedBreaks handler;
         long count = 0;
         raised = raisedError([&] {
-            dbExport(out, Value(), countingTrue(count, false), Value(), Value(), Value(), Value(), "DBFDBE", o);
+            dbExport(out, Value(), countingTrue(count, false), Value(), Value(), Value(), Value(), "DBFDBE",
+                     o);
         });
         EXPECT_EQ(handler.errors, 1);
     }
