@@ -315,8 +315,10 @@ TEST_F(RefusedWritePassTest, ABulkReplaceOnADelimitedTableThatCannotGrowLeavesIt
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled("Bulk Replace Data"); }));
     }
     ASSERT_NO_FATAL_FAILURE(expectStopped(file, 20, 0));
-    editor.reset();
+    // The file as the stop left it, while the table is open; closing the table writes nothing more.
     const std::string bytes = zytest::readBytes(file);
+    editor.reset();
+    EXPECT_EQ(zytest::readBytes(file), bytes);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.back(), '\x1a');
     std::string expected;
