@@ -69,10 +69,9 @@ char valueType(const TypedText& t) {
     }
 }
 
-// The errors that an evaluation of a typed text raises by itself: it does not compile, names what does not
-// exist, or gives or takes a value of the wrong type or size. A division by zero is left to the handler,
-// which answers it.
-bool evaluationError(const xpp::Error& e) {
+}  // namespace
+
+bool EvaluationError(const xpp::Error& e) {
     if (e.osCode != 0) return false;
     switch (e.genCode) {
         case xpp::XPP_ERR_ARG_VALUE:
@@ -94,7 +93,21 @@ bool evaluationError(const xpp::Error& e) {
     }
 }
 
-}  // namespace
+EvaluationBreaks::EvaluationBreaks() {
+    const Value previous = xpp::errorBlock();
+    previous_ = xpp::errorBlock(xpp::makeBlock(
+        [previous](std::span<const Value> a) -> Value {
+            const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
+            if ((!e || EvaluationError(*e)) || !previous.isBlock())
+                xpp::breakWith(a.empty() ? Value() : a[0]);
+            return previous.eval(a);
+        },
+        "{|e| EvaluationBreak(e)}"));
+}
+
+EvaluationBreaks::~EvaluationBreaks() {
+    xpp::errorBlock(previous_);
+}
 
 struct TypedTextRun::State {
     std::vector<TypedText> texts;
@@ -128,24 +141,25 @@ bool CheckTypedTexts(const std::vector<TypedText>& texts) {
     return true;
 }
 
-TypedTextRun::TypedTextRun(std::vector<TypedText> texts) : state_(std::make_shared<State>()) {
+TypedTextRun::TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak)
+    : state_(std::make_shared<State>()) {
     state_->texts = std::move(texts);
     for (const auto& t : state_->texts)
         state_->types.push_back(xpp::blank(t.text) || t.use == TextUse::Condition ? 0 : valueType(t));
     const Value previous = xpp::errorBlock();
     std::weak_ptr<State> weak = state_;
     previous_ = xpp::errorBlock(xpp::makeBlock(
-        [weak, previous](std::span<const Value> a) -> Value {
+        [weak, previous, refusedWritesBreak](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             const auto state = weak.lock();
-            if (e && state && RefusedWrite(*e)) {
+            if (e && state && refusedWritesBreak && RefusedWrite(*e)) {
                 if (!state->failed) {
                     state->failed = true;
                     state->refused = RefusedWriteCause(*e);
                 }
                 xpp::breakWith(a[0]);
             }
-            if (e && state && !state->failed && evaluationError(*e)) {
+            if (e && state && !state->failed && EvaluationError(*e)) {
                 // Which text fails on this record by itself: each is evaluated again, here, where the run
                 // is. An error that none of them makes here (a write, another expression) is not theirs.
                 for (std::size_t i = 0; i < state->texts.size() && state->role.empty(); ++i) {

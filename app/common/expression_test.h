@@ -35,6 +35,25 @@ struct TypedText {
 // ": it does not give a text, number, date or logical value" when only the type is wrong, and gives false.
 bool CheckTypedTexts(const std::vector<TypedText>& texts);
 
+// Whether `e` is an error that the evaluation of a typed text raises by itself: it does not compile, names
+// what does not exist, or gives or takes a value of the wrong type or size (without an operating-system
+// error). A division by zero is not one: the handler answers it.
+bool EvaluationError(const xpp::Error& e);
+
+// While it lives, an error that an evaluation raises by itself (EvaluationError) breaks to the enclosing
+// recovery sequence with its error object; every other error (a read, a lock, a damaged file, a division by
+// zero) goes to the handler in force before, as it would outside. The handler is put back at the end.
+class EvaluationBreaks {
+  public:
+    EvaluationBreaks();
+    ~EvaluationBreaks();
+    EvaluationBreaks(const EvaluationBreaks&) = delete;
+    EvaluationBreaks& operator=(const EvaluationBreaks&) = delete;
+
+  private:
+    xpp::Value previous_;
+};
+
 // Whether `e` is a write or a file creation that the system refused (a full disk, a file that may not
 // grow, a folder that may not be written), naming the file.
 bool RefusedWrite(const xpp::Error& e);
@@ -57,7 +76,9 @@ std::string RefusedWriteCause(const xpp::Error& e);
 // handler as before. The handler in force before is put back when the run ends.
 class TypedTextRun {
   public:
-    explicit TypedTextRun(std::vector<TypedText> texts);
+    // With `refusedWritesBreak` false, a refused write goes to the handler in force before like every other
+    // error, and only a failing text breaks off the run.
+    explicit TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak = true);
     ~TypedTextRun();
     TypedTextRun(const TypedTextRun&) = delete;
     TypedTextRun& operator=(const TypedTextRun&) = delete;

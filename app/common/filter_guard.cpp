@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/common/break_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "platform/dbe/dbe.h"
@@ -19,17 +18,18 @@ bool MoveUnderFilter(const std::function<void()>& move) {
     }
     std::string cause;
     {
-        // Any other error of the move ends it as well: the filter is then the one thing the user can undo.
-        BreakScope breakOnError;
-        TypedTextRun run({{"Filter", filter, TextUse::Condition}});
+        // Only the filter's own failure breaks off the move here. Every other error of the move (a damaged
+        // order, a refused read or write, a lock) goes to the handler in force, as it would without a
+        // filter, and a break of that handler passes on with the filter in place.
+        TypedTextRun run({{"Filter", filter, TextUse::Condition}}, false);
         try {
             move();
             return true;
         } catch (const xpp::BreakException&) {
+            if (!run.failed()) throw;
         }
         cause = run.failureCause();
     }
-    if (cause.empty()) cause = "Can't evaluate expression (Filter) on record " + std::to_string(xpp::recNo());
     xpp::dbClearFilter();
     Errm(cause + ". The filter is removed.");
     return false;

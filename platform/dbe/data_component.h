@@ -88,6 +88,12 @@ class DataComponent {
     virtual std::uint32_t uncountedFrom() const { return 0; }
     // The bytes of a new, empty record.
     virtual void blankRecord(char* dst) const = 0;
+    // Why record `recno` as the file holds it does not read whole into the structure (a delimited line with
+    // more or fewer fields than the structure), as a phrase; "" when it does or the component cannot tell.
+    virtual std::string recordFault(std::uint32_t recno) {
+        (void)recno;
+        return {};
+    }
 
     // Fields kept in the memo file (types M and V; G, P in Fox tables).
     // Reads the value referenced by the field bytes at `ref` (type "M" value for M, "C" for the others).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "platform/dbe/text_scan.h"
 
@@ -41,6 +42,9 @@ class FieldCutter {
     FieldCutter(std::string_view line, const DelTokens& t)
         : line_(line), sep_(t.field), delim_(t.delimiter), skipBlanks_(t.field != " ") {}
 
+    // Whether a delimited field read so far went on after its closing delimiter (what followed was dropped).
+    bool cutShort() const { return cutShort_; }
+
     // The next field's text, delimiters removed; false when the line has no field left.
     bool next(std::string_view& value) {
         if (done_) return false;
@@ -60,6 +64,13 @@ class FieldCutter {
             if (close == std::string_view::npos) close = size;
             value = line_.substr(from, close - from);
             next = close == size ? close : find(sep_, close + delim_.size());
+            // Text between the closing delimiter and the field token, other than blanks, is dropped: the
+            // text held the delimiter.
+            if (close < size) {
+                const std::size_t after = close + delim_.size();
+                const std::size_t end = next == std::string_view::npos ? size : next;
+                for (std::size_t k = after; k < end && !cutShort_; ++k) cutShort_ = line_[k] != ' ';
+            }
         } else {
             next = sep_.empty() ? std::string_view::npos : find(sep_, i);
             const std::size_t at = std::min(i, size);
@@ -89,7 +100,7 @@ class FieldCutter {
     const std::string& delim_;
     bool skipBlanks_;
     std::size_t i_ = 0;
-    bool done_ = false, trailingEmpty_ = false;
+    bool done_ = false, trailingEmpty_ = false, cutShort_ = false;
 };
 
 }  // namespace
@@ -99,6 +110,23 @@ std::vector<std::string_view> DelCodec::split(std::string_view line) const {
     FieldCutter cut(line, tokens_);
     for (std::string_view v; cut.next(v);) out.push_back(v);
     return out;
+}
+
+std::string DelCodec::lineFault(std::string_view line, std::size_t fields) const {
+    FieldCutter cut(line, tokens_);
+    std::size_t count = 0;
+    std::size_t cutAt = 0;  // the first field read short (0: none)
+    for (std::string_view v; cut.next(v);) {
+        ++count;
+        if (cut.cutShort() && cutAt == 0) cutAt = count;
+    }
+    if (count != fields)
+        return "it holds " + std::to_string(count) + (count == 1 ? " field" : " fields") +
+               " where the structure has " + std::to_string(fields);
+    if (cutAt != 0)
+        return "its field " + std::to_string(cutAt) + " holds the delimiter " + tokens_.delimiter +
+               " inside its text";
+    return {};
 }
 
 void DelCodec::parse(std::string_view line, const TableLayout& layout, char* record) const {

@@ -25,6 +25,9 @@ class DelCodec final : public TextTableCodec {
     void parse(std::string_view line, const TableLayout& layout, char* record) const override;
     void format(const TableLayout& layout, const char* record, std::string& out) const override;
     const std::string& recordSeparator() const override { return tokens_.record; }
+    // The line holds another number of fields than `fields`, or a delimited field goes on after its closing
+    // delimiter up to the field token (the text held the delimiter: what follows it is dropped).
+    std::string lineFault(std::string_view line, std::size_t fields) const override;
     // The field texts of a line, delimiters removed.
     std::vector<std::string_view> split(std::string_view line) const;
 

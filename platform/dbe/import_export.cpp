@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,8 +200,9 @@ class Transfer {
             } else {
                 appendByFields(src, dst, operation);
             }
-        } catch (const BreakException&) {
+        } catch (const BreakException& b) {
             if (!failures_) throw;
+            passOnRefusedWrite(b);
             failed(recno);
             makeCurrent(src);
             return 0;
@@ -214,9 +216,11 @@ class Transfer {
     // records are gathered: reads the records from the table rather than through the area, counts every
     // visit for conditions that are always true (`whileShape`, `forShape`), and leaves the area where the
     // scan would. False (nothing done) in other cases. Adds the records appended to `done`; an error leaves
-    // the records gathered before it to flush().
+    // the records gathered before it to flush(). A visited record for which `stopAt` (when given) answers
+    // true ends the copy before it.
     bool copyAll(WorkArea& src, WorkArea& dst, const ScanScope& scope, const ConditionShape& whileShape,
-                 const ConditionShape& forShape, const char* operation, std::uint32_t& done) {
+                 const ConditionShape& forShape, const char* operation, std::uint32_t& done,
+                 const std::function<bool(std::uint32_t)>& stopAt = {}) {
         OrderHooks* hooks = src.orderHooks();
         if (!allRaw_ || !dst.clients().empty() || !gathering(dst) || scope.record ||
             (hooks && hooks->controlling()))
@@ -239,6 +243,7 @@ class Transfer {
         record_.resize(src.layout().recordLength);
         visit();
         long visited = 1;
+        if (stopAt && stopAt(r)) return true;
         done += std::uint32_t(gather(src, src.recordBytes(), r, dst, operation));
         while (!stopped()) {
             // The next visible record, as skipping would find it.
@@ -252,6 +257,7 @@ class Transfer {
             if (scope.lastRecno != 0 && r > scope.lastRecno) break;
             visit();
             ++visited;
+            if (stopAt && stopAt(r)) break;
             if (same_) {
                 to[0] = carry_ && to[0] == '*' ? '*' : ' ';
                 if (failures_) recnos_[used_] = r;
@@ -281,7 +287,8 @@ class Transfer {
             ErrorBlockInstalled breaks(breakBlock_);
             appended = dst.appendBlock(block_.data(), count);
             if (appended != count) refused(dst, operation);
-        } catch (const BreakException&) {
+        } catch (const BreakException& b) {
+            passOnRefusedWrite(b);
             // The records stored before the failure stay; the first one not stored failed.
             const std::uint32_t after = dst.lastRec();
             appended = after > before ? std::min<std::size_t>(after - before, count - 1) : 0;
@@ -293,7 +300,8 @@ class Transfer {
                     makeCurrent(dst);
                     if (!dst.appendBytes(block_.data() + i * image_.size())) refused(dst, operation);
                     ++appended;
-                } catch (const BreakException&) {
+                } catch (const BreakException& b) {
+                    passOnRefusedWrite(b);
                     failed(recnos_[i]);
                 }
             }
@@ -313,6 +321,13 @@ class Transfer {
         e->subSystem = "DBFDBE";
         e->canRetry = true;
         raiseFatal(e);
+    }
+
+    // A write or creation the system refused (a full disk) is no fault of a record: it goes to the handler
+    // in force as itself, and the copy ends there (the file is as before the write).
+    static void passOnRefusedWrite(const BreakException& b) {
+        const ErrorRef e = b.value().as<Error>();
+        if (e && (e->genCode == XPP_ERR_WRITE || e->genCode == XPP_ERR_CREATE)) raiseFatal(e);
     }
 
     void failed(std::uint32_t recno) {
@@ -493,11 +508,21 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
         if (WorkArea* t = targetRef.get())
             result.appended += std::uint32_t(transfer.flush(source, *t, "DBIMPORT"));
     };
+    // A record that the source's file holds cut or shifted (a delimited line of another number of fields)
+    // would be appended with values where they do not belong: the import stops before it.
+    DataComponent& sourceData = source.data();
+    auto rejects = [&](std::uint32_t recno) {
+        result.rejectedWhy = sourceData.recordFault(recno);
+        if (result.rejectedWhy.empty()) return false;
+        result.rejected = recno;
+        return true;
+    };
     try {
-        if (!transfer.copyAll(source, *dst, scope, whileShape, forShape, "DBIMPORT", result.appended))
+        if (!transfer.copyAll(source, *dst, scope, whileShape, forShape, "DBIMPORT", result.appended,
+                              rejects))
             scanArea(source, scope, "DBIMPORT", [&] {
                 WorkArea* t = targetRef.get();
-                if (!t) return ScanStep::Stop;
+                if (!t || rejects(source.recNo())) return ScanStep::Stop;
                 result.appended += std::uint32_t(transfer.copyRecord(source, *t, "DBIMPORT"));
                 return ScanStep::Next;
             });
@@ -508,7 +533,7 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     flush();
     owned.close();
     if (WorkArea* t = targetRef.get()) t->notify(NOTIFY_TABLE_CHANGED);
-    result.finished = true;
+    result.finished = result.rejected == 0;
     return result;
 }
 

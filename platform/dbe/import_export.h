@@ -14,6 +14,11 @@ namespace xpp {
 struct ImportResult {
     std::uint32_t appended = 0;  // records appended to the target
     bool finished = false;       // the scope was walked to its end
+    // A source record in the scope that does not read whole as the source's structure (recordFault: a
+    // delimited line with too many or too few fields) stops the import before it: its record number (its
+    // line) and why. 0 and "" when none did.
+    std::uint32_t rejected = 0;
+    std::string rejectedWhy;
 };
 
 // DbImport(file, fields, for, while, next, record, rest, engine): appends to the current area one record for
@@ -46,7 +51,8 @@ struct ExportOptions {
     std::string alias;
     // When set, a record whose copy raises (its append or a field's read or write) is listed here by its
     // source record number and the error goes to no handler; the copy goes on unless `stopOnError`. Errors
-    // of the blocks and of the scan still propagate.
+    // of the blocks and of the scan still propagate, and so does a write the system refuses (a full disk),
+    // which is raised to the handler as itself and ends the copy.
     std::vector<std::uint32_t>* failed = nullptr;
     bool stopOnError = true;
 };

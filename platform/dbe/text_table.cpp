@@ -11,6 +11,7 @@
 #include "platform/dbe/file_copy.h"
 #include "platform/dbe/lock_scheme.h"
 #include "platform/dbe/table_file_open.h"
+#include "platform/dbe/write_unit.h"
 #include "platform/sys/error.h"
 
 #if defined(__SSE2__)
@@ -150,8 +151,14 @@ void TextTable::loadWhole() {
     bool terminated = true;
     std::vector<std::string_view> lines = splitLines(data, codec_->recordSeparator(), end, terminated);
     records_.assign(lines.size() * layout_.recordLength, ' ');
-    for (std::size_t i = 0; i < lines.size(); ++i)
+    lineFaults_.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         codec_->parse(lines[i], layout_, records_.data() + i * layout_.recordLength);
+        // The file's lines are not kept: what recordFault() tells of them is taken now.
+        if (!lines[i].empty())
+            if (std::string fault = codec_->lineFault(lines[i], layout_.fields.size()); !fault.empty())
+                lineFaults_.emplace_back(std::uint32_t(i + 1), std::move(fault));
+    }
     count_ = written_ = std::uint32_t(lines.size());
     dataEnd_ = end;
     terminated_ = terminated;
@@ -166,6 +173,7 @@ void TextTable::indexLines() {
     records_.clear();
     pending_.clear();
     marks_.clear();
+    lineFaults_.clear();
     windowLen_ = 0;
     cursorLine_ = 0;
     parsedRecno_ = 0;
@@ -356,6 +364,7 @@ void TextTable::writeRecord(std::uint32_t recno, const char* src) {
         } release{this};
         if (recno < 1 || recno > count_) return;
         if (recno <= written_) materialize();
+        keepForUnit(recno);
         std::memcpy(rec(recno), src, layout_.recordLength);
         rec(recno)[0] = ' ';
         if (recno <= written_) rewrite_ = true;
@@ -364,6 +373,7 @@ void TextTable::writeRecord(std::uint32_t recno, const char* src) {
     }
     if (recno < 1 || recno > count_) return;
     if (recno <= written_) materialize();
+    keepForUnit(recno);
     std::memcpy(rec(recno), src, layout_.recordLength);
     rec(recno)[0] = ' ';
     if (recno <= written_) rewrite_ = true;
@@ -393,7 +403,14 @@ std::uint32_t TextTable::appendRecord(const char* src) {
             return 0;
         }
         locked_.push_back(count_);
-        persist();
+        const std::uint32_t n = count_;
+        try {
+            persist();
+        } catch (...) {
+            // Given up: the record is not in the file, and not in the table.
+            if (count_ < n) unlockRecord(n);
+            throw;
+        }
     }
     return count_;
 }
@@ -461,21 +478,150 @@ std::size_t TextTable::appendRecords(const char* src, std::size_t count) {
     if (mode_.shared || loaded_ || mode_.readOnly || count < 2)
         return DataComponent::appendRecords(src, count);
     const std::size_t direct = count - 1;
-    appendToFile(src, std::uint32_t(direct));
-    noteWritten();
+    persist(src, std::uint32_t(direct));
     appendRecord(src + direct * layout_.recordLength);
     return count;
 }
 
-void TextTable::persist() {
+void TextTable::persist(const char* extra, std::uint32_t more) {
     if (mode_.readOnly) return;
-    if (rewrite_)
-        rewrite();
-    else if (count_ > written_)
-        appendToFile();
-    else
+    if (!rewrite_ && count_ <= written_ && more == 0) return;
+    if (inUnit_) {
+        writeOut(extra, more);
         return;
+    }
+    try {
+        runWriteUnit([&] { writeOut(extra, more); }, [] {});
+    } catch (...) {
+        try {
+            dropUnwritten();
+        } catch (...) {
+            // The refusal is the error reported.
+        }
+        throw;
+    }
+}
+
+void TextTable::writeOut(const char* extra, std::uint32_t more) {
+    // A unit's writes are put back together; any other write is put back by itself.
+    WriteUndo own;
+    WriteUndo& undo = inUnit_ ? unitUndo_ : own;
+    undo.start(file_.fd());
+    file_.setUndo(&undo);
+    try {
+        if (rewrite_)
+            rewrite();
+        else
+            appendToFile(extra, more);
+    } catch (...) {
+        file_.setUndo(nullptr);
+        // Here, where a shared open still holds its update lock: the file is as before for every other open
+        // from then on.
+        undo.rollback();
+        windowLen_ = 0;
+        stamp(file_, seenSize_, seenTime_);
+        throw;
+    }
+    file_.setUndo(nullptr);
+    if (!inUnit_) undo.finish();
     noteWritten();
+}
+
+void TextTable::dropUnwritten() {
+    windowLen_ = 0;
+    if (rewrite_) {
+        // Records changed here: the table reads as the file holds it again (records appended here go too).
+        load();
+        return;
+    }
+    count_ = written_;
+    if (loaded_)
+        records_.resize(std::size_t(count_) * layout_.recordLength);
+    else
+        pending_.clear();
+}
+
+void TextTable::keepForUnit(std::uint32_t recno) {
+    if (!inUnit_) return;
+    for (const auto& kept : unitRecords_)
+        if (kept.first == recno) return;
+    const char* r = rec(recno);
+    unitRecords_.emplace_back(recno, std::vector<char>(r, r + layout_.recordLength));
+}
+
+void TextTable::beginUnit() {
+    if (inUnit_) return;
+    inUnit_ = true;
+    unitRewrite_ = rewrite_;
+    unitRecords_.clear();
+    unitUndo_.start(file_.fd());
+}
+
+void TextTable::endUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    unitUndo_.finish();
+    unitRecords_.clear();
+}
+
+void TextTable::putBackUnitWrites() {
+    if (!mode_.shared) {
+        unitUndo_.rollback();
+        return;
+    }
+    // Under the update lock, and only while the file is as this open wrote it: a write of another open since
+    // then was made over this one and stays (the next read sees the file changed and reads it again).
+    if (!file_.lockFor(kLockBase, 1, kUpdatePatience)) {
+        unitUndo_.finish();
+        return;
+    }
+    std::uint64_t size = 0;
+    std::int64_t time = 0;
+    stamp(file_, size, time);
+    if (size == seenSize_ && time == seenTime_) {
+        unitUndo_.rollback();
+        stamp(file_, seenSize_, seenTime_);
+    } else {
+        unitUndo_.finish();
+    }
+    file_.unlock(kLockBase, 1);
+}
+
+void TextTable::abandonUnit() {
+    if (!inUnit_) return;
+    inUnit_ = false;
+    // A write refused in the unit has put the file back already; a later refusal (an order's page) finds the
+    // unit's writes still kept.
+    if (unitUndo_.active()) putBackUnitWrites();
+    windowLen_ = 0;
+    for (auto it = unitRecords_.rbegin(); it != unitRecords_.rend(); ++it)
+        if (it->first <= count_ && (loaded_ || it->first > written_))
+            std::memcpy(rec(it->first), it->second.data(), layout_.recordLength);
+    unitRecords_.clear();
+    rewrite_ = unitRewrite_;
+}
+
+bool TextTable::withdrawAppend(std::uint32_t recno) {
+    // An appended record still in memory, the last one; a shared open's record is in the file since its
+    // append and stays, blank.
+    if (recno != count_ || recno <= written_) return false;
+    if (loaded_)
+        records_.resize(records_.size() - layout_.recordLength);
+    else
+        pending_.resize(pending_.size() - layout_.recordLength);
+    --count_;
+    return true;
+}
+
+std::string TextTable::recordFault(std::uint32_t recno) {
+    if (recno < 1 || recno > written_ || rewrite_) return {};
+    if (loaded_) {
+        for (const auto& [line, fault] : lineFaults_)
+            if (line == recno) return fault;
+        return {};
+    }
+    const std::string_view line = fileLine(recno);
+    return line.empty() ? std::string() : codec_->lineFault(line, layout_.fields.size());
 }
 
 void TextTable::noteWritten() {

@@ -12,11 +12,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dbe/data_component.h"
 #include "platform/dbe/os_file.h"
 #include "platform/dbe/text_table_codec.h"
+#include "platform/dbe/write_undo.h"
 
 namespace xpp {
 
@@ -45,8 +47,23 @@ class TextTable final : public DataComponent {
     // still waiting; the last one waits in memory like any appended record.
     std::size_t appendRecords(const char* src, std::size_t count) override;
     void blankRecord(char* dst) const override;
+    // Why line `recno` of the file does not read as the structure (the codec's lineFault); "" when it does,
+    // when the record is no longer the file's line (changed or appended here), and for an empty line, which
+    // reads as a blank record.
+    std::string recordFault(std::uint32_t recno) override;
     Value readMemo(const FieldDesc& f, const char* ref) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
+    // A unit: a record written through a shared open reaches the file at once; a write the system refuses,
+    // there or later in the unit, puts the file back as it was at beginUnit(), and abandonUnit() puts the
+    // records the unit changed in memory back as well. An appended record still in memory is withdrawn.
+    void beginUnit() override;
+    void endUnit() override;
+    void abandonUnit() override;
+    bool withdrawAppend(std::uint32_t recno) override;
+    // Every write to the file keeps what it overwrites: one the system refuses partway puts the file back
+    // (cut to its old size, the overwritten bytes restored) before the error is raised. Outside a unit the
+    // error may be retried; when it is not, what the file did not take is dropped (records appended here,
+    // and records changed here, which read as the file holds them again).
     void commit() override;
     void close() override;
     bool lockRecord(std::uint32_t recno) override;
@@ -75,7 +92,13 @@ class TextTable final : public DataComponent {
     // The line starting at `start` and where the next one starts.
     std::string_view lineAt(std::uint64_t start, std::uint64_t& next);
     void fill(std::uint64_t at, std::size_t n);  // the window <- n bytes of the data at `at`
-    void persist();                              // pending appends or a rewrite to the file
+    // Pending appends (and `more` records at `extra`, as appendToFile() takes them) or a rewrite to the file,
+    // as a unit of its own outside a unit.
+    void persist(const char* extra = nullptr, std::uint32_t more = 0);
+    void writeOut(const char* extra, std::uint32_t more);  // persist()'s writes, put back when refused
+    void dropUnwritten();                                  // after a write given up: what the file holds
+    void putBackUnitWrites();                              // abandonUnit(): the file as at beginUnit()
+    void keepForUnit(std::uint32_t recno);                 // in a unit: the record before its change
     // Writes the records waiting in memory, then `more` records at `extra` (which become records
     // count_ + 1 ... count_ + more).
     void appendToFile(const char* extra = nullptr, std::uint32_t more = 0);
@@ -113,6 +136,13 @@ class TextTable final : public DataComponent {
     std::vector<std::uint32_t> locked_;
     bool fileLocked_ = false;
     bool closed_ = false;
+    // Loaded whole: the lines of the file that recordFault() tells of, with what it tells.
+    std::vector<std::pair<std::uint32_t, std::string>> lineFaults_;
+    bool inUnit_ = false;
+    bool unitRewrite_ = false;  // rewrite_ at beginUnit()
+    // The records the unit changed in memory, as they were before.
+    std::vector<std::pair<std::uint32_t, std::vector<char>>> unitRecords_;
+    WriteUndo unitUndo_;  // what the unit's writes overwrote in the file
 };
 
 }  // namespace xpp

@@ -20,6 +20,14 @@ class TextTableCodec {
     virtual void format(const TableLayout& layout, const char* record, std::string& out) const = 0;
     // Written after every record.
     virtual const std::string& recordSeparator() const = 0;
+    // Why `line` does not read whole as a record of `fields` fields, so that parse() would cut or shift
+    // what it holds, as a phrase ("it holds 3 fields where the structure has 2"); "" when it reads whole or
+    // the format cannot tell.
+    virtual std::string lineFault(std::string_view line, std::size_t fields) const {
+        (void)line;
+        (void)fields;
+        return {};
+    }
 };
 
 // Splits text-table data into lines: a line ends at CR LF, LF, CR or LF CR, or at `separator` when that

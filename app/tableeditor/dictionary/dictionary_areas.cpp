@@ -79,6 +79,15 @@ bool OpenDictTables() {
                  std::string(t.name));
             return false;
         }
+    // The set-up lays the tables; the program never makes them. Tell which are missing and how they come.
+    if (const std::vector<std::string> missing = MissingDictTables(DictFolder()); !missing.empty()) {
+        std::string names;
+        for (const auto& name : missing) names += (names.empty() ? "" : ", ") + name + ".dbf";
+        Errm("The data dictionary's " + std::string(missing.size() == 1 ? "table " : "tables ") + names +
+             (missing.size() == 1 ? " is" : " are") + " missing from " + DictFolder() +
+             ": run zy_dictionary_setup " + DictFolder() + " to lay them (scripts/run.sh does)");
+        return false;
+    }
     xpp::set(xpp::SET_DELETED, xpp::Value(true));
     OpenedSoFar opened;
     // The names have no extension, so no index file of the table's name is looked for here; each table's

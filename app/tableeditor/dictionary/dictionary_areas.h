@@ -12,7 +12,8 @@ namespace zy::dict {
 
 // Opens the four tables exclusively through "FOXCDX" from the program folder, each under its own name as
 // alias, with the index file of the same name and its first order controlling; deleted rows are hidden for
-// the thread first. When one of the four aliases is taken in the thread already, says so and opens nothing.
+// the thread first. When one of the four aliases is taken in the thread already, says so and opens nothing;
+// when tables are missing from the folder, names them and the set-up that lays them, and opens nothing.
 // When a table cannot be opened (NetUse has told the user), closes the ones it opened. True when all four
 // are open; `Dictionary` is current then.
 bool OpenDictTables();

@@ -65,11 +65,16 @@ void CreateDictTables(const std::string& folder, const std::vector<std::string>&
     }
 }
 
-std::vector<std::string> CreateMissingDictTables(const std::string& folder) {
+std::vector<std::string> MissingDictTables(const std::string& folder) {
     std::vector<std::string> missing;
     for (const auto& t : kDictTables)
         if (!xpp::file(xpp::resolvePath(DictJoin(folder, std::string(t.name) + ".dbf"))))
             missing.emplace_back(t.name);
+    return missing;
+}
+
+std::vector<std::string> CreateMissingDictTables(const std::string& folder) {
+    const std::vector<std::string> missing = MissingDictTables(folder);
     CreateDictTables(folder, missing);
     return missing;
 }

@@ -109,6 +109,10 @@ std::string DictJoin(std::string_view directory, std::string_view name);
 std::string IndexRowFault(std::string_view indexName, std::string_view tag, std::string_view key,
                           std::string_view forCond);
 
+// The names of the four tables whose file (name + ".dbf", in any letter case) is not in `folder`, in
+// kDictTables order.
+std::vector<std::string> MissingDictTables(const std::string& folder);
+
 // Creates in `folder` each of the four tables that is not there yet, empty, with its index file and first
 // order; a table already there (whatever its letter case) is left as it is. The program never calls it: the
 // set-up does. Returns the names created. Runs in the calling thread, which must have the engines loaded.

@@ -70,13 +70,20 @@ void ImportDataDialog::DataImport() {
     const Value restFlag(clauses.lRest);
     const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
     const Value bWhile = ConditionBlock(clauses.cWhile);
+    ImportResult result;
     const std::string failure = RunTypedTexts(WithAreaOrders(ClauseTexts(clauses)), [&] {
         ScanRun run(Bar, double(source_.nRecords));
-        dbImport(source_.cImportFile, fields, bFor, bWhile, next, {}, restFlag, source_.cDefDbe);
+        dbImport(source_.cImportFile, fields, bFor, bWhile, next, {}, restFlag, source_.cDefDbe, &result);
     });
-    // A condition that failed on a source record stopped the import there: the records before it are in.
+    // A condition that failed on a source record, or a line of the source that does not read whole, stopped
+    // the import there: the records before it are in.
     if (!failure.empty()) {
         Errm(failure);
+        return;
+    }
+    if (result.rejected != 0) {
+        Errm("Can't import line " + std::to_string(result.rejected) + " of " + source_.cImportFile + ": " +
+             result.rejectedWhy + ". The run stopped there.");
         return;
     }
     Errm("Finished importing", "Importing");

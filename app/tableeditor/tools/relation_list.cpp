@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/common/break_scope.h"
+#include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
@@ -26,9 +26,9 @@ struct LinkState {
     bool told = false;
 };
 
-// The link as the relation evaluates it at every move of the parent. On a record where it raises, or gives
-// a value of another type than before, it answers NIL: the child then shows no record there, and the user is
-// told of the first such record.
+// The link as the relation evaluates it at every move of the parent. On a record where it does not evaluate
+// (EvaluationError), or gives a value of another type than before, it answers NIL: the child then shows no
+// record there, and the user is told of the first such record.
 xpp::Value GuardedLink(const std::string& link) {
     const xpp::BlockRef compiled = xpp::compile(link);
     const auto state = std::make_shared<LinkState>();
@@ -37,11 +37,14 @@ xpp::Value GuardedLink(const std::string& link) {
             xpp::Value key;
             std::string fault;
             {
-                BreakScope breakOnError;
+                // A read, a lock or a damaged file met on the way goes to the handler, as it would
+                // without the relation, and a break of the handler passes on.
+                EvaluationBreaks breakOnError;
                 try {
                     key = compiled->eval({});
                 } catch (const xpp::BreakException& b) {
                     const auto e = b.value().as<xpp::Error>();
+                    if (e && !EvaluationError(*e)) throw;
                     fault = e && !e->description.empty() ? e->description : "it does not evaluate";
                 }
             }

@@ -141,3 +141,37 @@ TEST(IdeDictionary, TheFilesWindowsButtonsWorkWhenTheDictionaryIsTheFirstWindowO
     std::ifstream err(dir.file("child.err"));
     EXPECT_EQ(failures, 0) << std::string(std::istreambuf_iterator<char>(err), {});
 }
+
+// A data folder without the dictionary's tables (the program was not started through scripts/run.sh, which
+// lays them): Data > Data Dictionary names the missing tables and the set-up to run, and opens no window.
+ZY_CHILD_CHECK(ide_dictionary_without_tables) {
+    zy::StartUp();
+    const std::string here = fs::current_path().string() + "/";
+    fs::create_directories(here + "work");
+    fs::create_directories(here + "home");
+    zytest::CreateDictionaryTables(here + "home/", {"Dictionary", "Files"});
+
+    const auto main = zy::MainStart(here + "work/", "DEMO.XPJ");
+    zy::StartIdeMode(*main);
+    GuiDriver::settle();
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(*main, "~Data/Data ~Dictionary"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    const std::string home = here + "home/";
+    EXPECT_EQ(GuiDriver::messageBoxes()[0].text,
+              "The data dictionary's tables Structure.dbf, Indexes.dbf are missing from " + home +
+                  ": run zy_dictionary_setup " + home + " to lay them (scripts/run.sh does)");
+    GuiDriver::settle();
+    EXPECT_FALSE(GuiDriver::dialogTitled("Data Dictionaries"));
+    EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u);
+}
+
+TEST(IdeDictionary, WithoutItsTablesTheDictionaryNamesThemAndTheSetUpToRun) {
+    zytest::TempDir dir;
+    const int failures = zytest::runChild("ide_dictionary_without_tables", dir.path().string(),
+                                          {"ZYUTILITY_HOME=" + dir.path().string() + "/home",
+                                           "ZYUTILITY_REGISTRY=" + dir.file("registry.keys")});
+    std::ifstream err(dir.file("child.err"));
+    EXPECT_EQ(failures, 0) << std::string(std::istreambuf_iterator<char>(err), {});
+}

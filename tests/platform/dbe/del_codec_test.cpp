@@ -73,6 +73,27 @@ TEST(DelSplitTokens, OtherTokensCutAsTheDefaultOnesDo) {
     }
 }
 
+// What a line holds that its reading would cut or shift: another number of fields than the structure's, or a
+// text that holds the delimiter (written as it is, as other programs write it).
+TEST(DelLineFault, ALineThatDoesNotReadWholeIsToldWithWhy) {
+    const struct {
+        const char* line;
+        const char* fault;
+    } cases[] = {
+        {"\"He said \"hi\", ok\",5", "it holds 3 fields where the structure has 2"},
+        {"\"He said \"hi\" ok\",5", "its field 1 holds the delimiter \" inside its text"},
+        {"\"He said \"\"hi\"\"\",5", "its field 1 holds the delimiter \" inside its text"},
+        {"\"x\"", "it holds 1 field where the structure has 2"},
+        {"\"a\",1,2", "it holds 3 fields where the structure has 2"},
+        {"\"a,b\"  ,7", ""},
+        {"  \"a\"  ,  7", ""},
+        {"\"\",", ""},
+        {"plain,5", ""},
+    };
+    const DelCodec codec{DelTokens{}};
+    for (const auto& c : cases) EXPECT_EQ(codec.lineFault(c.line, 2), c.fault) << c.line;
+}
+
 struct ParseCase {
     const char* line;
     const char* record;  // the DBF record bytes (delete flag first)

@@ -236,32 +236,33 @@ TEST_F(ExportCopyTest, RecordsWhoseCopyFailsAreListedAndStopTheCopyOnlyWhenAsked
 
 using zytest::FileSizeLimit;
 
-// Records moved in blocks: a block that cannot be written lists its first record that was not stored.
-TEST_F(ExportCopyTest, ABlockThatCannotBeWrittenListsItsFirstRecordNotStored) {
+// Records moved in blocks, their failures listed: a block that the disk refuses is no record's failure. The
+// refusal reaches the handler as itself, once, and ends the copy; nothing is listed, and the target holds
+// the records written before it.
+TEST_F(ExportCopyTest, ABlockThatCannotBeWrittenIsARefusedWriteNotAFailedRecord) {
     numberedTable(dir.file("src.dbf"), "SRC", 9000);
     const std::string out = dir.file("big.dbf");
     std::vector<std::uint32_t> failed;
     ExportOptions o;
     o.failed = &failed;
-    std::uint32_t written = 0;
     ErrorRef raised;
     {
         FileSizeLimit limit(100000);
         zytest::CountedBreaks handler;
         long count = 0;
         raised = raisedError([&] {
-            written = dbExport(out, Value(), countingTrue(count, false), Value(), Value(), Value(), Value(),
-                               "DBFDBE", o);
+            dbExport(out, Value(), countingTrue(count, false), Value(), Value(), Value(), Value(), "DBFDBE",
+                     o);
         });
-        EXPECT_EQ(handler.errors, 0);
-        EXPECT_EQ(count, 9000);  // the FOR counted every record, the block's too
+        EXPECT_EQ(handler.errors, 1);
     }
-    EXPECT_FALSE(raised);  // the failure is listed, not raised
-    ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0], written + 1);
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(raised->genCode, XPP_ERR_WRITE);
+    EXPECT_EQ(raised->fileName, out);
+    EXPECT_TRUE(failed.empty());
     EXPECT_EQ(alias(), "SRC");
     ASSERT_TRUE(dbUseArea(true, "DBFDBE", out, "BIG", false));
-    EXPECT_EQ(lastRec(), written);
+    EXPECT_LT(lastRec(), 9000u);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/dbe/db_client.h"
+#include "platform/dbe/engine_registry.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/date.h"
@@ -231,6 +234,49 @@ TEST_F(ImportExportTest, ImportCopiesSameNamedFieldsWhoseTypesFit) {
     dbGoBottom();
     EXPECT_EQ(fieldGet(1).str(), "    ");
     EXPECT_EQ(dtos(fieldGet(4).date()), "20200506");
+}
+
+// A delimited line that does not read whole into the source's structure (a text that held the delimiter: its
+// fields are cut or shift) stops the import before it, with its line number and why; the lines before it
+// are appended. Both with lines read through the file and with a record token that has the file read whole,
+// and also when the scan is not the plain copy of every record.
+TEST_F(ImportExportTest, ADelimitedLineThatDoesNotReadWholeStopsTheImportBeforeIt) {
+    const struct {
+        const char* what;
+        const char* token;  // DELDBE_RECORD_TOKEN
+        bool withFor;
+    } cases[] = {{"lines", "\r\n", false}, {"a FOR condition", "\r\n", true}, {"read whole", "|", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dbCloseAll();
+        const std::string saved = dbeSetDefault("DELDBE");
+        const Value token = dbeInfo(COMPONENT_DATA, DELDBE_RECORD_TOKEN, Value(c.token));
+        dbeSetDefault(saved);
+        const std::string src = dir.file("src.csv");
+        dbCreate(src, structure({row("NAME", "C", 20), row("QTY", "N", 5)}), "DELDBE");
+        const std::string sep = c.token;
+        {
+            std::ofstream out(src, std::ios::binary | std::ios::trunc);
+            out << "\"A\",1" << sep << "\"B\",2" << sep << "\"He said \"hi\", ok\",3" << sep << "\"D\",4"
+                << sep;
+        }
+        dbCreate(dir.file("dst.dbf"), structure({row("NAME", "C", 20), row("QTY", "N", 5)}), "DBFDBE");
+        ASSERT_TRUE(dbUseArea(true, "DBFDBE", dir.file("dst.dbf"), "DST", false));
+        const Value forBlock =
+            c.withFor ? makeBlock([](std::span<const Value>) { return Value(true); }) : Value();
+        const ImportResult r = dbImport(src, Value(), forBlock, Value(), Value(), Value(), Value(), "DELDBE");
+        EXPECT_EQ(r.appended, 2u);
+        EXPECT_EQ(r.rejected, 3u);
+        EXPECT_EQ(r.rejectedWhy, "it holds 3 fields where the structure has 2");
+        EXPECT_FALSE(r.finished);
+        EXPECT_EQ(lastRec(), 2u);
+        dbGoBottom();
+        EXPECT_EQ(fieldGet(1).str(), "B" + std::string(19, ' '));
+        dbCloseAll();
+        dbeSetDefault("DELDBE");
+        dbeInfo(COMPONENT_DATA, DELDBE_RECORD_TOKEN, token);
+        dbeSetDefault(saved);
+    }
 }
 
 TEST_F(ImportExportTest, ScopesRunOverTheSourceWithTheSourceCurrent) {

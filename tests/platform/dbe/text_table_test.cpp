@@ -219,8 +219,9 @@ TEST(TextTableLines, ABlockGoesToTheFileAfterTheWaitingRecordsWhileItsLastRecord
     }
 }
 
-// A write that fails half-way (here: the file size limit) and is made again later leaves the table reading
-// every record from its own line.
+// A write that fails half-way (here: the file size limit) puts the file back and drops the records it did not
+// take; the same records appended and written again later leave the table reading every record from its
+// own line.
 TEST(TextTableLines, AWriteThatFailedAndIsMadeAgainLeavesEveryRecordInItsPlace) {
     TempDir dir;
     std::string file = dir.file("f.sdf");
@@ -232,7 +233,10 @@ TEST(TextTableLines, AWriteThatFailedAndIsMadeAgainLeavesEveryRecordInItsPlace) 
         return std::string(buf);
     };
     auto t = openSdf(file, layout);
-    for (int i = 1; i <= 3000; ++i) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
+    for (int i = 1; i <= 1000; ++i) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
+    t->commit();
+    const std::string before = text(file);
+    for (int i = 1001; i <= 3000; ++i) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
     {
         struct Limit {
             rlimit old{};
@@ -251,8 +255,11 @@ TEST(TextTableLines, AWriteThatFailedAndIsMadeAgainLeavesEveryRecordInItsPlace) 
         } limit;
         EXPECT_THROW(t->commit(), BreakException);
     }
+    EXPECT_EQ(text(file), before);
+    EXPECT_EQ(t->recordCount(), 1000u);
     t->commit();
-    for (int i = 3001; i <= 6000; ++i) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
+    EXPECT_EQ(text(file), before);
+    for (int i = 1001; i <= 6000; ++i) ASSERT_EQ(t->appendRecord(recordOf(i).data()), std::uint32_t(i));
     t->commit();
     for (int i : {1, 1000, 2999, 3000, 3001, 3500, 4500, 6000})
         EXPECT_EQ(record(*t, std::uint32_t(i)), recordOf(i)) << i;

@@ -16,12 +16,17 @@ std::string Pad(const std::string& s, std::size_t n) {
 
 }  // namespace
 
-TEST_F(DictionaryWindowTest, MissingTablesShowTheOpenErrorAndLeaveNothingOpen) {
+// The program never makes the four tables: the set-up does. Missing ones are named with the set-up to run.
+TEST_F(DictionaryWindowTest, MissingTablesAreNamedWithTheSetUpThatLaysThemAndNothingIsOpen) {
     struct Case {
         const char* name;
         std::vector<std::string> present;
+        const char* missing;
     };
-    const Case cases[] = {{"no tables", {}}, {"Structure and Indexes missing", {"Dictionary", "Files"}}};
+    const Case cases[] = {
+        {"no tables", {}, "tables Dictionary.dbf, Files.dbf, Structure.dbf, Indexes.dbf are"},
+        {"Structure and Indexes missing", {"Dictionary", "Files"}, "tables Structure.dbf, Indexes.dbf are"},
+        {"Files missing", {"Dictionary", "Structure", "Indexes"}, "table Files.dbf is"}};
     startEditor();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -32,8 +37,10 @@ TEST_F(DictionaryWindowTest, MissingTablesShowTheOpenErrorAndLeaveNothingOpen) {
         GuiDriver::answerNextMessageBox("OK");
         ASSERT_TRUE(inEditor([] { zy::dict::DataDictionary(); }));
         ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
-        EXPECT_EQ(GuiDriver::messageBoxes()[0].text.rfind("Error opening file: (", 0), 0u)
-            << GuiDriver::messageBoxes()[0].text;
+        const std::string folder = sub.path().string() + "/";
+        EXPECT_EQ(GuiDriver::messageBoxes()[0].text,
+                  std::string("The data dictionary's ") + c.missing + " missing from " + folder +
+                      ": run zy_dictionary_setup " + folder + " to lay them (scripts/run.sh does)");
         EXPECT_FALSE(GuiDriver::dialogTitled("Data Dictionaries"));
         std::vector<std::string> aliases;
         ASSERT_TRUE(inEditor([&] { aliases = zy::AliasNames(); }));

@@ -149,6 +149,35 @@ TEST_F(ImportDataTest, TextSourcesThroughTheirEnginesWithCountAndRest) {
     }
 }
 
+// A delimited file writes a text as it is between its quote marks, as other programs read the format: a text
+// holding a quote mark and a comma reads back as more fields than the structure has. The import stops before
+// that line and names it; the lines before it are in.
+TEST_F(ImportDataTest, ADelimitedLineThatDoesNotHoldTheStructuresFieldsStopsTheImportBeforeIt) {
+    startTarget();
+    const std::string dbf = data.file("Q.DBF");
+    zytest::makeTable(dbf, {{"NAME", "C", 20, 0}, {"QTY", "N", 5, 0}},
+                      {{xpp::Value("A"), xpp::Value(1)},
+                       {xpp::Value("He said \"hi\", ok"), xpp::Value(2)},
+                       {xpp::Value("C"), xpp::Value(3)}});
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", dbf, "Q", false, false));
+    const std::string source = data.file("Q.CSV");
+    xpp::dbExport(source, {}, {}, {}, {}, {}, {}, "DELDBE");
+    xpp::dbCloseArea();
+    auto d = openImport(source, 2);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(click(*d, ">>"));
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(click(*d, "Import"));
+    EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Import data for selected fields?",
+                                                    "Can't import line 2 of " + source +
+                                                        ": it holds 3 fields where the structure has 2. The "
+                                                        "run stopped there."}));
+    EXPECT_EQ(targetRows(), (Rows{{"X         ", "9"}, {"A         ", "1"}}));
+    ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+}
+
 TEST_F(ImportDataTest, CancelInTheEngineDialogEndsTheImport) {
     startTarget();
     const std::string source = makeSource();

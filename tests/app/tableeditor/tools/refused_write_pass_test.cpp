@@ -240,6 +240,103 @@ TEST_F(RefusedWritePassTest, AnExportToATargetThatCannotGrowStopsWithTheTargetWh
     for (std::size_t r = 1; r <= copied.size(); ++r) EXPECT_EQ(copied[r - 1], "T" + std::to_string(r));
 }
 
+// The same export into a fixed-width and a delimited text file: the pass stops with the message, and the
+// target holds whole lines, each the line of a record in order, and nothing after them.
+TEST_F(RefusedWritePassTest, AnExportToATextFileThatCannotGrowLeavesWholeLinesOnly) {
+    const std::string file = makeWide("T.DBF", "T", 3000);
+    start(file);
+    for (const char* engine : {"SDFDBE", "DELDBE"}) {
+        SCOPED_TRACE(engine);
+        const std::string target = data.file(std::string("OUT") + (engine[0] == 'S' ? ".SDF" : ".CSV"));
+        ASSERT_TRUE(GuiDriver::focus(*browse));
+        GuiDriver::answerNextMessageBox("Yes");
+        auto d = openDialog(xpp::keyAlt('C'), "Export Data");
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(click(*d, ">>"));
+        const auto dbe = get<xpp::XbpComboBox>(*d, "DBE");
+        ASSERT_TRUE(inEditor([&] { dbe->sle()->setData(std::string(engine)); }));
+        {
+            zytest::FileSizeLimit full(30000);
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("Yes");
+            GuiDriver::answerNextFileDialog({target});
+            GuiDriver::answerNextMessageBox("OK");
+            ASSERT_TRUE(click(*d, "Export"));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
+        }
+        ASSERT_NO_FATAL_FAILURE(expectStopped(target, 3000, 0));
+        ASSERT_TRUE(closeDialog(*d, "Export Data"));
+        // Nothing, when the first block of lines was refused; else lines and the end mark.
+        const std::string bytes = zytest::readBytes(target);
+        if (!bytes.empty()) EXPECT_EQ(bytes.back(), '\x1a');
+        const std::string lines = bytes.substr(0, bytes.empty() ? 0 : bytes.size() - 1);
+        ASSERT_TRUE(lines.empty() || lines.substr(lines.size() - 2) == "\r\n") << "the last line is whole";
+        std::size_t at = 0;
+        int r = 0;
+        while (at < lines.size()) {
+            const std::size_t end = lines.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string name = "T" + std::to_string(++r);
+            const std::string line = lines.substr(at, end - at);
+            EXPECT_EQ(line.rfind(engine[0] == 'S' ? name : "\"" + name, 0), 0u) << line;
+            at = end + 2;
+        }
+        EXPECT_LT(r, 3000);
+    }
+}
+
+// A bulk replace on a delimited table that its window holds shared: every record is written at once, and a
+// longer value that the file cannot grow for stops the pass with the file whole, the records before it
+// replaced and the others as they were.
+TEST_F(RefusedWritePassTest, ABulkReplaceOnADelimitedTableThatCannotGrowLeavesItWhole) {
+    const std::string file = data.file("D.CSV");
+    xpp::dbCreate(file,
+                  Value::array({Value::array({Value("NAME"), Value("C"), Value(40), Value(0)}),
+                                Value::array({Value("QTY"), Value("N"), Value(5), Value(0)})}),
+                  "DELDBE");
+    ASSERT_TRUE(xpp::dbUseArea(true, "DELDBE", file, "D", false, false));
+    for (int i = 1; i <= 20; ++i) {
+        ASSERT_TRUE(xpp::dbAppend());
+        xpp::fieldPut("NAME", Value("d" + std::to_string(i)));
+        xpp::fieldPut("QTY", Value(i));
+    }
+    xpp::dbCloseArea();
+    start(file, {}, "DELDBE");
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(inEditor([&] { ASSERT_EQ(browse->colPos(), 2); }));  // NAME
+    auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+    ASSERT_TRUE(d);
+    xpp::test::typeInto(*get<xpp::XbpSle>(*d, "With"), "REPLICATE('x', 40)");
+    {
+        zytest::FileSizeLimit full(fs::file_size(file) + 100);
+        GuiDriver::clearMessageBoxes();
+        for (const char* a : {"Yes", "OK"}) GuiDriver::answerNextMessageBox(a);
+        ASSERT_TRUE(click(*d, "Replace"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled("Bulk Replace Data"); }));
+    }
+    ASSERT_NO_FATAL_FAILURE(expectStopped(file, 20, 0));
+    // The file as the stop left it, while the table is open; closing the table writes nothing more.
+    const std::string bytes = zytest::readBytes(file);
+    editor.reset();
+    EXPECT_EQ(zytest::readBytes(file), bytes);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.back(), '\x1a');
+    std::string expected;
+    int replaced = 0;
+    for (int i = 1; i <= 20; ++i) {
+        const std::string x = "\"" + std::string(40, 'x') + "\"," + std::to_string(i) + "\r\n";
+        if (replaced == i - 1 && bytes.compare(expected.size(), x.size(), x) == 0) {
+            expected += x;
+            ++replaced;
+        } else {
+            expected += "\"d" + std::to_string(i) + "\"," + std::to_string(i) + "\r\n";
+        }
+    }
+    EXPECT_EQ(bytes, expected + "\x1a");
+    EXPECT_GT(replaced, 0);
+    EXPECT_LT(replaced, 20);
+}
+
 TEST_F(RefusedWritePassTest, APackWhoseNewFileCannotGrowLeavesEveryFileAsItWasAndTheTableInItsWindow) {
     // 100 records, every other one deleted; two order files open, the second controlling.
     const std::string file = makeWide("P.DBF", "P", 100);

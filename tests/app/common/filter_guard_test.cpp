@@ -1,0 +1,138 @@
+#include "app/common/filter_guard.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "platform/dbe/filter_functions.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+#include "support/counted_breaks.h"
+#include "support/file_bytes.h"
+#include "support/gui_driver.h"
+#include "table_fixture.h"
+#include "test_dirs.h"
+
+using namespace xpp;
+using xpp::test::GuiDriver;
+
+namespace {
+
+// S.DBF: NAME C 10 ("N1" ... "N10"), NOTES M 10 ("note 1" ...), and NAME.NTX on NAME over the ten records.
+class FilterGuardTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        file = dir.file("S.DBF");
+        makeTables();
+    }
+    void makeTables() {
+        GuiDriver::clearMessageBoxes();
+        std::vector<std::vector<Value>> records;
+        for (int i = 1; i <= 10; ++i)
+            records.push_back({Value("N" + std::to_string(i)), Value("note " + std::to_string(i))});
+        zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"NOTES", "M", 10, 0}}, records);
+        ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "S", false, false));
+        ordCreate(dir.file("NAME.NTX"), "NAME", "NAME");
+        dbCloseArea();
+    }
+    // Bytes of the table: its header length and record length.
+    std::size_t word(const std::string& bytes, std::size_t at) {
+        return std::size_t(std::uint8_t(bytes[at])) | std::size_t(std::uint8_t(bytes[at + 1])) << 8;
+    }
+    void writeFile(const std::string& bytes) {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    // The table cut to its first five records: the order still names records 6 to 10.
+    void cutToFive() {
+        std::string bytes = zytest::readBytes(file);
+        bytes[4] = 5;
+        bytes.resize(word(bytes, 8) + 5 * word(bytes, 10));
+        writeFile(bytes + "\x1A");
+    }
+    // Record 7's memo reference made into text that names no block.
+    void spoilMemoOfSeven() {
+        std::string bytes = zytest::readBytes(file);
+        const std::size_t at = word(bytes, 8) + 6 * word(bytes, 10) + 1 + 10;
+        bytes.replace(at, 10, "not-a-blok");
+        writeFile(bytes);
+    }
+
+    zytest::TempDir dir;
+    zytest::AreasClosed closeAreas;
+    std::string file;
+};
+
+// A filter that fails by itself on a record a move comes to ends the move there: it is removed and the user
+// is told which text failed and where; the error handler is not asked.
+TEST_F(FilterGuardTest, AFilterThatFailsByItselfIsRemovedWithAMessage) {
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "S", true, false));
+    const std::string text = "IIF(RECNO()>5,'X',.T.)";
+    dbSetFilter(evalMacro("{||" + text + "}"), text);
+    zytest::CountedBreaks handler;
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_FALSE(zy::MoveUnderFilter([] { dbGoBottom(); }));
+    EXPECT_EQ(handler.errors, 0);
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    const std::string said = GuiDriver::messageBoxes()[0].text;
+    EXPECT_EQ(said.rfind("Can't evaluate expression (Filter) on record ", 0), 0u) << said;
+    EXPECT_NE(said.find(". The filter is removed."), std::string::npos) << said;
+    EXPECT_EQ(dbFilter(), "");
+}
+
+// Any other error met while a filter is set (a damaged order, a memo the memo file does not hold, read while
+// the filter is evaluated) goes to the error handler as itself, as it does without a filter, and the filter
+// stays: nothing about a filter is said.
+TEST_F(FilterGuardTest, AnyOtherErrorOfTheMoveReachesTheHandlerAsItselfAndTheFilterStays) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+        bool order;
+        const char* filter;
+        int genCode;
+        const char* says;
+    } cases[] = {
+        {"an order naming records past the table's end", [this] { cutToFive(); }, true, "NAME = 'N'",
+         XPP_ERR_CORRUPT, "Index entry names record"},
+        {"a memo reference the filter reads that names no block", [this] { spoilMemoOfSeven(); }, false,
+         "LEN(NOTES) >= 0 .AND. RECNO() < 8", XPP_ERR_READ, "memo reference is not a block number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        makeTables();
+        c.spoil();
+        ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "S", true, false));
+        if (c.order) {
+            ordListAdd(dir.file("NAME.NTX"));
+            ordSetFocus(1);
+        }
+        dbSetFilter(evalMacro(std::string("{||") + c.filter + "}"), c.filter);
+        std::atomic<int> errors{0};
+        ErrorRef seen;
+        const Value previous =
+            errorBlock(zytest::countingBreak(errors, [&](const ErrorRef& e) { seen = e; }));
+        // A box that would tell of a filter is answered, so that it is seen rather than waited on.
+        GuiDriver::answerNextMessageBox("OK");
+        bool ranThrough = true;
+        try {
+            ranThrough = zy::MoveUnderFilter([] { dbGoBottom(); });
+        } catch (const BreakException&) {
+            ranThrough = false;
+        }
+        errorBlock(previous);
+        EXPECT_FALSE(ranThrough);
+        EXPECT_EQ(errors.load(), 1);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->genCode, c.genCode);
+        EXPECT_NE(seen->description.find(c.says), std::string::npos) << seen->description;
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+        EXPECT_EQ(dbFilter(), c.filter);
+        dbCloseAll();
+    }
+}
+
+}  // namespace
