@@ -268,7 +268,9 @@ TEST_F(RefusedWritePassTest, AnExportToATextFileThatCannotGrowLeavesWholeLinesOn
         ASSERT_TRUE(closeDialog(*d, "Export Data"));
         // Nothing, when the first block of lines was refused; else lines and the end mark.
         const std::string bytes = zytest::readBytes(target);
-        if (!bytes.empty()) EXPECT_EQ(bytes.back(), '\x1a');
+        if (!bytes.empty()) {
+            EXPECT_EQ(bytes.back(), '\x1a');
+        }
         const std::string lines = bytes.substr(0, bytes.empty() ? 0 : bytes.size() - 1);
         ASSERT_TRUE(lines.empty() || lines.substr(lines.size() - 2) == "\r\n") << "the last line is whole";
         std::size_t at = 0;
