@@ -47,6 +47,39 @@ char runProbe(Probe probe) {
     return c;
 }
 
+// Starts a child that runs `take` and then holds what it took until the parent closes `release` (or ends);
+// answers whether the child holds.
+template <typename Take>
+bool startHolder(Take take, int& pid, int& release) {
+    int ready[2], let[2];
+    if (::pipe(ready) != 0 || ::pipe(let) != 0) throw std::runtime_error("pipe failed");
+    pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        closeInherited(ready[1], let[0]);
+        char c = take() ? 'L' : 'X';
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(let[0], &c, 1);  // returns when the parent closes its end
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(let[0]);
+    release = let[1];
+    char c = 'X';
+    if (::read(ready[0], &c, 1) != 1) c = 'X';
+    ::close(ready[0]);
+    return c == 'L';
+}
+
+// Lets a holder go and waits for its end.
+void endHolder(int pid, int release) {
+    if (release >= 0) ::close(release);
+    if (pid > 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+}
+
 }  // namespace
 
 FlockSeen flockSeenByChild(const std::string& path) {
@@ -74,72 +107,38 @@ bool byteLockedForChild(const std::string& path, std::uint64_t offset) {
 }
 
 ChildFlock::ChildFlock(const std::string& path, bool exclusive) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        closeInherited(ready[1], release[0]);
-        int fd = ::open(path.c_str(), O_RDONLY);
-        char c = fd >= 0 && tryFlock(fd, exclusive ? LOCK_EX : LOCK_SH) ? 'L' : 'X';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char c = 'X';
-    if (::read(ready[0], &c, 1) != 1) c = 'X';
-    ::close(ready[0]);
-    held_ = c == 'L';
+    held_ = startHolder(
+        [&] {
+            int fd = ::open(path.c_str(), O_RDONLY);
+            return fd >= 0 && tryFlock(fd, exclusive ? LOCK_EX : LOCK_SH);
+        },
+        pid_, release_);
 }
 
 ChildFlock::~ChildFlock() {
-    if (release_ >= 0) ::close(release_);
-    if (pid_ > 0) {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
+    endHolder(pid_, release_);
 }
 
 ChildByteLock::ChildByteLock(const std::string& path, std::uint64_t offset, std::uint64_t length,
                              std::uint64_t writeAt, const std::string& bytes) {
-    int ready[2], release[2];
-    if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe failed");
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-        closeInherited(ready[1], release[0]);
-        int fd = ::open(path.c_str(), O_RDWR);
-        struct flock fl {};
-        fl.l_type = F_WRLCK;
-        fl.l_whence = SEEK_SET;
-        fl.l_start = off_t(offset);
-        fl.l_len = off_t(length);
-        bool ok = fd >= 0 && tryFlock(fd, LOCK_SH) && ::fcntl(fd, F_SETLK, &fl) == 0;
-        if (ok && !bytes.empty())
-            ok = ::pwrite(fd, bytes.data(), bytes.size(), off_t(writeAt)) == ssize_t(bytes.size());
-        char c = ok ? 'L' : 'X';
-        (void)!::write(ready[1], &c, 1);
-        (void)!::read(release[0], &c, 1);  // returns when the parent closes its end
-        ::_exit(0);
-    }
-    ::close(ready[1]);
-    ::close(release[0]);
-    release_ = release[1];
-    char c = 'X';
-    if (::read(ready[0], &c, 1) != 1) c = 'X';
-    ::close(ready[0]);
-    held_ = c == 'L';
+    held_ = startHolder(
+        [&] {
+            int fd = ::open(path.c_str(), O_RDWR);
+            struct flock fl {};
+            fl.l_type = F_WRLCK;
+            fl.l_whence = SEEK_SET;
+            fl.l_start = off_t(offset);
+            fl.l_len = off_t(length);
+            bool ok = fd >= 0 && tryFlock(fd, LOCK_SH) && ::fcntl(fd, F_SETLK, &fl) == 0;
+            if (ok && !bytes.empty())
+                ok = ::pwrite(fd, bytes.data(), bytes.size(), off_t(writeAt)) == ssize_t(bytes.size());
+            return ok;
+        },
+        pid_, release_);
 }
 
 ChildByteLock::~ChildByteLock() {
-    if (release_ >= 0) ::close(release_);
-    if (pid_ > 0) {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-    }
+    endHolder(pid_, release_);
 }
 
 }  // namespace zytest

@@ -21,6 +21,7 @@
 #include "platform/dbe/write_unit.h"
 #include "support/child_process.h"
 #include "tests/platform/dbe/dbe_test_support.h"
+#include "tests/platform/dbe/stored_entries.h"
 
 namespace xpp {
 namespace {
@@ -118,12 +119,7 @@ ZY_CHILD_SCENARIO(AppendKillHold) {
     return zytest::childMayLetGo() ? 0 : 3;
 }
 
-struct KeyEntry {
-    std::string key;
-    std::uint32_t recno = 0;
-    bool operator==(const KeyEntry& o) const { return key == o.key && recno == o.recno; }
-    bool operator<(const KeyEntry& o) const { return key != o.key ? key < o.key : recno < o.recno; }
-};
+using dbetest::KeyEntry;
 
 class AppendKill : public dbetest::DbeTest {
   protected:
@@ -209,30 +205,8 @@ class AppendKill : public dbetest::DbeTest {
     // The entries each order holds, as stored.
     std::vector<std::vector<KeyEntry>> storedEntries() {
         std::vector<std::vector<KeyEntry>> out;
-        if (engine_ == "DBFCDX") {
-            auto bag = CdxBag::open(work("t.CDX"), true);
-            for (const char* name : {"BYNAME", "BYCODE"}) {
-                const int i = bag->find(name);
-                EXPECT_GE(i, 0) << name;
-                if (i < 0) return out;
-                CdxTree t(bag->file(), bag->tags()[std::size_t(i)].header, ' ');
-                out.emplace_back();
-                for (auto p = t.first(); p.valid(); p = t.next(p))
-                    out.back().push_back(
-                        {std::string(reinterpret_cast<const char*>(t.key(p)), std::size_t(t.keyLen())),
-                         t.recno(p)});
-            }
-            return out;
-        }
-        for (const char* f : {"byname.ntx", "bycode.ntx"}) {
-            auto ntx = NtxFile::open(work(f), {true, true});
-            out.emplace_back();
-            ntx->beginAccess(false);
-            auto c = ntx->cursor();
-            for (bool ok = c->first(); ok; ok = c->next())
-                out.back().push_back({std::string(c->key()), c->recno()});
-            ntx->endAccess();
-        }
+        if (engine_ == "DBFCDX") return dbetest::storedCdxEntries(work("t.CDX"), {"BYNAME", "BYCODE"});
+        for (const char* f : {"byname.ntx", "bycode.ntx"}) out.push_back(dbetest::storedNtxEntries(work(f)));
         return out;
     }
 

@@ -21,18 +21,14 @@
 #include "platform/dbe/order_functions.h"
 #include "support/child_process.h"
 #include "tests/platform/dbe/dbe_test_support.h"
+#include "tests/platform/dbe/stored_entries.h"
 
 namespace xpp {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct KeyEntry {
-    std::string key;
-    std::uint32_t recno = 0;
-    bool operator==(const KeyEntry& o) const { return key == o.key && recno == o.recno; }
-    bool operator<(const KeyEntry& o) const { return key != o.key ? key < o.key : recno < o.recno; }
-};
+using dbetest::KeyEntry;
 
 // The two orders every table here has: by NAME, and by CODE+NAME.
 constexpr int kOrders = 2;
@@ -138,30 +134,8 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
     // The entries each order file holds, in the stored sequence.
     std::vector<std::vector<KeyEntry>> storedEntries() {
         std::vector<std::vector<KeyEntry>> out;
-        if (GetParam().cdx) {
-            auto bag = CdxBag::open(work("t.CDX"), true);
-            for (const char* name : {"BYNAME", "BYCODE"}) {
-                const int i = bag->find(name);
-                EXPECT_GE(i, 0) << name;
-                if (i < 0) return out;
-                CdxTree t(bag->file(), bag->tags()[std::size_t(i)].header, ' ');
-                out.emplace_back();
-                for (auto p = t.first(); p.valid(); p = t.next(p))
-                    out.back().push_back(
-                        {std::string(reinterpret_cast<const char*>(t.key(p)), std::size_t(t.keyLen())),
-                         t.recno(p)});
-            }
-            return out;
-        }
-        for (const auto& f : orderFiles()) {
-            auto ntx = NtxFile::open(work(f), {true, true});
-            out.emplace_back();
-            ntx->beginAccess(false);
-            auto c = ntx->cursor();
-            for (bool ok = c->first(); ok; ok = c->next())
-                out.back().push_back({std::string(c->key()), c->recno()});
-            ntx->endAccess();
-        }
+        if (GetParam().cdx) return dbetest::storedCdxEntries(work("t.CDX"), {"BYNAME", "BYCODE"});
+        for (const auto& f : orderFiles()) out.push_back(dbetest::storedNtxEntries(work(f)));
         return out;
     }
 
