@@ -245,6 +245,14 @@ class TypedInput : public zytest::ToolDialogTest {
             const auto t = readTable(data.file("OUT.DBF"), "DBFNTX");
             EXPECT_LE(t.rows.size(), 5u);
         }
+
+        // The user closes what the failed run left open (the dialog, and the index options it came from),
+        // so that the editor ends at once.
+        for (const std::string& open : {title, std::string("Table Index Options")})
+            if (const auto w = GuiDriver::dialogTitled(open)) {
+                EXPECT_TRUE(GuiDriver::closeWindow(*w)) << open;
+                EXPECT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled(open); })) << open;
+            }
     }
 
     xpp::Value previous = xpp::errorBlock();
