@@ -338,8 +338,8 @@ TEST_P(DesktopMemoLeavingTest,
 }
 
 // The memo window opened with Enter; once it has the keyboard (its title bar active), End and a text typed
-// there, then Tab or Shift+Tab. Once the window has closed and the main window has the keyboard again, the
-// keys typed next land in the next or the previous cell.
+// there, then Tab or Shift+Tab and at once two letters and Down: the text is stored, the window closes and
+// the letters land in the next or the previous cell, while the window manager gives the keyboard back.
 TEST_P(DesktopMemoLeavingTest, TabInTheMemoWindowStoresTheTextClosesItAndMovesToTheNextCell) {
     std::vector<Record> expected = onDisk();
     int round = 0;
@@ -359,14 +359,10 @@ TEST_P(DesktopMemoLeavingTest, TabInTheMemoWindowStoresTheTextClosesItAndMovesTo
             desk().typeAsUser({kShift, kTab});
         else
             desk().typeInTurnAsUser({kTab});
+        desk().typeInTurnAsUser({'Z', 'q', kDown});
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000)) << "the window closed";
         expected.at(recno - 1).note += " more";
-        expectOnDisk(expected);
         const int nextRow = back ? row + 1 : row + 2;
-        ASSERT_TRUE(GuiDriver::pumpUntil(
-            [&] { return b->colPos() == kName && b->rowPos() == nextRow - 1 && hasKeyboard(*main); }, 5000))
-            << "row " << b->rowPos() << " column " << b->colPos();
-        desk().typeInTurnAsUser({'Z', 'q', kDown});
         // The next cell opens on its value, as Tab from any cell opens it: the keys replace its start.
         const std::uint32_t named = back ? recno : recordOnRow(row + 1);
         expected.at(named - 1).name.replace(0, 2, "Zq");
