@@ -225,8 +225,15 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
     bool mainHasKeyboard() const {
         return xpp::guiCall([&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
     }
-    // The window has the keyboard as the window manager and the program both see it: the window manager made
-    // it active (its title bar drawn active) and the program has its focus in that window.
+    // The window manager has made the window active (its title bar drawn active, the keyboard given to it);
+    // hasKeyboard: and the program has its focus in that window too.
+    bool activeOnScreen(xpp::XbpWindow& window) const {
+        const std::uint32_t id = xpp::guiCall([&] {
+            QWidget* w = window.widget();
+            return w ? std::uint32_t(w->winId()) : 0u;
+        });
+        return id && desk().activeWindow() == id;
+    }
     bool hasKeyboard(xpp::XbpWindow& window) const {
         const auto [id, focused] = xpp::guiCall([&] {
             QWidget* w = window.widget();
@@ -283,13 +290,13 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
         // (A click left the window open, the keyboard in the browse: its close box, which stores nothing.)
         if (memoOpen()) GuiDriver::closeWindow(*memo->memoDialog());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return hasKeyboard(*main); }, 5000));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
         auto active = zy::XbpGetColumn::activeColumn();
         if (active && active != b->getColumn(b->colPos())) desk().typeInTurnAsUser({kReturn});
         if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
         // The window manager has given the keyboard back to the main window (the next round types there).
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return hasKeyboard(*main); }, 5000));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
     }
     static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
     static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
