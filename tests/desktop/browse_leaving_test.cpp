@@ -309,9 +309,10 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
     std::shared_ptr<zy::XbpMleColumn> memo;
 };
 
-// Not yet reliable: the first opening of the memo window in a fixture sometimes loses the keys typed
-// before the window manager has activated it (a stored "3" for "Typed memo 3"; "Zq" typed after Tab going
-// into the text). Run it by hand with --gtest_also_run_disabled_tests.
+// Not yet reliable (about 1 run in 6 with four test programs running at once): after the window opened by
+// the first key has closed and the window manager has made the main window active again, Return and Esc
+// typed there sometimes do not end the edit; after Alt+O the program's focus stays on the hidden memo window.
+// Run it by hand with --gtest_also_run_disabled_tests.
 TEST_P(DesktopMemoLeavingTest,
        DISABLED_EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellIsStoredByTabAClickOrAltO) {
     std::vector<Record> expected = onDisk();
