@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
+#include <utility>
 
 #include "app/getfields/xbp_mle_column.h"
 #include "platform/gui/xbp_dialog.h"
@@ -189,9 +190,9 @@ TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAnd
 
 // A memo cell (NOTES.DBF: NAME C 10, NOTE M) typed into at once: the first key opens the memo window, every
 // later key goes into it in order; then Tab, a click on another cell or Alt+O stores the whole text in that
-// record only. Tab and Shift+Tab also leave a memo opened with
-// a double click: the text area takes no tab, the text is stored, the window closes and the next or previous
-// cell takes the keys typed next. DBT (DBFNTX) and FPT (FOXCDX) memos.
+// record only. Tab and Shift+Tab also leave a memo opened with Enter: the text area takes no tab, the text
+// is stored, the window closes and the next or previous cell takes the keys typed next. DBT (DBFNTX) and FPT
+// (FOXCDX) memos.
 class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithParamInterface<const char*> {
   protected:
     void SetUp() override {
@@ -223,6 +224,23 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
     static const char* engine() { return GetParam(); }
     bool mainHasKeyboard() const {
         return xpp::guiCall([&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
+    }
+    // The window manager has made the window active (its title bar drawn active, the keyboard given to it);
+    // hasKeyboard: and the program has its focus in that window too.
+    bool activeOnScreen(xpp::XbpWindow& window) const {
+        const std::uint32_t id = xpp::guiCall([&] {
+            QWidget* w = window.widget();
+            return w ? std::uint32_t(w->winId()) : 0u;
+        });
+        return id && desk().activeWindow() == id;
+    }
+    bool hasKeyboard(xpp::XbpWindow& window) const {
+        const auto [id, focused] = xpp::guiCall([&] {
+            QWidget* w = window.widget();
+            return std::pair{w ? std::uint32_t(w->winId()) : 0u,
+                             w && QGuiApplication::focusWindow() == w->windowHandle()};
+        });
+        return focused && desk().activeWindow() == id;
     }
     struct Record {
         std::string name, note;
@@ -272,13 +290,13 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
         // (A click left the window open, the keyboard in the browse: its close box, which stores nothing.)
         if (memoOpen()) GuiDriver::closeWindow(*memo->memoDialog());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
         auto active = zy::XbpGetColumn::activeColumn();
         if (active && active != b->getColumn(b->colPos())) desk().typeInTurnAsUser({kReturn});
         if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
         // The window manager has given the keyboard back to the main window (the next round types there).
-        const std::uint32_t mainWindow = xpp::guiCall([&] { return std::uint32_t(main->widget()->winId()); });
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return desk().activeWindow() == mainWindow; }, 5000));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
     }
     static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
     static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
@@ -291,9 +309,10 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
     std::shared_ptr<zy::XbpMleColumn> memo;
 };
 
-// Not yet reliable: the first opening of the memo window in a fixture sometimes loses the keys typed
-// before the window manager has activated it (a stored "3" for "Typed memo 3"; "Zq" typed after Tab going
-// into the text). Run it by hand with --gtest_also_run_disabled_tests.
+// Not yet reliable (about 1 run in 6 with four test programs running at once): after the window opened by
+// the first key has closed and the window manager has made the main window active again, Return and Esc
+// typed there sometimes do not end the edit; after Alt+O the program's focus stays on the hidden memo window.
+// Run it by hand with --gtest_also_run_disabled_tests.
 TEST_P(DesktopMemoLeavingTest,
        DISABLED_EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellIsStoredByTabAClickOrAltO) {
     std::vector<Record> expected = onDisk();
@@ -326,18 +345,22 @@ TEST_P(DesktopMemoLeavingTest,
     }
 }
 
-TEST_P(DesktopMemoLeavingTest, DISABLED_TabInTheMemoWindowStoresTheTextClosesItAndMovesToTheNextCell) {
+// The memo window opened with Enter; once it has the keyboard (its title bar active), End and a text typed
+// there, then Tab or Shift+Tab and at once two letters and Down: the text is stored, the window closes and
+// the letters land in the next or the previous cell, while the window manager gives the keyboard back.
+TEST_P(DesktopMemoLeavingTest, TabInTheMemoWindowStoresTheTextClosesItAndMovesToTheNextCell) {
     std::vector<Record> expected = onDisk();
     int round = 0;
     for (bool back : {false, true, false}) {
         ++round;
-        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        SCOPED_TRACE(std::to_string(round) + (back ? ": Shift+Tab" : ": Tab"));
         const int row = 2 + round * 2;
         ASSERT_NO_FATAL_FAILURE(clickCell(row, kNote));
         const std::uint32_t recno = recordOnRow(row);
-        const QPoint at = cellOnScreen(row, kNote);
-        desk().clickAsUser(at.x(), at.y(), 1, 2);  // a double click opens the memo window
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return memoOpen(); }, 5000));
+        desk().typeInTurnAsUser({kReturn});
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([&] { return memoOpen() && hasKeyboard(*memo->memoDialog()); }, 5000))
+            << "the memo window has the keyboard";
         desk().typeInTurnAsUser({0xff57});  // End: after the old text
         desk().typeInTurnAsUser(keysOf(" more"));
         if (back)
@@ -347,12 +370,13 @@ TEST_P(DesktopMemoLeavingTest, DISABLED_TabInTheMemoWindowStoresTheTextClosesItA
         desk().typeInTurnAsUser({'Z', 'q', kDown});
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000)) << "the window closed";
         expected.at(recno - 1).note += " more";
+        const int nextRow = back ? row + 1 : row + 2;
         // The next cell opens on its value, as Tab from any cell opens it: the keys replace its start.
         const std::uint32_t named = back ? recno : recordOnRow(row + 1);
         expected.at(named - 1).name.replace(0, 2, "Zq");
         expectOnDisk(expected);
-        EXPECT_TRUE(GuiDriver::pumpUntil(
-            [&] { return b->colPos() == kName && b->rowPos() == (back ? row + 1 : row + 2); }, 5000))
+        EXPECT_TRUE(
+            GuiDriver::pumpUntil([&] { return b->colPos() == kName && b->rowPos() == nextRow; }, 5000))
             << "row " << b->rowPos() << " column " << b->colPos();
         ASSERT_NO_FATAL_FAILURE(endEdit());
     }
