@@ -4,15 +4,23 @@
 // edits a cell, deletes and recalls, duplicates, cuts and pastes a cell and bulk replaces a memo. After each
 // step every record, every memo and the order (walked and sought) are read back and compared with what both
 // sides wrote; what the user is told about a record the other program holds is checked. Each layout: DBFNTX
-// with DBT memos and an NTX order, DBFCDX with FPT memos and a structural CDX, and DBFCDX without one.
+// with DBT memos and an NTX order; FOXCDX with FPT memos, with a structural CDX and without one; DBFCDX with
+// DBT memos and no CDX. The other program rewrites records and memos at the raw bytes as its runtime does
+// (its lock offsets for the layout, memo blocks under the memo file's header lock); it appends so too where
+// the table has no order, and through a table engine of its own where an order must take the key.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
 #include <QWindow>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "app/forms/window_kit.h"
@@ -55,41 +63,85 @@ std::string rewrittenNote(int round) {
 }
 const std::string kBulkNote(900, 'e');
 
-// The other program, with the table open shared through OW_ENGINE (and NTX order OW_NTX when given): appends
-// "W<OW_ROUND>" with AMT round * 1.25 and a memo, rewrites AMT and NOTE of record OW_REWRITE, each under its
-// lock, committed and let go; then holds record OW_HOLD locked (none when 0) until the test lets go.
+// The other program, with the table open shared. It appends "W<OW_ROUND>" with AMT round * 1.25 and a memo:
+// through a table engine of its own with the NTX or structural CDX order open (OW_ORDERED 1), else as its
+// runtime writes a table without orders (append lock, memo blocks under the memo file's header lock, record,
+// count). It rewrites AMT and NOTE of record OW_REWRITE as its runtime does: the record's lock byte of layout
+// OW_LAYOUT, a new memo under the header lock, the record written back, unlocked. Then it holds record
+// OW_HOLD's lock byte (none when 0) until the test lets go.
 ZY_CHILD_SCENARIO(OtherWriterBesideTheWalk) {
-    zy::dbeSys();
-    const std::string engine = env("OW_ENGINE"), ntx = env("OW_NTX");
+    const std::string table = env("OW_TABLE"), memoFile = env("OW_MEMO");
     const int round = std::stoi(env("OW_ROUND"));
-    if (!xpp::dbUseArea(true, engine, env("OW_TABLE"), "OTHER", true, false)) return 2;
-    if (!ntx.empty()) xpp::ordListAdd(ntx);
-    xpp::ordSetFocus(1);
-    if (!xpp::dbAppend()) return 3;
-    xpp::fieldPut(1, xpp::Value("W" + std::string(round < 10 ? "0" : "") + std::to_string(round)));
-    xpp::fieldPut(2, xpp::Value(round * 1.25));
-    xpp::fieldPut(3, xpp::Value(appendedNote(round)));
-    xpp::dbCommit();
-    xpp::dbUnlock();
-    xpp::dbGoto(std::uint32_t(std::stoul(env("OW_REWRITE"))));
-    if (!xpp::dbRLock()) return 4;
-    xpp::fieldPut(2, xpp::Value(round + 0.5));
-    xpp::fieldPut(3, xpp::Value(rewrittenNote(round)));
-    xpp::dbCommit();
-    xpp::dbUnlock();
+    const bool fpt = env("OW_FPT") == "1";
+    const othertest::Layout layout = othertest::layoutNamed(env("OW_LAYOUT"));
+    const std::string name = "W" + std::string(round < 10 ? "0" : "") + std::to_string(round);
+    const auto amount = [](double v) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%8.2f", v);
+        return std::string(text, 8);
+    };
+    if (env("OW_ORDERED") == "1") {
+        zy::dbeSys();
+        if (!xpp::dbUseArea(true, env("OW_ENGINE"), table, "OTHER", true, false)) return 2;
+        if (!env("OW_NTX").empty()) xpp::ordListAdd(env("OW_NTX"));
+        xpp::ordSetFocus(1);
+        if (!xpp::dbAppend()) return 3;
+        xpp::fieldPut(1, xpp::Value(name));
+        xpp::fieldPut(2, xpp::Value(round * 1.25));
+        xpp::fieldPut(3, xpp::Value(appendedNote(round)));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+        xpp::dbCloseArea();
+    }
+    const int fd = othertest::openShared(table), memoFd = othertest::openShared(memoFile);
+    if (fd < 0) return 4;
+    if (memoFd < 0) {
+        std::perror(memoFile.c_str());
+        return 13;
+    }
+    othertest::MemoWriter memo{memoFd, fpt};
+    const othertest::TableShape shape = othertest::shapeOf(fd);
+    if (env("OW_ORDERED") != "1") {
+        std::string record(shape.recordLength, ' ');
+        record.replace(1, name.size(), name);
+        record.replace(11, 8, amount(round * 1.25));
+        const std::uint32_t block = memo.write(appendedNote(round));
+        if (!block) return 5;
+        othertest::putMemoRef(record.data() + kNoteOffset, block);
+        if (!othertest::appendRecord(fd, layout, record)) return 6;
+    }
+    const std::uint32_t recno = std::uint32_t(std::stoul(env("OW_REWRITE")));
+    {
+        othertest::ByteLock lock(fd, othertest::recordLockOffset(layout, shape, recno));
+        if (!lock.held()) return 7;
+        std::string record(shape.recordLength, '\0');
+        const off_t at = off_t(shape.headerLength + (recno - 1) * shape.recordLength);
+        if (::pread(fd, record.data(), record.size(), at) != ssize_t(record.size())) return 8;
+        record.replace(11, 8, amount(round + 0.5));
+        const std::uint32_t block = memo.write(rewrittenNote(round));
+        if (!block) return 9;
+        othertest::putMemoRef(record.data() + kNoteOffset, block);
+        if (::pwrite(fd, record.data(), record.size(), at) != ssize_t(record.size())) return 10;
+    }
     const std::uint32_t hold = std::uint32_t(std::stoul(env("OW_HOLD")));
-    if (hold && !xpp::dbRLock(hold)) return 5;
+    std::unique_ptr<othertest::ByteLock> held;
+    if (hold) {
+        held = std::make_unique<othertest::ByteLock>(fd, othertest::recordLockOffset(layout, shape, hold));
+        if (!held->held()) return 11;
+    }
     zytest::childHolds();
     const bool letGo = zytest::childMayLetGo();
-    xpp::dbUnlock();
-    xpp::dbCloseArea();
-    return letGo ? 0 : 6;
+    held.reset();
+    ::close(memoFd);
+    ::close(fd);
+    return letGo ? 0 : 12;
 }
 
 struct Layout {
     const char* name;
     std::string engine;
     bool ntx, structural;
+    const char* locks;  // where the other program locks: its layout's name
 };
 
 class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
@@ -114,7 +166,6 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
     void makeAndOpen() {
         const Layout& l = GetParam();
         file = data.file("PEOPLE.DBF");
-        memo = data.file(l.engine == "DBFCDX" ? "PEOPLE.FPT" : "PEOPLE.DBT");
         ntx = l.ntx ? data.file("PEOPLE.NTX") : "";
         xpp::dbCreate(
             file,
@@ -135,6 +186,12 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
         if (l.ntx) xpp::ordCreate(ntx, "PEOPLE", "NAME");
         if (l.structural) xpp::ordCreate(data.file("PEOPLE.CDX"), "NAME", "NAME");
         xpp::dbCloseArea();
+        for (const auto& f : std::filesystem::directory_iterator(data.path())) {
+            std::string ext = f.path().extension().string();
+            for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+            if (ext == (l.engine == "FOXCDX" ? ".fpt" : ".dbt")) memo = f.path().string();
+        }
+        ASSERT_FALSE(memo.empty()) << "the memo file";
         ASSERT_NO_FATAL_FAILURE(start(
             file,
             [&] {
@@ -153,15 +210,22 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
     // The other program writes its round (an append and a rewrite of record `rewrite`) and then holds record
     // `hold` (none when 0) until letGo().
     void otherWrites(int round, std::uint32_t rewrite, std::uint32_t hold) {
-        std::vector<std::string> e{"OW_TABLE=" + file,
-                                   "OW_ENGINE=" + GetParam().engine,
-                                   "OW_NTX=" + ntx,
-                                   "OW_ROUND=" + std::to_string(round),
-                                   "OW_REWRITE=" + std::to_string(rewrite),
-                                   "OW_HOLD=" + std::to_string(hold)};
+        const Layout& l = GetParam();
+        const std::vector<std::string> e{"OW_TABLE=" + file,
+                                         "OW_MEMO=" + memo,
+                                         "OW_ENGINE=" + l.engine,
+                                         "OW_NTX=" + ntx,
+                                         "OW_ORDERED=" + std::string(l.ntx || l.structural ? "1" : "0"),
+                                         "OW_FPT=" + std::string(l.engine == "FOXCDX" ? "1" : "0"),
+                                         "OW_LAYOUT=" + std::string(l.locks),
+                                         "OW_ROUND=" + std::to_string(round),
+                                         "OW_REWRITE=" + std::to_string(rewrite),
+                                         "OW_HOLD=" + std::to_string(hold)};
         other =
             std::make_unique<zytest::ChildHolding>("OtherWriterBesideTheWalk", childDir.path().string(), e);
-        ASSERT_TRUE(other->held()) << "round " << round;
+        ASSERT_TRUE(other->held()) << "round " << round << ": the other program ended with "
+                                   << other->release() << " "
+                                   << zytest::readBytes(childDir.path().string() + "/child.err");
         model.push_back({"W" + std::string(round < 10 ? "0" : "") + std::to_string(round), round * 1.25,
                          appendedNote(round)});
         model[rewrite - 1].amt = round + 0.5;
@@ -281,7 +345,7 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
         for (std::uint32_t r = 1; r <= model.size() && header + r * length <= bytes.size(); ++r) {
             const std::uint32_t block =
                 othertest::memoRef(bytes.data() + header + (r - 1) * length + kNoteOffset);
-            extents.emplace_back(block, othertest::readMemo(memo, l.engine == "DBFCDX", block).blocks);
+            extents.emplace_back(block, othertest::readMemo(memo, l.engine == "FOXCDX", block).blocks);
         }
         for (std::size_t i = 0; i < extents.size(); ++i)
             for (std::size_t j = i + 1; j < extents.size(); ++j)
@@ -437,9 +501,10 @@ TEST_P(DesktopBesideOtherWriterTest, EveryStepOfTheUserAndEveryWriteOfTheOtherPr
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DesktopBesideOtherWriterTest,
-                         testing::Values(Layout{"NtxDbt", "DBFNTX", true, false},
-                                         Layout{"CdxFptStructural", "DBFCDX", false, true},
-                                         Layout{"CdxFptNoCdx", "DBFCDX", false, false}),
+                         testing::Values(Layout{"NtxDbt", "DBFNTX", true, false, "clipper"},
+                                         Layout{"CdxFptStructural", "FOXCDX", false, true, "foxnew"},
+                                         Layout{"CdxFptNoCdx", "FOXCDX", false, false, "foxold"},
+                                         Layout{"CdxDbtNoCdx", "DBFCDX", false, false, "foxold"}),
                          [](const testing::TestParamInfo<Layout>& i) { return std::string(i.param.name); });
 
 }  // namespace
