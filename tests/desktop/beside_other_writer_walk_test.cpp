@@ -404,8 +404,12 @@ TEST_P(DesktopBesideOtherWriterTest, EveryStepOfTheUserAndEveryWriteOfTheOtherPr
     ASSERT_NO_FATAL_FAILURE(otherWrites(1, 2, 0));
     ASSERT_NO_FATAL_FAILURE(letGo());
     keys({kPgDn});
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == model.size(); }, 5000))
+        << "PgDn reaches the other program's append";
     expectRowsShowTheFile("PgDn");
     keys({kPgUp, kDown, kUp});
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == 1; }, 5000))
+        << "PgUp, Down, Up end on the first";
     expectRowsShowTheFile("PgUp");
     expectFiles("the other program's first round");
     xpp::test::expectScreenshotShows(*window, "beside_other_writer_" + layout + "_paged.png");
