@@ -26,6 +26,7 @@
 #include "app/forms/window_kit.h"
 #include "app/getfields/xbp_get_column.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/settings.h"
 #include "support/child_process.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
@@ -300,6 +301,11 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
     std::vector<std::string> unlikeTheModel() const {
         std::vector<std::string> unlike;
         const Layout& l = GetParam();
+        // Deleted records count here: every one is walked and sought, whatever an earlier test left set.
+        struct DeletedShown {
+            xpp::Value before = xpp::set(xpp::SET_DELETED, xpp::Value("OFF"));
+            ~DeletedShown() { xpp::set(xpp::SET_DELETED, before); }
+        } shown;
         if (!xpp::dbUseArea(true, l.engine, file, "CHECK", true, true)) return {"the table does not open"};
         if (!ntx.empty()) xpp::ordListAdd(ntx);
         if (xpp::lastRec() != model.size())
