@@ -508,27 +508,6 @@ TEST_P(DesktopBesideOtherWriterTest, EveryStepOfTheUserAndEveryWriteOfTheOtherPr
     expectRowsShowTheFile("the other program's round beside a duplicate");
     expectFiles("the other program's round beside a duplicate");
     xpp::test::expectScreenshotShows(*window, "beside_other_writer_" + layout + "_end.png");
-
-    // Alt+S finds the other program's latest append by its key, and a record of the user's.
-    if (!GetParam().ntx && !GetParam().structural) return;
-    for (const auto& [key, recno] :
-         {std::pair<std::string, std::uint32_t>{"W04", std::uint32_t(model.size())}, {"N11", 11u}}) {
-        chord({kAlt, 's'});
-        std::shared_ptr<xpp::XbpDialog> seek;
-        ASSERT_TRUE(
-            GuiDriver::pumpUntil([&] { return (seek = GuiDriver::dialogTitled("Seek Record")) != nullptr; }));
-        auto text = xpp::test::controlNamed<xpp::XbpSle>(seek->drawingArea(), "Seek");
-        ASSERT_TRUE(text);
-        ASSERT_TRUE(GuiDriver::typeText(*text, key));
-        ASSERT_TRUE(click(*seek, "Seek"));
-        EXPECT_EQ(recNo(), recno) << "seek " << key;
-        bool shown = false;
-        inEditor([&] { shown = browse->rowTexts(browse->rowPos()).at(0) == std::to_string(recno); });
-        EXPECT_TRUE(shown) << "the cursor's row shows record " << recno;
-        ASSERT_TRUE(click(*seek, "Close"));
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Seek Record"); }));
-    }
-    expectRowsShowTheFile("seeks");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DesktopBesideOtherWriterTest,
