@@ -111,17 +111,20 @@ TEST_F(DesktopBrowseLeavingTest, ANumberOutsideAWholeNumberColumnsLimitsIsRefuse
 }
 
 // The table editor's window closed with its close box or Alt+F4 while a cell is open: the value typed there
-// is stored, as File > Exit stores it. A character, a decimal and a whole-number cell.
+// is stored, as File > Exit stores it. A character, a decimal and a whole-number cell. Each case clicks a
+// cell of its own: the cases are short, and a click where the case before clicked a moment ago would count as
+// a double click.
 struct CloseCase {
     const char* name;
     bool altF4;
+    int row;
     Typed typed;
 };
 const CloseCase kCloseCases[] = {
-    {"CloseBoxName", false, {kName, "Closed", "Closed    "}},
-    {"AltF4Amt", true, {kAmt, "7.25", "        7.25"}},
-    {"CloseBoxCode", false, {kCode, "321", "  321"}},
-    {"AltF4Name", true, {kName, "Alt", "Alt       "}},
+    {"CloseBoxName", false, 3, {kName, "Closed", "Closed    "}},
+    {"AltF4Amt", true, 3, {kAmt, "7.25", "        7.25"}},
+    {"CloseBoxCode", false, 3, {kCode, "321", "  321"}},
+    {"AltF4Name", true, 4, {kName, "Alt", "Alt       "}},
 };
 
 class DesktopBrowseClosingTest : public DesktopBrowseLeavingTest,
@@ -129,8 +132,8 @@ class DesktopBrowseClosingTest : public DesktopBrowseLeavingTest,
 
 TEST_P(DesktopBrowseClosingTest, ClosingTheEditorsWindowWithACellOpenStoresTheTypedValue) {
     const CloseCase& c = GetParam();
-    ASSERT_NO_FATAL_FAILURE(clickCell(3, c.typed.field.column));
-    const std::uint32_t recno = recordOnRow(3);
+    ASSERT_NO_FATAL_FAILURE(clickCell(c.row, c.typed.field.column));
+    const std::uint32_t recno = recordOnRow(c.row);
     desk().typeInTurnAsUser(keysOf(c.typed.keys));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
     // The window manager may pass over a request made while it is still settling the window: asked again.
