@@ -13,6 +13,7 @@
 #include "platform/gui/xbp_dialog.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
+#include "tests/desktop/memo_table.h"
 #include "tests/desktop/typing_table.h"
 
 namespace {
@@ -196,38 +197,9 @@ TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAnd
 // record only. Tab and Shift+Tab also leave a memo opened with Enter: the text area takes no tab, the text
 // is stored, the window closes and the next or previous cell takes the keys typed next. DBT (DBFNTX) and FPT
 // (FOXCDX) memos.
-class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithParamInterface<const char*> {
+class DesktopMemoLeavingTest : public MemoTableTest {
   protected:
-    void SetUp() override {
-        zytest::DesktopSession::start();
-        TableBrowseTest::SetUp();
-        file = data.file("NOTES.DBF");
-        xpp::Array fields;
-        fields.push_back(xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)}));
-        fields.push_back(xpp::Value::array({Value("NOTE"), Value("M"), Value(10), Value(0)}));
-        xpp::dbCreate(file, xpp::Value::array(fields), engine());
-        ASSERT_TRUE(xpp::dbUseArea(true, engine(), file, "MAKEMEMO", false, false));
-        for (int i = 1; i <= 10; ++i) {
-            xpp::dbAppend();
-            xpp::fieldPut(1, Value("Name" + std::to_string(i)));
-            xpp::fieldPut(2, Value("Rec " + std::to_string(i) + " old memo"));
-        }
-        xpp::dbCommit();
-        xpp::dbCloseArea();
-        w = open(file, false, engine());
-        ASSERT_TRUE(w);
-        b = browseOf(*w);
-        ASSERT_TRUE(b);
-        memo = std::dynamic_pointer_cast<zy::XbpMleColumn>(b->getColumn(kNote));
-        ASSERT_TRUE(memo);
-        zytest::framedWindow(*main);
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }));
-    }
-    static const char* engine() { return GetParam(); }
-    bool mainHasKeyboard() const {
-        return xpp::guiCall([&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-    }
+    std::string oldMemo(int i) const override { return "Rec " + std::to_string(i) + " old memo"; }
     // The window manager has made the window active (its title bar drawn active, the keyboard given to it);
     // hasKeyboard: and the program has its focus in that window too.
     bool activeOnScreen(xpp::XbpWindow& window) const {
@@ -271,10 +243,6 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
             EXPECT_EQ(now.at(i).note, expected[i].note) << "record " << i + 1;
         }
     }
-    bool memoOpen() const {
-        auto d = memo->memoDialog();
-        return d && d->isVisible();
-    }
     QPoint cellOnScreen(int row, int col) const {
         auto c = b->getColumn(col);
         const int rh = b->rowHeight();
@@ -304,12 +272,6 @@ class DesktopMemoLeavingTest : public TableBrowseTest, public ::testing::WithPar
     static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
     static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
     std::uint32_t recordOnRow(int row) const { return std::uint32_t(std::stoul(b->rowTexts(row).at(0))); }
-
-    static constexpr int kName = 2, kNote = 3;  // the record number, NAME, NOTE
-    std::string file;
-    std::shared_ptr<zy::XbpBrowseDialog> w;
-    std::shared_ptr<xpp::XbpBrowse> b;
-    std::shared_ptr<zy::XbpMleColumn> memo;
 };
 
 // Not yet reliable (about 1 run in 6 with four test programs running at once): after the window opened by

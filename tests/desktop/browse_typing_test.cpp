@@ -12,6 +12,7 @@
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
+#include "tests/desktop/memo_table.h"
 #include "tests/desktop/stacking.h"
 #include "tests/desktop/typing_table.h"
 
@@ -254,38 +255,9 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndACommandKeyAtOnceIsStoredBeforeThe
 // Typing into a memo cell as a quick typist does: the first key opens the memo window, whose text area has
 // the keyboard only once the window system has moved the focus there; every key typed meanwhile goes into
 // the browse. DBT (DBFNTX) and FPT (FOXCDX) memos; the memo read back from the files by another work area.
-class DesktopMemoTypingTest : public TableBrowseTest, public ::testing::WithParamInterface<const char*> {
+class DesktopMemoTypingTest : public MemoTableTest {
   protected:
-    void SetUp() override {
-        zytest::DesktopSession::start();
-        TableBrowseTest::SetUp();
-        file = data.file("NOTES.DBF");
-        xpp::Array fields;
-        fields.push_back(xpp::Value::array({Value("NAME"), Value("C"), Value(10), Value(0)}));
-        fields.push_back(xpp::Value::array({Value("NOTE"), Value("M"), Value(10), Value(0)}));
-        xpp::dbCreate(file, xpp::Value::array(fields), engine());
-        ASSERT_TRUE(xpp::dbUseArea(true, engine(), file, "MAKEMEMO", false, false));
-        for (int i = 1; i <= 10; ++i) {
-            xpp::dbAppend();
-            xpp::fieldPut(1, Value("Name" + std::to_string(i)));
-            xpp::fieldPut(2, Value("Old memo " + std::to_string(i)));
-        }
-        xpp::dbCommit();
-        xpp::dbCloseArea();
-        w = open(file, false, engine());
-        ASSERT_TRUE(w);
-        b = browseOf(*w);
-        ASSERT_TRUE(b);
-        memo = std::dynamic_pointer_cast<zy::XbpMleColumn>(b->getColumn(kNote));
-        ASSERT_TRUE(memo);
-        zytest::framedWindow(*main);
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            return xpp::guiCall(
-                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-        })) << "the main window has the keyboard";
-    }
-    static const char* engine() { return GetParam(); }
+    std::string oldMemo(int i) const override { return "Old memo " + std::to_string(i); }
     // The memo of every record as another work area reads it from the files.
     std::vector<std::string> memosOnDisk() {
         const int previous = xpp::select();
@@ -300,16 +272,6 @@ class DesktopMemoTypingTest : public TableBrowseTest, public ::testing::WithPara
         xpp::dbSelectArea(previous);
         return out;
     }
-    bool memoOpen() const {
-        auto d = memo->memoDialog();
-        return d && d->isVisible();
-    }
-
-    static constexpr int kNote = 3;  // the record number, NAME, NOTE
-    std::string file;
-    std::shared_ptr<zy::XbpBrowseDialog> w;
-    std::shared_ptr<xpp::XbpBrowse> b;
-    std::shared_ptr<zy::XbpMleColumn> memo;
 };
 
 // A text typed at once on an idle memo cell lands whole in the memo window, first key included, whenever
