@@ -48,7 +48,20 @@ void runEndHooks() {
 }  // namespace
 
 Thread::Thread() = default;
-Thread::~Thread() = default;
+Thread::~Thread() {
+    // The last owner may be the thread itself, on its way out: then it finishes on its own.
+    std::lock_guard lock(joinMutex_);
+    if (!system_.joinable()) return;
+    if (system_.get_id() == std::this_thread::get_id())
+        system_.detach();
+    else
+        system_.join();
+}
+
+void Thread::joinSystemThread() {
+    std::lock_guard lock(joinMutex_);
+    if (system_.joinable() && system_.get_id() != std::this_thread::get_id()) system_.join();
+}
 
 void Thread::atStart() {
     Value block;
@@ -104,13 +117,24 @@ bool Thread::start(std::function<void()> body) {
     {
         std::lock_guard lock(mutex_);
         if (active_ || adopted_) return false;
+    }
+    // The system thread of an earlier run has ended its body; let it finish before starting anew.
+    std::lock_guard join(joinMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (active_) return false;
         active_ = true;
         quitRequested_ = false;
         threadId_ = reserveThreadId();
     }
-    std::thread([this, self, body = std::move(body)]() mutable {
-        run(std::move(self), std::move(body));
-    }).detach();
+    if (system_.joinable()) {
+        if (system_.get_id() == std::this_thread::get_id())
+            system_.detach();
+        else
+            system_.join();
+    }
+    system_ = std::thread(
+        [this, self, body = std::move(body)]() mutable { run(std::move(self), std::move(body)); });
     return true;
 }
 
@@ -165,11 +189,13 @@ bool Thread::synchronize(int hundredths) {
     std::unique_lock lock(mutex_);
     if (tCurrent.get() == this && active_) return false;
     auto ended = [&] { return !active_; };
-    if (hundredths <= 0) {
+    if (hundredths <= 0)
         changed_.wait(lock, ended);
-        return true;
-    }
-    return changed_.wait_for(lock, hundredthsToMs(hundredths), ended);
+    else if (!changed_.wait_for(lock, hundredthsToMs(hundredths), ended))
+        return false;
+    lock.unlock();
+    joinSystemThread();
+    return true;
 }
 
 void Thread::quit() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/value/value.h"
@@ -57,7 +58,8 @@ class Thread : public Object {
     int threadID() const;
 
     // Waits until the thread has ended: `hundredths` 0 waits without limit. True when it has ended (also
-    // when it never started). From the thread itself it does not wait and answers false.
+    // when it never started); the system thread behind it has then finished too, its thread-local data
+    // released. From the thread itself it does not wait and answers false.
     bool synchronize(int hundredths = 0);
 
     // Ends the thread. Called in the thread itself it unwinds the body at once (no further run); called
@@ -71,6 +73,8 @@ class Thread : public Object {
 
     void run(std::shared_ptr<Thread> self, std::function<void()> body);
     void finish();
+    // Waits for the system thread of the last start() to finish; never the calling thread itself.
+    void joinSystemThread();
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
@@ -81,6 +85,8 @@ class Thread : public Object {
     Value interval_;
     Value atStartBlock_;
     std::uint64_t intervalVersion_ = 0;
+    std::mutex joinMutex_;  // guards system_
+    std::thread system_;    // the system thread of the last start(), until joined
 };
 using ThreadRef = std::shared_ptr<Thread>;
 
