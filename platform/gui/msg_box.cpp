@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/gui/app_focus.h"
+#include "platform/gui/modal_mark.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/thread_windows.h"
 #include "platform/gui/window_frame.h"
@@ -149,6 +150,9 @@ int runBox(const XbpWindowRef& owner, const std::string& text, const std::string
             guiimpl::unblockWindows(*blocked);
             answer->set_value(decide(box->clickedButton()));
         });
+        // Modal to the window it lies above: the window manager keeps the keys in it, also when that window
+        // is clicked.
+        if (above) guiimpl::markModal(box, true);
         box->show();
     });
     return result.get();

@@ -7,6 +7,7 @@
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/main_window_owner.h"
+#include "platform/gui/modal_mark.h"
 #include "platform/gui/pictures.h"
 #include "platform/gui/qt_text.h"
 #include "platform/gui/thread_windows.h"
@@ -232,14 +233,21 @@ bool XbpDialog::setModalState(int state) {
         return true;
     }
     modalState_ = DISP_APPMODAL;
-    runInGui([&] { blocked_ = guiimpl::blockThreadWindows(ownerThread(), widget()); });
+    runInGui([&] {
+        blocked_ = guiimpl::blockThreadWindows(ownerThread(), widget());
+        // The window manager keeps the keys in the dialog, also when the window below it is clicked.
+        guiimpl::markModal(widget(), true);
+    });
     return true;
 }
 
 void XbpDialog::releaseModal() {
     if (modalState_ != DISP_APPMODAL) return;
     modalState_ = DISP_MODELESS;
-    runInGui([&] { guiimpl::unblockWindows(blocked_); });
+    runInGui([&] {
+        guiimpl::unblockWindows(blocked_);
+        if (QWidget* w = widget()) guiimpl::markModal(w, false);
+    });
     blocked_.clear();
 }
 

@@ -112,9 +112,8 @@ TEST_F(DesktopIdeMode, DataDictionaryPickedWithTheKeyboardClosesTheDataMenu) {
         return GuiDriver::pumpUntil([&] { return MenusShown(bar) != before; }, 5000);
     };
     constexpr std::uint32_t kAlt = 0xffe9, kDown = 0xff54, kReturn = 0xff0d;
-    // Alt+D goes round the titles with that letter: "DLLs" first, then "Data", the open menu closing.
-    for (int press = 0; press < 3 && MenusShown(bar).find("menu &Data") == std::string::npos; ++press)
-        EXPECT_TRUE(type({kAlt, 'd'})) << "Alt+D changes the menu bar";
+    // Alt+D opens "Data" at once: no other title of the bar has that letter.
+    EXPECT_TRUE(type({kAlt, 'd'})) << "Alt+D changes the menu bar";
     ASSERT_EQ(MenusShown(bar).rfind("menu &Data", 0), 0u) << MenusShown(bar) << ": Alt+D opens the Data menu";
     for (int i = 0; i < steps; ++i) ASSERT_TRUE(type({kDown}));
     ASSERT_EQ(MenusShown(bar), "menu &Data>Data &Dictionary;bar &Data;");

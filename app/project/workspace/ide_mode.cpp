@@ -42,9 +42,9 @@ struct MenuTitle {
 // The menus IDE mode adds to the shell's three (slots 1, 10 and 15).
 constexpr MenuTitle kProjectMenus[] = {
     {kProgramsMenu, "~Programs"},  {kExcludeMenu, "E~xclude"}, {kIncludesMenu, "~Includes"},
-    {kFormsMenu, "F~orms"},        {kDllsMenu, "~DLLs"},       {kXobjMenu, "External ~Objects"},
-    {kXlibMenu, "External ~Libs"}, {kToolsMenu, "~Tools"},     {kProjectMenu, "P~roject"},
-    {kVersionsMenu, "~Versions"},  {13, "~Sources"},           {kBuildMenu, "~Build"}};
+    {kFormsMenu, "For~ms"},        {kDllsMenu, "D~LLs"},       {kXobjMenu, "External ~Objects"},
+    {kXlibMenu, "~External Libs"}, {kToolsMenu, "~Tools"},     {kProjectMenu, "P~roject"},
+    {kVersionsMenu, "Versio~ns"},  {13, "~Sources"},           {kBuildMenu, "~Build"}};
 
 xpp::XbpWindowRef MainRef(IDEmain& m) {
     return std::dynamic_pointer_cast<xpp::XbpWindow>(m.selfRef());

@@ -46,10 +46,15 @@ struct EntryKind {
 };
 
 // Rescans the project after a Save or Delete of an entry window, done or refused: the window stays open
-// exactly when it refused. A project deleted meanwhile was told by the refusal and is not scanned.
+// exactly when it refused. A project deleted meanwhile was told by the refusal and is not scanned. A refused
+// press leaves the keyboard where the refusal put it (the field to mend), not in the utility window the scan
+// gives it to.
 void RescanAfter(const std::weak_ptr<IDEmain>& mainRef, bool done) {
     auto main = mainRef.lock();
-    if (main && (done || ProjectOnCurrent(*main))) ScanProjDir(*main, WorkspaceOf(*main).CurrID);
+    if (!main || !(done || ProjectOnCurrent(*main))) return;
+    const xpp::XbpWindowRef focus = done ? nullptr : xpp::setAppFocus();
+    ScanProjDir(*main, WorkspaceOf(*main).CurrID);
+    if (focus) xpp::setAppFocus(focus);
 }
 
 template <class W>

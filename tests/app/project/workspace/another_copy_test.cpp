@@ -92,8 +92,8 @@ TEST_F(AnotherCopy, NoDllLibraryOrObjectRowIsSavedForTheDeletedProject) {
         const char* menu;
         const char* title;
         const char* alias;
-    } cases[] = {{"~DLLs/~New DLL", "DLL Definition", "DLLS"},
-                 {"External ~Libs/~New External Lib", "External Library", "XLIB"},
+    } cases[] = {{"D~LLs/~New DLL", "DLL Definition", "DLLS"},
+                 {"~External Libs/~New External Lib", "External Library", "XLIB"},
                  {"External ~Objects/~New External Object", "External Object File", "XOBJ"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menu);

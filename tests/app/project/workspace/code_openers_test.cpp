@@ -304,7 +304,7 @@ TEST_F(CodeOpeners, TypedNamesGiveTheFilesOfTheExtensionRule) {
         {"~Programs/~New Program", "Add New Program", "main", "main.prg", true},
         {"~Programs/~New Program", "Add New Program", "MAIN.PRG", "MAIN.PRG.prg", true},
         {"~Includes/~New CH File", "Add New CH File", "defs.ch", "defs.ch.CH", true},
-        {"F~orms/~New Form", "Add New Form", "order", "order.XFF", false},
+        {"For~ms/~New Form", "Add New Form", "order", "order.XFF", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -343,8 +343,8 @@ TEST_F(CodeOpeners, ThePromptsRefuseABlankOrAnExistingNameWithTheirOwnMessages) 
     const Case cases[] = {
         {"~Includes/~New CH File", "Add New CH File", " ", "[ERROR- Must have a CH file name]"},
         {"~Includes/~New CH File", "Add New CH File", "defs", "[ERROR-File exist allready!]"},
-        {"F~orms/~New Form", "Add New Form", "", "[ERROR- Must have a Form name]"},
-        {"F~orms/~New Form", "Add New Form", "order.XFF ", "[ERROR-FORM exist allready!]"},
+        {"For~ms/~New Form", "Add New Form", "", "[ERROR- Must have a Form name]"},
+        {"For~ms/~New Form", "Add New Form", "order.XFF ", "[ERROR-FORM exist allready!]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.box);

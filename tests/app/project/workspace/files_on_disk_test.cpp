@@ -77,7 +77,7 @@ TEST_F(FilesOnDisk, TheEditorAndTheDesignerGetTheNamesAsTheFolderHoldsThem) {
         ASSERT_EQ(lines.size(), 2u);
         EXPECT_EQ(lines[1], Work(c.file));
     }
-    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "F~orms/CUSTFORM.XFF"));
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "For~ms/CUSTFORM.XFF"));
     const auto lines = wstest::Recorded(designerRecord);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], Work("CustForm.XFF"));

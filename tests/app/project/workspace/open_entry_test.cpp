@@ -70,7 +70,7 @@ class OpenEntry : public ScanTest {
 
 TEST_F(OpenEntry, ANewDllSavedIsListedItsItemReopensItAndAPickWhileOpenOnlyFocuses) {
     Load();
-    auto w = Pick<DLL_Def>("~DLLs/~New DLL", "DLL Definition");
+    auto w = Pick<DLL_Def>("D~LLs/~New DLL", "DLL Definition");
     ASSERT_TRUE(w);
     EXPECT_TRUE(WorkspaceOf(Main()).DllOpener.IsOpen());
     xpp::test::typeInto(*w->Dllname, "MYDLL");
@@ -81,12 +81,12 @@ TEST_F(OpenEntry, ANewDllSavedIsListedItsItemReopensItAndAPickWhileOpenOnlyFocus
     EXPECT_FALSE(WorkspaceOf(Main()).DllOpener.IsOpen());
     EXPECT_EQ(Rows("DLLS", "DLLNAME"), (Strings{kID + "|MYDLL"}));
 
-    w = Pick<DLL_Def>("~DLLs/MYDLL", "DLL Definition");
+    w = Pick<DLL_Def>("D~LLs/MYDLL", "DLL Definition");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Dllname->editBuffer(), "MYDLL");
     // While it is open, neither the new item nor the entry's own item opens another window.
-    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~DLLs/~New DLL"));
-    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~DLLs/MYDLL"));
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "D~LLs/~New DLL"));
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "D~LLs/MYDLL"));
     GuiDriver::settle();
     EXPECT_EQ(WindowsTitled("DLL Definition"), 1);
     EXPECT_EQ(w->Dllname->editBuffer(), "MYDLL");
@@ -100,7 +100,7 @@ TEST_F(OpenEntry, ANewDllSavedIsListedItsItemReopensItAndAPickWhileOpenOnlyFocus
 
 TEST_F(OpenEntry, ANewEntryLeftByTheCloseBoxKeepsABlankRowNoMenuLists) {
     Load();
-    auto w = Pick<DLL_Def>("~DLLs/~New DLL", "DLL Definition");
+    auto w = Pick<DLL_Def>("D~LLs/~New DLL", "DLL Definition");
     ASSERT_TRUE(w);
     xpp::test::typeInto(*w->Dllname, "GONE");
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
@@ -113,7 +113,7 @@ TEST_F(OpenEntry, ANewEntryLeftByTheCloseBoxKeepsABlankRowNoMenuLists) {
 
 TEST_F(OpenEntry, ABlankNameKeepsTheWindowAndTheOpenerAndStillRescans) {
     Load();
-    auto w = Pick<DLL_Def>("~DLLs/~New DLL", "DLL Definition");
+    auto w = Pick<DLL_Def>("D~LLs/~New DLL", "DLL Definition");
     ASSERT_TRUE(w);
     WriteFile("b.prg", "? 2\n");  // seen by the rescan that follows even a refused Save
     GuiDriver::answerNextMessageBox("OK");
@@ -130,7 +130,7 @@ TEST_F(OpenEntry, ABlankNameKeepsTheWindowAndTheOpenerAndStillRescans) {
 TEST_F(OpenEntry, AnEntryWhoseRowIsHeldElsewhereStaysOpenAndCanBeReopened) {
     AddRow("DLLS", "DLLNAME", "TOOLS");
     Load();
-    auto w = Pick<DLL_Def>("~DLLs/TOOLS", "DLL Definition");
+    auto w = Pick<DLL_Def>("D~LLs/TOOLS", "DLL Definition");
     ASSERT_TRUE(w);
     {
         zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
@@ -149,7 +149,7 @@ TEST_F(OpenEntry, AnEntryWhoseRowIsHeldElsewhereStaysOpenAndCanBeReopened) {
     EXPECT_EQ(Rows("DLLS", "DLLNAME"), (Strings{kID + "|TOOLS"}));
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return WindowsTitled("DLL Definition") == 0; }));
-    w = Pick<DLL_Def>("~DLLs/TOOLS", "DLL Definition");
+    w = Pick<DLL_Def>("D~LLs/TOOLS", "DLL Definition");
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Dllname->editBuffer(), "TOOLS");
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
@@ -187,7 +187,7 @@ TEST_F(OpenEntry, LibrariesAndObjectsAreAddedAndRemovedThroughTheirMenus) {
         const char* path;
         const char* item;
     };
-    for (const Case c : {Case{"External ~Libs", "External Library", "XLIB", "DLLNAME", kXlibMenu,
+    for (const Case c : {Case{"~External Libs", "External Library", "XLIB", "DLLNAME", kXlibMenu,
                               "C:\\L\\EXTRA.LIB", "C:\\L\\EXTRA.LIB"},
                          Case{"External ~Objects", "External Object File", "XOBJ", "OBJNAME", kXobjMenu,
                               "C:\\O\\FAST.OBJ", "C:\\O\\FAST.OBJ"}}) {
@@ -229,8 +229,8 @@ TEST_F(OpenEntry, AnItemWhoseRowAnotherCopyDeletedSaysSoAndOpensNoOtherRow) {
         const char* title;
         const char* missing;
     } cases[] = {
-        {"DLLS", "DLLNAME", "~DLLs/", "DLL Definition", "[ERROR-Cold not find DLL record!]"},
-        {"XLIB", "DLLNAME", "External ~Libs/", "External Library", "[ERROR-Cold not find X Lib record!]"},
+        {"DLLS", "DLLNAME", "D~LLs/", "DLL Definition", "[ERROR-Cold not find DLL record!]"},
+        {"XLIB", "DLLNAME", "~External Libs/", "External Library", "[ERROR-Cold not find X Lib record!]"},
         {"XOBJ", "OBJNAME", "External ~Objects/", "External Object File",
          "[ERROR-Cold not find X Object record!]"}};
     for (const auto& c : cases)

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_push_button.h"
@@ -52,6 +54,34 @@ TEST_F(ScanProjDir, IdeModeOnAnEmptyCatalogueCreatesTheTablesAndTheMenuBar) {
     for (int pos : {1, 10, 11, 12, 15}) EXPECT_TRUE(bar->isItemEnabled(pos)) << pos;
     EXPECT_EQ(Items(kVersionsMenu), (Strings{"~Add Version", "-"}));
     EXPECT_EQ(Boxes(), "");
+}
+
+// Each title of the menu bar has a selection letter no other title has: Alt and the letter open that menu at
+// once. The shell's own titles keep theirs. Checked in IDE mode with no project loaded and with one.
+TEST_F(ScanProjDir, EachTitleOfTheMenuBarHasALetterOfItsOwn) {
+    const auto expectOwnLetters = [&](const char* mode) {
+        SCOPED_TRACE(mode);
+        const auto bar = Main().queryMenuBar();
+        ASSERT_TRUE(bar);
+        std::map<char, std::string> titles;  // letter -> the title that has it
+        for (int pos = 1; pos <= bar->numItems(); ++pos) {
+            const auto item = bar->getItem(pos);
+            const std::string title = item.submenu ? item.submenu->title : item.caption;
+            const std::size_t tilde = title.find('~');
+            ASSERT_TRUE(tilde != std::string::npos && tilde + 1 < title.size()) << title << " has a letter";
+            const char letter = char(std::tolower(static_cast<unsigned char>(title[tilde + 1])));
+            const auto [at, mine] = titles.emplace(letter, title);
+            EXPECT_TRUE(mine) << title << " shares '" << letter << "' with " << at->second;
+        }
+        EXPECT_EQ(titles['f'], "~File");
+        EXPECT_EQ(titles['d'], "~Data");
+        EXPECT_EQ(titles['v'], "~Vault");
+    };
+    expectOwnLetters("no project");
+    WriteFile("main.prg", "x");
+    AddProject();
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+    expectOwnLetters("a project loaded");
 }
 
 TEST_F(ScanProjDir, LoadsTheProjectOfItsWorkDirectory) {

@@ -59,7 +59,7 @@ class VersionSwitchTest : public WorkspaceTest {
         window = std::make_unique<shelltest::MainWindow>(dir.str());
         main = window->main;
         menu = std::make_shared<xpp::XbpMenu>(main->menuBar());
-        menu->title = "~Versions";
+        menu->title = "Versio~ns";
         menu->create();
         menu->addItem(xpp::MenuItem("~Add Version"));
         menu->addItem(xpp::MenuItem::separator());

@@ -1,0 +1,84 @@
+#include "platform/gui/modal_mark.h"
+
+#include <xcb/xcb.h>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace xpp::guiimpl {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* p) const { std::free(p); }
+};
+
+xcb_atom_t atomOf(xcb_connection_t* c, const char* name) {
+    std::unique_ptr<xcb_intern_atom_reply_t, FreeReply> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The window's own _NET_WM_STATE with `state` added or taken out. A window not yet taken on by the window
+// manager is read with it as it is mapped; Qt adds its own states to what the property holds.
+void writeState(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t state, bool on) {
+    std::unique_ptr<xcb_get_property_reply_t, FreeReply> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, prop, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    std::vector<xcb_atom_t> atoms;
+    if (r && r->format == 32) {
+        const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+        atoms.assign(v, v + xcb_get_property_value_length(r.get()) / 4);
+    }
+    const bool has = std::find(atoms.begin(), atoms.end(), state) != atoms.end();
+    if (has == on) return;
+    if (on)
+        atoms.push_back(state);
+    else
+        std::erase(atoms, state);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, prop, XCB_ATOM_ATOM, 32, uint32_t(atoms.size()),
+                        atoms.data());
+}
+
+// Asks the window manager to add or take out `state` of a window it manages (EWMH _NET_WM_STATE message).
+void askState(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t state, bool on) {
+    constexpr uint32_t kRemove = 0, kAdd = 1, kFromApplication = 1;
+    xcb_client_message_event_t ev{};
+    ev.response_type = XCB_CLIENT_MESSAGE;
+    ev.format = 32;
+    ev.window = w;
+    ev.type = prop;
+    ev.data.data32[0] = on ? kAdd : kRemove;
+    ev.data.data32[1] = state;
+    ev.data.data32[3] = kFromApplication;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ev));
+}
+
+}  // namespace
+
+void markModal(QWidget* top, bool modal) {
+    if (!top || !top->isWindow() || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    top->winId();
+    if (!top->windowHandle() || (modal && !top->windowHandle()->transientParent())) return;
+    xcb_connection_t* c = x11->connection();
+    const xcb_window_t w = xcb_window_t(top->winId());
+    const xcb_atom_t prop = atomOf(c, "_NET_WM_STATE");
+    const xcb_atom_t state = atomOf(c, "_NET_WM_STATE_MODAL");
+    if (prop == XCB_ATOM_NONE || state == XCB_ATOM_NONE) return;
+    // Both: the property for a window the window manager has not taken on yet (it reads it then), the
+    // message for one it has (it owns the property from then on). Whichever comes first, the mark holds.
+    writeState(c, w, prop, state, modal);
+    if (top->isVisible()) askState(c, w, prop, state, modal);
+    xcb_flush(c);
+}
+
+}  // namespace xpp::guiimpl
