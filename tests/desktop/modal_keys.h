@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -111,8 +112,10 @@ class ClickThenType {
                 if ((active == elsewhere_ || active == 0) && now - since_ < std::chrono::seconds(5))
                     return false;
                 keyboard_ = active;
-                if (active == modal_)
+                if (active == modal_) {
+                    if (beforeKeys) beforeKeys();
                     for (std::uint32_t k : keys_) s.typeAsUser({k});
+                }
                 state_ = 3;
                 return true;
             }
@@ -120,6 +123,8 @@ class ClickThenType {
                 return true;
         }
     }
+    std::function<void()> beforeKeys;  // what the test looks at once the keyboard is in the modal window
+
     bool clicked() const { return clicked_; }
     // The window the window manager gave the keyboard after the click.
     std::uint32_t keyboard() const { return keyboard_; }

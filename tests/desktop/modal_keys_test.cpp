@@ -141,6 +141,22 @@ TEST_F(DesktopModalKeys, AClickOnTheAskersTitleBarLeavesTheKeysInTheEditorsModal
         EXPECT_NE(std::find(states.begin(), states.end(), "_NET_WM_STATE_MODAL"), states.end())
             << "the window manager knows the window as modal";
         zytest::ClickThenType user(elsewhere.x(), asker, modal, row.keys);
+        user.beforeKeys = [&] {
+            // What the user sees: the modal window's title bar drawn active (the frame's colour, not its
+            // grey).
+            const QRect bar = zytest::outerFrame(modal).rect;
+            EXPECT_TRUE(GuiDriver::pumpUntil(
+                [&] {
+                    const QColor c =
+                        zytest::grabScreen(QRect(bar.left() + 60, bar.top() + 4, 1, 1)).pixelColor(0, 0);
+                    return c.blue() > c.red() + 40;
+                },
+                5000))
+                << "the title bar is drawn active";
+            zytest::grabScreen(zytest::outerFrame(asker).rect.united(zytest::outerFrame(modal).rect))
+                .save(QString::fromStdString(
+                    GuiDriver::screenshotPath(std::string("desktop_modal_keys_") + row.name + ".png")));
+        };
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return user.step(); }));
         EXPECT_TRUE(user.clicked()) << "the title bar of the window that asked is in sight";
         EXPECT_EQ(user.keyboard(), modal) << "the window manager left the keyboard in the modal window";
