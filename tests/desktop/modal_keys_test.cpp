@@ -204,6 +204,8 @@ struct ToolRow {
     const char* boxSays;
     std::function<std::shared_ptr<xpp::XbpSle>(const Window&)> field = {};
     std::function<void(const Window&)> preset = {};
+    std::uint32_t key = kReturn;  // the key typed into the box, and the answer it gives
+    const char* answer = "OK";
 };
 
 TEST_F(DesktopRecordBoxes, ABoxOfAUtilityWindowKeepsTheKeysAndGivesThemBackToTheWindowThatAsked) {
@@ -217,6 +219,20 @@ TEST_F(DesktopRecordBoxes, ABoxOfAUtilityWindowKeepsTheKeysAndGivesThemBackToThe
         {"External ~Objects/~New External Object", "External Object File",
          [](const Window& w) { return As<zy::External_Object>(w)->SaveButton; }, "Error- No Object path",
          [](const Window& w) { return As<zy::External_Object>(w)->Objname; }},
+        {.menu = "D~LLs/~New DLL",
+         .title = "DLL Definition",
+         .button = [](const Window& w) { return As<zy::DLL_Def>(w)->DelButton; },
+         .boxSays = "This will delete this DLL and LIB. Continue?",
+         .field = [](const Window& w) { return As<zy::DLL_Def>(w)->Dllname; },
+         .key = kEscape,
+         .answer = "No"},
+        {.menu = "External ~Objects/~New External Object",
+         .title = "External Object File",
+         .button = [](const Window& w) { return As<zy::External_Object>(w)->DeleteButton; },
+         .boxSays = "This will remove the External Library from the Project. Continue?",
+         .field = [](const Window& w) { return As<zy::External_Object>(w)->Objname; },
+         .key = kEscape,
+         .answer = "No"},
         {"~File/~Make Directory",
          "NewDirectory",
          [](const Window& w) { return As<zy::NewDirectory>(w)->MakeIt; },
@@ -244,10 +260,10 @@ TEST_F(DesktopRecordBoxes, ABoxOfAUtilityWindowKeepsTheKeysAndGivesThemBackToThe
         // thread.
         auto user = std::make_shared<std::unique_ptr<zytest::ClickThenType>>();
         const std::uint32_t away = elsewhere.x();
-        GuiDriver::answerNextMessageBox("OK", [user, x, away](QWidget& box) {
+        GuiDriver::answerNextMessageBox(row.answer, [user, x, away, key = row.key](QWidget& box) {
             const std::uint32_t b = zytest::xWindow(&box);
             if (!DesktopSession::start().managed(b)) return false;
-            if (!*user) *user = std::make_unique<zytest::ClickThenType>(away, x, b, std::vector{kReturn});
+            if (!*user) *user = std::make_unique<zytest::ClickThenType>(away, x, b, std::vector{key});
             (*user)->step();
             return false;  // Enter answers it; the driver answers only when the keys never reached it
         });
