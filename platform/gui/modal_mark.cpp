@@ -68,7 +68,10 @@ void markModal(QWidget* top, bool modal) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
     top->winId();
-    if (!top->windowHandle() || (modal && !top->windowHandle()->transientParent())) return;
+    // Modal to a window not on the screen (one hidden meanwhile), the window would be modal to the program's
+    // whole group of windows for the window manager.
+    const QWindow* below = top->windowHandle() ? top->windowHandle()->transientParent() : nullptr;
+    if (!top->windowHandle() || (modal && !(below && below->isVisible()))) return;
     xcb_connection_t* c = x11->connection();
     const xcb_window_t w = xcb_window_t(top->winId());
     const xcb_atom_t prop = atomOf(c, "_NET_WM_STATE");

@@ -8,8 +8,8 @@
 namespace xpp::guiimpl {
 
 // Marks the top-level `top` modal (_NET_WM_STATE_MODAL) or takes the mark off, shown or not. A window that
-// belongs to no other (no transient parent) is left as it is: modal to nothing, it would hold the keyboard
-// for every window of the program. Does nothing off an X server.
+// belongs to no other shown window (no transient parent, or a hidden one) is left as it is: modal to nothing,
+// it would hold the keyboard for every window of the program. Does nothing off an X server.
 void markModal(QWidget* top, bool modal);
 
 }  // namespace xpp::guiimpl
