@@ -162,8 +162,10 @@ TEST_F(DesktopModalKeys, AClickOnTheAskersTitleBarLeavesTheKeysInTheEditorsModal
         EXPECT_EQ(user.keyboard(), modal) << "the window manager left the keyboard in the modal window";
         if (user.typed()) {
             EXPECT_TRUE(row.got()) << "the keys reached it";
-        } else if (GuiDriver::messageBoxOpen()) {
-            ASSERT_TRUE(GuiDriver::answerOpenMessageBox(GuiDriver::messageBoxes().back().buttons.back()));
+        } else if (const auto boxes = GuiDriver::messageBoxes();
+                   GuiDriver::messageBoxOpen() && !boxes.empty() && !boxes.back().buttons.empty()) {
+            // The row's box, which the keys did not reach: answered as its last button (OK, No).
+            ASSERT_TRUE(GuiDriver::answerOpenMessageBox(boxes.back().buttons.back()));
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
         }
         if (row.close) row.close();
