@@ -129,7 +129,7 @@ TEST_F(NamesInAnyLetters, TheProjectWindowTakesTheExistingFolderAndItsProgramsRe
     // Were the folder not found, the question whether to make it would be answered No.
     GuiDriver::answerNextMessageBox("No");
     ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
-    EXPECT_TRUE(xpp::test::waitGone(std::weak_ptr<Project_Wnd>(w)));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Project_Wnd>(w)));
     GuiDriver::settle();
     EXPECT_EQ(Boxes(), "");
     GuiDriver::clearMessageBoxes();
@@ -151,6 +151,22 @@ TEST_F(NamesInAnyLetters, TheProjectWindowTakesTheExistingFolderAndItsProgramsRe
     EXPECT_NE(FileBytes(catalogue / "PROJECT.dbf").find(kFolder.table), std::string::npos);
     // The folder holds what it held.
     EXPECT_EQ(Entries(folder).size(), 3u);
+
+    // A letter the code page has no place for reaches the field as "?": refused, no folder asked for.
+    auto edit = std::dynamic_pointer_cast<Project_Wnd>(
+        xpp::test::openByMenu(Main(), "P~roject/~Edit Project", "Edit Project"));
+    ASSERT_TRUE(edit);
+    xpp::test::typeInto(*edit->Workdir, dir.str() + "d??r");
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*edit->SaveButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(Boxes(), "[ERROR- The work directory " + dir.str() +
+                           "d??r holds \"?\" or \"*\": a folder name may hold neither, and a letter that "
+                           "Windows-1252 has no place for is typed as \"?\"]");
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(Entries(dir.path()), before);
+    EXPECT_EQ(Column("PROJECT", "WORKDIR"), std::vector<std::string>{FolderText()});
 }
 
 TEST_F(NamesInAnyLetters, ProgramsOpenAndBuildByTheNamesTheFolderHolds) {
