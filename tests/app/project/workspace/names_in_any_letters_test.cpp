@@ -13,6 +13,7 @@
 #include "app/project/catalogue/project_wnd.h"
 #include "app/project/workspace/compile_it.h"
 #include "app/project/workspace/workspace.h"
+#include "platform/value/var_bin.h"
 #include "scan_fixture.h"
 #include "support/test_kit.h"
 #include "workspace_fixture.h"
@@ -172,6 +173,19 @@ TEST_F(NamesInAnyLetters, TheProjectWindowTakesTheExistingFolderAndItsProgramsRe
 TEST_F(NamesInAnyLetters, ProgramsOpenAndBuildByTheNamesTheFolderHolds) {
     WriteJapanese();
     AddProject(FolderText());
+    // A DLL holding €uro.prg and an external library, named with letters beyond ASCII as their windows store
+    // them.
+    AddRow("XLIB", "DLLNAME", "biblioth\xE8que.lib");
+    AddRow("DLLS", "DLLNAME",
+           "Dr\xFC"
+           "cker");
+    {
+        AreaScope dlls("DLLS");
+        ASSERT_TRUE(xpp::dbRLock(xpp::recNo()));
+        Put("DLLPROGRAM", xpp::Value(*xpp::var2Bin(xpp::Value::array({xpp::Value(kPrograms[2].table)}))));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+    }
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(ScanProjDir(Main(), kID));
     EXPECT_EQ(Boxes(), kJapaneseTold);
@@ -199,6 +213,12 @@ TEST_F(NamesInAnyLetters, ProgramsOpenAndBuildByTheNamesTheFolderHolds) {
         EXPECT_EQ(prj.find(p.table), std::string::npos);
     }
     EXPECT_EQ(prj.find("\xE6\x97\xA5"), std::string::npos);
+    EXPECT_NE(prj.find("biblioth\xC3\xA8que.lib"), std::string::npos);
+    const std::size_t dll = prj.find(
+        "[Dr\xC3\xBC"
+        "cker.DLL]");
+    ASSERT_NE(dll, std::string::npos);
+    EXPECT_GT(prj.find("   " + kPrograms[2].disk + "\r\n"), dll);
     EXPECT_EQ(prj.find("??"), std::string::npos);
     const std::string batch = FileBytes(folder / "IDEBUILD.BAT");
     EXPECT_NE(batch.find("CD \"" + folder.string() + "/\"\r\n"), std::string::npos) << batch;
