@@ -2,6 +2,7 @@
 
 #include "platform/gui/msg_box.h"
 #include "platform/sys/dir_probe.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
@@ -16,12 +17,12 @@ std::string WithClosingSeparator(const std::string& cPath) {
 
 bool IsADir(const std::string& cPath, bool lCreate) {
     const std::string path = WithClosingSeparator(cPath);
-    if (xpp::probeNewFile(path, kProbeFileName)) return true;
+    if (xpp::probeNewFile(xpp::diskPath(path), kProbeFileName)) return true;
     if (!lCreate) return false;
     if (xpp::confirmBox({}, "Dir " + path + " does not exist. Create?", "New Dir?", xpp::MBOX_YESNO,
                         xpp::MBOX_ICON_QUESTION) != xpp::MBOX_RET_YES)
         return false;
-    if (tdMakeDir(path)) return true;
+    if (xpp::makeDir(xpp::diskPath(path)) == 0) return true;
     xpp::msgBox("ERROR- Directory not created!");
     return false;
 }

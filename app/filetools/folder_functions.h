@@ -13,8 +13,10 @@ inline constexpr const char* kProbeFileName = "XYXYXY.TXT";
 // The trimmed path with a closing separator ("/" appended when it ends in neither "/" nor "\"; "" gives "/").
 std::string WithClosingSeparator(const std::string& cPath);
 
-// True when the folder takes new files. Otherwise, with lCreate, asks "Dir <path/> does not exist. Create?"
-// ("New Dir?", Yes/No) and makes it on Yes; a failure says "ERROR- Directory not created!". False else.
+// True when the folder `cPath` (in the program's text, as a table or a window holds it; it reaches the disk
+// as the file system spells it) takes new files. Otherwise, with lCreate, asks "Dir <path/> does not exist.
+// Create?" ("New Dir?", Yes/No) and makes it on Yes; a failure says "ERROR- Directory not created!". False
+// else.
 bool IsADir(const std::string& cPath, bool lCreate);
 // Makes the path's last component (its parent must exist; a closing separator is ignored). True when made.
 bool tdMakeDir(const std::string& cPathDir);

@@ -2,6 +2,7 @@
 
 #include "app/shell/directory_functions.h"
 #include "platform/gui/msg_box.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/os_error.h"
@@ -61,7 +62,7 @@ std::string WithCrLf(const std::vector<std::string>& lines) {
 
 // Writes the file; a failure is told to the user. True when written.
 bool WriteOrSay(const std::string& path, const std::vector<std::string>& lines) {
-    if (xpp::memoWrit(path, WithCrLf(lines))) return true;
+    if (xpp::memoWrit(xpp::diskCreationPath(path), WithCrLf(lines))) return true;
     xpp::msgBox("Could not write " + path + ": " + xpp::osErrorText(xpp::fError()), "Make Setup");
     return false;
 }
@@ -75,11 +76,14 @@ void PackItUp(const SetupJob& job) {
     if (dir.empty() || dir.back() != '/') dir += "/";
     if (!IsADir(dir + "INSTALL", true)) return;
     const std::string script = dir + name + ".iss";
-    if (!xpp::file(dir + name + ".ISS") && !WriteOrSay(script, SetupScriptLines(dir, name, job.year))) return;
+    if (!xpp::file(xpp::diskPath(dir + name + ".ISS")) &&
+        !WriteOrSay(script, SetupScriptLines(dir, name, job.year)))
+        return;
     if (!WriteOrSay(dir + "IDESetup.BAT", SetupBatchLines(dir, name))) return;
     // The opener's result is its own business: it shows its own errors. One that cannot start is told.
-    const std::string onDisk = xpp::resolvePath(script);
-    if (xpp::runProgram({.argv = {job.opener, onDisk}, .wait = true, .workDir = {}, .outputFile = {}}) < 0)
+    const std::string onDisk = xpp::resolvedText(script);
+    if (xpp::runProgram(
+            {.argv = {job.opener, xpp::diskPath(script)}, .wait = true, .workDir = {}, .outputFile = {}}) < 0)
         xpp::msgBox("Could not open " + onDisk + " with " + job.opener + ": " +
                         xpp::osErrorText(xpp::fError()) +
                         "\nInstall a program that opens installer scripts, or open the script yourself.",

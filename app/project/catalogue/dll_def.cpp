@@ -11,6 +11,7 @@
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
@@ -53,8 +54,8 @@ std::optional<std::vector<std::string>> StoredPrograms() {
 void EraseIfThere(const std::string& dir, const std::string& name) {
     if (name.empty()) return;
     const std::string path = xpp::joinPath(dir, name);
-    if (!xpp::file(path)) return;
-    if (xpp::fErase(path) != 0) xpp::msgBox("ERROR- Could not erase " + path);
+    if (!xpp::file(xpp::diskPath(path))) return;
+    if (xpp::fErase(xpp::diskPath(path)) != 0) xpp::msgBox("ERROR- Could not erase " + path);
 }
 
 }  // namespace
@@ -116,7 +117,8 @@ bool DLL_Def::LoadProg() {
         stored.emplace();
     }
     std::vector<std::string> files;
-    const xpp::Value listing = xpp::directory(xpp::addSeparator(WorkDir) + "*.prg");
+    // Files whose names the catalogue cannot hold are not offered (the scan tells them).
+    const xpp::Value listing = xpp::directoryOf(xpp::addSeparator(WorkDir) + "*.prg");
     for (const xpp::Value& entry : *listing.arr()) files.push_back((*entry.arr())[xpp::F_NAME - 1].str());
     // A stored name takes the first file whose name begins with it out of the offer.
     for (const std::string& name : *stored) {

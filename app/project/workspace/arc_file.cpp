@@ -7,6 +7,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/os_error.h"
@@ -35,7 +36,8 @@ void RunNotepad(const std::string& path) {
         xpp::msgBox("No program to open " + path + "\n" + kVariables);
         return;
     }
-    if (xpp::runProgram({.argv = {program, path}, .wait = true, .workDir = {}, .outputFile = {}}) < 0)
+    if (xpp::runProgram(
+            {.argv = {program, xpp::diskPath(path)}, .wait = true, .workDir = {}, .outputFile = {}}) < 0)
         xpp::msgBox("Could not start " + program + ": " + xpp::osErrorText(xpp::fError()) + "\n" +
                     kVariables);
 }
@@ -61,14 +63,14 @@ void OpenArc(const std::string& workPath, const xpp::XbpWindowRef& o) {
     }
     const std::string name = ArcFileName(projectName);
     const std::string path = WithSeparator(xpp::alltrim(workPath)) + name;
-    if (!xpp::file(path)) {
+    if (!xpp::file(xpp::diskPath(path))) {
         if (xpp::confirmBox(o, "Arc File " + name + " does not exist. Create?", "New Arc", xpp::MBOX_YESNO,
                             xpp::MBOX_ICON_QUESTION) != xpp::MBOX_RET_YES)
             return;
         if (!WriteOrSay(path, ArcFileText(projectName))) return;
     }
     // An arc file found in another letter case is opened by its name on disk.
-    RunNotepad(xpp::resolvePath(path));
+    RunNotepad(xpp::resolvedText(path));
     xpp::setAppFocus(o);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/gui/msg_box.h"
 #include "platform/sys/batch_runner.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/locale_text.h"
@@ -53,8 +54,8 @@ void RemoveFirst(std::vector<std::string>& list, const std::string& name) {
 // The name of the file `name` means in `folder` (letter-case-blind) as it is on disk; `name` when the folder
 // holds no such file.
 std::string OnDisk(const std::string& folder, const std::string& name) {
-    if (!xpp::file(folder + name)) return name;
-    return xpp::baseName(xpp::resolvePath(folder + name));
+    if (!xpp::file(xpp::diskPath(folder + name))) return name;
+    return xpp::baseName(xpp::resolvedText(folder + name));
 }
 
 // An include text with the file's own spelling when the work folder or an INCLUDE folder holds it, else as
@@ -64,7 +65,7 @@ std::string IncludeOnDisk(const std::string& folder, const std::string& text, co
     const std::size_t open = text.find_first_of("\"'[");
     if (open == std::string::npos || text.size() < 2) return written;
     const std::string name = text.substr(1, text.size() - 2);
-    std::string in = xpp::file(folder + name) ? folder : PsychoPath(name);
+    std::string in = xpp::file(xpp::diskPath(folder + name)) ? folder : PsychoPath(name);
     if (in.empty()) return written;
     return text.front() + OnDisk(in, name) + text.back();
 }
@@ -158,7 +159,7 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
         plan.includes.push_back(
             IncludeOnDisk(workPath, include, spelt == ws.IncludeSpelling.end() ? include : spelt->second));
     }
-    plan.libs = Names(xpp::directory(workPath + "*.lib"));
+    plan.libs = Names(xpp::directoryOf(workPath + "*.lib"));
 
     ForProjectRows("XLIB", ws.CurrID, [&plan] { plan.xlibs.push_back(xpp::fieldGet("DLLNAME").str()); });
     ForProjectRows("XOBJ", ws.CurrID, [&plan] { plan.xobjs.push_back(xpp::fieldGet("OBJNAME").str()); });
@@ -177,10 +178,10 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
     for (const auto& dll : plan.dlls) RemoveFirst(plan.libs, ImportLibName(dll.name));
 
     const std::string ownArc = ProjectArcName(plan.name);
-    if (xpp::file(workPath + ownArc)) {
+    if (xpp::file(xpp::diskPath(workPath + ownArc))) {
         plan.arcFile = ownArc;
     } else {
-        const std::vector<std::string> arcs = Names(xpp::directory(workPath + "*.Arc"));
+        const std::vector<std::string> arcs = Names(xpp::directoryOf(workPath + "*.Arc"));
         if (arcs.size() > 1) {
             xpp::msgBox("Error-more then 1 ARC file detected confusion!");
             return m;
@@ -190,30 +191,34 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
 
     // A project or batch file that could not be written has been told: the build stops, and no output of an
     // earlier build is shown as this one's.
-    if (!WriteOrSay(workPath + "VekProj.prj", ProjectFileText(plan))) return m;
+    // Both name files for the build tool and the batch runner: they hold the names as the file system
+    // spells them.
+    if (!WriteOrSay(workPath + "VekProj.prj", xpp::toDiskName(ProjectFileText(plan)))) return m;
     const std::string batch = workPath + "IDEBUILD.BAT";
     const std::string results = workPath + "Bresult.txt";
-    if (!WriteOrSay(batch, BuildBatchText(workPath, lAll))) return m;
+    const std::string diskResults = xpp::diskCreationPath(results);
+    if (!WriteOrSay(batch, xpp::toDiskName(BuildBatchText(workPath, lAll)))) return m;
     {
-        const xpp::BatchResult run = xpp::runBatch({.file = batch, .wait = true, .workDir = {}});
+        const xpp::BatchResult run =
+            xpp::runBatch({.file = xpp::diskPath(batch), .wait = true, .workDir = {}});
         if (!run.ok) {
             const int error = xpp::fError();
             // No output of an earlier build may pass for this one's.
-            xpp::memoWrit(results, "");
+            xpp::memoWrit(diskResults, "");
             if (run.message.starts_with("Could not start"))
                 xpp::msgBox("Could not start the build tool Pbuild: " + StartFailure(error));
             else
                 xpp::msgBox(batch + " line " + std::to_string(run.line) + ": " + run.message);
         } else if (run.exitCode != 0) {
             // A build that failed says so at the end of its output.
-            std::string text = xpp::memoRead(results);
+            std::string text = xpp::memoRead(diskResults);
             if (!text.empty() && !text.ends_with('\n')) text += "\r\n";
-            if (!xpp::memoWrit(results,
+            if (!xpp::memoWrit(diskResults,
                                text + "Pbuild ended with exit code " + std::to_string(run.exitCode) + "\r\n"))
                 xpp::msgBox("Could not write " + results + ": " + WriteFailure(results, xpp::fError()));
         }
     }
-    ShowResults(m, xpp::file(results) ? xpp::fromLocaleText(xpp::memoRead(results)) : std::string());
+    ShowResults(m, xpp::file(diskResults) ? xpp::fromLocaleText(xpp::memoRead(diskResults)) : std::string());
     return m;
 }
 

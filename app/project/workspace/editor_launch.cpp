@@ -3,6 +3,7 @@
 #include "app/project/workspace/psycho_path.h"
 #include "app/project/workspace/tool_start.h"
 #include "platform/gui/msg_box.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
@@ -19,7 +20,7 @@ void Unwrap(std::string& name, char open, char close) {
 }
 
 bool ToolMissing(const std::string& tool) {
-    if (!ToolGivenByPath(tool) || xpp::file(tool)) return false;
+    if (!ToolGivenByPath(tool) || xpp::file(xpp::diskPath(tool))) return false;
     xpp::msgBox("Could not find Editor\n" + tool + "\nPlease Enter full path name in Setup");
     return true;
 }
@@ -27,7 +28,7 @@ bool ToolMissing(const std::string& tool) {
 // The folder that holds `name`: `cPath` when it is there, else the INCLUDE folder that holds it; empty
 // after the message when neither does.
 std::string FolderOf(const std::string& name, const std::string& cPath) {
-    if (xpp::file(cPath + name)) return cPath;
+    if (xpp::file(xpp::diskPath(cPath + name))) return cPath;
     std::string found = PsychoPath(name);
     if (found.empty()) xpp::msgBox("Could not find " + name + " on path!");
     return found;
@@ -44,7 +45,7 @@ bool RunEditorFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& 
     Unwrap(name, '[', ']');
     const std::string dir = FolderOf(name, WithSeparator(cPath));
     if (dir.empty()) return false;
-    return StartTool({editor, xpp::resolvePath(dir + name)});
+    return StartTool({editor, dir + name});
 }
 
 bool RunFDFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& cPath) {
@@ -54,7 +55,7 @@ bool RunFDFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& cPat
     Unwrap(name, '"', '"');
     const std::string dir = FolderOf(name, WithSeparator(cPath));
     if (dir.empty()) return false;
-    return RunFdBatch(dir, "Start \"" + designer + "\" \"" + xpp::resolvePath(dir + name) + "\"");
+    return RunFdBatch(dir, "Start \"" + designer + "\" \"" + xpp::resolvedText(dir + name) + "\"");
 }
 
 }  // namespace zy

@@ -10,6 +10,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
 
@@ -28,6 +29,15 @@ bool Refuse(const std::string& message, const std::shared_ptr<xpp::XbpSle>& fiel
     return false;
 }
 
+// Refuses a typed name holding "?" or "*": no file name holds them, and a window turns a letter that the
+// code page of the program's text has no place for into "?".
+bool RefuseWildcards(const std::string& name, const std::shared_ptr<xpp::XbpSle>& field) {
+    return Refuse("ERROR- " + name +
+                      " holds \"?\" or \"*\": a file name may hold neither, and a letter that " +
+                      std::string(xpp::kTextCodePage) + " has no place for is typed as \"?\"",
+                  field);
+}
+
 // What tells the include-file check from the form check.
 struct NewFileKind {
     const char* ext;
@@ -40,12 +50,14 @@ struct NewFileKind {
 bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) {
     const std::string typed = o.FileName->editBuffer();
     if (xpp::alltrim(typed).empty()) return Refuse(kind.empty, o.FileName);
+    if (xpp::holdsWildcard(typed)) return RefuseWildcards(xpp::alltrim(typed), o.FileName);
     // The very path the template writes: a work directory without its separator is checked as written.
-    if (xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) return Refuse(kind.exists, o.FileName);
+    if (xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, kind.ext))))
+        return Refuse(kind.exists, o.FileName);
     if (!FindCurrentProject(self)) return false;
     kind.create(self.WorkPath, typed, kind.ext);
     // A file that could not be written has been told; the prompt stays for another name.
-    if (kind.writes && !xpp::file(NewFilePath(self.WorkPath, typed, kind.ext))) {
+    if (kind.writes && !xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, kind.ext)))) {
         xpp::setAppFocus(o.FileName);
         return false;
     }
@@ -79,7 +91,8 @@ bool FindCurrentProject(IDEmain& self) {
 bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
     const std::string typed = o.Filename->editBuffer();
     if (xpp::alltrim(typed).empty()) return Refuse("ERROR- Must have a Program name", o.Filename);
-    if (xpp::file(NewFilePath(self.WorkPath, typed, ".prg")))
+    if (xpp::holdsWildcard(typed)) return RefuseWildcards(xpp::alltrim(typed), o.Filename);
+    if (xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, ".prg"))))
         return Refuse("ERROR-Program exist allready!", o.Filename);
     if (NewFileName(typed, ".prg").size() > kFileNameWidth)
         return Refuse("ERROR- " + NewFileName(typed, ".prg") + " is longer than " +
@@ -105,7 +118,7 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
         CreateProgram(self.WorkPath, typed, ".prg", o);
         // A file that could not be written has been told: the window stays open, and its close box
         // tombstones the row.
-        if (!xpp::file(NewFilePath(self.WorkPath, typed, ".prg"))) {
+        if (!xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, ".prg")))) {
             xpp::setAppFocus(o.Filename);
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include "app/project/workspace/tool_start.h"
 #include "platform/gui/msg_box.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/process.h"
 #include "platform/value/text.h"
@@ -11,7 +12,7 @@ namespace zy {
 namespace {
 
 bool ProgramMissing(const std::string& program) {
-    if (!ToolGivenByPath(program) || xpp::file(program)) return false;
+    if (!ToolGivenByPath(program) || xpp::file(xpp::diskPath(program))) return false;
     xpp::msgBox("Could not find Program\n" + program + "\nPlease Enter full path name in Setup");
     return true;
 }
@@ -36,8 +37,10 @@ bool Run_Prog(const std::string& cProg, const std::string& cPath) {
 
 bool RunSetup(const std::string& cEditor) {
     const std::string program = xpp::alltrim(cEditor);
-    if (ToolGivenByPath(program) && !xpp::file(program)) return false;
-    return xpp::runProgram({.argv = {program.empty() ? std::string("xdg-open") : program},
+    if (ToolGivenByPath(program) && !xpp::file(xpp::diskPath(program))) return false;
+    return xpp::runProgram({.argv = {program.empty()            ? std::string("xdg-open")
+                                     : ToolGivenByPath(program) ? xpp::diskPath(program)
+                                                                : xpp::toDiskName(program)},
                             .wait = false,
                             .workDir = {},
                             .outputFile = {}}) >= 0;

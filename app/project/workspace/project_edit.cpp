@@ -15,6 +15,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/date.h"
 #include "platform/value/text.h"
 
@@ -105,6 +106,13 @@ bool CommonChecks(Project_Wnd& o) {
     }
     if (xpp::alltrim(o.Workdir->editBuffer()).empty()) {
         xpp::msgBox("ERROR- Must have a Work directory");
+        xpp::setAppFocus(o.Workdir);
+        return false;
+    }
+    if (const std::string dir = xpp::alltrim(o.Workdir->editBuffer()); xpp::holdsWildcard(dir)) {
+        xpp::msgBox("ERROR- The work directory " + dir +
+                    " holds \"?\" or \"*\": a folder name may hold neither, and a letter that " +
+                    std::string(xpp::kTextCodePage) + " has no place for is typed as \"?\"");
         xpp::setAppFocus(o.Workdir);
         return false;
     }

@@ -21,6 +21,7 @@
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
 
@@ -145,7 +146,7 @@ void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
         SyncCodeRow(p, ws.CurrID, entry);
         const std::string name = xpp::rtrim((*entry.arr())[xpp::F_NAME - 1].str());
         ws.aPrograms.push_back(xpp::upper(name));
-        const std::string source = xpp::memoRead(m.WorkPath + name);
+        const std::string source = xpp::memoRead(xpp::diskPath(m.WorkPath + name));
         const std::string text = xpp::upper(source);
         const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, ws.aIncludes));
         KeepSpellings(source, text, ws);
@@ -225,7 +226,7 @@ std::string CaseTwins(const xpp::Value& listing) {
 }
 
 // `listing` without the programs whose names are longer than CODE's FILENAME holds; their names go to
-// `left`, joined by ", ".
+// `left`, joined by ", ". The names are in the program's text, one byte a character.
 xpp::Value WithoutLongNames(const xpp::Value& listing, std::string& left) {
     xpp::Array kept;
     for (const auto& entry : *listing.arr()) {
@@ -287,8 +288,11 @@ bool Scan(IDEmain& m, const std::string& cID) {
     if (!IsADir(p.workDir, false)) return abort("bad path");
     const std::string workPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
     std::string tooLong;
-    const xpp::Value programs = WithoutLongNames(xpp::directory(workPath + "*.prg"), tooLong);
-    const xpp::Value forms = xpp::directory(workPath + "*.XFF");
+    // Files whose names the catalogue's code page cannot hold are left out and told: stored, they would name
+    // another file.
+    std::vector<std::string> unheld;
+    const xpp::Value programs = WithoutLongNames(xpp::directoryOf(workPath + "*.prg", {}, &unheld), tooLong);
+    const xpp::Value forms = xpp::directoryOf(workPath + "*.XFF", {}, &unheld);
     for (const xpp::Value* listing : {&programs, &forms})
         if (const std::string twins = CaseTwins(*listing); !twins.empty())
             return abort(twins + " differ only in letter case; rename one of them");
@@ -319,6 +323,12 @@ bool Scan(IDEmain& m, const std::string& cID) {
         FillRowMenu(m, "XOBJ", "OBJNAME", kXobjMenu);
     }
     ScanForms(m, forms);
+    if (!unheld.empty()) {
+        std::string reasons;
+        for (const auto& name : unheld) reasons += xpp::unheldNameReason(name, "the catalogue") + ".\n";
+        xpp::msgBox("Left out of the project:\n" + reasons +
+                    "Rename the file with letters of that code page to build it.");
+    }
     if (!tooLong.empty())
         xpp::msgBox("Left out of the project: " + tooLong + "\nA program's file name may have at most " +
                     std::to_string(kFileNameWidth) + " characters; rename it to build it.");

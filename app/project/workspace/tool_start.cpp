@@ -6,6 +6,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/batch_runner.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/os_error.h"
@@ -38,6 +39,7 @@ bool StartTool(std::vector<std::string> argv) {
     if (argv.empty()) return false;
     if (argv.front().empty()) argv.front() = "xdg-open";
     const std::string program = argv.front();
+    for (std::string& arg : argv) arg = ToolGivenByPath(arg) ? xpp::diskPath(arg) : xpp::toDiskName(arg);
     if (xpp::runProgram({.argv = std::move(argv), .wait = false, .workDir = {}, .outputFile = {}}) >= 0)
         return true;
     xpp::msgBox("Could not start " + program + ": " + xpp::osErrorText(xpp::fError()));
@@ -52,15 +54,16 @@ std::string FdBatchText(const std::string& dir, const std::string& startLine) {
 }
 
 bool WriteOrSay(const std::string& path, const std::string& text) {
-    if (xpp::memoWrit(path, text)) return true;
+    if (xpp::memoWrit(xpp::diskCreationPath(path), text)) return true;
     xpp::msgBox("Could not write " + path + ": " + WriteFailure(path, xpp::fError()));
     return false;
 }
 
 bool RunFdBatch(const std::string& dir, const std::string& startLine) {
     const std::string batch = dir + "FD.BAT";
-    if (!WriteOrSay(batch, FdBatchText(dir, startLine))) return false;
-    const xpp::BatchResult result = xpp::runBatch({.file = batch, .wait = false, .workDir = {}});
+    if (!WriteOrSay(batch, xpp::toDiskName(FdBatchText(dir, startLine)))) return false;
+    const xpp::BatchResult result =
+        xpp::runBatch({.file = xpp::diskPath(batch), .wait = false, .workDir = {}});
     if (result.ok) return true;
     xpp::msgBox(batch + " line " + std::to_string(result.line) + ": " + result.message);
     return false;

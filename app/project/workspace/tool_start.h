@@ -22,8 +22,12 @@ std::string SettingsText(const std::string& field);
 // `dir` with "/" appended unless it already ends in "/" or "\" (an empty one becomes "/").
 std::string WithSeparator(std::string dir);
 
-// Starts {argv} without waiting; {"xdg-open", rest...} when the program is empty. A program that cannot be
-// started is told to the user ("Could not start <program>: " and the cause in words) and answers false.
+// Paths and names here are in the program's text; they reach the disk, the tools' arguments and the batch
+// files as the file system spells them (platform/sys/disk_name.h).
+
+// Starts {argv} (each as the file system spells it) without waiting; {"xdg-open", rest...} when the program
+// is empty. A program that cannot be started is told to the user ("Could not start <program>: " and the cause
+// in words) and answers false.
 bool StartTool(std::vector<std::string> argv);
 
 // The lines of "FD.BAT" for the folder `dir` (ending in a separator): the drive ("X:", or empty for a path
@@ -31,12 +35,12 @@ bool StartTool(std::vector<std::string> argv);
 // CR LF.
 std::string FdBatchText(const std::string& dir, const std::string& startLine);
 
-// Writes "FD.BAT" into `dir` and runs it without waiting. A file that cannot be written, or a batch that
-// stops, is told to the user and answers false.
+// Writes "FD.BAT" into `dir` (its names as the file system spells them) and runs it without waiting. A file
+// that cannot be written, or a batch that stops, is told to the user and answers false.
 bool RunFdBatch(const std::string& dir, const std::string& startLine);
 
-// Writes `text` to `path`, replacing the file; a failure is told to the user ("Could not write <path>: "
-// and WriteFailure) and answers false.
+// Writes the bytes `text` to the file `path` (as diskCreationPath finds it), replacing the file; a failure is
+// told to the user ("Could not write <path>: " and WriteFailure) and answers false.
 bool WriteOrSay(const std::string& path, const std::string& text);
 
 }  // namespace zy

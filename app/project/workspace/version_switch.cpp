@@ -12,6 +12,7 @@
 #include "platform/gui/xbp_clipboard.h"
 #include "platform/sys/batch_runner.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
@@ -39,7 +40,7 @@ std::string GobackText(const std::string& root, const std::string& verDir) {
 // Whether the folder `dir` exists (letter-case-blind): a listing in it finds the folder, or fails for another
 // reason than its absence (which the writes then tell).
 bool FolderExists(const std::string& dir) {
-    xpp::directory(dir + "/VERSION.IDE");
+    xpp::directory(xpp::diskPath(dir) + "/VERSION.IDE");
     return xpp::fError() != 3;
 }
 
@@ -181,7 +182,7 @@ bool CHKNewVersion(IDEmain& self, Version_Wnd& o) {
     }
     // A folder that cannot take the file is told; the row is saved all the same, since a switch to the
     // version writes a missing "GOBACK.BAT" again.
-    WriteOrSay(dir + "/GOBACK.BAT", GobackText(*root, dir));
+    WriteOrSay(dir + "/GOBACK.BAT", xpp::toDiskName(GobackText(*root, dir)));
     xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(self.selfRef()));
     return true;
 }
@@ -206,8 +207,8 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t rec
         xpp::msgBox("ERROR- Compiler root not found");
         return self;
     }
-    const bool active = xpp::file(*root + "/*.*");
-    if (active && !xpp::file(*root + "/GOBACK.BAT")) {
+    const bool active = xpp::file(xpp::diskPath(*root) + "/*.*");
+    if (active && !xpp::file(xpp::diskPath(*root + "/GOBACK.BAT"))) {
         xpp::msgBox("ERROR- GOBACK.BAT not found in " + *root);
         return self;
     }
@@ -217,14 +218,15 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t rec
         xpp::msgBox("Version not Changed, the folder " + verDir + " does not exist");
         return self;
     }
-    // A file that cannot be written leaves the switch undone: no batch file runs.
+    // A file that cannot be written leaves the switch undone: no batch file runs. The batch files name
+    // folders as the file system spells them.
     for (const auto& [name, text] :
-         {std::pair<std::string, std::string>{"GOBACK.BAT", GobackText(*root, verDir)},
-          {"MAKEDEF.BAT", RenLine(verDir, LastName(*root))},
+         {std::pair<std::string, std::string>{"GOBACK.BAT", xpp::toDiskName(GobackText(*root, verDir))},
+          {"MAKEDEF.BAT", xpp::toDiskName(RenLine(verDir, LastName(*root)))},
           {"VERSION.IDE", verName + "\r\n"}}) {
         const std::string path = verDir + "/" + name;
-        if (name == "GOBACK.BAT" && xpp::file(path)) continue;
-        if (!xpp::memoWrit(path, text)) {
+        if (name == "GOBACK.BAT" && xpp::file(xpp::diskPath(path))) continue;
+        if (!xpp::memoWrit(xpp::diskCreationPath(path), text)) {
             xpp::msgBox("Version not Changed, could not write " + path + ": " +
                         WriteFailure(path, xpp::fError()));
             return self;
@@ -235,11 +237,13 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t rec
     for (const std::string& batch :
          {active ? *root + "/GOBACK.BAT" : std::string(), verDir + "/MAKEDEF.BAT"}) {
         if (batch.empty()) continue;
-        const xpp::BatchResult run = xpp::runBatch({.file = batch, .wait = true, .workDir = {}});
+        const xpp::BatchResult run =
+            xpp::runBatch({.file = xpp::diskPath(batch), .wait = true, .workDir = {}});
         if (!run.ok && refused.empty()) refused = run.message;
     }
     const std::string marker = *root + "/VERSION.IDE";
-    if (!xpp::file(marker) || xpp::memoRead(marker).substr(0, verName.size()) != verName) {
+    if (!xpp::file(xpp::diskPath(marker)) ||
+        xpp::memoRead(xpp::diskPath(marker)).substr(0, verName.size()) != verName) {
         xpp::msgBox(refused.empty() ? std::string("Version not Changed, Path is locked")
                                     : "Version not Changed, " + refused);
         return self;
