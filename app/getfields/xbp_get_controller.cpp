@@ -236,6 +236,16 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
     } else if (nKey == xpp::KEY_ALT_F4) {
         if (oWindow) xpp::postAppEvent(xpp::EVENT_CLOSE, Value(), Value(), oWindow);
         return true;
+    } else if ((nKey == xpp::KEY_TAB || nKey == xpp::KEY_SH_TAB) && oXbp && xpp::setAppFocus() != oXbp) {
+        // The control has already passed the focus on by itself (a button's or a check box's Tab, an entry
+        // part's): the ring follows the focus instead of moving it again, which would undo a key typed
+        // meanwhile.
+        if (const XbpWindowRef now = xpp::setAppFocus(); now && ringPos(now.get()) != 0) {
+            nCurrent = ringPos(now.get());
+            lastXbp = thisXbp;
+            thisXbp = now;
+        }
+        return true;
     } else if (nKey == xpp::KEY_TAB) {
         exitState_ = kForwards;
         block = move(&XbpGetController::down);

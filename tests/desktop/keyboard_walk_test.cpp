@@ -25,6 +25,7 @@
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_mle.h"
 #include "platform/gui/xbp_sle.h"
+#include "stacking.h"
 #include "support/desktop_session.h"
 #include "support/gui_kit.h"
 #include "tests/app/project/workspace/scan_fixture.h"
@@ -71,6 +72,25 @@ void CollectStops(const xpp::XbpPartRef& part, std::vector<xpp::XbpWindowRef>& s
     }
 }
 
+// Where the keyboard is: the focused widget's class and place in its window.
+std::string FocusNow() {
+    return xpp::guiCall([] {
+        QWidget* f = QApplication::focusWidget();
+        if (!f) return std::string("nothing");
+        const QPoint at = f->mapTo(f->window(), QPoint(0, 0));
+        return std::string(f->metaObject()->className()) + " at " + std::to_string(at.x()) + "," +
+               std::to_string(at.y());
+    });
+}
+
+// Whether the keyboard is in one of the window's controls.
+bool InWindow(const xpp::XbpWindow& window) {
+    return xpp::guiCall([&] {
+        QWidget* f = QApplication::focusWidget();
+        return f && window.widget() && window.widget()->isAncestorOf(f);
+    });
+}
+
 std::string Describe(const xpp::XbpWindow& c) {
     return std::string(c.className()) + " at " + std::to_string(c.currentPos().x) + "," +
            std::to_string(c.currentPos().y);
@@ -83,6 +103,8 @@ struct WalkRow {
     int stops;
     std::function<void(const Window&)> keys = {};
     bool escEnds = false;
+    // Waits until the thread that owns the window has handled what reached it (a window of another thread).
+    std::function<void()> settled = [] {};
 };
 
 class DesktopKeyboardWalk : public zy::scantest::ScanTest {
@@ -103,24 +125,27 @@ class DesktopKeyboardWalk : public zy::scantest::ScanTest {
     }
 
     // Tab from the first control through all of them back to it, then Shift+Tab the same way back.
-    static void RoundTrip(const Window& w, int stops) {
+    static void RoundTrip(const Window& w, int stops, const std::function<void()>& settled) {
         std::vector<xpp::XbpWindowRef> order;
         CollectStops(w->drawingArea(), order);
         ASSERT_EQ(int(order.size()), stops);
         ASSERT_TRUE(GuiDriver::focus(*order.front()));
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*order.front()); }));
+        settled();
         const int n = int(order.size());
         for (int i = 1; i <= n; ++i) {
             Type({kTab});
             const auto& next = order[std::size_t(i % n)];
             ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*next); }, 5000))
-                << "Tab number " << i << " reaches " << Describe(*next);
+                << "Tab number " << i << " reaches " << Describe(*next) << "; the keyboard is in "
+                << FocusNow();
         }
         for (int i = 1; i <= n; ++i) {
             Type({kShift, kTab});
             const auto& back = order[std::size_t((n - i) % n)];
             ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*back); }, 5000))
-                << "Shift+Tab number " << i << " reaches " << Describe(*back);
+                << "Shift+Tab number " << i << " reaches " << Describe(*back) << "; the keyboard is in "
+                << FocusNow();
         }
         // No Tab was kept by a multi-line field.
         for (const auto& c : order)
@@ -138,8 +163,11 @@ class DesktopKeyboardWalk : public zy::scantest::ScanTest {
         xpp::test::Closing closing{w};
         const std::uint32_t x = zytest::xWindow(*w);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }));
+        // The window has given the keyboard to its first control.
+        row.settled();
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return InWindow(*w); }));
         if (row.keys) row.keys(w);
-        RoundTrip(w, row.stops);
+        RoundTrip(w, row.stops, row.settled);
         zytest::grabScreen(zytest::framedWindow(*w).outer())
             .save(QString::fromStdString(
                 GuiDriver::screenshotPath(std::string("desktop_keyboard_walk_") + row.title + ".png")));
@@ -163,11 +191,11 @@ void SpaceTicks(const std::shared_ptr<xpp::XbpCheckBox>& box) {
     ASSERT_TRUE(box);
     ASSERT_TRUE(GuiDriver::focus(*box));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*box); }));
-    const bool before = box->getData();
+    const bool before = box->checked();
     Type({kSpace});
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return box->getData() != before; })) << "Space ticks";
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return box->checked() != before; })) << "Space ticks";
     Type({kSpace});
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return box->getData() == before; })) << "and ticks off";
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return box->checked() == before; })) << "and ticks off";
 }
 
 // In a multi-line field, Tab moves on and types nothing; Ctrl+Tab types a tab where the text may hold one.
@@ -205,7 +233,10 @@ TEST_F(DesktopKeyboardWalk, EveryControlIsReachedByTabAndShiftTabAndTakesItsKeys
              EXPECT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(p->Name->editBuffer()) == "DEMOx"; }))
                  << p->Name->editBuffer();
              // A key the date refuses changes nothing, at its end or at its start.
-             p->Startdate->setData(std::string("12/16/2026"));
+             // A full field, as a date of the thread's format fills it.
+             const std::string date =
+                 std::string("12/16/2026").substr(0, std::size_t(p->Startdate->bufferLength));
+             p->Startdate->setData(date);
              ASSERT_TRUE(GuiDriver::focus(*p->Startdate));
              ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*p->Startdate); }));
              Type({kEnd});
@@ -213,7 +244,7 @@ TEST_F(DesktopKeyboardWalk, EveryControlIsReachedByTabAndShiftTabAndTakesItsKeys
              Type({kHome});
              TypeText("q");
              GuiDriver::settle();
-             EXPECT_EQ(p->Startdate->editBuffer(), "12/16/2026");
+             EXPECT_EQ(p->Startdate->editBuffer(), date);
              EXPECT_EQ(p->Startdate->queryMarked(), std::make_pair(1, 1));
              MultiLineTab(p->Def_includ, false);
              SpaceTicks(p->Makegui);
@@ -270,16 +301,21 @@ TEST_F(DesktopKeyboardWalk, TheEditorsOptionsAreWalkedByKeys) {
               ASSERT_TRUE(dbe && ext);
               ASSERT_TRUE(GuiDriver::focus(*dbe));
               ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*dbe); }));
+              ASSERT_TRUE(zytest::RunInOwner(editor, [] {}));
               Type({kTab});
               EXPECT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*ext); }))
                   << "Tab leaves the engine list";
           },
-          true});
+          true, [&] { ASSERT_TRUE(zytest::RunInOwner(editor, [] {})); }});
     // Space on "Close" ends the dialog as a click does.
     options();
     Window d;
     ASSERT_TRUE(GuiDriver::pumpUntil(
         [&] { return (d = GuiDriver::dialogTitled("Set Default Options")) != nullptr; }));
+    ASSERT_TRUE(
+        GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == zytest::xWindow(*d); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*named(d, "Dbe")); }));
+    ASSERT_TRUE(zytest::RunInOwner(editor, [] {}));
     auto close = named(d, "Close");
     ASSERT_TRUE(close && GuiDriver::focus(*close));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*close); }));
