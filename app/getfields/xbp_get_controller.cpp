@@ -239,7 +239,8 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
     } else if ((nKey == xpp::KEY_TAB || nKey == xpp::KEY_SH_TAB) && oXbp && xpp::setAppFocus() != oXbp) {
         // The control has already passed the focus on by itself (a button's or a check box's Tab, an entry
         // part's): the ring follows the focus instead of moving it again, which would undo a key typed
-        // meanwhile.
+        // meanwhile. The direction stays known, for a field passed over on the way.
+        exitState_ = nKey == xpp::KEY_TAB ? kForwards : kBackwards;
         if (const XbpWindowRef now = xpp::setAppFocus(); now && ringPos(now.get()) != 0) {
             nCurrent = ringPos(now.get());
             lastXbp = thisXbp;
