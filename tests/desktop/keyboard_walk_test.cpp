@@ -149,8 +149,9 @@ class DesktopKeyboardWalk : public zy::scantest::ScanTest {
         }
         // No Tab was kept by a multi-line field.
         for (const auto& c : order)
-            if (auto mle = std::dynamic_pointer_cast<xpp::XbpMle>(c))
+            if (auto mle = std::dynamic_pointer_cast<xpp::XbpMle>(c)) {
                 EXPECT_EQ(mle->editBuffer().find('\t'), std::string::npos) << Describe(*c);
+            }
     }
 
     void Walk(const WalkRow& row) {
@@ -175,7 +176,9 @@ class DesktopKeyboardWalk : public zy::scantest::ScanTest {
             Type({kEsc});
             EXPECT_TRUE(xpp::test::waitGone(*w)) << "Esc ends the window";
         }
-        if (w->status() == xpp::XBP_STAT_CREATE) ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        if (w->status() == xpp::XBP_STAT_CREATE) {
+            ASSERT_TRUE(GuiDriver::closeWindow(*w));
+        }
         ASSERT_TRUE(xpp::test::waitGone(*w));
     }
 };
@@ -321,7 +324,9 @@ TEST_F(DesktopKeyboardWalk, TheEditorsOptionsAreWalkedByKeys) {
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*close); }));
     Type({kSpace});
     EXPECT_TRUE(xpp::test::waitGone(*d)) << "Space presses Close";
-    if (d->status() == xpp::XBP_STAT_CREATE) ASSERT_TRUE(GuiDriver::closeWindow(*d));
+    if (d->status() == xpp::XBP_STAT_CREATE) {
+        ASSERT_TRUE(GuiDriver::closeWindow(*d));
+    }
     ASSERT_TRUE(GuiDriver::closeWindow(*editor));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
 }
