@@ -4,6 +4,7 @@
 
 #include "app/filetools/file_list.h"
 #include "app/filetools/safe_copy.h"
+#include "app/forms/controls.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -29,6 +30,8 @@ void Copy_WND::create() {
     DestinationDir->setData(currentDirectory());
     ChkDest();
     Filefilter->setData(std::string("*.*"));
+    // The destination is extended to the folder the files go to.
+    kit::CaretAtEnd(*DestinationDir);
     show();
 }
 

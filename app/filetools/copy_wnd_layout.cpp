@@ -22,7 +22,7 @@ void Copy_WND_Layout::createLayout() {
     CopyButton = Button(area, {208, 176}, {24, 24}, ">", ButtonColours(), BigFont());
     UnCopyButton = Button(area, {208, 136}, {24, 24}, "<", ButtonColours(), BigFont());
     StarCopy = Button(area, {168, 8}, {104, 32}, "Copy", ButtonColours());
-    Static3 = Label(area, {8, 232}, {80, 24}, "File Filter", right);
+    Static3 = Label(area, {8, 232}, {LabelWidthBefore(8, 88), 24}, "File Filter", right);
 }
 
 }  // namespace zy

@@ -1,6 +1,7 @@
 #include "app/filetools/delete_wnd.h"
 
 #include "app/filetools/file_list.h"
+#include "app/forms/controls.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/file_ops.h"
@@ -22,6 +23,8 @@ void Delete_WND::create() {
     if (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
     SourceDir->setData(cwd);
     FileFilter->setData(std::string("*.*"));
+    // The folder is extended to the one whose files go.
+    kit::CaretAtEnd(*SourceDir);
     show();
 }
 

@@ -20,7 +20,7 @@ void Delete_WND_Layout::createLayout() {
     CopyButton = Button(area, {208, 176}, {24, 24}, ">", ButtonColours(), BigFont());
     UnCopyButton = Button(area, {208, 136}, {24, 24}, "<", ButtonColours(), BigFont());
     StarDel = Button(area, {168, 8}, {104, 32}, "Delete", ButtonColours());
-    Static3 = Label(area, {16, 232}, {80, 24}, "File FIlter", right);
+    Static3 = Label(area, {16, 232}, {LabelWidthBefore(16, 96), 24}, "File FIlter", right);
 }
 
 }  // namespace zy

@@ -79,7 +79,8 @@ void DirSelector::create() {
     });
     First_Time = true;
     if (ShowDrive) {
-        // The entry part lies in the strip below the tree; its list opens downwards past the frame's bottom edge.
+        // The entry part lies in the strip below the tree; its list opens downwards past the frame's bottom
+        // edge.
         driveList = xpp::createControl<xpp::XbpComboBox>(selfRef(), {4, -94}, {s.width - 8, 120},
                                                          [](xpp::XbpComboBox& c) {
                                                              c.tabStop = true;

@@ -5,6 +5,7 @@
 // (the control's nearest parent of that class), never a captured reference.
 #pragma once
 
+#include <concepts>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,9 +76,20 @@ inline auto Ticked(bool ticked) {
 inline void FastSpin(xpp::XbpSpinbutton& s) {
     s.fastSpin = true;
 }
-// A multi-line edit that leaves Tab to the window: Tab moves the focus on instead of typing a tab.
+// A multi-line edit that leaves Tab to the window: Tab and Shift+Tab move the focus on instead of typing a
+// tab; Ctrl+Tab types the tab. Every multi-line edit made by Entry or VeksDialog::addField has it.
 inline void TabPassesOn(xpp::XbpMle& m) {
     m.ignoreTab = true;
+}
+// A multi-line edit whose text holds no tab (an expression, a list of names): Ctrl+Tab types nothing either.
+inline void NoTabCharacter(xpp::XbpMle& m) {
+    m.ignoreTab = true;
+    m.ctrlTabTypesTab = false;
+}
+// What every multi-line edit of the kit has (TabPassesOn); nothing for other controls.
+template <class T>
+void MultiLineKeys(T& c) {
+    if constexpr (std::derived_from<T, xpp::XbpMle>) TabPassesOn(c);
 }
 // The caption of a control made without a builder that sets it (a bound check box made with addField).
 inline auto Caption(std::string caption) {
@@ -93,6 +105,19 @@ inline void NoHScroll(xpp::XbpBrowse& b) {
     b.hScroll = false;
 }
 
+// Presets. A text the user is expected to extend (a folder to add to, a record's text to correct) has the
+// caret after its last character; one the user is expected to replace is marked whole, so that the first
+// key typed replaces it. Call once the text is in the field.
+inline void CaretAtEnd(xpp::XbpSle& s) {
+    const std::string t = s.editBuffer();
+    const std::size_t end = t.find_last_not_of(' ');
+    const int after = end == std::string::npos ? 1 : int(end) + 2;
+    s.setMarked({after, after});
+}
+inline void MarkWhole(xpp::XbpSle& s) {
+    s.setMarked({1, int(s.editBuffer().size()) + 1});
+}
+
 // The control named `name` among the descendants of `window`, as a T; null when there is none.
 template <class T>
 std::shared_ptr<T> Find(const xpp::XbpPartHandler& window, const std::string& name) {
@@ -100,6 +125,14 @@ std::shared_ptr<T> Find(const xpp::XbpPartHandler& window, const std::string& na
 }
 
 inline constexpr int kRightText = xpp::STATIC_TEXT_RIGHT | xpp::STATIC_TEXT_VCENTER;
+
+// The room between a label and the field it names on its right: the label ends kLabelGap pixels before the
+// field begins, so that its text never touches the field's frame.
+inline constexpr int kLabelGap = 6;
+// The width of a label that starts at x and ends kLabelGap before a field at fieldX.
+constexpr int LabelWidthBefore(int x, int fieldX) {
+    return fieldX - kLabelGap - x;
+}
 inline constexpr int kLeftText = xpp::STATIC_TEXT_VCENTER;
 
 // A text label, clipped by its siblings; `align` is the STATIC_TEXT_* options.
@@ -158,7 +191,8 @@ std::shared_ptr<xpp::XbpStatic> Box(const xpp::XbpPartRef& parent, xpp::Point po
 template <class T, class... Options>
 std::shared_ptr<T> Entry(const xpp::XbpPartRef& parent, xpp::Point pos, xpp::Size size,
                          Options&&... options) {
-    return xpp::createControl<T>(parent, pos, size, EntryColours(), std::forward<Options>(options)...);
+    return xpp::createControl<T>(parent, pos, size, EntryColours(), &MultiLineKeys<T>,
+                                 std::forward<Options>(options)...);
 }
 
 // A push button in the tab order (dressed by options, e.g. ButtonColours()); it does nothing when pressed

@@ -22,6 +22,7 @@
 #include "platform/gui/data_bound.h"
 #include "platform/gui/xbp_class.h"
 #include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_mle.h"
 
 namespace zy {
 
@@ -118,12 +119,18 @@ class VeksDialog : public xpp::XbpDialog, public xpp::DbClient, public VeksHooks
   protected:
     // A data-bound control in one call: makes a T in the drawing area at `pos` with `size`, bound through
     // `link` (a block, e.g. EditBlock("ALIAS->FIELD")), applies `options` as xpp::createControl does, creates
-    // it and appends it to EdControls. REQUIRES: called from createLayout (the drawing area exists).
+    // it and appends it to EdControls. A multi-line field passes Tab on (kit::TabPassesOn). REQUIRES: called
+    // from createLayout (the drawing area exists).
     template <class T, class... Options>
     std::shared_ptr<T> addField(xpp::Point pos, xpp::Size size, xpp::Value link, Options&&... options) {
         static_assert(std::derived_from<T, xpp::DataBound>, "a bound control is DataBound");
         auto control = xpp::createControl<T>(
-            drawingArea(), pos, size, [&link](T& c) { c.dataLink = std::move(link); },
+            drawingArea(), pos, size,
+            [&link](T& c) {
+                c.dataLink = std::move(link);
+                // Tab moves on from a multi-line field too (kit::TabPassesOn).
+                if constexpr (std::derived_from<T, xpp::XbpMle>) c.ignoreTab = true;
+            },
             std::forward<Options>(options)...);
         if (!EdControls) EdControls.emplace();
         EdControls->push_back(control);

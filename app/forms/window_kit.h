@@ -11,7 +11,7 @@
 //   made (dressed like the builders' with EntryColours(), Caption(), TabStop, ...); colours are the system
 //   colours by name (EntryColours(), ButtonColours()), never numbers. VeksDialog::bindField binds a control
 //   that is part of another (a combo box's entry part). A window with no bound fields leaves EdControls
-//   alone.
+//   alone. A label left of its field ends kLabelGap before it (LabelWidthBefore).
 // - The behaviour class wires one slot per line with the typed xpp::on(): the function takes the window it
 //   works on (or the control), never a captured reference or `this`, so nothing runs once the window is gone.
 // - What a window holds of the platform ends with it: its work-area client registration

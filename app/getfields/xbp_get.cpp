@@ -387,11 +387,24 @@ void XbpGet::Keyboard(int nKey) {
                             g.toDecPos();
                             break;
                         }
-                        if (ins) {
-                            if (std::abs(M2 - M1) > 0) DeleteMarked();
-                            g.insert(c);
-                        } else if (std::abs(M2 - M1) > 1) {
+                        if (std::abs(M2 - M1) > (ins ? 0 : 1)) {
+                            // The marked text goes only for a character the picture takes: a refused key
+                            // leaves the text and its marking as they were.
+                            const std::string kept = g.buffer();
+                            const int keptPos = g.pos();
+                            const bool keptChanged = g.changed(), keptClear = g.clear();
                             DeleteMarked();
+                            const std::string emptied = g.buffer();
+                            const int emptiedPos = g.pos();
+                            g.insert(c);
+                            if (g.buffer() == emptied && g.pos() == emptiedPos) {
+                                g.setBuffer(kept);
+                                g.setChanged(keptChanged);
+                                g.setClear(keptClear);
+                                g.setPos(keptPos);
+                                lSetPos = false;
+                            }
+                        } else if (ins) {
                             g.insert(c);
                         } else {
                             g.overstrike(c);

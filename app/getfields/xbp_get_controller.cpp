@@ -7,7 +7,9 @@
 #include "platform/gui/data_bound.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/msg_box.h"
+#include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_dialog.h"
+#include "platform/gui/xbp_static.h"
 #include "platform/gui/xbp_tab_page.h"
 #include "platform/sys/events.h"
 #include "platform/sys/set_key.h"
@@ -55,9 +57,19 @@ bool isField(const XbpWindowRef& o) {
 }
 
 // Controls that take part in moves by key. A dialog's drawing area and a tab page hold controls and are
-// never stops themselves.
+// never stops themselves; nor is a static (a label, a group box, a frame), which never takes the keyboard,
+// nor a combo box, whose entry part is its stop.
 bool hasTabStop(const XbpWindowRef& o) {
-    return !o->isDerivedFrom("XbpIWindow") && !o->isDerivedFrom("XbpTabPage");
+    return !o->isDerivedFrom("XbpIWindow") && !o->isDerivedFrom("XbpTabPage") &&
+           !dynamic_cast<xpp::XbpStatic*>(o.get()) && !dynamic_cast<xpp::XbpComboBox*>(o.get());
+}
+
+// A part of a combo box that is a stop: its entry part, which has the keyboard, while the combo box is in the
+// tab order; never its list, which drops down from the entry part.
+bool comboStop(const XbpWindowRef& o) {
+    const auto combo = std::dynamic_pointer_cast<xpp::XbpComboBox>(o->setParent());
+    if (!combo) return true;
+    return combo->tabStop && o == std::static_pointer_cast<xpp::XbpWindow>(combo->sle());
 }
 
 }  // namespace
@@ -118,7 +130,7 @@ void XbpGetController::collect(const XbpWindowRef& o) {
     }
     if (isField(o)) {
         addEditControl(o);
-        addFocusControl(o);
+        if (comboStop(o)) addFocusControl(o);
     } else {
         if (o->isDerivedFrom("XbpTabPage"))
             saveCallBack(o, kTabActivate, replacement(kTabActivate));
@@ -223,6 +235,17 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
         block = [handler, nKey, this] { handler(Value(nKey), Value(), Value(thisXbp)); };
     } else if (nKey == xpp::KEY_ALT_F4) {
         if (oWindow) xpp::postAppEvent(xpp::EVENT_CLOSE, Value(), Value(), oWindow);
+        return true;
+    } else if ((nKey == xpp::KEY_TAB || nKey == xpp::KEY_SH_TAB) && oXbp && xpp::setAppFocus() != oXbp) {
+        // The control has already passed the focus on by itself (a button's or a check box's Tab, an entry
+        // part's): the ring follows the focus instead of moving it again, which would undo a key typed
+        // meanwhile. The direction stays known, for a field passed over on the way.
+        exitState_ = nKey == xpp::KEY_TAB ? kForwards : kBackwards;
+        if (const XbpWindowRef now = xpp::setAppFocus(); now && ringPos(now.get()) != 0) {
+            nCurrent = ringPos(now.get());
+            lastXbp = thisXbp;
+            thisXbp = now;
+        }
         return true;
     } else if (nKey == xpp::KEY_TAB) {
         exitState_ = kForwards;

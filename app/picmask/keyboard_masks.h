@@ -1,5 +1,5 @@
 // Keyboard masks of plain entry fields. A form installs one as the field's keyboard callback; it runs after
-// the field applied the key and corrects the result: it removes a refused character with the refusal tone
+// the field applied the key and corrects the result: it takes back a refused key with the refusal tone
 // (400), replaces the whole text when a first key arrives at position 1 (a full field refuses the key, so
 // the first key typed at its start replaces the contents), and turns Enter and Down into Tab and Up into
 // Shift+Tab, posted to the field.

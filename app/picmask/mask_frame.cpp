@@ -19,10 +19,9 @@ void SetText(xpp::XbpSle& o, const std::string& text, int cursor) {
 }
 
 void RemoveCurrentChr(int /*nKey*/, xpp::XbpSle& o) {
-    const int c = Cursor(o);
-    const int p = c == 1 ? 1 : c - 1;
-    o.setMarked({p, p + 1});
-    o.deleteMarked();
+    // What the key did goes, and only that: a key the field itself refused (a full field) leaves nothing to
+    // remove, and a key that moved the cursor leaves it where it was.
+    o.takeBackKey();
     xpp::tone(kRefusalTone);
 }
 

@@ -18,7 +18,8 @@ int Cursor(const xpp::XbpSle& o);
 // as changed by the user when the text differs from what it held.
 void SetText(xpp::XbpSle& o, const std::string& text, int cursor);
 
-// Removes the character left of the cursor (the first one when the cursor is at 1), then sounds the tone.
+// Takes back what the key just typed did (the character it put in, the marked text it replaced, the cursor
+// it moved), so that the text and the cursor are as before the key, then sounds the tone.
 void RemoveCurrentChr(int nKey, xpp::XbpSle& o);
 // RemoveCurrentChr for printable keys that are not digits (32..47, 58..255); silent for every other key.
 void RemoveNonNumChr(int nKey, xpp::XbpSle& o);

@@ -79,6 +79,7 @@ class SLEPic : public xpp::XbpSle {
     bool undo() override;
 
     // The key engine. Each answers the text it wrote for the key ("" when it wrote nothing).
+    // Chkkey: a key the template refuses (nothing written) leaves the field as it was.
     std::string Chkkey(int nKey);
     std::string TestPic(int nKey, int nPos);
     std::string ProcessKey(int nPos, const std::string& cChr, int nKey, bool lSendKey, int nModel);
@@ -108,6 +109,8 @@ class SLEPic : public xpp::XbpSle {
     // A number read from a text as leaving the field does: fill characters, separators, currency and
     // parentheses taken out, then Val.
     double numberOf(const std::string& t) const;
+    // Chkkey's rules: blanks the marked range, then applies the key under the template.
+    std::string ApplyKey(int nKey);
     void deleteRules(int nPos);
     void backspaceRules(int nPos);
     void blankDateLayout();

@@ -37,6 +37,24 @@ std::string ChrAt(const std::string& t, int p) {
 }  // namespace
 
 std::string SLEPic::Chkkey(int nKey) {
+    if (nKey == xpp::KEY_DEL || nKey == xpp::KEY_BS) return ApplyKey(nKey);
+    // A key the template refuses writes nothing: the text, the marked range and the first-key state stay as
+    // they were, the marked text included (it is blanked only for a key that replaces it).
+    const std::string before = text();
+    const auto marked = queryMarked();
+    const bool first = FirstTime;
+    const bool wasChanged = XbpSle::changed();
+    const std::string written = ApplyKey(nKey);
+    if (written.empty()) {
+        if (text() != before) putText(before);
+        setMarked(marked);
+        FirstTime = first;
+        XbpSle::setChanged(wasChanged);
+    }
+    return written;
+}
+
+std::string SLEPic::ApplyKey(int nKey) {
     const auto m = queryMarked();
     if (m.first != m.second) {
         const int a = std::min(m.first, m.second), b = std::max(m.first, m.second);

@@ -4,6 +4,7 @@
 
 #include "app/common/path_fit.h"
 #include "app/filetools/new_directory.h"
+#include "app/forms/controls.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/xbp_file_dialog.h"
@@ -32,6 +33,8 @@ bool MakeADir(const xpp::XbpWindowRef& o, const std::string& cDir) {
     auto window = std::make_shared<NewDirectory>(o);
     window->create();
     window->DirName->setData(cDir);
+    // The new directory's path is typed after the folder it lies in.
+    kit::CaretAtEnd(*window->DirName);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gui/xbp_mle.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -28,10 +29,34 @@ std::string fromEditor(QString q) {
     return guiimpl::fromQt(q);
 }
 
+// The text area. While Tab moves the focus, Ctrl+Tab types the tab (or nothing, in a text that holds
+// none); Ctrl+Shift+Tab types nothing.
+class MleEdit : public QPlainTextEdit {
+  public:
+    MleEdit(QWidget* parent, bool ctrlTabTypesTab)
+        : QPlainTextEdit(parent), ctrlTabTypesTab_(ctrlTabTypesTab) {}
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+        if (tab && tabChangesFocus() && (e->modifiers() & Qt::ControlModifier)) {
+            const bool plain =
+                e->key() == Qt::Key_Tab && !(e->modifiers() & (Qt::ShiftModifier | Qt::AltModifier));
+            if (plain && ctrlTabTypesTab_ && !isReadOnly()) insertPlainText(QStringLiteral("\t"));
+            e->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(e);
+    }
+
+  private:
+    const bool ctrlTabTypesTab_;
+};
+
 }  // namespace
 
 QWidget* XbpMle::createWidget(QWidget* qtParent) {
-    auto* e = new QPlainTextEdit(qtParent);
+    auto* e = new MleEdit(qtParent, ctrlTabTypesTab);
     e->setReadOnly(!editable);
     e->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     if (wordWrap) e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

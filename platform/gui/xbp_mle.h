@@ -19,6 +19,9 @@ class XbpMle : public XbpWindow, public DataBound {
     bool editable = true;
     bool wordWrap = true;    // long lines wrap (no horizontal scroll bar)
     bool ignoreTab = false;  // Tab moves the focus instead of inserting a tab
+    // With ignoreTab: Ctrl+Tab types the tab instead (false: a text that holds no tab, where Ctrl+Tab types
+    // nothing).
+    bool ctrlTabTypesTab = true;
 
     bool setEditable(bool e);
     // Set when the user changes the text; cleared by setData.

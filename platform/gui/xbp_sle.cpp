@@ -229,7 +229,19 @@ bool XbpSle::applyKey(int nKey) {
     return used;
 }
 
+bool XbpSle::takeBackKey() {
+    const BeforeKey b = beforeKey_;
+    const bool ok = withWidget([&](QWidget* w) {
+        QLineEdit* e = edit(w);
+        if (auto* line = dynamic_cast<guiimpl::EntryLine*>(e)) line->dropKeptMarking();
+        if (e->text() != guiimpl::toQt(b.text)) e->setText(guiimpl::toQt(b.text));
+    });
+    changed_ = b.changed;
+    return ok && setMarked(b.marked);
+}
+
 void XbpSle::onKeyboard(int nKey) {
+    beforeKey_ = {editBuffer(), queryMarked(), changed_};
     const bool used = applyKey(nKey);
     fire(keyboard, nKey);
     if (!used) passKeyToParents(nKey);

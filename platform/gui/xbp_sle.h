@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/gui/data_bound.h"
 #include "platform/gui/xbp_class.h"
@@ -59,6 +60,17 @@ class XbpSle : public XbpWindow, public DataBound {
 
     void onKeyboard(int nKey) override;
 
+    // The field as it was before the key that onKeyboard() handles now (or handled last): its text, marked
+    // range and changed flag. A keyboard slot that refuses the key puts it back with takeBackKey(), so that a
+    // refused key leaves the text and the cursor as they were, whatever the field's own handling did.
+    struct BeforeKey {
+        std::string text;
+        std::pair<int, int> marked{1, 1};
+        bool changed = false;
+    };
+    const BeforeKey& beforeKey() const { return beforeKey_; }
+    bool takeBackKey();
+
   protected:
     QWidget* createWidget(QWidget* qtParent) override;
     bool handlesKeysItself() const override { return true; }
@@ -69,6 +81,7 @@ class XbpSle : public XbpWindow, public DataBound {
   private:
     bool changed_ = false;
     std::string original_;  // the text of the last setData
+    BeforeKey beforeKey_;
 };
 
 }  // namespace xpp

@@ -149,6 +149,10 @@ bool XbpSpinbutton::undo() {
     return setData(original_);
 }
 
+bool XbpSpinbutton::markAll() {
+    return withWidget([](QWidget* w) { spin(w)->selectAll(); });
+}
+
 bool XbpSpinbutton::clear() {
     return withWidget([](QWidget* w) { spin(w)->setValue(spin(w)->minimum()); });
 }

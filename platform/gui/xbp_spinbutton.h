@@ -36,6 +36,8 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
     void setChanged(bool c);
     bool undo() override;  // back to the value of the last setData
     bool clear();          // to the lower limit
+    // Marks the number shown, so that the first key typed replaces it.
+    bool markAll();
     // The whole number the field shows when it lies past a limit ("123456" under a limit of 99999, "-5"
     // above a limit of 0), with its sign and without leading zeros; nullopt when the field shows a number
     // within the limits or no number. (getData holds such a number to the limit.)

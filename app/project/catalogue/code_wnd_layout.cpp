@@ -32,7 +32,7 @@ void Code_Wnd_Layout::createLayout() {
     Desc =
         addField<XbpSle>({80, 192}, {228, 24}, link("DESC", LinkForm::Trimmed), EntryColours(), Length(150));
     Includes = addField<XbpMle>({8, 48}, {300, 116}, link("INCLUDES", LinkForm::Unchanged), EntryColours(),
-                                TabPassesOn);
+                                NoTabCharacter);
     SaveButton = Button(area, {212, 6}, {96, 32}, "Save", Clip);
 }
 

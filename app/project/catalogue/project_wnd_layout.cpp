@@ -63,7 +63,7 @@ void Project_Wnd_Layout::createLayout() {
     Workdir = text({84, 184}, 170, "WORKDIR", 75);
     DBELIST = Entry<XbpComboBox>(area, {314, 148}, {84, 60}, Dropdown);
     Def_includ = addField<XbpMle>({8, 48}, {390, 84}, link("DEF_INCLUD", LinkForm::Unchanged), EntryColours(),
-                                  TabPassesOn);
+                                  NoTabCharacter);
     Obj_dir = text({84, 156}, 170, "OBJ_DIR", 50);
     SaveButton = Button(area, {302, 6}, {96, 32}, "Save", ButtonColours());
     Static11 = Label(area, {4, 156}, {76, 24}, "OBJ Dir");

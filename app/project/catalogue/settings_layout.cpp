@@ -80,8 +80,9 @@ void Settings_Layout::createLayout() {
     Graphprog = field({430, RowY(3)}, 162, "GRAPHPROG", 75);
     Other1 = field({430, RowY(4)}, 162, "OTHER1", 75);
     Other2 = field({430, RowY(5)}, 162, "OTHER2", 75);
-    Def_includ = addField<XbpMle>(
-        {326, 44}, {290, 84}, MakeCatalogueLink(SETTINGS, "DEF_INCLUD", LinkForm::Unchanged), EntryColours());
+    Def_includ =
+        addField<XbpMle>({326, 44}, {290, 84}, MakeCatalogueLink(SETTINGS, "DEF_INCLUD", LinkForm::Unchanged),
+                         EntryColours(), NoTabCharacter);
     SaveButton = Button(area, {520, 6}, {96, 32}, "Save", ButtonColours());
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/filetools/folder_functions.h"
+#include "app/forms/controls.h"
 #include "app/project/catalogue/dup_rec.h"
 #include "app/project/catalogue/new_id.h"
 #include "app/project/catalogue/zap_rec.h"
@@ -166,7 +167,13 @@ void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRe
                         }
                         return w;
                     },
-                    .focus = [](VeksDialog& dlg) { xpp::setAppFocus(static_cast<Project_Wnd&>(dlg).Name); }});
+                    .focus =
+                        [](VeksDialog& dlg) {
+                            // The project's name is there to be corrected: the caret after it.
+                            auto& w = static_cast<Project_Wnd&>(dlg);
+                            xpp::setAppFocus(w.Name);
+                            kit::CaretAtEnd(*w.Name);
+                        }});
 }
 
 }  // namespace

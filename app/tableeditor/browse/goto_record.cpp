@@ -30,6 +30,8 @@ void GotoRecordDialog::createLayout() {
     on(CloseButton, &XbpPushButton::activate, QuitDialog);
     Number->setNumLimits(1, lastRec());
     Number->setData(recNo());
+    // The number shown is there to be replaced: the first digit typed starts a new one.
+    Number->markAll();
     firstFocus = Number;
     focusBack = FocusBrowse();
 }

@@ -14,8 +14,8 @@ void IndexForm_Layout::createLayout() {
     const auto fields = GroupBox(da, {8, 8}, {230, 382}, "Fields");
     oFieldList = adopted(Entry<XbpListBox>(fields, {12, 12}, {206, 348}, Name("Fields"), TabStop));
     const auto keyGroup = GroupBox(da, at.keyGroup, at.keyGroupSize, "Index Key");
-    oIndexKey = adopted(
-        Entry<XbpMle>(keyGroup, {12, 12}, at.keySize, Name("Index Key"), TabStop, NoHorizontalScroll));
+    oIndexKey = adopted(Entry<XbpMle>(keyGroup, {12, 12}, at.keySize, Name("Index Key"), TabStop,
+                                      NoHorizontalScroll, NoTabCharacter));
     const auto options = GroupBox(da, at.optionsGroup, at.optionsSize, "Index Options");
     Label(options, {8, at.forRow}, {50, 24}, "For");
     oForCond = adopted(Entry<XbpSle>(options, {66, at.forRow}, {244, 24}, Name("For"), TabStop));

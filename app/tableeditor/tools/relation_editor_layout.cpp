@@ -20,8 +20,8 @@ void RelationEditor_Layout::createLayout() {
     oFieldGroup = GroupBox(da, {8, 8}, {230, 382}, "Fields");
     oFieldList = adopted(Entry<XbpListBox>(oFieldGroup, {12, 12}, {206, 348}, Name("Fields"), TabStop));
     oLinkGroup = GroupBox(da, {246, 256}, {322, 134}, "Link Expression");
-    oExpression =
-        adopted(Entry<XbpMle>(oLinkGroup, {12, 12}, {298, 100}, Name("Link Expression"), TabStop, Wrapping));
+    oExpression = adopted(Entry<XbpMle>(oLinkGroup, {12, 12}, {298, 100}, Name("Link Expression"), TabStop,
+                                        Wrapping, NoTabCharacter));
     oOptionsGroup = GroupBox(da, {246, 52}, {322, 196}, "Options");
     Label(oOptionsGroup, {12, 150}, {120, 20}, "Table", kLeftText);
     oTables = adopted(ComboBox(oOptionsGroup, {12, 4}, {298, 146}, COMBO_DROPDOWN, Name("Table")));

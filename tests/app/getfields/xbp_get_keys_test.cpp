@@ -153,6 +153,45 @@ TEST(XbpGetKeys, ShiftMarkingHoldsInANumberTypedLeftAligned) {
     EXPECT_EQ(s.field->value.num(), 7);
 }
 
+// A key the picture refuses while text is marked: the marked text stays, marked, and nothing counts as
+// changed, in insert and in overstrike mode, for every kind of picture.
+TEST(XbpGetKeys, AKeyThePictureRefusesLeavesTheMarkedTextAsItWas) {
+    struct Refused {
+        const char* name;
+        Value value;
+        const char* picture;
+        bool insert;
+        std::vector<int> marking;  // after Home
+        int key;
+    };
+    const Refused cases[] = {
+        {"digits, two marked, a letter", Value("1234"), "9999", true, {KEY_SH_RIGHT, KEY_SH_RIGHT}, 'a'},
+        {"digits, overstrike, a letter", Value("1234"), "9999", false, {KEY_SH_RIGHT, KEY_SH_RIGHT}, 'a'},
+        {"letters, all marked, a digit", Value("abcd"), "AAAA", true, {KEY_SH_END}, '1'},
+        {"letters and digits, a minus", Value("ab12"), "NNNN", true, {KEY_SH_END}, '-'},
+        {"template with a literal, a letter", Value("12-34"), "99-99", true, {KEY_SH_END}, 'x'},
+        {"number, all marked, a letter", Value(1234), "9999", true, {KEY_SH_END}, 'x'},
+        {"number, overstrike, a letter", Value(1234), "9999", false, {KEY_SH_END}, 'x'},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldScope s(c.value, c.picture, c.insert);
+        ASSERT_TRUE(s.focus());
+        s.keys({KEY_HOME});
+        s.keys(c.marking);
+        const std::string text = s.text();
+        const auto marked = s.marked();
+        ASSERT_NE(marked.first, marked.second);
+        s.keys({c.key});
+        EXPECT_EQ(s.text(), text);
+        EXPECT_EQ(s.marked(), marked);
+        EXPECT_FALSE(s.field->changed());
+        // The next key the picture takes replaces the marked text.
+        s.keys({c.value.isNumber() || std::string(c.picture)[0] == '9' ? int('7') : int('z')});
+        EXPECT_NE(s.text(), text);
+    }
+}
+
 TEST(XbpGetKeys, PointAndCommaMoveToTheDecimalsOfANumber) {
     for (char sep : {'.', ','}) {
         FieldScope s(Value::number(3.5, 6, 2), "999.99");

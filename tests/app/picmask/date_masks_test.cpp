@@ -35,8 +35,8 @@ TEST(SLEDate, DigitsAndSeparatorsFallIntoPlace) {
                                  Keys("3"), "12/3", 5, 0},
                                 {"a full field: a digit at the start replaces it", 8, "31/12/99", 1,
                                  Keys("5"), "5", 2, 0},
-                                {"a full field: a letter at the start removes the first character", 8,
-                                 "31/12/99", 1, Keys("x"), "1/12/99", 1, 1},
+                                {"a full field: a letter at the start changes nothing", 8, "31/12/99", 1,
+                                 Keys("x"), "31/12/99", 1, 1},
                             });
 }
 

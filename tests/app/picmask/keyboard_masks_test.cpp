@@ -30,8 +30,8 @@ TEST(SLENumeric, TypingIntoANumberField) {
             {"a full field: a digit at the start replaces it", 10, "1234567.89", 1, Keys("7"), "7", 2, 0},
             {"a full field: a point at the start replaces it", 10, "1234567.89", 1, Keys("."), ".", 2, 0},
             {"a full field: a minus at the start replaces it", 10, "1234567.89", 1, Keys("-"), "-", 2, 0},
-            {"a full field: a letter at the start removes the first character", 10, "1234567.89", 1,
-             Keys("a"), "234567.89", 1, 1},
+            {"a full field: a letter at the start changes nothing", 10, "1234567.89", 1, Keys("a"),
+             "1234567.89", 1, 1},
             {"a minus after digits is removed", 10, "12", 0, Keys("-"), "12", 3, 1},
             {"a minus at the start stays", 10, "12", 1, Keys("-"), "-12", 2, 0},
             {"a second minus right after the first is removed", 10, "", 0, Keys("--"), "-", 2, 1},
@@ -66,21 +66,22 @@ TEST(SLEInteger, DigitsAndALeadingMinusOnly) {
             {"a leading minus stays", 10, "", 0, Keys("-5"), "-5", 3, 0},
             {"a minus after a digit is removed", 10, "12", 0, Keys("-"), "12", 3, 1},
             {"a full field: a digit at the start replaces it", 4, "1234", 1, Keys("9"), "9", 2, 0},
-            {"a full field: a point at the start is refused", 4, "1234", 1, Keys("."), "234", 1, 1},
+            {"a full field: a point at the start is refused", 4, "1234", 1, Keys("."), "1234", 1, 1},
         });
 }
 
 TEST(SLELogical, YesAndNoLettersAnywhereAndNothingElse) {
-    RunTypingCases(SLELogical,
-                   {
-                       {"y gives Y", 32, "", 0, Keys("y"), "Y", 2, 0},
-                       {"n replaces Y", 32, "Y", 0, Keys("n"), "N", 2, 0},
-                       {"Y at the start of N", 32, "N", 1, Keys("Y"), "Y", 2, 0},
-                       {"another letter is removed", 32, "Y", 0, Keys("x"), "Y", 2, 1},
-                       {"a cursor key removes the letter left of it", 32, "N", 1, {xpp::KEY_RIGHT}, "", 1, 1},
-                       {"backspace on an empty field only sounds", 32, "", 0, {xpp::KEY_BS}, "", 1, 1},
-                       {"tab is left alone", 32, "Y", 0, {xpp::KEY_TAB}, "Y", 2, 0},
-                   });
+    RunTypingCases(
+        SLELogical,
+        {
+            {"y gives Y", 32, "", 0, Keys("y"), "Y", 2, 0},
+            {"n replaces Y", 32, "Y", 0, Keys("n"), "N", 2, 0},
+            {"Y at the start of N", 32, "N", 1, Keys("Y"), "Y", 2, 0},
+            {"another letter is removed", 32, "Y", 0, Keys("x"), "Y", 2, 1},
+            {"a cursor key is refused and leaves the letter", 32, "N", 1, {xpp::KEY_RIGHT}, "N", 1, 1},
+            {"backspace on an empty field only sounds", 32, "", 0, {xpp::KEY_BS}, "", 1, 1},
+            {"tab is left alone", 32, "Y", 0, {xpp::KEY_TAB}, "Y", 2, 0},
+        });
 }
 
 TEST(SLEatK, TheFirstKeyReplacesAFullText) {

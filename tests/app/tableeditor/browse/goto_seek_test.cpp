@@ -32,6 +32,22 @@ TEST_F(GotoSeekTest, GotoMovesToTheTypedRecordAndStaysOpen) {
     EXPECT_EQ(recNo(), 3u);
 }
 
+// The record number shown when the dialog opens is there to be replaced: it is marked, and the first digit
+// typed starts a new number instead of going before the one shown.
+TEST_F(GotoSeekTest, TheNumberShownIsMarkedAndTheFirstDigitTypedReplacesIt) {
+    start(makeNames("T.DBF", {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L"}));
+    auto d = openDialog(xpp::keyAlt('G'), "Goto Record Number");
+    ASSERT_TRUE(d);
+    auto spin = xpp::test::controlNamed<xpp::XbpSpinbutton>(d->drawingArea(), "Number");
+    ASSERT_TRUE(spin);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return spin->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::typeText("5"));
+    ASSERT_TRUE(click(*d, "Goto"));
+    EXPECT_EQ(recNo(), 5u);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Goto Record Number"); }));
+}
+
 TEST_F(GotoSeekTest, ARecordAUniqueOrderCannotShowIsNamedAndThePointerStays) {
     start(makeNames("T.DBF", {"DAN", "ANN", "DAN", "BEA"}),
           [this] { xpp::ordCreate(data.file("U.NTX"), "U", "NAME", {}, true); });

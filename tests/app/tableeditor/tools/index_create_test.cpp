@@ -148,8 +148,8 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
     EXPECT_EQ(errors.load(), 0);
 }
 
-// The editor's form tabs through its options as made: For, Descending, Unique, Tag; its build bar waits
-// hidden under the options.
+// The editor's form tabs from its key to its options and through them as made: For, Descending, Unique,
+// Tag; its build bar waits hidden under the options.
 TEST_F(IndexToolsTest, TheOptionsTabFromForThroughDescendingAndUniqueToTagAndTheBarWaitsHidden) {
     start(makeTable("T.DBF", kNames), {}, "DBFCDX");
     auto m = openManager();
@@ -158,6 +158,17 @@ TEST_F(IndexToolsTest, TheOptionsTabFromForThroughDescendingAndUniqueToTagAndThe
     ASSERT_TRUE(d);
     ASSERT_TRUE(d->oCreate);
     EXPECT_FALSE(d->oCreate->isVisible());
+    // The key is an expression: Tab and Shift+Tab move on from it, and neither they nor Ctrl+Tab type a tab.
+    ASSERT_TRUE(GuiDriver::focus(*d->oIndexKey));
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "NAME"));
+    ASSERT_TRUE(GuiDriver::pressKey(*d->oIndexKey, xpp::KEY_CTRL + xpp::KEY_TAB));
+    ASSERT_TRUE(GuiDriver::pressKey(*d->oIndexKey, xpp::KEY_TAB));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return d->oForCond->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::pressKey(*d->oForCond, xpp::KEY_SH_TAB));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return d->oIndexKey->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::pressKey(*d->oIndexKey, xpp::KEY_SH_TAB));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !d->oIndexKey->hasInputFocus(); }));
+    EXPECT_EQ(d->oIndexKey->editBuffer(), "NAME");
     ASSERT_TRUE(GuiDriver::focus(*d->oForCond));
     std::shared_ptr<xpp::XbpWindow> from = d->oForCond;
     for (const std::shared_ptr<xpp::XbpWindow>& next :

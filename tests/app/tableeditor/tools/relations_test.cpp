@@ -136,6 +136,15 @@ TEST_F(RelationsTest, FieldsJoinTheLinkExpressionAndEscAndCancelChangeNothing) {
     EXPECT_EQ(e->oExpression->getData(), "CUSTNO+DTOS(ODATE)");
     choose(*e->oTables, 2);
     choose(*e->oTags, 1);
+    // The link is an expression: Tab, Shift+Tab and Ctrl+Tab in it type no tab; Tab moves on.
+    ASSERT_TRUE(GuiDriver::focus(*e->oExpression));
+    ASSERT_TRUE(GuiDriver::pressKey(*e->oExpression, xpp::KEY_CTRL + xpp::KEY_TAB));
+    ASSERT_TRUE(GuiDriver::pressKey(*e->oExpression, xpp::KEY_TAB));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !e->oExpression->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::focus(*e->oExpression));
+    ASSERT_TRUE(GuiDriver::pressKey(*e->oExpression, xpp::KEY_SH_TAB));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return e->oFieldList->hasInputFocus(); }));
+    EXPECT_EQ(e->oExpression->getData(), "CUSTNO+DTOS(ODATE)");
 
     ASSERT_TRUE(GuiDriver::pressKey(*e->oFieldList, xpp::KEY_ESC));
     ASSERT_TRUE(inEditor([] {}));
