@@ -9,11 +9,19 @@
 
 namespace zy {
 
-void AppendBlankRow(const std::string& alias) {
+bool AppendBlankRow(const std::string& alias) {
     AreaScope area(alias);
-    xpp::dbAppend();
+    if (!xpp::dbAppend()) {
+        const xpp::Value file = xpp::dbInfo(1);
+        xpp::msgBox("No new entry: " + (file.isString() ? file.str() : alias) +
+                    " is locked by another user. Try again when they are done with it.");
+        // A window bound to the area now stands on no record, so its Save writes over no other row.
+        xpp::dbGoto(xpp::lastRec() + 1);
+        return false;
+    }
     xpp::dbCommit();
     xpp::dbUnlock();
+    return true;
 }
 
 bool SaveExternalEntry(VeksDialog& w, const std::shared_ptr<xpp::XbpSle>& path, const std::string& projID,

@@ -10,9 +10,11 @@
 
 namespace zy {
 
-// Appends the blank row a new entry's window is bound to (the new record is current), commits and unlocks.
-// REQUIRES: `alias` open in the calling thread.
-void AppendBlankRow(const std::string& alias);
+// Appends the blank row a new entry's window is bound to (the new record is current), commits and unlocks:
+// true. An append another user refuses (holding the table) is told ("No new entry: FILE is locked by another
+// user. Try again when they are done with it."), the area goes to its end of file (no record, which a save
+// cannot write), and the answer is false. REQUIRES: `alias` open in the calling thread.
+bool AppendBlankRow(const std::string& alias);
 
 // Save: `emptyMessage` and the focus to `path` for a blank path (false); else one lock attempt (refused:
 // the lock message, false, nothing written), ID := projID, the path and the comment from the fields, and

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/project/catalogue/held_row.h"
 #include "app/project/workspace/build_project_file.h"
 #include "app/project/workspace/new_source_checks.h"
 #include "app/project/workspace/psycho_path.h"
@@ -86,12 +87,19 @@ std::vector<std::string> DllPrograms(const std::string& stored) {
     return programs;
 }
 
-void RecordVersion(IDEmain& m) {
+// Stores the active compiler version in the current project's LASTVER. False, told, when another user
+// holds the project's row: the build does not start.
+bool RecordVersion(IDEmain& m) {
     xpp::dbSelectArea("PROJECT");
-    if (!xpp::dbRLock()) return;
+    if (!xpp::dbRLock()) {
+        TellHeldRow("Not built", xpp::recNo(),
+                    "project " + m.CurrProj + ", where the build records its compiler version");
+        return false;
+    }
     xpp::fieldPut("LASTVER", xpp::Value(WorkspaceOf(m).CurVersion));
     xpp::dbCommit();
     xpp::dbRUnlock();
+    return true;
 }
 
 BuildPlan ProjectPlan(bool lDebug) {
@@ -148,7 +156,7 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
     Workspace& ws = WorkspaceOf(m);
     // A project deleted meanwhile (by another copy of the program) is not built.
     if (!FindCurrentProject(m)) return m;
-    RecordVersion(m);
+    if (!RecordVersion(m)) return m;
     if (!ScanProjDir(m, ws.CurrID)) return m;
     BuildPlan plan = ProjectPlan(lDebug);
     const std::string workPath = WithSeparator(xpp::alltrim(m.WorkPath));

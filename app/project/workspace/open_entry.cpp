@@ -1,5 +1,7 @@
 #include "app/project/workspace/open_entry.h"
 
+#include "app/project/catalogue/external_entry.h"
+
 #include "app/project/catalogue/dll_def.h"
 #include "app/project/catalogue/external_library.h"
 #include "app/project/catalogue/external_object.h"
@@ -63,18 +65,20 @@ IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int 
     ToolOpener& opener = WorkspaceOf(self).*kind.opener;
     if (!opener.IsOpen()) {
         xpp::dbSelectArea(kind.alias);
-        if (!lAppend && !FindChosenRow(self, kind.missing, kind.field, I, oMenu)) return self;
+        // A new entry's row is appended here, so that an append another user refuses opens no window.
+        if (lAppend ? !AppendBlankRow(kind.alias) : !FindChosenRow(self, kind.missing, kind.field, I, oMenu))
+            return self;
     }
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
     const std::string projID = WorkspaceOf(self).CurrID;
     const std::string workDir = self.WorkPath;
     opener.Open(o,
-                {.make = [kind, projID, workDir, lAppend,
+                {.make = [kind, projID, workDir,
                           mainRef](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                      auto w = std::make_shared<W>(owner);
                      w->title = kind.title;
                      w->ProjID = projID;
-                     w->AppendFlag = lAppend;
+                     w->AppendFlag = false;  // a new entry's row is appended and current
                      if constexpr (requires { w->WorkDir; }) w->WorkDir = workDir;
                      w->Opened.edited = [mainRef](W&, bool done) { RescanAfter(mainRef, done); };
                      return w;

@@ -1,8 +1,10 @@
 #include "app/project/workspace/project_menus.h"
 
+#include "app/project/catalogue/held_row.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/value/text.h"
 
@@ -37,8 +39,22 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
     o.checkItem(n, l);
     xpp::dbSelectArea("CODE");
     xpp::ordSetFocus("NAME");
-    if (!xpp::dbSeek(xpp::Value(CodeKey(o.getItem(n).caption, WorkspaceOf(m).CurrID))) || !xpp::dbRLock())
+    const std::string caption = o.getItem(n).caption;
+    const std::string undone = std::string(l ? "Not excluded" : "Not included") + " from the build";
+    // The check mark shows what CODE holds: a row not found or not locked puts it back, and says why.
+    if (!xpp::dbSeek(xpp::Value(CodeKey(caption, WorkspaceOf(m).CurrID)))) {
+        o.checkItem(n, !l);
+        const xpp::Value file = xpp::dbInfo(1);
+        xpp::msgBox(undone + ": " + (file.isString() ? file.str() : std::string("CODE")) +
+                    " holds no row of the program " + caption +
+                    " in this project (another user may have deleted the project). Load the project again.");
         return;
+    }
+    if (!xpp::dbRLock()) {
+        o.checkItem(n, !l);
+        TellHeldRow(undone, xpp::recNo(), "program " + caption);
+        return;
+    }
     xpp::fieldPut("EXCLUDEPRO", xpp::Value(l));
     xpp::dbCommit();
     xpp::dbRUnlock();

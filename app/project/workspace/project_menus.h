@@ -38,8 +38,9 @@ void AddMenuItem(IDEmain& m, int nMenu, const std::string& cItem_name, xpp::Call
 int NextItemStyle(IDEmain& m, int nMenu);
 
 // Sets the check mark of item `n` of the exclusion menu `o` to `l`, then stores `l` in EXCLUDEPRO of the
-// loaded project's CODE row of that program (order NAME, one lock attempt; a row missing or locked keeps
-// its value). REQUIRES: CODE open in this thread.
+// loaded project's CODE row of that program (order NAME, one lock attempt). A row missing or held by another
+// user keeps its value, the check mark is put back, and a message says why (HeldRowText for a held row).
+// REQUIRES: CODE open in this thread.
 void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l);
 // The exclusion items' action: ExcludeProg with the opposite of the picked item's check mark.
 xpp::Callback ExcludeItemAction();

@@ -103,14 +103,46 @@ void EnableProjectBar(IDEmain& m, bool makeDll) {
     }
 }
 
+// The CODE rows a scan could not write because another user held them (as "record N (name)") or could not
+// append (the programs' names): told once, when the programs are scanned.
+struct RowsPassed {
+    std::vector<std::string> held, notAdded;
+    void hold(const std::string& name) {
+        held.push_back("record " + std::to_string(xpp::recNo()) + " (" + xpp::rtrim(name) + ")");
+    }
+};
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const auto& item : items) text += (text.empty() ? "" : ", ") + item;
+    return text;
+}
+
+// What the user reads of the rows passed over; empty when there are none. CODE is the current area.
+std::string PassedText(const RowsPassed& passed) {
+    const xpp::Value data = xpp::dbInfo(1);
+    const std::string file = data.isString() ? data.str() : std::string("CODE");
+    std::string text;
+    if (!passed.notAdded.empty())
+        text = "Could not add " + Joined(passed.notAdded) + " to " + file +
+               ": the table is locked by another user. Load the project again when they are done with it.";
+    if (!passed.held.empty())
+        text += (text.empty() ? "" : "\n") +
+                ("Not brought up to date in " + file + ": " + Joined(passed.held)) +
+                ", locked by another user; their dates and includes stay as they were. Load the project "
+                "again when they are done with them.";
+    return text;
+}
+
 // The CODE row of one listed program: appended when new, its LASTDATE brought up to date when it can be
-// locked. Leaves CODE on that row.
-void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Value& entry) {
+// locked; a row another user holds goes to `passed`. Leaves CODE on that row.
+void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Value& entry,
+                 RowsPassed& passed) {
     const auto& e = *entry.arr();
     const std::string name = e[xpp::F_NAME - 1].str();
     if (!xpp::dbSeek(xpp::Value(CodeKey(name, currID)))) {
         if (!xpp::dbAppend()) {
-            xpp::msgBox("Could not add " + name + " to CODE: the table is locked by another user.");
+            passed.notAdded.push_back(name);
             return;
         }
         xpp::fieldPut("ID", xpp::Value(p.id));
@@ -124,6 +156,8 @@ void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Valu
         xpp::fieldPut("LASTDATE", e[xpp::F_WRITE_DATE - 1]);
         xpp::dbCommit();
         xpp::dbRUnlock();
+    } else {
+        passed.hold(name);
     }
 }
 
@@ -140,24 +174,30 @@ void KeepSpellings(const std::string& source, const std::string& text, Workspace
 
 void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
     Workspace& ws = WorkspaceOf(m);
+    RowsPassed passed;
     for (const auto& entry : *listing.arr()) {
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
-        SyncCodeRow(p, ws.CurrID, entry);
+        const std::size_t heldBefore = passed.held.size();
+        SyncCodeRow(p, ws.CurrID, entry, passed);
         const std::string name = xpp::rtrim((*entry.arr())[xpp::F_NAME - 1].str());
         ws.aPrograms.push_back(xpp::upper(name));
         const std::string source = xpp::memoRead(xpp::diskPath(m.WorkPath + name));
         const std::string text = xpp::upper(source);
         const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, ws.aIncludes));
         KeepSpellings(source, text, ws);
-        if (!xpp::eof() && xpp::dbRLock()) {
-            if (!includes.empty()) {
-                xpp::fieldPut("INCLUDES", xpp::Value(includes));
-                xpp::dbCommit();
-            }
-            xpp::dbRUnlock();
+        // A row the date pass found held is named once.
+        if (xpp::eof() || includes.empty() || passed.held.size() != heldBefore) continue;
+        if (!xpp::dbRLock()) {
+            passed.hold(name);
+            continue;
         }
+        xpp::fieldPut("INCLUDES", xpp::Value(includes));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
     }
+    xpp::dbSelectArea("CODE");
+    if (const std::string text = PassedText(passed); !text.empty()) xpp::msgBox(text);
 }
 
 // The action of a program or include item of the menu in `slot`: the file of its caption in the editor.

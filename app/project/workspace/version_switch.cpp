@@ -1,6 +1,9 @@
 #include "app/project/workspace/version_switch.h"
 
+#include <vector>
+
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/held_row.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/compiler_root.h"
 #include "app/project/workspace/tool_start.h"
@@ -80,36 +83,69 @@ std::uint32_t VersionRow(int n, const xpp::XbpMenuBase& o, std::uint32_t recno) 
     return 0;
 }
 
-// A lock on one row of the current area, released when it goes.
-class RowLock {
+// Locks on rows of the area current when it is made, released in that area when it goes (or at release()).
+class RowLocks {
   public:
-    explicit RowLock(std::uint32_t recno) : recno_(recno), held_(xpp::dbRLock(recno)) {}
-    ~RowLock() {
-        if (held_) xpp::dbRUnlock(recno_);
+    RowLocks() : area_(xpp::select()) {}
+    ~RowLocks() { release(); }
+    RowLocks(const RowLocks&) = delete;
+    RowLocks& operator=(const RowLocks&) = delete;
+    // One attempt; true when the row is held now.
+    bool take(std::uint32_t recno) {
+        if (!xpp::dbRLock(recno)) return false;
+        held_.push_back(recno);
+        return true;
     }
-    RowLock(const RowLock&) = delete;
-    RowLock& operator=(const RowLock&) = delete;
-    bool held() const { return held_; }
+    void release() {
+        if (held_.empty()) return;
+        const AreaScope area(area_);
+        for (std::uint32_t recno : held_) xpp::dbRUnlock(recno);
+        held_.clear();
+    }
 
   private:
-    std::uint32_t recno_;
-    bool held_;
+    int area_;
+    std::vector<std::uint32_t> held_;
 };
 
-// The switch took place: every row loses ISDEFAULT and every version item its check mark, then row
-// `recno` (item `n`) gets them back with CurVersion and the title.
-void MarkActive(IDEmain& self, int n, std::uint32_t recno, xpp::XbpMenuBase& o) {
-    const int isDefault = xpp::fieldPos("ISDEFAULT");
-    for (int pos = kFirstVersionItem; pos <= o.numItems(); ++pos) o.checkItem(pos, false);
+bool IsDefault() {
+    const xpp::Value v = xpp::fieldGet("ISDEFAULT");
+    return v.isLogical() && v.log();
+}
+
+// Locks row `recno` and every other row marked ISDEFAULT into `locks`: the rows a switch writes. Empty when
+// all are held; else the text that names the row another user holds, the locks let go.
+std::string LockSwitchRows(RowLocks& locks, std::uint32_t recno, std::vector<std::uint32_t>& marked) {
+    const auto refused = [&locks](std::uint32_t row) {
+        xpp::dbGoto(row);
+        const std::string text = HeldRowText("Version not Changed", row, "version " + Caption());
+        locks.release();
+        return text;
+    };
+    if (!locks.take(recno)) return refused(recno);
     for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
         const std::uint32_t row = xpp::recNo();
-        if (row == recno || !xpp::dbRLock(row)) continue;
-        xpp::fieldPut(isDefault, xpp::Value(false));
-        xpp::dbCommit();
-        xpp::dbRUnlock(row);
+        if (row == recno || !IsDefault()) continue;
+        if (!locks.take(row)) return refused(row);
+        marked.push_back(row);
     }
     xpp::dbGoto(recno);
-    // The chosen row's lock is held by the switch.
+    return {};
+}
+
+// The switch took place: the rows of `marked` lose ISDEFAULT and every version item its check mark, then
+// row `recno` (item `n`) gets them back with CurVersion and the title. The switch holds every one of these
+// rows locked.
+void MarkActive(IDEmain& self, int n, std::uint32_t recno, const std::vector<std::uint32_t>& marked,
+                xpp::XbpMenuBase& o) {
+    const int isDefault = xpp::fieldPos("ISDEFAULT");
+    for (int pos = kFirstVersionItem; pos <= o.numItems(); ++pos) o.checkItem(pos, false);
+    for (std::uint32_t row : marked) {
+        xpp::dbGoto(row);
+        xpp::fieldPut(isDefault, xpp::Value(false));
+        xpp::dbCommit();
+    }
+    xpp::dbGoto(recno);
     xpp::fieldPut(isDefault, xpp::Value(true));
     WorkspaceOf(self).CurVersion = xpp::fieldGet("VERNAME").str();
     xpp::dbCommit();
@@ -212,8 +248,14 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t rec
         xpp::msgBox("ERROR- GOBACK.BAT not found in " + *root);
         return self;
     }
-    const RowLock lock(recno);
-    if (!lock.held()) return self;
+    // Every row the switch marks or unmarks is held before anything is switched: a row another user holds
+    // leaves the switch undone, and the message names it.
+    RowLocks locks;
+    std::vector<std::uint32_t> marked;
+    if (const std::string refused = LockSwitchRows(locks, recno, marked); !refused.empty()) {
+        xpp::msgBox(refused);
+        return self;
+    }
     if (!FolderExists(verDir)) {
         xpp::msgBox("Version not Changed, the folder " + verDir + " does not exist");
         return self;
@@ -248,7 +290,7 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t rec
                                     : "Version not Changed, " + refused);
         return self;
     }
-    MarkActive(self, n, recno, o);
+    MarkActive(self, n, recno, marked, o);
     return self;
 }
 

@@ -41,9 +41,10 @@ inline constexpr int kFirstVersionItem = 3;
 // took place exactly the chosen row is ISDEFAULT, its item alone is checked, CurVersion holds its name and
 // the title ends in " Compiler:" and the name; otherwise nothing of VER, the menu or the title changes, and a
 // message says why: "Version not Changed, the folder <dir> does not exist", "Version not Changed, could not
-// write <file>: <cause>", "Version not Changed, " and the batch file's own reason (a rename refused), or
-// "Version not Changed, Path is locked". The batch files quote every path, so folders may hold blanks.
-// Returns `self`.
+// write <file>: <cause>", "Version not Changed, " and the batch file's own reason (a rename refused),
+// "Version not Changed, Path is locked", or, when another user holds the chosen row or a row marked active
+// (each locked before anything is switched), HeldRowText("Version not Changed", that row, its version). The
+// batch files quote every path, so folders may hold blanks. Returns `self`.
 IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t recno = 0);
 
 // Makes the version items of `o` (from its third item on) again, one for each visible VER row in natural

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/project/catalogue/catalogue_files.h"
 #include "app/project/workspace/build_project_file.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/value/var_bin.h"
 #include "scan_fixture.h"
+#include "support/child_process.h"
 #include "support/fixture_files.h"
 #include "workspace_fixture.h"
 
@@ -229,6 +231,41 @@ TEST_F(BuildTest, ABuildToolThatCannotStartIsToldAndLeavesNoStaleOutput) {
 
     // The main window still works: a menu of it can be used.
     EXPECT_TRUE(GuiDriver::focus(*window->main));
+}
+
+// The project's row, where the build records its compiler version, held by another user: nothing is written
+// or run and the message names the row; once it is free the build runs and records the version.
+TEST_F(BuildTest, AProjectRowHeldByAnotherUserBuildsNothingAndIsNamed) {
+    StubBuildTool("ok");
+    const std::string file = CatalogueDataFile("PROJECT");
+    {
+        zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
+                                    {"ZY_HOLD_TABLE=" + file, "ZY_HOLD_RECNO=1"});
+        ASSERT_TRUE(holder.held());
+        GuiDriver::answerNextMessageBox("OK");
+        Compileit(Main(), false, false);
+        EXPECT_EQ(holder.release(), 0);
+    }
+    EXPECT_EQ(Boxes(),
+              "[Not built: record 1 of " + file +
+                  " (project TOOLS, where the build records its compiler version) is locked by another "
+                  "user. Try again when they are done with it.]");
+    for (const char* name : {"VekProj.prj", "IDEBUILD.BAT", "Bresult.txt"})
+        EXPECT_FALSE(fs::exists(work / name));
+    EXPECT_EQ(oResults(Main()), nullptr);
+    const auto lastVer = [] {
+        AreaScope project("PROJECT");
+        xpp::dbGoto(1);
+        return Get("LASTVER").str();
+    };
+    EXPECT_EQ(xpp::rtrim(lastVer()), "");
+
+    GuiDriver::clearMessageBoxes();
+    Compileit(Main(), false, false);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(lastVer(), "XPP 1.90       ");
+    EXPECT_TRUE(fs::exists(work / "VekProj.prj"));
+    EXPECT_EQ(TheResults(Main()).Mle->getData(), "ok");
 }
 
 TEST_F(BuildTest, AFileOfTheBuildThatCannotBeWrittenStopsItAndShowsNoEarlierOutput) {

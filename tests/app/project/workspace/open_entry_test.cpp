@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 
+#include "app/common/area_scope.h"
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/dll_def.h"
 #include "app/project/catalogue/external_library.h"
@@ -154,6 +155,44 @@ TEST_F(OpenEntry, AnEntryWhoseRowIsHeldElsewhereStaysOpenAndCanBeReopened) {
     EXPECT_EQ(w->Dllname->editBuffer(), "TOOLS");
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return WindowsTitled("DLL Definition") == 0; }));
+}
+
+// A table another user holds whole refuses a new entry's row: the user is told, no window opens and no row
+// is written over (the area stood on another project's row); once the table is free the entry is added.
+TEST_F(OpenEntry, ANewEntryTheTableRefusesOpensNoWindowAndWritesOverNoRow) {
+    const std::string other = "         7|C:\\L\\OTHER.LIB";
+    {
+        AreaScope xlib("XLIB");  // a library of another project, after this project's rows in order ID
+        ASSERT_TRUE(xpp::dbAppend());
+        Put("ID", xpp::Value("         7"));
+        Put("DLLNAME", xpp::Value("C:\\L\\OTHER.LIB"));
+        xpp::dbCommit();
+        xpp::dbRUnlock();
+    }
+    Load();
+    const std::string file = CatalogueDataFile("XLIB");
+    const std::string newItem = "External ~Libs/" + Items(kXlibMenu)[0];
+    {
+        zytest::ChildHolding holder("workspace_hold_table", dir.path().string(), {"ZY_HOLD_TABLE=" + file});
+        ASSERT_TRUE(holder.held());
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), newItem));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+        GuiDriver::settle();
+        EXPECT_EQ(Boxes(), "[No new entry: " + file +
+                               " is locked by another user. Try again when they are done with it.]");
+        EXPECT_EQ(WindowsTitled("External Library"), 0);
+        EXPECT_FALSE(WorkspaceOf(Main()).XlibOpener.IsOpen());
+        EXPECT_EQ(holder.release(), 0);
+    }
+    EXPECT_EQ(Rows("XLIB", "DLLNAME"), (Strings{other}));
+    auto d = Pick<External_Library>(newItem, "External Library");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Dllname->editBuffer(), "");
+    xpp::test::typeInto(*d->Dllname, "C:\\L\\NEW.LIB");
+    ASSERT_TRUE(GuiDriver::click(*d->SaveButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Items(kXlibMenu).size() == 3; }));
+    EXPECT_EQ(Rows("XLIB", "DLLNAME"), (Strings{other, kID + "|C:\\L\\NEW.LIB"}));
 }
 
 TEST_F(OpenEntry, AnItemWhoseRowIsGoneIsSaidAndOpensNothing) {

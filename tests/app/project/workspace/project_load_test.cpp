@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/project_wnd.h"
 #include "app/project/workspace/project_picker.h"
@@ -164,7 +165,7 @@ TEST_F(ProjectLoad, EditProjectAfterTheLoadPickerShowsTheCurrentProjectAndRescan
     EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "REPORT.PRG", "STOCK.PRG"}));
 }
 
-TEST_F(ProjectLoad, DeletingThroughThePickerPassesOverAProgramRowHeldByAnotherProcess) {
+TEST_F(ProjectLoad, DeletingThroughThePickerAProgramRowHeldByAnotherProcessDeletesNothingUntilItIsFree) {
     AddNamed("Stock", "         1", {"a.prg", "b.prg", "c.prg"});
     AddNamed("Ledger", "         2", {"main.prg"});
     ScanProjDir(Main(), "         2");
@@ -188,12 +189,27 @@ TEST_F(ProjectLoad, DeletingThroughThePickerPassesOverAProgramRowHeldByAnotherPr
             "workspace_hold_row", dir.path().string(),
             {"ZY_HOLD_TABLE=" + (catalogue / "CODE.dbf").string(), "ZY_HOLD_RECNO=3"});
         ASSERT_TRUE(holder.held());
+        GuiDriver::answerNextMessageBox("OK");
         Choose(w, 2);
         EXPECT_EQ(holder.release(), 0);
     }
+    EXPECT_EQ(Boxes(),
+              "[Project Stock was not deleted: record 3 of " + CatalogueDataFile("CODE") +
+                  " (its program b.prg) is locked by another user. Try again when they are done with it.]");
+    EXPECT_EQ(Ids("PROJECT"), (Strings{"         1|", "         2|"}));
+    EXPECT_EQ(Ids("CODE"), (Strings{"         2|", "         1|", "         1|", "         1|"}));
+    for (const char* alias : {"DLLS", "XLIB", "XOBJ"})
+        EXPECT_EQ(Ids(alias), (Strings{"         1|"})) << alias;
+    EXPECT_EQ(Main().getTitle(), title);
+
+    // Once the row is free, the deletion goes through.
+    GuiDriver::clearMessageBoxes();
+    w = Picker("~Delete Project", "Delete Project");
+    ASSERT_TRUE(w);
+    Choose(w, 2);
     EXPECT_EQ(Boxes(), "");
     EXPECT_EQ(Ids("PROJECT"), (Strings{tomb, "         2|"}));
-    EXPECT_EQ(Ids("CODE"), (Strings{"         2|", tomb, "         1|", tomb}));
+    EXPECT_EQ(Ids("CODE"), (Strings{"         2|", tomb, tomb, tomb}));
     for (const char* alias : {"DLLS", "XLIB", "XOBJ"})
         EXPECT_EQ(Ids(alias), (Strings{"         1|"})) << alias;
     EXPECT_EQ(Main().getTitle(), title);

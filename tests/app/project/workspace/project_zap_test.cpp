@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_files.h"
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
@@ -67,36 +68,71 @@ TEST_F(ProjectZap, TombstonesTheProjectAndItsProgramsAndKeepsItsOtherRows) {
     EXPECT_EQ(list->numItems(), 1);
 }
 
-TEST_F(ProjectZap, AProgramRowHeldByAnotherUserIsPassedOverAndTheDeletionEnds) {
-    {
-        zytest::ChildHolding holder(
-            "workspace_hold_row", dir.path().string(),
-            {"ZY_HOLD_TABLE=" + (catalogue / "CODE.dbf").string(), "ZY_HOLD_RECNO=2"});
-        ASSERT_TRUE(holder.held());
-        ZapProj(Main(), kID, 1, nullptr);
-        EXPECT_EQ(holder.release(), 0);
-    }
-    EXPECT_EQ(Ids("PROJECT"), (Rows{tomb, kOtherID + "|"}));
-    EXPECT_EQ(Ids("CODE"), (Rows{tomb, kID + "|", tomb, kOtherID + "|"}));
-    EXPECT_EQ(Ids("DLLS"), (Rows{kID + "|"}));
-}
-
-TEST_F(ProjectZap, AHeldProjectRowOrAnUnknownIDDeletesNothing) {
+// A row another user holds leaves the whole project as it was: the message names the row, no lock of this
+// program stays, the list keeps its entry and the title stays; once the row is free the deletion goes
+// through.
+TEST_F(ProjectZap, ARowHeldByAnotherUserDeletesNothingAndIsNamed) {
+    ScanProjDir(Main(), kID);
+    const std::string loaded = Main().getTitle();
     const Rows projects{kID + "|", kOtherID + "|"};
     const Rows programs{kID + "|", kID + "|", kID + "|", kOtherID + "|"};
-    ZapProj(Main(), "        42", 1, nullptr);
-    EXPECT_EQ(Ids("PROJECT"), projects);
-    EXPECT_EQ(Ids("CODE"), programs);
-    {
-        zytest::ChildHolding holder(
-            "workspace_hold_row", dir.path().string(),
-            {"ZY_HOLD_TABLE=" + (catalogue / "PROJECT.dbf").string(), "ZY_HOLD_RECNO=1"});
-        ASSERT_TRUE(holder.held());
-        ZapProj(Main(), kID, 1, nullptr);
-        EXPECT_EQ(holder.release(), 0);
+    const std::string undone = "Project DEMO was not deleted: record ";
+    const std::string after = " is locked by another user. Try again when they are done with it.";
+    const struct {
+        const char* table;
+        const char* recno;
+        std::string what;
+    } cases[] = {{"PROJECT", "1", "(the project's row)"},
+                 {"CODE", "2", "(its program b.prg)"},
+                 {"CODE", "3", "(its program c.prg)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.recno);
+        auto list = std::make_shared<xpp::XbpListBox>(Main().drawingArea(), Main().drawingArea(),
+                                                      xpp::Point{0, 0}, xpp::Size{100, 60});
+        list->create();
+        list->addItem("DEMO");
+        const std::string file = CatalogueDataFile(c.table);
+        {
+            zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
+                                        {"ZY_HOLD_TABLE=" + file, std::string("ZY_HOLD_RECNO=") + c.recno});
+            ASSERT_TRUE(holder.held());
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("OK");
+            ZapProj(Main(), kID, 1, list.get());
+            EXPECT_EQ(holder.release(), 0);
+        }
+        EXPECT_EQ(Boxes(), "[" + undone + c.recno + " of " + file + " " + c.what + after + "]");
+        EXPECT_EQ(Ids("PROJECT"), projects);
+        EXPECT_EQ(Ids("CODE"), programs);
+        EXPECT_EQ(Ids("DLLS"), (Rows{kID + "|"}));
+        EXPECT_EQ(Ids("XLIB"), (Rows{kID + "|"}));
+        EXPECT_EQ(Ids("XOBJ"), (Rows{kID + "|"}));
+        EXPECT_EQ(list->numItems(), 1);
+        EXPECT_EQ(Main().getTitle(), loaded);
+        for (const char* table : {"PROJECT", "CODE"}) {
+            AreaScope area(table);
+            EXPECT_TRUE(xpp::dbRLockList().arr()->empty()) << table;
+        }
+        // The rows locked before the refused one were let go: another process takes the first of each.
+        for (const char* table : {"PROJECT", "CODE"}) {
+            zytest::ChildHolding probe("workspace_hold_row", dir.path().string(),
+                                       {"ZY_HOLD_TABLE=" + CatalogueDataFile(table), "ZY_HOLD_RECNO=1"});
+            EXPECT_TRUE(probe.held()) << table;
+        }
     }
-    EXPECT_EQ(Ids("PROJECT"), projects);
-    EXPECT_EQ(Ids("CODE"), programs);
+    GuiDriver::clearMessageBoxes();
+    ZapProj(Main(), kID, 1, nullptr);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Ids("PROJECT"), (Rows{tomb, kOtherID + "|"}));
+    EXPECT_EQ(Ids("CODE"), (Rows{tomb, tomb, tomb, kOtherID + "|"}));
+    EXPECT_EQ(Main().getTitle(), Main().Program_Title);
+}
+
+TEST_F(ProjectZap, AnUnknownIDDeletesNothing) {
+    ZapProj(Main(), "        42", 1, nullptr);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Ids("PROJECT"), (Rows{kID + "|", kOtherID + "|"}));
+    EXPECT_EQ(Ids("CODE"), (Rows{kID + "|", kID + "|", kID + "|", kOtherID + "|"}));
 }
 
 TEST_F(ProjectZap, DeletingTheCurrentProjectResetsTheTitleOtherProjectsLeaveIt) {

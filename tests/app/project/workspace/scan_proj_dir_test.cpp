@@ -439,7 +439,9 @@ TEST(IdeModeStart, ATableThatCannotBeOpenedIsNamedAndNoProjectMenusAreMade) {
     xpp::set(xpp::SET_DELETED, xpp::Value(false));
 }
 
-TEST_F(ScanProjDir, ARowLockedByAnotherUserIsLeftAsItWasAndTheOthersAreUpdated) {
+// A row another user holds is left as it was and named, the others are updated; a table another user holds
+// whole adds no row and names the programs left out. The project is loaded either way.
+TEST_F(ScanProjDir, RowsLockedByAnotherUserAreLeftAsTheyWereNamedAndTheOthersUpdated) {
     WriteFile("a.prg", "#include \"A.CH\"\n");
     WriteFile("b.prg", "x");
     AddProject();
@@ -447,17 +449,109 @@ TEST_F(ScanProjDir, ARowLockedByAnotherUserIsLeftAsItWasAndTheOthersAreUpdated) 
     EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");
     WriteFile("a.prg", "#include \"NEW.CH\"\n");
     WriteFile("b.prg", "#include \"B.CH\"\n");
+    const std::string code = CatalogueDataFile("CODE");
     {
         zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
-                                    {"ZY_HOLD_TABLE=" + CatalogueDataFile("CODE"), "ZY_HOLD_RECNO=1"});
+                                    {"ZY_HOLD_TABLE=" + code, "ZY_HOLD_RECNO=1"});
         ASSERT_TRUE(holder.held());
-        zy::ScanProjDir(Main(), kID);
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        EXPECT_TRUE(zy::ScanProjDir(Main(), kID));
+        EXPECT_EQ(holder.release(), 0);
     }
-    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Boxes(),
+              "[Not brought up to date in " + code +
+                  ": record 1 (a.prg), locked by another user; their dates and includes stay as they "
+                  "were. Load the project again when they are done with them.]");
     EXPECT_EQ(Includes("a.prg"), "#include \"A.CH\"\r\n");  // row 1, held: unchanged
     EXPECT_EQ(Includes("b.prg"), "#include \"B.CH\"\r\n");
     EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"B.CH\"", "\"NEW.CH\""}));
     EXPECT_EQ(CodeRows().size(), 2u);
+
+    WriteFile("c.prg", "x");
+    WriteFile("d.prg", "x");
+    {
+        zytest::ChildHolding holder("workspace_hold_table", dir.path().string(), {"ZY_HOLD_TABLE=" + code});
+        ASSERT_TRUE(holder.held());
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        EXPECT_TRUE(zy::ScanProjDir(Main(), kID));
+        EXPECT_EQ(holder.release(), 0);
+    }
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    const std::string text = GuiDriver::messageBoxes()[0].text;
+    EXPECT_TRUE(
+        text.starts_with("Could not add c.prg, d.prg to " + code +
+                         ": the table is locked by another user. Load the project again when they are "
+                         "done with it.\nNot brought up to date in " +
+                         code + ": record 1 (a.prg), "))
+        << text;
+    EXPECT_EQ(CodeRows(), (Strings{"a.prg|" + kID, "b.prg|" + kID}));
+    EXPECT_EQ(Items(kExcludeMenu), (Strings{"A.PRG", "B.PRG", "C.PRG", "D.PRG"}));
+
+    GuiDriver::clearMessageBoxes();
+    EXPECT_TRUE(zy::ScanProjDir(Main(), kID));
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(Includes("a.prg"), "#include \"NEW.CH\"\r\n");
+    EXPECT_EQ(CodeRows().size(), 4u);
+}
+
+// The exclusion mark shows what CODE holds: a row another user holds, or a row that is gone, puts the mark
+// back and says why; the flag on disk stays.
+TEST_F(ScanProjDir, AnExclusionOfAHeldOrMissingRowIsToldAndTheMarkPutBack) {
+    WriteFile("a.prg", "x");
+    WriteFile("b.prg", "x");
+    AddProject();
+    zy::ScanProjDir(Main(), kID);
+    const std::string code = CatalogueDataFile("CODE");
+    const auto flag = [&](std::uint32_t recno) {
+        AreaScope area("CODE");
+        xpp::dbGoto(recno);
+        return Get("EXCLUDEPRO").log();
+    };
+    {
+        zytest::ChildHolding holder("workspace_hold_row", dir.path().string(),
+                                    {"ZY_HOLD_TABLE=" + code, "ZY_HOLD_RECNO=2"});
+        ASSERT_TRUE(holder.held());
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "E~xclude/B.PRG"));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+        GuiDriver::settle();
+        EXPECT_EQ(holder.release(), 0);
+    }
+    EXPECT_EQ(Boxes(),
+              "[Not excluded from the build: record 2 of " + code +
+                  " (program B.PRG) is locked by another user. Try again when they are done with it.]");
+    EXPECT_FALSE(Menu(kExcludeMenu).isItemChecked(2));
+    EXPECT_FALSE(flag(2));
+
+    {
+        // Another copy of the program deleted the row meanwhile.
+        AreaScope area("CODE");
+        xpp::dbGoto(1);
+        ASSERT_TRUE(xpp::dbRLock(1));
+        Put("ID", xpp::Value("XXXXXXXXXX"));
+        xpp::dbDelete();
+        xpp::dbCommit();
+        xpp::dbUnlock();
+    }
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "E~xclude/A.PRG"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(),
+              "[Not excluded from the build: " + code +
+                  " holds no row of the program A.PRG in this project (another user may have deleted "
+                  "the project). Load the project again.]");
+    EXPECT_FALSE(Menu(kExcludeMenu).isItemChecked(1));
+
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "E~xclude/B.PRG"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Menu(kExcludeMenu).isItemChecked(2); }));
+    EXPECT_TRUE(flag(2));
+    EXPECT_EQ(Boxes(), "");
 }
 
 namespace {

@@ -239,6 +239,47 @@ TEST_F(VersionSwitchTest, AFolderThatCannotBeRenamedChangesNothingOfTheVersions)
     EXPECT_TRUE(fs::exists(versions + "xpp1.7/v17"));
 }
 
+// The rows a switch writes, the chosen one and the one marked active, are held before anything is switched:
+// one another user holds leaves folders, rows, marks and title as they were and is named; once it is free
+// the switch goes through.
+TEST_F(VersionSwitchTest, ARowHeldByAnotherUserSwitchesNothingAndIsNamed) {
+    AddRow("1.7", versions + "xpp1.7", false);
+    const std::string before = main->getTitle();
+    const struct {
+        const char* recno;
+        const char* version;
+    } cases[] = {{"2", "1.7"}, {"1", "1.6"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recno);
+        {
+            zytest::ChildHolding holder(
+                "workspace_hold_row", dir.path().string(),
+                {"ZY_HOLD_TABLE=" + dir.file("VER.dbf"), std::string("ZY_HOLD_RECNO=") + c.recno});
+            ASSERT_TRUE(holder.held());
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("OK");
+            Pick("1.7");
+            EXPECT_EQ(holder.release(), 0);
+        }
+        EXPECT_EQ(Boxes(), std::string("[Version not Changed: record ") + c.recno + " of " +
+                               dir.file("VER.dbf") + " (version " + c.version +
+                               ") is locked by another user. Try again when they are done with it.]");
+        EXPECT_EQ(State(), "1.6|T|checked 1.7|F| ");
+        EXPECT_EQ(WorkspaceOf(*main).CurVersion, "1.6            ");
+        EXPECT_EQ(main->getTitle(), before);
+        EXPECT_TRUE(fs::exists(root + "/v16"));
+        EXPECT_TRUE(fs::exists(versions + "xpp1.7/v17"));
+        EXPECT_FALSE(fs::exists(versions + "xpp1.7/MAKEDEF.BAT"));
+        AreaScope ver("VER");
+        EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
+    }
+    GuiDriver::clearMessageBoxes();
+    Pick("1.7");
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_EQ(State(), "1.6|F| 1.7|T|checked ");
+    EXPECT_TRUE(fs::exists(root + "/v17"));
+}
+
 TEST_F(VersionSwitchTest, AMissingVersionFolderRunsNoBatchFileAndChangesNothing) {
     AddRow("1.7", versions + "xpp1.9", false);
     GuiDriver::answerNextMessageBox("OK");
