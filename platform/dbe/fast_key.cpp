@@ -116,4 +116,10 @@ bool FastKey::eval(const WorkArea& area, Value& out) const {
     return true;
 }
 
+bool FastKey::sameFields(const char* a, const char* b) const {
+    for (const Part& p : parts_)
+        if (std::memcmp(a + p.field.offset, b + p.field.offset, p.field.len) != 0) return false;
+    return true;
+}
+
 }  // namespace xpp

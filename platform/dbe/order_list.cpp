@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/dbe/area_data_access.h"
@@ -83,6 +84,7 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
         if (holdOff) holdOff->now();
         general = e.key->eval({});
     }
+    e.fromFields = fast && !e.cond;
     const Value& k = fast ? e.fastValue : general;
     if (!e.file->encodeKey(k, false, out)) {
         if (holdOff) holdOff->now();
@@ -334,10 +336,15 @@ void OrderList::beforeChange(std::uint32_t recno) {
     // A record whose key or FOR condition cannot be made (another program wrote it so) is in no order by that
     // key: it is held as not in the order, and the change that mends it is inserted.
     BreakOnErrorWhenNeeded holdOff(true);
+    const std::size_t length = area_.layout().recordLength;
+    oldRecord_.resize(length);
+    std::memcpy(oldRecord_.data(), area_.recordBytes(), length);
     for (auto& p : orders_) {
         Entry& e = *p;
+        e.oldFromFields = false;
         try {
             e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
+            e.oldFromFields = e.fromFields;
         } catch (const BreakException& b) {
             const auto error = b.value().as<Error>();
             if (!error || isFileError(*error)) throw;
@@ -348,12 +355,20 @@ void OrderList::beforeChange(std::uint32_t recno) {
     }
 }
 
+bool OrderList::keyAsBefore(const Entry& e, std::uint32_t recno) const {
+    return e.haveOld && e.oldRecno == recno && e.oldFromFields && e.fastKey && e.fastKeyOf == e.key &&
+           oldRecord_.size() == area_.layout().recordLength &&
+           e.fastKey->sameFields(oldRecord_.data(), area_.recordBytes());
+}
+
 void OrderList::beforeWrite(std::uint32_t recno) {
     for (auto& p : orders_) p->haveNew = false;
     try {
         for (auto& p : orders_) {
             Entry& e = *p;
-            e.newIn = keyOf(e, e.newKey);
+            // When the fields the key is written from hold what they held, so does the key.
+            e.newAsOld = keyAsBefore(e, recno);
+            e.newIn = e.newAsOld ? e.oldIn : keyOf(e, e.newKey);
             e.newRecno = recno;
             e.haveNew = true;
         }
@@ -402,7 +417,12 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
         const bool made = e.haveNew && e.newRecno == recno;
         e.haveNew = false;
         bool in = made ? e.newIn : keyOf(e, key);
-        if (made) key.swap(e.newKey);
+        if (made) {
+            if (e.newAsOld)
+                key = e.oldKey;
+            else
+                key.swap(e.newKey);
+        }
         bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
         e.haveOld = false;
         if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;
@@ -425,9 +445,10 @@ void OrderList::stageWrite(std::uint32_t recno, bool appended) {
         if (!e.bag->bag) continue;
         const bool made = e.haveNew && e.newRecno == recno;
         bool in = made ? e.newIn : keyOf(e, key);
-        const std::string& newKey = made ? e.newKey : key;  // read, not moved: a retry uses it again
+        // Read, not moved: a retry uses it again.
+        const std::string& newKey = !made ? key : e.newAsOld ? e.oldKey : e.newKey;
         bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
-        if (knownOld && e.oldIn == in && (!in || e.oldKey == newKey)) continue;
+        if (knownOld && e.oldIn == in && (!in || &newKey == &e.oldKey || e.oldKey == newKey)) continue;
         OrderBag* bag = e.bag->bag.get();
         if (std::find(unitBags_.begin(), unitBags_.end(), bag) == unitBags_.end()) {
             bag->beginUnit();

@@ -136,17 +136,20 @@ class OrderList : public OrderHooks {
         Value topValue, bottomValue;
         bool haveOld = false;
         bool oldIn = false;
+        bool oldFromFields = false;  // oldKey was written from the fields of oldRecord_ alone
         std::uint32_t oldRecno = 0;
         std::string oldKey;
-        bool haveNew = false;  // the key made by beforeWrite for newRecno
+        bool haveNew = false;   // the key made by beforeWrite for newRecno
+        bool newAsOld = false;  // that key is oldKey (newKey is not made)
         bool newIn = false;
         std::uint32_t newRecno = 0;
         std::string newKey;
         std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
         BlockRef fastKeyOf;                // the key that fastKey was looked for on
         Value fastValue;                   // the fast key's text, its storage reused record after record
-        int slot = 0;                      // its place in the bag, while a pack or zap has the bag closed
-        char keyType = 'C';                // and its key type
+        bool fromFields = false;  // the last keyOf wrote the key from the fields alone (fast, no FOR)
+        int slot = 0;             // its place in the bag, while a pack or zap has the bag closed
+        char keyType = 'C';       // and its key type
     };
 
     void compile(Entry& e);
@@ -155,6 +158,9 @@ class OrderList : public OrderHooks {
     // condition's or the key's evaluation, or a key of the wrong type; a key read straight from the fields
     // (a fast key) needs no such scope.
     bool keyOf(Entry& e, std::string& out, bool always = false, BreakOnErrorWhenNeeded* holdOff = nullptr);
+    // Whether the record in the buffer, to be written as `recno`, has the old key beforeChange made: a key
+    // written from the fields alone, and those fields hold the bytes they held then.
+    bool keyAsBefore(const Entry& e, std::uint32_t recno) const;
     Entry& controllingEntry();
     OrderCursor& cursorOf(Entry& e);
     bool place(Entry& e, std::uint32_t recno);
@@ -220,6 +226,7 @@ class OrderList : public OrderHooks {
     bool condDescending_ = false;
     std::string seekPrefix_, seekKey_;  // seek's working keys, kept to reuse their memory
     std::vector<OrderBag*> unitBags_;   // the bags in the write unit under way
+    std::string oldRecord_;             // the record as beforeChange made the old keys of
 };
 
 // Installs the order layer into the table engines (the hook that gives every newly opened area its order
