@@ -91,10 +91,13 @@ std::unique_ptr<FastKey> FastKey::make(const Block& key, const WorkArea& area) {
 }
 
 bool FastKey::eval(const WorkArea& area, Value& out) const {
+    return evalRecord(area.recordBytes(), out);
+}
+
+bool FastKey::evalRecord(const char* record, Value& out) const {
     if (!out.isString() || out.isMemo()) out = Value(std::string());
     std::string& s = out.str();
     s.resize(length_);
-    const char* record = area.recordBytes();
     for (const Part& p : parts_) {
         char* at = s.data() + p.at;
         switch (p.kind) {

@@ -74,17 +74,13 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
         in = c.log();
         if (!in && !always) return false;
     }
-    if (e.fastKeyOf != e.key) {
-        e.fastKey = FastKey::make(*e.key, area_);
-        e.fastKeyOf = e.key;
-    }
+    const FastKey* fastKey = fastKeyFor(e);
     Value general;
-    const bool fast = e.fastKey && e.fastKey->eval(area_, e.fastValue);
+    const bool fast = fastKey && fastKey->eval(area_, e.fastValue);
     if (!fast) {
         if (holdOff) holdOff->now();
         general = e.key->eval({});
     }
-    e.fromFields = fast && !e.cond;
     const Value& k = fast ? e.fastValue : general;
     if (!e.file->encodeKey(k, false, out)) {
         if (holdOff) holdOff->now();
@@ -92,6 +88,14 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
                    "ORDKEY", e.bag->bag->path());
     }
     return in;
+}
+
+const FastKey* OrderList::fastKeyFor(Entry& e) {
+    if (e.fastKeyOf != e.key) {
+        e.fastKey = FastKey::make(*e.key, area_);
+        e.fastKeyOf = e.key;
+    }
+    return e.fastKey.get();
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {
@@ -341,17 +345,43 @@ void OrderList::beforeChange(std::uint32_t recno) {
     std::memcpy(oldRecord_.data(), area_.recordBytes(), length);
     for (auto& p : orders_) {
         Entry& e = *p;
-        e.oldFromFields = false;
+        e.oldRecno = recno;
+        e.haveOld = true;
+        // A key written from the fields alone is made only if the write changes one of them.
+        e.oldFromFields = e.oldDeferred = !e.cond && fastKeyFor(e);
+        if (e.oldDeferred) {
+            e.oldIn = true;
+            continue;
+        }
         try {
             e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
-            e.oldFromFields = e.fromFields;
         } catch (const BreakException& b) {
             const auto error = b.value().as<Error>();
             if (!error || isFileError(*error)) throw;
             e.oldIn = false;
         }
-        e.oldRecno = recno;
-        e.haveOld = true;
+    }
+}
+
+void OrderList::makeOldKey(Entry& e) {
+    if (!e.oldDeferred) return;
+    e.oldDeferred = false;
+    e.oldFromFields = false;
+    if (e.fastKey->evalRecord(oldRecord_.data(), e.fastValue) &&
+        e.file->encodeKey(e.fastValue, false, e.oldKey)) {
+        e.oldFromFields = true;
+        return;
+    }
+    // A record the fast key leaves to the evaluator: evaluated on the record as it was, as beforeChange does.
+    WorkArea::KeptRecord kept(area_);
+    kept.show(oldRecord_.data());
+    BreakOnErrorWhenNeeded holdOff(true);
+    try {
+        e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
+    } catch (const BreakException& b) {
+        const auto error = b.value().as<Error>();
+        if (!error || isFileError(*error)) throw;
+        e.oldIn = false;
     }
 }
 
@@ -416,15 +446,14 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
         Entry& e = *p;
         const bool made = e.haveNew && e.newRecno == recno;
         e.haveNew = false;
-        bool in = made ? e.newIn : keyOf(e, key);
-        if (made) {
-            if (e.newAsOld)
-                key = e.oldKey;
-            else
-                key.swap(e.newKey);
-        }
-        bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
+        const bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
         e.haveOld = false;
+        // The key beforeWrite found unchanged is the one the order holds.
+        if (knownOld && made && e.newAsOld) continue;
+        const bool fresh = !made || e.newAsOld;
+        bool in = fresh ? keyOf(e, key) : e.newIn;
+        if (!fresh) key.swap(e.newKey);
+        if (knownOld) makeOldKey(e);
         if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;
         OrderAccess access(*e.file, true);
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
@@ -444,11 +473,14 @@ void OrderList::stageWrite(std::uint32_t recno, bool appended) {
         Entry& e = *p;
         if (!e.bag->bag) continue;
         const bool made = e.haveNew && e.newRecno == recno;
-        bool in = made ? e.newIn : keyOf(e, key);
-        // Read, not moved: a retry uses it again.
-        const std::string& newKey = !made ? key : e.newAsOld ? e.oldKey : e.newKey;
-        bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
-        if (knownOld && e.oldIn == in && (!in || &newKey == &e.oldKey || e.oldKey == newKey)) continue;
+        const bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
+        // The key beforeWrite found unchanged is the one the order holds.
+        if (knownOld && made && e.newAsOld) continue;
+        const bool fresh = !made || e.newAsOld;
+        bool in = fresh ? keyOf(e, key) : e.newIn;
+        const std::string& newKey = fresh ? key : e.newKey;  // read, not moved: a retry uses it again
+        if (knownOld) makeOldKey(e);
+        if (knownOld && e.oldIn == in && (!in || e.oldKey == newKey)) continue;
         OrderBag* bag = e.bag->bag.get();
         if (std::find(unitBags_.begin(), unitBags_.end(), bag) == unitBags_.end()) {
             bag->beginUnit();
