@@ -148,9 +148,8 @@ class OrderList : public OrderHooks {
         std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
         BlockRef fastKeyOf;                // the key that fastKey was looked for on
         Value fastValue;                   // the fast key's text, its storage reused record after record
-        bool fromFields = false;  // the last keyOf wrote the key from the fields alone (fast, no FOR)
-        int slot = 0;             // its place in the bag, while a pack or zap has the bag closed
-        char keyType = 'C';       // and its key type
+        int slot = 0;                      // its place in the bag, while a pack or zap has the bag closed
+        char keyType = 'C';                // and its key type
     };
 
     void compile(Entry& e);
