@@ -85,9 +85,14 @@ void NtxPageStore::endAccess() {
     if (--depth_ > 0) return;
     const bool failed = std::uncaught_exceptions() > unwindingAtStart_;
     if (failed) {
-        // A failed operation: nothing of it reaches the file, and the cache forgets it.
+        // A failed operation: nothing of it reaches the file, and the cache forgets it. An error unwinds:
+        // nothing may be raised here.
         unit_.rollback();
-        forgetChanges();
+        try {
+            forgetChanges();
+        } catch (...) {
+            // The error unwinding is the one reported; the next access reads the file again.
+        }
         if (shared_) file_.unlock(kLockOffset);
         return;
     }
