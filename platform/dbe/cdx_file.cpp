@@ -709,6 +709,8 @@ void CdxFile::writeHeaderFields() {
 }
 
 void CdxFile::commit() {
+    // The end of every access, reads among them: nothing held and nothing written is the common case.
+    if (!dirty_ && held_.empty() && heldShort_.empty()) return;
     flushHeld();
     if (!dirty_) return;
     ++header_.counter;

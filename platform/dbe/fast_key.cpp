@@ -91,10 +91,13 @@ std::unique_ptr<FastKey> FastKey::make(const Block& key, const WorkArea& area) {
 }
 
 bool FastKey::eval(const WorkArea& area, Value& out) const {
+    return evalRecord(area.recordBytes(), out);
+}
+
+bool FastKey::evalRecord(const char* record, Value& out) const {
     if (!out.isString() || out.isMemo()) out = Value(std::string());
     std::string& s = out.str();
     s.resize(length_);
-    const char* record = area.recordBytes();
     for (const Part& p : parts_) {
         char* at = s.data() + p.at;
         switch (p.kind) {
@@ -113,6 +116,12 @@ bool FastKey::eval(const WorkArea& area, Value& out) const {
                 break;
         }
     }
+    return true;
+}
+
+bool FastKey::sameFields(const char* a, const char* b) const {
+    for (const Part& p : parts_)
+        if (std::memcmp(a + p.field.offset, b + p.field.offset, p.field.len) != 0) return false;
     return true;
 }
 

@@ -22,6 +22,11 @@ class FastKey {
     // Makes `out` the key text of the area's current record, reusing its storage. False when this record
     // needs the general evaluator (a date DTOS does not write as eight digits); `out` is then unspecified.
     bool eval(const WorkArea& area, Value& out) const;
+    // As eval, for the record `record` of the area's layout.
+    bool evalRecord(const char* record, Value& out) const;
+    // Whether the records `a` and `b` (of the area's layout) hold the same bytes in every field the key is
+    // written from: then they have the same key.
+    bool sameFields(const char* a, const char* b) const;
 
   private:
     struct Part {

@@ -55,6 +55,7 @@ void NtxPageStore::beginAccess(bool write) {
     if (write && file_.readOnly())
         raiseOrderError(XPP_ERR_READONLY, "Index file is opened read only", file_.path(), "write", 5);
     if (depth_ > 0) {
+        if (write && !writing_) unwindingAtStart_ = std::uncaught_exceptions();
         writing_ = writing_ || write;
         ++depth_;
         return;
@@ -73,9 +74,10 @@ void NtxPageStore::beginAccess(bool write) {
     writing_ = write;
     changed_ = false;
     depth_ = 1;
-    // An access may run while another error unwinds (a destructor writes a record back): only an exception
-    // raised inside the access makes it a failed one.
-    unwindingAtStart_ = std::uncaught_exceptions();
+    // A write access may run while another error unwinds (a destructor writes a record back): only an
+    // exception raised inside it makes it a failed one. A read access that ends while any error unwinds
+    // forgets what it read, which costs nothing but the reading again.
+    unwindingAtStart_ = write ? std::uncaught_exceptions() : 0;
 }
 
 void NtxPageStore::endAccess() {
@@ -83,9 +85,14 @@ void NtxPageStore::endAccess() {
     if (--depth_ > 0) return;
     const bool failed = std::uncaught_exceptions() > unwindingAtStart_;
     if (failed) {
-        // A failed operation: nothing of it reaches the file, and the cache forgets it.
+        // A failed operation: nothing of it reaches the file, and the cache forgets it. An error unwinds:
+        // nothing may be raised here.
         unit_.rollback();
-        forgetChanges();
+        try {
+            forgetChanges();
+        } catch (...) {
+            // The error unwinding is the one reported; the next access reads the file again.
+        }
         if (shared_) file_.unlock(kLockOffset);
         return;
     }
@@ -101,7 +108,7 @@ void NtxPageStore::endAccess() {
         if (shared_) file_.unlock(kLockOffset);
         throw;
     }
-    unit_.finish();
+    if (unit_.active()) unit_.finish();
     if (shared_) file_.unlock(kLockOffset);
 }
 

@@ -130,7 +130,7 @@ class NtxPageStore {
     bool headerDirty_ = false;
     bool changed_ = false;  // something was written in the current outermost write access
     int depth_ = 0;
-    int unwindingAtStart_ = 0;  // exceptions in flight when the outermost access began
+    int unwindingAtStart_ = 0;  // exceptions in flight when the access became a write access
     bool writing_ = false;
     std::uint64_t version_ = 1;
     // Read-ahead: a read that starts at (or just after) the end of an earlier one continues a walk through

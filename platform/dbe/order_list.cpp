@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/dbe/area_data_access.h"
@@ -73,12 +74,9 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
         in = c.log();
         if (!in && !always) return false;
     }
-    if (e.fastKeyOf != e.key) {
-        e.fastKey = FastKey::make(*e.key, area_);
-        e.fastKeyOf = e.key;
-    }
+    const FastKey* fastKey = fastKeyFor(e);
     Value general;
-    const bool fast = e.fastKey && e.fastKey->eval(area_, e.fastValue);
+    const bool fast = fastKey && fastKey->eval(area_, e.fastValue);
     if (!fast) {
         if (holdOff) holdOff->now();
         general = e.key->eval({});
@@ -90,6 +88,14 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
                    "ORDKEY", e.bag->bag->path());
     }
     return in;
+}
+
+const FastKey* OrderList::fastKeyFor(Entry& e) {
+    if (e.fastKeyOf != e.key) {
+        e.fastKey = FastKey::make(*e.key, area_);
+        e.fastKeyOf = e.key;
+    }
+    return e.fastKey.get();
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {
@@ -334,8 +340,19 @@ void OrderList::beforeChange(std::uint32_t recno) {
     // A record whose key or FOR condition cannot be made (another program wrote it so) is in no order by that
     // key: it is held as not in the order, and the change that mends it is inserted.
     BreakOnErrorWhenNeeded holdOff(true);
+    const std::size_t length = area_.layout().recordLength;
+    oldRecord_.resize(length);
+    std::memcpy(oldRecord_.data(), area_.recordBytes(), length);
     for (auto& p : orders_) {
         Entry& e = *p;
+        e.oldRecno = recno;
+        e.haveOld = true;
+        // A key written from the fields alone is made only if the write changes one of them.
+        e.oldFromFields = e.oldDeferred = !e.cond && fastKeyFor(e);
+        if (e.oldDeferred) {
+            e.oldIn = true;
+            continue;
+        }
         try {
             e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
         } catch (const BreakException& b) {
@@ -343,9 +360,35 @@ void OrderList::beforeChange(std::uint32_t recno) {
             if (!error || isFileError(*error)) throw;
             e.oldIn = false;
         }
-        e.oldRecno = recno;
-        e.haveOld = true;
     }
+}
+
+void OrderList::makeOldKey(Entry& e) {
+    if (!e.oldDeferred) return;
+    e.oldDeferred = false;
+    e.oldFromFields = false;
+    if (e.fastKey->evalRecord(oldRecord_.data(), e.fastValue) &&
+        e.file->encodeKey(e.fastValue, false, e.oldKey)) {
+        e.oldFromFields = true;
+        return;
+    }
+    // A record the fast key leaves to the evaluator: evaluated on the record as it was, as beforeChange does.
+    WorkArea::KeptRecord kept(area_);
+    kept.show(oldRecord_.data());
+    BreakOnErrorWhenNeeded holdOff(true);
+    try {
+        e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
+    } catch (const BreakException& b) {
+        const auto error = b.value().as<Error>();
+        if (!error || isFileError(*error)) throw;
+        e.oldIn = false;
+    }
+}
+
+bool OrderList::keyAsBefore(const Entry& e, std::uint32_t recno) const {
+    return e.haveOld && e.oldRecno == recno && e.oldFromFields && e.fastKey && e.fastKeyOf == e.key &&
+           oldRecord_.size() == area_.layout().recordLength &&
+           e.fastKey->sameFields(oldRecord_.data(), area_.recordBytes());
 }
 
 void OrderList::beforeWrite(std::uint32_t recno) {
@@ -353,7 +396,9 @@ void OrderList::beforeWrite(std::uint32_t recno) {
     try {
         for (auto& p : orders_) {
             Entry& e = *p;
-            e.newIn = keyOf(e, e.newKey);
+            // When the fields the key is written from hold what they held, so does the key.
+            e.newAsOld = keyAsBefore(e, recno);
+            e.newIn = e.newAsOld ? e.oldIn : keyOf(e, e.newKey);
             e.newRecno = recno;
             e.haveNew = true;
         }
@@ -401,10 +446,14 @@ void OrderList::afterWrite(std::uint32_t recno, bool appended) {
         Entry& e = *p;
         const bool made = e.haveNew && e.newRecno == recno;
         e.haveNew = false;
-        bool in = made ? e.newIn : keyOf(e, key);
-        if (made) key.swap(e.newKey);
-        bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
+        const bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
         e.haveOld = false;
+        // The key beforeWrite found unchanged is the one the order holds.
+        if (knownOld && made && e.newAsOld) continue;
+        const bool fresh = !made || e.newAsOld;
+        bool in = fresh ? keyOf(e, key) : e.newIn;
+        if (!fresh) key.swap(e.newKey);
+        if (knownOld) makeOldKey(e);
         if (knownOld && e.oldIn == in && (!in || e.oldKey == key)) continue;
         OrderAccess access(*e.file, true);
         if (knownOld && e.oldIn) removeEntry(e, e.oldKey, recno);
@@ -424,9 +473,13 @@ void OrderList::stageWrite(std::uint32_t recno, bool appended) {
         Entry& e = *p;
         if (!e.bag->bag) continue;
         const bool made = e.haveNew && e.newRecno == recno;
-        bool in = made ? e.newIn : keyOf(e, key);
-        const std::string& newKey = made ? e.newKey : key;  // read, not moved: a retry uses it again
-        bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
+        const bool knownOld = !appended && e.haveOld && e.oldRecno == recno;
+        // The key beforeWrite found unchanged is the one the order holds.
+        if (knownOld && made && e.newAsOld) continue;
+        const bool fresh = !made || e.newAsOld;
+        bool in = fresh ? keyOf(e, key) : e.newIn;
+        const std::string& newKey = fresh ? key : e.newKey;  // read, not moved: a retry uses it again
+        if (knownOld) makeOldKey(e);
         if (knownOld && e.oldIn == in && (!in || e.oldKey == newKey)) continue;
         OrderBag* bag = e.bag->bag.get();
         if (std::find(unitBags_.begin(), unitBags_.end(), bag) == unitBags_.end()) {

@@ -136,9 +136,12 @@ class OrderList : public OrderHooks {
         Value topValue, bottomValue;
         bool haveOld = false;
         bool oldIn = false;
+        bool oldFromFields = false;  // the old key is written from the fields of oldRecord_ alone
+        bool oldDeferred = false;    // and not made yet (oldKey is made from oldRecord_ when needed)
         std::uint32_t oldRecno = 0;
         std::string oldKey;
-        bool haveNew = false;  // the key made by beforeWrite for newRecno
+        bool haveNew = false;   // the key made by beforeWrite for newRecno
+        bool newAsOld = false;  // that key is the old one, unchanged (newKey is not made)
         bool newIn = false;
         std::uint32_t newRecno = 0;
         std::string newKey;
@@ -155,6 +158,13 @@ class OrderList : public OrderHooks {
     // condition's or the key's evaluation, or a key of the wrong type; a key read straight from the fields
     // (a fast key) needs no such scope.
     bool keyOf(Entry& e, std::string& out, bool always = false, BreakOnErrorWhenNeeded* holdOff = nullptr);
+    // Whether the record in the buffer, to be written as `recno`, has the old key of beforeChange (made or
+    // not yet): a key written from the fields alone, and those fields hold the bytes they held then.
+    bool keyAsBefore(const Entry& e, std::uint32_t recno) const;
+    // The fast key of `e`, made on first use; null when the key has no simple shape.
+    const FastKey* fastKeyFor(Entry& e);
+    // Makes the old key beforeChange left to be made (oldDeferred) from the record as it was then.
+    void makeOldKey(Entry& e);
     Entry& controllingEntry();
     OrderCursor& cursorOf(Entry& e);
     bool place(Entry& e, std::uint32_t recno);
@@ -220,6 +230,7 @@ class OrderList : public OrderHooks {
     bool condDescending_ = false;
     std::string seekPrefix_, seekKey_;  // seek's working keys, kept to reuse their memory
     std::vector<OrderBag*> unitBags_;   // the bags in the write unit under way
+    std::string oldRecord_;             // the record as beforeChange made the old keys of
 };
 
 // Installs the order layer into the table engines (the hook that gives every newly opened area its order

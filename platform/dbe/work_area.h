@@ -151,6 +151,8 @@ class WorkArea {
         }
         KeptRecord(const KeptRecord&) = delete;
         KeptRecord& operator=(const KeptRecord&) = delete;
+        // The buffer shows `bytes` (a record of the area's layout) until the record kept is put back.
+        void show(const char* bytes) { std::copy(bytes, bytes + area_.buf_.size(), area_.buf_.begin()); }
 
       private:
         WorkArea& area_;

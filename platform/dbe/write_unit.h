@@ -7,17 +7,19 @@
 #include <optional>
 
 #include "platform/sys/error.h"
+#include "platform/sys/error_block_ref.h"
 
 namespace xpp {
 
 // While it lives, a run-time error breaks off what raised it, with the error object as the break's value,
-// instead of reaching the thread's handler. The handler in force is put back.
+// instead of reaching the thread's handler. The handler in force is put back. The block is the thread's own,
+// lent without a copy: a unit takes one for every record written.
 class HoldErrors {
   public:
     HoldErrors();
 
   private:
-    ScopedErrorBlock scope_;
+    ScopedErrorBlockRef scope_;
 };
 
 // An error of a file rather than of an evaluation: one with an operating-system error, a read, an open or a
@@ -43,7 +45,7 @@ class BreakOnError {
   private:
     Passing saved_;
     Value previous_;
-    ScopedErrorBlock scope_;
+    ScopedErrorBlockRef scope_;
 };
 
 // A BreakOnError taken only once now() is called (before the first thing that may raise), kept until the end

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/sys/error_block_ref.h"
 #include "platform/sys/thread_id.h"
 #include "platform/value/convert.h"
 
@@ -15,13 +16,29 @@ Value gDefaultBlock;
 struct ThreadHandler {
     bool own = false;
     Value block;
+    // While a ScopedErrorBlockRef lives: the block it lent, in force ahead of `own` and `block` (which still
+    // hold what was in force before it), and the innermost such scope.
+    const Value* lent = nullptr;
+    ScopedErrorBlockRef* lender = nullptr;
 };
 thread_local ThreadHandler tHandler;
 
 Value currentBlock() {
+    if (tHandler.lent) return *tHandler.lent;
     if (tHandler.own) return tHandler.block;
     std::lock_guard lock(gDefaultMutex);
     return gDefaultBlock;
+}
+
+// Before the handler is replaced while a lent block is in force: the lending scope keeps what was in force
+// before it, and the lent block becomes the thread's own, as a ScopedErrorBlock would have left it.
+void settleLent() {
+    ThreadHandler& h = tHandler;
+    if (!h.lent) return;
+    h.lender->keep(h.own, std::move(h.block));
+    h.own = true;
+    h.block = *h.lent;
+    h.lent = nullptr;
 }
 }  // namespace
 
@@ -56,13 +73,16 @@ Value errorBlock() {
 }
 
 Value errorBlock(Value newBlock) {
+    settleLent();
     Value old = currentBlock();
     tHandler.own = true;
     tHandler.block = std::move(newBlock);
     return old;
 }
 
-ScopedErrorBlock::ScopedErrorBlock(Value block) : own_(tHandler.own) {
+ScopedErrorBlock::ScopedErrorBlock(Value block) : own_(false) {
+    settleLent();
+    own_ = tHandler.own;
     if (own_) previous_ = std::move(tHandler.block);
     tHandler.own = true;
     tHandler.block = std::move(block);
@@ -71,6 +91,28 @@ ScopedErrorBlock::ScopedErrorBlock(Value block) : own_(tHandler.own) {
 ScopedErrorBlock::~ScopedErrorBlock() {
     tHandler.own = own_;
     tHandler.block = std::move(previous_);
+}
+
+ScopedErrorBlockRef::ScopedErrorBlockRef(const Value& block)
+    : savedLent_(tHandler.lent), savedLender_(tHandler.lender) {
+    tHandler.lent = &block;
+    tHandler.lender = this;
+}
+
+ScopedErrorBlockRef::~ScopedErrorBlockRef() {
+    ThreadHandler& h = tHandler;
+    if (kept_) {
+        h.own = keptOwn_;
+        h.block = std::move(keptBlock_);
+    }
+    h.lent = savedLent_;
+    h.lender = savedLender_;
+}
+
+void ScopedErrorBlockRef::keep(bool own, Value block) noexcept {
+    kept_ = true;
+    keptOwn_ = own;
+    keptBlock_ = std::move(block);
 }
 
 void setDefaultErrorBlock(Value block) {
