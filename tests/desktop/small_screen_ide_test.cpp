@@ -191,9 +191,10 @@ class SmallScreenIde : public zy::scantest::ScanTest {
         for (std::size_t k = 0; k < laid.size(); ++k) {
             EXPECT_LT(laid[k].items, 30) << "the screen's bottom comes before thirty items: " << seen;
             EXPECT_LE(laid[k].bottom, screen.bottom()) << "no item past the screen's bottom: " << seen;
-            if (k + 1 < laid.size())
+            if (k + 1 < laid.size()) {
                 EXPECT_GT(laid[k].bottom + itemHeight, screen.bottom())
                     << "every column but the last is filled to the screen's bottom: " << seen;
+            }
         }
         EXPECT_LE(laid.back().items, laid[1].items) << seen;
         SaveScreen("programs_menu");
