@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
+#include <algorithm>
 #include <utility>
 
 #include "app/getfields/xbp_mle_column.h"
@@ -261,29 +262,42 @@ class DesktopMemoLeavingTest : public MemoTableTest {
         // (A click left the window open, the keyboard in the browse: its close box, which stores nothing.)
         if (memoOpen()) GuiDriver::closeWindow(*memo->memoDialog());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000));
+        // The window manager has let go of the memo window too: a window closed before the window manager
+        // had put it on the screen is put there and taken off again after it closed, and a click meanwhile
+        // goes to it.
+        const std::uint32_t memoId = xpp::guiCall([&] {
+            QWidget* w = memo->memoDialog()->widget();
+            return w ? std::uint32_t(w->winId()) : 0u;
+        });
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] {
+                const auto managed = desk().stackingOrder();
+                return std::find(managed.begin(), managed.end(), memoId) == managed.end();
+            },
+            5000))
+            << "the window manager let go of the memo window";
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
         auto active = zy::XbpGetColumn::activeColumn();
         if (active && active != b->getColumn(b->colPos())) desk().typeInTurnAsUser({kReturn});
         if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
-        // The window manager has given the keyboard back to the main window (the next round types there).
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
+        // The window manager has given the keyboard back to the main window and the program has its focus
+        // there too (the next round types there).
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return hasKeyboard(*main); }, 5000))
+            << "the main window has the keyboard";
     }
     static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
     static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
     std::uint32_t recordOnRow(int row) const { return std::uint32_t(std::stoul(b->rowTexts(row).at(0))); }
 };
 
-// Not yet reliable (about 1 run in 6 with four test programs running at once): after the window opened by
-// the first key has closed and the window manager has made the main window active again, Return and Esc
-// typed there sometimes do not end the edit; after Alt+O the program's focus stays on the hidden memo window.
-// Run it by hand with --gtest_also_run_disabled_tests.
-TEST_P(DesktopMemoLeavingTest,
-       DISABLED_EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellIsStoredByTabAClickOrAltO) {
+// At 0, 10 and 20 ms between the keys: the window may be closed by Alt+O before the window manager has
+// activated it, and the program's focus comes back to the main window all the same (see endEdit).
+TEST_P(DesktopMemoLeavingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellIsStoredByTabAClickOrAltO) {
     std::vector<Record> expected = onDisk();
     enum Leave { ByTab, ByClick, ByAltO };
     int round = 0;
-    for (int pace : {0}) {
+    for (int pace : {0, 10, 20}) {
         for (Leave leave : {ByTab, ByClick, ByAltO}) {
             ++round;
             const std::string text = "Typed memo " + std::to_string(round);
@@ -291,7 +305,9 @@ TEST_P(DesktopMemoLeavingTest,
                          (leave == ByTab     ? "Tab"
                           : leave == ByClick ? "a click"
                                              : "Alt+O"));
-            const int row = 1 + round % 8;
+            // Rows 2 to 8, then 2 and 3: the last round's click is not where the next test's first click
+            // goes a moment later, which would be a double click.
+            const int row = 2 + (round - 1) % 7;
             ASSERT_NO_FATAL_FAILURE(clickCell(row, kNote));
             const std::uint32_t recno = recordOnRow(row);
             desk().typeInTurnAsUser(keysOf(text), pace);
