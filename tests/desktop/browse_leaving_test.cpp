@@ -8,10 +8,15 @@
 #include <QPoint>
 #include <QWidget>
 #include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
 #include <utility>
 
 #include "app/getfields/xbp_mle_column.h"
 #include "platform/gui/xbp_dialog.h"
+#include "platform/sys/events.h"
+#include "platform/sys/thread.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "tests/desktop/memo_table.h"
@@ -157,40 +162,92 @@ TEST_P(DesktopBrowseClosingTest, ClosingTheEditorsWindowWithACellOpenStoresTheTy
 INSTANTIATE_TEST_SUITE_P(Ways, DesktopBrowseClosingTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another window of the program, made in the calling thread or, as the utility window runs, in a thread of
+// its own that handles its events until the object ends.
+class OtherWindow {
+  public:
+    explicit OtherWindow(bool ownThread) {
+        if (!ownThread) {
+            dialog_ = make();
+            return;
+        }
+        std::promise<void> made;
+        thread_ = std::make_shared<xpp::Thread>();
+        thread_->start([this, &made] {
+            auto d = make();
+            dialog_ = d;
+            made.set_value();
+            while (!stop_) {
+                xpp::Value mp1, mp2;
+                xpp::EventTargetRef target;
+                const int ev = xpp::appEvent(mp1, mp2, target, 1);
+                if (target) target->handleEvent(ev, mp1, mp2);
+            }
+            d->destroy();
+        });
+        made.get_future().wait();
+    }
+    ~OtherWindow() {
+        if (!thread_) {
+            dialog_->destroy();
+            return;
+        }
+        stop_ = true;
+        thread_->synchronize(0);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    xpp::XbpDialog& dialog() const { return *dialog_; }
+
+  private:
+    static std::shared_ptr<xpp::XbpDialog> make() {
+        auto d = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{0, 0},
+                                                  xpp::Size{200, 120}, xpp::PresParams{}, true);
+        d->title = "Utility";
+        d->create();
+        return d;
+    }
+    std::shared_ptr<xpp::XbpDialog> dialog_;
+    std::shared_ptr<xpp::Thread> thread_;
+    std::atomic<bool> stop_{false};
+};
+
 // A click on another window of the program with a cell open is a real loss of the focus: the typed value
 // is stored then, once; back in the window (a click on its title bar), Esc leaves the stored value as it is.
+// The other window in the editor's thread, and in a thread of its own as the utility window runs.
 TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAndEscBackInTheCellKeepsIt) {
-    auto utility = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{0, 0},
-                                                    xpp::Size{200, 120}, xpp::PresParams{}, true);
-    utility->title = "Utility";
-    utility->create();
-    const zytest::Framed other = zytest::framedWindow(*utility);
-    const Typed typed[] = {
-        {kName, "Away", "Away      "}, {kAmt, "3.5", "        3.50"}, {kDat, "07041976", "19760704"}};
-    int round = 0;
-    for (const Typed& t : typed) {
-        ++round;
-        SCOPED_TRACE("\"" + t.keys + "\"");
-        const int row = 2 + round;
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
-        const std::uint32_t recno = recordOnRow(row);
-        desk().typeInTurnAsUser(keysOf(t.keys));
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
-        const QRect away = other.client;
-        desk().clickAsUser(away.center().x(), away.center().y());
-        expect(recno, t.field, t.stored);
-        ASSERT_NO_FATAL_FAILURE(expectFile());
-        // Back with a click on the title bar of the editor's window (the cell keeps the focus), then Esc.
-        const QRect back = mainFrame.client;
-        desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        desk().typeInTurnAsUser({kEsc});
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(expectFile());
+    for (const bool ownThread : {false, true}) {
+        SCOPED_TRACE(ownThread ? "the other window in a thread of its own"
+                               : "the other window in this thread");
+        const OtherWindow utility(ownThread);
+        const zytest::Framed other = zytest::framedWindow(utility.dialog());
+        const Typed typed[] = {
+            {kName, "Away", "Away      "}, {kAmt, "3.5", "        3.50"}, {kDat, "07041976", "19760704"}};
+        int round = 0;
+        for (const Typed& t : typed) {
+            ++round;
+            SCOPED_TRACE("\"" + t.keys + "\"");
+            const int row = 2 + round + (ownThread ? 4 : 0);
+            ASSERT_TRUE(GuiDriver::focus(*b));
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            ASSERT_TRUE(
+                GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
+            const QRect away = other.client;
+            desk().clickAsUser(away.center().x(), away.center().y());
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            // Back with a click on the title bar of the editor's window (the cell keeps the focus), then Esc.
+            const QRect back = mainFrame.client;
+            desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+            desk().typeInTurnAsUser({kEsc});
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+        }
     }
-    utility->destroy();
 }
 
 // A memo cell (NOTES.DBF: NAME C 10, NOTE M) typed into at once: the first key opens the memo window, every
