@@ -1,20 +1,22 @@
 #include "platform/gui/shown_window_keys.h"
 
+#include "platform/gui/click_shows.h"
+
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
-#include <vector>
 
 namespace xpp::guiimpl {
 
 namespace {
+
+int gPresses = 0;  // GUI thread only: see pressesSoFar
 
 // The X connection Qt works through; nullptr on other platforms.
 xcb_connection_t* x11Connection() {
@@ -22,32 +24,15 @@ xcb_connection_t* x11Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-// Makes `top` the window that has the keyboard for Qt too. When the X input focus is on it already (the
-// window manager gave it back while Qt still heard of the hidden window last), Qt is told so by the focus
-// event the X server sent when it came there; otherwise the window manager is asked to activate it.
-void giveKeyboardTo(QWidget* top) {
-    QWindow* handle = top->windowHandle();
-    if (!handle || QGuiApplication::focusWindow() == handle) return;
-    xcb_connection_t* c = x11Connection();
-    if (!c) {
-        top->activateWindow();
-        return;
-    }
-    const auto id = xcb_window_t(top->winId());
+// The shown top-level window of the program that has the X input focus; nullptr when none has.
+QWidget* keyboardWindow(xcb_connection_t* c) {
     xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const bool hasIt = r && r->focus == id;
+    const xcb_window_t focus = r ? r->focus : XCB_WINDOW_NONE;
     std::free(r);
-    if (!hasIt) {
-        top->activateWindow();
-        return;
-    }
-    xcb_focus_in_event_t in{};
-    in.response_type = XCB_FOCUS_IN;
-    in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
-    in.event = id;
-    in.mode = XCB_NOTIFY_MODE_NORMAL;
-    xcb_send_event(c, 0, id, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&in));
-    xcb_flush(c);
+    if (focus == XCB_WINDOW_NONE) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->internalWinId() == focus) return w;
+    return nullptr;
 }
 
 class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
@@ -57,22 +42,20 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
             case QEvent::WindowActivate:
-            case QEvent::Hide: {
-                if (!o->isWidgetType()) return false;
-                auto* w = static_cast<QWidget*>(o);
-                if (!w->isWindow()) return false;
-                if (e->type() == QEvent::WindowActivate && w->isVisible()) {
-                    std::erase_if(activated_, [w](const QPointer<QWidget>& a) { return !a || a == w; });
-                    activated_.emplace_back(w);
-                }
-                checkLater();
+            case QEvent::Hide:
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) checkLater();
                 return false;
-            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (e->spontaneous() && qobject_cast<QWindow*>(o)) ++gPresses;
+                return false;
             case QEvent::KeyPress:
             case QEvent::KeyRelease: {
+                if (e->type() == QEvent::KeyPress && e->spontaneous() && qobject_cast<QWindow*>(o))
+                    ++gPresses;
                 auto* from = qobject_cast<QWindow*>(o);
                 if (!from || from->isVisible() || !e->spontaneous()) return false;
-                QWidget* to = activeShown();
+                QWidget* to = shownKeyboardWindow();
                 QWindow* handle = to ? to->windowHandle() : nullptr;
                 if (!handle || handle == from) return false;
                 const auto* ke = static_cast<QKeyEvent*>(e);
@@ -97,38 +80,47 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
     }
 
   private:
-    // Once the events queued now are handled: when Qt's focus window is one that is not shown, the shown
-    // window takes the activation and the keyboard back.
+    // The shown window that has the keyboard: the one the X server gives it to, else Qt's active window
+    // when it is shown; nullptr when there is none.
+    static QWidget* shownKeyboardWindow() {
+        if (xcb_connection_t* c = x11Connection())
+            if (QWidget* w = keyboardWindow(c)) return w;
+        QWidget* active = QApplication::activeWindow();
+        return active && active->isVisible() ? active : nullptr;
+    }
+
+    // Once the events queued now are handled: when Qt's focus window is one that is not shown while the X
+    // server gives the keyboard to a shown window of the program, Qt is told so again by the focus event
+    // the X server sent when the keyboard came there (Qt handled the hidden window's later).
     void checkLater() {
         if (checking_) return;
         checking_ = true;
         QTimer::singleShot(0, this, [this] {
             checking_ = false;
             QWindow* focus = QGuiApplication::focusWindow();
-            if (focus && focus->isVisible()) return;
-            if (!focus && QApplication::activeWindow() == nullptr)
-                return;  // another program has the keyboard
-            if (QWidget* to = activeShown()) giveKeyboardTo(to);
+            if (!focus || focus->isVisible()) return;
+            xcb_connection_t* c = x11Connection();
+            QWidget* to = c ? keyboardWindow(c) : nullptr;
+            if (!to) return;
+            const auto id = xcb_window_t(to->internalWinId());
+            xcb_focus_in_event_t in{};
+            in.response_type = XCB_FOCUS_IN;
+            in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+            in.event = id;
+            in.mode = XCB_NOTIFY_MODE_NORMAL;
+            xcb_send_event(c, 0, id, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&in));
+            xcb_flush(c);
         });
     }
-    // The active window when it is shown; else the shown window active last is made active again (nullptr
-    // when there is none).
-    QWidget* activeShown() {
-        if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
-        for (auto w = activated_.rbegin(); w != activated_.rend(); ++w) {
-            if (!*w || !(*w)->isVisible()) continue;
-            QWidget* shown = *w;
-            QApplication::setActiveWindow(shown);
-            return shown;
-        }
-        return nullptr;
-    }
 
-    std::vector<QPointer<QWidget>> activated_;  // top-level windows in the order they were made active
-    bool checking_ = false;                     // a check is queued
+    bool checking_ = false;  // a check is queued
 };
 
 }  // namespace
+
+int pressesSoFar() {
+    return gPresses;
+}
 
 void keepKeysInShownWindows() {
     static ShownWindowKeys* keys = [] {

@@ -19,8 +19,8 @@ CellStrip::CellStrip(QWidget* parent) : QWidget(parent) {
 std::optional<double> CellStrip::showsAt(QPoint pos) const {
     if (cells.centred || pos.y() < 0) return std::nullopt;
     const std::size_t row = std::size_t(pos.y() / std::max(1, cells.rowHeight));
-    const bool activating =
-        activated_.isValid() && activated_.elapsed() < QApplication::doubleClickInterval();
+    const bool activating = activated_.isValid() && pressesSoFar() == pressesBefore_ + 1 &&
+                            activated_.elapsed() < QApplication::doubleClickInterval();
     const auto& shows = activating ? beforeActivation_ : cells.shows;
     return row < shows.size() ? shows[row] : std::nullopt;
 }
@@ -29,6 +29,7 @@ bool CellStrip::event(QEvent* e) {
     // (A window passes its activation on to each of its shown controls.)
     if (e->type() == QEvent::WindowActivate) {
         beforeActivation_ = cells.shows;
+        pressesBefore_ = pressesSoFar();
         activated_.start();
     } else if (e->type() == QEvent::WindowDeactivate) {
         activated_.invalidate();
