@@ -16,4 +16,8 @@ class ClickShows {
     virtual std::optional<double> showsAt(QPoint pos) const = 0;
 };
 
+// GUI thread: the key and mouse-button presses the window system has delivered to the program so far, each
+// counted as it comes, before any widget has it (see keepKeysInShownWindows).
+int pressesSoFar();
+
 }  // namespace xpp::guiimpl

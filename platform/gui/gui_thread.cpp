@@ -1,5 +1,6 @@
 #include "platform/gui/gui_thread.h"
 
+#include "platform/gui/shown_window_keys.h"
 #include "platform/sys/tone.h"
 
 #include <unistd.h>
@@ -124,6 +125,7 @@ class GuiHost {
         // may already be gone, and the process ends anyway.
         auto* app = new QApplication(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
+        guiimpl::keepKeysInShownWindows();
         // The pixmap cache is made now, before the exit handler is registered, so that the handler stops this
         // thread before the cache is destroyed at exit; its timer then belongs to a thread that has ended.
         QPixmap unused;

@@ -19,7 +19,22 @@ CellStrip::CellStrip(QWidget* parent) : QWidget(parent) {
 std::optional<double> CellStrip::showsAt(QPoint pos) const {
     if (cells.centred || pos.y() < 0) return std::nullopt;
     const std::size_t row = std::size_t(pos.y() / std::max(1, cells.rowHeight));
-    return row < cells.shows.size() ? cells.shows[row] : std::nullopt;
+    const bool activating = activated_.isValid() && pressesSoFar() == pressesBefore_ + 1 &&
+                            activated_.elapsed() < QApplication::doubleClickInterval();
+    const auto& shows = activating ? beforeActivation_ : cells.shows;
+    return row < shows.size() ? shows[row] : std::nullopt;
+}
+
+bool CellStrip::event(QEvent* e) {
+    // (A window passes its activation on to each of its shown controls.)
+    if (e->type() == QEvent::WindowActivate) {
+        beforeActivation_ = cells.shows;
+        pressesBefore_ = pressesSoFar();
+        activated_.start();
+    } else if (e->type() == QEvent::WindowDeactivate) {
+        activated_.invalidate();
+    }
+    return QWidget::event(e);
 }
 
 QFont cellFont(const QWidget* w, const std::string& name) {

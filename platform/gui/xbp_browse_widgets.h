@@ -2,6 +2,7 @@
 // the GUI layer; GUI thread only.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QWidget>
 #include <functional>
@@ -16,11 +17,20 @@ class CellStrip : public QWidget, public ClickShows {
   public:
     explicit CellStrip(QWidget* parent);
     XbpCellGroup::Cells cells;
-    // The record the row at `pos` shows.
+    // The record the row at `pos` shows; for the click that activates the window (the first key or button
+    // pressed after the window system activated it, at once), the record it showed before: the owner reads
+    // the rows afresh when its window becomes active, which may come to the screen before the press reaches
+    // the program, but the user pressed on the rows as they were.
     std::optional<double> showsAt(QPoint pos) const override;
 
   protected:
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
+
+  private:
+    std::vector<std::optional<double>> beforeActivation_;  // cells.shows when the window became active
+    QElapsedTimer activated_;                              // since the window became active
+    int pressesBefore_ = 0;                                // pressesSoFar() when it became active
 };
 
 // The browse: a host for the column widgets, a vertical scroll bar on the right and a horizontal one below.

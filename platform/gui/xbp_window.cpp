@@ -90,7 +90,13 @@ class XbpEventBridge : public QObject {
                 if (guiimpl::inputBlocked(w)) return true;
                 if (keysTo_ && obj == keysFrom_) {
                     auto* ke = static_cast<QKeyEvent*>(e);
-                    QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
+                    // A key with Alt held (AltGr aside) is no character: no text area types it, and it goes
+                    // up to the window that works on it (the window's own Alt+O), as a key sent on from the
+                    // owner's queue does (keyEventFor).
+                    const Qt::KeyboardModifiers altOnly =
+                        ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+                    QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(),
+                                    altOnly == Qt::AltModifier ? QString() : ke->text(), ke->isAutoRepeat(),
                                     ke->count());
                     QCoreApplication::sendEvent(keysTo_, &typed);
                     return true;
@@ -129,6 +135,9 @@ class XbpEventBridge : public QObject {
             case QEvent::FocusIn: {
                 const auto reason = static_cast<QFocusEvent*>(e)->reason();
                 if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
+                // A window hidden while the window system was activating it may still be made active
+                // (see keepKeysInShownWindows): its controls never have the focus for the owner.
+                if (!w->window()->isVisible()) return false;
                 endTabPassingTo(w);
                 takeKeysLeftBehind(w);
                 guiimpl::noteFocus(ownerThread_, xbp_);
@@ -186,7 +195,7 @@ class XbpEventBridge : public QObject {
                 if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
                 return true;
             case QEvent::WindowActivate:
-                if (w->isWindow()) {
+                if (w->isWindow() && w->isVisible()) {
                     guiimpl::noteActiveWindow(ownerThread_, w);
                     post(EVENT_SET_DISPLAY_FOCUS);
                 }

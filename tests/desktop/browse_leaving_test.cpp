@@ -7,10 +7,16 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <memory>
 #include <utility>
 
 #include "app/getfields/xbp_mle_column.h"
 #include "platform/gui/xbp_dialog.h"
+#include "platform/sys/events.h"
+#include "platform/sys/thread.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "tests/desktop/memo_table.h"
@@ -156,40 +162,92 @@ TEST_P(DesktopBrowseClosingTest, ClosingTheEditorsWindowWithACellOpenStoresTheTy
 INSTANTIATE_TEST_SUITE_P(Ways, DesktopBrowseClosingTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Another window of the program, made in the calling thread or, as the utility window runs, in a thread of
+// its own that handles its events until the object ends.
+class OtherWindow {
+  public:
+    explicit OtherWindow(bool ownThread) {
+        if (!ownThread) {
+            dialog_ = make();
+            return;
+        }
+        std::promise<void> made;
+        thread_ = std::make_shared<xpp::Thread>();
+        thread_->start([this, &made] {
+            auto d = make();
+            dialog_ = d;
+            made.set_value();
+            while (!stop_) {
+                xpp::Value mp1, mp2;
+                xpp::EventTargetRef target;
+                const int ev = xpp::appEvent(mp1, mp2, target, 1);
+                if (target) target->handleEvent(ev, mp1, mp2);
+            }
+            d->destroy();
+        });
+        made.get_future().wait();
+    }
+    ~OtherWindow() {
+        if (!thread_) {
+            dialog_->destroy();
+            return;
+        }
+        stop_ = true;
+        thread_->synchronize(0);
+    }
+    OtherWindow(const OtherWindow&) = delete;
+    OtherWindow& operator=(const OtherWindow&) = delete;
+    xpp::XbpDialog& dialog() const { return *dialog_; }
+
+  private:
+    static std::shared_ptr<xpp::XbpDialog> make() {
+        auto d = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{0, 0},
+                                                  xpp::Size{200, 120}, xpp::PresParams{}, true);
+        d->title = "Utility";
+        d->create();
+        return d;
+    }
+    std::shared_ptr<xpp::XbpDialog> dialog_;
+    std::shared_ptr<xpp::Thread> thread_;
+    std::atomic<bool> stop_{false};
+};
+
 // A click on another window of the program with a cell open is a real loss of the focus: the typed value
 // is stored then, once; back in the window (a click on its title bar), Esc leaves the stored value as it is.
+// The other window in the editor's thread, and in a thread of its own as the utility window runs.
 TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAndEscBackInTheCellKeepsIt) {
-    auto utility = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{0, 0},
-                                                    xpp::Size{200, 120}, xpp::PresParams{}, true);
-    utility->title = "Utility";
-    utility->create();
-    const zytest::Framed other = zytest::framedWindow(*utility);
-    const Typed typed[] = {
-        {kName, "Away", "Away      "}, {kAmt, "3.5", "        3.50"}, {kDat, "07041976", "19760704"}};
-    int round = 0;
-    for (const Typed& t : typed) {
-        ++round;
-        SCOPED_TRACE("\"" + t.keys + "\"");
-        const int row = 2 + round;
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
-        const std::uint32_t recno = recordOnRow(row);
-        desk().typeInTurnAsUser(keysOf(t.keys));
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
-        const QRect away = other.client;
-        desk().clickAsUser(away.center().x(), away.center().y());
-        expect(recno, t.field, t.stored);
-        ASSERT_NO_FATAL_FAILURE(expectFile());
-        // Back with a click on the title bar of the editor's window (the cell keeps the focus), then Esc.
-        const QRect back = mainFrame.client;
-        desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        desk().typeInTurnAsUser({kEsc});
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(expectFile());
+    for (const bool ownThread : {false, true}) {
+        SCOPED_TRACE(ownThread ? "the other window in a thread of its own"
+                               : "the other window in this thread");
+        const OtherWindow utility(ownThread);
+        const zytest::Framed other = zytest::framedWindow(utility.dialog());
+        const Typed typed[] = {
+            {kName, "Away", "Away      "}, {kAmt, "3.5", "        3.50"}, {kDat, "07041976", "19760704"}};
+        int round = 0;
+        for (const Typed& t : typed) {
+            ++round;
+            SCOPED_TRACE("\"" + t.keys + "\"");
+            const int row = 2 + round + (ownThread ? 4 : 0);
+            ASSERT_TRUE(GuiDriver::focus(*b));
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            desk().typeInTurnAsUser(keysOf(t.keys));
+            ASSERT_TRUE(
+                GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
+            const QRect away = other.client;
+            desk().clickAsUser(away.center().x(), away.center().y());
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            // Back with a click on the title bar of the editor's window (the cell keeps the focus), then Esc.
+            const QRect back = mainFrame.client;
+            desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+            desk().typeInTurnAsUser({kEsc});
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+        }
     }
-    utility->destroy();
 }
 
 // A memo cell (NOTES.DBF: NAME C 10, NOTE M) typed into at once: the first key opens the memo window, every
@@ -261,29 +319,42 @@ class DesktopMemoLeavingTest : public MemoTableTest {
         // (A click left the window open, the keyboard in the browse: its close box, which stores nothing.)
         if (memoOpen()) GuiDriver::closeWindow(*memo->memoDialog());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000));
+        // The window manager has let go of the memo window too: a window closed before the window manager
+        // had put it on the screen is put there and taken off again after it closed, and a click meanwhile
+        // goes to it.
+        const std::uint32_t memoId = xpp::guiCall([&] {
+            QWidget* w = memo->memoDialog()->widget();
+            return w ? std::uint32_t(w->winId()) : 0u;
+        });
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] {
+                const auto managed = desk().stackingOrder();
+                return std::find(managed.begin(), managed.end(), memoId) == managed.end();
+            },
+            5000))
+            << "the window manager let go of the memo window";
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
         auto active = zy::XbpGetColumn::activeColumn();
         if (active && active != b->getColumn(b->colPos())) desk().typeInTurnAsUser({kReturn});
         if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
-        // The window manager has given the keyboard back to the main window (the next round types there).
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(*main); }, 5000));
+        // The window manager has given the keyboard back to the main window and the program has its focus
+        // there too (the next round types there).
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return hasKeyboard(*main); }, 5000))
+            << "the main window has the keyboard";
     }
     static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
     static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
     std::uint32_t recordOnRow(int row) const { return std::uint32_t(std::stoul(b->rowTexts(row).at(0))); }
 };
 
-// Not yet reliable (about 1 run in 6 with four test programs running at once): after the window opened by
-// the first key has closed and the window manager has made the main window active again, Return and Esc
-// typed there sometimes do not end the edit; after Alt+O the program's focus stays on the hidden memo window.
-// Run it by hand with --gtest_also_run_disabled_tests.
-TEST_P(DesktopMemoLeavingTest,
-       DISABLED_EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellIsStoredByTabAClickOrAltO) {
+// At 0, 10 and 20 ms between the keys: the window may be closed by Alt+O before the window manager has
+// activated it, and the program's focus comes back to the main window all the same (see endEdit).
+TEST_P(DesktopMemoLeavingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellIsStoredByTabAClickOrAltO) {
     std::vector<Record> expected = onDisk();
     enum Leave { ByTab, ByClick, ByAltO };
     int round = 0;
-    for (int pace : {0}) {
+    for (int pace : {0, 10, 20}) {
         for (Leave leave : {ByTab, ByClick, ByAltO}) {
             ++round;
             const std::string text = "Typed memo " + std::to_string(round);
@@ -291,7 +362,9 @@ TEST_P(DesktopMemoLeavingTest,
                          (leave == ByTab     ? "Tab"
                           : leave == ByClick ? "a click"
                                              : "Alt+O"));
-            const int row = 1 + round % 8;
+            // Rows 2 to 8, then 2 and 3: the last round's click is not where the next test's first click
+            // goes a moment later, which would be a double click.
+            const int row = 2 + (round - 1) % 7;
             ASSERT_NO_FATAL_FAILURE(clickCell(row, kNote));
             const std::uint32_t recno = recordOnRow(row);
             desk().typeInTurnAsUser(keysOf(text), pace);

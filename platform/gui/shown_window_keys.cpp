@@ -1,0 +1,135 @@
+#include "platform/gui/shown_window_keys.h"
+
+#include "platform/gui/click_shows.h"
+
+#include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <cstdlib>
+
+namespace xpp::guiimpl {
+
+namespace {
+
+int gPresses = 0;  // GUI thread only: see pressesSoFar
+
+// The X connection Qt works through; nullptr on other platforms.
+xcb_connection_t* x11Connection() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The shown top-level window of the program that has the X input focus; nullptr when none has.
+QWidget* keyboardWindow(xcb_connection_t* c) {
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    const xcb_window_t focus = r ? r->focus : XCB_WINDOW_NONE;
+    std::free(r);
+    if (focus == XCB_WINDOW_NONE) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->internalWinId() == focus) return w;
+    return nullptr;
+}
+
+class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::WindowActivate:
+            case QEvent::Hide:
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) checkLater();
+                return false;
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+                if (e->spontaneous() && qobject_cast<QWindow*>(o)) ++gPresses;
+                return false;
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease: {
+                if (e->type() == QEvent::KeyPress && e->spontaneous() && qobject_cast<QWindow*>(o))
+                    ++gPresses;
+                auto* from = qobject_cast<QWindow*>(o);
+                if (!from || from->isVisible() || !e->spontaneous()) return false;
+                QWidget* to = shownKeyboardWindow();
+                QWindow* handle = to ? to->windowHandle() : nullptr;
+                if (!handle || handle == from) return false;
+                const auto* ke = static_cast<QKeyEvent*>(e);
+                QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
+                                ke->nativeVirtualKey(), ke->nativeModifiers(), ke->text(), ke->isAutoRepeat(),
+                                ke->count());
+                QCoreApplication::sendEvent(handle, &typed);
+                checkLater();
+                return true;
+            }
+            default:
+                return false;
+        }
+    }
+
+    // Every focus change of the X server is checked once Qt has handled it.
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) checkLater();
+        return false;
+    }
+
+  private:
+    // The shown window that has the keyboard: the one the X server gives it to, else Qt's active window
+    // when it is shown; nullptr when there is none.
+    static QWidget* shownKeyboardWindow() {
+        if (xcb_connection_t* c = x11Connection())
+            if (QWidget* w = keyboardWindow(c)) return w;
+        QWidget* active = QApplication::activeWindow();
+        return active && active->isVisible() ? active : nullptr;
+    }
+
+    // Once the events queued now are handled: when Qt's focus window is one that is not shown while the X
+    // server gives the keyboard to a shown window of the program, Qt is told so again by the focus event
+    // the X server sent when the keyboard came there (Qt handled the hidden window's later).
+    void checkLater() {
+        if (checking_) return;
+        checking_ = true;
+        QTimer::singleShot(0, this, [this] {
+            checking_ = false;
+            QWindow* focus = QGuiApplication::focusWindow();
+            if (!focus || focus->isVisible()) return;
+            xcb_connection_t* c = x11Connection();
+            QWidget* to = c ? keyboardWindow(c) : nullptr;
+            if (!to) return;
+            const auto id = xcb_window_t(to->internalWinId());
+            xcb_focus_in_event_t in{};
+            in.response_type = XCB_FOCUS_IN;
+            in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+            in.event = id;
+            in.mode = XCB_NOTIFY_MODE_NORMAL;
+            xcb_send_event(c, 0, id, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&in));
+            xcb_flush(c);
+        });
+    }
+
+    bool checking_ = false;  // a check is queued
+};
+
+}  // namespace
+
+int pressesSoFar() {
+    return gPresses;
+}
+
+void keepKeysInShownWindows() {
+    static ShownWindowKeys* keys = [] {
+        auto* k = new ShownWindowKeys(qApp);
+        qApp->installEventFilter(k);
+        qApp->installNativeEventFilter(k);
+        return k;
+    }();
+    (void)keys;
+}
+
+}  // namespace xpp::guiimpl
