@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+#include <memory>
 
 namespace xpp::guiimpl {
 
@@ -26,9 +27,9 @@ xcb_connection_t* x11Connection() {
 
 // The shown top-level window of the program that has the X input focus; nullptr when none has.
 QWidget* keyboardWindow(xcb_connection_t* c) {
-    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
-    const xcb_window_t focus = r ? r->focus : XCB_WINDOW_NONE;
-    std::free(r);
+    const std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> r(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr), &std::free);
+    const xcb_window_t focus = r ? r->focus : xcb_window_t(XCB_WINDOW_NONE);
     if (focus == XCB_WINDOW_NONE) return nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->internalWinId() == focus) return w;
