@@ -1,5 +1,7 @@
 #include "support/gui_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <QtTest/qtestkeyboard.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <mutex>
@@ -129,12 +132,16 @@ class BoxWatcher : public QObject {
     QList<QPointer<QMessageBox>> seen_;
 };
 
+// The watchers once they exist (made on first use; they live as long as the application object).
+std::atomic<BoxWatcher*> g_boxWatcher{nullptr};
+
 BoxWatcher& watcher() {
     static BoxWatcher* w = guiCall([] {
         auto* created = new BoxWatcher;
         qApp->installEventFilter(created);
         return created;
     });
+    g_boxWatcher.store(w);
     return *w;
 }
 
@@ -187,14 +194,41 @@ class DialogWatcher : public QObject {
     int run = 0;
 };
 
+std::atomic<DialogWatcher*> g_dialogWatcher{nullptr};
+
 DialogWatcher& dialogWatcher() {
     static DialogWatcher* w = guiCall([] {
         auto* created = new DialogWatcher;
         qApp->installEventFilter(created);
         return created;
     });
+    g_dialogWatcher.store(w);
     return *w;
 }
+
+// A message-box answer or a dialog action a test queued but no box or dialog took is dropped when the test
+// ends, with the boxes it saw, so that it cannot answer a box of the next test (which then would not see its
+// own box open, or would see a button it asked for missing) nor act on its dialog. Tests run in any order.
+class DropUnusedAnswers : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        if (BoxWatcher* w = g_boxWatcher.load()) {
+            std::lock_guard lock(w->mu);
+            w->answers.clear();
+            w->readies.clear();
+            w->records.clear();
+        }
+        if (DialogWatcher* w = g_dialogWatcher.load()) {
+            std::lock_guard lock(w->mu);
+            w->pending.clear();
+            w->run = 0;
+        }
+    }
+};
+
+[[maybe_unused]] const bool kDropUnusedAnswers = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DropUnusedAnswers);  // owned by the list
+    return true;
+}();
 
 QWidget* focusedWidget() {
     return QApplication::focusWidget();
