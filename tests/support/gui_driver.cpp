@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -209,8 +210,29 @@ DialogWatcher& dialogWatcher() {
 // A message-box answer or a dialog action a test queued but no box or dialog took is dropped when the test
 // ends, with the boxes it saw, so that it cannot answer a box of the next test (which then would not see its
 // own box open, or would see a button it asked for missing) nor act on its dialog. Tests run in any order.
+// A box a failed test left open is answered with its escape button (named on the error stream), so that the
+// next test does not take it for its own.
 class DropUnusedAnswers : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override {
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        // (The application object is made once, by the GUI thread, before a test can have used it.)
+        if (QCoreApplication::instance()) {
+            const std::string left = guiCall([] {
+                std::string titles;
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* box = qobject_cast<QMessageBox*>(w);
+                    if (!box || !box->isVisible()) continue;
+                    titles += " \"" + fromQt(box->windowTitle()) + ": " + fromQt(box->text()) + "\"";
+                    if (QAbstractButton* escape = box->escapeButton())
+                        escape->click();
+                    else
+                        box->reject();
+                }
+                return titles;
+            });
+            if (!left.empty())
+                std::fprintf(stderr, "%s.%s left a message box open, closed now:%s\n", test.test_suite_name(),
+                             test.name(), left.c_str());
+        }
         if (BoxWatcher* w = g_boxWatcher.load()) {
             std::lock_guard lock(w->mu);
             w->answers.clear();
