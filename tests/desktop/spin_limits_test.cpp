@@ -48,6 +48,8 @@ const Case kCases[] = {
      "9 does not fit Next (0 to 4): nothing was done", 1},
     {"BulkDeleteNextPastEveryLimit", xpp::keyAlt('D'), "Bulk Delete Records", "Next", "99999999999", false,
      "Delete", "99999999999 does not fit Next (0 to 2147483647): nothing was done", 1},
+    {"MathFunctionsNextAfterAnotherWindow", xpp::keyAlt('M'), "Math Functions", "Next", "7", true,
+     "Calculate", "7 does not fit Next (0 to 4): nothing was done", 1},
     {"LocateCountNegative", xpp::keyAlt('L'), "Locate Records", "Count", "-2", false, "Locate",
      "-2 does not fit Count (1 to 4): nothing was done", 1},
 };
