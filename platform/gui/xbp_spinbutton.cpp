@@ -2,6 +2,7 @@
 
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -50,13 +51,43 @@ double heldWithin(const Typed& t, double lo, double hi) {
 
 // Whole numbers in a double spin box: exact up to 2^53, more than the 64-bit limits the program uses. Typing
 // takes any number, also one past a limit (which Qt would refuse digit by digit, so that 9999 under a limit
-// of 3000 became 999): the number is held to the limit when it is taken (the field is left or read).
+// of 3000 became 999): the number is held to the limit when it is read. Until then the field shows it as
+// typed, also once it is left, its window is left or Enter is pressed in it, so that the window can tell
+// the user that the typed number does not fit instead of taking the limit silently.
 class SpinBox : public QDoubleSpinBox {
   public:
     using QDoubleSpinBox::QDoubleSpinBox;
     // The widget's own handling of a key press, past the event filters.
     void press(QKeyEvent* e) { keyPressEvent(e); }
 
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && shownPastLimits()) {
+            e->ignore();  // on to the window, as the spin box passes Enter on
+            return;
+        }
+        QDoubleSpinBox::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        if (!shownPastLimits()) {
+            QDoubleSpinBox::focusOutEvent(e);
+            return;
+        }
+        // The text's cursor stops blinking; the line's own fixup on leaving is passed over.
+        keepAsTyped_ = true;
+        static_cast<QObject*>(lineEdit())->event(e);
+        keepAsTyped_ = false;
+        QWidget::focusOutEvent(e);  // the number is left as typed
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::ActivationChange && !isActiveWindow() && shownPastLimits()) {
+            QWidget::changeEvent(e);  // the window is left: the number stays as typed
+            return;
+        }
+        QDoubleSpinBox::changeEvent(e);
+    }
+
+  public:
     QValidator::State validate(QString& text, int&) const override {
         const Typed t = readTyped(text);
         if (t.partial) return QValidator::Intermediate;
@@ -68,6 +99,7 @@ class SpinBox : public QDoubleSpinBox {
     }
 
     void fixup(QString& text) const override {
+        if (keepAsTyped_) return;
         const Typed t = readTyped(text);
         if (t.number) text = textFromValue(heldWithin(t, minimum(), maximum()));
     }
@@ -75,6 +107,16 @@ class SpinBox : public QDoubleSpinBox {
     double valueFromText(const QString& text) const override {
         const Typed t = readTyped(text);
         return t.number ? heldWithin(t, minimum(), maximum()) : value();
+    }
+
+  private:
+    bool keepAsTyped_ = false;  // set while the field is left with a number past a limit
+    // The field shows a whole number that lies past a limit.
+    bool shownPastLimits() const {
+        const Typed t = readTyped(text());
+        return t.number &&
+               (t.digits.size() > 18 ||
+                heldWithin(t, minimum(), maximum()) != double(t.digits.toLongLong()) * (t.negative ? -1 : 1));
     }
 };
 

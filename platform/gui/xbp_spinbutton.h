@@ -40,7 +40,8 @@ class XbpSpinbutton : public XbpWindow, public DataBound {
     bool markAll();
     // The whole number the field shows when it lies past a limit ("123456" under a limit of 99999, "-5"
     // above a limit of 0), with its sign and without leading zeros; nullopt when the field shows a number
-    // within the limits or no number. (getData holds such a number to the limit.)
+    // within the limits or no number. The field goes on showing such a number when it or its window is left
+    // and when Enter is pressed in it, until it is read: getData holds it to the limit (and shows that).
     std::optional<std::string> typedBeyondLimits() const;
 
     // The spin button's own handling of one key (Up and Down step the value, other keys edit its text); true

@@ -287,10 +287,15 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
         keys({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !editing(); }, 5000));
     }
-    // Waits for the message boxes the step shows (answered as armed) and answers their texts.
+    // Waits for the message boxes the step shows (answered as armed) and answers their texts. The next step
+    // types through the X server: after a box, the keyboard is back in the editor's window first.
     std::vector<std::string> boxesAfter(std::size_t count) {
         GuiDriver::pumpUntil(
             [&] { return GuiDriver::messageBoxes().size() >= count && !GuiDriver::messageBoxOpen(); }, 10000);
+        if (count > 0)
+            EXPECT_TRUE(
+                GuiDriver::pumpUntil([&] { return zytest::hasKeyboardOnScreen(*editor->main); }, 5000))
+                << "the keyboard is back in the editor";
         std::vector<std::string> texts;
         for (const auto& b : GuiDriver::messageBoxes()) texts.push_back(b.text);
         return texts;

@@ -194,6 +194,8 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndDeleteOrRecallAtOnceIsStoredFirst)
             desk().typeAsUser({key});
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }, 5000));
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }, 5000));
+            // The next keys go through the X server: the keyboard back in the main window first.
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::hasKeyboardOnScreen(*main); }, 5000));
             EXPECT_EQ(GuiDriver::messageBoxes().at(0).text,
                       key == kF3 ? "Delete this record?" : "Restore deleted record?");
             expect(recno, kFlag, flag);
@@ -311,10 +313,8 @@ TEST_P(DesktopMemoTypingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellLand
         expected.at(recno - 1) = text;
         GuiDriver::pumpUntil([&] { return memosOnDisk() == expected; });
         ASSERT_EQ(memosOnDisk(), expected);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            return xpp::guiCall(
-                [&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-        })) << "the keyboard is back in the main window";
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainActiveOnScreen(); }))
+            << "the keyboard is back in the main window, as the window manager and the program see it";
     }
 }
 

@@ -354,7 +354,9 @@ TEST_F(DesktopBrowseWalkTest, OddTextPastedIntoEveryKindOfCellChangesThatCellOnl
             GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1 || GuiDriver::messageBoxOpen(); }, 3000);
             GuiDriver::settle();
             if (GuiDriver::messageBoxOpen()) GuiDriver::answerOpenMessageBox("OK");
-            GuiDriver::settle();
+            // The keys that end the edit go through the X server: the box gone and the keyboard back first.
+            ASSERT_TRUE(GuiDriver::pumpUntil(
+                [&] { return !GuiDriver::messageBoxOpen() && zytest::hasKeyboardOnScreen(*main); }, 5000));
             const std::string now = zytest::readBytes(file);
             const std::string got = now.substr(header + (rec - 1) * length + f.offset, f.length);
             for (const auto& m : GuiDriver::messageBoxes())

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gui/gui_thread.h"
@@ -62,6 +63,20 @@ inline Framed framedWindow(const xpp::XbpWindow& d) {
         return QRect(x.x, x.y, x.width, x.height) == f.client;
     })) << "the program sees the window where the X server has it";
     return f;
+}
+
+// Whether the top-level window has the keyboard as the window manager and the program both see it: the window
+// manager has made it active (its title bar drawn active, the keyboard given to it) and the program has its
+// focus in it. After a message box or another window of the program closes, the program's focus comes back
+// first, while the window manager may still be passing the keyboard back: keys typed then can go to the
+// window that closed. Keys typed through the X server wait for this.
+inline bool hasKeyboardOnScreen(const xpp::XbpWindow& topLevel) {
+    const auto [id, focused] = xpp::guiCall([&] {
+        QWidget* w = topLevel.widget();
+        return std::pair{w ? std::uint32_t(w->winId()) : 0u,
+                         w && QGuiApplication::focusWindow() == w->windowHandle()};
+    });
+    return focused && DesktopSession::start().activeWindow() == id;
 }
 
 // The rectangle of a control on the screen.

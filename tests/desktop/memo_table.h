@@ -52,6 +52,9 @@ class MemoTableTest : public TableBrowseTest, public ::testing::WithParamInterfa
     bool mainHasKeyboard() const {
         return xpp::guiCall([&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
     }
+    // The main window has the keyboard as the window manager and the program both see it (the program's
+    // focus comes back first when the memo window closes).
+    bool mainActiveOnScreen() const { return hasKeyboardOnScreen(*main); }
     bool memoOpen() const {
         auto d = memo->memoDialog();
         return d && d->isVisible();

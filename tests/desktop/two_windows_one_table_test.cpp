@@ -459,6 +459,9 @@ TEST_F(DesktopTwoWindowsTest, AnEditorAndASecondProgramEditOneRecordInTurnsAndAL
             type("Locked");
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }, 10000));
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }, 5000));
+            // Esc goes through the X server: the keyboard back in the editor's window first.
+            ASSERT_TRUE(
+                GuiDriver::pumpUntil([&] { return zytest::hasKeyboardOnScreen(*first.thread->main); }, 5000));
             EXPECT_EQ(GuiDriver::messageBoxes().at(0).text, "Record is currently locked! Not updated.");
             EXPECT_EQ(zytest::readBytes(file), expected) << "nothing was written";
             ASSERT_NO_FATAL_FAILURE(endEdit(first));

@@ -1,5 +1,7 @@
 #include "support/gui_driver.h"
 
+#include <gtest/gtest.h>
+
 #include <QtTest/qtestkeyboard.h>
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -15,7 +17,9 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 
@@ -129,12 +133,16 @@ class BoxWatcher : public QObject {
     QList<QPointer<QMessageBox>> seen_;
 };
 
+// The watchers once they exist (made on first use; they live as long as the application object).
+std::atomic<BoxWatcher*> g_boxWatcher{nullptr};
+
 BoxWatcher& watcher() {
     static BoxWatcher* w = guiCall([] {
         auto* created = new BoxWatcher;
         qApp->installEventFilter(created);
         return created;
     });
+    g_boxWatcher.store(w);
     return *w;
 }
 
@@ -187,14 +195,62 @@ class DialogWatcher : public QObject {
     int run = 0;
 };
 
+std::atomic<DialogWatcher*> g_dialogWatcher{nullptr};
+
 DialogWatcher& dialogWatcher() {
     static DialogWatcher* w = guiCall([] {
         auto* created = new DialogWatcher;
         qApp->installEventFilter(created);
         return created;
     });
+    g_dialogWatcher.store(w);
     return *w;
 }
+
+// A message-box answer or a dialog action a test queued but no box or dialog took is dropped when the test
+// ends, with the boxes it saw, so that it cannot answer a box of the next test (which then would not see its
+// own box open, or would see a button it asked for missing) nor act on its dialog. Tests run in any order.
+// A box a failed test left open is answered with its escape button (named on the error stream), so that the
+// next test does not take it for its own.
+class DropUnusedAnswers : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo& test) override {
+        // (The application object is made once, by the GUI thread, before a test can have used it.)
+        if (QCoreApplication::instance()) {
+            const std::string left = guiCall([] {
+                std::string titles;
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* box = qobject_cast<QMessageBox*>(w);
+                    if (!box || !box->isVisible()) continue;
+                    titles += " \"" + fromQt(box->windowTitle()) + ": " + fromQt(box->text()) + "\"";
+                    if (QAbstractButton* escape = box->escapeButton())
+                        escape->click();
+                    else
+                        box->reject();
+                }
+                return titles;
+            });
+            if (!left.empty())
+                std::fprintf(stderr, "%s.%s left a message box open, closed now:%s\n", test.test_suite_name(),
+                             test.name(), left.c_str());
+        }
+        if (BoxWatcher* w = g_boxWatcher.load()) {
+            std::lock_guard lock(w->mu);
+            w->answers.clear();
+            w->readies.clear();
+            w->records.clear();
+        }
+        if (DialogWatcher* w = g_dialogWatcher.load()) {
+            std::lock_guard lock(w->mu);
+            w->pending.clear();
+            w->run = 0;
+        }
+    }
+};
+
+[[maybe_unused]] const bool kDropUnusedAnswers = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DropUnusedAnswers);  // owned by the list
+    return true;
+}();
 
 QWidget* focusedWidget() {
     return QApplication::focusWidget();

@@ -58,6 +58,7 @@ void BulkDeleteRecallDialog::createLayout() {
 }
 
 void BulkDeleteRecallDialog::DeleteOrRecall() {
+    if (!Scope.countFits()) return;
     const ScopeClauses clauses = Scope.clauses();
     DeleteRecallData(lDelete, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
     PostDialogQuit();

@@ -102,6 +102,7 @@ void BulkReplaceDialog::createLayout() {
 }
 
 void BulkReplaceDialog::Replace() {
+    if (!Scope.countFits()) return;
     const ScopeClauses clauses = Scope.clauses();
     ReplaceData(With->getData(), clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
     PostDialogQuit();

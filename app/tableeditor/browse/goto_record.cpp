@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/common/message_boxes.h"
+#include "app/common/spin_fit.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/goto_record_layout.h"
@@ -37,6 +38,7 @@ void GotoRecordDialog::createLayout() {
 }
 
 void GotoRecordDialog::GoToNumber() {
+    if (!SpinFitsOrSay(*Number, "Record Number")) return;
     const std::int64_t n = Number->getData();
     const std::uint32_t before = recNo();
     const std::uint32_t wanted = n > 0 ? std::uint32_t(n) : 0u;

@@ -99,12 +99,13 @@ void LocateRecordsDialog::createLayout() {
 }
 
 void LocateRecordsDialog::Locate() {
+    if (!Scope.countFits()) return;
     const ScopeClauses clauses = Scope.clauses();
     LocateFirstRecord(clauses.cFor, clauses.cWhile, clauses.nNext, lRest);
 }
 
 void LocateRecordsDialog::Continue() {
-    LocateNextRecord(Scope.clauses().cFor);
+    LocateNextRecord(Scope.ForText->getData());  // the count is not read: Continue has no use for it
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/tableeditor/core/scope_group.h"
 
+#include "app/common/spin_fit.h"
 #include "app/forms/controls.h"
 
 namespace zy {
@@ -10,6 +11,10 @@ std::vector<TypedText> ClauseTexts(const ScopeClauses& clauses) {
 
 bool TestClauses(const ScopeClauses& clauses) {
     return CheckTypedTexts(ClauseTexts(clauses));
+}
+
+bool ScopeRows::countFits() const {
+    return SpinFitsOrSay(*Count, countCaption);
 }
 
 ScopeClauses ScopeRows::clauses() const {
@@ -26,6 +31,7 @@ ScopeRows ScopeRowsIn(const xpp::XbpPartRef& group, const ScopeRowPlaces& at) {
     using xpp::XbpSpinbutton;
     const xpp::Size label{at.labelWidth, 24};
     ScopeRows rows;
+    rows.countCaption = at.countCaption;
     Label(group, {at.labelX, at.forY}, label, "For");
     rows.ForText = Entry<XbpSle>(group, {at.entryX, at.forY}, {at.textWidth, 24}, Name("For"), TabStop);
     Label(group, {at.labelX, at.whileY}, label, "While");

@@ -54,7 +54,11 @@ struct ScopeRows {
     std::shared_ptr<xpp::XbpSle> WhileText;
     std::shared_ptr<xpp::XbpSpinbutton> Count;
     std::shared_ptr<xpp::XbpCheckBox> Rest;
+    std::string countCaption;  // "Next" or "Count"
 
+    // Whether the count typed lies within the count's limits; when not, says so (SpinFitsOrSay) and the
+    // dialog runs nothing: clauses() would read the number as the nearer limit.
+    bool countFits() const;
     // The clauses as the controls hold them now.
     ScopeClauses clauses() const;
     // The entry controls in the tab order, for the dialog to give them its focus frame.

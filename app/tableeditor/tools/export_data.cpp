@@ -77,8 +77,9 @@ std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords) {
 
 // A break out of the error handler (which has told the user) ends the export; the dialog stays.
 void ExportDataDialog::DataExport() {
-    const ScopeClauses clauses = Scope.clauses();
     if (FieldsSelected->numItems() == 0) return;
+    if (!Scope.countFits()) return;
+    const ScopeClauses clauses = Scope.clauses();
     if (!TestClauses(clauses)) return;
     if (!YesNo("Export data for selected fields")) return;
     const std::string target = TargetFile(Dbe->sle()->getData());

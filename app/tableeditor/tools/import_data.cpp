@@ -59,8 +59,9 @@ class ImportDataDialog : public ImportData_Layout {
 void ImportDataDialog::DataImport() {
     // The records go to the focused table, whatever area the dialog's work left current.
     dbSelectArea(source_.targetArea);
-    const ScopeClauses clauses = Scope.clauses();
     if (FieldsSelected->numItems() == 0) return;
+    if (!Scope.countFits()) return;
+    const ScopeClauses clauses = Scope.clauses();
     if (!TestClauses(clauses)) return;
     if (!YesNo("Import data for selected fields")) return;
     Array aFieldNames;

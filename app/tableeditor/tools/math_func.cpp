@@ -91,6 +91,7 @@ void MathFunctionsDialog::createLayout() {
 
 void MathFunctionsDialog::MathCalc() {
     if (!CountBox->getData() && !SumBox->getData() && !AverageBox->getData()) return;
+    if (!Scope.countFits()) return;
     const ScopeClauses clauses = Scope.clauses();
     if (!TestClauses(clauses)) return;
     if (!YesNo("Calculate")) return;

@@ -118,16 +118,36 @@ TEST(XbpSpinbutton, ATypedNumberPastALimitIsHeldToThatLimitNeverCutToFewerDigits
         EXPECT_EQ(s->getData(), c.read) << c.typed << " in " << c.lo << ".." << c.hi << ", read";
         EXPECT_EQ(s->getData(), c.read) << c.typed << ", read again";
     }
-    // Leaving the field takes the number as held, as reading does.
+    // Leaving the field, or Enter in it, leaves the number as typed, for the window to refuse it; reading
+    // takes it as held.
+    const auto shown = [&] {
+        return guiCall([&] { return static_cast<QAbstractSpinBox*>(s->widget())->text(); }).toStdString();
+    };
     ASSERT_TRUE(s->setNumLimits(1, 3000));
-    ASSERT_TRUE(s->setData(1));
+    for (const int leave : {0, int(KEY_ENTER)}) {
+        SCOPED_TRACE(leave ? "Enter" : "left");
+        ASSERT_TRUE(s->setData(1));
+        ASSERT_TRUE(GuiDriver::focus(*s));
+        ASSERT_TRUE(GuiDriver::pressKey(1));
+        ASSERT_TRUE(GuiDriver::typeText("9999"));
+        if (leave)
+            ASSERT_TRUE(GuiDriver::pressKey(leave));
+        else
+            ASSERT_TRUE(GuiDriver::focus(*other));
+        GuiDriver::settle();
+        EXPECT_EQ(shown(), "9999");
+        EXPECT_EQ(s->typedBeyondLimits(), "9999");
+        EXPECT_EQ(s->getData(), 3000);
+        EXPECT_EQ(shown(), "3000");
+        EXPECT_EQ(s->typedBeyondLimits(), std::nullopt);
+    }
+    // A number within the limits is taken as before when the field is left.
     ASSERT_TRUE(GuiDriver::focus(*s));
     ASSERT_TRUE(GuiDriver::pressKey(1));
-    ASSERT_TRUE(GuiDriver::typeText("9999"));
+    ASSERT_TRUE(GuiDriver::typeText("0042"));
     ASSERT_TRUE(GuiDriver::focus(*other));
-    const QString shown = guiCall([&] { return static_cast<QAbstractSpinBox*>(s->widget())->text(); });
-    EXPECT_EQ(shown.toStdString(), "3000");
-    EXPECT_EQ(s->getData(), 3000);
+    EXPECT_EQ(shown(), "42");
+    EXPECT_EQ(s->getData(), 42);
 }
 
 }  // namespace
