@@ -292,10 +292,11 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
     std::vector<std::string> boxesAfter(std::size_t count) {
         GuiDriver::pumpUntil(
             [&] { return GuiDriver::messageBoxes().size() >= count && !GuiDriver::messageBoxOpen(); }, 10000);
-        if (count > 0)
+        if (count > 0) {
             EXPECT_TRUE(
                 GuiDriver::pumpUntil([&] { return zytest::hasKeyboardOnScreen(*editor->main); }, 5000))
                 << "the keyboard is back in the editor";
+        }
         std::vector<std::string> texts;
         for (const auto& b : GuiDriver::messageBoxes()) texts.push_back(b.text);
         return texts;
