@@ -118,6 +118,33 @@ TEST_F(DesktopBrowseTypingTest, ARowTypedWithTabsAndAValueLeftByAClickLandInThei
     }
 }
 
+// A value typed at once on an idle cell of each kind: the first key replaces the value the cell showed and
+// every key after it lands behind it, whenever the window system moves the keyboard to the cell editor. A
+// whole number is typed in more rounds: its editor marks the number it opens with, and a mark dropped
+// before the next key arrived left "123" typed over 0 as "1230".
+TEST_F(DesktopBrowseTypingTest, AValueTypedAtOnceOnAnIdleCellReplacesItsOldValue) {
+    int round = 0;
+    for (const auto& [t, rounds] :
+         {std::pair{kTyped[3], 8}, std::pair{kTyped[7], 4}, std::pair{kTyped[0], 2}, std::pair{kTyped[6], 2},
+          std::pair{kTyped[4], 2}, std::pair{kTyped[5], 2}}) {
+        for (int i = 0; i < rounds; ++i) {
+            ++round;
+            SCOPED_TRACE("\"" + t.keys + "\" round " + std::to_string(i + 1));
+            const int row = 1 + round % 7;
+            ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+            const std::uint32_t recno = recordOnRow(row);
+            std::vector<std::uint32_t> keys = keysOf(t.keys);
+            keys.push_back(kDown);
+            desk().typeInTurnAsUser(keys, 0);
+            expect(recno, t.field, t.stored);
+            ASSERT_NO_FATAL_FAILURE(expectFile());
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000))
+                << "one Down moves one row, not to row " << b->rowPos();
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+        }
+    }
+}
+
 // A value typed into a cell and, at once, a key or the wheel that moves the browse elsewhere: the value is
 // stored in the record its row showed, and no other record changes. Ctrl+Home and Ctrl+End stay in the cell
 // editor, the Down after them stores the value.
