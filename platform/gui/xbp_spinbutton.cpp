@@ -54,11 +54,20 @@ double heldWithin(const Typed& t, double lo, double hi) {
 // of 3000 became 999): the number is held to the limit when it is read. Until then the field shows it as
 // typed, also once it is left, its window is left or Enter is pressed in it, so that the window can tell
 // the user that the typed number does not fit instead of taking the limit silently.
+//
+// A number marked whole (markAll, Ctrl+A) is replaced by the next character typed, also when the mark was
+// dropped in between: the line drops its mark and leaves its cursor before the number when the focus leaves
+// it for a moment, and the characters typed next would then stand before the old number. A click into the
+// line or a key that moves its cursor keeps the number.
 class SpinBox : public QDoubleSpinBox {
   public:
-    using QDoubleSpinBox::QDoubleSpinBox;
+    explicit SpinBox(QWidget* parent) : QDoubleSpinBox(parent) { lineEdit()->installEventFilter(this); }
     // The widget's own handling of a key press, past the event filters.
     void press(QKeyEvent* e) { keyPressEvent(e); }
+    void markAll() {
+        selectAll();
+        replaceNext_ = true;
+    }
 
   protected:
     void keyPressEvent(QKeyEvent* e) override {
@@ -66,7 +75,21 @@ class SpinBox : public QDoubleSpinBox {
             e->ignore();  // on to the window, as the spin box passes Enter on
             return;
         }
+        if (e->matches(QKeySequence::SelectAll)) {
+            markAll();
+            e->accept();
+            return;
+        }
+        if (replaceNext_ && typesText(e)) {
+            if (!lineEdit()->hasSelectedText() || lineEdit()->selectedText() != lineEdit()->text())
+                lineEdit()->setText(QString());  // the mark was dropped: the number is replaced all the same
+        }
+        if (!isModifierOnly(e)) replaceNext_ = false;
         QDoubleSpinBox::keyPressEvent(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == lineEdit() && e->type() == QEvent::MouseButtonPress) replaceNext_ = false;
+        return QDoubleSpinBox::eventFilter(watched, e);
     }
     void focusOutEvent(QFocusEvent* e) override {
         if (!shownPastLimits()) {
@@ -110,7 +133,18 @@ class SpinBox : public QDoubleSpinBox {
     }
 
   private:
+    static bool typesText(const QKeyEvent* e) {
+        return !e->text().isEmpty() && e->text()[0].isPrint() &&
+               !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+    static bool isModifierOnly(const QKeyEvent* e) {
+        const int k = e->key();
+        return k == Qt::Key_Shift || k == Qt::Key_Control || k == Qt::Key_Alt || k == Qt::Key_Meta ||
+               k == Qt::Key_AltGr;
+    }
+
     bool keepAsTyped_ = false;  // set while the field is left with a number past a limit
+    bool replaceNext_ = false;  // the number was marked whole: the next character typed replaces it
     // The field shows a whole number that lies past a limit.
     bool shownPastLimits() const {
         const Typed t = readTyped(text());
@@ -192,7 +226,7 @@ bool XbpSpinbutton::undo() {
 }
 
 bool XbpSpinbutton::markAll() {
-    return withWidget([](QWidget* w) { spin(w)->selectAll(); });
+    return withWidget([](QWidget* w) { spin(w)->markAll(); });
 }
 
 bool XbpSpinbutton::clear() {

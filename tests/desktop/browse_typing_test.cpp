@@ -118,6 +118,40 @@ TEST_F(DesktopBrowseTypingTest, ARowTypedWithTabsAndAValueLeftByAClickLandInThei
     }
 }
 
+// A value typed at once on an idle cell of each kind, then Down or a click on a cell of the next row: the
+// first key replaces the value the cell showed and every key after it lands behind it, whenever the window
+// system moves the keyboard to the cell editor. A click pressed before the program has handled the first
+// key takes the keyboard from the editor as it opens: a whole number's editor, which marks the number it
+// opens with, lost that mark then, and "123" typed over 0 was stored as "1230".
+TEST_F(DesktopBrowseTypingTest, AValueTypedAtOnceOnAnIdleCellReplacesItsOldValue) {
+    int round = 0;
+    for (const auto& [t, rounds] :
+         {std::pair{kTyped[3], 6}, std::pair{kTyped[7], 4}, std::pair{kTyped[0], 2}, std::pair{kTyped[6], 2},
+          std::pair{kTyped[4], 2}, std::pair{kTyped[5], 2}}) {
+        for (int i = 0; i < rounds; ++i) {
+            for (const bool byClick : {true, false}) {
+                ++round;
+                SCOPED_TRACE("\"" + t.keys + "\" round " + std::to_string(i + 1) +
+                             (byClick ? " click" : " Down"));
+                const int row = 1 + round % 7;
+                ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+                const std::uint32_t recno = recordOnRow(row);
+                std::vector<std::uint32_t> keys = keysOf(t.keys);
+                if (!byClick) keys.push_back(kDown);
+                const QPoint away =
+                    cellOnScreen(row + 1, t.field.column == kName.column ? kAmt.column : kName.column);
+                desk().typeInTurnAsUser(keys, 0);
+                if (byClick) desk().clickAsUser(away.x(), away.y());
+                expect(recno, t.field, t.stored);
+                ASSERT_NO_FATAL_FAILURE(expectFile());
+                EXPECT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000))
+                    << "the cursor is on row " << b->rowPos() << ", not on the row below";
+                ASSERT_NO_FATAL_FAILURE(endEdit());
+            }
+        }
+    }
+}
+
 // A value typed into a cell and, at once, a key or the wheel that moves the browse elsewhere: the value is
 // stored in the record its row showed, and no other record changes. Ctrl+Home and Ctrl+End stay in the cell
 // editor, the Down after them stores the value.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
@@ -148,6 +149,41 @@ TEST(XbpSpinbutton, ATypedNumberPastALimitIsHeldToThatLimitNeverCutToFewerDigits
     ASSERT_TRUE(GuiDriver::focus(*other));
     EXPECT_EQ(shown(), "42");
     EXPECT_EQ(s->getData(), 42);
+}
+
+// A number marked whole (markAll, or Ctrl+A) is replaced by the first character typed, also when the focus
+// left the field for a moment in between (a click elsewhere, the focus given back by the program), which
+// drops the mark and leaves the cursor before the number: "123" typed over 0 read 1230.
+TEST(XbpSpinbutton, AMarkedNumberIsReplacedByTheFirstKeyAlsoAfterTheFocusLeftAMoment) {
+    DialogScope d;
+    clearAppEvents();
+    auto s =
+        make<XbpSpinbutton>(d.area(), {10, 40}, {100, 22}, [&](XbpSpinbutton& sp) { sp.keysInOwner = true; });
+    auto other = make<XbpSpinbutton>(d.area(), {10, 10}, {100, 22});
+    const auto shown = [&] {
+        return guiCall([&] { return static_cast<QAbstractSpinBox*>(s->widget())->text(); }).toStdString();
+    };
+    for (const bool byCtrlA : {false, true}) {
+        for (const bool away : {false, true}) {
+            SCOPED_TRACE(std::string(byCtrlA ? "Ctrl+A" : "markAll") + (away ? ", focus away and back" : ""));
+            ASSERT_TRUE(s->setData(0));
+            ASSERT_TRUE(GuiDriver::focus(*s));
+            if (byCtrlA)
+                ASSERT_TRUE(s->applyKey(1));  // Ctrl+A, as a cell editor marks its number
+            else
+                ASSERT_TRUE(s->markAll());
+            if (away) {
+                guiCall([&] { other->widget()->setFocus(Qt::MouseFocusReason); });
+                setAppFocus(s);
+            }
+            ASSERT_TRUE(GuiDriver::pressKey(*s, '1'));
+            ASSERT_TRUE(GuiDriver::typeText("23"));
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return shown().size() >= 3; }));
+            GuiDriver::settle();
+            EXPECT_EQ(shown(), "123");
+            EXPECT_EQ(s->getData(), 123);
+        }
+    }
 }
 
 }  // namespace
