@@ -11,7 +11,8 @@ namespace zy {
 
 // The file-open dialog on cDirectory (a "/" added when it ends in no separator) + "*." + cExtension with the
 // filters "DBF Files", "CSV Files", "SDF Files", "TXT Files". With lMultiple (NIL: true) an array of full
-// names, else one name as text; NIL when cancelled. The focus goes back where it was. With `cFolder`, the
+// names, else one name as text, each as the file system spells it (the folder given so too); NIL when
+// cancelled. The focus goes back where it was. With `cFolder`, the
 // dialog opens there instead.
 xpp::Value ReadFile(const xpp::Value& lMultiple = {}, const std::string& cFolder = {});
 
