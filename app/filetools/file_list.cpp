@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/gui/msg_box.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/convert.h"
 #include "platform/value/text.h"
 
@@ -16,8 +18,15 @@ std::string WithClosingSlash(const std::string& cDir) {
 
 std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter) {
     std::vector<std::string> names;
-    const xpp::Value files = xpp::directory(cDir + xpp::alltrim(cFilter));
+    // Names in the program's text; one its code page cannot hold is told, and left out.
+    std::vector<std::string> unheld;
+    const xpp::Value files = xpp::directoryOf(cDir + xpp::alltrim(cFilter), {}, &unheld);
     for (const xpp::Value& row : *files.arr()) names.push_back((*row.arr())[xpp::F_NAME - 1].str());
+    if (!unheld.empty()) {
+        std::string why;
+        for (const std::string& n : unheld) why += xpp::unheldNameReason(n, "the list") + ".\n";
+        xpp::msgBox(why + "Rename such a file with another program to work on it here.");
+    }
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return xpp::upper(a) < xpp::upper(b);
     });

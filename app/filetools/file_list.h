@@ -15,7 +15,8 @@ std::string WithClosingSlash(const std::string& cDir);
 
 // The names of the regular files of `cDir` (ending in "/") that match the DOS-style filter,
 // letter-case-blind; no folders, no dot-files; sorted by their upper-cased names. Empty when the folder is
-// missing.
+// missing. Folder and names are the program's text (Windows-1252); a file whose name it cannot hold is left
+// out, and the user told so.
 std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter);
 
 // Lists the folder typed in `dirField` by the filter: the field gets its closing "/", both lists are
