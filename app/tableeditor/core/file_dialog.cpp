@@ -8,6 +8,7 @@
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -27,6 +28,13 @@ std::vector<std::string> VisibleEngines() {
         }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string SaveAsOnDisk(xpp::XbpFileDialog& dialog, const std::string& folder, const std::string& mask) {
+    // The dialog shows and answers the program's text.
+    const xpp::Value chosen = dialog.saveAs(xpp::shownDiskName(folder) + mask, true);
+    if (!chosen.isString() || xpp::alltrim(chosen.str()).empty()) return {};
+    return xpp::diskCreationPath(chosen.str());
 }
 
 xpp::Value ReadFile(const xpp::Value& lMultiple, const std::string& cFolder) {
