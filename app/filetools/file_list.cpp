@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/gui/msg_box.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/disk_name.h"
 #include "platform/value/convert.h"
@@ -16,17 +15,12 @@ std::string WithClosingSlash(const std::string& cDir) {
     return dir + "/";
 }
 
-std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter) {
+std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter,
+                                       std::vector<std::string>* unheld) {
     std::vector<std::string> names;
-    // Names in the program's text; one its code page cannot hold is told, and left out.
-    std::vector<std::string> unheld;
-    const xpp::Value files = xpp::directoryOf(cDir + xpp::alltrim(cFilter), {}, &unheld);
+    // Names in the program's text; one its code page cannot hold is left out.
+    const xpp::Value files = xpp::directoryOf(cDir + xpp::alltrim(cFilter), {}, unheld);
     for (const xpp::Value& row : *files.arr()) names.push_back((*row.arr())[xpp::F_NAME - 1].str());
-    if (!unheld.empty()) {
-        std::string why;
-        for (const std::string& n : unheld) why += xpp::unheldNameReason(n, "the list") + ".\n";
-        xpp::msgBox(why + "Rename such a file with another program to work on it here.");
-    }
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return xpp::upper(a) < xpp::upper(b);
     });
@@ -34,11 +28,11 @@ std::vector<std::string> MatchingFiles(const std::string& cDir, const std::strin
 }
 
 std::string ListFolder(xpp::XbpSle& dirField, const std::string& cFilter, xpp::XbpListBox& left,
-                       xpp::XbpListBox& right) {
+                       xpp::XbpListBox& right, std::vector<std::string>* unheld) {
     const std::string dir = WithClosingSlash(dirField.editBuffer());
     if (dir.empty()) return dir;
     if (xpp::alltrim(dirField.editBuffer()) != dir) dirField.setData(dir);
-    const std::vector<std::string> names = MatchingFiles(dir, cFilter);
+    const std::vector<std::string> names = MatchingFiles(dir, cFilter, unheld);
     left.clear();
     right.clear();
     for (const std::string& n : names) left.addItem(n);
@@ -56,6 +50,12 @@ std::vector<std::string> TrimmedItems(const xpp::XbpListBox& list) {
     std::vector<std::string> items;
     for (int i = 1; i <= list.numItems(); ++i) items.push_back(xpp::alltrim(list.getItem(i)));
     return items;
+}
+
+std::string UnheldNamesText(const std::vector<std::string>& unheld) {
+    std::string why;
+    for (const std::string& n : unheld) why += xpp::unheldNameReason(n, "the list") + ".\n";
+    return why + "Rename such a file with another program to work on it here.";
 }
 
 std::string CountMessage(int count, const std::string& what) {

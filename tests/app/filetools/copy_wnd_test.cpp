@@ -292,6 +292,9 @@ TEST(CopyWnd, NamesBeyondAsciiAreShownAsTheUserReadsThemAndCopiedUnderTheirOwnNa
         p.choose(item);
     }
     EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), srcText + "/");
+    // The keyboard leaves the source field for the list (the folder is listed again, nothing told twice).
+    ASSERT_TRUE(GuiDriver::focus(*w->ListBox1));
+    GuiDriver::settle();
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 2; }));
     EXPECT_EQ(Items(*w->ListBox1), (Names{"\x80uro.txt",
                                           "\xFCn\xEF c\xF6"
