@@ -7,6 +7,7 @@
 #include "app/forms/controls.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
@@ -27,7 +28,7 @@ void Copy_WND::createLayout() {
 
 void Copy_WND::create() {
     Copy_WND_Layout::create();
-    DestinationDir->setData(currentDirectory());
+    DestinationDir->setData(shownDiskName(currentDirectory()));
     ChkDest();
     Filefilter->setData(std::string("*.*"));
     // The destination is extended to the folder the files go to.
@@ -45,11 +46,12 @@ std::vector<std::string> Copy_WND::GetArray() const {
 }
 
 bool Copy_WND::CopyOne(const std::string& name) {
-    const std::string source = resolvePath(ListedDir() + name);
+    // The fields and the lists hold the program's text; the files are reached as the file system spells them.
+    const std::string source = diskPath(ListedDir() + name);
     if (!file(source)) return false;
     const std::string destText = DestinationDir->editBuffer();
     // The copy keeps the name it has on disk: a file whose name differs only in letter case is another file.
-    const std::string target = resolvePath(destText) + name;
+    const std::string target = diskPath(WithClosingSlash(destText)) + toDiskName(name);
     if (IsSameFile(source, target)) return false;  // a file copied onto itself would be lost
     std::error_code ec;
     if (std::filesystem::exists(target, ec)) {
@@ -59,7 +61,8 @@ bool Copy_WND::CopyOne(const std::string& name) {
     }
     std::string why;
     if (SafeCopyFile(source, target, why)) return true;
-    msgBox("Could not copy " + source + " to " + target + ": " + why, "Copy Failed");
+    msgBox("Could not copy " + shownDiskName(source) + " to " + shownDiskName(target) + ": " + why,
+           "Copy Failed");
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "app/forms/controls.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
 
@@ -21,7 +22,7 @@ void Delete_WND::create() {
     Delete_WND_Layout::create();
     std::string cwd = currentDirectory();
     if (cwd.size() > 1 && cwd.back() == '/') cwd.pop_back();
-    SourceDir->setData(cwd);
+    SourceDir->setData(shownDiskName(cwd));
     FileFilter->setData(std::string("*.*"));
     // The folder is extended to the one whose files go.
     kit::CaretAtEnd(*SourceDir);
@@ -32,7 +33,7 @@ std::vector<std::string> Delete_WND::GetArray() const {
     std::vector<std::string> paths;
     if (ListedDir().empty()) return paths;
     for (const std::string& name : TrimmedItems(*ListBox2))
-        if (!name.empty()) paths.push_back(ListedDir() + name);
+        if (!name.empty()) paths.push_back(diskPath(ListedDir() + name));  // as the file system spells it
     return paths;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/gui/create_control.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
@@ -167,11 +168,12 @@ void DirSelector::LoadDir(const xpp::XbpTreeItemRef& oItem, const std::string& c
     if (!oItem || oItem->numItems() > 0) return;
     const std::string prefix = withSep(cCurDir);
     for (const std::string& name : dirMethod ? dirMethod(cCurDir) : LocalDir(cCurDir))
-        oItem->addItem(name, kDirImage, kDirImage, kOpenDirImage, xpp::Value(prefix + name));
+        oItem->addItem(xpp::shownDiskName(name), kDirImage, kDirImage, kOpenDirImage,
+                       xpp::Value(prefix + name));
     if (ShowFiles) {
         for (const std::string& name : FileMethod ? FileMethod(cCurDir) : LocalFiles(cCurDir)) {
             const int image = FileImage(name);
-            oItem->addItem(name, image, image, image, xpp::Value(prefix + name));
+            oItem->addItem(xpp::shownDiskName(name), image, image, image, xpp::Value(prefix + name));
         }
     }
     oItem->expand(true);

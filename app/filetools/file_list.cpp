@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/convert.h"
 #include "platform/value/text.h"
 
@@ -14,9 +15,11 @@ std::string WithClosingSlash(const std::string& cDir) {
     return dir + "/";
 }
 
-std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter) {
+std::vector<std::string> MatchingFiles(const std::string& cDir, const std::string& cFilter,
+                                       std::vector<std::string>* unheld) {
     std::vector<std::string> names;
-    const xpp::Value files = xpp::directory(cDir + xpp::alltrim(cFilter));
+    // Names in the program's text; one its code page cannot hold is left out.
+    const xpp::Value files = xpp::directoryOf(cDir + xpp::alltrim(cFilter), {}, unheld);
     for (const xpp::Value& row : *files.arr()) names.push_back((*row.arr())[xpp::F_NAME - 1].str());
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return xpp::upper(a) < xpp::upper(b);
@@ -25,11 +28,11 @@ std::vector<std::string> MatchingFiles(const std::string& cDir, const std::strin
 }
 
 std::string ListFolder(xpp::XbpSle& dirField, const std::string& cFilter, xpp::XbpListBox& left,
-                       xpp::XbpListBox& right) {
+                       xpp::XbpListBox& right, std::vector<std::string>* unheld) {
     const std::string dir = WithClosingSlash(dirField.editBuffer());
     if (dir.empty()) return dir;
     if (xpp::alltrim(dirField.editBuffer()) != dir) dirField.setData(dir);
-    const std::vector<std::string> names = MatchingFiles(dir, cFilter);
+    const std::vector<std::string> names = MatchingFiles(dir, cFilter, unheld);
     left.clear();
     right.clear();
     for (const std::string& n : names) left.addItem(n);
@@ -47,6 +50,12 @@ std::vector<std::string> TrimmedItems(const xpp::XbpListBox& list) {
     std::vector<std::string> items;
     for (int i = 1; i <= list.numItems(); ++i) items.push_back(xpp::alltrim(list.getItem(i)));
     return items;
+}
+
+std::string UnheldNamesText(const std::vector<std::string>& unheld) {
+    std::string why;
+    for (const std::string& n : unheld) why += xpp::unheldNameReason(n, "the list") + ".\n";
+    return why + "Rename such a file with another program to work on it here.";
 }
 
 std::string CountMessage(int count, const std::string& what) {

@@ -2,6 +2,7 @@
 
 #include "app/filetools/dir_picker.h"
 #include "app/filetools/file_list.h"
+#include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 
 namespace zy {
@@ -30,9 +31,18 @@ void FileToolWindow::movetodir() {
 }
 
 void FileToolWindow::getdir() {
-    if (std::string dir = ListFolder(*SourceDir, filterField().editBuffer(), *ListBox1, *ListBox2);
-        !dir.empty())
-        listedDir_ = std::move(dir);
+    std::vector<std::string> unheld;
+    std::string dir = ListFolder(*SourceDir, filterField().editBuffer(), *ListBox1, *ListBox2, &unheld);
+    if (dir.empty()) return;
+    // The names a listing leaves out are told once, not again each time the same folder is listed.
+    const std::string listing = dir + "\n" + filterField().editBuffer();
+    if (unheld.empty())
+        toldListing_.clear();
+    else if (listing != toldListing_) {
+        toldListing_ = listing;
+        msgBox(UnheldNamesText(unheld));
+    }
+    listedDir_ = std::move(dir);
 }
 
 std::shared_ptr<DirPicker> FileToolWindow::dirsel(const std::shared_ptr<XbpSle>& oField) {

@@ -46,6 +46,7 @@ class FileToolWindow : public VeksDialog {
 
   private:
     std::string listedDir_;
+    std::string toldListing_;  // the folder and filter whose left-out names were told last
 };
 
 }  // namespace zy

@@ -28,7 +28,7 @@ bool IsADir(const std::string& cPath, bool lCreate) {
 }
 
 bool tdMakeDir(const std::string& cPathDir) {
-    return xpp::makeDir(cPathDir) == 0;
+    return xpp::makeDir(xpp::diskPath(cPathDir)) == 0;
 }
 
 }  // namespace zy

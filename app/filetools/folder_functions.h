@@ -18,7 +18,8 @@ std::string WithClosingSeparator(const std::string& cPath);
 // Create?" ("New Dir?", Yes/No) and makes it on Yes; a failure says "ERROR- Directory not created!". False
 // else.
 bool IsADir(const std::string& cPath, bool lCreate);
-// Makes the path's last component (its parent must exist; a closing separator is ignored). True when made.
+// Makes the path's last component (its parent must exist; a closing separator is ignored); the path is the
+// program's text, made as the file system spells it (diskPath). True when made.
 bool tdMakeDir(const std::string& cPathDir);
 
 }  // namespace zy

@@ -6,6 +6,7 @@
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/dir_probe.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -27,7 +28,7 @@ void NewDirectory::create() {
 bool NewDirectory::Make_it() {
     const std::string probeDir = WithClosingSeparator(DirName->editBuffer());
     const std::string newDir = probeDir.substr(0, probeDir.size() - 1);
-    if (xpp::probeNewFile(probeDir, kProbeFileName)) {
+    if (xpp::probeNewFile(xpp::diskPath(probeDir), kProbeFileName)) {
         xpp::msgBox("Directory allready exists!");
         return false;
     }

@@ -6,6 +6,7 @@
 #include "app/tableeditor/browse/create_modify.h"
 #include "app/tableeditor/browse/structure_editor.h"
 #include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/file_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/table_path.h"
 #include "platform/gui/app_focus.h"
@@ -34,10 +35,10 @@ std::string ChooseNewFile(const EditorState& s) {
     dlg.create();
     std::string chosen;
     for (;;) {
-        const xpp::Value name = dlg.saveAs(xpp::addSeparator(s.cDirectory) + "*." + s.cExtension, true);
-        if (!name.isString() || name.str().empty()) break;
-        if (!NewFileExists(name.str()) || YesNo("File already exists, overwrite", std::string("Overwrite"))) {
-            chosen = name.str();
+        const std::string name = SaveAsOnDisk(dlg, xpp::addSeparator(s.cDirectory), "*." + s.cExtension);
+        if (name.empty()) break;
+        if (!NewFileExists(name) || YesNo("File already exists, overwrite", std::string("Overwrite"))) {
+            chosen = name;
             break;
         }
     }

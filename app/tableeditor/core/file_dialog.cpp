@@ -6,7 +6,9 @@
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/xbp_file_dialog.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -28,6 +30,13 @@ std::vector<std::string> VisibleEngines() {
     return names;
 }
 
+std::string SaveAsOnDisk(xpp::XbpFileDialog& dialog, const std::string& folder, const std::string& mask) {
+    // The dialog shows and answers the program's text.
+    const xpp::Value chosen = dialog.saveAs(xpp::shownDiskName(folder) + mask, true);
+    if (!chosen.isString() || xpp::alltrim(chosen.str()).empty()) return {};
+    return xpp::diskCreationPath(chosen.str());
+}
+
 xpp::Value ReadFile(const xpp::Value& lMultiple, const std::string& cFolder) {
     const xpp::XbpWindowRef focus = xpp::setAppFocus();
     xpp::XbpFileDialog dlg;
@@ -41,11 +50,16 @@ xpp::Value ReadFile(const xpp::Value& lMultiple, const std::string& cFolder) {
         // The data directory comes from the command line or the settings file, with or without its
         // closing separator; without it the mask would name the folder's parent.
         if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-        const std::string mask = folder + "*." + (s ? s->cExtension : "DBF");
+        // The folder is as the file system spells it; the dialog shows and answers the program's text.
+        const std::string mask = xpp::shownDiskName(folder) + "*." + (s ? s->cExtension : "DBF");
         dlg.center = true;
         dlg.create();
         result = dlg.open(mask, true, multiple);
         dlg.destroy();
+        if (result.isString()) result = xpp::Value(xpp::diskPath(result.str()));
+        if (result.isArray())
+            for (auto& f : *result.arr())
+                if (f.isString()) f = xpp::Value(xpp::diskPath(f.str()));
         xpp::setAppFocus(focus);
     } catch (const xpp::BreakException&) {
         // Ends quietly where it stands.

@@ -8,6 +8,7 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
 
@@ -57,7 +58,8 @@ bool ReopenTable(const OpenTable& t, bool exclusive) {
         } catch (const xpp::BreakException& b) {
             // The table goes on without this file.
             const auto e = b.value().as<xpp::Error>();
-            Errm("Couldn't open index file " + bag + ": (" + (e ? ErrorText(*e) : std::string("?")) + ")");
+            Errm("Couldn't open index file " + xpp::shownDiskName(bag) + ": (" +
+                 (e ? ErrorText(*e) : std::string("?")) + ")");
         }
     }
     RestoreOrder(t);

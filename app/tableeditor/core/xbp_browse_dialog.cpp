@@ -15,6 +15,7 @@
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_browse.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/events.h"
 
 namespace zy {
@@ -175,7 +176,8 @@ std::shared_ptr<XbpBrowseDialog> CreateBrowseWindow(const xpp::XbpWindowRef& oDl
     const xpp::Size areaSize = main->tableArea()->currentSize();
     const xpp::Size size{int(areaSize.width * 0.9), int(areaSize.height * 0.9)};
     const xpp::Point pos = menu ? menu->nextWinPos(size) : xpp::Point{0, 0};
-    auto w = DialogWindow(main->tableArea(), main->tableArea(), pos, size, XtoC(xpp::dbInfo(1)).str());
+    auto w = DialogWindow(main->tableArea(), main->tableArea(), pos, size,
+                          xpp::shownDiskName(XtoC(xpp::dbInfo(1)).str()));
     xpp::on(w, &xpp::XbpMdiChild::close,
             [](XbpBrowseDialog& win) { CloseBrowseWindow(win.self<XbpBrowseDialog>()); });
     w->drawingArea()->setColorBG(xpp::SYSCLR_APPWORKSPACE);

@@ -20,6 +20,7 @@
 #include "platform/gui/create_control.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_static.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/text.h"
 
 namespace zy::dict {
@@ -86,7 +87,7 @@ bool ApplyProgressDialog::ApplyTables() {
     ApplyRun run(cApplyDir_, RecordsBar);
     while (!FilesAtEnd()) {
         const ApplyTableDef def = ReadApplyDefinition(engine);
-        Path->setCaption(Value(ApplyJoin(cApplyDir_, def.fileName)));
+        Path->setCaption(Value(xpp::shownDiskName(ApplyJoin(cApplyDir_, def.fileName))));
         const ApplyTableResult result = run.apply(def);
         for (const std::string& note : result.notes) Errm(note);
         if (result.outcome == ApplyOutcome::Stopped) return false;
@@ -122,7 +123,7 @@ void ApplyDictionary() {
     if (!YesNo("Apply dictionary structure")) return;
     const std::string cApplyDir = SelectDirectory(DictStartFolder());
     if (alltrim(cApplyDir).empty()) return;
-    if (!YesNo("Apply changes to " + cApplyDir + ", Are you sure")) return;
+    if (!YesNo("Apply changes to " + xpp::shownDiskName(cApplyDir) + ", Are you sure")) return;
 
     RunModal<ApplyProgressDialog>(nullptr, cApplyDir, oFocus);
 }

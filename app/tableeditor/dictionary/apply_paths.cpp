@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/sys/disk_name.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
 
@@ -15,7 +16,8 @@ bool IsPlainFileName(std::string_view name) {
 
 std::string ApplyJoin(std::string_view dir, std::string_view name) {
     const std::string d = xpp::alltrim(dir);
-    const std::string n = xpp::alltrim(name);
+    // The name as the dictionary holds it (the program's text), as the file system spells it.
+    const std::string n = xpp::toDiskName(xpp::alltrim(name));
     if (d.empty() || xpp::isPathSeparator(d.back())) return d + n;
     return d + "/" + n;
 }

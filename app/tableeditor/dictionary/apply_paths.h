@@ -11,7 +11,8 @@ namespace zy {
 // Whether `name` names a file of the folder it is joined to: not empty, not ".", no "/" or "\", no "..".
 bool IsPlainFileName(std::string_view name);
 
-// The folder, then a separator unless it already ends with one, then the name (both trimmed first).
+// The folder (as the file system spells it), then a separator unless it already ends with one, then the name
+// (the program's text, as the dictionary holds it) as the file system spells it; both trimmed first.
 std::string ApplyJoin(std::string_view dir, std::string_view name);
 
 // The path less the extension of its file-name part ("/d/CUST.DBF" -> "/d/CUST"; a dot in a folder name

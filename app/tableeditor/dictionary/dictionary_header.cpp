@@ -1,6 +1,7 @@
 // "Dictionaries Info": the window's behaviour and its actions.
 #include "app/tableeditor/dictionary/dictionary_header.h"
 
+#include <optional>
 #include <utility>
 
 #include "app/common/message_boxes.h"
@@ -14,6 +15,7 @@
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/gather.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/value/text.h"
 
@@ -54,7 +56,14 @@ void DictHeaderDialog::GoRow() const {
 
 void DictHeaderDialog::PickDirectory() {
     // The picker starts in the program folder (ZYUTILITY_HOME when set), which a cancel gives back.
-    const std::string folder = SelectDirectory(DictFolder());
+    const std::string diskFolder = SelectDirectory(DictFolder());
+    // DIRECTORY holds the folder in the program's text; one the code page cannot hold is refused.
+    const std::optional<std::string> held = xpp::fromDiskName(diskFolder);
+    if (!held) {
+        Errm("Couldn't take the folder: " + xpp::unheldNameReason(diskFolder, "the dictionary"));
+        return;
+    }
+    const std::string& folder = *held;
     // DIRECTORY holds what its entry field takes; a longer folder would be cut to another one.
     if (folder.size() > std::size_t(kDirectoryWidth)) {
         Errm("Couldn't take the folder: " + folder + " has " + std::to_string(folder.size()) +

@@ -3,6 +3,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/app_info.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
@@ -19,6 +20,10 @@ std::string DictPath(std::string_view name) {
 
 std::string DictJoin(std::string_view directory, std::string_view name) {
     return xpp::joinPath(xpp::rtrim(directory), name);
+}
+
+std::string DictDiskPath(std::string_view directory, std::string_view name) {
+    return xpp::diskPath(DictJoin(directory, name));
 }
 
 namespace {

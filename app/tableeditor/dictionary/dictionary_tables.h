@@ -103,6 +103,9 @@ std::string DictFolder();
 std::string DictPath(std::string_view name);
 // The dictionary's join rule: the trimmed directory, a separator unless it already ends in one, the name.
 std::string DictJoin(std::string_view directory, std::string_view name);
+// The file `name` of the folder `directory`, both in the program's text as the dictionary holds them, as the
+// file system spells it (DictJoin, then diskPath).
+std::string DictDiskPath(std::string_view directory, std::string_view name);
 
 // Why an order with index file `indexName`, tag `tag`, key `key` and FOR `forCond` cannot be stored in
 // Indexes whole, as a phrase for a message ("CODEBYDATEX.NTX has 15 characters: ..."); "" when it can.

@@ -173,7 +173,7 @@ void InsertIndex(DictFilesDialog& files, bool lAdd) {
         if (record == 0) return;
     }
     const int before = select();
-    if (!NetUse(DictJoin(DictionaryText("DIRECTORY"), alltrim(*cFile)), Value(false), Value(), Value(),
+    if (!NetUse(DictDiskPath(DictionaryText("DIRECTORY"), alltrim(*cFile)), Value(false), Value(), Value(),
                 DictionaryText("DBE"))) {
         dbSelectArea(before);
         return;

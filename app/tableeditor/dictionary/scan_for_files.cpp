@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/common/message_boxes.h"
@@ -25,6 +26,7 @@
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_static.h"
 #include "platform/sys/directory.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/text.h"
 
 namespace zy::dict {
@@ -112,7 +114,11 @@ void ScanDirectory(DictFilesDialog& files) {
     }
     DeleteDictRows(CurrentDictId());
     SetDictScopes(true);
-    const Value listing = directory(DictJoin(DictionaryText("DIRECTORY"), pattern));
+    // The names as the dictionary keeps them, in the program's text; one it cannot hold is told and left out.
+    std::vector<std::string> unheld;
+    const Value listing = xpp::directoryOf(DictJoin(DictionaryText("DIRECTORY"), pattern), {}, &unheld);
+    for (const std::string& name : unheld)
+        Errm(xpp::unheldNameReason(name, "the dictionary") + ": the file is left out");
     Array entries = listing.isArray() ? *listing.arr() : Array();
     if (entries.empty()) {
         Errm("No Files scanned");
@@ -156,12 +162,19 @@ bool InDirectory(std::string_view path, std::string_view directory) {
 void InsertFile(DictFilesDialog& files) {
     const Value chosen = ReadFile(Value(false), DictStartFolder());
     if (!chosen.isString() || chosen.str().empty()) return;
-    const std::string path = chosen.str();
-    const std::string file = path.substr(FilePath(path).size());
+    const std::string path = chosen.str();  // as the file system spells it
+    const std::string diskFile = path.substr(FilePath(path).size());
+    const std::optional<std::string> held = xpp::fromDiskName(diskFile);
+    if (!held) {
+        Errm(xpp::unheldNameReason(diskFile, "the dictionary") + ": the file is not added");
+        return;
+    }
+    const std::string file = *held;
     bool known = false;
     const std::string key = CurrentDictId() + file;
     InDictArea("Files", [&] { known = dbSeek(Value(key)); });
-    if (!InDirectory(path, DictionaryText("DIRECTORY"))) {
+    const std::string directory = alltrim(DictionaryText("DIRECTORY"));
+    if (!InDirectory(path, directory.empty() ? directory : xpp::diskPath(directory))) {
         Errm("File not in dictionary directory");
         return;
     }

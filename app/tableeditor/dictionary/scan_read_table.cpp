@@ -1,5 +1,7 @@
 #include "app/tableeditor/dictionary/scan_read_table.h"
 
+#include <optional>
+
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/common/record_lock.h"
@@ -8,6 +10,7 @@
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/text.h"
 
 namespace zy::dict {
@@ -43,10 +46,11 @@ std::string DictionaryText(const char* name) {
 }
 
 std::string DictStartFolder() {
-    std::string folder = DictionaryText("DIRECTORY");
-    if (folder.empty())
-        if (const auto s = editorState()) folder = s->cDirectory;
-    return folder;
+    // DIRECTORY is the program's text; the editor's data directory is as the file system spells it.
+    const std::string folder = DictionaryText("DIRECTORY");
+    if (!folder.empty()) return xpp::diskPath(folder);
+    if (const auto s = editorState()) return s->cDirectory;
+    return {};
 }
 
 void SetFileCount(double count) {
@@ -69,7 +73,7 @@ void AddToFileCount(double delta) {
 
 void ReadTableDefinition(const std::string& file, ProgressBar* bar) {
     const std::string id = CurrentDictId();
-    const std::string path = DictJoin(DictionaryText("DIRECTORY"), file);
+    const std::string path = DictDiskPath(DictionaryText("DIRECTORY"), file);
     const int before = xpp::select();
     if (!NetUse(path, xpp::Value(false), xpp::Value(), xpp::Value(false), DictionaryText("DBE"))) {
         xpp::dbSelectArea(before);
@@ -81,7 +85,14 @@ void ReadTableDefinition(const std::string& file, ProgressBar* bar) {
     const int count = xpp::ordCount();
     for (int n = 1; n <= count; ++n) {
         xpp::ordSetFocus(n);
-        orders.push_back({xpp::upper(xpp::ordBagName(n)), xpp::ordName(n), xpp::ordKey(n), xpp::ordFor(n),
+        // The index file's name is kept as the program's text; one the code page cannot hold is left out.
+        const std::optional<std::string> bag = xpp::fromDiskName(xpp::ordBagName(n));
+        if (!bag) {
+            Errm(xpp::unheldNameReason(xpp::ordBagName(n), "the dictionary") + ": its order " +
+                 xpp::ordName(n) + " is left out");
+            continue;
+        }
+        orders.push_back({xpp::upper(*bag), xpp::ordName(n), xpp::ordKey(n), xpp::ordFor(n),
                           xpp::ordIsDescend(n), xpp::ordIsUnique(n)});
     }
     xpp::dbCloseArea();

@@ -11,6 +11,7 @@
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_static.h"
+#include "platform/sys/disk_name.h"
 
 namespace zy {
 
@@ -22,7 +23,7 @@ using namespace xpp;
 class OpenDialog : public OpenDialog_Layout {
   public:
     OpenDialog(const std::string& cFileName, const OpenChoice& start)
-        : OpenDialog_Layout(cFileName, start), choice(start), cFileName(cFileName) {}
+        : OpenDialog_Layout(xpp::shownDiskName(cFileName), start), choice(start), cFileName(cFileName) {}
     OpenChoice choice;
 
   protected:

@@ -11,12 +11,14 @@
 #include "app/tableeditor/frame/open_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
 
 namespace zy {
 
-std::string HeldText(const std::string& cFile, bool lExclusive) {
+std::string HeldText(const std::string& diskFile, bool lExclusive) {
+    const std::string cFile = xpp::shownDiskName(diskFile);
     return lExclusive ? "The table " + cFile +
                             " is open in another editor or program and cannot be opened exclusively"
                       : "The table " + cFile + " is held exclusively by another editor or program";

@@ -9,6 +9,7 @@
 #include "app/tableeditor/tools/choose_engine_layout.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_sle.h"
+#include "platform/sys/disk_name.h"
 
 namespace zy {
 
@@ -22,7 +23,9 @@ using namespace kit;
 class ChooseEngineDialog : public ChooseEngine_Layout {
   public:
     ChooseEngineDialog(std::string importFile, std::string defDbe)
-        : ChooseEngine_Layout(importFile), cImportFile(std::move(importFile)), cDefDbe(std::move(defDbe)) {}
+        : ChooseEngine_Layout(xpp::shownDiskName(importFile)),
+          cImportFile(std::move(importFile)),
+          cDefDbe(std::move(defDbe)) {}
     std::string cImportFile;
     std::string cDefDbe;
 

@@ -58,12 +58,11 @@ std::string TargetFile(const std::string& cEngine) {
     std::string cDirectory;
     if (const auto s = editorState()) cDirectory = s->cDirectory;
     if (!cDirectory.empty() && cDirectory.back() != '/' && cDirectory.back() != '\\') cDirectory += '/';
-    const std::string mask = cDirectory + dialog.fileFilters.front().second;
     for (;;) {
-        const Value chosen = dialog.saveAs(mask, true);
-        if (!chosen.isString() || chosen.str().empty()) return {};
-        if (!std::filesystem::exists(chosen.str()) || YesNo("File already exists, overwrite", "Overwrite"))
-            return chosen.str();
+        const std::string chosen = SaveAsOnDisk(dialog, cDirectory, dialog.fileFilters.front().second);
+        if (chosen.empty()) return {};
+        if (!std::filesystem::exists(chosen) || YesNo("File already exists, overwrite", "Overwrite"))
+            return chosen;
     }
 }
 

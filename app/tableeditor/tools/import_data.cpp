@@ -22,6 +22,7 @@
 #include "platform/dbe/import_export.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_spinbutton.h"
+#include "platform/sys/disk_name.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -43,7 +44,7 @@ struct ImportSource {
 class ImportDataDialog : public ImportData_Layout {
   public:
     explicit ImportDataDialog(ImportSource source)
-        : ImportData_Layout(source.cImportFile), source_(std::move(source)) {
+        : ImportData_Layout(xpp::shownDiskName(source.cImportFile)), source_(std::move(source)) {
         aFields = source_.aFields;
     }
 

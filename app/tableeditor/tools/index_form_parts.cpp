@@ -5,6 +5,7 @@
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/file_dialog.h"
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
@@ -39,10 +40,10 @@ std::string AskNtxFile() {
     dlg.create();
     std::string chosen;
     for (;;) {
-        const Value name = dlg.saveAs(folder + "*.NTX", true);
-        if (!name.isString() || blank(name.str())) break;
-        if (file(name.str()) && !YesNo("File already exists, overwrite", "Overwrite")) continue;
-        chosen = name.str();
+        const std::string name = SaveAsOnDisk(dlg, folder, "*.NTX");
+        if (name.empty()) break;
+        if (file(name) && !YesNo("File already exists, overwrite", "Overwrite")) continue;
+        chosen = name;
         break;
     }
     dlg.destroy();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "file_tool_support.h"
@@ -259,6 +260,66 @@ TEST(SafeCopyFile, AFailedCopyLeavesTheTargetWholeAndNoTemporaryFile) {
     xpp::memoWrit(tmp.str() + "S", "new");
     EXPECT_TRUE(SafeCopyFile(tmp.str() + "S", tmp.str() + "T", why));
     EXPECT_EQ(xpp::memoRead(tmp.str() + "T"), "new");
+}
+
+// Folders and files named beyond ASCII, with blanks: the picker shows the names as the user reads them and
+// writes the folder into the field as the program's text (Windows-1252); the list shows the names so, and a
+// name the code page cannot hold is told and left out; the copies land under the names the files have.
+TEST(CopyWnd, NamesBeyondAsciiAreShownAsTheUserReadsThemAndCopiedUnderTheirOwnNames) {
+    zytest::TempDir tmp;
+    const std::string base = tmp.path().string();
+    const std::string src = base + reinterpret_cast<const char*>(u8"/sö urce €");
+    const std::string dst = base + reinterpret_cast<const char*>(u8"/dëst");
+    const std::string srcText = base + "/s\xF6 urce \x80";
+    const std::string dstText = base + "/d\xEBst";
+    fs::create_directory(src);
+    fs::create_directory(dst);
+    const Names onDisk{reinterpret_cast<const char*>(u8"ünï cödé.txt"),
+                       reinterpret_cast<const char*>(u8"€uro.txt")};
+    const std::string unheld = reinterpret_cast<const char*>(u8"日本.txt");
+    for (const std::string& name : onDisk) ASSERT_TRUE(xpp::memoWrit(src + "/" + name, "bytes of " + name));
+    ASSERT_TRUE(xpp::memoWrit(src + "/" + unheld, "kept"));
+
+    Opened<Copy_WND> w;
+    enterInto(*w->DestinationDir, dstText);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");  // the name the list cannot hold
+    {
+        Picker p(w->dirsel(w->SourceDir));
+        const xpp::XbpTreeItemRef item = zytest::WalkTo(*p.dirs->dirTree, src);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->caption(), "s\xF6 urce \x80");
+        p.choose(item);
+    }
+    EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), srcText + "/");
+    // The keyboard leaves the source field for the list (the folder is listed again, nothing told twice).
+    ASSERT_TRUE(GuiDriver::focus(*w->ListBox1));
+    GuiDriver::settle();
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 2; }));
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"\x80uro.txt",
+                                          "\xFCn\xEF c\xF6"
+                                          "d\xE9.txt"}));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+    EXPECT_EQ(
+        GuiDriver::messageBoxes()[0].text,
+        "<U+65E5><U+672C>.txt cannot be kept in the list: the name holds the character U+65E5, which its "
+        "code page Windows-1252 has no place for.\nRename such a file with another program to work on it "
+        "here.");
+
+    MoveItems(*w->ListBox1, {1, 2}, *w->CopyButton);
+    EXPECT_EQ(RunAndReadCount(*w->StarCopy, 1), "         2 Files Copied");
+    Names copied;
+    for (const auto& e : fs::directory_iterator(dst)) copied.push_back(e.path().filename().string());
+    std::sort(copied.begin(), copied.end());
+    Names expected = onDisk;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(copied, expected);
+    for (const std::string& name : onDisk) {
+        EXPECT_EQ(xpp::memoRead(dst + "/" + name), "bytes of " + name);
+        EXPECT_EQ(xpp::memoRead(src + "/" + name), "bytes of " + name);
+    }
+    EXPECT_EQ(xpp::memoRead(src + "/" + unheld), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(src), fs::directory_iterator()), 3);
 }
 
 }  // namespace

@@ -113,5 +113,29 @@ TEST(DeleteWnd, ThePickerWritesOneClosingSlashListsAndAnEmptyFilterBecomesStarDo
     EXPECT_EQ(xpp::rtrim(w->FileFilter->editBuffer()), "*.*");
 }
 
+// A folder and files named beyond ASCII, with blanks, typed and listed as the user reads them (Windows-1252):
+// the marked file is erased under its own name, the other one stays with its bytes.
+TEST(DeleteWnd, AFileNamedBeyondAsciiIsListedAsReadAndErasedUnderItsOwnName) {
+    zytest::TempDir tmp;
+    const std::string dir = tmp.path().string() + reinterpret_cast<const char*>(u8"/dël €");
+    fs::create_directory(dir);
+    const std::string gone = dir + reinterpret_cast<const char*>(u8"/ünï cödé.txt");
+    const std::string kept = dir + reinterpret_cast<const char*>(u8"/këpt.txt");
+    ASSERT_TRUE(xpp::memoWrit(gone, "gone"));
+    ASSERT_TRUE(xpp::memoWrit(kept, "kept"));
+    Opened<Delete_WND> w;
+    const std::string typed = tmp.path().string() + "/d\xEBl \x80";
+    List(*w.w, typed);
+    EXPECT_EQ(Items(*w->ListBox1), (Names{"k\xEBpt.txt",
+                                          "\xFCn\xEF c\xF6"
+                                          "d\xE9.txt"}));
+    MoveItems(*w->ListBox1, {2}, *w->CopyButton);
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(RunAndReadCount(*w->StarDel), "         1 Files Deleted");
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_EQ(xpp::memoRead(kept), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace zy

@@ -94,3 +94,27 @@ TEST(NewDirectory, TheBrowseButtonOpensAPickerForTheNameField) {
     EXPECT_EQ(picker->status(), xpp::XBP_STAT_INIT);
     EXPECT_TRUE(win.open());
 }
+
+// A folder typed with letters beyond ASCII and blanks, in a parent named so (the field holds the program's
+// text, Windows-1252): it is made under that name as the file system spells it, and found existing after.
+TEST(NewDirectory, AFolderNamedBeyondAsciiIsMadeUnderThatNameAndThenFoundExisting) {
+    zytest::TempDir tmp;
+    const std::filesystem::path parent = tmp.path() / std::filesystem::path(u8"pärent €");
+    std::filesystem::create_directory(parent);
+    const std::string typed = tmp.str() + "/p\xE4rent \x80/n\xEBw d\xEFr";
+    {
+        Window win("");
+        xpp::test::enterInto(*win.w->DirName, typed);
+        win.create(false);
+        EXPECT_FALSE(win.open());
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    }
+    EXPECT_EQ(Entries(tmp.path()), std::vector<std::string>{reinterpret_cast<const char*>(u8"pärent €")});
+    EXPECT_EQ(Entries(parent), std::vector<std::string>{reinterpret_cast<const char*>(u8"nëw dïr")});
+    EXPECT_TRUE(Entries(parent / std::filesystem::path(u8"nëw dïr")).empty());
+    Window again("");
+    xpp::test::enterInto(*again.w->DirName, typed);
+    again.create();
+    EXPECT_EQ(again.message(), "Directory allready exists!");
+    EXPECT_EQ(Entries(parent).size(), 1u);
+}

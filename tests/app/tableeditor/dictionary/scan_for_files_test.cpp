@@ -314,6 +314,58 @@ TEST_F(ScanTest, AnOrderTheDictionaryCannotHoldWholeIsLeftOutWithTheReason) {
     EXPECT_TRUE(indexesOf("S", "LONGKEY.DBF").empty());
 }
 
+// A dictionary over a folder whose name holds letters beyond ASCII and a blank keeps the folder and the names
+// in its tables' code page (Windows-1252): a scan reads the tables the folder holds on disk (UTF-8) and a
+// name the code page cannot hold is left out with the reason. A single file picked in the file dialog as the
+// user reads the path is added too. (A table's name gives its alias, so the tables' own names stay
+// identifiers.)
+TEST_F(ScanTest, AFolderAndNamesBeyondAsciiAreKeptInTheCodePageAndANameItCannotHoldIsLeftOut) {
+    namespace fs = std::filesystem;
+    const std::string disk = tables + std::string(reinterpret_cast<const char*>(u8"dïr €/"));
+    const std::string text = tables + "d\xEFr \x80/";  // the same folder in Windows-1252
+    fs::create_directory(disk);
+    const std::string alpha = disk + "ALPHA.DBF";
+    MakeTable(alpha, {{"NAME", "C", 10, 0}});
+    MakeOrders(alpha, disk + "ALPHA.CDX", {{"BYNAME", "UPPER(NAME)", "", false, false}});
+    const std::string unheld = reinterpret_cast<const char*>(u8"日本.DBF");
+    MakeTable(disk + unheld, {{"CODE", "C", 4, 0}});
+    makeScanDictionary("DBFCDX", text);
+    openFiles(2);
+    GuiDriver::clearMessageBoxes();
+    const auto progress = scanDirectory({"OK"});
+    ASSERT_TRUE(progress);
+    const auto close = named<xpp::XbpPushButton>(*progress, "Close");
+    ASSERT_TRUE(close && GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
+    EXPECT_EQ(
+        boxTexts().back(),
+        "<U+65E5><U+672C>.DBF cannot be kept in the dictionary: the name holds the character U+65E5, which "
+        "its code page Windows-1252 has no place for: the file is left out")
+        << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(closeWith(*progress, "Close"));
+    EXPECT_EQ(items(*fileList), (Names{"ALPHA.DBF   "}));
+
+    // The same table picked alone in the file dialog, as the user reads its path.
+    const std::string beta = disk + "BETA.DBF";
+    MakeTable(beta, {{"CODE", "C", 4, 0}});
+    GuiDriver::answerNextFileDialog({text + "BETA.DBF"});
+    press("Scan", {"Yes"});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return fileList->numItems() == 2; }));
+    ASSERT_TRUE(inEditor([] {}));
+    closeAll();
+    EXPECT_EQ(filesOf("S"), (Names{"ALPHA.DBF", "BETA.DBF"}));
+    EXPECT_EQ(fieldsOf("S", "ALPHA.DBF"), (Rows{{"NAME", "C", "10", "0"}}));
+    EXPECT_EQ(fieldsOf("S", "BETA.DBF"), (Rows{{"CODE", "C", "4", "0"}}));
+    EXPECT_EQ(indexesOf("S", "ALPHA.DBF"), (Rows{{"ALPHA.CDX", "BYNAME", "UPPER(NAME)", "F", "F", ""}}));
+    // The files on disk keep their names; nothing else was made there.
+    Names onDisk;
+    for (const auto& f : fs::directory_iterator(disk)) onDisk.push_back(f.path().filename().string());
+    std::sort(onDisk.begin(), onDisk.end());
+    Names expected{"BETA.DBF", "ALPHA.CDX", "ALPHA.DBF", unheld};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(onDisk, expected);
+    EXPECT_EQ(errors.load(), 0);
+}
+
 TEST(ScanPaths, TheChosenFilesFolderIsComparedAsAResolvedPath) {
     TempDir d;
     const std::string dir = d.path().string();

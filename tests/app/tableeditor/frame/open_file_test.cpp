@@ -367,3 +367,90 @@ TEST(OpenFileHelpers, PathAndEngines) {
 }
 
 }  // namespace
+
+// A table in a folder whose name holds letters beyond ASCII and a blank, picked in the file dialog as the
+// user reads it (the program's Windows-1252 text): it opens with its memo and both order files (one named
+// beyond ASCII), shows its name right, comes back with every order file after a pack, and the files keep
+// their names on disk. (The table's own name gives its alias, so it stays an identifier.)
+TEST_F(OpenFileTest, ATableInAFolderNamedBeyondAsciiOpensPacksAndReopensWithItsOrderFiles) {
+    namespace fs = std::filesystem;
+    const fs::path sub = data.path() / fs::path(u8"dïr €");
+    fs::create_directory(sub);
+    const fs::path table = sub / fs::path(u8"People.dbf");
+    const fs::path memo = sub / fs::path(u8"People.dbt");
+    const fs::path own = sub / fs::path(u8"People.ntx");  // opened with the table: the same base name
+    const fs::path extra = sub / fs::path(u8"cödé.ntx");  // added by the user
+    fs::copy_file(zytest::fixturePath("ntxpeople.dbf"), table);
+    fs::copy_file(zytest::fixturePath("ntxpeople.dbt"), memo);
+    fs::copy_file(zytest::fixturePath("ntxname.ntx"), own);
+    fs::copy_file(zytest::fixturePath("ntxcode.ntx"), extra);
+    const std::string shown = data.path().string() + "/d\xEFr \x80/People.dbf";  // Windows-1252
+
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    GuiDriver::clearMessageBoxes();
+    open(e, {shown}, {"Open"});
+    for (const auto& b : GuiDriver::messageBoxes()) ADD_FAILURE() << b.title << ": " << b.text;
+    auto w = windows(e);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].first, shown);
+
+    std::vector<std::string> before;
+    std::shared_ptr<xpp::XbpBrowse> browse;
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+        xpp::ordListAdd(extra.string());
+        xpp::ordSetFocus(2);
+        for (int n = 1; n <= xpp::ordCount(); ++n) before.push_back(xpp::ordBagPath(n));
+        browse = std::dynamic_pointer_cast<xpp::XbpBrowse>(zy::editorState()->oFocusBrowse);
+    }));
+    EXPECT_EQ(before, (std::vector<std::string>{own.string(), extra.string()}));
+    ASSERT_TRUE(browse);
+
+    // Pack closes the table and opens it again with its order files.
+    GuiDriver::clearMessageBoxes();
+    for (const char* a : {"Yes", "Yes", "OK"}) GuiDriver::answerNextMessageBox(a);
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('K')));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 3; }));
+    std::vector<std::string> after;
+    std::string controlling;
+    std::uint32_t kept = 0;
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+        for (int n = 1; n <= xpp::ordCount(); ++n) after.push_back(xpp::ordBagPath(n));
+        controlling = xpp::ordBagPath(xpp::ordNumber());
+        kept = xpp::lastRec();
+        // A record written through the reopened table.
+        xpp::dbGoTop();
+        ASSERT_TRUE(xpp::dbRLock(xpp::recNo()));
+        xpp::fieldPut(xpp::fieldPos("CODE"), xpp::Value(99999));
+        xpp::fieldPut(xpp::fieldPos("NOTES"), xpp::Value("Notes \xFC"));
+        xpp::dbCommit();
+        xpp::dbUnlockAll();
+    }));
+    EXPECT_EQ(GuiDriver::messageBoxes().back().text.find("index"), std::string::npos);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(controlling, extra.string());
+    EXPECT_GT(kept, 0u);
+    w = windows(e);
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_EQ(w[0].first, shown);
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] { zy::CloseFile(); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).empty(); }));
+
+    // Every file read back under its own name; no other file was made.
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(sub)) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected{extra.filename().string(), table.filename().string(),
+                                      memo.filename().string(), own.filename().string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
+    zytest::AreasClosed closed;
+    ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", table.string(), "CHECK", false, true));
+    EXPECT_EQ(xpp::lastRec(), kept);
+    xpp::ordListAdd(extra.string());
+    xpp::ordSetFocus(1);
+    EXPECT_TRUE(xpp::dbSeek(xpp::Value(99999)));
+    EXPECT_EQ(xpp::fieldGet(xpp::fieldPos("NOTES")).str(), "Notes \xFC");
+    xpp::dbCloseArea();
+}
