@@ -49,9 +49,9 @@ class MemoTableTest : public TableBrowseTest, public ::testing::WithParamInterfa
     virtual std::string oldMemo(int i) const = 0;
 
     static const char* engine() { return GetParam(); }
-    bool mainHasKeyboard() const {
-        return xpp::guiCall([&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-    }
+    // The main window has the keyboard as the program and the window manager both see it: keys typed through
+    // the X server go there.
+    bool mainHasKeyboard() const { return hasKeyboardOnScreen(*main); }
     // The main window has the keyboard as the window manager and the program both see it (the program's
     // focus comes back first when the memo window closes).
     bool mainActiveOnScreen() const { return hasKeyboardOnScreen(*main); }

@@ -88,9 +88,9 @@ class TypingTableTest : public TableBrowseTest {
             return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
         });
     }
-    bool mainHasKeyboard() const {
-        return xpp::guiCall([&] { return QGuiApplication::focusWindow() == main->widget()->windowHandle(); });
-    }
+    // The main window has the keyboard as the program and the window manager both see it: keys typed through
+    // the X server go there.
+    bool mainHasKeyboard() const { return hasKeyboardOnScreen(*main); }
     static DesktopSession& desk() { return DesktopSession::start(); }
     static std::vector<std::uint32_t> keysOf(const std::string& text) { return {text.begin(), text.end()}; }
     std::uint32_t recordOnRow(int row) const { return std::uint32_t(std::stoul(b->rowTexts(row).at(0))); }
