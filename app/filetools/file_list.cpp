@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/forms/controls.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/disk_name.h"
 #include "platform/value/convert.h"
@@ -31,7 +32,17 @@ std::string ListFolder(xpp::XbpSle& dirField, const std::string& cFilter, xpp::X
                        xpp::XbpListBox& right, std::vector<std::string>* unheld) {
     const std::string dir = WithClosingSlash(dirField.editBuffer());
     if (dir.empty()) return dir;
-    if (xpp::alltrim(dirField.editBuffer()) != dir) dirField.setData(dir);
+    if (xpp::alltrim(dirField.editBuffer()) != dir) {
+        // The closing slash added keeps the caret where the user left it: a caret after the folder's name
+        // stays after it, so that a name typed next extends the folder.
+        const auto [anchor, caret] = dirField.queryMarked();
+        const int end = int(xpp::rtrim(dirField.editBuffer()).size()) + 1;
+        dirField.setData(dir);
+        if (anchor == caret && caret >= end)
+            kit::CaretAtEnd(dirField);
+        else
+            dirField.setMarked({anchor, caret});
+    }
     const std::vector<std::string> names = MatchingFiles(dir, cFilter, unheld);
     left.clear();
     right.clear();

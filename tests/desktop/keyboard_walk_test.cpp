@@ -39,7 +39,7 @@ namespace {
 using Window = std::shared_ptr<xpp::XbpDialog>;
 
 constexpr std::uint32_t kTab = 0xff09, kShift = 0xffe1, kCtrl = 0xffe3, kEsc = 0xff1b, kEnd = 0xff57,
-                        kHome = 0xff50, kSpace = 0x20;
+                        kHome = 0xff50, kRight = 0xff53, kSpace = 0x20;
 
 void Type(const std::vector<std::uint32_t>& keys) {
     DesktopSession::start().typeAsUser(keys);
@@ -211,7 +211,8 @@ void MultiLineTab(const std::shared_ptr<xpp::XbpMle>& mle, bool holdsTabs) {
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mle->editBuffer() == "ab"; })) << mle->editBuffer();
     Type({kCtrl, kTab});
     TypeText("c");
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mle->editBuffer().size() >= 3; })) << mle->editBuffer();
+    // The "c" has been handled once it stands last.
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mle->editBuffer().ends_with('c'); })) << mle->editBuffer();
     EXPECT_EQ(mle->editBuffer(), holdsTabs ? "ab\tc" : "abc");
     Type({kTab});
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return !Focused(*mle); })) << "Tab moves on";
@@ -242,13 +243,18 @@ TEST_F(DesktopKeyboardWalk, EveryControlIsReachedByTabAndShiftTabAndTakesItsKeys
              p->Startdate->setData(date);
              ASSERT_TRUE(GuiDriver::focus(*p->Startdate));
              ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*p->Startdate); }));
+             // Each step waits for a key that moves the caret, so that every key before it has been handled.
              Type({kEnd});
              TypeText("q");
              Type({kHome});
-             TypeText("q");
-             GuiDriver::settle();
+             EXPECT_TRUE(
+                 GuiDriver::pumpUntil([&] { return p->Startdate->queryMarked() == std::pair(1, 1); }));
              EXPECT_EQ(p->Startdate->editBuffer(), date);
-             EXPECT_EQ(p->Startdate->queryMarked(), std::make_pair(1, 1));
+             TypeText("q");
+             Type({kRight});
+             EXPECT_TRUE(GuiDriver::pumpUntil([&] { return p->Startdate->queryMarked() == std::pair(2, 2); }))
+                 << "the refused key left the caret where it was";
+             EXPECT_EQ(p->Startdate->editBuffer(), date);
              MultiLineTab(p->Def_includ, false);
              SpaceTicks(p->Makegui);
          }},

@@ -113,6 +113,27 @@ TEST(DeleteWnd, ThePickerWritesOneClosingSlashListsAndAnEmptyFilterBecomesStarDo
     EXPECT_EQ(xpp::rtrim(w->FileFilter->editBuffer()), "*.*");
 }
 
+// The listing a focus loss runs adds the closing slash without moving the caret back: a caret after the
+// folder's name stays after it (the window opens so, for the folder to be extended), one inside stays there.
+TEST(DeleteWnd, TheClosingSlashAddedByTheListingLeavesTheCaretWhereItWas) {
+    Folder f;
+    Opened<Delete_WND> w;
+    const std::string shown = xpp::rtrim(w->SourceDir->editBuffer());
+    ASSERT_FALSE(shown.ends_with('/'));
+    const int end = int(shown.size()) + 1;
+    EXPECT_EQ(w->SourceDir->queryMarked(), std::pair(end, end))
+        << "the window opens with the caret after the folder";
+    w->getdir();
+    EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), shown + "/");
+    EXPECT_EQ(w->SourceDir->queryMarked(), std::pair(end + 1, end + 1));
+
+    w->SourceDir->setData(f.src);
+    w->SourceDir->setMarked({3, 3});
+    w->getdir();
+    EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), f.src + "/");
+    EXPECT_EQ(w->SourceDir->queryMarked(), std::pair(3, 3));
+}
+
 // A folder and files named beyond ASCII, with blanks, typed and listed as the user reads them (Windows-1252):
 // the marked file is erased under its own name, the other one stays with its bytes.
 TEST(DeleteWnd, AFileNamedBeyondAsciiIsListedAsReadAndErasedUnderItsOwnName) {
