@@ -172,7 +172,8 @@ TEST_F(DesktopBrowseWalkTest, ARowTypedWithTabAcrossAFrozenColumnInABrowseScroll
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int row = 2 + round * 2;
-        desk().typeInTurnAsUser({0xff50});  // Home: the first columns in view
+        b->firstColumn();  // as Home does: the first columns in view
+        b->forceStable();
         GuiDriver::settle();
         ASSERT_NO_FATAL_FAILURE(clickCell(row, pAmount.column));
         const std::uint32_t rec = recordOnRow(row), next = recordOnRow(row + 1);
@@ -241,7 +242,8 @@ TEST_F(DesktopBrowseWalkTest, TabOnAnIdleCellOfABrowseScrolledSidewaysMovesToThe
     int row = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.back ? "Shift+Tab" : "Tab") + " then \"" + c.keys + "\"");
-        desk().typeInTurnAsUser({0xff50});  // Home: the first columns in view
+        b->firstColumn();  // as Home does: the first columns in view
+        b->forceStable();
         GuiDriver::settle();
         if (c.column == pCode.column || c.column == pFlag.column) {
             b->setColPos(c.column);
