@@ -43,22 +43,18 @@
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
 #include "tests/app/tableeditor/frame/editor_fixture.h"
+#include "tests/desktop/utility_desktop.h"
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
 
 namespace {
 
+using zytest::As;
+
 using Window = std::shared_ptr<xpp::XbpDialog>;
 using Field = std::shared_ptr<xpp::XbpSle>;
 using Button = std::shared_ptr<xpp::XbpPushButton>;
-
-template <class W>
-std::shared_ptr<W> As(const Window& w) {
-    auto typed = std::dynamic_pointer_cast<W>(w);
-    EXPECT_TRUE(typed) << "the window is of the class its menu item opens";
-    return typed;
-}
 
 // A window of the table: the menu item that opens it, its title, the field typing lands in and the text typed
 // (none for a window without an entry field);
@@ -116,20 +112,8 @@ struct DictionaryStep {
     std::function<Field(const Window&)> fieldOf = {};  // the field typing lands in, when it bears no name
 };
 
-class DesktopAskers : public zy::scantest::ScanTest {
+class DesktopAskers : public zytest::UtilityDesktopTest {
   protected:
-    void SetUp() override {
-        DesktopSession::start();
-        ScanTest::SetUp();
-        WriteFile("main.prg", "x");
-        AddProject();
-        zy::ScanProjDir(Main(), zy::scantest::kID);
-        // As the start-up makes it: the utility window stays on top of other windows.
-        zy::SetTopmost(Main(), true);
-        ASSERT_TRUE(
-            GuiDriver::pumpUntil([&] { return DesktopSession::start().managed(zytest::xWindow(Main())); }));
-    }
-
     // Opens the row's window from the utility window's menu and checks it; closes it at the end.
     void Check(const Row& row) {
         SCOPED_TRACE(row.title);

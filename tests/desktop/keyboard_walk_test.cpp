@@ -30,6 +30,7 @@
 #include "support/gui_kit.h"
 #include "tests/app/project/workspace/scan_fixture.h"
 #include "tests/app/tableeditor/frame/editor_fixture.h"
+#include "tests/desktop/utility_desktop.h"
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
@@ -107,19 +108,8 @@ struct WalkRow {
     std::function<void()> settled = [] {};
 };
 
-class DesktopKeyboardWalk : public zy::scantest::ScanTest {
+class DesktopKeyboardWalk : public zytest::UtilityDesktopTest {
   protected:
-    void SetUp() override {
-        DesktopSession::start();
-        ScanTest::SetUp();
-        WriteFile("main.prg", "x");
-        AddProject();
-        zy::ScanProjDir(Main(), zy::scantest::kID);
-        zy::SetTopmost(Main(), true);
-        ASSERT_TRUE(
-            GuiDriver::pumpUntil([&] { return DesktopSession::start().managed(zytest::xWindow(Main())); }));
-    }
-
     std::function<void()> Menu(const char* path) {
         return [this, path] { ASSERT_TRUE(GuiDriver::pickMenu(Main(), path)); };
     }

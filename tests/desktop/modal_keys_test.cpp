@@ -32,11 +32,14 @@
 #include "support/gui_kit.h"
 #include "tests/app/project/workspace/scan_fixture.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
+#include "tests/desktop/utility_desktop.h"
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
 
 namespace {
+
+using zytest::As;
 
 constexpr std::uint32_t kReturn = 0xff0d, kEscape = 0xff1b;
 
@@ -174,27 +177,7 @@ TEST_F(DesktopModalKeys, AClickOnTheAskersTitleBarLeavesTheKeysInTheEditorsModal
 }
 
 // The project side: a record window of the utility window, and the box its refused Save shows.
-class DesktopRecordBoxes : public zy::scantest::ScanTest {
-  protected:
-    void SetUp() override {
-        DesktopSession::start();
-        ScanTest::SetUp();
-        WriteFile("main.prg", "x");
-        AddProject();
-        zy::ScanProjDir(Main(), zy::scantest::kID);
-        // As the start-up makes it: the utility window stays on top of other windows.
-        zy::SetTopmost(Main(), true);
-        ASSERT_TRUE(
-            GuiDriver::pumpUntil([&] { return DesktopSession::start().managed(zytest::xWindow(Main())); }));
-    }
-};
-
-template <class W>
-std::shared_ptr<W> As(const Window& w) {
-    auto typed = std::dynamic_pointer_cast<W>(w);
-    EXPECT_TRUE(typed) << "the window is of the class its menu item opens";
-    return typed;
-}
+class DesktopRecordBoxes : public zytest::UtilityDesktopTest {};
 
 // A window of the utility window: the menu item that opens it, its title, what is put in first, the button
 // whose press it answers with a box, what the box says and the field the keyboard is back in once
