@@ -353,13 +353,17 @@ void OrderList::beforeChange(std::uint32_t recno) {
             e.oldIn = true;
             continue;
         }
-        try {
-            e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
-        } catch (const BreakException& b) {
-            const auto error = b.value().as<Error>();
-            if (!error || isFileError(*error)) throw;
-            e.oldIn = false;
-        }
+        takeOldKey(e, holdOff);
+    }
+}
+
+void OrderList::takeOldKey(Entry& e, BreakOnErrorWhenNeeded& holdOff) {
+    try {
+        e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
+    } catch (const BreakException& b) {
+        const auto error = b.value().as<Error>();
+        if (!error || isFileError(*error)) throw;
+        e.oldIn = false;
     }
 }
 
@@ -376,13 +380,7 @@ void OrderList::makeOldKey(Entry& e) {
     WorkArea::KeptRecord kept(area_);
     kept.show(oldRecord_.data());
     BreakOnErrorWhenNeeded holdOff(true);
-    try {
-        e.oldIn = keyOf(e, e.oldKey, false, &holdOff);
-    } catch (const BreakException& b) {
-        const auto error = b.value().as<Error>();
-        if (!error || isFileError(*error)) throw;
-        e.oldIn = false;
-    }
+    takeOldKey(e, holdOff);
 }
 
 bool OrderList::keyAsBefore(const Entry& e, std::uint32_t recno) const {

@@ -165,6 +165,9 @@ class OrderList : public OrderHooks {
     const FastKey* fastKeyFor(Entry& e);
     // Makes the old key beforeChange left to be made (oldDeferred) from the record as it was then.
     void makeOldKey(Entry& e);
+    // The key of the record as it was, into e.oldKey; a key that cannot be made (other than by a file error)
+    // leaves the record out of the order.
+    void takeOldKey(Entry& e, BreakOnErrorWhenNeeded& holdOff);
     Entry& controllingEntry();
     OrderCursor& cursorOf(Entry& e);
     bool place(Entry& e, std::uint32_t recno);
