@@ -479,14 +479,8 @@ TEST_F(DesktopAskers, TheResultsOfABuildOpenAboveTheUtilityWindowAndMakeSetupsQu
 
 TEST_F(DesktopAskers, TheTableEditorOpensAboveTheUtilityWindowAndItsDialogAboveBoth) {
     const std::uint32_t utility = zytest::xWindow(Main());
-    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/~Kestrix"));
-    std::shared_ptr<zy::XbpMainDialog> editor;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        const auto editors = zytest::EditorWindows();
-        if (editors.empty() || !editors.front()->isVisible()) return false;
-        editor = editors.front();
-        return true;
-    }));
+    const std::shared_ptr<zy::XbpMainDialog> editor = StartEditor();
+    ASSERT_TRUE(editor);
     const std::uint32_t e = zytest::xWindow(*editor);
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == e; }))
         << "the window manager made the editor active";

@@ -278,14 +278,8 @@ TEST_F(DesktopKeyboardWalk, EveryControlIsReachedByTabAndShiftTabAndTakesItsKeys
 // "Set Default Options" of the table editor with no table open: every control by Tab and Shift+Tab, Space
 // ticks its check boxes and presses its buttons, Down picks the next engine, Esc ends it.
 TEST_F(DesktopKeyboardWalk, TheEditorsOptionsAreWalkedByKeys) {
-    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/~Kestrix"));
-    std::shared_ptr<zy::XbpMainDialog> editor;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        const auto editors = zytest::EditorWindows();
-        if (editors.empty() || !editors.front()->isVisible()) return false;
-        editor = editors.front();
-        return true;
-    }));
+    const std::shared_ptr<zy::XbpMainDialog> editor = StartEditor();
+    ASSERT_TRUE(editor);
     const auto options = [&] { ASSERT_TRUE(GuiDriver::pickMenu(*editor, "~File/~Options")); };
     const auto named = [](const Window& w, const char* name) {
         return std::dynamic_pointer_cast<xpp::XbpWindow>(w->childFromName(xpp::Value(std::string(name))));

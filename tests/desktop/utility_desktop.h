@@ -12,6 +12,7 @@
 #include "support/desktop_session.h"
 #include "support/gui_kit.h"
 #include "tests/app/project/workspace/scan_fixture.h"
+#include "tests/app/tableeditor/frame/editor_fixture.h"
 #include "tests/desktop/stacking.h"
 
 namespace zytest {
@@ -27,6 +28,19 @@ class UtilityDesktopTest : public zy::scantest::ScanTest {
         zy::SetTopmost(Main(), true);
         ASSERT_TRUE(xpp::test::GuiDriver::pumpUntil(
             [&] { return DesktopSession::start().managed(zytest::xWindow(Main())); }));
+    }
+    // Starts the table editor from the utility window's Data menu; its main window once shown (null when it
+    // never showed).
+    std::shared_ptr<zy::XbpMainDialog> StartEditor() {
+        std::shared_ptr<zy::XbpMainDialog> editor;
+        EXPECT_TRUE(xpp::test::GuiDriver::pickMenu(Main(), "~Data/~Kestrix"));
+        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
+            const auto editors = EditorWindows();
+            if (editors.empty() || !editors.front()->isVisible()) return false;
+            editor = editors.front();
+            return true;
+        }));
+        return editor;
     }
 };
 
