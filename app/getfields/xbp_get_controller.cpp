@@ -236,12 +236,14 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
     } else if (nKey == xpp::KEY_ALT_F4) {
         if (oWindow) xpp::postAppEvent(xpp::EVENT_CLOSE, Value(), Value(), oWindow);
         return true;
-    } else if ((nKey == xpp::KEY_TAB || nKey == xpp::KEY_SH_TAB) && oXbp && xpp::setAppFocus() != oXbp) {
-        // The control has already passed the focus on by itself (a button's or a check box's Tab, an entry
-        // part's): the ring follows the focus instead of moving it again, which would undo a key typed
-        // meanwhile. The direction stays known, for a field passed over on the way.
+    } else if ((nKey == xpp::KEY_TAB || nKey == xpp::KEY_SH_TAB) && oXbp &&
+               (!oXbp->keysInOwnerThread() || xpp::setAppFocus() != oXbp)) {
+        // The control passes the focus on by itself: the window system moves it from a button, a check box
+        // or a text area (this key is told before the move, which may not have happened yet), an entry
+        // part has moved it already. The ring follows the focus instead of moving it again, which would
+        // undo a key typed meanwhile. The direction stays known, for a field passed over on the way.
         exitState_ = nKey == xpp::KEY_TAB ? kForwards : kBackwards;
-        if (const XbpWindowRef now = xpp::setAppFocus(); now && ringPos(now.get()) != 0) {
+        if (const XbpWindowRef now = xpp::setAppFocus(); now && now != oXbp && ringPos(now.get()) != 0) {
             nCurrent = ringPos(now.get());
             lastXbp = thisXbp;
             thisXbp = now;

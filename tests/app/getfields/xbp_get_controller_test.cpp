@@ -145,6 +145,30 @@ TEST(XbpGetController, KeysMoveThroughTheRingWrapAndPassOverHiddenControls) {
     EXPECT_FALSE(f.ctl->setHome);
 }
 
+// A button's Tab reaches its owner before the window system has moved the focus on: the controller leaves
+// the move to the window system, so that a key typed after it is never undone by a second move.
+TEST(XbpGetController, ATabFromAButtonIsLeftToTheWindowSystemAlsoBeforeItHasMovedTheFocus) {
+    FormScope f;
+    f.ctl->create();
+    f.ctl->read(1, false);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f.A->hasInputFocus(); }));
+    GuiDriver::settle();
+    ASSERT_TRUE(f.keyTo(KEY_TAB, f.B));
+    ASSERT_TRUE(f.keyTo(KEY_TAB, f.P));
+    for (const int key : {KEY_TAB, KEY_SH_TAB}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(f.ctl->keyboard(key, f.P));
+        GuiDriver::settle();
+        EXPECT_TRUE(f.P->hasInputFocus());
+        EXPECT_EQ(f.ctl->exitState(), std::optional<int>(key == KEY_TAB ? XbpGetController::kForwards
+                                                                        : XbpGetController::kBackwards));
+    }
+    // The window system's move is followed: the next field's Tab goes on from there.
+    ASSERT_TRUE(f.keyTo(KEY_TAB, f.D));
+    EXPECT_EQ(f.ctl->current(), f.D);
+    ASSERT_TRUE(f.keyTo(KEY_TAB, f.A));
+}
+
 TEST(XbpGetController, AFieldWhoseWhenFailsIsPassedOverWithATone) {
     FormScope f;
     int whenCalls = 0;
