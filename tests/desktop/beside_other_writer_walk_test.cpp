@@ -267,7 +267,7 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
                 return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
             });
         });
-        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] {
                 bool there = false;

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QPoint>
 #include <QWidget>
-#include <atomic>
 #include <cstring>
 
 #include "app/getfields/xbp_get_column.h"
@@ -36,37 +35,12 @@ const Typed kPeopleTyped[] = {
     {pDat, "12252021", "20211225"},           {pFlag, "t", "T"},
 };
 
-// Counts, in the GUI thread, the mouse buttons let go that the window system delivered to the program.
-class ReleasesSeen : public QObject {
-  public:
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (!o->isWindowType()) return false;  // each event once, as its window gets it
-        if (e->type() == QEvent::MouseButtonRelease) ++count;
-        return false;
-    }
-    std::atomic<int> count{0};
-};
-
 class DesktopBrowseWalkTest : public TypingTableTest {
   protected:
-    void TearDown() override {
-        if (seen) xpp::guiCall([&] { seen.reset(); });
-        TypingTableTest::TearDown();
-    }
     // Clicks and returns once the program's GUI thread has the click, before the editor has handled it: the
-    // keys typed next come right behind it. (Typed before the click has reached the program, keys may pass
-    // it: the window manager holds a click on a window until it has acted on it, and lets keys through.)
+    // keys typed next come right behind it.
     void clickAndWaitForTheWindowSystem(QPoint at, int clicks = 1) {
-        if (!seen) {
-            xpp::guiCall([&] {
-                seen = std::make_unique<ReleasesSeen>();  // a filter lives in the thread it watches
-                qApp->installEventFilter(seen.get());
-            });
-        }
-        const int before = seen->count;
-        desk().clickAsUser(at.x(), at.y(), 1, clicks);
-        for (int i = 0; i < 100000 && seen->count < before + clicks; ++i) xpp::guiCall([] {});
-        ASSERT_GE(seen->count, before + clicks);
+        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y(), 1, clicks));
     }
     // The file holds what is expected, record by record; the header's date of the last write is today's.
     void expectPeople() {
@@ -83,7 +57,6 @@ class DesktopBrowseWalkTest : public TypingTableTest {
                 << "record " << (at - header) / length + 1;
         ASSERT_TRUE(same()) << "the header or the end of the file changed";
     }
-    std::unique_ptr<ReleasesSeen> seen;
     void openPeople(const std::string& engine = "DBFNTX") {
         file = zytest::copyFixture(data, engine == "DBFNTX" ? "ntxpeople.dbf" : "cdxpeople.dbf");
         zytest::copyFixture(data, engine == "DBFNTX" ? "ntxpeople.dbt" : "cdxpeople.fpt");

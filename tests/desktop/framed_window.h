@@ -1,5 +1,6 @@
 // What the desktop shows of a top-level window: the frame the window manager drew around it, its outer
-// rectangle, and a screenshot of the screen there (frame included), for the desktop tests.
+// rectangle, and a screenshot of the screen there (frame included); and a click into the program that waits
+// until the program has it. For the desktop tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,8 +8,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <atomic>
 #include <set>
 #include <string>
 #include <utility>
@@ -77,6 +80,38 @@ inline bool hasKeyboardOnScreen(const xpp::XbpWindow& topLevel) {
                          w && QGuiApplication::focusWindow() == w->windowHandle()};
     });
     return focused && DesktopSession::start().activeWindow() == id;
+}
+
+// Counts, in the GUI thread, the mouse buttons let go that the window system delivered to the program.
+class ReleasesSeen : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (!o->isWindowType()) return false;  // each event once, as its window gets it
+        if (e->type() == QEvent::MouseButtonRelease) ++count;
+        return false;
+    }
+    std::atomic<int> count{0};
+};
+
+// Clicks (`clicks` times, `button`) at a place of the screen where a window of this program shows, through
+// the X server, and returns once the program's GUI thread has the clicks, before the program has acted on
+// them: keys typed next come right behind them. Typed before a click has reached the program, keys may pass
+// it: the window manager holds a click on a window until it has acted on it, and lets keys through. A click
+// that the window manager keeps (on a frame) or a wheel turn never reaches the program as such: click those
+// with DesktopSession::clickAsUser and wait for what they do.
+inline bool clickIntoProgram(int x, int y, int button = 1, int clicks = 1) {
+    ReleasesSeen* seen = xpp::guiCall([] {
+        static QPointer<ReleasesSeen> filter;  // GUI thread only; owned by the application
+        if (!filter) {
+            filter = new ReleasesSeen(qApp);
+            qApp->installEventFilter(filter);
+        }
+        return filter.data();
+    });
+    const int before = seen->count;
+    DesktopSession::start().clickAsUser(x, y, button, clicks);
+    return xpp::test::GuiDriver::pumpUntil([&] { return seen->count >= before + clicks; }, 5000);
 }
 
 // The rectangle of a control on the screen.

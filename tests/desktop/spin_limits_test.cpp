@@ -63,7 +63,7 @@ class DesktopSpinLimitsTest : public zytest::EditorDialogTest, public ::testing:
     static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
     static void clickOn(const xpp::XbpWindow& control) {
         const QRect r = zytest::screenRect(control);
-        desk().clickAsUser(r.center().x(), r.center().y());
+        ASSERT_TRUE(zytest::clickIntoProgram(r.center().x(), r.center().y()));
     }
     static std::string shown(const xpp::XbpSpinbutton& spin) {
         return xpp::guiCall(

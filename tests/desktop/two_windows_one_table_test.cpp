@@ -144,7 +144,7 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
         const int row = rowOf(e, recno);
         ASSERT_GT(row, 0) << "record " << recno << " is in view";
         const QPoint at = cellPoint(e, row, col);
-        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] {
                 return e.in([&] {
@@ -165,7 +165,7 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
                 return line->mapToGlobal(QPoint(line->width() / 2, line->height() / 2));
             });
         });
-        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
         EXPECT_TRUE(GuiDriver::pumpUntil(
             [&] {
                 const auto shown = e.in([&] { return e.browse->rowTexts(1); });
@@ -344,7 +344,7 @@ TEST_F(DesktopTwoWindowsTest, AClickThatActivatesAWindowActsOnTheRecordItsRowSho
         const int col =
             first.in([&] { return first.browse->colPos(); }) == kCode.column ? kAmt.column : kCode.column;
         const QPoint at = cellPoint(first, row, col);
-        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] { return first.in([&] { return first.browse->colPos() == col; }); }, 5000));
         const std::string typed = "9" + std::to_string(round);
