@@ -56,7 +56,7 @@ TEST_F(DesktopApplyDictionaryTest, TheBoxOfADictionaryWithoutFilesTakesTheKeysOf
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (box = zytest::openBox()) != 0; })) << "the box is shown";
     // The window manager gives the keyboard to the box, and keeps it there: Enter typed by the user answers
     // it.
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::DesktopSession::start().activeWindow() == box; }))
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(box); }))
         << "the box has the keyboard";
     zytest::DesktopSession::start().typeAsUser({0xff0d});
     EXPECT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }, 5000))

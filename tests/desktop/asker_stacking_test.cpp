@@ -503,7 +503,7 @@ TEST_F(DesktopAskers, TheTableEditorOpensAboveTheUtilityWindowAndItsDialogAboveB
     zytest::grabScreen(zytest::framedWindow(*editor).outer().united(zytest::framedWindow(*d).outer()))
         .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_editor_dialog_over_utility.png")));
     DesktopSession::start().raiseAsUser(x);
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return DesktopSession::start().activeWindow() == x; }));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(x); }));
     DesktopSession::start().typeAsUser({0xff1b});
     EXPECT_TRUE(xpp::test::waitGone(*d)) << "Esc reaches the dialog and ends it";
     ASSERT_TRUE(GuiDriver::closeWindow(*editor));

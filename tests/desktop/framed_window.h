@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <atomic>
 #include <set>
 #include <string>
@@ -68,18 +69,28 @@ inline Framed framedWindow(const xpp::XbpWindow& d) {
     return f;
 }
 
-// Whether the top-level window has the keyboard as the window manager and the program both see it: the window
-// manager has made it active (its title bar drawn active, the keyboard given to it) and the program has its
-// focus in it. After a message box or another window of the program closes, the program's focus comes back
-// first, while the window manager may still be passing the keyboard back: keys typed then can go to the
-// window that closed. Keys typed through the X server wait for this.
-inline bool hasKeyboardOnScreen(const xpp::XbpWindow& topLevel) {
-    const auto [id, focused] = xpp::guiCall([&] {
-        QWidget* w = topLevel.widget();
-        return std::pair{w ? std::uint32_t(w->winId()) : 0u,
-                         w && QGuiApplication::focusWindow() == w->windowHandle()};
+// Whether the X window `id` (a top-level window of this program) has the keyboard as the window manager and
+// the program both see it: the window manager has made it active (its title bar drawn active, the keyboard
+// given to it) and the program has taken the focus into it. Keys the X server sends before the program has
+// taken the focus go to the window the program still holds for focused. After a message box or another
+// window of the program closes, the program's focus comes back first, while the window manager may still be
+// passing the keyboard back: keys typed then can go to the window that closed. Keys typed through the X
+// server wait for this.
+inline bool keyboardOnScreenIn(std::uint32_t id) {
+    const bool focused = xpp::guiCall([&] {
+        const QWindow* w = QGuiApplication::focusWindow();
+        return w && std::uint32_t(w->winId()) == id;
     });
-    return focused && DesktopSession::start().activeWindow() == id;
+    return id && focused && DesktopSession::start().activeWindow() == id;
+}
+
+// The same for a top-level window of the program.
+inline bool hasKeyboardOnScreen(const xpp::XbpWindow& topLevel) {
+    const std::uint32_t id = xpp::guiCall([&] {
+        QWidget* w = topLevel.widget();
+        return w && w->windowHandle() ? std::uint32_t(w->winId()) : 0u;
+    });
+    return keyboardOnScreenIn(id);
 }
 
 // Counts, in the GUI thread, the mouse buttons let go that the window system delivered to the program.
