@@ -133,6 +133,18 @@ std::string unheldNameReason(std::string_view disk, std::string_view where) {
     return shownDiskName(disk) + " cannot be kept in " + std::string(where) + ": the name holds " + lacking;
 }
 
+std::string asciiName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t u = 0;
+        const std::size_t n = diskCharAt(name, i, u);
+        out.push_back(n == 1 && u < 0x80 ? char(u) : '_');  // 0: a byte that is no UTF-8
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
+
 bool holdsWildcard(std::string_view text) {
     return text.find_first_of("?*") != std::string_view::npos;
 }
