@@ -26,8 +26,9 @@ std::size_t diskCharAt(std::string_view disk, std::size_t at, char32_t& u) {
         u = lead;
         return 1;
     }
-    u = lead;
-    return utf8At(disk, at, u);
+    const std::size_t n = utf8At(disk, at, u);
+    if (n == 0) u = lead;  // utf8At leaves its partial reading there
+    return n;
 }
 
 // The byte of code point `u` in the code page; nothing when the code page has no place for it.
