@@ -7,6 +7,7 @@
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/os_error.h"
 #include "platform/value/text.h"
@@ -126,8 +127,8 @@ bool RefusedWrite(const xpp::Error& e) {
 std::string RefusedWriteCause(const xpp::Error& e) {
     std::string reason = e.osCode != 0 ? xpp::osErrorText(e.osCode) : e.description;
     if (reason.empty()) reason = "Write error";
-    return std::string(e.genCode == xpp::XPP_ERR_CREATE ? "Can't create " : "Can't write ") + e.fileName +
-           ": " + reason;
+    return std::string(e.genCode == xpp::XPP_ERR_CREATE ? "Can't create " : "Can't write ") +
+           xpp::shownDiskName(e.fileName) + ": " + reason;
 }
 
 bool CheckTypedTexts(const std::vector<TypedText>& texts) {

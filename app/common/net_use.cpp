@@ -8,6 +8,7 @@
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
@@ -69,7 +70,9 @@ std::string TableAlias(std::string_view cFile) {
         start = sep + 1;
     std::string_view name = cFile.substr(start);
     if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
-    return IsIdentifier(name) ? std::string(name) : std::string();
+    // An alias holds ASCII letters only; the file keeps its own name.
+    const std::string alias = xpp::asciiName(name);
+    return IsIdentifier(alias) ? alias : std::string();
 }
 
 std::string UniqueAlias(std::string cAlias) {

@@ -36,7 +36,8 @@ bool NetUseQuiet(std::string& failure, std::string_view cFile, const xpp::Value&
                  const xpp::Value& lNoIndex, std::string_view cDBE);
 
 // The alias made from a file name: the part after the last "/" or "\" (or after a drive's ":"), without the
-// extension when the last "." stands in that part. "" when that gives no identifier.
+// extension when the last "." stands in that part, each character beyond ASCII in it as "_" (asciiName:
+// ünï.dbf gives "_n_"). "" when that gives no identifier.
 std::string TableAlias(std::string_view cFile);
 
 // `cAlias`, or when an area of the thread carries it, `cAlias` with Ntrim(1), then Ntrim(2), ... appended to

@@ -4,6 +4,7 @@
 
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_key.h"
+#include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -53,7 +54,7 @@ OrderFile& CdxOrderBag::create(const OrderInfo& info) {
     if (!info.forText.empty()) h.options |= CdxTagHeader::kHasFor;
     h.descending = info.descending;
     std::string name = info.tagName;
-    if (CdxBag::normalName(name).empty()) name = std::filesystem::path(path()).stem().string();
+    if (CdxBag::normalName(name).empty()) name = orderNameOfFile(path());
     const char type = info.keyType == '?' ? 'C' : info.keyType;
     beginAccess(true);
     int idx;

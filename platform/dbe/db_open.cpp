@@ -3,6 +3,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/table_structure.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/settings.h"
@@ -51,7 +52,8 @@ bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std
     std::string given = withDefaultExtension(slashes(file), data.tableExtension());
     std::string path = findFile(normalizePath(given));
 
-    std::string a(alias.empty() ? fileStem(given) : alias);
+    // An alias made from the file name has its characters beyond ASCII as "_", as the program makes them.
+    std::string a(alias.empty() ? asciiName(fileStem(given)) : alias);
     while (!a.empty() && a.back() == ' ') a.pop_back();
     if (!isIdentifier(a)) raiseAlias(XPP_ERR_NOALIAS, a, "Unknown symbol for alias");
     a = upperAscii(a);

@@ -4,6 +4,7 @@
 #include "platform/dbe/ntx_cursor.h"
 #include "platform/dbe/ntx_key.h"
 #include "platform/dbe/order_error.h"
+#include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -12,20 +13,12 @@ namespace {
 
 const std::string kSubSystem = "NTXDBE";
 
-std::string baseNameUpper(const std::string& path) {
-    std::size_t slash = path.find_last_of("/\\");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return upperAscii(name);
-}
-
 }  // namespace
 
 NtxFile::NtxFile(std::unique_ptr<NtxPageStore> store)
     : store_(std::move(store)), tree_(*store_, EntryOrder{store_->header().descending, false}) {
     const NtxHeader& h = store_->header();
-    info_.tagName = h.tagName.empty() ? baseNameUpper(store_->path()) : h.tagName;
+    info_.tagName = h.tagName.empty() ? orderNameOfFile(store_->path()) : h.tagName;
     info_.keyText = h.keyText;
     info_.forText = h.forText;
     info_.keyLength = h.keySize;
@@ -58,7 +51,7 @@ std::unique_ptr<NtxFile> NtxFile::create(const std::string& path, const OrderInf
     auto f =
         std::unique_ptr<NtxFile>(new NtxFile(std::make_unique<NtxPageStore>(std::move(file), h, how.shared)));
     f->info_.keyType = info.keyType;
-    if (info.tagName.empty()) f->info_.tagName = baseNameUpper(path);
+    if (info.tagName.empty()) f->info_.tagName = orderNameOfFile(path);
     return f;
 }
 

@@ -165,7 +165,7 @@ std::pair<std::string, std::string> OrderList::createTarget(const std::string& b
     else
         raiseCreate(XPP_ERR_ARG_VALUE, "No order bag or tag name given");
     std::string tag = tagArg;
-    if (tag.empty() && multiple) tag = upperAscii(fileStem(path));
+    if (tag.empty() && multiple) tag = orderNameOfFile(path);
     return {path, tag};
 }
 

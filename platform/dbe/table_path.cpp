@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include "platform/sys/disk_name.h"
 #include "platform/sys/path.h"
 #include "platform/sys/settings.h"
+#include "platform/value/text.h"
 #include "platform/value/value.h"
 
 namespace xpp {
@@ -62,6 +64,14 @@ std::string fileStem(std::string_view path) {
     std::size_t dot = f.rfind('.');
     if (dot != std::string_view::npos) f = f.substr(0, dot);
     return std::string(f);
+}
+
+std::string orderNameOfFile(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0)
+        name = name.substr(0, dot);
+    return upper(shownDiskName(name));
 }
 
 }  // namespace xpp

@@ -19,5 +19,10 @@ bool fileExists(const std::string& path);
 std::string companionPath(const std::string& path, std::string_view ext3);
 // The file part without folder and extension.
 std::string fileStem(std::string_view path);
+// The order name an order file's name gives where no name is stored for it (every NTX file made without a
+// tag name, a CDX tag made without one): the file part without folder and extension (a leading "." is no
+// extension's), upper-cased in the program's text as the user reads it (shownDiskName: "ünï.ntx" gives
+// "ÜNÏ", a character the code page lacks as "<U+65E5>"). Selecting an order by that name finds it.
+std::string orderNameOfFile(std::string_view path);
 
 }  // namespace xpp

@@ -38,12 +38,20 @@ struct Start {
     QString folder, name, mask;
 };
 
-Start splitDefault(const std::string& defaultName, const std::string& startFolder) {
+// A name given to or answered by the dialog: as the file system spells it, or in the program's text.
+QString nameToQt(const std::string& name, bool disk) {
+    return disk ? QString::fromUtf8(name) : guiimpl::toQt(name);
+}
+std::string nameFromQt(const QString& name, bool disk) {
+    return disk ? name.toUtf8().toStdString() : guiimpl::fromQt(name);
+}
+
+Start splitDefault(const std::string& defaultName, const std::string& startFolder, bool disk) {
     Start s;
-    QString d = guiimpl::toQt(defaultName);
+    QString d = nameToQt(defaultName, disk);
     d.replace('\\', '/');
     const int slash = d.lastIndexOf('/');
-    s.folder = slash >= 0 ? d.left(slash + 1) : guiimpl::toQt(startFolder);
+    s.folder = slash >= 0 ? d.left(slash + 1) : nameToQt(startFolder, disk);
     const QString rest = slash >= 0 ? d.mid(slash + 1) : d;
     if (rest.contains('*') || rest.contains('?'))
         s.mask = rest;
@@ -71,7 +79,7 @@ class FileDialog : public QFileDialog {
 };
 
 Value run(const XbpFileDialog& fd, const std::string& defaultName, bool save, bool multiple) {
-    const Start start = splitDefault(defaultName, fd.startFolder);
+    const Start start = splitDefault(defaultName, fd.startFolder, fd.diskNames);
     const int thread = threadId();
     const XbpWindowRef owner = setAppWindow();
     QStringList chosen;
@@ -108,9 +116,9 @@ Value run(const XbpFileDialog& fd, const std::string& defaultName, bool save, bo
         if (accepted) chosen = dlg.selectedFiles();
     });
     if (!accepted || chosen.isEmpty()) return {};
-    if (!multiple) return Value(guiimpl::fromQt(chosen.front()));
+    if (!multiple) return Value(nameFromQt(chosen.front(), fd.diskNames));
     Array paths;
-    for (const QString& c : chosen) paths.push_back(Value(guiimpl::fromQt(c)));
+    for (const QString& c : chosen) paths.push_back(Value(nameFromQt(c, fd.diskNames)));
     return Value::array(std::move(paths));
 }
 

@@ -20,6 +20,10 @@ class XbpFileDialog {
     bool center = true;
     std::string defExtension;  // added by saveAs() to a name without extension
     std::string startFolder;   // used when the default name has no folder; "" the user's home folder
+    // Names as the file system spells them (UTF-8): the default name and start folder given, and the paths
+    // answered, so that a name the program's text cannot hold comes back as the file's own. Off: both are
+    // in the program's text.
+    bool diskNames = false;
 
     bool create() { return true; }
     bool destroy() { return true; }

@@ -26,8 +26,9 @@ std::size_t diskCharAt(std::string_view disk, std::size_t at, char32_t& u) {
         u = lead;
         return 1;
     }
-    u = lead;
-    return utf8At(disk, at, u);
+    const std::size_t n = utf8At(disk, at, u);
+    if (n == 0) u = lead;  // utf8At leaves its partial reading there
+    return n;
 }
 
 // The byte of code point `u` in the code page; nothing when the code page has no place for it.
@@ -131,6 +132,18 @@ std::string unheldNameReason(std::string_view disk, std::string_view where) {
         i += n == 0 ? 1 : n;
     }
     return shownDiskName(disk) + " cannot be kept in " + std::string(where) + ": the name holds " + lacking;
+}
+
+std::string asciiName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (std::size_t i = 0; i < name.size();) {
+        char32_t u = 0;
+        const std::size_t n = diskCharAt(name, i, u);
+        out.push_back(n == 1 && u < 0x80 ? char(u) : '_');  // 0: a byte that is no UTF-8
+        i += n == 0 ? 1 : n;
+    }
+    return out;
 }
 
 bool holdsWildcard(std::string_view text) {

@@ -31,6 +31,11 @@ std::string shownDiskName(std::string_view disk);
 // name (as shownDiskName) and its first character the code page lacks.
 std::string unheldNameReason(std::string_view disk, std::string_view where);
 
+// `name` with each character beyond ASCII as "_": one "_" for each character of the file system's UTF-8 and
+// for each other byte from 0x80 on (a character of the program's text). What a table's alias and the like,
+// which take ASCII letters only, are made of from a file name, the same from either spelling.
+std::string asciiName(std::string_view name);
+
 // True when `text` holds a character that stands for one the code page has no place for: "?" or "*" (what a
 // window makes of a character typed that the code page lacks, and wildcards in a file name).
 bool holdsWildcard(std::string_view text);

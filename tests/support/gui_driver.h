@@ -151,6 +151,9 @@ class GuiDriver {
 
     // The next file dialog that opens is answered: with these paths (Open or Save), or cancelled when empty.
     static void answerNextFileDialog(const std::vector<std::string>& paths);
+    // The same with the paths as the file system spells them (UTF-8), for a name the program's text cannot
+    // hold: typed as those letters.
+    static void answerNextFileDialogOnDisk(const std::vector<std::string>& paths);
     // The same, once `ready` (asked in the GUI thread with the dialog, every few milliseconds, up to the
     // bound) holds: a look at the open dialog as the user sees it, before the answer.
     static void answerNextFileDialog(const std::vector<std::string>& paths,

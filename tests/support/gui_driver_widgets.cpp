@@ -86,6 +86,8 @@ class FileDialogWatcher : public QObject {
     std::mutex mu;  // guards answers and records
     std::deque<std::vector<std::string>> answers;
     std::deque<std::function<bool(QWidget&)>> readies;  // one per answer; empty: answer at once
+    std::deque<bool>
+        onDisk;  // one per answer: its paths as the file system spells them, not the program's text
     std::vector<GuiDriver::FileDialogRecord> records;
 
     bool eventFilter(QObject* obj, QEvent* e) override {
@@ -94,6 +96,7 @@ class FileDialogWatcher : public QObject {
         if (!dlg) return false;
         std::vector<std::string> answer;
         std::function<bool(QWidget&)> ready;
+        bool disk = false;
         {
             std::lock_guard lock(mu);
             GuiDriver::FileDialogRecord rec;
@@ -108,6 +111,8 @@ class FileDialogWatcher : public QObject {
                 answers.pop_front();
                 ready = readies.front();
                 readies.pop_front();
+                disk = onDisk.front();
+                onDisk.pop_front();
             }
         }
         QPointer<QFileDialog> guard(dlg);
@@ -116,10 +121,10 @@ class FileDialogWatcher : public QObject {
                 std::chrono::steady_clock::now() + std::chrono::milliseconds(GuiDriver::kBoundMs);
             // Asked again every few milliseconds; the pending timer holds the next look.
             auto wait = std::make_shared<std::function<void()>>();
-            *wait = [guard, answer, ready, deadline, weak = std::weak_ptr(wait)] {
+            *wait = [guard, answer, ready, disk, deadline, weak = std::weak_ptr(wait)] {
                 if (!guard) return;
                 if (ready(*guard) || std::chrono::steady_clock::now() >= deadline) {
-                    answerDialog(guard, answer);
+                    answerDialog(guard, answer, disk);
                     return;
                 }
                 if (auto again = weak.lock()) QTimer::singleShot(10, guard.data(), [again] { (*again)(); });
@@ -127,21 +132,25 @@ class FileDialogWatcher : public QObject {
             QTimer::singleShot(0, dlg, [wait] { (*wait)(); });
             return false;
         }
-        QTimer::singleShot(0, dlg, [guard, answer] { answerDialog(guard, answer); });
+        QTimer::singleShot(0, dlg, [guard, answer, disk] { answerDialog(guard, answer, disk); });
         return false;
     }
 
   private:
-    static void answerDialog(const QPointer<QFileDialog>& guard, const std::vector<std::string>& answer) {
+    static void answerDialog(const QPointer<QFileDialog>& guard, const std::vector<std::string>& answer,
+                             bool disk) {
+        const auto toQt = [disk](const std::string& a) {
+            return disk ? QString::fromUtf8(a) : guiimpl::toQt(a);
+        };
         if (!guard) return;
         if (answer.empty()) {
             guard->reject();
             return;
         }
         QStringList names;
-        for (const auto& a : answer) names << '"' + guiimpl::toQt(a) + '"';
+        for (const auto& a : answer) names << '"' + toQt(a) + '"';
         auto* edit = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (edit) edit->setText(answer.size() == 1 ? guiimpl::toQt(answer.front()) : names.join(' '));
+        if (edit) edit->setText(answer.size() == 1 ? toQt(answer.front()) : names.join(' '));
         QMetaObject::invokeMethod(guard.data(), "accept");
     }
 };
@@ -167,6 +176,7 @@ class DropUnusedAnswers : public ::testing::EmptyTestEventListener {
             std::lock_guard lock(w->mu);
             w->answers.clear();
             w->readies.clear();
+            w->onDisk.clear();
         }
     }
 };
@@ -339,6 +349,15 @@ void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths) {
     std::lock_guard lock(w->mu);
     w->answers.push_back(paths);
     w->readies.push_back(nullptr);
+    w->onDisk.push_back(false);
+}
+
+void GuiDriver::answerNextFileDialogOnDisk(const std::vector<std::string>& paths) {
+    FileDialogWatcher* w = watcher();
+    std::lock_guard lock(w->mu);
+    w->answers.push_back(paths);
+    w->readies.push_back(nullptr);
+    w->onDisk.push_back(true);
 }
 
 void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths,
@@ -347,6 +366,7 @@ void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths,
     std::lock_guard lock(w->mu);
     w->answers.push_back(paths);
     w->readies.push_back(std::move(ready));
+    w->onDisk.push_back(false);
 }
 
 std::vector<GuiDriver::FileDialogRecord> GuiDriver::fileDialogs() {

@@ -1,8 +1,13 @@
 #include "app/project/workspace/include_lines.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "platform/sys/disk_name.h"
 #include "platform/value/text.h"
+#include "platform/value/utf8.h"
+#include "platform/value/value.h"
 
 namespace zy {
 
@@ -15,7 +20,56 @@ bool Listed(const std::string& inc, bool impPrgFlag) {
     return ch || (prg && !(inc.size() > 1 && inc[1] == '_'));
 }
 
+bool IsUtf8(std::string_view raw) {
+    for (std::size_t i = 0; i < raw.size();) {
+        if (static_cast<unsigned char>(raw[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t u = 0;
+        const std::size_t n = xpp::utf8At(raw, i, u);
+        if (n == 0) return false;
+        i += n;
+    }
+    return true;
+}
+
+// The include name of an "#include" line (any letter case), "" when it holds none.
+std::string IncludeName(std::string_view line) {
+    constexpr std::string_view kWord = "#INCLUDE";
+    const std::size_t at = xpp::upperAscii(line).find(kWord);
+    if (at == std::string::npos) return {};
+    std::string name = xpp::alltrim(line.substr(at + kWord.size()));
+    for (const auto& [open, close] : {std::pair{'"', '"'}, std::pair{'\'', '\''}, std::pair{'[', ']'}})
+        if (name.size() >= 2 && name.front() == open && name.back() == close)
+            name = name.substr(1, name.size() - 2);
+    return name;
+}
+
 }  // namespace
+
+std::string SourceText(std::string_view raw, std::vector<std::string>& unheld) {
+    if (!IsUtf8(raw)) return std::string(raw);
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t start = 0; start < raw.size();) {
+        std::size_t end = raw.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) end = raw.size();
+        const std::string_view line = raw.substr(start, end - start);
+        if (const std::optional<std::string> text = xpp::fromDiskName(line)) {
+            out += *text;
+        } else if (const std::string name = IncludeName(line); !name.empty()) {
+            if (std::find(unheld.begin(), unheld.end(), name) == unheld.end()) unheld.push_back(name);
+        } else {
+            out += xpp::shownDiskName(line);
+        }
+        std::size_t next = end;
+        while (next < raw.size() && (raw[next] == '\r' || raw[next] == '\n') && next - end < 2) ++next;
+        out.append(raw.substr(end, next - end));
+        start = next;
+    }
+    return out;
+}
 
 std::vector<std::string> ParseIncludeLines(std::string_view text, bool impPrgFlag,
                                            std::vector<std::string>& includes) {

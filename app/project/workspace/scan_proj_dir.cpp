@@ -172,7 +172,10 @@ void KeepSpellings(const std::string& source, const std::string& text, Workspace
     }
 }
 
-void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
+// The programs of `listing`: their rows, menus and include texts. Include names the catalogue's code page
+// cannot hold go to `unheld`, as the sources write them.
+void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing,
+                  std::vector<std::string>& unheld) {
     Workspace& ws = WorkspaceOf(m);
     RowsPassed passed;
     for (const auto& entry : *listing.arr()) {
@@ -182,7 +185,8 @@ void ScanPrograms(IDEmain& m, const ProjectRow& p, const xpp::Value& listing) {
         SyncCodeRow(p, ws.CurrID, entry, passed);
         const std::string name = xpp::rtrim((*entry.arr())[xpp::F_NAME - 1].str());
         ws.aPrograms.push_back(xpp::upper(name));
-        const std::string source = xpp::memoRead(xpp::diskPath(m.WorkPath + name));
+        // A source written in UTF-8 names its includes as the file system does.
+        const std::string source = SourceText(xpp::memoRead(xpp::diskPath(m.WorkPath + name)), unheld);
         const std::string text = xpp::upper(source);
         const std::string includes = IncludesText(ParseIncludeLines(text, p.impPrgFlag, ws.aIncludes));
         KeepSpellings(source, text, ws);
@@ -353,7 +357,7 @@ bool Scan(IDEmain& m, const std::string& cID) {
     EnableProjectBar(m, p.makeDll);
 
     if (!programs.arr()->empty()) {
-        ScanPrograms(m, p, programs);
+        ScanPrograms(m, p, programs, unheld);
         std::sort(ws.aIncludes.begin(), ws.aIncludes.end());
         std::sort(ws.aPrograms.begin(), ws.aPrograms.end());
         AddItems(m, kIncludesMenu, ws.aIncludes, EditorItemAction(kIncludesMenu));

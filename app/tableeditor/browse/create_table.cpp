@@ -11,6 +11,7 @@
 #include "platform/dbe/table_path.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/xbp_file_dialog.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
@@ -61,7 +62,7 @@ bool EraseOldIndexes(const std::string& cFile) {
         if (!NewFileExists(index)) continue;
         const std::string found = xpp::creationPath(index);
         if (xpp::fErase(found) == -1) {
-            Errm(found + " deletion error " + std::to_string(xpp::fError()) + " occured");
+            Errm(xpp::shownDiskName(found) + " deletion error " + std::to_string(xpp::fError()) + " occured");
             return false;
         }
     }

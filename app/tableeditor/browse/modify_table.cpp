@@ -25,6 +25,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
@@ -60,8 +61,13 @@ std::vector<std::string> companionsOf(const std::string& file) {
     return found;
 }
 
-// A failure that has been shown to the user: the operation ends and undoes what it did.
-struct Shown {};
+// A path (as the file system spells it) in a message, as the user reads the name.
+std::string Shown(const std::string& path) {
+    return xpp::shownDiskName(path);
+}
+
+// A failure that has been told to the user: the operation ends and undoes what it did.
+struct Told {};
 
 // Renames that can be taken back, last first.
 class Renames {
@@ -69,7 +75,7 @@ class Renames {
     void move(const std::string& from, const std::string& to, const std::string& failure) {
         if (xpp::fRename(from, to) == -1) {
             Errm(failure + code() + " occured");
-            throw Shown{};
+            throw Told{};
         }
         done_.push_back({from, to});
     }
@@ -160,8 +166,8 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     // The temporary name ("CUST~") makes no alias: the table is opened under one of its own, exclusively.
     xpp::dbSelectArea(0);
     if (!xpp::dbUseArea(false, t.engine, t.temp, UniqueAlias("NEWSTRU"), false, false) || !xpp::used()) {
-        Errm("Error opening file: (" + t.temp + ")");
-        throw Shown{};
+        Errm("Error opening file: (" + Shown(t.temp) + ")");
+        throw Told{};
     }
     const int tempArea = xpp::select();
     try {
@@ -177,12 +183,12 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     const std::vector<std::string> oldCompanions = companionsOf(t.file);
     const std::vector<std::string> newCompanions = companionsOf(t.temp);
     std::vector<std::string> backups{t.file + "~"};
-    renames.move(t.file, backups[0], t.file + " deletion error ");
+    renames.move(t.file, backups[0], Shown(t.file) + " deletion error ");
     for (const auto& name : oldCompanions) {
         backups.push_back(name + "~");
         const std::string letters = xpp::upper(xpp::extOf(name).substr(1));
         renames.move(name, backups.back(),
-                     xpp::left(name, long(name.size()) - 3) + letters + " file deletion error ");
+                     Shown(xpp::left(name, long(name.size()) - 3)) + letters + " file deletion error ");
     }
     renames.move(xpp::resolvePath(t.temp), t.file, "File rename error ");
     for (const auto& name : newCompanions) {
@@ -194,8 +200,8 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     }
 
     if (!Reopen(t)) {
-        Errm("Error opening file: (" + t.file + ")");
-        throw Shown{};
+        Errm("Error opening file: (" + Shown(t.file) + ")");
+        throw Told{};
     }
     try {
         xpp::ordListRebuild();
@@ -206,7 +212,7 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     }
     renames.forget();
     for (const auto& name : backups)
-        if (xpp::fErase(name) == -1) Errm(name + " deletion error " + code() + " occured");
+        if (xpp::fErase(name) == -1) Errm(Shown(name) + " deletion error " + code() + " occured");
 }
 
 }  // namespace
@@ -252,9 +258,9 @@ void ModifyTable(StructureEditor& editor) {
         Rebuild(t, bar, renames);
         Rebrowse(t);
         return;
-    } catch (const Shown&) {
+    } catch (const Told&) {
         if (!renames.undo()) {
-            Errm("Couldn't alter structure, the original files were left as backups beside " + t.file);
+            Errm("Couldn't alter structure, the original files were left as backups beside " + Shown(t.file));
             return;
         }
     } catch (const xpp::BreakException& b) {
@@ -263,7 +269,7 @@ void ModifyTable(StructureEditor& editor) {
         const std::string text = ErrorText(xpp::Value(e ? e->genCode : 0));
         const std::string where = WhereCopyFailed(t, e.get());
         if (!back) {
-            Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
+            Errm("Couldn't alter structure, the original files were left as backups beside " + Shown(t.file) +
                  ". Error: (" + text + ")" + where);
             return;
         }
@@ -272,7 +278,7 @@ void ModifyTable(StructureEditor& editor) {
         // A fault below the run-time error system (an index key the engine cannot build from the new
         // fields, for one): the same way back.
         if (!renames.undo()) {
-            Errm("Couldn't alter structure, the original files were left as backups beside " + t.file +
+            Errm("Couldn't alter structure, the original files were left as backups beside " + Shown(t.file) +
                  ". Error: (" + e.what() + ")");
             return;
         }

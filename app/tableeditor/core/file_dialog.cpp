@@ -8,6 +8,7 @@
 #include "platform/gui/xbp_file_dialog.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
+#include "platform/sys/path.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -50,16 +51,18 @@ xpp::Value ReadFile(const xpp::Value& lMultiple, const std::string& cFolder) {
         // The data directory comes from the command line or the settings file, with or without its
         // closing separator; without it the mask would name the folder's parent.
         if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
-        // The folder is as the file system spells it; the dialog shows and answers the program's text.
-        const std::string mask = xpp::shownDiskName(folder) + "*." + (s ? s->cExtension : "DBF");
+        // The folder is as the file system spells it, and so are the names the dialog answers: a file whose
+        // name the program's text cannot hold comes back as its own.
+        const std::string mask = folder + "*." + (s ? s->cExtension : "DBF");
         dlg.center = true;
+        dlg.diskNames = true;
         dlg.create();
         result = dlg.open(mask, true, multiple);
         dlg.destroy();
-        if (result.isString()) result = xpp::Value(xpp::diskPath(result.str()));
+        if (result.isString()) result = xpp::Value(xpp::resolvePath(result.str()));
         if (result.isArray())
             for (auto& f : *result.arr())
-                if (f.isString()) f = xpp::Value(xpp::diskPath(f.str()));
+                if (f.isString()) f = xpp::Value(xpp::resolvePath(f.str()));
         xpp::setAppFocus(focus);
     } catch (const xpp::BreakException&) {
         // Ends quietly where it stands.

@@ -9,6 +9,7 @@
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/file_copy.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
@@ -59,9 +60,9 @@ bool IsMemoPath(const std::string& file, const std::string& path) {
 // What the user is told when erasing (here: moving aside) `path`, a file of the table `file`, fails.
 std::string DeletionError(const std::string& file, const std::string& path) {
     if (IsMemoPath(file, path))
-        return xpp::left(path, long(path.size()) - 3) + xpp::upper(xpp::right(path, 3)) +
+        return xpp::shownDiskName(xpp::left(path, long(path.size()) - 3)) + xpp::upper(xpp::right(path, 3)) +
                " file deletion error ";
-    return path + " deletion error ";
+    return xpp::shownDiskName(path) + " deletion error ";
 }
 
 // Erases each of `paths` that exists; answers what would not go.
@@ -69,7 +70,7 @@ std::vector<std::string> EraseAll(const std::vector<std::string>& paths) {
     std::vector<std::string> failures;
     for (const std::string& path : paths)
         if (const std::string onDisk = ExistingFile(path); !onDisk.empty() && xpp::fErase(onDisk) == -1)
-            failures.push_back(onDisk + " deletion error " + code() + " occured");
+            failures.push_back(xpp::shownDiskName(onDisk) + " deletion error " + code() + " occured");
     return failures;
 }
 
@@ -79,7 +80,7 @@ std::string LeftOverNote(const std::vector<std::string>& names, const std::strin
         const std::string onDisk = ExistingFile(name);
         if (onDisk.empty()) continue;
         const std::string why = " is left from an earlier run and may hold the only copy of its data: ";
-        return onDisk + why + file + " is not changed";
+        return xpp::shownDiskName(onDisk) + why + xpp::shownDiskName(file) + " is not changed";
     }
     return {};
 }
@@ -146,8 +147,8 @@ std::string TableReplace::make(std::uint32_t records) {
             bar_->show();
         }
         if (!ImportForApply(file_, temp_, engine_, records, bar_))
-            return "Not every record of " + file_ + " could be copied into " + temp_ + ": " + file_ +
-                   " is not changed";
+            return "Not every record of " + xpp::shownDiskName(file_) + " could be copied into " +
+                   xpp::shownDiskName(temp_) + ": " + xpp::shownDiskName(file_) + " is not changed";
     }
     if (def_.indexes.empty()) return {};
     const ApplyBuild build =
@@ -298,14 +299,15 @@ std::vector<std::string> IndexAddition::putBack() {
     if (!copying_.empty()) Append(failures, EraseAll({SetAsideName(copying_)}));
     for (const std::string& bag : copied_) {
         if (xpp::fErase(bag) == -1 || xpp::fRename(SetAsideName(bag), bag) == -1)
-            failures.push_back("Couldn't put " + bag + " back, it was left as " + SetAsideName(bag) +
-                               " (error " + code() + ")");
+            failures.push_back("Couldn't put " + xpp::shownDiskName(bag) + " back, it was left as " +
+                               xpp::shownDiskName(SetAsideName(bag)) + " (error " + code() + ")");
     }
     // A new compound index file of the table's own name marks the table's header: that goes back too.
     if (header_.size() == 32 && FirstBytes(file_, 32) != header_) {
         const int h = xpp::fOpen(file_, xpp::FO_READWRITE | xpp::FO_SHARED);
         if (h == -1 || xpp::fWrite(h, header_) != 32)
-            failures.push_back("Couldn't put the header of " + file_ + " back (error " + code() + ")");
+            failures.push_back("Couldn't put the header of " + xpp::shownDiskName(file_) + " back (error " +
+                               code() + ")");
         if (h != -1) xpp::fClose(h);
     }
     return failures;

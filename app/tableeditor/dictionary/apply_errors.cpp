@@ -4,6 +4,7 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/utilities.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/os_error.h"
 
 namespace zy {
@@ -40,10 +41,12 @@ xpp::ErrorRef ApplyErrorCatch::caught() const {
 }
 
 std::string ApplyErrorText(const std::string& file, const xpp::Error& e) {
-    if (RefusedWrite(e)) return file + ": " + RefusedWriteCause(e);
-    std::string text = file + ": " + (e.description.empty() ? std::string("Run-time error") : e.description);
+    if (RefusedWrite(e)) return xpp::shownDiskName(file) + ": " + RefusedWriteCause(e);
+    std::string text = xpp::shownDiskName(file) + ": " +
+                       (e.description.empty() ? std::string("Run-time error") : e.description);
     std::string detail = e.operation;
-    if (!e.fileName.empty() && e.fileName != file) detail += (detail.empty() ? "" : ", ") + e.fileName;
+    if (!e.fileName.empty() && e.fileName != file)
+        detail += (detail.empty() ? "" : ", ") + xpp::shownDiskName(e.fileName);
     if (e.osCode != 0)
         detail += (detail.empty() ? "" : ", ") + std::string("operating system error ") +
                   Ntrim(xpp::Value(e.osCode)) + " " + xpp::dosErrorMessage(e.osCode);

@@ -1,6 +1,7 @@
 #include "app/tableeditor/dictionary/apply_file_moves.h"
 
 #include "app/common/utilities.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/value.h"
@@ -23,8 +24,9 @@ std::vector<std::string> ApplyFileMoves::undo() {
         const Step step = done_.back();
         done_.pop_back();
         if (xpp::fRename(step.to, step.from) == -1)
-            failures.push_back("Couldn't put " + step.from + " back, it was left as " + step.to + " (error " +
-                               Ntrim(xpp::Value(xpp::fError())) + ")");
+            failures.push_back("Couldn't put " + xpp::shownDiskName(step.from) + " back, it was left as " +
+                               xpp::shownDiskName(step.to) + " (error " + Ntrim(xpp::Value(xpp::fError())) +
+                               ")");
     }
     return failures;
 }

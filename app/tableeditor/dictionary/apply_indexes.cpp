@@ -7,6 +7,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/path.h"
 #include "platform/value/counting_block.h"
 #include "platform/value/text.h"
@@ -56,7 +57,7 @@ ApplyBuild BuildApplyIndexes(const std::string& file, const std::string& shown, 
                 xpp::ordCreate(bags[i], xpp::alltrim(index.tagName), key, block, index.unique);
             });
         if (!failure.empty()) {
-            build.failure = shown + ", order " + OrderName(index) + ": " + failure +
+            build.failure = xpp::shownDiskName(shown) + ", order " + OrderName(index) + ": " + failure +
                             " Every table of this run is as it was.";
             break;
         }

@@ -4,6 +4,7 @@
 #include "app/common/error_text.h"
 #include "app/common/net_use.h"
 #include "platform/dbe/dbe.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 
 namespace zy {
@@ -11,7 +12,7 @@ namespace zy {
 bool OpenApplyTable(const std::string& file, bool exclusive, const std::string& engine,
                     std::string& failure) {
     if (FileInUse(file)) {
-        failure = "Error opening file: (" + file + " is open in this editor)";
+        failure = "Error opening file: (" + xpp::shownDiskName(file) + " is open in this editor)";
         return false;
     }
     xpp::netErr(false);
@@ -28,12 +29,12 @@ bool OpenApplyTable(const std::string& file, bool exclusive, const std::string& 
                 return false;
             }
         }
-        failure = "Error opening file: (" + file + " is in use)";
+        failure = "Error opening file: (" + xpp::shownDiskName(file) + " is in use)";
         return false;
     }
     if (NetUseQuiet(failure, file, xpp::Value(exclusive), {}, engine)) return true;
     // A run-time error of the open has its text; a refused open is only answered.
-    if (failure.empty()) failure = "Error opening file: (" + file + " is in use)";
+    if (failure.empty()) failure = "Error opening file: (" + xpp::shownDiskName(file) + " is in use)";
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/table_path.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
@@ -93,8 +94,8 @@ ApplyTableResult ApplyRun::applyIn(const ApplyTableDef& def, const std::string& 
         if (path.empty())
             return {ApplyOutcome::Skipped,
                     false,
-                    {"Index file " + xpp::alltrim(index.indexName) + " is not a file of " + applyDir_ + ": " +
-                     file + " is not changed"}};
+                    {"Index file " + xpp::alltrim(index.indexName) + " is not a file of " +
+                     xpp::shownDiskName(applyDir_) + ": " + xpp::shownDiskName(file) + " is not changed"}};
         bags.push_back(xpp::creationPath(path));
     }
     ApplyTableResult result;
@@ -109,7 +110,7 @@ ApplyTableResult ApplyRun::applyIn(const ApplyTableDef& def, const std::string& 
         if (present && !SameStructure(def.fields, present->structure)) {
             lOk = false;
             if (def.fields.empty()) {
-                result.notes.push_back("No structure for file " + file);
+                result.notes.push_back("No structure for file " + xpp::shownDiskName(file));
             } else {
                 auto change = std::make_unique<TableReplace>(def, file, engine, bags, true, records_);
                 TableReplace& replace = *change;
@@ -118,7 +119,8 @@ ApplyTableResult ApplyRun::applyIn(const ApplyTableDef& def, const std::string& 
             }
         }
     } else {
-        if (def.fields.empty()) return {ApplyOutcome::Skipped, false, {"No structure for file " + file}};
+        if (def.fields.empty())
+            return {ApplyOutcome::Skipped, false, {"No structure for file " + xpp::shownDiskName(file)}};
         auto change = std::make_unique<TableReplace>(def, file, engine, bags, false, records_);
         TableReplace& replace = *change;
         changes_.push_back(std::move(change));
@@ -139,7 +141,8 @@ ApplyTableResult ApplyRun::apply(const ApplyTableDef& def) {
     if (!IsPlainFileName(name))
         return {ApplyOutcome::Skipped,
                 false,
-                {"File name " + name + " is not a file of " + applyDir_ + ": the table is skipped"}};
+                {"File name " + name + " is not a file of " + xpp::shownDiskName(applyDir_) +
+                 ": the table is skipped"}};
     AreaScope keepArea(xpp::select());
     const std::string file = ApplyJoin(applyDir_, name);
     ApplyTableResult result;
@@ -152,7 +155,7 @@ ApplyTableResult ApplyRun::apply(const ApplyTableDef& def) {
             // An error the handler was asked about has been shown by it; any other one is told here.
             const xpp::ErrorRef e = errors.caught();
             stopped = e ? ApplyErrorText(file, *e) + ". The run stopped there."
-                        : file + ": the run was broken off.";
+                        : xpp::shownDiskName(file) + ": the run was broken off.";
         } catch (const std::exception& e) {
             stopped = "Error applying the dictionary to " + name + ": (" + e.what() + ").";
         }

@@ -9,6 +9,7 @@
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/settings.h"
 #include "platform/value/settings.h"
 
@@ -98,7 +99,8 @@ bool OpenDictTables() {
                    kDictEngine))
             continue;
         // NetUse tells of a failed open; a table held by another editor or program it only refuses.
-        if (xpp::netErr()) Errm("The data dictionary is in use elsewhere: " + DictPath(t.name));
+        if (xpp::netErr())
+            Errm("The data dictionary is in use elsewhere: " + xpp::shownDiskName(DictPath(t.name)));
         return false;
     }
     for (std::string_view name : {"Files", "Structure", "Indexes", "Dictionary"}) {

@@ -118,7 +118,7 @@ void ReadTableDefinition(const std::string& file, ProgressBar* bar) {
     for (const OrderDef& o : orders) {
         // An order whose row Indexes cannot hold whole would be stored as another one.
         if (const std::string fault = IndexRowFault(o.bag, o.tag, o.key, o.forCond); !fault.empty()) {
-            Errm(path + ": " + fault + ": the order is left out");
+            Errm(xpp::shownDiskName(path) + ": " + fault + ": the order is left out");
             if (bar) bar->increment();
             continue;
         }

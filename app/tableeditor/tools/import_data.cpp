@@ -84,8 +84,9 @@ void ImportDataDialog::DataImport() {
         return;
     }
     if (result.rejected != 0) {
-        Errm("Can't import line " + std::to_string(result.rejected) + " of " + source_.cImportFile + ": " +
-             result.rejectedWhy + ". The run stopped there.");
+        Errm("Can't import line " + std::to_string(result.rejected) + " of " +
+             xpp::shownDiskName(source_.cImportFile) + ": " + result.rejectedWhy +
+             ". The run stopped there.");
         return;
     }
     Errm("Finished importing", "Importing");

@@ -52,6 +52,12 @@ TEST(TableAlias, FileNamesGiveIdentifierAliases) {
         {"/data/.dbf", ""},
         {"/data/", ""},
         {"/data/9LIVES.DBF", ""},
+        // Letters beyond ASCII, as the file system spells them or in the program's text: "_" each.
+        {"/data/\xC3\xBCn\xC3\xAF.dbf", "_n_"},        // ünï.dbf
+        {"/d\xC3\xAFr/\xE2\x82\xACuro.dbf", "_uro"},   // dïr/€uro.dbf
+        {"/data/\xE6\x97\xA5\xE6\x9C\xAC.dbf", "__"},  // 日本.dbf
+        {"C:\\DATA\\\xDCN\xCF.DBF", "_N_"},            // ÜNÏ.DBF in Windows-1252
+        {"/data/caf\xC3\xA9-2.dbf", ""},               // café-2: the "-" still makes no identifier
     };
     for (const auto& c : cases) EXPECT_EQ(TableAlias(c.file), c.alias) << c.file;
 }

@@ -283,4 +283,64 @@ TEST_F(NamesInAnyLetters, NewProgramWritesTheFileByTheNameTyped) {
                             .string());
 }
 
+// Include names as the sources write them: a source in UTF-8 names its includes as the file system does, a
+// source that is no UTF-8 in the code page; each include is found by its name, shown in the menu, opened
+// and built under the name the folder holds; one the code page cannot hold is told, never stored mangled.
+TEST_F(NamesInAnyLetters, IncludesAreFoundByTheNamesTheSourcesWrite) {
+    const struct {
+        std::string disk, menu;
+    } includes[] = {
+        {"\xC3\xBCn\xC3\xAF.ch", "\"\xDCN\xCF.CH\""},  // ünï.ch, from the UTF-8 source
+        {"\xE2\x82\xACuro.ch", "'\x80URO.CH'"},        // €uro.ch, from the UTF-8 source
+        {"\xC3\xB6l.ch", "\"\xD6L.CH\""},              // öl.ch, from the Windows-1252 source
+    };
+    for (const auto& i : includes) std::ofstream(folder / i.disk) << "#define X 1\r\n";
+    std::ofstream(folder / "\xE6\x97\xA5\xE6\x9C\xAC.ch") << "#define Y 1\r\n";
+    // ünïcode.prg in UTF-8, €uro.prg in Windows-1252.
+    std::ofstream(folder / kPrograms[1].disk) << "#include \"\xC3\xBCn\xC3\xAF.ch\"\r\n"
+                                                 "#include '\xE2\x82\xACuro.ch'\r\n"
+                                                 "#include \"\xE6\x97\xA5\xE6\x9C\xAC.ch\"\r\nRETURN\r\n";
+    std::ofstream(folder / kPrograms[2].disk) << "#include \"\xF6l.ch\"\r\nRETURN\r\n";
+    AddProject(FolderText());
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(ScanProjDir(Main(), kID));
+    const std::string told =
+        "[Left out of the project:\n<U+65E5><U+672C>.ch cannot be kept in the catalogue: the name holds the "
+        "character U+65E5, which its code page Windows-1252 has no place for.\nRename the file with letters "
+        "of that code page to build it.]";
+    EXPECT_EQ(Boxes(), told);
+    GuiDriver::clearMessageBoxes();
+    EXPECT_EQ(Items(kIncludesMenu), (std::vector<std::string>{"~New CH File", "-", includes[2].menu,
+                                                              includes[0].menu, includes[1].menu}));
+    // Each program's row holds its includes in the code page.
+    const auto rowIncludes = [](const Name& program) {
+        AreaScope code("CODE");
+        xpp::ordSetFocus("NAME");
+        EXPECT_TRUE(xpp::dbSeek(xpp::Value(CodeKey(program.menu, kID))));
+        return Get("INCLUDES").str();
+    };
+    EXPECT_EQ(rowIncludes(kPrograms[1]),
+              "#include " + includes[0].menu + "\r\n#include " + includes[1].menu + "\r\n");
+    EXPECT_EQ(rowIncludes(kPrograms[2]), "#include " + includes[2].menu + "\r\n");
+
+    for (const auto& i : includes) {
+        SCOPED_TRACE(i.menu);
+        fs::remove(record);
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Includes/" + i.menu));
+        const auto lines = wstest::Recorded(record);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], (folder / i.disk).string());
+    }
+    EXPECT_EQ(Boxes(), "");
+
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return bool(oResults(Main())); }));
+    EXPECT_EQ(Boxes(), told);
+    const std::string prj = FileBytes(folder / "VekProj.prj");
+    for (const auto& i : includes) EXPECT_NE(prj.find("   " + i.disk + "\r\n"), std::string::npos) << i.menu;
+    EXPECT_EQ(prj.find("\xE6\x97\xA5"), std::string::npos);
+    EXPECT_EQ(prj.find("<U+"), std::string::npos);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "app/tableeditor/browse/edit_browse.h"
 #include "platform/sys/error.h"
@@ -322,6 +323,51 @@ TEST_F(CreateModifyTest, ACustOpenInAnotherProgramShowsTheDeletionMessageAndStay
         EXPECT_EQ(xpp::fCount(), 4);
         EXPECT_EQ(xpp::ordCount(), 1);
     }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
+
+// In a folder named beyond ASCII a failure names the files as the user reads them, not as raw bytes.
+TEST_F(CreateModifyTest, FailuresInAFolderNamedBeyondAsciiNameTheFilesAsTheUserReadsThem) {
+    const std::string folder = data.path().string() + "/d\xC3\xAFr \xE2\x82\xAC";  // "dïr €"
+    std::filesystem::create_directory(folder);
+    const std::string cust = makeCust(folder);
+    const std::string shown = data.path().string() + "/d\xEFr \x80/";  // in Windows-1252
+    start(cust);
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows(newCustRows());
+    const auto before = snapshot(folder);
+    enum class Hold { OtherProgram, FullDisk };  // what stands in the way
+    const struct {
+        Hold hold;
+        std::string told;
+    } cases[] = {
+        {Hold::OtherProgram, shown + "CUST.DBF deletion error 32 occured"},
+        {Hold::FullDisk,
+         "Couldn't alter structure, original file untouched. Error: (74, Error while writing to a file): "
+         "Can't write " +
+             shown + "CUST~.DBT: File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        GuiDriver::clearMessageBoxes();
+        {
+            std::optional<zytest::ChildFlock> other;
+            std::optional<zytest::FileSizeLimit> full;
+            if (c.hold == Hold::OtherProgram) {
+                other.emplace(cust, false);
+                ASSERT_TRUE(other->held());
+            } else {
+                full.emplace(2048);
+            }
+            GuiDriver::answerNextMessageBox("Yes");
+            GuiDriver::answerNextMessageBox("OK");
+            ASSERT_TRUE(click(*d, "Modify"));
+        }
+        EXPECT_EQ(boxes(), (std::vector<std::string>{"Modify structure?", c.told}));
+        EXPECT_EQ(snapshot(folder), before);
+    }
+    EXPECT_EQ(errors.load(), 0);
     ASSERT_TRUE(click(*d, "Close"));
 }
 

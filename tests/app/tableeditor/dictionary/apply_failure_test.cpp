@@ -1,6 +1,8 @@
 // Applying a dictionary to a table that cannot be rebuilt safely: each failure leaves the table, its memo
 // and its index files byte for byte as they were, removes what the run made, and tells the user.
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 
 #include "app/common/net_use.h"
 #include "support/child_locks.h"
@@ -208,5 +210,36 @@ TEST_F(ApplyFailureTest, TemporaryTableOrSetAsideFileOfAnEarlierRunIsLeftAlone) 
         ASSERT_EQ(result.notes.size(), 1u);
         EXPECT_NE(result.notes[0].find(here.file(left) + " is left from an earlier run"), std::string::npos)
             << result.notes[0];
+    }
+}
+
+// A table named beyond ASCII: the notes name its file as the user reads it (in the dictionary's code page),
+// never as the raw bytes of its name on disk.
+TEST_F(ApplyFailureTest, NotesNameATableNamedBeyondAsciiAsTheUserReadsIt) {
+    namespace fs = std::filesystem;
+    const std::string table = dir.str() + "\xC3\xBCn\xC3\xAF.dbf";  // ünï.dbf
+    const std::string shown = dir.str() + "\xFCn\xEF.dbf";
+    const struct {
+        bool present, held;
+        std::vector<ApplyField> fields;
+        std::string told;
+    } cases[] = {
+        {false, false, {}, "No structure for file " + shown},
+        {true, true, addedField(), shown + " deletion error 32 occured"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.told);
+        if (c.present) {
+            fs::copy_file(zytest::fixturePath("ntxpeople.dbf"), table);
+            fs::copy_file(zytest::fixturePath("ntxpeople.dbt"), dir.str() + "\xC3\xBCn\xC3\xAF.dbt");
+        }
+        before = zytest::filesOf(dir);
+        std::optional<zytest::ChildFlock> other;
+        if (c.held) {
+            other.emplace(table, false);
+            ASSERT_TRUE(other->held());
+        }
+        const auto result = apply({"\xFCn\xEF.dbf", "DBFNTX", c.fields, {}}, dir);
+        expectUntouchedAndTold(result, c.told);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "app/common/dbe_sys.h"
 #include "app/common/error_sys.h"
+#include "app/common/magic_help_label.h"
 #include "app/common/net_use.h"
 #include "app/common/retry_wait.h"
 #include "app/tableeditor/browse/editor_commands.h"
@@ -453,4 +454,124 @@ TEST_F(OpenFileTest, ATableInAFolderNamedBeyondAsciiOpensPacksAndReopensWithItsO
     EXPECT_TRUE(xpp::dbSeek(xpp::Value(99999)));
     EXPECT_EQ(xpp::fieldGet(xpp::fieldPos("NOTES")).str(), "Notes \xFC");
     xpp::dbCloseArea();
+}
+
+// A table whose own file name holds letters beyond ASCII: an alias of ASCII letters, the file under its own
+// name, its order files kept by their paths through a pack and a reindex, and opened again after a close.
+TEST_F(OpenFileTest, ATableNamedBeyondAsciiOpensPacksReindexesAndReopensUnderItsOwnName) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char8_t* stem;
+        const char* shown;  // the stem in the program's text, as the user reads it
+        const char* alias;
+    } cases[] = {
+        {u8"ünï", "\xFCn\xEF", "_N_"},
+        {u8"€uro", "\x80uro", "_URO"},
+        {u8"änä", "\xE4n\xE4", "_N_1"},  // the same alias as the first, which is still open: made unique
+        {u8"日本", "<U+65E5><U+672C>", "__"},  // no letter of it in Windows-1252: shown by its code points
+    };
+    // Picks `table` in the file dialog, typed as the file system spells it, and opens it from the dialog
+    // titled `shown`.
+    const auto openTable = [&](zytest::EditorThread& e, const fs::path& table, const std::string& shown) {
+        GuiDriver::answerNextFileDialogOnDisk({table.string()});
+        ASSERT_TRUE(GuiDriver::pickMenu(*e.main, "~File/~Open"));
+        std::shared_ptr<xpp::XbpDialog> d;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(shown)) != nullptr; }));
+        auto b = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Open");
+        ASSERT_TRUE(b && GuiDriver::click(*b));
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [] {}));
+    };
+    zytest::EditorThread e(xpp::Value(data.path().string() + "/"), {}, xpp::Value("DBFNTX"));
+    ASSERT_TRUE(e.main);
+    for (const auto& c : cases) {
+        const std::u8string stem = c.stem;
+        SCOPED_TRACE(c.shown);
+        const fs::path table = data.path() / fs::path(stem + u8".dbf");
+        const fs::path own = data.path() / fs::path(stem + u8".ntx");  // opened with the table
+        const fs::path extra = data.path() / fs::path(stem + u8"_cödé.ntx");
+        fs::copy_file(zytest::fixturePath("ntxpeople.dbf"), table);
+        fs::copy_file(zytest::fixturePath("ntxpeople.dbt"), data.path() / fs::path(stem + u8".dbt"));
+        fs::copy_file(zytest::fixturePath("ntxname.ntx"), own);
+        fs::copy_file(zytest::fixturePath("ntxcode.ntx"), extra);
+        const std::string shown = data.path().string() + "/" + c.shown + ".dbf";
+
+        GuiDriver::clearMessageBoxes();
+        openTable(e, table, shown);
+        for (const auto& b : GuiDriver::messageBoxes()) ADD_FAILURE() << b.title << ": " << b.text;
+        std::shared_ptr<xpp::XbpBrowse> browse;
+        std::string alias;
+        std::vector<std::string> before;
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+            alias = xpp::alias();
+            xpp::ordListAdd(extra.string());
+            xpp::ordSetFocus(2);
+            for (int n = 1; n <= xpp::ordCount(); ++n) before.push_back(xpp::ordBagPath(n));
+            browse = std::dynamic_pointer_cast<xpp::XbpBrowse>(zy::editorState()->oFocusBrowse);
+        }));
+        EXPECT_EQ(alias, c.alias);
+        EXPECT_EQ(before, (std::vector<std::string>{own.string(), extra.string()}));
+        EXPECT_EQ(windows(e).back().first, shown);
+        ASSERT_TRUE(browse);
+
+        // Pack, then Reindex of the index manager: each closes the table and opens it again.
+        for (const char* a : {"Yes", "Yes", "OK"}) GuiDriver::answerNextMessageBox(a);
+        ASSERT_TRUE(GuiDriver::focus(*browse));
+        ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('K')));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 3; }));
+        std::shared_ptr<xpp::XbpPushButton> indexButton;
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+            for (const auto& child : e.main->oToolBar->childList())
+                if (auto b = std::dynamic_pointer_cast<xpp::XbpPushButton>(child))
+                    if (auto l = b->helpLink.as<zy::MagicHelpLabel>(); l && l->getID() == "Index options")
+                        indexButton = b;
+        }));
+        ASSERT_TRUE(indexButton && GuiDriver::click(*indexButton));
+        std::shared_ptr<xpp::XbpDialog> manager;
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return (manager = GuiDriver::dialogTitled("Table Index Options")) != nullptr; }));
+        for (const char* a : {"Yes", "OK"}) GuiDriver::answerNextMessageBox(a);
+        auto reindex = xpp::test::controlNamed<xpp::XbpPushButton>(manager->drawingArea(), "Reindex");
+        ASSERT_TRUE(reindex && GuiDriver::click(*reindex));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 5; }));
+        auto exitButton = xpp::test::controlNamed<xpp::XbpPushButton>(manager->drawingArea(), "Exit");
+        ASSERT_TRUE(exitButton && GuiDriver::click(*exitButton));
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([] { return GuiDriver::dialogTitled("Table Index Options") == nullptr; }));
+        const auto boxes = GuiDriver::messageBoxes();
+        ASSERT_EQ(boxes.size(), 5u);
+        EXPECT_EQ(boxes[2].text, "Finished pack on this table");
+        EXPECT_EQ(boxes[4].text, "Finished indexing");
+        std::vector<std::string> after;
+        std::string controlling;
+        ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+            xpp::dbSelectArea(c.alias);
+            for (int n = 1; n <= xpp::ordCount(); ++n) after.push_back(xpp::ordBagPath(n));
+            controlling = xpp::ordBagPath(xpp::ordNumber());
+        }));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(controlling, extra.string());
+        EXPECT_EQ(windows(e).back().first, shown);
+    }
+
+    // Closed and opened again: its own order file comes with it; no file was renamed or made.
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [] {
+        const auto stack = zy::WinMenu()->windowStack();  // closing a window takes it off
+        for (const auto& w : stack)
+            if (auto t = std::dynamic_pointer_cast<zy::XbpBrowseDialog>(w)) zy::CloseBrowseWindow(t);
+    }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return windows(e).empty(); }));
+    GuiDriver::clearMessageBoxes();
+    openTable(e, data.path() / fs::path(u8"ünï.dbf"), data.path().string() + "/" + cases[0].shown + ".dbf");
+    for (const auto& b : GuiDriver::messageBoxes()) ADD_FAILURE() << b.title << ": " << b.text;
+    std::vector<std::string> bags;
+    ASSERT_TRUE(zytest::RunInOwner(e.main, [&] {
+        for (int n = 1; n <= xpp::ordCount(); ++n) bags.push_back(xpp::ordBagPath(n));
+    }));
+    EXPECT_EQ(bags, std::vector<std::string>{(data.path() / fs::path(u8"ünï.ntx")).string()});
+    std::vector<std::string> names;
+    for (const auto& f : fs::directory_iterator(data.path())) names.push_back(f.path().filename().string());
+    EXPECT_EQ(names.size(), 3u + 4u * std::size(cases));  // ONE, TWO, THREE and four files each
+    for (const auto& c : cases)
+        for (const char8_t* ext : {u8".dbf", u8".dbt", u8".ntx", u8"_cödé.ntx"})
+            EXPECT_TRUE(fs::exists(data.path() / fs::path(std::u8string(c.stem) + ext))) << c.shown;
 }
