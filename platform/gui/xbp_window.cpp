@@ -103,8 +103,11 @@ class XbpEventBridge : public QObject {
                 }
                 const int code = guiimpl::keyCodeOf(*static_cast<QKeyEvent*>(e));
                 if (code == 0) return false;
-                post(EVENT_KEYBOARD, code);
-                if ((code == KEY_TAB || code == KEY_SH_TAB) && tabTarget_) {
+                const bool tab = code == KEY_TAB || code == KEY_SH_TAB;
+                // A key the window system goes on to act on itself (the Tab that moves the focus from a
+                // button) is marked so: the owner, who hears of it later, does not do it again.
+                post(EVENT_KEYBOARD, code, Value(!keysInOwner_ && !(tab && tabTarget_)));
+                if (tab && tabTarget_) {
                     // The keys typed after it are typed where the Tab leads, queued behind it; none of them
                     // comes back here from there.
                     if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(tabTarget_));
@@ -628,11 +631,11 @@ bool XbpWindow::saveScreenshot(const std::string& pngPath) const {
 }
 
 void XbpWindow::onKeyboard(int nKey) {
-    if ((nKey == KEY_TAB || nKey == KEY_SH_TAB) && tabMovesFocus()) {
+    if ((nKey == KEY_TAB || nKey == KEY_SH_TAB) && tabMovesFocus() && !keyDoneByWindowSystem_) {
         const bool forward = nKey == KEY_TAB;
         withWidget([forward](QWidget* w) {
-            // Only while the control has the focus: a Tab the user pressed has already moved it (Qt did,
-            // before this call reached the GUI thread); a posted one has not.
+            // A posted Tab, only while the control has the focus. (A Tab the user typed has moved it already,
+            // before this call reached the GUI thread, and the focus may have come back since.)
             QWidget* f = QApplication::focusWidget();
             if (f && (f == w || w->isAncestorOf(f))) focusNeighbour(f, forward);
         });
@@ -726,7 +729,12 @@ int itemOf(const Value& v, std::size_t i) {
 void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
     switch (nEvent) {
         case EVENT_KEYBOARD:
-            if (mp1.isNumber()) onKeyboard(int(mp1.num()));
+            if (mp1.isNumber()) {
+                const bool keep =
+                    std::exchange(keyDoneByWindowSystem_, mp2.isLogical() && mp2.log());  // see the bridge
+                onKeyboard(int(mp1.num()));
+                keyDoneByWindowSystem_ = keep;
+            }
             break;
         case EVENT_SET_INPUT_FOCUS:
             onSetInputFocus();

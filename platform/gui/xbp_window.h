@@ -89,7 +89,8 @@ class XbpWindow : public XbpPartHandler {
     Callback lbDown, lbUp, lbDblClick, rbDown, rbUp, motion;  // mp1 = {x, y}
 
     // Overridable handling; each default runs its slot. onKeyboard first moves the focus to the next (Tab) or
-    // previous (Shift+Tab) control when the control has it, so a posted Tab moves the focus as a typed one.
+    // previous (Shift+Tab) control when the control has it, so a posted Tab moves the focus as a typed one; a
+    // Tab the user typed into a control that leaves its keys to the window system has moved it already.
     virtual void onKeyboard(int nKey);
     virtual void onSetInputFocus();
     virtual void onKillInputFocus();
@@ -176,6 +177,8 @@ class XbpWindow : public XbpPartHandler {
     struct QtSide;
     std::unique_ptr<QtSide> qt_;
     std::string font_;
+    // Owner thread: while onKeyboard runs for a key the window system has acted on already.
+    bool keyDoneByWindowSystem_ = false;
 };
 
 }  // namespace xpp

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/gui/keys.h"
@@ -81,6 +82,28 @@ TEST(FocusMove, ATypedTabMovesTheFocusOnceAndAnEntryFieldWithTabsKeepsIt) {
     ASSERT_TRUE(postAppEvent(EVENT_KEYBOARD, KEY_TAB, {}, mle));
     D::settle();
     EXPECT_TRUE(mle->hasInputFocus());
+}
+
+// The owner hears of a typed Tab after the window system has moved the focus on: when the focus has come
+// back to the control meanwhile (the user typed Shift+Tab at once), that Tab moves it no further.
+TEST(FocusMove, ATypedTabHeardAfterTheFocusCameBackMovesItNoFurther) {
+    DialogScope d({300, 200});
+    auto first = make<XbpSle>(d.area(), {10, 160}, {150, 22});
+    auto check = make<XbpCheckBox>(d.area(), {10, 120}, {150, 22}, [](XbpCheckBox& c) { c.caption = "A"; });
+    auto push = make<XbpPushButton>(d.area(), {10, 80}, {150, 22}, [](XbpPushButton& c) { c.caption = "B"; });
+    auto last = make<XbpSle>(d.area(), {10, 20}, {150, 22});
+    for (const auto& [name, control, next] :
+         {std::tuple{"check box", XbpWindowRef(check), XbpWindowRef(push)},
+          std::tuple{"push button", XbpWindowRef(push), XbpWindowRef(last)}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(D::focus(*control));
+        D::settle();
+        ASSERT_TRUE(D::pressKey(KEY_TAB));  // not yet handled by the owner, this thread
+        EXPECT_TRUE(next->hasInputFocus()) << "the window system moved on";
+        ASSERT_TRUE(D::focus(*control));
+        D::settle();
+        EXPECT_TRUE(control->hasInputFocus());
+    }
 }
 
 }  // namespace
