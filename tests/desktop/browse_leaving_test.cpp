@@ -154,7 +154,11 @@ TEST_P(DesktopBrowseClosingTest, ClosingTheEditorsWindowWithACellOpenStoresTheTy
             return GuiDriver::pumpUntil(closed, 1000);
         },
         10000))
-        << "the window closed";
+        << "the window closed" << [] {
+               std::string shown;
+               for (const auto& b : GuiDriver::messageBoxes()) shown += "; a box said \"" + b.text + "\"";
+               return shown;
+           }();
     expect(recno, c.typed.field, c.typed.stored);
     ASSERT_NO_FATAL_FAILURE(expectFile());
 }

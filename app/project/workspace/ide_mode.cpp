@@ -139,10 +139,11 @@ void BuildProjectMenuBar(IDEmain& m) {
     // widened at its place could put the bar's last menus and the close box past the screen's right edge.
     const xpp::Size desk = xpp::desktopSize();
     const int barWidth = std::min(bar->preferredWidth() + kFrameAllowance, desk.width);
+    // The width asked for counts, not the one read back: the window system may not have applied it yet.
     const xpp::Size size = m.currentSize();
-    if (barWidth > size.width) m.setSize({barWidth, size.height});
+    const int width = std::max(barWidth, size.width);
+    if (width > size.width) m.setSize({width, size.height});
     const xpp::Point at = m.currentPos();
-    const int width = m.currentSize().width;
     if (at.x + width > desk.width) m.setPos({std::max(0, desk.width - width), at.y});
 }
 
