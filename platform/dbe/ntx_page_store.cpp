@@ -108,7 +108,7 @@ void NtxPageStore::endAccess() {
         if (shared_) file_.unlock(kLockOffset);
         throw;
     }
-    if (unit_.active()) unit_.finish();
+    if (writing_ && unit_.active()) unit_.finish();
     if (shared_) file_.unlock(kLockOffset);
 }
 
