@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <typeinfo>
 
 #include "platform/dbe/area_data_access.h"
 #include "platform/dbe/cdx_structural.h"
@@ -44,8 +45,13 @@ OrderList::OrderList(WorkArea& area, OrderEngine& engine) : area_(area), engine_
 
 OrderList::~OrderList() = default;
 
+OrderList* OrderList::existingOf(const WorkArea& area) {
+    OrderHooks* hooks = area.orderHooks();
+    return hooks && typeid(*hooks) == typeid(OrderList) ? static_cast<OrderList*>(hooks) : nullptr;
+}
+
 OrderList& OrderList::of(WorkArea& area) {
-    if (auto* list = dynamic_cast<OrderList*>(area.orderHooks())) return *list;
+    if (OrderList* list = existingOf(area)) return *list;
     EngineParts parts;
     OrderEngine* engine = nullptr;
     if (resolveEngine(area.engineName(), parts) && !parts.order.empty()) engine = orderEngine(parts.order);
