@@ -68,6 +68,15 @@ void OrderList::compile(Entry& e) {
     e.cond = info.forText.empty() ? nullptr : xpp::compile(info.forText);
 }
 
+// Inline: every key made (an index build makes one per record and order) asks for it.
+inline const FastKey* OrderList::fastKeyFor(Entry& e) {
+    if (e.fastKeyOf != e.key) {
+        e.fastKey = FastKey::make(*e.key, area_);
+        e.fastKeyOf = e.key;
+    }
+    return e.fastKey.get();
+}
+
 bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenNeeded* holdOff) {
     CurrentArea current(area_);
     bool in = true;
@@ -82,7 +91,7 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
     }
     const FastKey* fastKey = fastKeyFor(e);
     Value general;
-    const bool fast = fastKey && fastKey->eval(area_, e.fastValue);
+    const bool fast = fastKey && fastKey->evalRecord(area_.recordBytes(), e.fastValue);
     if (!fast) {
         if (holdOff) holdOff->now();
         general = e.key->eval({});
@@ -94,14 +103,6 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
                    "ORDKEY", e.bag->bag->path());
     }
     return in;
-}
-
-const FastKey* OrderList::fastKeyFor(Entry& e) {
-    if (e.fastKeyOf != e.key) {
-        e.fastKey = FastKey::make(*e.key, area_);
-        e.fastKeyOf = e.key;
-    }
-    return e.fastKey.get();
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {
