@@ -1,10 +1,14 @@
 // Table engine phases on a large table: create, append, full scan, locate, two index creations, a reindex
 // of both orders, a scan in index order, random seeks, delete, pack with both orders open. Index creation,
 // reindex and pack run with 1, 2 and all the cores the process may use ("phase/threads seconds").
-// Usage: bench_tables [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep] [--stamps]
-// Prints one line per phase: "phase seconds". With --stamps each line also shows the phase's start and end on
-// the monotonic clock, in seconds, so a profile taken with that clock (perf record -k CLOCK_MONOTONIC) can be
-// cut to one phase (perf report --time start,end).
+// Usage: bench_tables [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep] [--stamps] [--cpu]
+// Prints one line per phase: "phase seconds". With --cpu each line also shows the processor seconds the
+// process (all its threads) spent in the phase, which a shared machine's load moves far less than the wall
+// clock. With
+// --stamps each line also shows the phase's start and end on the monotonic clock, in seconds, so a profile
+// taken with that clock (perf record -k CLOCK_MONOTONIC) can be cut to one phase (perf report --time
+// start,end).
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -36,26 +40,38 @@ struct Random {
 
 // Set once from the command line.
 bool gStamps = false;
+bool gCpu = false;
+
+// The processor seconds of the whole process so far, all threads.
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
 
 class Phase {
   public:
-    explicit Phase(std::string name) : name_(std::move(name)), start_(std::chrono::steady_clock::now()) {}
+    explicit Phase(std::string name)
+        : name_(std::move(name)), cpuStart_(processCpuSeconds()), start_(std::chrono::steady_clock::now()) {}
     ~Phase() {
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const auto end = std::chrono::steady_clock::now();
+        const double cpu = processCpuSeconds() - cpuStart_;
+        double s = std::chrono::duration<double>(end - start_).count();
+        std::printf("%s %.3f", name_.c_str(), s);
+        if (gCpu) std::printf(" cpu %.3f", cpu);
         if (gStamps) {
             auto at = [](std::chrono::steady_clock::time_point t) {
                 return std::chrono::duration<double>(t.time_since_epoch()).count();
             };
-            std::printf("%s %.3f [%.6f %.6f]\n", name_.c_str(), s, at(start_),
-                        at(std::chrono::steady_clock::now()));
-        } else {
-            std::printf("%s %.3f\n", name_.c_str(), s);
+            std::printf(" [%.6f %.6f]", at(start_), at(end));
         }
+        std::printf("\n");
         std::fflush(stdout);
     }
 
   private:
     std::string name_;
+    double cpuStart_;
     std::chrono::steady_clock::time_point start_;
 };
 
@@ -94,11 +110,13 @@ int main(int argc, char** argv) {
             keep = true;
         else if (a == "--stamps")
             gStamps = true;
+        else if (a == "--cpu")
+            gCpu = true;
         else {
-            std::fprintf(
-                stderr,
-                "usage: %s [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep] [--stamps]\n",
-                argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--records N] [--engine DBFNTX|DBFCDX|FOXCDX] [--dir DIR] [--keep] "
+                         "[--stamps] [--cpu]\n",
+                         argv[0]);
             return 2;
         }
     }

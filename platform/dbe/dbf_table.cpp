@@ -1062,6 +1062,7 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
     // Apply: the copies overwrite the files in place, so this open keeps its descriptor and its locks. What
     // was read ahead is forgotten first, so that a copy that fails half-way leaves nothing stale behind.
     dropWindow();
+    if (memo_) memo_->changedElsewhere();
     applyJournals(path, memoPath, companions.paths, severalCores);
     reloadAfterRewrite();
 }

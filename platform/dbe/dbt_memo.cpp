@@ -55,7 +55,9 @@ void DbtMemo::refreshHeader() {
         std::uint32_t bs = std::uint8_t(h[20]) | std::uint32_t(std::uint8_t(h[21])) << 8;
         if (bs >= 32) blockSize_ = bs;
     }
-    std::uint64_t blocks = (file_.size() + blockSize_ - 1) / blockSize_;
+    const std::uint64_t size = file_.size();
+    headerRead(h, size);
+    std::uint64_t blocks = (size + blockSize_ - 1) / blockSize_;
     if (nextFree_ == 0 || nextFree_ < blocks) nextFree_ = std::uint32_t(std::max<std::uint64_t>(blocks, 1));
     headerDirty_ = false;
 }
@@ -137,13 +139,13 @@ std::uint32_t DbtMemo::write(std::uint32_t oldBlock, const Data& data, bool bina
         std::uint64_t old = storedSize(oldBlock);
         std::uint64_t oldBlocks = (old + blockSize_ - 1) / blockSize_;
         if (old && blocks <= oldBlocks) {
-            file_.writeAt(std::uint64_t(oldBlock) * blockSize_, out.data(), out.size());
+            writeFile(std::uint64_t(oldBlock) * blockSize_, out.data(), out.size());
             return oldBlock;
         }
     }
     std::uint32_t block = nextFree_;
     out.resize(std::size_t(blocks * blockSize_), 0);
-    file_.writeAt(std::uint64_t(block) * blockSize_, out.data(), out.size());
+    writeFile(std::uint64_t(block) * blockSize_, out.data(), out.size());
     nextFree_ = std::uint32_t(block + blocks);
     headerDirty_ = true;
     return block;
@@ -153,13 +155,14 @@ void DbtMemo::commitHeader() {
     if (!headerDirty_) return;
     char h[4];
     put32(h, nextFree_);
-    file_.writeAt(0, h, 4);
+    writeHead(h);
     headerDirty_ = false;
 }
 
 void DbtMemo::zap() {
     std::uint32_t first = 1;
     file_.truncate(std::uint64_t(first) * blockSize_);
+    truncated(std::uint64_t(first) * blockSize_);
     nextFree_ = first;
     headerDirty_ = true;
     commitHeader();

@@ -46,7 +46,9 @@ void FptMemo::refreshHeader() {
     nextFree_ = be32(h);
     std::uint32_t bs = std::uint32_t(std::uint8_t(h[6])) << 8 | std::uint8_t(h[7]);
     blockSize_ = bs ? bs : kDefaultBlockSize;
-    std::uint64_t blocks = (file_.size() + blockSize_ - 1) / blockSize_;
+    const std::uint64_t size = file_.size();
+    headerRead(h, size);
+    std::uint64_t blocks = (size + blockSize_ - 1) / blockSize_;
     if (nextFree_ < firstBlock()) nextFree_ = firstBlock();
     if (nextFree_ < blocks) nextFree_ = std::uint32_t(blocks);
     headerDirty_ = false;
@@ -88,13 +90,13 @@ std::uint32_t FptMemo::write(std::uint32_t oldBlock, const Data& data, bool /*bi
         if (off + 8 <= file_.size() && file_.readAt(off, head, 8) == 8) {
             std::uint64_t oldBlocks = (8 + std::uint64_t(be32(head + 4)) + blockSize_ - 1) / blockSize_;
             if (blocks <= oldBlocks) {
-                file_.writeAt(off, out.data(), need);
+                writeFile(off, out.data(), need);
                 return oldBlock;
             }
         }
     }
     std::uint32_t block = nextFree_;
-    file_.writeAt(std::uint64_t(block) * blockSize_, out.data(), out.size());
+    writeFile(std::uint64_t(block) * blockSize_, out.data(), out.size());
     nextFree_ = std::uint32_t(block + blocks);
     headerDirty_ = true;
     return block;
@@ -104,12 +106,13 @@ void FptMemo::commitHeader() {
     if (!headerDirty_) return;
     char h[4];
     putBe32(h, nextFree_);
-    file_.writeAt(0, h, 4);
+    writeHead(h);
     headerDirty_ = false;
 }
 
 void FptMemo::zap() {
     file_.truncate(std::uint64_t(firstBlock()) * blockSize_);
+    truncated(std::uint64_t(firstBlock()) * blockSize_);
     nextFree_ = firstBlock();
     headerDirty_ = true;
     commitHeader();

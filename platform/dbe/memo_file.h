@@ -11,6 +11,14 @@
 
 namespace xpp {
 
+enum class MemoKind { Dbt, Dbt4, Fpt };
+class MemoFile;
+
+// Opens an existing memo file and locks the whole file (`flock`) as the table's open does: exclusively for
+// an exclusive open, shared for a shared one. nullptr when another open holds the file in a way that
+// excludes this one. Raises genCode 71 when it cannot be opened, 41 when its header is unusable.
+std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable, bool exclusive);
+
 class MemoFile {
   public:
     virtual ~MemoFile() = default;
@@ -56,19 +64,42 @@ class MemoFile {
     void abandonUnit();
     bool inUnit() const { return undo_.active(); }
 
+    // The file was changed other than through this object (a pack's copy put in place): what this open knew
+    // of its size and header is not used again before refreshHeader() reads them.
+    void changedElsewhere() { known_ = false; }
+
   protected:
     virtual OsFile& osFile() = 0;
 
+    // For the kinds of memo file. The header was read from the file, `head` its first four bytes (the next
+    // free block as stored), together with the file's size.
+    void headerRead(const char* head, std::uint64_t size);
+    // Writes through osFile() (a value's blocks), keeping what this open knows of the file.
+    void writeFile(std::uint64_t offset, const char* bytes, std::size_t n);
+    // Writes the file's first four bytes (the next free block). In a unit the bytes they overwrite are kept
+    // from what this open knows, when it knows them, instead of being read.
+    void writeHead(const char* head);
+    // The file was cut to `size` bytes through osFile().
+    void truncated(std::uint64_t size);
+
   private:
+    friend std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable,
+                                                  bool exclusive);
+    // Whether the size and the first four bytes below are what the file holds: known from the last read of
+    // the header and the writes since, while no other program may change the file (an exclusive open, or a
+    // shared one holding the header lock since before that read). A unit starts from them, so that a value
+    // written asks the system for nothing but the write (a size asked for also makes the system note the
+    // file's times afresh at the next write).
+    bool known() const { return known_ && (exclusive_ || headerLocked_); }
+
     WriteUndo undo_;
+    bool exclusive_ = false;  // opened exclusively: no other open changes the file
+    bool headerLocked_ = false;
+    bool known_ = false;
+    std::uint64_t knownSize_ = 0;
+    char knownHead_[4] = {};
 };
 
-enum class MemoKind { Dbt, Dbt4, Fpt };
-
-// Opens an existing memo file and locks the whole file (`flock`) as the table's open does: exclusively for
-// an exclusive open, shared for a shared one. nullptr when another open holds the file in a way that
-// excludes this one. Raises genCode 71 when it cannot be opened, 41 when its header is unusable.
-std::unique_ptr<MemoFile> openMemoFile(const std::string& path, MemoKind kind, bool writable, bool exclusive);
 // Creates an empty memo file (replacing one of that name). Raises genCode 70 on failure.
 std::unique_ptr<MemoFile> createMemoFile(const std::string& path, MemoKind kind, std::uint32_t blockSize = 0);
 

@@ -75,14 +75,20 @@ void NtxPageStore::beginAccess(bool write) {
     changed_ = false;
     depth_ = 1;
     // A write access may run while another error unwinds (a destructor writes a record back): only an
-    // exception raised inside it makes it a failed one. A read access that ends while any error unwinds
-    // forgets what it read, which costs nothing but the reading again.
-    unwindingAtStart_ = write ? std::uncaught_exceptions() : 0;
+    // exception raised inside it makes it a failed one.
+    if (write) unwindingAtStart_ = std::uncaught_exceptions();
 }
 
 void NtxPageStore::endAccess() {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
+    if (!writing_) {
+        // A read access changed nothing, also when an error ends it: what it read is as the file holds it
+        // (a page that fails its check is never kept), so there is nothing to forget. Every record of a walk
+        // and every seek ends one.
+        if (shared_) file_.unlock(kLockOffset);
+        return;
+    }
     const bool failed = std::uncaught_exceptions() > unwindingAtStart_;
     if (failed) {
         // A failed operation: nothing of it reaches the file, and the cache forgets it. An error unwinds:
@@ -108,7 +114,7 @@ void NtxPageStore::endAccess() {
         if (shared_) file_.unlock(kLockOffset);
         throw;
     }
-    if (unit_.active()) unit_.finish();
+    if (writing_ && unit_.active()) unit_.finish();
     if (shared_) file_.unlock(kLockOffset);
 }
 

@@ -126,7 +126,6 @@ class NtxPageStore {
     FileMap map_;
     std::vector<std::uint64_t> mapChecked_;  // a bit by page number: the page in the map passed its check
     std::vector<std::uint32_t> dirty_;       // offsets of the pages marked dirty in the current write access
-    WriteUndo unit_;                         // what a write unit overwrote
     bool headerDirty_ = false;
     bool changed_ = false;  // something was written in the current outermost write access
     int depth_ = 0;
@@ -147,6 +146,9 @@ class NtxPageStore {
     std::vector<std::uint8_t> readBuffer_;
     std::vector<std::uint8_t> buildBuffer_;
     std::uint64_t buildFlushed_ = 0;  // file offset where buildBuffer_ starts
+    // What a write unit overwrote. Behind what every access reads, so that a read access touches no more
+    // cache lines than it did before writes were units; only a write access looks at it.
+    WriteUndo unit_;
 };
 
 }  // namespace xpp

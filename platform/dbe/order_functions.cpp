@@ -32,7 +32,7 @@ OrderList& listOf(const char* operation) {
 // The list of the current area when there is one with orders; nullptr otherwise (queries).
 OrderList* queryList() {
     WorkArea* w = WorkAreas::forThisThread().current();
-    return w ? dynamic_cast<OrderList*>(w->orderHooks()) : nullptr;
+    return w ? OrderList::existingOf(*w) : nullptr;
 }
 
 // Order n of the current area (0: the controlling one), or 0 when there is none.
@@ -50,7 +50,7 @@ void ordListAdd(std::string_view bag) {
 
 void ordListClear() {
     WorkArea& w = currentArea("ORDLISTCLEAR");
-    if (auto* list = dynamic_cast<OrderList*>(w.orderHooks())) list->clear();
+    if (OrderList* list = OrderList::existingOf(w)) list->clear();
 }
 
 void ordListRebuild() {

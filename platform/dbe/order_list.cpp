@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <typeinfo>
 
 #include "platform/dbe/area_data_access.h"
 #include "platform/dbe/cdx_structural.h"
@@ -44,8 +45,13 @@ OrderList::OrderList(WorkArea& area, OrderEngine& engine) : area_(area), engine_
 
 OrderList::~OrderList() = default;
 
+OrderList* OrderList::existingOf(const WorkArea& area) {
+    OrderHooks* hooks = area.orderHooks();
+    return hooks && typeid(*hooks) == typeid(OrderList) ? static_cast<OrderList*>(hooks) : nullptr;
+}
+
 OrderList& OrderList::of(WorkArea& area) {
-    if (auto* list = dynamic_cast<OrderList*>(area.orderHooks())) return *list;
+    if (OrderList* list = existingOf(area)) return *list;
     EngineParts parts;
     OrderEngine* engine = nullptr;
     if (resolveEngine(area.engineName(), parts) && !parts.order.empty()) engine = orderEngine(parts.order);
@@ -62,6 +68,15 @@ void OrderList::compile(Entry& e) {
     e.cond = info.forText.empty() ? nullptr : xpp::compile(info.forText);
 }
 
+// Inline: every key made (an index build makes one per record and order) asks for it.
+inline const FastKey* OrderList::fastKeyFor(Entry& e) {
+    if (e.fastKeyOf != e.key) {
+        e.fastKey = FastKey::make(*e.key, area_);
+        e.fastKeyOf = e.key;
+    }
+    return e.fastKey.get();
+}
+
 bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenNeeded* holdOff) {
     CurrentArea current(area_);
     bool in = true;
@@ -76,7 +91,7 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
     }
     const FastKey* fastKey = fastKeyFor(e);
     Value general;
-    const bool fast = fastKey && fastKey->eval(area_, e.fastValue);
+    const bool fast = fastKey && fastKey->evalRecord(area_.recordBytes(), e.fastValue);
     if (!fast) {
         if (holdOff) holdOff->now();
         general = e.key->eval({});
@@ -88,14 +103,6 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
                    "ORDKEY", e.bag->bag->path());
     }
     return in;
-}
-
-const FastKey* OrderList::fastKeyFor(Entry& e) {
-    if (e.fastKeyOf != e.key) {
-        e.fastKey = FastKey::make(*e.key, area_);
-        e.fastKeyOf = e.key;
-    }
-    return e.fastKey.get();
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {

@@ -26,7 +26,7 @@ namespace xpp {
 class OrderSorter;
 class BreakOnErrorWhenNeeded;
 
-class OrderList : public OrderHooks {
+class OrderList final : public OrderHooks {
   public:
     // `engine` is the area's order component.
     OrderList(WorkArea& area, OrderEngine& engine);
@@ -37,6 +37,9 @@ class OrderList : public OrderHooks {
     // The list of `area`, created when the area's engine has an order component and the area has none yet.
     // Raises genCode 58 when the engine has no order component.
     static OrderList& of(WorkArea& area);
+    // The list of `area`; nullptr when it has none. A type compare rather than a dynamic_cast: every seek
+    // and every order query asks.
+    static OrderList* existingOf(const WorkArea& area);
     OrderEngine& engine() const { return engine_; }
 
     // --- The list.

@@ -104,6 +104,15 @@ std::size_t OsFile::readAt(std::uint64_t offset, void* buf, std::size_t n) const
 
 void OsFile::writeAt(std::uint64_t offset, const void* buf, std::size_t n) {
     if (undo_) undo_->before(offset, n);
+    write(offset, buf, n);
+}
+
+void OsFile::writeOver(std::uint64_t offset, const void* buf, std::size_t n, const char* old) {
+    if (undo_) undo_->beforeKnown(offset, old, n);
+    write(offset, buf, n);
+}
+
+void OsFile::write(std::uint64_t offset, const void* buf, std::size_t n) {
     std::size_t done = 0;
     const auto* p = static_cast<const char*>(buf);
     while (done < n) {

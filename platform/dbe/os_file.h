@@ -38,6 +38,9 @@ class OsFile {
     std::size_t readAt(std::uint64_t offset, void* buf, std::size_t n) const;
     // Writes all n bytes at `offset`.
     void writeAt(std::uint64_t offset, const void* buf, std::size_t n);
+    // writeAt over n bytes inside the file that are known to hold `old` now: a write unit keeps them from
+    // there instead of reading them.
+    void writeOver(std::uint64_t offset, const void* buf, std::size_t n, const char* old);
     std::uint64_t size() const;
     void truncate(std::uint64_t size);
     void sync();  // data to the device
@@ -53,6 +56,8 @@ class OsFile {
     void unlock(std::uint64_t offset, std::uint64_t len);
 
   private:
+    void write(std::uint64_t offset, const void* buf, std::size_t n);
+
     int fd_ = -1;
     bool writable_ = false;
     std::string path_;

@@ -366,10 +366,17 @@ void WorkArea::fieldPut(int index, const Value& v) {
         else
             pendingMemos_.emplace_back(index - 1, v.str());
     } else {
-        std::vector<char> bytes(f.len);
-        encodeField(f, v, bytes.data());  // raises before anything changed
+        // The bytes are made aside, on the stack unless the field is long: a record is filled field by field.
+        char local[256];
+        std::vector<char> heap;
+        char* bytes = local;
+        if (f.len > sizeof local) {
+            heap.resize(f.len);
+            bytes = heap.data();
+        }
+        encodeField(f, v, bytes);  // raises before anything changed
         prepareChange();
-        std::copy(bytes.begin(), bytes.end(), buf_.begin() + f.offset);
+        std::copy(bytes, bytes + f.len, buf_.begin() + f.offset);
     }
     dirty_ = true;
     notify(NOTIFY_RECORD_CHANGED);

@@ -93,6 +93,7 @@ WorkArea* WorkAreas::area(int n) const {
 
 void WorkAreas::select(int n) {
     current_ = n <= 0 ? lowestFree() : n;
+    currentKnown_ = false;
 }
 
 int WorkAreas::lowestFree() const {
@@ -118,6 +119,7 @@ WorkArea& WorkAreas::place(std::unique_ptr<WorkArea> area) {
     int n = area->number();
     auto& slot = areas_[n];
     slot = std::move(area);
+    currentKnown_ = false;
     return *slot;
 }
 
@@ -128,7 +130,10 @@ void WorkAreas::close(int n) {
     struct Release {
         WorkAreas& areas;
         int n;
-        ~Release() { areas.areas_.erase(n); }
+        ~Release() {
+            areas.areas_.erase(n);
+            areas.currentKnown_ = false;
+        }
     } release{*this, n};
     it->second->close();
 }

@@ -18,7 +18,13 @@ class WorkAreas {
     ~WorkAreas();  // the thread's exit: commits and closes every area
 
     WorkArea* area(int n) const;  // nullptr when area n is not in use
-    WorkArea* current() const { return area(current_); }
+    WorkArea* current() const {
+        if (!currentKnown_) {
+            currentArea_ = area(current_);
+            currentKnown_ = true;
+        }
+        return currentArea_;
+    }
     int currentNumber() const { return current_; }
     void select(int n);  // any number >= 1 (used or not); 0 selects the lowest free area
     int lowestFree() const;
@@ -44,6 +50,10 @@ class WorkAreas {
     WorkAreas();
     std::map<int, std::unique_ptr<WorkArea>> areas_;
     int current_ = 1;
+    // area(current_), kept from one call of current() to the next (every call of the db functions asks for
+    // it) until the selection or the areas in use change.
+    mutable WorkArea* currentArea_ = nullptr;
+    mutable bool currentKnown_ = false;
     bool netErr_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/other_runtime.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
@@ -175,6 +176,62 @@ TEST_P(SharedMemoBlocks, AMemoWriteWaitsForTheOtherProgramsMemoLockAndIsRefusedW
     EXPECT_EQ(other.release(), 0);
     EXPECT_EQ(zytest::readByteVector(table), tableBefore);
     EXPECT_EQ(zytest::readByteVector(memo), memoBefore);
+}
+
+// The other program writes one memo value for its record 1 and ends.
+ZY_CHILD_SCENARIO(OtherRuntimeWritesOneMemo) {
+    const int table = othertest::openShared(std::getenv("OT_TABLE"));
+    othertest::MemoWriter memo{othertest::openShared(std::getenv("OT_MEMO")),
+                               std::string(std::getenv("OT_FPT")) == "1"};
+    if (table < 0 || memo.fd < 0) return 2;
+    const othertest::TableShape shape = othertest::shapeOf(table);
+    othertest::ByteLock lock(
+        table, othertest::recordLockOffset(othertest::layoutNamed(std::getenv("OT_LAYOUT")), shape, 1));
+    if (!lock.held()) return 3;
+    const std::uint32_t block = memo.write(othertest::memoText(1, 1));
+    if (!block) return 4;
+    char ref[10];
+    othertest::putMemoRef(ref, block);
+    return ::pwrite(table, ref, 10, off_t(shape.headerLength + 11)) == 10 ? 0 : 5;
+}
+
+// Our open learned the memo file's size and header when it wrote a value; the other program then gave out
+// blocks past them. A value of ours the disk refuses puts back what the file held before it, the other
+// program's blocks and header included: what our open knew earlier is not where the file is cut back to.
+TEST_P(SharedMemoBlocks, AValueTheDiskRefusesAfterTheOtherProgramGrewTheFileKeepsTheOtherProgramsBlocks) {
+    ASSERT_TRUE(dbUseArea(true, GetParam().openEngine, table, "T", true));
+    dbGoto(kRecords);
+    ASSERT_TRUE(dbRLock(kRecords));
+    fieldPut(2, Value("ours before"));
+    dbCommit();
+    ASSERT_EQ(zytest::startChild("OtherRuntimeWritesOneMemo", dir.path().string(), childEnv()).wait(), 0);
+    const auto tableBefore = zytest::readByteVector(table), memoBefore = zytest::readByteVector(memo);
+    ASSERT_GT(memoBefore.size(), 1024u);
+    {
+        zytest::FileSizeLimit full(memoBefore.size() + 1024);
+        ErrorRef err = zytest::raisedError([&] {
+            fieldPut(2, Value(std::string(memoBefore.size() + 4096, 'x')));
+            dbCommit();
+        });
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->genCode, XPP_ERR_WRITE);
+        EXPECT_EQ(zytest::readByteVector(memo), memoBefore);
+        EXPECT_EQ(zytest::readByteVector(table), tableBefore);
+    }
+    // Our value is as the file holds it, and a longer one goes to blocks of its own, after the other
+    // program's.
+    EXPECT_EQ(fieldGet(2).str(), "ours before");
+    const std::string after(1500, 'a');
+    fieldPut(2, Value(after));
+    dbCommit();
+    dbRUnlock(kRecords);
+    dbCloseArea();
+    ASSERT_TRUE(dbUseArea(true, GetParam().openEngine, table, "T", true));
+    dbGoto(1);
+    EXPECT_EQ(fieldGet(2).str(), othertest::memoText(1, 1));
+    dbGoto(kRecords);
+    EXPECT_EQ(fieldGet(2).str(), after);
+    dbCloseArea();
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SharedMemoBlocks,
