@@ -139,12 +139,13 @@ void BuildProjectMenuBar(IDEmain& m) {
     // widened at its place could put the bar's last menus and the close box past the screen's right edge.
     const xpp::Size desk = xpp::desktopSize();
     const int barWidth = std::min(bar->preferredWidth() + kFrameAllowance, desk.width);
-    // The width asked for counts, not the one read back: the window system may not have applied it yet.
+    // Widened and moved in one step: the window manager applies each step in its own time, and a move
+    // asked for before a widening has taken effect is undone by it.
     const xpp::Size size = m.currentSize();
     const int width = std::max(barWidth, size.width);
-    if (width > size.width) m.setSize({width, size.height});
     const xpp::Point at = m.currentPos();
-    if (at.x + width > desk.width) m.setPos({std::max(0, desk.width - width), at.y});
+    const int x = at.x + width > desk.width ? std::max(0, desk.width - width) : at.x;
+    if (width != size.width || x != at.x) m.setPosAndSize({x, at.y}, {width, size.height});
 }
 
 void StartIdeMode(IDEmain& m) {
