@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/getfields/xbp_mle_column.h"
+#include "platform/gui/gui_internal.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/sys/events.h"
 #include "platform/sys/thread.h"
@@ -154,10 +155,15 @@ TEST_P(DesktopBrowseClosingTest, ClosingTheEditorsWindowWithACellOpenStoresTheTy
             return GuiDriver::pumpUntil(closed, 1000);
         },
         10000))
-        << "the window closed" << [] {
+        << "the window closed" << [&] {
                std::string shown;
                for (const auto& b : GuiDriver::messageBoxes()) shown += "; a box said \"" + b.text + "\"";
-               return shown;
+               const auto [id, blocked] = xpp::guiCall([&] {
+                   QWidget* w = main->widget() ? main->widget()->window() : nullptr;
+                   return std::pair{w ? std::uint32_t(w->winId()) : 0u, w && xpp::guiimpl::inputBlocked(w)};
+               });
+               return shown + "; X window " + std::to_string(id) + " (framed as " +
+                      std::to_string(mainFrame.window) + ")" + (blocked ? ", its input blocked" : "");
            }();
     expect(recno, c.typed.field, c.typed.stored);
     ASSERT_NO_FATAL_FAILURE(expectFile());
