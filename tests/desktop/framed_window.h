@@ -61,11 +61,16 @@ inline Framed framedWindow(const xpp::XbpWindow& d) {
             return QRect(int(at.x() * r), int(at.y() * r), int(w->width() * r), int(w->height() * r));
         });
     };
+    QRect server;
     EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
         const auto x = DesktopSession::start().windowRect(f.window);
+        server = QRect(x.x, x.y, x.width, x.height);
         f.client = seen();
-        return QRect(x.x, x.y, x.width, x.height) == f.client;
-    })) << "the program sees the window where the X server has it";
+        return server == f.client;
+    })) << "the program sees the window where the X server has it: the program at ("
+        << f.client.x() << ", " << f.client.y() << ") " << f.client.width() << "x" << f.client.height()
+        << ", the X server at (" << server.x() << ", " << server.y() << ") " << server.width() << "x"
+        << server.height();
     return f;
 }
 

@@ -144,6 +144,11 @@ DesktopSession::DesktopSession() {
     const std::string display = ":" + std::to_string(display_);
     ::setenv("DISPLAY", display.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // No session bus runs beside the test server. Without an address the bus library would start one for the
+    // toolkit's accessibility bridge by forking a helper from this process's bus thread; under the address
+    // sanitizer that child can hang on a lock another thread held at the fork, and the test with it. An
+    // address where no bus can be is refused at once.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
 }
 
 DesktopSession::~DesktopSession() {
@@ -321,6 +326,13 @@ std::uint32_t DesktopSession::activeWindow() const {
 
 namespace {
 
+// A round trip: the server has handled every request sent before it when it answers. A connection closed
+// right after its last request must wait for this: a server that finds the connection gone before it has
+// read the request drops it unread.
+void roundTrip(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 // A request to the window manager about a client window, sent as a pager or a user's click sends it.
 void askWindowManager(int display, std::uint32_t window, const char* message, std::uint32_t first,
                       std::uint32_t second) {
@@ -335,7 +347,7 @@ void askWindowManager(int display, std::uint32_t window, const char* message, st
     ev.data.data32[1] = second;
     xcb_send_event(x, 0, rootOf(x), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&ev));
-    xcb_flush(x);
+    roundTrip(x);
 }
 
 constexpr uint32_t kFromUser = 2;  // the source indication of a user's action
@@ -409,11 +421,6 @@ void fakeInput(xcb_connection_t* c, uint8_t type, uint8_t detail, int x = 0, int
     parts[2].iov_len = sizeof req;
     xcb_protocol_request_t proto = {1, &xtest, 2, 0};
     xcb_send_request(c, 0, parts + 2, &proto);
-}
-
-// A round trip: the server has handled every request sent before it when it answers.
-void roundTrip(xcb_connection_t* c) {
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace
