@@ -1,6 +1,7 @@
 #include "platform/gui/shown_window_keys.h"
 
 #include "platform/gui/click_shows.h"
+#include "platform/gui/gui_internal.h"
 
 #include <xcb/xcb.h>
 #include <QAbstractNativeEventFilter>
@@ -75,12 +76,24 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
     // Every focus change of the X server is checked once Qt has handled it.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
-        const auto kind = static_cast<xcb_generic_event_t*>(message)->response_type & 0x7f;
-        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) checkLater();
+        const auto* ev = static_cast<xcb_generic_event_t*>(message);
+        const auto kind = ev->response_type & 0x7f;
+        if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
+            // A change the X server made (not the one told again below) may be told again.
+            if (!(ev->response_type & 0x80)) toldAgain_ = XCB_WINDOW_NONE;
+            checkLater();
+        }
         return false;
     }
 
   private:
+    // Whether `w` is the window of a top-level widget kept from input.
+    static bool blocked(const QWindow* w) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == w) return inputBlocked(top);
+        return false;
+    }
+
     // The shown window that has the keyboard: the one the X server gives it to, else Qt's active window
     // when it is shown; nullptr when there is none.
     static QWidget* shownKeyboardWindow() {
@@ -92,18 +105,28 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
 
     // Once the events queued now are handled: when Qt's focus window is one that is not shown while the X
     // server gives the keyboard to a shown window of the program, Qt is told so again by the focus event
-    // the X server sent when the keyboard came there (Qt handled the hidden window's later).
+    // the X server sent when the keyboard came there (Qt handled the hidden window's later). The same, once
+    // for each change the X server makes, when Qt's focus window is kept from input (a box or a modal
+    // dialog of its thread is open) and the window with the keyboard is not: the program activated a window
+    // as a box was being shown over it. Qt's focus window may otherwise lead the X server's: a window the
+    // program activates has it before the window manager acts.
     void checkLater() {
         if (checking_) return;
         checking_ = true;
         QTimer::singleShot(0, this, [this] {
             checking_ = false;
             QWindow* focus = QGuiApplication::focusWindow();
-            if (!focus || focus->isVisible()) return;
+            if (!focus) return;
+            const bool hidden = !focus->isVisible();
+            if (!hidden && !blocked(focus)) return;
             xcb_connection_t* c = x11Connection();
             QWidget* to = c ? keyboardWindow(c) : nullptr;
             if (!to) return;
             const auto id = xcb_window_t(to->internalWinId());
+            if (!hidden) {
+                if (to->windowHandle() == focus || inputBlocked(to) || id == toldAgain_) return;
+                toldAgain_ = id;
+            }
             xcb_focus_in_event_t in{};
             in.response_type = XCB_FOCUS_IN;
             in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
@@ -114,7 +137,8 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
         });
     }
 
-    bool checking_ = false;  // a check is queued
+    bool checking_ = false;                     // a check is queued
+    xcb_window_t toldAgain_ = XCB_WINDOW_NONE;  // told again since the X server's last focus change
 };
 
 }  // namespace
