@@ -74,19 +74,21 @@ inline Framed framedWindow(const xpp::XbpWindow& d) {
     return f;
 }
 
-// Whether the X window `id` (a top-level window of this program) has the keyboard as the window manager and
-// the program both see it: the window manager has made it active (its title bar drawn active, the keyboard
-// given to it) and the program has taken the focus into it. Keys the X server sends before the program has
-// taken the focus go to the window the program still holds for focused. After a message box or another
-// window of the program closes, the program's focus comes back first, while the window manager may still be
-// passing the keyboard back: keys typed then can go to the window that closed. Keys typed through the X
-// server wait for this.
+// Whether the X window `id` (a top-level window of this program) has the keyboard as the X server, the window
+// manager and the program all see it: the server sends the keys to it, the window manager has made it active
+// (its title bar drawn active) and the program has taken the focus into it. Keys the X server sends before
+// the program has taken the focus go to the window the program still holds for focused. After a message box
+// or another window of the program closes, the program's focus comes back first, while the window manager may
+// still be passing the keyboard back: keys typed then can go to the window that closed, or nowhere. The
+// program's focus window and the manager's active window alone do not tell where the server sends the keys.
+// Keys typed through the X server wait for this.
 inline bool keyboardOnScreenIn(std::uint32_t id) {
     const bool focused = xpp::guiCall([&] {
         const QWindow* w = QGuiApplication::focusWindow();
         return w && std::uint32_t(w->winId()) == id;
     });
-    return id && focused && DesktopSession::start().activeWindow() == id;
+    const DesktopSession& desk = DesktopSession::start();
+    return id && focused && desk.activeWindow() == id && desk.inputFocus() == id;
 }
 
 // The same for a top-level window of the program.

@@ -318,6 +318,13 @@ std::vector<std::uint32_t> DesktopSession::stackingOrder() const {
     return read32(c.get(), rootOf(c.get()), atom(c.get(), "_NET_CLIENT_LIST_STACKING"));
 }
 
+std::uint32_t DesktopSession::inputFocus() const {
+    Connection c = connect(display_);
+    std::unique_ptr<xcb_get_input_focus_reply_t, decltype(&std::free)> r(
+        xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr), &std::free);
+    return r ? r->focus : 0;
+}
+
 std::uint32_t DesktopSession::activeWindow() const {
     Connection c = connect(display_);
     const auto v = read32(c.get(), rootOf(c.get()), atom(c.get(), "_NET_ACTIVE_WINDOW"));

@@ -62,6 +62,8 @@ class DesktopSession {
     // The client window the window manager has made active, whose title bar it draws active and to which it
     // gave the keyboard (_NET_ACTIVE_WINDOW); 0 when none.
     std::uint32_t activeWindow() const;
+    // The window the X server sends the keys to now (its input focus); 0 when none.
+    std::uint32_t inputFocus() const;
     // What a click on a window's title bar does to the stack under openbox: the window is raised with the
     // windows that belong to it, as a user asks for it (_NET_RESTACK_WINDOW from a user's action).
     void raiseAsUser(std::uint32_t window) const;
