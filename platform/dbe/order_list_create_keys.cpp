@@ -138,6 +138,14 @@ class CreateKeyTask final : public ScanTask {
         if (keep) raw_.put(r - 1, k, r);
         in_[r - 1] = keep;
     }
+    // A key written from the fields alone, with no FOR condition, is made from the record's bytes.
+    bool readsBytes() const override { return fast_ && !cond_; }
+    bool recordBytes(std::size_t, std::uint32_t r, const char* bytes) override {
+        if (!fast_->evalRecord(bytes, fastValue_)) return false;
+        raw_.put(r - 1, fastValue_, r);
+        in_[r - 1] = 1;
+        return true;
+    }
 
   private:
     BlockRef key_, cond_;

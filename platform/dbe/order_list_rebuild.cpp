@@ -82,6 +82,27 @@ class RebuildKeyTask final : public ScanTask {
             outs_[i].put(r, key_);
         }
     }
+    // Keys written from the fields alone, with no FOR condition, are made from the record's bytes (an entry
+    // put here is put again by record() when a later order leaves the record to the evaluator).
+    bool readsBytes() const override {
+        for (const Order& w : orders_)
+            if (w.cond || !w.fast) return false;
+        return true;
+    }
+    bool recordBytes(std::size_t, std::uint32_t r, const char* bytes) override {
+        if (packed_ && bytes[0] == '*') {
+            gone_[r - 1] = 1;
+            return true;
+        }
+        for (std::size_t i = 0; i < outs_.size(); ++i) {
+            Order& w = orders_[i];
+            if (!w.fast->evalRecord(bytes, w.fastValue) ||
+                !outs_[i].target->encodeKey(w.fastValue, false, key_))
+                return false;
+            outs_[i].put(r, key_);
+        }
+        return true;
+    }
 
   private:
     struct Order {

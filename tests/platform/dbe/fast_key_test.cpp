@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "platform/dbe/build_workers.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/work_areas.h"
 #include "platform/macro/compile.h"
@@ -63,6 +62,7 @@ class FastKeyTest : public dbetest::DbeTest {
             a.fieldPutBytes(4, (std::string(amt) + "        ").substr(0, 8).c_str());
         }
     }
+    void checkBuildsFromRecords(int workers);
 };
 
 TEST_F(FastKeyTest, WritesTheSameTextAsTheEvaluatorForEveryRecord) {
@@ -150,10 +150,11 @@ void expectWalkInKeyOrder(const char* text) {
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
-TEST_F(FastKeyTest, OrdersBuiltRebuiltAndPackedFromTheRecordsWalkAsTheEvaluatorsOrders) {
-    // One thread: the keys written from the fields are made from the records as the table reads them. The
-    // last records are appended but not yet in the file: those are read through the area.
-    setBuildWorkers(1);
+// Orders built, rebuilt and packed on `workers` threads walk as the evaluator's orders. Keys written from the
+// fields are made from the records as the table reads them (on one thread) or as the workers get them. The
+// last records are appended but not yet in the file: those are read through the area.
+void FastKeyTest::checkBuildsFromRecords(int workers) {
+    const dbetest::Workers threads(workers);
     for (const char* name : {"late one", "LATE TWO", "late three"}) {
         ASSERT_TRUE(dbAppend());
         fieldPut(1, Value(name));
@@ -187,7 +188,14 @@ TEST_F(FastKeyTest, OrdersBuiltRebuiltAndPackedFromTheRecordsWalkAsTheEvaluators
         ordSetFocus(std::string_view(order));
         expectWalkInKeyOrder(std::string_view(order) == "NAME" ? "UPPER(NAME)" : "DTOS(DAT)+NAME");
     }
-    setBuildWorkers(0);
+}
+
+TEST_F(FastKeyTest, OrdersBuiltRebuiltAndPackedFromTheRecordsOnOneThreadWalkAsTheEvaluatorsOrders) {
+    checkBuildsFromRecords(1);
+}
+
+TEST_F(FastKeyTest, OrdersBuiltRebuiltAndPackedFromTheRecordsOnWorkersWalkAsTheEvaluatorsOrders) {
+    checkBuildsFromRecords(3);
 }
 
 }  // namespace
