@@ -7,12 +7,6 @@
 
 namespace xpp {
 
-void CdxTreeLevels::noteLast(const std::uint8_t* k, std::uint32_t r) {
-    std::memcpy(last_, k, static_cast<std::size_t>(keyLen_));
-    lastRec_ = r;
-    havePrev_ = true;
-}
-
 void CdxTreeLevels::leafEnded(std::uint32_t next) {
     leafAny_ = true;
     addInterior(1, last_, lastRec_, leafOffset_);

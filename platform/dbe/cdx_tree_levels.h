@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/dbe/cdx_file.h"
@@ -32,8 +33,12 @@ class CdxTreeLevels {
     // Writes the node of `b` at its page.
     virtual void write(const Level& b) = 0;
 
-    // The entry the leaves hold last.
-    void noteLast(const std::uint8_t* k, std::uint32_t r);
+    // The entry the leaves hold last. Inline: a build notes every entry it adds.
+    void noteLast(const std::uint8_t* k, std::uint32_t r) {
+        std::memcpy(last_, k, static_cast<std::size_t>(keyLen_));
+        lastRec_ = r;
+        havePrev_ = true;
+    }
     // The leaf at leafOffset_ is complete (it ends with the entry noted last); the next one is at `next`.
     void leafEnded(std::uint32_t next);
     // With the last leaf at leafOffset_ complete: writes the last node of every interior level and returns

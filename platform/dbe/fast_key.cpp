@@ -15,13 +15,30 @@ namespace {
 // Longer keys are left to the general evaluator (no order takes them anyway).
 constexpr std::size_t kMaxFastKey = 1024;
 
-// DTOS() of the date in a D field: false for dates it does not write as eight digits.
-bool writeDateField(const FieldDesc& f, const char* record, char* out) {
-    return writeDtos(decodeField(f, record + f.offset).date(), out);
-}
-
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The value of the `n` digits at `p`; -1 when one of them is no digit.
+int digitsAt(const char* p, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (!isDigit(p[i])) return -1;
+        v = v * 10 + (p[i] - '0');
+    }
+    return v;
+}
+
+// DTOS() of the date in a D field: false for dates it does not write as eight digits. A field holding a
+// day that exists, in eight digits, is its own DTOS (the field is read as that day, which DTOS writes back
+// as the same digits); anything else is read and written as the evaluator does.
+bool writeDateField(const FieldDesc& f, const char* record, char* out) {
+    const char* bytes = record + f.offset;
+    if (f.len >= 8 && validDate(digitsAt(bytes, 4), digitsAt(bytes + 4, 2), digitsAt(bytes + 6, 2))) {
+        std::memcpy(out, bytes, 8);
+        return true;
+    }
+    return writeDtos(decodeField(f, bytes).date(), out);
 }
 
 // Whether the `len` bytes of a numeric field with `dec` decimals are exactly what STR(value, len, dec)
@@ -105,8 +122,7 @@ bool FastKey::evalRecord(const char* record, Value& out) const {
                 std::memcpy(at, record + p.field.offset, p.field.len);
                 break;
             case KeyPart::Kind::Upper:
-                std::memcpy(at, record + p.field.offset, p.field.len);
-                upperInPlace(at, p.field.len);
+                upperCopy(at, record + p.field.offset, p.field.len);
                 break;
             case KeyPart::Kind::Dtos:
                 if (!writeDateField(p.field, record, at)) return false;

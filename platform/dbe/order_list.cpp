@@ -77,6 +77,12 @@ inline const FastKey* OrderList::fastKeyFor(Entry& e) {
     return e.fastKey.get();
 }
 
+bool OrderList::fromFieldsAlone(const std::vector<Entry*>& entries) {
+    for (Entry* e : entries)
+        if (e->cond || !fastKeyFor(*e)) return false;
+    return true;
+}
+
 bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenNeeded* holdOff) {
     CurrentArea current(area_);
     bool in = true;
@@ -90,14 +96,14 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
         if (!in && !always) return false;
     }
     const FastKey* fastKey = fastKeyFor(e);
-    Value general;
+    // The key's value lives in the entry (the fast key's text, or what the evaluator gave), so that a key
+    // made record after record neither makes nor ends a value of its own.
     const bool fast = fastKey && fastKey->evalRecord(area_.recordBytes(), e.fastValue);
     if (!fast) {
         if (holdOff) holdOff->now();
-        general = e.key->eval({});
+        e.generalValue = e.key->eval({});
     }
-    const Value& k = fast ? e.fastValue : general;
-    if (!e.file->encodeKey(k, false, out)) {
+    if (!e.file->encodeKey(fast ? e.fastValue : e.generalValue, false, out)) {
         if (holdOff) holdOff->now();
         raiseOrder(XPP_ERR_ARG_TYPE, "Key expression gives a value of another type than the order's key",
                    "ORDKEY", e.bag->bag->path());

@@ -151,6 +151,7 @@ class OrderList final : public OrderHooks {
         std::unique_ptr<FastKey> fastKey;  // when the key has a simple shape (looked for on first use)
         BlockRef fastKeyOf;                // the key that fastKey was looked for on
         Value fastValue;                   // the fast key's text, its storage reused record after record
+        Value generalValue;                // the key's value when the evaluator made it
         int slot = 0;                      // its place in the bag, while a pack or zap has the bag closed
         char keyType = 'C';                // and its key type
     };
@@ -166,6 +167,8 @@ class OrderList final : public OrderHooks {
     bool keyAsBefore(const Entry& e, std::uint32_t recno) const;
     // The fast key of `e`, made on first use; null when the key has no simple shape.
     const FastKey* fastKeyFor(Entry& e);
+    // Whether every order's key is written from the fields alone: a fast key and no FOR condition.
+    bool fromFieldsAlone(const std::vector<Entry*>& entries);
     // Makes the old key beforeChange left to be made (oldDeferred) from the record as it was then.
     void makeOldKey(Entry& e);
     // The key of the record as it was, into e.oldKey; a key that cannot be made (other than by a file error)

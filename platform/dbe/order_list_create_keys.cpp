@@ -9,6 +9,7 @@
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_sorter.h"
 #include "platform/dbe/parallel_scan.h"
+#include "platform/dbe/record_run.h"
 #include "platform/dbe/runs_on_workers.h"
 #include "platform/dbe/work_area.h"
 #include "platform/macro/compile.h"
@@ -137,6 +138,14 @@ class CreateKeyTask final : public ScanTask {
         if (keep) raw_.put(r - 1, k, r);
         in_[r - 1] = keep;
     }
+    // A key written from the fields alone, with no FOR condition, is made from the record's bytes.
+    bool readsBytes() const override { return fast_ && !cond_; }
+    bool recordBytes(std::size_t, std::uint32_t r, const char* bytes) override {
+        if (!fast_->evalRecord(bytes, fastValue_)) return false;
+        raw_.put(r - 1, fastValue_, r);
+        in_[r - 1] = 1;
+        return true;
+    }
 
   private:
     BlockRef key_, cond_;
@@ -200,6 +209,21 @@ RawKeys evaluateKeys(WorkArea& area, const Value& keyBlockArg, const Value& keyB
                 for (std::uint32_t i = 0; i < n; ++i) counting->count();
         });
         scan.finishHere(evaluate);
+    } else if (fast && !forBlock && !counting && count > 1) {
+        // A key written from the fields alone is made from the records as the table reads them, past the
+        // area's buffer; a record the fast key leaves to the evaluator goes through the area.
+        RecordRun run(area.data(), 2, count);
+        for (std::uint32_t r = 2; r <= count; ++r) {
+            const char* record = run.at(r);
+            if (!record || !fast->evalRecord(record, fastValue)) {
+                evaluate(r);
+                continue;
+            }
+            in[r - 1] = 1;
+            raw.put(r - 1, fastValue, r);
+        }
+        // The area ends on the last record, as a walk through it does.
+        area.loadRecord(count);
     } else {
         for (std::uint32_t r = 2; r <= count; ++r) evaluate(r);
     }

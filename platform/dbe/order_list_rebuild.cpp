@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "platform/dbe/build_workers.h"
 #include "platform/dbe/fast_key.h"
@@ -12,6 +13,7 @@
 #include "platform/dbe/order_list.h"
 #include "platform/dbe/order_sorter.h"
 #include "platform/dbe/parallel_scan.h"
+#include "platform/dbe/record_run.h"
 #include "platform/dbe/runs_on_workers.h"
 #include "platform/dbe/side_by_side.h"
 #include "platform/dbe/unique_filter.h"
@@ -80,6 +82,27 @@ class RebuildKeyTask final : public ScanTask {
             outs_[i].put(r, key_);
         }
     }
+    // Keys written from the fields alone, with no FOR condition, are made from the record's bytes (an entry
+    // put here is put again by record() when a later order leaves the record to the evaluator).
+    bool readsBytes() const override {
+        for (const Order& w : orders_)
+            if (w.cond || !w.fast) return false;
+        return true;
+    }
+    bool recordBytes(std::size_t, std::uint32_t r, const char* bytes) override {
+        if (packed_ && bytes[0] == '*') {
+            gone_[r - 1] = 1;
+            return true;
+        }
+        for (std::size_t i = 0; i < outs_.size(); ++i) {
+            Order& w = orders_[i];
+            if (!w.fast->evalRecord(bytes, w.fastValue) ||
+                !outs_[i].target->encodeKey(w.fastValue, false, key_))
+                return false;
+            outs_[i].put(r, key_);
+        }
+        return true;
+    }
 
   private:
     struct Order {
@@ -130,13 +153,34 @@ void OrderList::gatherKeysHere(const std::vector<Entry*>& entries, Sorters& sort
     for (auto& s : sorters) s->reserve(count);
     std::string key;
     std::uint32_t number = 0;
+    // Keys written from the fields alone are made from the records as the table reads them, past the
+    // area's buffer; a record such a key leaves to the evaluator goes through the area.
+    const bool fromRecords = count > 0 && fromFieldsAlone(entries);
+    std::optional<RecordRun> run;
+    if (fromRecords) run.emplace(area_.data(), 1, count);
     for (std::uint32_t r = 1; r <= count; ++r) {
-        area_.loadRecord(r);
-        if (packed && area_.deleted()) continue;
+        const char* record = run ? run->at(r) : nullptr;
+        if (!record) {
+            area_.loadRecord(r);
+            if (packed && area_.deleted()) continue;
+            ++number;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, number);
+            continue;
+        }
+        if (packed && record[0] == '*') continue;
         ++number;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (keyOf(*entries[i], key) && filters[i].keep(key)) sorters[i]->add(key, number);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            Entry& e = *entries[i];
+            if (!e.fastKey->evalRecord(record, e.fastValue) || !e.file->encodeKey(e.fastValue, false, key)) {
+                area_.loadRecord(r);
+                keyOf(e, key);
+            }
+            if (filters[i].keep(key)) sorters[i]->add(key, number);
+        }
     }
+    // The area ends on the last record, as a walk through it does.
+    if (run) area_.loadRecord(count);
 }
 
 void OrderList::gatherKeysOnWorkers(const std::vector<Entry*>& entries, Sorters& sorters, bool packed,

@@ -228,8 +228,11 @@ bool ChunkRun::runChunk(std::size_t chunk, std::size_t buffer, RecordView& view,
     // A chunk the worker could not read stays incomplete: the calling thread reads it again and raises.
     bool ok = !direct_ || table_.readRecordsConcurrently(from, count, buffers_[buffer].get());
     view.show(from, count, buffers_[buffer].get());
+    const bool bytes = task.readsBytes();
+    const char* at = buffers_[buffer].get();
     try {
-        for (std::uint32_t r = from; ok && r < from + count; ++r) {
+        for (std::uint32_t r = from; ok && r < from + count; ++r, at += recordLength_) {
+            if (bytes && task.recordBytes(chunk, r, at)) continue;
             va.loadRecord(r);
             task.record(chunk, r, va);
         }

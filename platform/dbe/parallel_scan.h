@@ -21,6 +21,16 @@ class ScanTask {
     virtual ~ScanTask() = default;
     // Record `recno` of chunk `chunk` is loaded in `view`, which is the worker's current area.
     virtual void record(std::size_t chunk, std::uint32_t recno, WorkArea& view) = 0;
+    // A task that may do its work from the record's bytes alone (readsBytes()) is handed them first, the
+    // view left where it is; it answers false to have the record loaded in the view and given to record(),
+    // which then does the whole of that record's work again.
+    virtual bool readsBytes() const { return false; }
+    virtual bool recordBytes(std::size_t chunk, std::uint32_t recno, const char* bytes) {
+        (void)chunk;
+        (void)recno;
+        (void)bytes;
+        return false;
+    }
 };
 
 // Makes a worker's task on the worker's thread (so that what it compiles belongs to that thread).

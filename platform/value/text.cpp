@@ -1,6 +1,8 @@
 #include "platform/value/text.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace xpp {
@@ -109,8 +111,8 @@ std::vector<std::string> memoLines(std::string_view text, long width, long tabSi
 }  // namespace
 
 std::string upper(std::string_view s) {
-    std::string r(s);
-    upperInPlace(r);
+    std::string r(s.size(), ' ');
+    upperCopy(r.data(), s.data(), s.size());
     return r;
 }
 
@@ -118,14 +120,46 @@ void upperInPlace(std::string& s) {
     upperInPlace(s.data(), s.size());
 }
 
-void upperInPlace(char* p, std::size_t n) {
-    // A table of toUpper: index keys upper-case every record's text.
+namespace {
+
+// A table of toUpper: index keys upper-case every record's text.
+const std::array<unsigned char, 256>& upperTable() {
     static const auto kUpper = [] {
         std::array<unsigned char, 256> t{};
         for (int c = 0; c < 256; ++c) t[std::size_t(c)] = toUpper(static_cast<unsigned char>(c));
         return t;
     }();
+    return kUpper;
+}
+
+}  // namespace
+
+void upperInPlace(char* p, std::size_t n) {
+    // A byte at a time: the bytes were often written just before, and a wider read of bytes that several
+    // writes left waits until those writes are done.
+    const auto& kUpper = upperTable();
     for (std::size_t i = 0; i < n; ++i) p[i] = char(kUpper[static_cast<unsigned char>(p[i])]);
+}
+
+void upperCopy(char* to, const char* from, std::size_t n) {
+    const auto& kUpper = upperTable();
+    // Eight ASCII bytes at a time: each byte from 'a' to 'z' loses its 0x20 bit, as the table has it (no
+    // sum carries into the next byte below 0x80). Other bytes go through the table.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, from + i, 8);
+        if (w & kHigh) {
+            for (std::size_t k = i; k < i + 8; ++k) to[k] = char(kUpper[static_cast<unsigned char>(from[k])]);
+            continue;
+        }
+        const std::uint64_t fromA = w + (0x80 - 'a') * kOnes;      // high bit: the byte is 'a' or above
+        const std::uint64_t pastZ = w + (0x80 - 'z' - 1) * kOnes;  // high bit: the byte is above 'z'
+        w -= ((fromA & ~pastZ) & kHigh) >> 2;
+        std::memcpy(to + i, &w, 8);
+    }
+    for (; i < n; ++i) to[i] = char(kUpper[static_cast<unsigned char>(from[i])]);
 }
 
 std::string lower(std::string_view s) {

@@ -6,9 +6,10 @@
 
 namespace xpp {
 
-std::string upper(std::string_view s);      // ASCII and Windows-1252 letters
-void upperInPlace(std::string& s);          // as upper(), in s itself
-void upperInPlace(char* p, std::size_t n);  // as upper(), in the n bytes at p
+std::string upper(std::string_view s);                      // ASCII and Windows-1252 letters
+void upperInPlace(std::string& s);                          // as upper(), in s itself
+void upperInPlace(char* p, std::size_t n);                  // as upper(), in the n bytes at p
+void upperCopy(char* to, const char* from, std::size_t n);  // upper() of the n bytes at from, into to
 std::string lower(std::string_view s);
 std::string rtrim(std::string_view s);  // TRIM/RTRIM: trailing blanks
 std::string ltrim(std::string_view s);  // leading blanks, tabs, CR, LF

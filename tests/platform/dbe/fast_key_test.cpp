@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/work_areas.h"
 #include "platform/macro/compile.h"
 #include "platform/value/counting_block.h"
+#include "platform/value/date.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
 namespace xpp {
@@ -37,6 +40,11 @@ class FastKeyTest : public dbetest::DbeTest {
             {"Mixed Case", "20231340", "q", 99999.99},
             {"x", "2023 1 1", "Z", 1},
             {"y", "00000000", "z", 2},
+            {"feb", "19000229", "c", 3},   // no such day: 1900 is no leap year
+            {"leap", "20000229", "d", 4},  // 2000 is one
+            {"apr", "20230431", "e", 5},
+            {"end", "99991231", "f", 6},
+            {"jan", "20230100", "g", 7},
         };
         WorkArea& a = *WorkAreas::forThisThread().current();
         for (const Rec& r : recs) {
@@ -54,6 +62,7 @@ class FastKeyTest : public dbetest::DbeTest {
             a.fieldPutBytes(4, (std::string(amt) + "        ").substr(0, 8).c_str());
         }
     }
+    void checkBuildsFromRecords(int workers);
 };
 
 TEST_F(FastKeyTest, WritesTheSameTextAsTheEvaluatorForEveryRecord) {
@@ -129,6 +138,64 @@ TEST_F(FastKeyTest, AnOrderBuiltThroughACountingBlockCountsEachRecordOnceAndMatc
         EXPECT_EQ(walk(), expected);
         ordListClear();
     }
+}
+
+// Whether the walk of the controlling order holds every record once, in the order of the key `text` as the
+// evaluator makes it (records of one key by their numbers).
+void expectWalkInKeyOrder(const char* text) {
+    const BlockRef key = compile(text);
+    std::vector<std::pair<std::string, std::uint32_t>> seen;
+    for (dbGoTop(); !eof(); dbSkip()) seen.emplace_back(key->eval({}).str(), recNo());
+    ASSERT_EQ(seen.size(), std::size_t(lastRec()));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+}
+
+// Orders built, rebuilt and packed on `workers` threads walk as the evaluator's orders. Keys written from the
+// fields are made from the records as the table reads them (on one thread) or as the workers get them. The
+// last records are appended but not yet in the file: those are read through the area.
+void FastKeyTest::checkBuildsFromRecords(int workers) {
+    const dbetest::Workers threads(workers);
+    for (const char* name : {"late one", "LATE TWO", "late three"}) {
+        ASSERT_TRUE(dbAppend());
+        fieldPut(1, Value(name));
+        fieldPut(2, Value(makeDate(2001, 2, 3)));
+    }
+    for (const char* text : {"UPPER(NAME)", "DTOS(DAT)+NAME", "NAME+STR(AMT,8,2)+DTOS(DAT)"}) {
+        SCOPED_TRACE(text);
+        const BlockRef compiled = compile(text);
+        ordCreate(dir.file("plain.ntx"), "", text,
+                  makeBlock([compiled](std::span<const Value> a) { return compiled->eval(a); }));
+        const std::vector<std::uint32_t> expected = walk();
+        ASSERT_EQ(expected.size(), std::size_t(lastRec()));
+        ordCreate(dir.file("fields.ntx"), "", text);
+        EXPECT_EQ(walk(), expected);
+        ordListRebuild();
+        EXPECT_EQ(walk(), expected);
+        ordListClear();
+    }
+    // A pack builds its orders from the records it keeps.
+    ordCreate(dir.file("name.ntx"), "", "UPPER(NAME)");
+    ordCreate(dir.file("dat.ntx"), "", "DTOS(DAT)+NAME");
+    for (std::uint32_t r : {1u, 4u, 9u, lastRec()}) {
+        dbGoto(r);
+        dbDelete();
+    }
+    const std::uint32_t kept = lastRec() - 4;
+    dbPack();
+    EXPECT_EQ(lastRec(), kept);
+    for (const char* order : {"NAME", "DAT"}) {
+        SCOPED_TRACE(order);
+        ordSetFocus(std::string_view(order));
+        expectWalkInKeyOrder(std::string_view(order) == "NAME" ? "UPPER(NAME)" : "DTOS(DAT)+NAME");
+    }
+}
+
+TEST_F(FastKeyTest, OrdersBuiltRebuiltAndPackedFromTheRecordsOnOneThreadWalkAsTheEvaluatorsOrders) {
+    checkBuildsFromRecords(1);
+}
+
+TEST_F(FastKeyTest, OrdersBuiltRebuiltAndPackedFromTheRecordsOnWorkersWalkAsTheEvaluatorsOrders) {
+    checkBuildsFromRecords(3);
 }
 
 }  // namespace

@@ -22,6 +22,31 @@ TEST(Text, UpperAndLowerCoverAsciiAndWindows1252Letters) {
     }
 }
 
+TEST(Text, UpperOfEveryByteAtEveryPlaceOfALongerTextIsTheOneByteUpper) {
+    // Texts of every length up to 40, each byte of them every byte value in turn, among ASCII letters, the
+    // characters next to them ('`', '{', '@', '[') and letters beyond ASCII.
+    std::string one[256];
+    for (int c = 0; c < 256; ++c) one[c] = upper(std::string(1, char(c)));
+    const std::string around =
+        "a`{z@[Zb\xE0m\x9A"
+        "A";
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, ' ');
+            for (std::size_t i = 0; i < length; ++i) text[i] = around[(i * 7 + length) % around.size()];
+            for (int c = 0; c < 256; ++c) {
+                text[at] = char(c);
+                std::string expected;
+                for (char ch : text) expected += one[static_cast<unsigned char>(ch)];
+                ASSERT_EQ(upper(text), expected) << "length " << length << ", byte " << c << " at " << at;
+                std::string inPlace = text;
+                upperInPlace(inPlace);
+                ASSERT_EQ(inPlace, expected) << "length " << length << ", byte " << c << " at " << at;
+            }
+        }
+    }
+}
+
 TEST(Text, Trims) {
     EXPECT_EQ(rtrim("  a b  "), "  a b");
     EXPECT_EQ(rtrim("a\t"), "a\t");  // only blanks at the end
