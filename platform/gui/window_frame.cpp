@@ -188,6 +188,14 @@ qreal ratioOf(QScreen* s) {
 void placeInner(QWidget* top, const QRect& inner) {
     if (fixedSize(top)) top->setFixedSize(inner.size());
     top->setGeometry(inner);
+    // The widget passes a change of its place alone, or of its size alone, to its window with the window's
+    // own other half; and it passes nothing when it holds the rectangle already. The window's half may be one
+    // the window manager reported for an earlier request while this one was on its way (Qt keeps it and
+    // tells the widget nothing when it equals the one reported before): the window manager would be asked
+    // for a rectangle no one asked for, and the widget would go on holding one the window does not have. The
+    // window is asked for the whole rectangle.
+    if (QWindow* h = top->windowHandle(); h && top->isVisible() && h->geometry() != inner)
+        h->setGeometry(inner);
 }
 
 // The frame a window was laid out for, kept with the window; fits the window again when its frame changes,
@@ -222,6 +230,9 @@ class FrameKeeper : public QObject {
     // Whether the window has been on the screen: its first size and place are behind it.
     bool everShown() const { return everShown_; }
 
+    // The program asked for `inner` as the window's own part.
+    void asked(const QRect& inner) { asked_ = inner; }
+
     bool eventFilter(QObject*, QEvent* e) override {
         if (e->type() == QEvent::Show) everShown_ = true;
         switch (e->type()) {
@@ -247,8 +258,12 @@ class FrameKeeper : public QObject {
         // Before the window manager has framed the window there is no frame; a frame that vanishes is left as
         // is.
         if (now.isNull()) return;
-        // The outer rectangle stays: the window's own part takes what the new frame leaves.
-        QRect outer = top_->geometry().marginsAdded(margins_);
+        // The outer rectangle stays: the window's own part takes what the new frame leaves. Until the window
+        // first shows framed, that is the rectangle the program asked for last: the widget's may still mix it
+        // with a place or size the window manager reported for an earlier request (no one has moved the
+        // window yet).
+        QRect outer =
+            (!placedOnScreen_ && asked_.isValid() ? asked_ : top_->geometry()).marginsAdded(margins_);
         bool change = now != margins_;
         framed_ = true;
         if (!placedOnScreen_) {
@@ -288,6 +303,7 @@ class FrameKeeper : public QObject {
     QMargins margins_;       // the frame the window is laid out for, in the toolkit's pixels
     QMargins serverPixels_;  // the frame the X window manager said it draws, in the X server's pixels
     QMargins qtSaid_;        // Qt's reckoning of the frame when the X window manager's was last read
+    QRect asked_;            // the window's own part as the program asked for it last
     bool known_ = false;
     bool x11_ = false;             // the frame came from the X window manager
     bool framed_ = false;          // the window has been seen framed: margins_ is the frame it has
@@ -314,7 +330,9 @@ void setOuterGeometry(QWidget* top, const QRect& outer) {
     FrameKeeper* k = keeperOf(top);
     // Until a window first shows, whatever size and place it is given is its first: it opens on the screen.
     const QRect place = !top->isVisible() && !k->everShown() ? fitOnScreen(outer) : outer;
-    placeInner(top, place.marginsRemoved(k->margins(screenOf(place))));
+    const QRect inner = place.marginsRemoved(k->margins(screenOf(place)));
+    k->asked(inner);
+    placeInner(top, inner);
 }
 
 QRect fitOnScreen(const QRect& outer) {
