@@ -62,7 +62,8 @@ class GuiHost {
         }
         QMetaObject::invokeMethod(
             invoker_, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-        if (thread_.joinable()) thread_.join();
+        std::unique_lock lock(mu_);
+        cv_.wait(lock, [this] { return finished_; });
     }
 
     bool isGuiThread() const { return std::this_thread::get_id() == thread_.get_id(); }
@@ -155,6 +156,12 @@ class GuiHost {
             }
             c->cv.notify_all();
         }
+        cv_.notify_all();
+        // The thread does not end before the process does: its event dispatcher would go with it, and Qt's
+        // reader of the X connection, which goes on running, wakes that dispatcher for every event the X
+        // server still sends.
+        std::unique_lock lock(mu_);
+        for (;;) cv_.wait(lock);
     }
 
     std::thread thread_;
