@@ -100,7 +100,7 @@ class DesktopMenuColumns : public zy::scantest::ScanTest {
 
 TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMouseAndTheKeyboard) {
     for (int i = 1; i <= kPrograms; ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "p%04d.prg", i);
         WriteFile(name, "x");
     }

@@ -78,7 +78,7 @@ class SmallScreenIde : public zy::scantest::ScanTest {
 
     void Walk() {
         for (int i = 1; i <= kPrograms; ++i) {
-            char name[16];
+            char name[32];
             std::snprintf(name, sizeof name, "p%02d.prg", i);
             WriteFile(name, "x");
         }
