@@ -83,20 +83,26 @@ void clickWidget(QWidget* w, QPoint at, bool dbl) {
 // Answers file dialogs as they open (GUI thread).
 class FileDialogWatcher : public QObject {
   public:
+    // An answer queued for the next dialog.
+    struct Answer {
+        std::vector<std::string> paths;       // empty: cancelled
+        std::function<bool(QWidget&)> ready;  // empty: answer at once
+        bool onDisk = false;  // the paths as the file system spells them, not the program's text
+    };
     std::mutex mu;  // guards answers and records
-    std::deque<std::vector<std::string>> answers;
-    std::deque<std::function<bool(QWidget&)>> readies;  // one per answer; empty: answer at once
-    std::deque<bool>
-        onDisk;  // one per answer: its paths as the file system spells them, not the program's text
+    std::deque<Answer> answers;
     std::vector<GuiDriver::FileDialogRecord> records;
+
+    void queue(Answer a) {
+        std::lock_guard lock(mu);
+        answers.push_back(std::move(a));
+    }
 
     bool eventFilter(QObject* obj, QEvent* e) override {
         if (e->type() != QEvent::Show) return false;
         auto* dlg = qobject_cast<QFileDialog*>(obj);
         if (!dlg) return false;
-        std::vector<std::string> answer;
-        std::function<bool(QWidget&)> ready;
-        bool disk = false;
+        Answer next;
         {
             std::lock_guard lock(mu);
             GuiDriver::FileDialogRecord rec;
@@ -107,14 +113,13 @@ class FileDialogWatcher : public QObject {
             rec.multiple = dlg->fileMode() == QFileDialog::ExistingFiles;
             records.push_back(rec);
             if (!answers.empty()) {
-                answer = answers.front();
+                next = std::move(answers.front());
                 answers.pop_front();
-                ready = readies.front();
-                readies.pop_front();
-                disk = onDisk.front();
-                onDisk.pop_front();
             }
         }
+        const std::vector<std::string>& answer = next.paths;
+        const std::function<bool(QWidget&)>& ready = next.ready;
+        const bool disk = next.onDisk;
         QPointer<QFileDialog> guard(dlg);
         if (ready) {
             const auto deadline =
@@ -175,8 +180,6 @@ class DropUnusedAnswers : public ::testing::EmptyTestEventListener {
         if (FileDialogWatcher* w = g_watcher.load()) {
             std::lock_guard lock(w->mu);
             w->answers.clear();
-            w->readies.clear();
-            w->onDisk.clear();
         }
     }
 };
@@ -345,28 +348,16 @@ bool GuiDriver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
 }
 
 void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths) {
-    FileDialogWatcher* w = watcher();
-    std::lock_guard lock(w->mu);
-    w->answers.push_back(paths);
-    w->readies.push_back(nullptr);
-    w->onDisk.push_back(false);
+    watcher()->queue({paths, nullptr, false});
 }
 
 void GuiDriver::answerNextFileDialogOnDisk(const std::vector<std::string>& paths) {
-    FileDialogWatcher* w = watcher();
-    std::lock_guard lock(w->mu);
-    w->answers.push_back(paths);
-    w->readies.push_back(nullptr);
-    w->onDisk.push_back(true);
+    watcher()->queue({paths, nullptr, true});
 }
 
 void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths,
                                      std::function<bool(QWidget& dialog)> ready) {
-    FileDialogWatcher* w = watcher();
-    std::lock_guard lock(w->mu);
-    w->answers.push_back(paths);
-    w->readies.push_back(std::move(ready));
-    w->onDisk.push_back(false);
+    watcher()->queue({paths, std::move(ready), false});
 }
 
 std::vector<GuiDriver::FileDialogRecord> GuiDriver::fileDialogs() {
