@@ -11,13 +11,20 @@ packages=(
   fonts-liberation
   # The fuzz targets: clang with libFuzzer and the sanitizers' run-time, llvm-symbolizer for readable reports.
   clang libclang-rt-dev llvm
+  # The German and French desktops the tests run under (the test command runs every test again under German).
+  locales
 )
+desktop_locales=(de_DE fr_FR)
 need=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || need+=("$p")
 done
-[ ${#need[@]} -eq 0 ] && exit 0
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo=sudo
-$sudo apt-get update
-$sudo apt-get install -y --no-install-recommends "${need[@]}"
+if [ ${#need[@]} -ne 0 ]; then
+  $sudo apt-get update
+  $sudo apt-get install -y --no-install-recommends "${need[@]}"
+fi
+for l in "${desktop_locales[@]}"; do
+  locale -a | grep -qx "$l.utf8" || $sudo localedef -i "$l" -c -f UTF-8 "$l.UTF-8"
+done

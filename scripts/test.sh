@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test (GUI tests under the offscreen Qt platform):
 #   1. build/: every test case through CTest, each in a process of its own, in parallel;
-#   2. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds;
-#   3. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again;
-#   4. build-fuzz/: the four fuzz targets built with clang, each run over every input of its corpus (scripts/fuzz.sh).
+#   2. build/: every test case again under a German desktop's locale (LANG=de_DE.UTF-8), where numbers are
+#      written with a comma: what goes into a file, a key or an expression must not change with it;
+#   3. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds;
+#   4. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again;
+#   5. build-fuzz/: the four fuzz targets built with clang, each run over every input of its corpus (scripts/fuzz.sh).
 # Every test program runs in a fresh temporary folder of its own (scripts/in-temp-dir.sh). Every stage runs; the
 # script fails when any test of any stage failed, or when the run left a file in the source tree (outside the
 # build folders).
@@ -56,6 +58,10 @@ cmake --build build --parallel "$jobs"
 
 stage "Tests (build/)"
 ctest --test-dir build --output-on-failure --parallel "$jobs" || failed+=("tests")
+
+stage "Tests under a German desktop, LANG=de_DE.UTF-8 (build/)"
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure --parallel "$jobs" ||
+    failed+=("tests under de_DE.UTF-8")
 
 stage "Shuffled tests, seeds ${seeds[*]} (build/)"
 programs=$(find build/tests -maxdepth 1 -type f -name 'test_*' -executable | sort)

@@ -1,11 +1,10 @@
 #include "app/common/field_fit.h"
 
-#include <cstdio>
-
 #include "app/common/expression_test.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
+#include "platform/value/convert.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -23,13 +22,8 @@ std::string FieldCaption(int pos) {
 // none), not cut to a width as STR() would show it ("*****").
 std::string ValueText(const xpp::Value& value) {
     if (!value.isNumber()) return xpp::alltrim(XtoC(value).strOrEmpty());
-    char buf[64];
     const auto& n = value.numInfo();
-    if (n.len >= 0)
-        std::snprintf(buf, sizeof buf, "%.*f", int(n.dec), n.v);
-    else
-        std::snprintf(buf, sizeof buf, "%.15g", n.v);
-    return buf;
+    return n.len >= 0 ? xpp::cFixed(n.v, int(n.dec)) : xpp::cGeneral(n.v, 15);
 }
 
 }  // namespace

@@ -18,14 +18,9 @@ constexpr int kDriveImage = 100;
 constexpr int kOpenDirImage = 101;
 constexpr int kDirImage = 102;
 
-std::string Upper(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return s;
-}
-
 // The picture of a file item by the kind its name contains (anywhere, letter-case-blind).
 int FileImage(const std::string& name) {
-    const std::string u = Upper(name);
+    const std::string u = xpp::asciiUpper(name);
     if (u.find(".BMP") != std::string::npos) return 103;
     if (u.find(".JPG") != std::string::npos) return 104;
     if (u.find(".GIF") != std::string::npos) return 105;
@@ -122,7 +117,8 @@ void DirSelector::fillTree(const xpp::XbpTreeItemRef& oItem) {
     if (First_Time) {
         const std::string start = xpp::alltrim(startDir);
         xpp::XbpTreeItemRef reached = driveItem;
-        if (!start.empty() && Upper(start) != Upper(xpp::alltrim(Root))) reached = openStartDir(driveItem);
+        if (!start.empty() && xpp::asciiUpper(start) != xpp::asciiUpper(xpp::alltrim(Root)))
+            reached = openStartDir(driveItem);
         First_Time = false;
         // The picker shows where it starts: that folder (or the last one found on its way) is selected
         // and scrolled into view.
@@ -153,8 +149,9 @@ xpp::Value DirSelector::curDir() const {
 
 std::vector<std::string> DirSelector::LocalDir(const std::string& cDir) const {
     std::vector<std::string> names = Names(xpp::directory(withSep(cDir), "D"), true);
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return xpp::asciiUpper(a) < xpp::asciiUpper(b);
+    });
     return names;
 }
 

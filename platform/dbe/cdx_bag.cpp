@@ -1,11 +1,11 @@
 #include "platform/dbe/cdx_bag.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/dbe/cdx_error.h"
 #include "platform/dbe/cdx_tree.h"
 #include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace xpp {
 
@@ -22,8 +22,7 @@ std::unique_ptr<CdxBag> CdxBag::create(const std::string& path) {
 }
 
 std::string CdxBag::normalName(std::string_view name) {
-    std::string n(name.substr(0, kMaxTagName));
-    for (auto& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string n = asciiUpper(name.substr(0, kMaxTagName));
     while (!n.empty() && (n.back() == ' ' || n.back() == '\0')) n.pop_back();
     return n;
 }

@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
-
 #include "platform/sys/path.h"
+#include "platform/value/text.h"
 
 namespace xpp {
 
@@ -14,16 +13,6 @@ std::string stem(std::string_view path) {
     const std::string base = baseName(path);
     const std::string ext = extOf(path);
     return base.substr(0, base.size() - ext.size());
-}
-
-std::string upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string lowerAscii(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 bool isFile(const std::string& path) {
@@ -41,7 +30,7 @@ std::string CdxStructural::pathFor(std::string_view tablePath) {
     const std::string found = resolvePath(dir + own + ".CDX");
     const std::string other = stem(found);
     if (other != own && isFile(found))
-        for (const std::string& e : {ext, upper(ext), lowerAscii(ext)})
+        for (const std::string& e : {ext, asciiUpper(ext), asciiLower(ext)})
             if (isFile(dirOf(found) + other + e)) return dirOf(found) + own + ".CDX";
     return found;
 }
@@ -54,9 +43,9 @@ std::optional<std::string> CdxStructural::find(std::string_view tablePath) {
 
 bool CdxStructural::isStructural(std::string_view bagPath, std::string_view tablePath) {
     const std::string bag = nativePath(bagPath), table = nativePath(tablePath);
-    return upper(extOf(bag)) == ".CDX" && upper(stem(bag)) == upper(stem(table)) &&
-           upper(resolvePath(dirOf(bag).empty() ? "." : dirOf(bag))) ==
-               upper(resolvePath(dirOf(table).empty() ? "." : dirOf(table)));
+    return asciiUpper(extOf(bag)) == ".CDX" && asciiUpper(stem(bag)) == asciiUpper(stem(table)) &&
+           asciiUpper(resolvePath(dirOf(bag).empty() ? "." : dirOf(bag))) ==
+               asciiUpper(resolvePath(dirOf(table).empty() ? "." : dirOf(table)));
 }
 
 }  // namespace xpp

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/sys/error.h"
+#include "platform/value/convert.h"
 
 namespace xpp {
 
@@ -95,7 +96,7 @@ Value decodeNumber(const FieldDesc& f, const char* bytes) {
     if (*p && *p != '*') {
         for (char* q = p; *q; ++q)
             if (*q == ',') *q = '.';
-        v = std::strtod(p, nullptr);
+        v = cNumber(p);
         if (!std::isfinite(v)) v = 0;
     }
     return Value::number(v, int(f.len), int(f.dec));
@@ -183,7 +184,7 @@ bool isMemoField(const FieldDesc& f) {
 
 bool formatNumber(double v, int len, int dec, std::string& out) {
     if (!std::isfinite(v) || len <= 0) return false;
-    char buf[400];
+    std::string text;
     double scale = std::pow(10.0, dec);
     double r = std::fabs(v) * scale;
     if (r < 9e15) {
@@ -193,14 +194,13 @@ bool formatNumber(double v, int len, int dec, std::string& out) {
         double frac = r - whole;
         r = frac >= 0.5 || std::fabs(frac - 0.5) <= 5e-15 * std::max(1.0, r) ? whole + 1 : whole;
         if (r == 0) v = 0;
-        std::snprintf(buf, sizeof buf, "%s%.*f", (v < 0 ? "-" : ""), dec, r / scale);
+        text = (v < 0 ? "-" : "") + cFixed(r / scale, dec);
     } else {
-        std::snprintf(buf, sizeof buf, "%.*f", dec, v);
+        text = cFixed(v, dec);
     }
-    std::size_t n = std::strlen(buf);
-    if (n > std::size_t(len)) return false;
-    out.assign(std::size_t(len) - n, ' ');
-    out.append(buf, n);
+    if (text.size() > std::size_t(len)) return false;
+    out.assign(std::size_t(len) - text.size(), ' ');
+    out.append(text);
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/value/convert.h"
+
 namespace xpp {
 
 std::string NtxKey::number(double v, int length, int decimals) {
@@ -24,8 +26,7 @@ std::string NtxKey::number(double v, int length, int decimals) {
             digits.insert(digits.size() - decimals, ".");
         }
     } else {
-        std::snprintf(buf, sizeof buf, "%.*f", decimals, std::fabs(v));
-        digits = buf;
+        digits = cFixed(std::fabs(v), decimals);
     }
     std::string text = (negative ? "-" : "") + digits;
     if (static_cast<int>(text.size()) > length) return std::string(length, '*');

@@ -1,7 +1,6 @@
 #include "platform/dbe/text_table_engine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 
 #include "platform/dbe/del_codec.h"
@@ -12,6 +11,7 @@
 #include "platform/dbe/text_table.h"
 #include "platform/dbe/text_table_structure.h"
 #include "platform/sys/error.h"
+#include "platform/value/text.h"
 
 namespace xpp {
 
@@ -97,7 +97,7 @@ TableLayout deriveDel(const std::string& data, const DelCodec& codec, const std:
     }
     std::vector<FieldDesc> fields;
     for (std::size_t i = 0; i < cols.size(); ++i) {
-        char t = i < types.size() ? char(std::toupper(static_cast<unsigned char>(types[i]))) : 'C';
+        char t = i < types.size() ? asciiUpper(types[i]) : 'C';
         std::string name = "F" + std::to_string(i + 1);
         const Col& c = cols[i];
         switch (t) {

@@ -210,7 +210,19 @@ void Get::toDecPos() {
     if (!hasFocus_ || mask_.type() != 'N') return;
     clear_ = false;
     typeOut_ = false;
-    setBufferText(mask_.format(unTransform()));
+    // A minus typed before a whole part of zero ("-0", or "-" alone) stays: the decimals typed next make the
+    // number negative, as "-0.5" is typed.
+    bool minus = false;
+    for (int p = 1; p < mask_.decPos() && p <= int(buffer_.size()); ++p)
+        minus = minus || (mask_.editable(p) && buffer_[std::size_t(p - 1)] == '-');
+    const Value v = unTransform();
+    std::string b = mask_.format(v);
+    if (minus && v.isNumber() && v.num() == 0) {
+        int p = prevEditable(mask_.decPos() - 1);
+        while (p > 0 && b[p - 1] != ' ') p = prevEditable(p - 1);
+        if (p > 0) b[p - 1] = '-';
+    }
+    setBufferText(std::move(b));
     const int dec = nextEditable(mask_.decPos() + 1);
     pos_ = dec != 0 ? dec : std::max(prevEditable(mask_.decPos() - 1), 1);
 }

@@ -313,7 +313,7 @@ Value GetMask::parse(std::string_view buffer, const Value& original) const {
             if (ip.empty() && dp.empty() && b.find('*') != std::string_view::npos && original.isNumber())
                 return original;
             const std::string text = (ip.empty() ? "0" : ip) + "." + (dp.empty() ? "0" : dp);
-            double v = std::strtod(text.c_str(), nullptr);
+            double v = cNumber(text);
             if (neg && v != 0) v = -v;
             int dec = 0;
             for (int p = decPos_ + 1; p <= size(); ++p)

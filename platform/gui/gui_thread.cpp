@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QWidget>
+#include <clocale>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -125,6 +126,11 @@ class GuiHost {
         // Neither the application nor its windows are deleted at exit: by then Qt's own program-wide objects
         // may already be gone, and the process ends anyway.
         auto* app = new QApplication(argc, argv);
+        // Qt's start sets the C library's locale, a setting of the whole process, from the desktop's. Numbers
+        // in files, keys and expressions are written and read with a point under every locale: the program's
+        // own conversions never ask the C library's locale, and LC_NUMERIC is put back to "C" for any call
+        // that would. Letters (LC_CTYPE) stay the desktop's, for its keyboard's compose and input methods.
+        std::setlocale(LC_NUMERIC, "C");
         QApplication::setQuitOnLastWindowClosed(false);
         guiimpl::keepKeysInShownWindows();
         // The pixmap cache is made now, before the exit handler is registered, so that the handler stops this

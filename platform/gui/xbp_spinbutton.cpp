@@ -3,6 +3,7 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,8 @@ SpinBox* spin(QWidget* w) {
 
 QWidget* XbpSpinbutton::createWidget(QWidget* qtParent) {
     auto* s = new SpinBox(qtParent);
+    // Digits and signs as the program reads them, whatever the desktop's language writes numbers with.
+    s->setLocale(QLocale::c());
     s->setDecimals(0);
     s->setRange(double(std::min(min_, max_)), double(std::max(min_, max_)));
     s->setValue(double(std::clamp(original_, std::min(min_, max_), std::max(min_, max_))));

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/value/settings.h"
 #include "platform/value/date.h"
+#include "platform/value/settings.h"
 #include "platform/value/text.h"
 
 namespace xpp {
@@ -105,12 +105,55 @@ std::string fixedText(double n, int dec) {
     return layOut(d, n < 0, dec);
 }
 
+std::string cFixed(double n, int dec) {
+    if (dec < 0) dec = 0;
+    // The widest: 309 integer digits of DBL_MAX, a sign, the point and the decimals.
+    std::string out(std::size_t(dec) + 320, '\0');
+    const auto r = std::to_chars(out.data(), out.data() + out.size(), n, std::chars_format::fixed, dec);
+    out.resize(std::size_t(r.ptr - out.data()));
+    return out;
+}
+
+std::string cGeneral(double n, int digits) {
+    char buf[64];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, n, std::chars_format::general, digits < 1 ? 1 : digits);
+    return std::string(buf, r.ptr);
+}
+
+double cNumber(std::string_view text, std::size_t* used) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    double v = 0;
+    // from_chars takes no sign of its own but a minus: the sign is applied below, so "--1" is no number.
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    auto r = std::from_chars(first, last, v, std::chars_format::general);
+    if (first != last && *first == '-') r.ec = std::errc::invalid_argument;
+    if (r.ec == std::errc::invalid_argument) {
+        if (used) *used = 0;
+        return 0;
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+        // Out of range: an exponent with a minus is below the smallest double, anything else above the
+        // largest.
+        const std::string_view read(first, std::size_t(r.ptr - first));
+        const std::size_t e = read.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < read.size() && read[e + 1] == '-';
+        v = tiny ? 0.0 : HUGE_VAL;
+    }
+    if (used) *used = std::size_t(r.ptr - text.data());
+    return negative ? -v : v;
+}
+
 double round(double n, int dec) {
     if (!std::isfinite(n) || n == 0) return n;
     Digits d = shortestDigits(n);
     if (!roundDigits(d, dec)) return n;  // exact at those places: unchanged
     if (d.digits.empty()) return 0;
-    const double r = std::strtod(layOut(d, n < 0, dec).c_str(), nullptr);
+    const double r = cNumber(layOut(d, n < 0, dec));
     return r == 0 ? 0.0 : r;
 }
 
@@ -179,7 +222,7 @@ Value val(std::string_view s) {
         }
     }
     if (intDigits + decimals == 0) return Value::number(0, -1, 0);
-    double v = std::strtod(digits.c_str(), nullptr);
+    double v = cNumber(digits);
     if (negative) v = -v;
     // Width: the characters read, but at least what STR needs to write the number back.
     int need = (intDigits > 0 ? intDigits : 1) + (negative ? 1 : 0) + (decimals > 0 ? decimals + 1 : 0);

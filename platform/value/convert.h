@@ -36,6 +36,20 @@ double round(double n, int dec);
 // the shortest digits of the number, then zeros; never "-0". STR and TRANSFORM write numbers with it.
 std::string fixedText(double n, int dec);
 
+// Numbers written and read the same under every locale. The C library's printf and strtod follow the
+// process's LC_NUMERIC, which a desktop set to German or French makes a comma, so that "3.75" would read as 3
+// and 3.75 write as "3,75": every number that goes into or comes out of a file, a key, an expression or a
+// picture goes through these instead.
+// printf("%.*f") as in the C locale: the exact value of n with `dec` places, rounded to nearest (no xBase
+// rounding of its own); "-0.00" keeps its sign as printf does.
+std::string cFixed(double n, int dec);
+// printf("%.*g") as in the C locale: `digits` significant digits, trailing zeros dropped.
+std::string cGeneral(double n, int digits);
+// strtod as in the C locale: leading white space, a sign, digits with at most one point, an exponent; "inf"
+// and "nan". 0 when no number starts the text; `used` (when given) is the characters read, 0 then. A number
+// beyond the range of a double is infinite, one below it 0.
+double cNumber(std::string_view text, std::size_t* used = nullptr);
+
 // Width and decimals of computed numbers: + and - take the larger decimals, * the sum, / and other
 // operations SET(3) decimals when the result is fractional; literals carry their written decimals.
 // The result has no width (len = -1). dec < 0 asks for the rule of / : 0 for a whole result, else SET(3)

@@ -168,6 +168,26 @@ std::string lower(std::string_view s) {
     return r;
 }
 
+char asciiUpper(char c) {
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+std::string asciiUpper(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = asciiUpper(c);
+    return r;
+}
+
+std::string asciiLower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r) c = asciiLower(c);
+    return r;
+}
+
 std::string rtrim(std::string_view s) {
     std::size_t n = s.size();
     while (n > 0 && s[n - 1] == ' ') --n;

@@ -11,6 +11,12 @@ void upperInPlace(std::string& s);                          // as upper(), in s 
 void upperInPlace(char* p, std::size_t n);                  // as upper(), in the n bytes at p
 void upperCopy(char* to, const char* from, std::size_t n);  // upper() of the n bytes at from, into to
 std::string lower(std::string_view s);
+// ASCII letters only, other bytes as they are, under every locale: names of files, tags and types, which may
+// hold UTF-8 bytes that a Windows-1252 upper() would change.
+char asciiUpper(char c);
+char asciiLower(char c);
+std::string asciiUpper(std::string_view s);
+std::string asciiLower(std::string_view s);
 std::string rtrim(std::string_view s);  // TRIM/RTRIM: trailing blanks
 std::string ltrim(std::string_view s);  // leading blanks, tabs, CR, LF
 std::string alltrim(std::string_view s);

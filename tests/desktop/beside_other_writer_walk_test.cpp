@@ -27,6 +27,7 @@
 #include "app/getfields/xbp_get_column.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/settings.h"
+#include "platform/value/convert.h"
 #include "support/child_process.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
@@ -76,11 +77,7 @@ ZY_CHILD_SCENARIO(OtherWriterBesideTheWalk) {
     const bool fpt = env("OW_FPT") == "1";
     const othertest::Layout layout = othertest::layoutNamed(env("OW_LAYOUT"));
     const std::string name = "W" + std::string(round < 10 ? "0" : "") + std::to_string(round);
-    const auto amount = [](double v) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%8.2f", v);
-        return std::string(text, 8);
-    };
+    const auto amount = [](double v) { return xpp::str(v, 8, 2); };
     if (env("OW_ORDERED") == "1") {
         zy::dbeSys();
         if (!xpp::dbUseArea(true, env("OW_ENGINE"), table, "OTHER", true, false)) return 2;
@@ -390,7 +387,7 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
                         const Rec& m = model[r - 1];
                         std::string name = t[1];
                         name.erase(name.find_last_not_of(' ') + 1);
-                        if (name != m.name || std::fabs(std::atof(t[2].c_str()) - m.amt) > 0.001)
+                        if (name != m.name || std::fabs(xpp::cNumber(t[2]) - m.amt) > 0.001)
                             unlike.push_back("row " + std::to_string(row) + " shows record " + t[0] + " \"" +
                                              t[1] + "\" " + t[2]);
                     }

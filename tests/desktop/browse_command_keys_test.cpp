@@ -12,6 +12,7 @@
 
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_spinbutton.h"
+#include "platform/value/convert.h"
 #include "platform/value/date.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
@@ -183,7 +184,7 @@ TEST_F(DesktopCommandKeysTest, ANumberTypedAndAltMAtOnceIsCountedInTheSum) {
             // The dialog's While (always given) sums from the current record to the end.
             double sum = 0;
             for (std::uint32_t r = recno; r <= 12; ++r)
-                sum += std::stod(
+                sum += xpp::cNumber(
                     expected.substr(header + (r - 1) * length + typed.field.offset, typed.field.length));
             std::string shown;
             ASSERT_NO_FATAL_FAILURE(
@@ -200,7 +201,7 @@ TEST_F(DesktopCommandKeysTest, ANumberTypedAndAltMAtOnceIsCountedInTheSum) {
                     press(d, "Close");
                 }));
             ASSERT_NO_FATAL_FAILURE(expectFile());
-            EXPECT_NEAR(std::stod(shown.empty() ? "0" : shown), sum, 0.001) << shown;
+            EXPECT_NEAR(xpp::cNumber(shown.empty() ? "0" : shown), sum, 0.001) << shown;
             ASSERT_NO_FATAL_FAILURE(endEdit());
         }
     }

@@ -15,6 +15,7 @@
 #include "app/tableeditor/core/xbp_main_dialog.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/desktop.h"
+#include "platform/value/convert.h"
 #include "support/child_process.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
@@ -60,7 +61,7 @@ ZY_CHILD_SCENARIO(TwoProgramsEdit) {
     xpp::dbGoto(std::uint32_t(std::stoul(record)));
     if (!xpp::dbRLock()) return 3;
     if (amount) {
-        xpp::fieldPut(xpp::fieldPos("AMT"), xpp::Value(std::stod(amount)));
+        xpp::fieldPut(xpp::fieldPos("AMT"), xpp::Value(xpp::cNumber(amount)));
         xpp::dbCommit();
         xpp::dbUnlock();
         return 0;

@@ -26,12 +26,16 @@
 //   (each error counted in `errors`, then a break); `countingBreak(errors)` is that handler as a block, e.g.
 //   for `xpp::setDefaultErrorBlock` when the errors come from the editor's thread. `raisedError(fn)` is the
 //   error that `fn` broke off with.
+// - Another desktop's language: `zytest::DesktopLocale de("de_DE.UTF-8")` puts the process's C locale
+//   (numbers with a comma) in force for its scope; check `writesComma()` first. Set it once the windows are
+//   up.
 // - Screenshots: `expectScreenshotShows(window, "name.png")` saves one for review and checks it is not blank
 //   and shows every control.
 #pragma once
 
 #include "support/child_process.h"
 #include "support/counted_breaks.h"
+#include "support/desktop_locale.h"
 #include "support/file_bytes.h"
 #include "support/fixture_files.h"
 #include "support/gui_driver.h"

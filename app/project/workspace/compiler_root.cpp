@@ -1,8 +1,7 @@
 #include "app/project/workspace/compiler_root.h"
 
-#include <cctype>
-
 #include "platform/sys/path.h"
+#include "platform/value/text.h"
 
 namespace zy {
 
@@ -10,7 +9,7 @@ namespace {
 
 bool SameChar(char a, char b) {
     if (xpp::isPathSeparator(a) && xpp::isPathSeparator(b)) return true;
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return xpp::asciiLower(a) == xpp::asciiLower(b);
 }
 
 }  // namespace

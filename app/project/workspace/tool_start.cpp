@@ -1,7 +1,5 @@
 #include "app/project/workspace/tool_start.h"
 
-#include <cctype>
-
 #include "app/common/area_scope.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/msg_box.h"
@@ -47,7 +45,8 @@ bool StartTool(std::vector<std::string> argv) {
 }
 
 std::string FdBatchText(const std::string& dir, const std::string& startLine) {
-    const bool drive = dir.size() >= 2 && std::isalpha(static_cast<unsigned char>(dir[0])) && dir[1] == ':';
+    const bool drive =
+        dir.size() >= 2 && xpp::asciiUpper(dir[0]) >= 'A' && xpp::asciiUpper(dir[0]) <= 'Z' && dir[1] == ':';
     const std::string first = drive ? dir.substr(0, 2) : std::string();
     const std::string rest = drive ? dir.substr(2) : dir;
     return first + "\r\n" + "CD \"" + rest + "\"\r\n" + startLine + "\r\n";

@@ -11,6 +11,7 @@
 
 #include "platform/dbe/cdx_key.h"
 #include "platform/dbe/cdx_tree.h"
+#include "platform/value/convert.h"
 #include "platform/value/date.h"
 #include "tests/platform/dbe/cdx_test_support.h"
 
@@ -37,7 +38,7 @@ std::map<std::uint32_t, Row> readRows(const std::string& path) {
         if (f.size() < 8) continue;
         Row r;
         r.name = f[2];
-        r.amount = std::stod(f[3]);
+        r.amount = xpp::cNumber(f[3]);
         r.dat = f[4];
         rows[static_cast<std::uint32_t>(std::stoul(f[0]))] = r;
     }

@@ -10,6 +10,7 @@
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/order_list.h"
+#include "platform/value/convert.h"
 #include "platform/value/date.h"
 #include "support/area_walk.h"
 #include "tests/platform/dbe/dbe_test_support.h"
@@ -41,11 +42,11 @@ struct TagRule {
 
 const TagRule kRules[] = {
     {"NAME", [](const ordertest::ExpectedRecord& r) { return upperText(r.name); }, nullptr, false, false},
-    {"AMOUNT", [](const ordertest::ExpectedRecord& r) { return numKey(std::stod(r.amount)); },
+    {"AMOUNT", [](const ordertest::ExpectedRecord& r) { return numKey(xpp::cNumber(r.amount)); },
      [](const ordertest::ExpectedRecord& r) { return r.flag; }, false, false},
     {"DAT", [](const ordertest::ExpectedRecord& r) { return numKey(xpp::stod(r.dat).jd); }, nullptr, false,
      true},
-    {"CODE", [](const ordertest::ExpectedRecord& r) { return numKey(std::stod(r.code)); }, nullptr, true,
+    {"CODE", [](const ordertest::ExpectedRecord& r) { return numKey(xpp::cNumber(r.code)); }, nullptr, true,
      false},
     {"DATNAME", [](const ordertest::ExpectedRecord& r) { return r.dat + upperText(r.name); }, nullptr, false,
      false},
@@ -123,7 +124,7 @@ TEST_F(CdxOrderListTest, SeeksAndScopesOnTagsOfEveryKeyType) {
     // Numeric with FOR: only flagged records are found.
     ordSetFocus("AMOUNT");
     for (std::uint32_t r = 1; r <= 200; r += 13) {
-        const bool hit = dbSeek(Value(std::stod(recs[r - 1].amount)));
+        const bool hit = dbSeek(Value(xpp::cNumber(recs[r - 1].amount)));
         if (recs[r - 1].flag) {
             EXPECT_TRUE(hit) << r;
             EXPECT_EQ(recs[recNo() - 1].amount, recs[r - 1].amount);

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/dbe/ntx_key.h"
+#include "platform/value/convert.h"
 #include "tests/platform/dbe/order_test_support.h"
 
 namespace xpp {
@@ -26,13 +27,13 @@ std::string nameKey(const ExpectedRecord& r) {
     return upperAscii(r.name);
 }
 std::string amountKey(const ExpectedRecord& r) {
-    return NtxKey::number(std::stod(r.amount), 12, 2);
+    return NtxKey::number(xpp::cNumber(r.amount), 12, 2);
 }
 std::string datKey(const ExpectedRecord& r) {
     return r.flag ? r.dat + r.name : std::string();
 }
 std::string codeKey(const ExpectedRecord& r) {
-    return NtxKey::number(std::stod(r.code), 5, 0);
+    return NtxKey::number(xpp::cNumber(r.code), 5, 0);
 }
 
 const FixtureOrder kOrders[] = {
@@ -44,9 +45,7 @@ const FixtureOrder kOrders[] = {
 
 class NtxFixtureTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        expected_ = ordertest::readExpected("ntxpeople.expected.txt");
-    }
+    void SetUp() override { expected_ = ordertest::readExpected("ntxpeople.expected.txt"); }
     Expected expected_;
 };
 

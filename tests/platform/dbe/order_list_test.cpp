@@ -8,6 +8,7 @@
 #include "platform/dbe/ntx_key.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
+#include "platform/value/convert.h"
 #include "support/area_walk.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 #include "tests/platform/dbe/order_test_support.h"
@@ -113,9 +114,9 @@ TEST_F(OrderListFixtureTest, SeeksPrefixesNumbersAndLastMatchesAndHonoursSoftSee
     ordSetFocus("NTXAMT");
     const auto& amounts = expected_.orders.at("NTXAMT").recnos;
     for (std::size_t i = 0; i < amounts.size(); i += 97) {
-        double v = std::stod(expected_.records[amounts[i] - 1].amount);
+        double v = xpp::cNumber(expected_.records[amounts[i] - 1].amount);
         std::size_t first = 0;
-        while (std::stod(expected_.records[amounts[first] - 1].amount) != v) ++first;
+        while (xpp::cNumber(expected_.records[amounts[first] - 1].amount) != v) ++first;
         EXPECT_TRUE(dbSeek(Value::number(v, 12, 2)));
         EXPECT_EQ(recNo(), amounts[first]) << v;
     }
@@ -186,7 +187,7 @@ TEST_F(OrderListFixtureTest, HiddenDeletedRecordsAndFiltersAreSkippedInIndexOrde
     // A seek lands on a visible record only.
     for (std::uint32_t r : expected_.orders.at("NTXCODE").recnos) {
         if (!expected_.records[r - 1].deleted) continue;
-        double code = std::stod(expected_.records[r - 1].code);
+        double code = xpp::cNumber(expected_.records[r - 1].code);
         if (dbSeek(Value(code))) {
             EXPECT_FALSE(deleted());
         }
@@ -221,12 +222,12 @@ TEST_F(OrderListFixtureTest, UpdatesKeepEveryFixtureOrderInStep) {
     const Check checks[] = {
         {"NTXNAME", [](const ordertest::ExpectedRecord& r) { return upperAscii(r.name); }, false, false},
         {"NTXAMT",
-         [](const ordertest::ExpectedRecord& r) { return NtxKey::number(std::stod(r.amount), 12, 2); }, true,
-         false},
+         [](const ordertest::ExpectedRecord& r) { return NtxKey::number(xpp::cNumber(r.amount), 12, 2); },
+         true, false},
         {"NTXDAT", [](const ordertest::ExpectedRecord& r) { return r.flag ? r.dat + r.name : std::string(); },
          false, false},
         {"NTXCODE",
-         [](const ordertest::ExpectedRecord& r) { return NtxKey::number(std::stod(r.code), 5, 0); }, false,
+         [](const ordertest::ExpectedRecord& r) { return NtxKey::number(xpp::cNumber(r.code), 5, 0); }, false,
          true},
     };
     for (const auto& c : checks) {

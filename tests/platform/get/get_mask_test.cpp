@@ -6,6 +6,7 @@
 
 #include "platform/sys/settings.h"
 #include "platform/value/date.h"
+#include "support/desktop_locale.h"
 
 namespace xpp {
 namespace {
@@ -108,12 +109,19 @@ TEST_F(GetMaskTest, ParsesBuffersBackToValues) {
         {"logical Y", false, "Y", "Y", true},
         {"logical N", true, "Y", "N", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const GetMask m(GetPicture(c.picture), c.original);
-        const Value v = m.parse(c.buffer, c.original);
-        EXPECT_EQ(v.valtype(), c.expected.valtype());
-        EXPECT_TRUE(v.identical(c.expected));
+    // Alike under a desktop's locale that writes numbers with a comma.
+    for (const char* locale : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        zytest::DesktopLocale desktop(locale);
+        if (std::string(locale) != "C") {
+            ASSERT_TRUE(desktop.writesComma()) << locale << " is missing: scripts/install-deps.sh makes it";
+        }
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(locale) + ": " + c.name);
+            const GetMask m(GetPicture(c.picture), c.original);
+            const Value v = m.parse(c.buffer, c.original);
+            EXPECT_EQ(v.valtype(), c.expected.valtype());
+            EXPECT_TRUE(v.identical(c.expected));
+        }
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/value/date.h"
 #include "platform/value/settings.h"
+#include "support/desktop_locale.h"
 
 using namespace xpp;
 
@@ -210,4 +213,52 @@ TEST_F(Convert, DateTimesAreEmptyOnDayZeroAndShowDayAndTime) {
     EXPECT_TRUE(Value(stamp).identical(Value(stamp)));
     EXPECT_FALSE(Value(stamp).identical(Value(DateTime{stamp.jd, stamp.ms + 1})));
     EXPECT_FALSE(Value(stamp).identical(Value(Date{stamp.jd})));
+}
+
+TEST_F(Convert, NumbersAreWrittenAndReadWithAPointUnderADesktopsLocale) {
+    for (const char* name : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        SCOPED_TRACE(name);
+        zytest::DesktopLocale locale(name);
+        if (std::string(name) != "C") {
+            ASSERT_TRUE(locale.writesComma()) << name << " is missing: scripts/install-deps.sh makes it";
+        }
+        const struct {
+            const char* text;
+            double v;
+            std::size_t used;
+        } reads[] = {
+            {"3.75", 3.75, 4},
+            {"  +3.5e2x", 350, 8},
+            {"-.5", -0.5, 3},
+            {"12,5", 12, 2},
+            {"abc", 0, 0},
+            {"--1", 0, 0},
+            {"", 0, 0},
+            {"1e-999", 0, 6},
+            {"\t\n7.25;", 7.25, 6},
+            {"0.1", 0.1, 3},
+            {"9007199254740993", 9007199254740992.0, 16},
+        };
+        for (const auto& r : reads) {
+            std::size_t used = 99;
+            EXPECT_EQ(cNumber(r.text, &used), r.v) << r.text;
+            EXPECT_EQ(used, r.used) << r.text;
+        }
+        EXPECT_EQ(cNumber("1e999"), HUGE_VAL);
+        EXPECT_EQ(cNumber("-1e999"), -HUGE_VAL);
+        EXPECT_EQ(cFixed(3.75, 2), "3.75");
+        EXPECT_EQ(cFixed(2.675, 2), "2.67");  // the double lies below 2.675: printf's rounding, no xBase one
+        EXPECT_EQ(cFixed(-0.0, 2), "-0.00");
+        EXPECT_EQ(cFixed(1e20, 1), "100000000000000000000.0");
+        EXPECT_EQ(cFixed(-1234.5, 0), "-1234");
+        EXPECT_EQ(cGeneral(0.1 + 0.2, 15), "0.3");
+        EXPECT_EQ(cGeneral(1234567.0, 15), "1234567");
+        EXPECT_EQ(cGeneral(1e20, 15), "1e+20");
+        // The xBase conversions built on them.
+        EXPECT_EQ(val("3.75").num(), 3.75);
+        EXPECT_EQ(str(val(" -12.50")), " -12.50");
+        EXPECT_EQ(str(3.75, 5, 2), " 3.75");
+        EXPECT_EQ(round(2.675, 2), 2.68);
+        EXPECT_EQ(round(-1.005, 2), -1.01);
+    }
 }

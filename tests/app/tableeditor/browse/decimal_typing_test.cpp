@@ -4,6 +4,8 @@
 
 #include "app/getfields/xbp_get_column.h"
 #include "platform/gui/xbp_spinbutton.h"
+#include "platform/value/convert.h"
+#include "support/desktop_locale.h"
 #include "support/file_bytes.h"
 
 using xpp::test::GuiDriver;
@@ -133,6 +135,55 @@ TEST_F(DecimalTypingTest, OneAndElevenHundredthsTypedIsStoredSoWhereverTheCellWa
     // The typed value stored in the record reached, and nothing else changed anywhere.
     for (std::uint32_t r = 1; r <= 8; ++r)
         EXPECT_EQ(zytest::dbfRecordBytes(file, r), before[r - 1]) << "record " << r;
+}
+
+TEST_F(DecimalTypingTest, ADecimalTypedUnderAGermanOrFrenchDesktopIsStoredWithItsPoint) {
+    const std::string file = makeAmounts();
+    start(file);
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    idle();
+    std::vector<std::string> want;
+    for (std::uint32_t r = 1; r <= 8; ++r) want.push_back(zytest::dbfRecordBytes(file, r));
+    const struct {
+        const char* locale;
+        std::uint32_t recno;
+        const char* typed;
+        const char* stored;  // AMT N(8,2) as the file holds it
+    } cases[] = {
+        {"de_DE.UTF-8", 1, "3.75", "    3.75"},
+        {"de_DE.UTF-8", 2, "12,5", "   12.50"},
+        {"fr_FR.UTF-8", 3, "3.75", "    3.75"},
+        {"fr_FR.UTF-8", 4, "-0.5", "   -0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " " + c.typed);
+        // The desktop's locale once the windows are up, as it is in the program started on that desktop.
+        zytest::DesktopLocale locale(c.locale);
+        ASSERT_TRUE(locale.writesComma()) << c.locale << " is missing: scripts/install-deps.sh makes it";
+        // AMT of the record, typed over and stored with Enter.
+        ASSERT_TRUE(inEditor([&] {
+            xpp::dbGoto(c.recno);
+            browse->refreshAll().forceStable();
+        }));
+        keys({xpp::KEY_END});
+        ASSERT_TRUE(GuiDriver::typeText(c.typed));
+        idle();
+        keys({xpp::KEY_ENTER});
+        keys({xpp::KEY_ESC});
+        want[c.recno - 1].replace(16, 8, c.stored);
+        EXPECT_EQ(zytest::dbfRecordBytes(file, c.recno), want[c.recno - 1]);
+    }
+    // What the window shows and the file holds read back alike.
+    for (std::uint32_t r = 1; r <= 8; ++r)
+        EXPECT_EQ(zytest::dbfRecordBytes(file, r), want[r - 1]) << "record " << r;
+    std::string amounts;
+    ASSERT_TRUE(inEditor([&] {
+        for (std::uint32_t r = 1; r <= 4; ++r) {
+            xpp::dbGoto(r);
+            amounts += xpp::str(xpp::fieldGet("AMT")) + ";";
+        }
+    }));
+    EXPECT_EQ(amounts, "    3.75;   12.50;    3.75;   -0.50;");
 }
 
 }  // namespace
