@@ -1,7 +1,5 @@
 #include "platform/dbe/cdx_error.h"
 
-#include <cstring>
-
 #include "platform/sys/error.h"
 #include "platform/sys/os_error.h"
 
@@ -19,7 +17,7 @@ void cdxCorrupt(const std::string& path, const std::string& what) {
 }
 
 void cdxOsError(int genCode, const std::string& path, int err, const std::string& operation) {
-    auto e = makeError(genCode, 0, std::strerror(err), operation);
+    auto e = makeError(genCode, 0, errnoText(err), operation);
     e->subSystem = "CDXDBE";
     e->fileName = path;
     e->osCode = osErrorCode(err);

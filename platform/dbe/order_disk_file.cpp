@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "platform/dbe/order_error.h"
 #include "platform/dbe/order_write_pause.h"
@@ -17,7 +16,7 @@ namespace xpp {
 namespace {
 
 std::string describe(const std::string& what, int err) {
-    return what + " (" + std::strerror(err) + ")";
+    return what + " (" + errnoText(err) + ")";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/sys/os_error.h"
 
+#include <locale.h>
+#include <string.h>
+
 #include <cerrno>
 
 namespace xpp {
@@ -115,5 +118,11 @@ std::string osErrorText(int code) {
     }
 }
 // clang-format on
+
+std::string errnoText(int errnoValue) {
+    // The C locale, made once for the whole program and never changed: strerror_l reads it from any thread.
+    static const locale_t c = ::newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return c ? ::strerror_l(errnoValue, c) : "error " + std::to_string(errnoValue);
+}
 
 }  // namespace xpp

@@ -16,5 +16,8 @@ std::string dosErrorMessage(int code);
 // "Permission denied", ...): what the program's own messages say after a failed start, write or rename.
 // The key store's own results (a damaged store file, a deleted key) are named too.
 std::string osErrorText(int code);
+// The C library's text of an errno value as it reads in English ("File too large"), whatever language the
+// desktop's locale would give it: messages and error logs read alike everywhere.
+std::string errnoText(int errnoValue);
 
 }  // namespace xpp

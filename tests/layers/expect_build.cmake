@@ -1,7 +1,8 @@
 # cmake -DBUILD_DIR=... -DTARGET=... [-DMISSING=header] -P expect_build.cmake
 # Builds TARGET. With MISSING: passes only when the build fails because MISSING is not found; without: passes
 # only when the build succeeds.
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
+# The compiler's messages in English, whatever the desktop's language: the check reads them.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C LANGUAGE= ${CMAKE_COMMAND} --build ${BUILD_DIR} --target ${TARGET}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT DEFINED MISSING)
   if(NOT rc EQUAL 0)

@@ -10,6 +10,7 @@
 #include "platform/dbe/del_codec.h"
 #include "platform/dbe/sdf_codec.h"
 #include "platform/dbe/text_table_structure.h"
+#include "platform/value/text.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
 using namespace xpp;
@@ -147,9 +148,7 @@ TEST(TextTableLines, AGrowingTableWritesInBlocksAndReadsItsRecordsBack) {
     TableLayout layout = layoutOf({fd("NAME", 'C', 30), fd("N", 'N', 7, 1)});
     const int n = 20000;  // more than the table keeps unwritten
     auto recordOf = [&](int i) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, " %-30s%7.1f", ("name" + std::to_string(i)).c_str(), i / 10.0);
-        return std::string(buf);
+        return " " + xpp::padr("name" + std::to_string(i), 30) + xpp::str(i / 10.0, 7, 1);
     };
     auto t = openSdf(file, layout);
     for (int i = 1; i <= n; ++i) {
