@@ -206,7 +206,7 @@ TEST_F(OrderListFixtureTest, UpdatesKeepEveryFixtureOrderInStep) {
         fieldPut(fName, Value(name));
         recs[r - 1].name = (name + std::string(20, ' ')).substr(0, 20);
         fieldPut(fAmount, Value(-double(r) / 4));
-        recs[r - 1].amount = std::to_string(-double(r) / 4);
+        recs[r - 1].amount = xpp::cFixed(-double(r) / 4, 2);
         bool flag = !recs[r - 1].flag;
         fieldPut(fFlag, Value(flag));
         recs[r - 1].flag = flag;
