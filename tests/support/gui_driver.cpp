@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -317,6 +318,24 @@ bool GuiDriver::typeText(XbpWindow& target, const std::string& text) {
         QWidget* w = target.widget();
         if (!w) return false;
         for (char c : text) sendKey(w, static_cast<unsigned char>(c));
+        return true;
+    });
+}
+
+bool GuiDriver::typeUnicode(const std::string& utf8) {
+    return guiCall([&] {
+        QWidget* w = focusedWidget();
+        if (!w) return false;
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        for (const char32_t u : text.toUcs4()) {
+            const QString letter = QString::fromUcs4(&u, 1);
+            QPointer<QWidget> guard(w);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+            QCoreApplication::sendEvent(w, &press);
+            if (!guard) return false;
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, letter);
+            QCoreApplication::sendEvent(w, &release);
+        }
         return true;
     });
 }
