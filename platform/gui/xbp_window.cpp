@@ -27,7 +27,9 @@
 #include "platform/gui/menu_keys.h"
 #include "platform/gui/qt_colors.h"
 #include "platform/gui/thread_windows.h"
+#include "platform/gui/unheld_text.h"
 #include "platform/gui/window_frame.h"
+#include "platform/value/code_page.h"
 
 namespace xpp {
 
@@ -99,6 +101,15 @@ class XbpEventBridge : public QObject {
                                     altOnly == Qt::AltModifier ? QString() : ke->text(), ke->isAutoRepeat(),
                                     ke->count());
                     QCoreApplication::sendEvent(keysTo_, &typed);
+                    return true;
+                }
+                if (const std::string unheld =
+                        unheldLetters(static_cast<QKeyEvent*>(e)->text().toStdU32String());
+                    !unheld.empty()) {
+                    // No key stands for a letter the program's text cannot hold: the key is refused, and a
+                    // control that takes text tells its user so in its owner thread.
+                    if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
+                        post(EVENT_UNHELD_TEXT, Value(unheld), Value(false));
                     return true;
                 }
                 const int code = guiimpl::keyCodeOf(*static_cast<QKeyEvent*>(e));
@@ -764,6 +775,9 @@ void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
         case EVENT_RB_UP:
         case EVENT_MOUSE_MOTION:
             onMouse(nEvent, {itemOf(mp1, 0), itemOf(mp1, 1)});
+            break;
+        case EVENT_UNHELD_TEXT:
+            if (mp1.isString()) tellUnheldText(self<XbpWindow>(), mp1.str(), mp2.isLogical() && mp2.log());
             break;
         default:
             XbpPartHandler::handleEvent(nEvent, mp1, mp2);
