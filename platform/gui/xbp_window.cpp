@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMap>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPixmap>
@@ -136,6 +139,20 @@ class XbpEventBridge : public QObject {
                     return true;
                 }
                 return keysInOwner_;
+            }
+            case QEvent::InputMethod:
+            case QEvent::Drop: {
+                // Text an input method composed, or text dropped: refused whole when it holds a letter the
+                // program's text cannot hold, as a key typed or a text pasted is.
+                const bool drop = e->type() == QEvent::Drop;
+                const QMimeData* data = drop ? static_cast<QDropEvent*>(e)->mimeData() : nullptr;
+                const QString text = drop ? (data && data->hasText() ? data->text() : QString())
+                                          : static_cast<QInputMethodEvent*>(e)->commitString();
+                const std::string unheld = unheldLetters(text.toStdU32String());
+                if (unheld.empty()) return false;
+                if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
+                    post(EVENT_UNHELD_TEXT, Value(unheld), Value(drop));
+                return true;
             }
             case QEvent::ShortcutOverride: {
                 // A key the control keeps for itself comes to it as a key press instead of opening a menu.

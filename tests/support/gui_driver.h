@@ -39,6 +39,11 @@ class GuiDriver {
     // a keyboard layout that has the letter types it (no key code of keys.h stands for a letter beyond
     // Windows-1252).
     static bool typeUnicode(const std::string& utf8);
+    // Gives `utf8` to the focused control as an input method commits the text it composed (how letters of
+    // Japanese and the like are typed).
+    static bool commitText(const std::string& utf8);
+    // Drops `utf8` as text on the middle of `target`, as a drag from another program ends.
+    static bool dropText(XbpWindow& target, const std::string& utf8);
     // Presses one key (a key code of keys.h) in the focused control, or in `target` after focusing it.
     static bool pressKey(int code);
     static bool pressKey(XbpWindow& target, int code);

@@ -66,6 +66,10 @@ TEST(XbpMle, LettersTheCodePageLacksAreRefusedAndLinesArePastedAsLines) {
          "Nothing was pasted: the table's code page (Windows-1252) cannot hold <U+65E5><U+672C>."},
         {"typed", [] { return GuiDriver::typeUnicode("\u672c"); },
          "Nothing was typed: the table's code page (Windows-1252) cannot hold <U+672C>."},
+        {"by an input method", [] { return GuiDriver::commitText("\u65e5\u672c"); },
+         "Nothing was typed: the table's code page (Windows-1252) cannot hold <U+65E5><U+672C>."},
+        {"dropped", [&] { return GuiDriver::dropText(*m, "na\u00efve \u65e5"); },
+         "Nothing was pasted: the table's code page (Windows-1252) cannot hold <U+65E5>."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -159,8 +159,15 @@ TEST(XbpSle, LettersTheCodePageLacksArePastedOrTypedNeverAsQuestionMarks) {
     refused(
         s, [&] { return GuiDriver::focus(*s.sle) && GuiDriver::typeUnicode("\u65e5"); },
         "Nothing was typed: the table's code page (Windows-1252) cannot hold <U+65E5>.");
+    refused(
+        s, [&] { return GuiDriver::focus(*s.sle) && GuiDriver::commitText("\u65e5\u672c"); },
+        "Nothing was typed: the table's code page (Windows-1252) cannot hold <U+65E5><U+672C>.");
+    refused(
+        s, [&] { return GuiDriver::dropText(*s.sle, "na\u00efve \u672c"); },
+        "Nothing was pasted: the table's code page (Windows-1252) cannot hold <U+672C>.");
     // What the code page holds goes in whole.
     ASSERT_TRUE(GuiDriver::setClipboardText("Gr\u00fc\u00dfe \u20ac"));
+    ASSERT_TRUE(s.sle->setMarked({4, 4}));
     ASSERT_TRUE(s.key(KEY_SH_INS));
     EXPECT_EQ(s.sle->editBuffer(),
               "abcGr\xfc\xdf"
