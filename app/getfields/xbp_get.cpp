@@ -12,12 +12,14 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/gui/unheld_text.h"
 #include "platform/gui/xbp_clipboard.h"
 #include "platform/gui/xbp_menu.h"
 #include "platform/sys/events.h"
 #include "platform/sys/settings.h"
 #include "platform/sys/tone.h"
 #include "platform/value/convert.h"
+#include "platform/value/one_line.h"
 #include "platform/value/text.h"
 #include "platform/value/transform.h"
 
@@ -44,15 +46,47 @@ bool sameValue(const Value& a, const Value& b) {
     return a.identical(b);
 }
 
-// The clipboard's text (format 1), NIL when it holds none.
-Value clipboardText() {
+// The clipboard's text (format 1), NIL when it holds none or a text with characters the code page lacks
+// (`unheld`, when given, gets those).
+Value clipboardText(std::string* unheld = nullptr) {
     xpp::XbpClipboard clip;
     clip.create();
     clip.open();
-    Value text = clip.getBuffer(1);
+    Value text = clip.getBuffer(1, unheld);
     clip.close();
     clip.destroy();
     return text;
+}
+
+// A text that reads as a number: blanks around it, a sign, digits and at most one point (at least one digit).
+bool isNumberText(std::string_view t) {
+    std::size_t i = 0, digits = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    bool point = false;
+    for (; i < t.size(); ++i) {
+        if (t[i] >= '0' && t[i] <= '9')
+            ++digits;
+        else if (t[i] == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0;
+}
+
+// Whether the number written `t` (isNumberText, no sign "+") fits the Get's edit form: its integer part (with
+// the sign) in the places before the point, its decimals (trailing zeros aside) in those after it.
+bool fitsMask(std::string_view t, const InvisibleGet& g) {
+    const int len = int(g.buffer().size()), decPos = g.decPos();
+    const int places = std::min(decPos, len + 1) - 1, decimals = decPos <= len ? len - decPos : 0;
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative) t.remove_prefix(1);
+    const std::size_t point = t.find('.');
+    std::string_view whole = t.substr(0, point), fraction = point == t.npos ? "" : t.substr(point + 1);
+    while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
+    while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    return int(negative) + int(std::max<std::size_t>(whole.size(), 1)) <= places &&
+           int(fraction.size()) <= decimals;
 }
 
 }  // namespace
@@ -491,11 +525,19 @@ XbpGet& XbpGet::DeleteMarked() {
 XbpGet& XbpGet::PasteMarked() {
     if (!get_) return *this;
     const auto [M1, M2] = queryMarked();
-    const Value text = clipboardText();
-    if (!text.isString()) {
+    std::string unheld;
+    const Value clip = clipboardText(&unheld);
+    if (!unheld.empty()) {
+        xpp::tellUnheldText(self<XbpGet>(), unheld, true);
+        return *this;
+    }
+    if (!clip.isString()) {
         xpp::tone(1000);
         return *this;
     }
+    // One line: the lines of the text stay apart by blanks.
+    const Value text(xpp::lineBreaksAsBlanks(clip.str()));
+    if (get_->type() == "N") return pasteNumber(xpp::alltrim(text.str()));
     DeleteMarked();
     get_->setPos(std::min(M1, M2));
     const int marked = std::abs(M2 - M1);
@@ -505,6 +547,32 @@ XbpGet& XbpGet::PasteMarked() {
     // following characters do not push out the ones just pasted.
     for (int i = 0; i < count && !get_->typeOut(); ++i) get_->insert(text.str()[size_t(i)]);
     if (insertMode() && std::max(M1, M2) + count > bufferLength) get_->setPos(bufferLength + 1);
+    return *this;
+}
+
+XbpGet& XbpGet::pasteNumber(const std::string& text) {
+    const std::string number = text.size() > 1 && text[0] == '+' ? text.substr(1) : text;
+    if (!isNumberText(text)) {
+        Errm("\"" + text + "\" is no number: nothing was pasted");
+        return *this;
+    }
+    const Value pasted = xpp::val(number);
+    // The table field bound by the data link must take it, and the field's edit form must show it whole.
+    const Value keep = std::exchange(value, pasted);
+    const auto why = unfitValue();
+    value = keep;
+    if (why) {
+        Errm(*why + ": nothing was pasted");
+        return *this;
+    }
+    if (!fitsMask(number, *get_)) {
+        Errm("\"" + text + "\" does not fit the field: nothing was pasted");
+        return *this;
+    }
+    // As if typed: the buffer shows the number in its edit form.
+    get_->varPut(pasted);
+    get_->updateBuffer();
+    get_->setClear(false);
     return *this;
 }
 
@@ -557,7 +625,8 @@ void XbpGet::enableMenuItems(XbpGet& field) {
         menu->disableItem(7);
     }
     if (std::abs(M1 - M2) == int(field.editBuffer().size())) menu->disableItem(9);
-    if (!clipboardText().isString()) menu->disableItem(6);
+    std::string unheld;  // a text the code page cannot hold whole is offered, to be refused with its reason
+    if (!clipboardText(&unheld).isString() && unheld.empty()) menu->disableItem(6);
 }
 
 bool XbpGet::setData() {

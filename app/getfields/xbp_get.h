@@ -120,6 +120,9 @@ class XbpGet : public xpp::XbpSle {
     // FieldRefusal of `value` for the table field of the data link; nullopt when it fits or there is none.
     std::optional<std::string> unfitValue();
     std::pair<int, int> cursorMarking() const;
+    // A number field's paste of `text` (trimmed): a number the field takes replaces its value as if typed;
+    // any other text is refused and told, the field unchanged.
+    XbpGet& pasteNumber(const std::string& text);
     // After a change of the Get: the control's text, `value` and `changed` follow the Get's buffer.
     void synchronise();
     std::string formatted() const;

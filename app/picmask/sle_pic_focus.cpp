@@ -6,11 +6,13 @@
 #include "app/picmask/sle_pic_text.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/unheld_text.h"
 #include "platform/gui/xbp_clipboard.h"
 #include "platform/sys/events.h"
 #include "platform/sys/thread.h"
 #include "platform/value/convert.h"
 #include "platform/value/date.h"
+#include "platform/value/one_line.h"
 #include "platform/value/text.h"
 #include "platform/value/transform.h"
 
@@ -153,11 +155,14 @@ bool SLEPic::Pasteclipboard() {
     if (formats.isArray())
         for (const xpp::Value& f : *formats.arr())
             if (f.isNumber() && int(f.num()) == xpp::XBPCLPBRD_TEXT) hasText = true;
-    if (hasText) {
-        const xpp::Value buffer = clip.getBuffer(xpp::XBPCLPBRD_TEXT);
-        const std::string c = buffer.strOrEmpty();
-        const int n = std::min(e - s, int(c.size()));
-        for (int i = 0; i < n; ++i) SLEPic::onKeyboard((unsigned char)c[std::size_t(i)]);
+    std::string unheld;
+    const xpp::Value buffer = hasText ? clip.getBuffer(xpp::XBPCLPBRD_TEXT, &unheld) : xpp::Value();
+    if (!unheld.empty()) xpp::tellUnheldText(self<xpp::XbpWindow>(), unheld, true);
+    if (buffer.isString()) {
+        const std::string c = buffer.str();
+        const std::string line = xpp::lineBreaksAsBlanks(c);  // a line break typed would be Enter
+        const int n = std::min(e - s, int(line.size()));
+        for (int i = 0; i < n; ++i) SLEPic::onKeyboard((unsigned char)line[std::size_t(i)]);
         clip.clear();
         clip.setBuffer(c, xpp::XBPCLPBRD_TEXT);
     }

@@ -2,6 +2,7 @@
 
 #include "platform/gui/keys.h"
 #include "platform/gui/qt_text.h"
+#include "platform/value/code_page.h"
 
 namespace xpp::guiimpl {
 
@@ -87,6 +88,7 @@ int keyCodeOf(const QKeyEvent& e) {
     if (!ctrl && !alt) {
         const QString text = e.text();
         if (!text.isEmpty() && text[0].unicode() >= 32 && text[0].unicode() != 127) {
+            if (!unheldLetters(text.toStdU32String()).empty()) return 0;  // no key code stands for it
             const std::string b = fromQt(text.left(1));
             return static_cast<unsigned char>(b[0]);
         }

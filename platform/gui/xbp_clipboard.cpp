@@ -10,6 +10,7 @@
 
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/qt_text.h"
+#include "platform/value/code_page.h"
 
 namespace xpp {
 
@@ -67,17 +68,22 @@ Value XbpClipboard::queryFormats() const {
     return Value::array(std::move(formats));
 }
 
-Value XbpClipboard::getBuffer(int format) const {
+Value XbpClipboard::getBuffer(int format, std::string* unheld) const {
+    if (unheld) unheld->clear();
     if (!open_ || format != XBPCLPBRD_TEXT) return {};
     struct R {
         bool has = false;
-        std::string text;
+        std::string text, unheld;
     };
     const R r = guiCall([] {
         const QMimeData* m = QGuiApplication::clipboard()->mimeData();
         if (!m || !m->hasText()) return R{};
-        return R{true, guiimpl::fromQt(m->text())};
+        const QString text = m->text();
+        std::string lacking = unheldLetters(text.toStdU32String());
+        if (!lacking.empty()) return R{false, {}, std::move(lacking)};
+        return R{true, guiimpl::fromQt(text), {}};
     });
+    if (unheld) *unheld = r.unheld;
     return r.has ? Value(r.text) : Value();
 }
 

@@ -23,8 +23,10 @@ class XbpClipboard {
     // type) a number of its own from kClipboardNamedFormats on, the same for the same type during the run;
     // an empty array when it holds nothing.
     Value queryFormats() const;
-    // getBuffer(1): the text (Windows-1252), or NIL when the clipboard holds none or is not open.
-    Value getBuffer(int format = XBPCLPBRD_TEXT) const;
+    // getBuffer(1): the text (Windows-1252), or NIL when the clipboard holds none or is not open. A text that
+    // holds characters the code page lacks is NIL as well (never a text with "?" for them): `unheld`, when
+    // given, then gets those characters as unheldLetters shows them ("" otherwise).
+    Value getBuffer(int format = XBPCLPBRD_TEXT, std::string* unheld = nullptr) const;
     // setBuffer(text, 1): puts the text on the clipboard; false when not open or not text.
     bool setBuffer(const Value& data, int format = XBPCLPBRD_TEXT);
     // Empties the clipboard; false when not open.

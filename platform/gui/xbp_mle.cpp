@@ -1,11 +1,14 @@
 #include "platform/gui/xbp_mle.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/unheld_text.h"
+#include "platform/value/code_page.h"
 
 namespace xpp {
 
@@ -47,6 +50,19 @@ class MleEdit : public QPlainTextEdit {
             return;
         }
         QPlainTextEdit::keyPressEvent(e);
+    }
+
+    // A text pasted or dropped: refused whole when it holds characters the code page lacks (its owner tells
+    // the user which).
+    void insertFromMimeData(const QMimeData* source) override {
+        if (source && source->hasText()) {
+            const std::string unheld = unheldLetters(source->text().toStdU32String());
+            if (!unheld.empty()) {
+                guiimpl::postToXbpOf(this, EVENT_UNHELD_TEXT, Value(unheld), Value(true));
+                return;
+            }
+        }
+        QPlainTextEdit::insertFromMimeData(source);
     }
 
   private:

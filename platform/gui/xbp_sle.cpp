@@ -7,6 +7,9 @@
 #include "platform/gui/entry_line.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/unheld_text.h"
+#include "platform/value/code_page.h"
+#include "platform/value/one_line.h"
 
 namespace xpp {
 
@@ -14,6 +17,15 @@ namespace {
 
 QLineEdit* edit(QWidget* w) {
     return static_cast<QLineEdit*>(w);
+}
+
+// Pastes the clipboard's text over the marked text: its line breaks as blanks. A text holding characters the
+// code page lacks is not pasted: they are answered (as unheldLetters shows them). GUI thread.
+std::string pasteOneLine(QLineEdit* e) {
+    const QString text = QApplication::clipboard()->text();
+    std::string unheld = unheldLetters(text.toStdU32String());
+    if (unheld.empty()) e->insert(guiimpl::toQt(lineBreaksAsBlanks(guiimpl::fromQt(text))));
+    return unheld;
 }
 
 }  // namespace
@@ -125,12 +137,17 @@ int XbpSle::cutMarked() {
 
 int XbpSle::pasteMarked() {
     if (!editable) return 0;
-    const int n = queryWidget(0, [](QWidget* w) {
+    std::string unheld;
+    const int n = queryWidget(0, [&](QWidget* w) {
         QLineEdit* e = edit(w);
         const int before = int(e->text().size()) - int(e->selectedText().size());
-        e->insert(QApplication::clipboard()->text().remove(u'\r').remove(u'\n'));
-        return int(e->text().size()) - before;
+        unheld = pasteOneLine(e);
+        return unheld.empty() ? int(e->text().size()) - before : 0;
     });
+    if (!unheld.empty()) {
+        tellUnheldText(self<XbpWindow>(), unheld, true);
+        return 0;
+    }
     changed_ = true;
     return n;
 }
@@ -154,6 +171,7 @@ bool XbpSle::setFirstChar(int n) {
 bool XbpSle::applyKey(int nKey) {
     bool used = true, edited = false;
     const bool canEdit = editable;
+    std::string unheld;  // of a text refused by a paste
     withWidget([&](QWidget* w) {
         QLineEdit* e = edit(w);
         const QString before = e->text();
@@ -206,7 +224,7 @@ bool XbpSle::applyKey(int nKey) {
                 break;
             case KEY_SH_INS:
             case keyCtrl('V'):
-                if (canEdit) e->insert(QApplication::clipboard()->text().remove(u'\r').remove(u'\n'));
+                if (canEdit) unheld = pasteOneLine(e);
                 break;
             case KEY_SH_DEL:
             case keyCtrl('X'):
@@ -226,6 +244,7 @@ bool XbpSle::applyKey(int nKey) {
         edited = e->text() != before;
     });
     if (edited) changed_ = true;
+    if (!unheld.empty()) tellUnheldText(self<XbpWindow>(), unheld, true);
     return used;
 }
 

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMap>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QMoveEvent>
 #include <QPixmap>
@@ -27,7 +30,9 @@
 #include "platform/gui/menu_keys.h"
 #include "platform/gui/qt_colors.h"
 #include "platform/gui/thread_windows.h"
+#include "platform/gui/unheld_text.h"
 #include "platform/gui/window_frame.h"
+#include "platform/value/code_page.h"
 
 namespace xpp {
 
@@ -101,6 +106,15 @@ class XbpEventBridge : public QObject {
                     QCoreApplication::sendEvent(keysTo_, &typed);
                     return true;
                 }
+                if (const std::string unheld =
+                        unheldLetters(static_cast<QKeyEvent*>(e)->text().toStdU32String());
+                    !unheld.empty()) {
+                    // No key stands for a letter the program's text cannot hold: the key is refused, and a
+                    // control that takes text tells its user so in its owner thread.
+                    if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
+                        post(EVENT_UNHELD_TEXT, Value(unheld), Value(false));
+                    return true;
+                }
                 const int code = guiimpl::keyCodeOf(*static_cast<QKeyEvent*>(e));
                 if (code == 0) return false;
                 const bool tab = code == KEY_TAB || code == KEY_SH_TAB;
@@ -125,6 +139,20 @@ class XbpEventBridge : public QObject {
                     return true;
                 }
                 return keysInOwner_;
+            }
+            case QEvent::InputMethod:
+            case QEvent::Drop: {
+                // Text an input method composed, or text dropped: refused whole when it holds a letter the
+                // program's text cannot hold, as a key typed or a text pasted is.
+                const bool drop = e->type() == QEvent::Drop;
+                const QMimeData* data = drop ? static_cast<QDropEvent*>(e)->mimeData() : nullptr;
+                const QString text = drop ? (data && data->hasText() ? data->text() : QString())
+                                          : static_cast<QInputMethodEvent*>(e)->commitString();
+                const std::string unheld = unheldLetters(text.toStdU32String());
+                if (unheld.empty()) return false;
+                if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
+                    post(EVENT_UNHELD_TEXT, Value(unheld), Value(drop));
+                return true;
             }
             case QEvent::ShortcutOverride: {
                 // A key the control keeps for itself comes to it as a key press instead of opening a menu.
@@ -764,6 +792,9 @@ void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
         case EVENT_RB_UP:
         case EVENT_MOUSE_MOTION:
             onMouse(nEvent, {itemOf(mp1, 0), itemOf(mp1, 1)});
+            break;
+        case EVENT_UNHELD_TEXT:
+            if (mp1.isString()) tellUnheldText(self<XbpWindow>(), mp1.str(), mp2.isLogical() && mp2.log());
             break;
         default:
             XbpPartHandler::handleEvent(nEvent, mp1, mp2);

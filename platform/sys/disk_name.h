@@ -36,8 +36,7 @@ std::string unheldNameReason(std::string_view disk, std::string_view where);
 // which take ASCII letters only, are made of from a file name, the same from either spelling.
 std::string asciiName(std::string_view name);
 
-// True when `text` holds a character that stands for one the code page has no place for: "?" or "*" (what a
-// window makes of a character typed that the code page lacks, and wildcards in a file name).
+// True when `text` holds "?" or "*", the wildcards of a file name: no name the user gives may hold them.
 bool holdsWildcard(std::string_view text);
 
 // The existing file or folder that `name` (in the program's text; "\" counts as "/") means, as the file

@@ -1,5 +1,8 @@
 #include "platform/value/code_page.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace xpp {
 
 namespace {
@@ -21,6 +24,20 @@ char unicodeToCp1252(char32_t u) {
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == u) return char(0x80 + i);
     return '?';
+}
+
+std::string unheldLetters(std::u32string_view text) {
+    std::u32string seen;
+    std::string shown;
+    for (const char32_t u : text) {
+        if (unicodeToCp1252(u) != '?' || u == U'?') continue;
+        if (std::find(seen.begin(), seen.end(), u) != seen.end()) continue;
+        seen.push_back(u);
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "<U+%04X>", unsigned(u));
+        shown += buf;
+    }
+    return shown;
 }
 
 }  // namespace xpp

@@ -9,10 +9,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
@@ -317,6 +321,55 @@ bool GuiDriver::typeText(XbpWindow& target, const std::string& text) {
         QWidget* w = target.widget();
         if (!w) return false;
         for (char c : text) sendKey(w, static_cast<unsigned char>(c));
+        return true;
+    });
+}
+
+bool GuiDriver::typeUnicode(const std::string& utf8) {
+    return guiCall([&] {
+        QWidget* w = focusedWidget();
+        if (!w) return false;
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        for (const char32_t u : text.toUcs4()) {
+            const QString letter = QString::fromUcs4(&u, 1);
+            QPointer<QWidget> guard(w);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, letter);
+            QCoreApplication::sendEvent(w, &press);
+            if (!guard) return false;
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, letter);
+            QCoreApplication::sendEvent(w, &release);
+        }
+        return true;
+    });
+}
+
+bool GuiDriver::commitText(const std::string& utf8) {
+    return guiCall([&] {
+        QWidget* w = focusedWidget();
+        if (!w) return false;
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        QCoreApplication::sendEvent(w, &commit);
+        return true;
+    });
+}
+
+bool GuiDriver::dropText(XbpWindow& target, const std::string& utf8) {
+    return guiCall([&] {
+        QWidget* top = target.widget();
+        if (!top) return false;
+        // The drop reaches the widget under the pointer (a text area's viewport).
+        QWidget* w = top->childAt(top->rect().center());
+        if (!w) w = top;
+        QMimeData data;
+        data.setText(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &enter);
+        QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &move);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &drop);
         return true;
     });
 }

@@ -35,6 +35,15 @@ class GuiDriver {
     static bool typeText(const std::string& text);
     // Focuses `target`, then types.
     static bool typeText(XbpWindow& target, const std::string& text);
+    // Types each character of `utf8` (any Unicode text, as UTF-8) as a key press into the focused control, as
+    // a keyboard layout that has the letter types it (no key code of keys.h stands for a letter beyond
+    // Windows-1252).
+    static bool typeUnicode(const std::string& utf8);
+    // Gives `utf8` to the focused control as an input method commits the text it composed (how letters of
+    // Japanese and the like are typed).
+    static bool commitText(const std::string& utf8);
+    // Drops `utf8` as text on the middle of `target`, as a drag from another program ends.
+    static bool dropText(XbpWindow& target, const std::string& utf8);
     // Presses one key (a key code of keys.h) in the focused control, or in `target` after focusing it.
     static bool pressKey(int code);
     static bool pressKey(XbpWindow& target, int code);
@@ -166,6 +175,9 @@ class GuiDriver {
         bool multiple = false;
     };
     static std::vector<FileDialogRecord> fileDialogs();
+
+    // Puts `utf8` (any Unicode text, as UTF-8) on the system clipboard as text, as another program does.
+    static bool setClipboardText(const std::string& utf8);
 
     // Uses the close box of a child window inside a main window's drawing area.
     static bool closeChildWindow(XbpWindow& child);

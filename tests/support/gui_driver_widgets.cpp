@@ -1,6 +1,7 @@
 #include "support/gui_driver.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -349,6 +350,16 @@ bool GuiDriver::clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl) {
 
 void GuiDriver::answerNextFileDialog(const std::vector<std::string>& paths) {
     watcher()->queue({paths, nullptr, false});
+}
+
+bool GuiDriver::setClipboardText(const std::string& utf8) {
+    return guiCall([&] {
+        QClipboard* clip = QGuiApplication::clipboard();
+        if (!clip) return false;
+        const QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        clip->setText(text);
+        return clip->text() == text;
+    });
 }
 
 void GuiDriver::answerNextFileDialogOnDisk(const std::vector<std::string>& paths) {

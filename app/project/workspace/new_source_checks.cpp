@@ -29,13 +29,9 @@ bool Refuse(const std::string& message, const std::shared_ptr<xpp::XbpSle>& fiel
     return false;
 }
 
-// Refuses a typed name holding "?" or "*": no file name holds them, and a window turns a letter that the
-// code page of the program's text has no place for into "?".
+// Refuses a typed name holding "?" or "*": no file name holds them.
 bool RefuseWildcards(const std::string& name, const std::shared_ptr<xpp::XbpSle>& field) {
-    return Refuse("ERROR- " + name +
-                      " holds \"?\" or \"*\": a file name may hold neither, and a letter that " +
-                      std::string(xpp::kTextCodePage) + " has no place for is typed as \"?\"",
-                  field);
+    return Refuse("ERROR- " + name + " holds \"?\" or \"*\": a file name may hold neither", field);
 }
 
 // What tells the include-file check from the form check.

@@ -112,8 +112,7 @@ bool CommonChecks(Project_Wnd& o) {
     }
     if (const std::string dir = xpp::alltrim(o.Workdir->editBuffer()); xpp::holdsWildcard(dir)) {
         xpp::msgBox("ERROR- The work directory " + dir +
-                    " holds \"?\" or \"*\": a folder name may hold neither, and a letter that " +
-                    std::string(xpp::kTextCodePage) + " has no place for is typed as \"?\"");
+                    " holds \"?\" or \"*\": a folder name may hold neither");
         xpp::setAppFocus(o.Workdir);
         return false;
     }

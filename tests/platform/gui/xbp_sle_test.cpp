@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "support/gui_driver.h"
@@ -110,6 +112,67 @@ TEST(XbpSle, MarkingAndTheClipboard) {
     EXPECT_EQ(s.sle->editBuffer(), "");
     ASSERT_TRUE(s.key(KEY_SH_INS));
     EXPECT_EQ(s.sle->editBuffer(), "World");
+}
+
+TEST(XbpSle, APastedTextOfSeveralLinesKeepsItsWordsApart) {
+    const struct {
+        const char* clip;
+        const char* shown;
+    } cases[] = {
+        {"first line\nsecond line\nthird", "first line second line third"},
+        {"one\r\ntwo\rthree\n", "one two three "},
+    };
+    for (const auto& c : cases) {
+        for (const int key : {int(KEY_SH_INS), keyCtrl('V')}) {
+            SCOPED_TRACE(std::string(c.clip) + " by key " + std::to_string(key));
+            SleScope s(40);
+            ASSERT_TRUE(GuiDriver::setClipboardText(c.clip));
+            ASSERT_TRUE(s.key(key));
+            EXPECT_EQ(s.sle->editBuffer(), c.shown);
+        }
+    }
+}
+
+// A text with letters Windows-1252 cannot hold, pasted or typed, is refused with a message that names
+// them; the field keeps what it held, and no "?" stands for them.
+TEST(XbpSle, LettersTheCodePageLacksArePastedOrTypedNeverAsQuestionMarks) {
+    const auto refused = [](SleScope& s, const std::function<bool()>& act, const std::string& message) {
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(s.sle->setMarked({4, 4}));
+        ASSERT_TRUE(act());
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+        GuiDriver::settle();
+        EXPECT_EQ(GuiDriver::messageBoxes()[0].text, message);
+        EXPECT_EQ(GuiDriver::messageBoxes()[0].answer, "OK");
+        EXPECT_EQ(s.sle->editBuffer(), "abcdef");
+    };
+    SleScope s;
+    s.sle->setData("abcdef");
+    ASSERT_TRUE(GuiDriver::setClipboardText("Gr\u00fc\u00dfe \u20ac \u2013 na\u00efve \u65e5\u672c end"));
+    const std::string pasted =
+        "Nothing was pasted: the table's code page (Windows-1252) cannot hold <U+65E5><U+672C>.";
+    refused(
+        s, [&] { return GuiDriver::pressKey(*s.sle, KEY_SH_INS); }, pasted);
+    refused(
+        s, [&] { return s.sle->pasteMarked() == 0; }, pasted);
+    refused(
+        s, [&] { return GuiDriver::focus(*s.sle) && GuiDriver::typeUnicode("\u65e5"); },
+        "Nothing was typed: the table's code page (Windows-1252) cannot hold <U+65E5>.");
+    refused(
+        s, [&] { return GuiDriver::focus(*s.sle) && GuiDriver::commitText("\u65e5\u672c"); },
+        "Nothing was typed: the table's code page (Windows-1252) cannot hold <U+65E5><U+672C>.");
+    refused(
+        s, [&] { return GuiDriver::dropText(*s.sle, "na\u00efve \u672c"); },
+        "Nothing was pasted: the table's code page (Windows-1252) cannot hold <U+672C>.");
+    // What the code page holds goes in whole.
+    ASSERT_TRUE(GuiDriver::setClipboardText("Gr\u00fc\u00dfe \u20ac"));
+    ASSERT_TRUE(s.sle->setMarked({4, 4}));
+    ASSERT_TRUE(s.key(KEY_SH_INS));
+    EXPECT_EQ(s.sle->editBuffer(),
+              "abcGr\xfc\xdf"
+              "e \x80"
+              "def");
 }
 
 TEST(XbpSle, AClickPastTheLastNonBlankPutsTheCursorRightAfterItInEveryEntryField) {

@@ -153,7 +153,7 @@ TEST_F(NamesInAnyLetters, TheProjectWindowTakesTheExistingFolderAndItsProgramsRe
     // The folder holds what it held.
     EXPECT_EQ(Entries(folder).size(), 3u);
 
-    // A letter the code page has no place for reaches the field as "?": refused, no folder asked for.
+    // A folder name with "?": refused, no folder asked for.
     auto edit = std::dynamic_pointer_cast<Project_Wnd>(
         xpp::test::openByMenu(Main(), "P~roject/~Edit Project", "Edit Project"));
     ASSERT_TRUE(edit);
@@ -163,8 +163,7 @@ TEST_F(NamesInAnyLetters, TheProjectWindowTakesTheExistingFolderAndItsProgramsRe
     ASSERT_TRUE(GuiDriver::click(*edit->SaveButton));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
     EXPECT_EQ(Boxes(), "[ERROR- The work directory " + dir.str() +
-                           "d??r holds \"?\" or \"*\": a folder name may hold neither, and a letter that "
-                           "Windows-1252 has no place for is typed as \"?\"]");
+                           "d??r holds \"?\" or \"*\": a folder name may hold neither]");
     EXPECT_TRUE(edit->isVisible());
     EXPECT_EQ(Entries(dir.path()), before);
     EXPECT_EQ(Column("PROJECT", "WORKDIR"), std::vector<std::string>{FolderText()});
@@ -238,16 +237,13 @@ TEST_F(NamesInAnyLetters, NewProgramWritesTheFileByTheNameTyped) {
     ASSERT_TRUE(w);
     const std::uint32_t rec = w->CurrentRec;
 
-    // A letter the code page has no place for reaches the field as "?": refused, nothing written.
+    // A file name with "?": refused, nothing written.
     GuiDriver::clearMessageBoxes();
     xpp::test::typeInto(*w->Filename, "??");
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
-    EXPECT_EQ(
-        Boxes(),
-        "[ERROR- ?? holds \"?\" or \"*\": a file name may hold neither, and a letter that Windows-1252 has "
-        "no place for is typed as \"?\"]");
+    EXPECT_EQ(Boxes(), "[ERROR- ?? holds \"?\" or \"*\": a file name may hold neither]");
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(Entries(folder).size(), 4u);
 
