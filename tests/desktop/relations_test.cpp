@@ -42,7 +42,7 @@ TEST_F(DesktopRelationsTest, TheRelationsWindowAndTheEditorShowWholeInTheirFrame
     zytest::expectShownAsLaidOut(*e, {584, 429}, *top, "desktop_relation_editor.png");
     ASSERT_TRUE(click(*e, "Cancel"));
     ASSERT_TRUE(xpp::test::waitGone(*e));
-    ASSERT_TRUE(closeDialog(*w, "Add/Edit Relations"));
+    ASSERT_TRUE(closeDialog(*w));
 }
 
 }  // namespace

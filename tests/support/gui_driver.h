@@ -119,6 +119,9 @@ class GuiDriver {
     // Handles the calling thread's events (appEvent + handleEvent) until `cond` holds; false when it still
     // does not hold after kBoundMs.
     static bool pumpUntil(const std::function<bool()>& cond, int boundMs = kBoundMs);
+    // Handles this thread's events until the thread `thread` (this one or another) has handled what it was
+    // doing and every event queued for it now; false when it has not within kBoundMs (gui_thread_wait.cpp).
+    static bool waitForThread(int thread);
     // Handles the events queued now (and those they queue in turn); returns how many.
     static int pumpPending();
     // pumpPending, then waits for the GUI thread to finish what it started, and pumps again.

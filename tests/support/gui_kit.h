@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/gui/app_focus.h"
 #include "platform/gui/keys.h"
@@ -116,23 +118,33 @@ inline void enterInto(XbpSle& field, const std::string& text) {
     GuiDriver::settle();
 }
 
-// Presses `key` in `target` and waits for the dialog titled `title` (null when none came).
-inline std::shared_ptr<XbpDialog> openByKey(XbpWindow& target, int key, const std::string& title) {
+// Handles this thread's events until a dialog titled `title` shows that is not among `before` (those showing
+// before the user acted): the one the action opened, never one of that title still ending. Null when none
+// came within the bound.
+inline std::shared_ptr<XbpDialog> waitNewDialog(const std::string& title,
+                                                const std::vector<std::shared_ptr<XbpDialog>>& before) {
     std::shared_ptr<XbpDialog> d;
-    EXPECT_TRUE(GuiDriver::pressKey(target, key));
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(title)) != nullptr; }))
-        << title;
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+        for (const auto& shown : GuiDriver::dialogsTitled(title))
+            if (std::find(before.begin(), before.end(), shown) == before.end()) d = shown;
+        return d != nullptr;
+    })) << title;
     return d;
 }
 
-// Picks the menu item `path` ("File/Open") of `owner` and waits for the dialog titled `title`.
+// Presses `key` in `target` and waits for the dialog titled `title` it opens (null when none came).
+inline std::shared_ptr<XbpDialog> openByKey(XbpWindow& target, int key, const std::string& title) {
+    const auto before = GuiDriver::dialogsTitled(title);
+    EXPECT_TRUE(GuiDriver::pressKey(target, key));
+    return waitNewDialog(title, before);
+}
+
+// Picks the menu item `path` ("File/Open") of `owner` and waits for the dialog titled `title` it opens.
 inline std::shared_ptr<XbpDialog> openByMenu(XbpDialog& owner, const std::string& path,
                                              const std::string& title) {
-    std::shared_ptr<XbpDialog> d;
+    const auto before = GuiDriver::dialogsTitled(title);
     EXPECT_TRUE(GuiDriver::pickMenu(owner, path)) << path;
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (d = GuiDriver::dialogTitled(title)) != nullptr; }))
-        << title;
-    return d;
+    return waitNewDialog(title, before);
 }
 
 // Whether the window is gone: released, or no longer created.
@@ -151,6 +163,13 @@ bool waitGone(const std::weak_ptr<W>& window) {
 // The same for a window the test holds.
 inline bool waitGone(const XbpWindow& window) {
     return GuiDriver::pumpUntil([&] { return window.status() != XBP_STAT_CREATE; });
+}
+
+// Handles this thread's events until the window is gone and the thread that owns it is done with what its
+// end does after the window went (a modal dialog's loop gives the focus back then): what the test does next
+// meets the program as a user who acts after the end meets it, not a focus still on its way back.
+inline bool waitEnded(const XbpWindow& window) {
+    return waitGone(window) && GuiDriver::waitForThread(window.ownerThread());
 }
 
 // Saves a screenshot of `w` for review and checks what it shows: it can be read back, it is not blank, and

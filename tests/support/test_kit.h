@@ -13,7 +13,14 @@
 //   leaves it with Tab; `GuiDriver::click`, `pressKey`, `pickMenu`, `markListItems`, `answerNextMessageBox`
 //   act on the real widgets as the user would.
 // - Waiting: `GuiDriver::pumpUntil(condition)` handles this thread's events until it holds (bounded; never a
-//   sleep); `waitGone(weakRef)` until a window is gone. Time-bound behaviour runs on a `ManualClockScope`
+//   sleep); `waitGone(weakRef)` until a window is gone; `waitEnded(window)` until it is gone and the thread
+//   that owns it is done with its end (a modal dialog gives the focus back after its window went: act on
+//   another window only then). `openByKey`/`openByMenu` take the dialog the action opened, never one of that
+//   title still ending. After a focus move, wait for the state the check needs (the program's focus
+//   published), not for the move.
+// - A fixture's TearDown closes what a failed case left open: `WindowsLeftOpen` (a member, made with the
+//   fixture) closes every window shown since, as the user would (`closeLeft`), before the fixture ends the
+//   threads that own them. Time-bound behaviour runs on a `ManualClockScope`
 //   (manual_clock.h): the test moves the clock and counts passes and waits, it never measures wall time.
 // - Tables: `zytest::readQuietly(alias, recno, read)` reads a record without telling the program;
 //   `zytest::gotoQuietly(recno)` moves as a browse does; `zytest::LockHolder` holds a lock from another
@@ -40,6 +47,7 @@
 #include "support/fixture_files.h"
 #include "support/gui_driver.h"
 #include "support/gui_kit.h"
+#include "support/gui_windows_left.h"
 #include "support/lock_holder.h"
 #include "support/quiet_read.h"
 #include "support/raised_error.h"

@@ -75,12 +75,13 @@ class BulkCommandsTest : public zytest::EditorDialogTest {
         ASSERT_TRUE(inEditor([] {}));
         ASSERT_EQ(recNo(), recno);
     }
-    // Presses the dialog's action button with the answers armed, and waits for the dialog to close.
+    // Presses the dialog's action button with the answers armed, and waits until the dialog has ended, the
+    // focus given back included.
     void press(const xpp::XbpDialog& d, const std::string& button, const std::string& title,
                const std::vector<std::string>& answers) {
         for (const auto& a : answers) GuiDriver::answerNextMessageBox(a);
         ASSERT_TRUE(click(d, button));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !GuiDriver::dialogTitled(title); }));
+        ASSERT_TRUE(xpp::test::waitEnded(d)) << title;
     }
     std::vector<std::string> boxTexts() {
         std::vector<std::string> out;

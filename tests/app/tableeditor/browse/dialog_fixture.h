@@ -22,6 +22,7 @@
 #include "platform/sys/tone.h"
 #include "support/gui_driver.h"
 #include "support/gui_kit.h"
+#include "support/gui_windows_left.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/table_fixture.h"
 #include "tests/app/common/test_dirs.h"
@@ -38,6 +39,7 @@ class EditorDialogTest : public ::testing::Test {
         xpp::clearToneRecord();
     }
     void TearDown() override {
+        closeLeftWindows();
         editor.reset();
         zy::SetRetryWait(previousWait);
     }
@@ -59,6 +61,13 @@ class EditorDialogTest : public ::testing::Test {
         }));
         ASSERT_TRUE(window && browse);
         xpp::test::GuiDriver::settle();
+    }
+    // A case that stopped with a dialog of an editor's showing closes it before the editors end, so that they
+    // can end and no later case meets the window.
+    void closeLeftWindows() {
+        std::vector<xpp::XbpWindowRef> editors;
+        for (const auto& main : EditorWindows()) editors.push_back(main);
+        leftOpen.closeLeft(editors);
     }
     bool inEditor(std::function<void()> fn) { return RunInOwner(editor->main, std::move(fn)); }
     std::uint32_t recNo() {
@@ -84,6 +93,7 @@ class EditorDialogTest : public ::testing::Test {
         return file;
     }
 
+    xpp::test::WindowsLeftOpen leftOpen;
     TempDir home, data;
     HomeScope homeScope{home.path().string()};
     std::unique_ptr<EditorThread> editor;
@@ -102,6 +112,7 @@ class EditorWithProgramHandlerTest : public EditorDialogTest {
         zy::ErrorSys();
     }
     void TearDown() override {
+        closeLeftWindows();
         second.reset();
         EditorDialogTest::TearDown();
         xpp::errorBlock(previous);

@@ -96,7 +96,7 @@ TEST_F(ExportDataTest, ChosenFieldsInTheirOrderOverAForScopeAndTheTableBackWhere
     ASSERT_TRUE(click(*d, "Export"));
     EXPECT_EQ(boxTexts().back(), "Finished exporting");
     EXPECT_EQ(readTable(out, "DBFNTX").rows.size(), 5u);
-    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+    ASSERT_TRUE(closeDialog(*d));
 }
 
 TEST_F(ExportDataTest, AnOpenTableIsNeverTheTarget) {
@@ -114,7 +114,7 @@ TEST_F(ExportDataTest, AnOpenTableIsNeverTheTarget) {
     ASSERT_TRUE(click(*d, "Export"));
     ASSERT_EQ(boxTexts().size(), 3u);
     EXPECT_EQ(boxTexts()[2], "The file " + file + " is open and cannot be written");
-    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+    ASSERT_TRUE(closeDialog(*d));
     editor.reset();
     const auto t = readTable(file, "DBFNTX");
     EXPECT_EQ(t.rows.size(), 5u);
@@ -154,7 +154,7 @@ TEST_F(ExportDataTest, ExportAllFromTheSettingsStartsAtTheTopCountAndRestFromThe
     t = readTable(rest, "SDFDBE");
     EXPECT_EQ(t.rows, (Rows{{"C         ", "3"}, {"D         ", "4"}}));
     EXPECT_EQ(recNo(), 3u);
-    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+    ASSERT_TRUE(closeDialog(*d));
 }
 
 TEST_F(ExportDataTest, NoToTheFirstQuestionOpensNothing) {
@@ -203,7 +203,7 @@ TEST_F(ExportDataTest, SaveAsStartsInTheDataFolderShowingTheTargetEnginesFiles) 
         EXPECT_EQ(std::filesystem::path(dialogs.back().folder), data.path());
         EXPECT_EQ(dialogs.back().filters, c.filters);
     }
-    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+    ASSERT_TRUE(closeDialog(*d));
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ TEST_F(ImportDataTest, ChosenFieldsOverAForScopeTwiceWithoutTheDeletedRecords) {
     ASSERT_TRUE(click(*d, "Import"));
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression (For)"}));
     EXPECT_EQ(targetRows().size(), 5u);
-    ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+    ASSERT_TRUE(closeDialog(*d));
 }
 
 TEST_F(ImportDataTest, TextSourcesThroughTheirEnginesWithCountAndRest) {
@@ -145,7 +145,7 @@ TEST_F(ImportDataTest, TextSourcesThroughTheirEnginesWithCountAndRest) {
         ASSERT_EQ(rows.size(), before + 2);
         EXPECT_EQ(rows[before], (std::vector<std::string>{"A         ", "1"}));
         EXPECT_EQ(rows[before + 1], (std::vector<std::string>{"B         ", "2"}));
-        ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+        ASSERT_TRUE(closeDialog(*d));
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(ImportDataTest, ADelimitedLineThatDoesNotHoldTheStructuresFieldsStopsTheI
                                                         ": it holds 3 fields where the structure has 2. The "
                                                         "run stopped there."}));
     EXPECT_EQ(targetRows(), (Rows{{"X         ", "9"}, {"A         ", "1"}}));
-    ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+    ASSERT_TRUE(closeDialog(*d));
 }
 
 TEST_F(ImportDataTest, CancelInTheEngineDialogEndsTheImport) {
@@ -186,7 +186,7 @@ TEST_F(ImportDataTest, CancelInTheEngineDialogEndsTheImport) {
     auto engines = openDialog(xpp::keyAlt('A'), source);
     ASSERT_TRUE(engines);
     ASSERT_TRUE(click(*engines, "Cancel"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !xpp::test::GuiDriver::dialogTitled(source); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*engines));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_FALSE(xpp::test::GuiDriver::dialogTitled("Import Data From " + source));
     EXPECT_EQ(targetRows().size(), 1u);

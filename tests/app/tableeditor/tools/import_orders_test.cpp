@@ -127,7 +127,7 @@ TEST_F(ImportOrdersTest, AnImportStoppedOnALaterRecordLeavesEveryAppendedRecordI
             }
             xpp::ordSetFocus(1);
         }));
-        ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+        ASSERT_TRUE(closeDialog(*d));
         editor.reset();
 
         // Read back after closing: the four records and Carla and Aaron; each order holds every record
@@ -202,7 +202,7 @@ TEST_F(ImportOrdersTest, AnOrderKeyThatFailsOnALaterRecordStopsTheImportWithTabl
         EXPECT_EQ(texts[1].rfind("Can't evaluate expression (Key " + key + ") on record 7", 0), 0u)
             << texts[1];
         EXPECT_NE(texts[1].find("The run stopped there."), std::string::npos) << texts[1];
-        ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+        ASSERT_TRUE(closeDialog(*d));
         editor.reset();
 
         // Read back: Carla and Aaron appended; the record the key refused is blank and marked deleted;

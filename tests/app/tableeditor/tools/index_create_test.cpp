@@ -46,7 +46,7 @@ TEST_F(IndexToolsTest, AnNtxOrderFromPickedFieldsWithForAndDescendingWalksAndReo
     GuiDriver::screenshot(*d, GuiDriver::screenshotPath("create_index.png"));
     GuiDriver::answerNextFileDialog({data.file("NEW.NTX")});
     ASSERT_TRUE(click(*d, "Create"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
     const auto dialogs = GuiDriver::fileDialogs();
     ASSERT_FALSE(dialogs.empty());
     EXPECT_TRUE(dialogs.back().save);
@@ -86,7 +86,7 @@ TEST_F(IndexToolsTest, ACdxTagNeedsATagNameAndAUniqueTypedKeyReopensWithItsFlags
     EXPECT_TRUE(d->oPBCreate->isEnabled());
     ASSERT_TRUE(GuiDriver::click(*d->oUnique));
     ASSERT_TRUE(click(*d, "Create"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
     EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "UP"}));
     EXPECT_EQ(walk(), (std::vector<std::string>{"Alpha", "bravo", "Charlie"}));
     ASSERT_TRUE(inEditor([&] {
@@ -142,7 +142,7 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
         EXPECT_EQ(items(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
     }
     ASSERT_TRUE(GuiDriver::pressKey(*d->oFieldList, xpp::KEY_ESC));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
     EXPECT_TRUE(GuiDriver::dialogTitled("Table Index Options"));
     ASSERT_TRUE(click(*m, "Exit"));
     EXPECT_EQ(errors.load(), 0);
@@ -178,7 +178,7 @@ TEST_F(IndexToolsTest, TheOptionsTabFromForThroughDescendingAndUniqueToTagAndThe
         from = next;
     }
     ASSERT_TRUE(click(*d, "Cancel"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
     ASSERT_TRUE(click(*m, "Exit"));
 }
 
@@ -236,7 +236,7 @@ TEST_F(IndexToolsTest, AnIndexFileThatCannotGrowStopsTheBuildWithAMessageAndTheT
         EXPECT_EQ(xpp::lastRec(), 600u);
     }));
     ASSERT_TRUE(click(*d, "Cancel"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
     ASSERT_TRUE(click(*m, "Exit"));
     editor.reset();
     EXPECT_EQ(zytest::readBytes(file), table);
@@ -267,7 +267,7 @@ TEST_F(IndexToolsTest, ACdxTagLongerThanTheFileKeepsIsRefusedAndNothingIsWritten
     EXPECT_FALSE(std::filesystem::exists(data.file("T.CDX")));
     ASSERT_TRUE(GuiDriver::pressKey(*d->oTagName, xpp::KEY_BS));
     ASSERT_TRUE(click(*d, "Create"));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
     EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNAMEUPPE"}));
     ASSERT_TRUE(click(*m, "Exit"));
 }

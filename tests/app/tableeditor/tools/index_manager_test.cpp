@@ -92,7 +92,7 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         EXPECT_EQ(browse->rowTexts(1)[1], "Charlie   ");
         EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{2});
         ASSERT_TRUE(click(*m, "Exit"));
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Table Index Options"); }));
+        ASSERT_TRUE(xpp::test::waitEnded(*m));
         EXPECT_EQ(errors.load(), 0);
         editor.reset();
     }
@@ -149,7 +149,7 @@ TEST_F(IndexToolsTest, NtxFilesAreOpenedOnceWhateverTheirCaseAndClosedAllAtOnce)
     EXPECT_FALSE(m->oPBClose->isEnabled() || m->oPBSelect->isEnabled() || m->oPBReIndex->isEnabled());
     ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordCount(), 0); }));
     ASSERT_TRUE(GuiDriver::pressKey(*m->oOrdList, xpp::KEY_ESC));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Table Index Options"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*m));
     EXPECT_EQ(errors.load(), 0);
 }
 
@@ -295,8 +295,7 @@ TEST_F(IndexToolsTest, AfterNewTheDetailsFollowTheMarkedNewOrder) {
     ASSERT_TRUE(inEditor([] {}));
     xpp::test::GuiDriver::answerNextFileDialog({data.file("BYID.NTX")});
     ASSERT_TRUE(click(*d, "Create"));
-    ASSERT_TRUE(
-        xpp::test::GuiDriver::pumpUntil([] { return !xpp::test::GuiDriver::dialogTitled("Create Index"); }));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{3});
     const auto details = items(*m->oTagInfo);

@@ -56,24 +56,19 @@ class IndexToolsTest : public EditorDialogTest {
     std::shared_ptr<zy::tools::IndexManager> openManager() {
         auto button = toolButton("Index options");
         EXPECT_TRUE(button);
+        const auto before = xpp::test::GuiDriver::dialogsTitled("Table Index Options");
         if (!button || !xpp::test::GuiDriver::click(*button)) return nullptr;
-        std::shared_ptr<xpp::XbpDialog> d;
-        if (!xpp::test::GuiDriver::pumpUntil(
-                [&] { return (d = xpp::test::GuiDriver::dialogTitled("Table Index Options")) != nullptr; },
-                5000))
-            return nullptr;
-        return std::dynamic_pointer_cast<zy::tools::IndexManager>(d);
+        return std::dynamic_pointer_cast<zy::tools::IndexManager>(
+            xpp::test::waitNewDialog("Table Index Options", before));
     }
     // Presses "New" and waits for the creation dialog.
     std::shared_ptr<zy::tools::CreateIndexDialog> openCreate(zy::tools::IndexManager& m) {
         auto button = xpp::test::controlNamed<xpp::XbpPushButton>(m.drawingArea(), "New");
         EXPECT_TRUE(button);
+        const auto before = xpp::test::GuiDriver::dialogsTitled("Create Index");
         if (!button || !xpp::test::GuiDriver::click(*button)) return nullptr;
-        std::shared_ptr<xpp::XbpDialog> d;
-        if (!xpp::test::GuiDriver::pumpUntil(
-                [&] { return (d = xpp::test::GuiDriver::dialogTitled("Create Index")) != nullptr; }))
-            return nullptr;
-        return std::dynamic_pointer_cast<zy::tools::CreateIndexDialog>(d);
+        return std::dynamic_pointer_cast<zy::tools::CreateIndexDialog>(
+            xpp::test::waitNewDialog("Create Index", before));
     }
     // Clicks a button of the dialog and waits until the editor has handled what followed (message boxes
     // answered beforehand).

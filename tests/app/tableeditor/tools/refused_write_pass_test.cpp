@@ -185,7 +185,7 @@ TEST_F(RefusedWritePassTest, AnImportIntoATableThatCannotGrowStopsWithTheRecords
         records = xpp::lastRec();
     }));
     ASSERT_NO_FATAL_FAILURE(expectStopped(file, records, 1));
-    ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+    ASSERT_TRUE(closeDialog(*d));
     editor.reset();
 
     // The table: its own records, then the source's first ones in order, each in the order.
@@ -218,7 +218,7 @@ TEST_F(RefusedWritePassTest, AnExportToATargetThatCannotGrowStopsWithTheTargetWh
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
     }
     ASSERT_NO_FATAL_FAILURE(expectStopped(target, 60, 0));
-    ASSERT_TRUE(closeDialog(*d, "Export Data"));
+    ASSERT_TRUE(closeDialog(*d));
     editor.reset();
 
     // The table as it was; the target opens whole and holds the table's first records, those that reached
@@ -265,7 +265,7 @@ TEST_F(RefusedWritePassTest, AnExportToATextFileThatCannotGrowLeavesWholeLinesOn
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxOpen(); }));
         }
         ASSERT_NO_FATAL_FAILURE(expectStopped(target, 3000, 0));
-        ASSERT_TRUE(closeDialog(*d, "Export Data"));
+        ASSERT_TRUE(closeDialog(*d));
         // Nothing, when the first block of lines was refused; else lines and the end mark.
         const std::string bytes = zytest::readBytes(target);
         if (!bytes.empty()) {

@@ -64,17 +64,21 @@ class RelationsTest : public IndexToolsTest {
         focusParent();
     }
     // Gives the parent's browse the focus, as a click into it does.
-    void focusParent() {
-        ASSERT_TRUE(xpp::test::GuiDriver::focus(*browse));
+    void focusParent() { focusTable(*window); }
+    // Gives the browse of the table window `w` the focus, and waits until the editor has taken it as the
+    // focused table (its area selected).
+    void focusTable(const zy::XbpBrowseDialog& w) {
+        const auto b = childBrowse(w);
+        ASSERT_TRUE(b && xpp::test::GuiDriver::focus(*b));
         ASSERT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
             int area = 0;
             bool focused = false;
             inEditor([&] {
                 area = xpp::select();
                 const auto s = zy::editorState();
-                focused = s && s->oFocusBrowse == browse;
+                focused = s && s->oFocusBrowse == b;
             });
-            return area == window->area && focused;
+            return area == w.area && focused;
         }));
     }
     // Opens `file` in a table window of the editor with the further index files `bags`.
@@ -112,12 +116,9 @@ class RelationsTest : public IndexToolsTest {
     // Presses "Add" or "Edit" and waits for the editor titled `title`.
     std::shared_ptr<zy::tools::RelationEditor> openEditor(const xpp::XbpDialog& w, const std::string& button,
                                                           const std::string& title) {
+        const auto before = xpp::test::GuiDriver::dialogsTitled(title);
         EXPECT_TRUE(click(w, button));
-        std::shared_ptr<xpp::XbpDialog> d;
-        EXPECT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
-            return (d = xpp::test::GuiDriver::dialogTitled(title)) != nullptr;
-        })) << title;
-        return std::dynamic_pointer_cast<zy::tools::RelationEditor>(d);
+        return std::dynamic_pointer_cast<zy::tools::RelationEditor>(xpp::test::waitNewDialog(title, before));
     }
     // Chooses line `n` of the field list as the user does: marks it, then Enter.
     void chooseField(zy::tools::RelationEditor& e, int n) {
@@ -163,10 +164,8 @@ class RelationsTest : public IndexToolsTest {
         }
         submit(*e, "Create", true);
     }
-    bool closeDialog(const xpp::XbpDialog& d, const std::string& title) {
-        return click(d, "Close") &&
-               xpp::test::GuiDriver::pumpUntil([&] { return !xpp::test::GuiDriver::dialogTitled(title); });
-    }
+    // Presses the dialog's "Close" and waits until it has ended, the focus given back included.
+    bool closeDialog(const xpp::XbpDialog& d) { return click(d, "Close") && xpp::test::waitEnded(d); }
     static std::vector<std::string> comboItems(const xpp::XbpComboBox& c) { return items(c); }
     std::vector<std::string> lines(const zy::tools::RelationsWindow& w) {
         std::vector<std::string> out;

@@ -96,7 +96,7 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     EXPECT_EQ(window->relations.arr()->size(), 2u);  // the table window holds the list
 
     GuiDriver::screenshot(*w, GuiDriver::screenshotPath("relations_window.png"));
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
 
     // The parent moves through its browse: each child is on the related record or at its end, and the
     // selective child's browse shows only the related records.
@@ -150,7 +150,7 @@ TEST_F(RelationsTest, FieldsJoinTheLinkExpressionAndEscAndCancelChangeNothing) {
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_TRUE(GuiDriver::dialogTitled("Add Relation"));
     ASSERT_TRUE(click(*e, "Cancel"));
-    ASSERT_TRUE(xpp::test::waitGone(*e));
+    ASSERT_TRUE(xpp::test::waitEnded(*e));
     EXPECT_EQ(lines(*w).size(), 1u);
     EXPECT_EQ(relationsSet(), before);
 
@@ -159,7 +159,7 @@ TEST_F(RelationsTest, FieldsJoinTheLinkExpressionAndEscAndCancelChangeNothing) {
     ASSERT_TRUE(e);
     typeLink(*e, "ORDNO");
     ASSERT_TRUE(GuiDriver::closeWindow(*e));
-    ASSERT_TRUE(xpp::test::waitGone(*e));
+    ASSERT_TRUE(xpp::test::waitEnded(*e));
     EXPECT_EQ(lines(*w), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, NON SELECTIVE"}));
     EXPECT_EQ(relationsSet(), before);
 
@@ -167,7 +167,7 @@ TEST_F(RelationsTest, FieldsJoinTheLinkExpressionAndEscAndCancelChangeNothing) {
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_TRUE(GuiDriver::dialogTitled(kTitle));
     ASSERT_TRUE(GuiDriver::closeWindow(*w));
-    ASSERT_TRUE(xpp::test::waitGone(*w));
+    ASSERT_TRUE(xpp::test::waitEnded(*w));
     std::shared_ptr<xpp::XbpWindow> focused;
     ASSERT_TRUE(inEditor([&] { focused = xpp::setAppFocus(); }));
     EXPECT_EQ(focused, browse);
@@ -186,7 +186,7 @@ TEST_F(RelationsTest, EditAndDeleteWorkOnTheMarkedLineAndSetTheWholeListAgain) {
     // Line 2 marked when the window closes; opened again, line 1 is marked and Edit presets entry 1.
     ASSERT_TRUE(GuiDriver::markListItems(*w->oRelations, {2}));
     ASSERT_TRUE(inEditor([] {}));
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     w = openRelations();
     ASSERT_TRUE(w);
     EXPECT_EQ(w->oRelations->getData(), std::vector<int>{1});
@@ -209,7 +209,7 @@ TEST_F(RelationsTest, EditAndDeleteWorkOnTheMarkedLineAndSetTheWholeListAgain) {
                                                    "CUSTOMER, CUSTNO, CUSTNO, SELECTIVE"}));
     EXPECT_EQ(relationsSet(), (std::vector<std::string>{"ITEMS|CUSTNO|ITEMS|" + stem + "1|T",
                                                         "CUSTOMER|CUSTNO|CUSTNO|" + stem + "2|T"}));
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     parentKey(xpp::KEY_DOWN);  // order 2, C001
     EXPECT_EQ(shown(*itemsWindow, 3), (std::vector<std::string>{"pen       ", "pad       ", "box       "}));
     w = openRelations();
@@ -252,7 +252,7 @@ TEST_F(RelationsTest, EditAndDeleteWorkOnTheMarkedLineAndSetTheWholeListAgain) {
     ASSERT_TRUE(click(*w, "Delete"));
     EXPECT_FALSE(GuiDriver::dialogTitled("Edit Relation"));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     const std::uint32_t itemAt = childRecord("ITEMS");
     parentKey(xpp::KEY_DOWN);  // the child no longer follows
     EXPECT_EQ(childRecord("ITEMS"), itemAt);
@@ -265,10 +265,10 @@ TEST_F(RelationsTest, AnotherTablesWindowNeverWorksOnThisTablesEntries) {
     ASSERT_TRUE(w);
     addRelation(*w, "CUSTNO", 1, 2, false);
     addRelation(*w, "CUSTNO", 2, 1, false);
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
 
     // CUSTOMER has no relations: its window lists none, and Edit and Delete do nothing.
-    ASSERT_TRUE(GuiDriver::focus(*childBrowse(*customerWindow)));
+    focusTable(*customerWindow);
     auto other = std::dynamic_pointer_cast<zy::tools::RelationsWindow>(
         xpp::test::openByKey(*childBrowse(*customerWindow), xpp::keyAlt('E'), kTitle));
     ASSERT_TRUE(other);
@@ -278,7 +278,7 @@ TEST_F(RelationsTest, AnotherTablesWindowNeverWorksOnThisTablesEntries) {
     ASSERT_TRUE(click(*other, "Delete"));
     EXPECT_FALSE(GuiDriver::dialogTitled("Edit Relation"));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
-    ASSERT_TRUE(closeDialog(*other, kTitle));
+    ASSERT_TRUE(closeDialog(*other));
     EXPECT_EQ(window->relations.arr()->size(), 2u);
     EXPECT_TRUE(customerWindow->relations.arr()->empty());
 
@@ -305,8 +305,8 @@ TEST_F(RelationsTest, ChoosingAnotherTableEmptiesTheTagChosenBefore) {
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"No tag selected"}));
     EXPECT_TRUE(relationsSet().empty());
     ASSERT_TRUE(click(*e, "Cancel"));
-    ASSERT_TRUE(xpp::test::waitGone(*e));
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(xpp::test::waitEnded(*e));
+    ASSERT_TRUE(closeDialog(*w));
 }
 
 TEST_F(RelationsTest, SettingTheListAgainPassesOverAChildThatWasClosed) {
@@ -315,10 +315,10 @@ TEST_F(RelationsTest, SettingTheListAgainPassesOverAChildThatWasClosed) {
     ASSERT_TRUE(w);
     addRelation(*w, "CUSTNO", 1, 2, false);
     addRelation(*w, "CUSTNO", 2, 1, false);
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     ASSERT_TRUE(GuiDriver::closeChildWindow(*itemsWindow));
-    ASSERT_TRUE(xpp::test::waitGone(*itemsWindow));
-    ASSERT_TRUE(GuiDriver::focus(*childBrowse(*customerWindow)));
+    ASSERT_TRUE(xpp::test::waitEnded(*itemsWindow));
+    focusTable(*customerWindow);
     focusParent();
 
     w = openRelations();
@@ -334,7 +334,7 @@ TEST_F(RelationsTest, SettingTheListAgainPassesOverAChildThatWasClosed) {
                                                    "ITEMS, CUSTNO, ITEMS, NON SELECTIVE"}));
     ASSERT_EQ(relationsSet().size(), 1u);
     EXPECT_EQ(relationsSet()[0].substr(0, 9), "CUSTOMER|");
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     parentKey(xpp::KEY_DOWN);
     EXPECT_EQ(childRecord("CUSTOMER"), 2u);
 }
@@ -344,7 +344,7 @@ TEST_F(RelationsTest, ARebuildOfTheParentsOrdersKeepsItsRelationsSet) {
     auto w = openRelations();
     ASSERT_TRUE(w);
     addRelation(*w, "CUSTNO", 1, 2, false);
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     const auto before = relationsSet();
 
     auto m = openManager();
@@ -354,7 +354,7 @@ TEST_F(RelationsTest, ARebuildOfTheParentsOrdersKeepsItsRelationsSet) {
     ASSERT_TRUE(press(*m, "Reindex"));
     EXPECT_EQ(boxTexts().back(), "Finished indexing");
     ASSERT_TRUE(press(*m, "Exit"));
-    ASSERT_TRUE(xpp::test::waitGone(*m));
+    ASSERT_TRUE(xpp::test::waitEnded(*m));
     EXPECT_EQ(relationsSet(), before);
     parentKey(xpp::KEY_DOWN);  // order 2, C001: Alice
     EXPECT_EQ(childRecord("CUSTOMER"), 2u);
@@ -367,7 +367,7 @@ TEST_F(RelationsTest, RemovingATagOfTheParentKeepsItsRelationsSet) {
     ASSERT_TRUE(w);
     addRelation(*w, "CUSTNO", 1, 2, false);
     addRelation(*w, "CUSTNO", 2, 1, true);
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     const auto before = relationsSet();
 
     auto m = openManager();
@@ -380,7 +380,7 @@ TEST_F(RelationsTest, RemovingATagOfTheParentKeepsItsRelationsSet) {
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Are you sure you want to destroy tag BYDATE?"}));
     EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNO"}));
     ASSERT_TRUE(press(*m, "Exit"));
-    ASSERT_TRUE(xpp::test::waitGone(*m));
+    ASSERT_TRUE(xpp::test::waitEnded(*m));
     EXPECT_EQ(relationsSet(), before);
     parentKey(xpp::KEY_DOWN);  // order 2, C001
     EXPECT_EQ(childRecord("CUSTOMER"), 2u);
@@ -446,7 +446,7 @@ TEST_F(RelationsTest, TwoEditorsEachRunARelationsWindowOnTheirOwnList) {
     ASSERT_TRUE(GuiDriver::markListItems(*e2->oTags, {2}));
     ASSERT_TRUE(GuiDriver::click(*e2->oSelective));
     ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(e2->drawingArea(), "Create")));
-    ASSERT_TRUE(xpp::test::waitGone(*e2));
+    ASSERT_TRUE(xpp::test::waitEnded(*e2));
     ASSERT_TRUE(inSecond([] {}));
 
     // Each window lists its own; the first's Delete takes its own marked entry and leaves the second's.
@@ -466,9 +466,9 @@ TEST_F(RelationsTest, TwoEditorsEachRunARelationsWindowOnTheirOwnList) {
     }));
 
     ASSERT_TRUE(click(*w1, "Close"));
-    ASSERT_TRUE(xpp::test::waitGone(*w1));
+    ASSERT_TRUE(xpp::test::waitEnded(*w1));
     ASSERT_TRUE(GuiDriver::click(*xpp::test::controlNamed<xpp::XbpPushButton>(w2->drawingArea(), "Close")));
-    ASSERT_TRUE(xpp::test::waitGone(*w2));
+    ASSERT_TRUE(xpp::test::waitEnded(*w2));
     EXPECT_TRUE(window->relations.arr()->empty());
     EXPECT_EQ(orders2->relations.arr()->size(), 1u);
     EXPECT_EQ(errors, 0);
@@ -483,15 +483,10 @@ TEST_F(RelationsTest, ARebuildOfAChildsOrdersKeepsTheParentsRelationToIt) {
     auto w = openRelations();
     ASSERT_TRUE(w);
     addRelation(*w, "CUSTNO", 1, 2, false);
-    ASSERT_TRUE(closeDialog(*w, kTitle));
+    ASSERT_TRUE(closeDialog(*w));
     const auto before = relationsSet();
 
-    ASSERT_TRUE(GuiDriver::focus(*childBrowse(*customerWindow)));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        int area = 0;
-        inEditor([&] { area = xpp::select(); });
-        return area == customerWindow->area;
-    }));
+    focusTable(*customerWindow);
     auto m = openManager();
     ASSERT_TRUE(m);
     GuiDriver::answerNextMessageBox("Yes");
@@ -499,7 +494,7 @@ TEST_F(RelationsTest, ARebuildOfAChildsOrdersKeepsTheParentsRelationToIt) {
     ASSERT_TRUE(press(*m, "Reindex"));
     EXPECT_EQ(boxTexts().back(), "Finished indexing");
     ASSERT_TRUE(press(*m, "Exit"));
-    ASSERT_TRUE(xpp::test::waitGone(*m));
+    ASSERT_TRUE(xpp::test::waitEnded(*m));
     focusParent();
     EXPECT_EQ(relationsSet(), before);
     parentKey(xpp::KEY_DOWN);  // order 2, C001: Alice
@@ -531,7 +526,7 @@ class LinkFailsLater : public RelationsTest {
         GuiDriver::clearMessageBoxes();
         GuiDriver::answerNextMessageBox("OK");
         addRelation(*w, "IIF(ORDNO>2,CUSTNOX,CUSTNO)", 1, 2, false);
-        ASSERT_TRUE(closeDialog(*w, kTitle));
+        ASSERT_TRUE(closeDialog(*w));
         focusParent();
         EXPECT_EQ(relatedRecord("CUSTOMER"), 3u);  // order 1: C002 Bob
         parentKey(xpp::KEY_DOWN);

@@ -198,7 +198,7 @@ class ReopenOrdersTest : public zytest::ToolDialogTest, public ::testing::WithPa
         clickAndAnswer(*d, "Import", {"Yes", "OK"});
         EXPECT_EQ(boxTexts(),
                   (std::vector<std::string>{"Import data for selected fields?", "Finished importing"}));
-        ASSERT_TRUE(closeDialog(*d, "Import Data From " + source));
+        ASSERT_TRUE(closeDialog(*d));
     }
     void run(Command c) {
         GuiDriver::clearMessageBoxes();

@@ -59,10 +59,8 @@ class ToolDialogTest : public EditorDialogTest {
         EXPECT_TRUE(list && inEditor([&] { out = list->getData(); }));
         return out;
     }
-    bool closeDialog(const xpp::XbpDialog& d, const std::string& title) {
-        return click(d, "Close") &&
-               xpp::test::GuiDriver::pumpUntil([&] { return !xpp::test::GuiDriver::dialogTitled(title); });
-    }
+    // Presses the dialog's "Close" and waits until it has ended, the focus given back included.
+    bool closeDialog(const xpp::XbpDialog& d) { return click(d, "Close") && xpp::test::waitEnded(d); }
     std::vector<std::string> boxTexts() {
         std::vector<std::string> out;
         for (const auto& b : xpp::test::GuiDriver::messageBoxes()) out.push_back(b.text);
