@@ -38,12 +38,6 @@ std::optional<char> heldAs(char32_t u) {
     return c;
 }
 
-std::string codePointText(char32_t u) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(u));
-    return buf;
-}
-
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;

@@ -26,6 +26,12 @@ char unicodeToCp1252(char32_t u) {
     return '?';
 }
 
+std::string codePointText(char32_t u) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(u));
+    return buf;
+}
+
 std::string unheldLetters(std::u32string_view text) {
     std::u32string seen;
     std::string shown;
@@ -33,9 +39,7 @@ std::string unheldLetters(std::u32string_view text) {
         if (unicodeToCp1252(u) != '?' || u == U'?') continue;
         if (std::find(seen.begin(), seen.end(), u) != seen.end()) continue;
         seen.push_back(u);
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "<U+%04X>", unsigned(u));
-        shown += buf;
+        shown += "<" + codePointText(u) + ">";
     }
     return shown;
 }

@@ -13,6 +13,9 @@ char32_t cp1252ToUnicode(unsigned char c);
 // The byte of code point `u` (as cp1252ToUnicode gives it back); '?' for a code point the code page lacks.
 char unicodeToCp1252(char32_t u);
 
+// A code point as the program names it in its texts: "U+65E5".
+std::string codePointText(char32_t u);
+
 // The characters of `text` that the code page has no place for, each once in the order they first come, as
 // the program shows such characters: "<U+65E5><U+672C>"; "" when the code page holds the whole text. What
 // comes into the program's text from outside (pasted, typed) is checked here, so that no character ever
