@@ -11,7 +11,7 @@ packages=(
   fonts-liberation
   # The fuzz targets: clang with libFuzzer and the sanitizers' run-time, llvm-symbolizer for readable reports.
   clang libclang-rt-dev llvm
-  # The German and French desktops the tests run under (the test command runs every test again under German).
+  # The German and French desktops the tests run under (the test command's shuffled runs use them).
   locales
 )
 desktop_locales=(de_DE fr_FR)

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test (GUI tests under the offscreen Qt platform):
 #   1. build/: every test case through CTest, each in a process of its own, in parallel;
-#   2. build/: every test case again under a German desktop's locale (LANG=de_DE.UTF-8), where numbers are
-#      written with a comma: what goes into a file, a key or an expression must not change with it;
-#   3. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds;
-#   4. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again;
-#   5. build-fuzz/: the four fuzz targets built with clang, each run over every input of its corpus (scripts/fuzz.sh).
+#   2. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds, each seed
+#      under the locale of another desktop: German (LANG=de_DE.UTF-8) and French, where numbers are written
+#      with a comma (what goes into a file, a key or an expression must not change with it), and this machine's;
+#   3. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again;
+#   4. build-fuzz/: the four fuzz targets built with clang, each run over every input of its corpus (scripts/fuzz.sh).
 # Every test program runs in a fresh temporary folder of its own (scripts/in-temp-dir.sh). Every stage runs; the
 # script fails when any test of any stage failed, or when the run left a file in the source tree (outside the
 # build folders).
@@ -15,10 +15,13 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 seeds=(1 3 5)
+# The desktop locale each seed runs under ("-" keeps this machine's).
+declare -A seed_locale=([1]=de_DE.UTF-8 [3]=fr_FR.UTF-8 [5]=-)
 fuzz_seconds=0  # per fuzz target: 0 runs each corpus input once, without making new inputs
 failed=()
 
-stage() { printf '\n=== %s\n' "$*"; }
+# Each stage's heading tells the minutes the run has taken so far, so that a slow stage shows in the log.
+stage() { printf '\n=== %s (at %d min)\n' "$*" "$((SECONDS / 60))"; }
 
 # What the source tree holds besides its committed state, outside the build folders: changed, new and ignored
 # files, one per line. Without git: every file changed since the run began.
@@ -35,17 +38,21 @@ tree_state() {
 }
 tree_before="$(tree_state)"
 
-# Runs one test program whole under one shuffle seed; its output is shown only when it fails.
+# Runs one test program whole under one shuffle seed, under the locale given ("-" for this machine's); its
+# output is shown only when it fails.
 shuffled_run() {
-    local program="$1" seed="$2" log
+    local program="$1" seed="$2" locale="${3:--}" log
+    [ "$locale" = - ] && locale=""
+    local -a env_args=()
+    [ -n "$locale" ] && env_args=(LANG="$locale" LC_ALL="$locale")
     log="$(mktemp)"
     # Line-buffered, so that the log ends at the test that was running when a crash ended the program.
-    if stdbuf -oL -eL scripts/in-temp-dir.sh "$program" --gtest_shuffle --gtest_random_seed="$seed" \
-        >"$log" 2>&1; then
+    if env "${env_args[@]}" stdbuf -oL -eL scripts/in-temp-dir.sh "$program" --gtest_shuffle \
+        --gtest_random_seed="$seed" >"$log" 2>&1; then
         rm -f "$log"
         return 0
     fi
-    echo "FAILED: $(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
+    echo "FAILED: ${locale:+LANG=$locale }$(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
     tail -n 40 "$log"
     rm -f "$log"
     return 1
@@ -59,15 +66,11 @@ cmake --build build --parallel "$jobs"
 stage "Tests (build/)"
 ctest --test-dir build --output-on-failure --parallel "$jobs" || failed+=("tests")
 
-stage "Tests under a German desktop, LANG=de_DE.UTF-8 (build/)"
-LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 ctest --test-dir build --output-on-failure --parallel "$jobs" ||
-    failed+=("tests under de_DE.UTF-8")
-
-stage "Shuffled tests, seeds ${seeds[*]} (build/)"
+stage "Shuffled tests, seeds ${seeds[*]}, under de_DE.UTF-8, fr_FR.UTF-8 and this machine's locale (build/)"
 programs=$(find build/tests -maxdepth 1 -type f -name 'test_*' -executable | sort)
 for seed in "${seeds[@]}"; do
-    for program in $programs; do echo "$program $seed"; done
-done | xargs -P "$jobs" -n 2 bash -c 'shuffled_run "$0" "$1"' || failed+=("shuffled tests")
+    for program in $programs; do echo "$program $seed ${seed_locale[$seed]}"; done
+done | xargs -P "$jobs" -n 3 bash -c 'shuffled_run "$@"' _ || failed+=("shuffled tests")
 
 stage "Build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZY_SANITIZE=ON -DZY_BENCH=OFF >/dev/null

@@ -8,15 +8,11 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "support/inherited_fds.h"
+
 namespace zytest {
 
 namespace {
-
-// In the child: only async-signal-safe calls. Closes every inherited descriptor but `keep1` and `keep2`.
-void closeInherited(int keep1, int keep2) {
-    for (int fd = 3; fd < 4096; ++fd)
-        if (fd != keep1 && fd != keep2) ::close(fd);
-}
 
 bool tryFlock(int fd, int how) {
     while (::flock(fd, how | LOCK_NB) != 0)
@@ -93,14 +89,18 @@ FlockSeen flockSeenByChild(const std::string& path) {
 }
 
 bool byteLockedForChild(const std::string& path, std::uint64_t offset) {
-    return runProbe([&path, offset] {
+    return rangeLockedForChild(path, offset, 1);
+}
+
+bool rangeLockedForChild(const std::string& path, std::uint64_t offset, std::uint64_t length) {
+    return runProbe([&path, offset, length] {
                int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
                if (fd < 0) return '?';
                struct flock fl {};
                fl.l_type = F_WRLCK;
                fl.l_whence = SEEK_SET;
                fl.l_start = off_t(offset);
-               fl.l_len = 1;
+               fl.l_len = off_t(length);
                if (::fcntl(fd, F_OFD_GETLK, &fl) != 0) return '?';
                return fl.l_type == F_UNLCK ? 'N' : 'L';
            }) == 'L';

@@ -13,6 +13,8 @@ FlockSeen flockSeenByChild(const std::string& path);
 
 // Whether a child finds byte `offset` of `path` locked by someone (an F_OFD_GETLK probe for a write lock).
 bool byteLockedForChild(const std::string& path, std::uint64_t offset);
+// Whether a child finds any byte of `length` bytes from `offset` locked by someone (one probe for them all).
+bool rangeLockedForChild(const std::string& path, std::uint64_t offset, std::uint64_t length);
 
 // A child process that holds a whole-file lock on `path` until the object goes.
 class ChildFlock {

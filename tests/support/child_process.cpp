@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "platform/sys/program_exit.h"
+#include "support/child_end.h"
 
 extern char** environ;
 
@@ -95,14 +96,18 @@ int Child::wait(int limitSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     int status = 0;
     pid_t ended = 0;
+    const ChildEnd end(pid);
     while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
             pid = -1;
             return -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!end.waitMs(int(std::min<long long>(left.count() + 1, 1000))))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     pid = -1;
     if (ended < 0) return -1;

@@ -19,6 +19,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "support/child_end.h"
+#include "support/inherited_fds.h"
+
 extern char** environ;
 
 namespace zytest {
@@ -56,29 +59,19 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        for (int fd = 3; fd < 1024; ++fd)
-            if (fd != keepFd) ::close(fd);
+        closeInherited(keepFd);
         ::execvpe(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     return pid;
 }
 
-// A descriptor that becomes readable when the child ends (-1 when the kernel has none).
-int pidFd(pid_t pid) {
-    return int(::syscall(SYS_pidfd_open, pid, 0));
-}
-
 // Ends a child: SIGTERM, then SIGKILL when it has not ended within the bound.
 void stop(pid_t pid) {
     if (pid <= 0) return;
-    const int fd = pidFd(pid);
+    const ChildEnd end(pid);
     ::kill(pid, SIGTERM);
-    if (fd >= 0) {
-        pollfd p{fd, POLLIN, 0};
-        ::poll(&p, 1, 5000);
-        ::close(fd);
-    }
+    end.waitMs(5000);
     if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -225,13 +218,13 @@ void DesktopSession::startWindowManager() {
     const uint32_t probeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask);
-    const int ended = pidFd(windowManager_);
+    const ChildEnd managerEnd(windowManager_);
+    const int ended = managerEnd.fd();
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStartBoundMs);
     for (;;) {
         if (read32(x, probe, extents).size() == 4) {
             xcb_destroy_window(x, probe);
             xcb_flush(x);
-            if (ended >= 0) ::close(ended);
             return;
         }
         const auto wm = read32(x, root, check);
@@ -247,7 +240,6 @@ void DesktopSession::startWindowManager() {
         }
         if (::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
             windowManager_ = -1;
-            if (ended >= 0) ::close(ended);
             throw std::runtime_error("openbox ended at start (is it installed?)");
         }
         const int left = msLeft(deadline);
@@ -264,7 +256,6 @@ void DesktopSession::startWindowManager() {
         pollfd p[2] = {{xcb_get_file_descriptor(x), POLLIN, 0}, {ended, POLLIN, 0}};
         ::poll(p, ended >= 0 ? 2 : 1, std::min(left, kAskAgainMs));
     }
-    if (ended >= 0) ::close(ended);
     stop(windowManager_);
     windowManager_ = -1;
     throw std::runtime_error("openbox did not take over the display in time");

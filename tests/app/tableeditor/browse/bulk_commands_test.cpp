@@ -89,9 +89,7 @@ class BulkCommandsTest : public zytest::EditorDialogTest {
         return out;
     }
     bool anyRecordLockedForChild(const std::string& file, std::uint32_t count) {
-        for (std::uint32_t r = 1; r <= count; ++r)
-            if (zytest::byteLockedForChild(file, kNtxRecordLock + r)) return true;
-        return false;
+        return zytest::rangeLockedForChild(file, kNtxRecordLock + 1, count);
     }
     std::atomic<int> errors{0};
 };
