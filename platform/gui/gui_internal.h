@@ -25,6 +25,8 @@ void setChildBottom(QWidget* child, int bottom);
 // The focused control of each application thread, updated as focus moves (any thread may call these).
 void noteFocus(int threadId, const std::weak_ptr<XbpWindow>& w);
 XbpWindowRef focusOf(int threadId);
+// Drops what noteFocus noted for a thread that has ended.
+void forgetFocus(int threadId);
 
 // While one lives, the focus moves that Qt makes are the program's (it gives a control the focus, a key it
 // handles moves the focus on), not the user's (a click, another window activated): the keys that the

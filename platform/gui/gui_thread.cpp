@@ -1,6 +1,11 @@
 #include "platform/gui/gui_thread.h"
 
+#include "platform/gui/gui_internal.h"
+#include "platform/gui/shared_palette_style.h"
 #include "platform/gui/shown_window_keys.h"
+#include "platform/gui/thread_windows.h"
+#include "platform/sys/thread.h"
+#include "platform/sys/thread_id.h"
 #include "platform/sys/tone.h"
 
 #include <unistd.h>
@@ -126,6 +131,8 @@ class GuiHost {
         // Neither the application nor its windows are deleted at exit: by then Qt's own program-wide objects
         // may already be gone, and the process ends anyway.
         auto* app = new QApplication(argc, argv);
+        // The application owns its style.
+        QApplication::setStyle(new guiimpl::SharedPaletteStyle);
         // Qt's start sets the C library's locale, a setting of the whole process, from the desktop's. Numbers
         // in files, keys and expressions are written and read with a point under every locale: the program's
         // own conversions never ask the C library's locale, and LC_NUMERIC is put back to "C" for any call
@@ -205,6 +212,13 @@ GuiHost& host() {
         std::atexit([] { host().shutdown(); });
         // Tones become the window system's beep once there is a GUI.
         setToneSounder([](int, int) { postToGui([] { QApplication::beep(); }); });
+        // What the GUI layer noted of a thread (its focused control, the order its windows were active in)
+        // goes with the thread.
+        addThreadEndHook([] {
+            const int id = threadId();
+            guiimpl::forgetFocus(id);
+            postToGui([id] { guiimpl::forgetActivations(id); });
+        });
         return created;
     }();
     return *h;

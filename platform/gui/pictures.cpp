@@ -1,5 +1,7 @@
 #include "platform/gui/pictures.h"
 
+#include <map>
+
 #include <QApplication>
 #include <QLinearGradient>
 #include <QPainter>
@@ -173,9 +175,15 @@ QPixmap treePicture(int id, int size) {
 }
 
 QIcon pictureIcon(int id) {
-    QIcon icon;
-    for (int s : {16, 32, 48}) icon.addPixmap(picturePixmap(id, s));
-    return icon;
+    // One icon per picture: the toolkit keeps the pixmaps it scales from an icon in its pixmap cache under
+    // the icon's identity, so an icon made anew for every button of every window opened left entries behind
+    // that no later window found. GUI thread only; never destroyed, as the application is not (Qt's
+    // program-wide objects may be gone when static objects are destroyed at exit).
+    static auto* const icons = new std::map<int, QIcon>;
+    auto [it, made] = icons->try_emplace(id);
+    if (made)
+        for (int s : {16, 32, 48}) it->second.addPixmap(picturePixmap(id, s));
+    return it->second;
 }
 
 QPixmap sizeGripPixmap(int size, const QColor& color) {

@@ -43,6 +43,10 @@ void noteActiveWindow(int thread, QWidget* topLevel) {
     order.emplace_back(topLevel);
 }
 
+void forgetActivations(int thread) {
+    activations().erase(thread);
+}
+
 QWidget* askingWindow(int thread, bool* ofThread) {
     if (ofThread) *ofThread = true;
     if (const XbpWindowRef focus = focusOf(thread))

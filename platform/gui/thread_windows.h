@@ -17,6 +17,8 @@ QWidget* stackingParent(int thread, QWidget* ownerTop);
 
 // Notes that `topLevel`, a window of `thread`, was made active (the window system's activation).
 void noteActiveWindow(int thread, QWidget* topLevel);
+// Drops what noteActiveWindow noted for `thread`, which has ended.
+void forgetActivations(int thread);
 
 // The window the user asks from in `thread`: the shown top-level window of the thread's focused control, else
 // the thread's window made active last that is still shown (the control had its focus in a window that has

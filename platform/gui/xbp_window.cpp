@@ -427,6 +427,11 @@ void noteFocus(int threadId, const std::weak_ptr<XbpWindow>& w) {
     gFocus[threadId] = w;
 }
 
+void forgetFocus(int threadId) {
+    std::lock_guard lock(gFocusMu);
+    gFocus.erase(threadId);
+}
+
 XbpWindowRef focusOf(int threadId) {
     std::lock_guard lock(gFocusMu);
     auto it = gFocus.find(threadId);

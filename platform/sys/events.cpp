@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <new>
@@ -42,10 +43,41 @@ struct Queue {
 };
 using QueueRef = std::shared_ptr<Queue>;
 
-// The program-wide table of queues by thread number, by nature shared by every thread.
+// The numbers of the threads that have ended, as ranges of consecutive numbers (first -> last). Thread
+// numbers are never given twice, and threads mostly end in the order they started: the ranges stay as few
+// as the threads that outlive others.
+class EndedThreads {
+  public:
+    bool contains(int id) const {
+        auto it = ranges_.upper_bound(id);
+        return it != ranges_.begin() && std::prev(it)->second >= id;
+    }
+    void add(int id) {
+        if (contains(id)) return;
+        auto next = ranges_.upper_bound(id);
+        int first = id, last = id;
+        if (next != ranges_.end() && next->first == id + 1) {
+            last = next->second;
+            next = ranges_.erase(next);
+        }
+        if (next != ranges_.begin())
+            if (auto before = std::prev(next); before->second == id - 1) {
+                before->second = last;
+                return;
+            }
+        ranges_.emplace(first, last);
+    }
+
+  private:
+    std::map<int, int> ranges_;
+};
+
+// The program-wide table of the queues of the threads that have not ended, by thread number, by nature
+// shared by every thread; and the numbers of those that have, whose queues are gone and take no posts.
 struct QueueTable {
     std::mutex mu;
     std::map<int, QueueRef> queues;
+    EndedThreads ended;
 };
 
 // The table is made on first use in storage of its own and never destroyed: a thread still running while
@@ -61,13 +93,13 @@ QueueRef queueOf(int id, bool create) {
     std::lock_guard lock(table.mu);
     auto it = table.queues.find(id);
     if (it != table.queues.end()) return it->second;
-    if (!create) return nullptr;
+    if (!create || table.ended.contains(id)) return nullptr;
     auto q = std::make_shared<Queue>();
     table.queues.emplace(id, q);
     return q;
 }
 
-// Holds the calling thread's queue and closes it when the thread ends.
+// Holds the calling thread's queue; when the thread ends, closes it and takes it out of the table.
 struct OwnQueue {
     QueueRef q;
     std::vector<std::shared_ptr<const Object>> kept;  // keepUntilNextEvent; this thread only
@@ -86,6 +118,10 @@ struct OwnQueue {
             last = std::move(q->last);
             q->hasLast = false;
         }
+        QueueTable& table = queueTable();
+        std::lock_guard lock(table.mu);
+        table.queues.erase(threadId());
+        table.ended.add(threadId());
     }
 };
 
@@ -124,6 +160,7 @@ bool stale(const Queued& e, const EventTargetRef& target) {
 bool push(int id, Queued ev, bool first = false) {
     if (id <= 0) return false;
     QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, true);
+    if (!q) return false;  // the thread has ended
     {
         std::lock_guard lock(q->mu);
         if (q->closed) return false;
