@@ -306,6 +306,14 @@ bool GuiDriver::focus(XbpWindow& target) {
     return ok;
 }
 
+bool GuiDriver::hasKeys(const XbpWindow& target) {
+    return guiCall([&] {
+        QWidget* w = target.widget();
+        QWidget* f = focusedWidget();
+        return w && f && (f == w || w->isAncestorOf(f));
+    });
+}
+
 bool GuiDriver::typeText(const std::string& text) {
     return guiCall([&] {
         QWidget* w = focusedWidget();

@@ -31,6 +31,8 @@ class GuiDriver {
 
     // Gives `target` the keyboard focus as clicking into it would (activating its window).
     static bool focus(XbpWindow& target);
+    // Whether `target` (or a control inside it) has the keyboard focus now.
+    static bool hasKeys(const XbpWindow& target);
     // Types each character as a key press into the focused control.
     static bool typeText(const std::string& text);
     // Focuses `target`, then types.

@@ -91,6 +91,14 @@ std::shared_ptr<T> controlNamed(const XbpPartRef& part, const std::string& key) 
     });
 }
 
+// Handles this thread's events until `target` has the keys and the thread that owns it has handled what it
+// was doing: a window that gives its first control the keys when it opens has done so, and a focus moved by
+// the test stays where it was put. False when that did not come within the bound.
+inline bool waitKeysIn(const XbpWindow& target) {
+    return GuiDriver::pumpUntil([&] { return GuiDriver::hasKeys(target); }) &&
+           GuiDriver::waitForThread(target.ownerThread()) && GuiDriver::hasKeys(target);
+}
+
 // Replaces what the entry field holds by typing `text` into it as a user would (focus, all marked, the
 // keys; Delete for an empty text), and waits until the field shows it (trailing blanks aside). The focus
 // stays in the field.

@@ -2,6 +2,12 @@
 
 #include <malloc.h>
 
+#include <cstddef>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer run-time's own count of the bytes its allocator has handed out and not had back.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <QApplication>
 #include <QEvent>
 #include <QThreadPool>
@@ -42,9 +48,14 @@ ProcessHoldings processHoldings() {
     });
     // The threads of Qt's own pool (the toolkit's image work) come and go as they please: ended first.
     QThreadPool::globalInstance()->waitForDone();
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator hands out the memory; the C library's figures stay still under it.
+    h.heapBytes = __sanitizer_get_current_allocated_bytes();
+#else
     malloc_trim(0);
     const struct mallinfo2 m = mallinfo2();
     h.heapBytes = m.uordblks + m.hblkhd;
+#endif
     h.threads = entriesOf("/proc/self/task");
     h.openFiles = entriesOf("/proc/self/fd") - 1;  // the listing's own descriptor
     return h;

@@ -17,6 +17,7 @@
 #include "support/dir_listing.h"
 #include "support/file_bytes.h"
 #include "support/gui_driver.h"
+#include "support/gui_kit.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/tableeditor/frame/editor_fixture.h"
@@ -48,6 +49,9 @@ class OptionsDialogTest : public ::testing::Test {
         std::shared_ptr<xpp::XbpDialog> d;
         EXPECT_TRUE(GuiDriver::pumpUntil(
             [&] { return (d = GuiDriver::dialogTitled("Set Default Options")) != nullptr; }));
+        // Ready for the user once its first control, the engine's entry, has the keys.
+        auto combo = d ? Named<xpp::XbpComboBox>(*d, "Dbe") : nullptr;
+        EXPECT_TRUE(combo && xpp::test::waitKeysIn(*combo));
         return d;
     }
     bool click(xpp::XbpWindow& w) {
@@ -178,8 +182,7 @@ TEST_F(OptionsDialogTest, TheDirectoryIsEditedAtItsEndAndSavedAsShownWithOneClos
     auto d = open();
     ASSERT_TRUE(d);
     auto dir = Named<zy::XbpGet>(*d, "DefDir");
-    ASSERT_TRUE(inEditor([] {}));  // the dialog has given its first control the focus
-    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && inEditor([] {}));
+    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && xpp::test::waitKeysIn(*dir));
     ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_END));
     ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_BS));
     ASSERT_TRUE(inEditor([] {}));
@@ -197,8 +200,7 @@ TEST_F(OptionsDialogTest, TheDirectoryIsEditedAtItsEndAndSavedAsShownWithOneClos
     d = open();
     ASSERT_TRUE(d);
     dir = Named<zy::XbpGet>(*d, "DefDir");
-    ASSERT_TRUE(inEditor([] {}));
-    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && inEditor([] {}));
+    ASSERT_TRUE(dir && GuiDriver::focus(*dir) && xpp::test::waitKeysIn(*dir));
     ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_HOME));
     ASSERT_TRUE(GuiDriver::pressKey(25));  // Ctrl+Y
     ASSERT_TRUE(GuiDriver::typeText("/srv/data"));
