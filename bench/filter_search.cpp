@@ -1,10 +1,10 @@
-// The first search under a filter that holds for 1 record in 100,000: a table of 2,000,000 records (--records N
-// for another size; NAME C 20 of random letters, CODE C 3, AMOUNT N 10) opened shared and exclusive, in natural
-// order and in its UPPER(NAME) order, filter `CODE = "HIT"`. Timed: GO TOP (the search for the first record the
-// filter lets through, as the table editor's filter dialog starts it) and the pass from there to the end of
-// file (as a table window filling its first page when fewer records than rows match). Target: shared within 2
-// times exclusive. Medians of interleaved rounds, in milliseconds.
-// Usage: bench_filter_search [--records N] [--engine DBFCDX|DBFNTX|FOXCDX] [--rounds N]
+// The first search under a filter that holds for 1 record in 100,000: a table of 2,000,000 records (--records
+// N for another size; NAME C 20 of random letters, CODE C 3, AMOUNT N 10) opened shared and exclusive, in
+// natural order and in its UPPER(NAME) order, filter `CODE = "HIT"`. Timed: GO TOP (the search for the first
+// record the filter lets through, as the table editor's filter dialog starts it) and the pass from there to
+// the end of file (as a table window filling its first page when fewer records than rows match). Target:
+// shared within 2 times exclusive. Medians of interleaved rounds, in milliseconds. Usage: bench_filter_search
+// [--records N] [--engine DBFCDX|DBFNTX|FOXCDX] [--rounds N]
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -158,17 +158,17 @@ int main(int argc, char** argv) {
 
     std::printf("%s, %u records, filter CODE = \"HIT\" (%u records match), medians of %d rounds, ms\n",
                 engine.c_str(), records, t[0][0].found, rounds);
-    std::printf("%-14s %12s %12s %8s %12s %12s %8s\n", "order", "top excl", "top shared", "ratio", "pass excl",
-                "pass shared", "ratio");
+    std::printf("%-14s %12s %12s %8s %12s %12s %8s\n", "order", "top excl", "top shared", "ratio",
+                "pass excl", "pass shared", "ratio");
     for (bool ordered : {false, true}) {
         const Timing& ex = t[ordered][0];
         const Timing& sh = t[ordered][1];
         if (ex.first != sh.first || ex.found != sh.found)
-            std::fprintf(stderr, "shared and exclusive differ: first %u / %u, found %u / %u\n", ex.first, sh.first,
-                         ex.found, sh.found);
+            std::fprintf(stderr, "shared and exclusive differ: first %u / %u, found %u / %u\n", ex.first,
+                         sh.first, ex.found, sh.found);
         const double te = median(ex.top), ts = median(sh.top), pe = median(ex.pass), ps = median(sh.pass);
-        std::printf("%-14s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", ordered ? "UPPER(NAME)" : "natural", te, ts,
-                    ts / te, pe, ps, ps / pe);
+        std::printf("%-14s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", ordered ? "UPPER(NAME)" : "natural",
+                    te, ts, ts / te, pe, ps, ps / pe);
     }
     std::filesystem::remove_all(dir);
     return 0;

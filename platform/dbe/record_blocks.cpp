@@ -8,7 +8,8 @@ RecordBlocks::RecordBlocks(std::uint64_t dataStart, std::uint32_t recordLength, 
     : dataStart_(dataStart),
       len_(recordLength),
       records_(records),
-      perBlock_(std::uint32_t(std::max<std::size_t>(1, kBlockBytes / std::max<std::uint32_t>(1, recordLength)))) {
+      perBlock_(
+          std::uint32_t(std::max<std::size_t>(1, kBlockBytes / std::max<std::uint32_t>(1, recordLength)))) {
     const std::uint64_t blocks = (std::uint64_t(records) + perBlock_ - 1) / perBlock_;
     const std::uint64_t fit = std::max<std::uint64_t>(1, kLimitBytes / (std::uint64_t(perBlock_) * len_));
     slots_.resize(std::size_t(std::max<std::uint64_t>(1, std::min(blocks, fit))));
@@ -28,7 +29,8 @@ const char* RecordBlocks::record(std::uint32_t recno, const ReadFn& read) {
         const std::uint32_t first = block * perBlock_ + 1;
         const std::uint32_t n = std::min(perBlock_, records_ - first + 1);
         s.block = UINT32_MAX;  // until the read succeeded
-        const std::size_t got = read(dataStart_ + std::uint64_t(first - 1) * len_, bytes, std::size_t(n) * len_);
+        const std::size_t got =
+            read(dataStart_ + std::uint64_t(first - 1) * len_, bytes, std::size_t(n) * len_);
         s.count = std::uint32_t(got / len_);
         s.block = block;
     }

@@ -239,7 +239,6 @@ std::uint32_t WorkArea::firstVisible(bool fromTop) {
     return nextVisible(r, fromTop);
 }
 
-
 void WorkArea::goTop() {
     moveStarting();
     refreshShared(*data_, hooks_.get());

@@ -230,8 +230,7 @@ void SetScope() {
     // it was before "Set": filter, scopes and record.
     const Bounds before = CurrentBounds();
     Applied applied = Apply(dialog->chosen());
-    if (applied == Applied::Changed &&
-        !SearchRun([&browse] { browse->goTop().refreshAll().forceStable(); }))
+    if (applied == Applied::Changed && !SearchRun([&browse] { browse->goTop().refreshAll().forceStable(); }))
         applied = Applied::Stopped;
     if (applied != Applied::Stopped) return;
     PutBack(before);

@@ -50,8 +50,8 @@ bool HasEsc(const std::vector<xpp::Value>& keys) {
 bool SearchProgressDialog::stopAsked() {
     bool stop = !xpp::takeAppEvents(StopButton.get(), xpp::EVENT_ACTIVATE).empty();
     stop = !xpp::takeAppEvents(this, xpp::EVENT_CLOSE).empty() || stop;
-    for (const xpp::EventTarget* t : {static_cast<const xpp::EventTarget*>(this),
-                                      static_cast<const xpp::EventTarget*>(StopButton.get())})
+    for (const xpp::EventTarget* t :
+         {static_cast<const xpp::EventTarget*>(this), static_cast<const xpp::EventTarget*>(StopButton.get())})
         stop = HasEsc(xpp::takeAppEvents(t, xpp::EVENT_KEYBOARD)) || stop;
     return stop;
 }
