@@ -1,5 +1,6 @@
 #include "app/tableeditor/core/search_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -24,14 +25,15 @@ constexpr double kMoment = 0.5;
 // asked to stop, and the window then takes what "Stop", Esc and the close box queued.
 class SearchProgressDialog : public SearchProgress_Layout {
   public:
-    // The bar from 0 to `records`.
-    void start(double records) {
+    // The bar over a table of `records` records. It counts the search's reports (one per ScanCounter::kEvery
+    // records passed), so that it wakes its painter at every 1 % of them.
+    void start(std::uint32_t records) {
         Bar->minimum(xpp::Value(0.0));
-        Bar->maximum(xpp::Value(records));
+        Bar->maximum(xpp::Value(double(std::max<std::uint32_t>(1, records / xpp::ScanCounter::kEvery))));
         Bar->current(xpp::Value(0.0));
         Bar->show();
     }
-    void advance(std::uint32_t passed) { Bar->increment(double(passed)); }
+    void advance() { Bar->increment(); }
     bool stopAsked();
 
   protected:
@@ -71,15 +73,15 @@ bool SearchRun(const std::function<void()>& move) {
     std::optional<ModalFrame> frame;
     bool stopped = false;
     {
-        xpp::ScanWatch watch([&](std::uint32_t passed) {
+        xpp::ScanWatch watch([&](std::uint32_t) {
             if (!frame) {
                 if (clock->now() - started < kMoment) return true;
                 dialog = std::make_shared<SearchProgressDialog>();
                 frame.emplace(dialog, nullptr);
-                dialog->start(double(xpp::lastRec()));
+                dialog->start(xpp::lastRec());
                 frame->show();
             }
-            dialog->advance(passed);
+            dialog->advance();
             return !dialog->stopAsked();
         });
         try {

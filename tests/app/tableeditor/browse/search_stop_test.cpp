@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/progress_bar.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/macro/compile.h"
@@ -71,7 +72,7 @@ class SearchStopTest : public zytest::EditorDialogTest {
 };
 
 TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack) {
-    zytest::ManualClock clock;
+    zytest::ManualClockScope clock;
     // The filter's search passes over records 2, 3, ...; the search asks its watch every 1,024 of them. It
     // holds before the second question (the clock then moves past the moment, so the window shows at it),
     // and again before the third (which finds the Esc pressed meanwhile).
@@ -94,13 +95,19 @@ TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack
 
     ASSERT_TRUE(gate->heldAt(1));
     EXPECT_FALSE(GuiDriver::dialogTitled("Searching"));  // not within the moment
-    clock.advance(1.0);
+    clock->advance(1.0);
     gate->release(1);
     ASSERT_TRUE(gate->heldAt(2));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::dialogTitled("Searching") != nullptr; }));
     auto searching = GuiDriver::dialogTitled("Searching");
     auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(searching->drawingArea(), "Stop");
     ASSERT_TRUE(stop && GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); }));
+    // The bar shows the records passed over: the search told two of its reports, the window showed at the
+    // second.
+    auto bar = xpp::test::controlNamed<zy::ProgressBar>(searching->drawingArea(), "Records");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->counter(), 1);
+    GuiDriver::settle();
     GuiDriver::screenshot(*searching, GuiDriver::screenshotPath("searching.png"));
     ASSERT_TRUE(GuiDriver::pressKey(*stop, xpp::KEY_ESC));
     gate->release(2);
