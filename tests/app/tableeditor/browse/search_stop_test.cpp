@@ -30,12 +30,17 @@ constexpr std::uint32_t kStart = 7;  // where the table stands before "Set"
 // Holds the editor's search on the records it is given, each until the test lets it go on.
 class SearchGate {
   public:
-    explicit SearchGate(std::vector<std::uint32_t> holds) : holds_(std::move(holds)) {}
-    // In the editor's thread, for the filter: holds on a held record, then answers .F.
+    // `armed`: it holds from the start; else from arm() on.
+    SearchGate(std::vector<std::uint32_t> holds, bool armed) : holds_(std::move(holds)), armed_(armed) {}
+    void arm() {
+        std::lock_guard lock(mutex_);
+        armed_ = true;
+    }
+    // In the editor's thread, for the filter: holds on the next hold's record, then answers .F.
     bool pass(std::uint32_t recno) {
         std::unique_lock lock(mutex_);
-        for (std::size_t i = 0; i < holds_.size(); ++i) {
-            if (holds_[i] != recno || released_ > i) continue;
+        const std::size_t i = held_;
+        if (armed_ && i < holds_.size() && holds_[i] == recno) {
             held_ = i + 1;
             changed_.notify_all();
             changed_.wait_for(lock, std::chrono::seconds(60), [&] { return released_ > i; });
@@ -59,6 +64,7 @@ class SearchGate {
     std::vector<std::uint32_t> holds_;
     std::mutex mutex_;
     std::condition_variable changed_;
+    bool armed_;
     std::size_t held_ = 0, released_ = 0;
 };
 
@@ -69,6 +75,37 @@ class SearchStopTest : public zytest::EditorDialogTest {
         for (int r = 1; r <= kRecords; ++r) names.push_back("N" + std::to_string(r));
         return makeNames("T.DBF", names);
     }
+    // Makes the filter's function SEARCHGATE() ask `gate`.
+    static void useGate(const std::shared_ptr<SearchGate>& gate) {
+        xpp::registerFunction("SEARCHGATE", [gate](std::span<const xpp::Value>) {
+            return xpp::Value(gate->pass(xpp::recNo()));
+        });
+    }
+    // With the search held on the first of its holds: moves the clock past the moment and lets the search go
+    // on to the second hold, where the "Searching" window shows with the focus on "Stop"; answers that
+    // button (null on a failure, which has been reported).
+    std::shared_ptr<xpp::XbpPushButton> searchingShows(zytest::ManualClockScope& clock, SearchGate& gate) {
+        EXPECT_TRUE(gate.heldAt(1));
+        EXPECT_FALSE(GuiDriver::dialogTitled("Searching"));  // not within the moment
+        clock->advance(1.0);
+        gate.release(1);
+        EXPECT_TRUE(gate.heldAt(2));
+        if (!GuiDriver::pumpUntil([] { return GuiDriver::dialogTitled("Searching") != nullptr; })) {
+            ADD_FAILURE() << "no \"Searching\" window";
+            return nullptr;
+        }
+        auto searching = GuiDriver::dialogTitled("Searching");
+        auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(searching->drawingArea(), "Stop");
+        if (!stop || !GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); })) {
+            ADD_FAILURE() << "\"Stop\" has no focus";
+            return nullptr;
+        }
+        // The bar shows the records passed over: the search told two of its reports, the window showed at
+        // the second.
+        auto bar = xpp::test::controlNamed<zy::ProgressBar>(searching->drawingArea(), "Records");
+        EXPECT_TRUE(bar && bar->counter() == 1);
+        return stop;
+    }
 };
 
 TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack) {
@@ -76,9 +113,8 @@ TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack
     // The filter's search passes over records 2, 3, ...; the search asks its watch every 1,024 of them. It
     // holds before the second question (the clock then moves past the moment, so the window shows at it),
     // and again before the third (which finds the Esc pressed meanwhile).
-    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500});
-    xpp::registerFunction(
-        "SEARCHGATE", [gate](std::span<const xpp::Value>) { return xpp::Value(gate->pass(xpp::recNo())); });
+    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, true);
+    useGate(gate);
     start(makeTable(), [] { xpp::dbGoto(kStart); });
     ASSERT_EQ(recNo(), kStart);
 
@@ -93,22 +129,10 @@ TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack
     auto set = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Set");
     ASSERT_TRUE(set && GuiDriver::click(*set));
 
-    ASSERT_TRUE(gate->heldAt(1));
-    EXPECT_FALSE(GuiDriver::dialogTitled("Searching"));  // not within the moment
-    clock->advance(1.0);
-    gate->release(1);
-    ASSERT_TRUE(gate->heldAt(2));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::dialogTitled("Searching") != nullptr; }));
-    auto searching = GuiDriver::dialogTitled("Searching");
-    auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(searching->drawingArea(), "Stop");
-    ASSERT_TRUE(stop && GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); }));
-    // The bar shows the records passed over: the search told two of its reports, the window showed at the
-    // second.
-    auto bar = xpp::test::controlNamed<zy::ProgressBar>(searching->drawingArea(), "Records");
-    ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->counter(), 1);
+    const auto stop = searchingShows(clock, *gate);
+    ASSERT_TRUE(stop);
     GuiDriver::settle();
-    GuiDriver::screenshot(*searching, GuiDriver::screenshotPath("searching.png"));
+    GuiDriver::screenshot(*GuiDriver::dialogTitled("Searching"), GuiDriver::screenshotPath("searching.png"));
     ASSERT_TRUE(GuiDriver::pressKey(*stop, xpp::KEY_ESC));
     gate->release(2);
 
@@ -127,6 +151,39 @@ TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack
     ASSERT_TRUE(d);
     ASSERT_TRUE(click(*d, "Close"));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Scope/Filter"); }));
+}
+
+TEST_F(SearchStopTest, StopInTheSearchingWindowStopsAMoveToTheBottomUnderAFilterAndTheRecordStays) {
+    zytest::ManualClockScope clock;
+    // Ctrl+PgDn searches from the last record up; the filter shows the first hundred records, more than the
+    // window has rows, so that nothing but that search passes the holds. They fall between the search's
+    // reports as in a search down.
+    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{3500, 2500}, false);
+    useGate(gate);
+    const std::string filter = "RECNO() <= 100 .OR. SEARCHGATE()";
+    start(makeTable(), [&filter] {
+        xpp::dbSetFilter(xpp::evalMacro("{||" + filter + "}"), filter);
+        xpp::dbGoto(2);
+    });
+    ASSERT_EQ(recNo(), 2u);
+    gate->arm();
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_CTRL_PGDN));
+    const auto stop = searchingShows(clock, *gate);
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(GuiDriver::click(*stop));
+    gate->release(2);
+
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Searching"); }));
+    std::string filterNow;
+    std::uint32_t recno = 0;
+    ASSERT_TRUE(inEditor([&] {
+        filterNow = xpp::dbFilter();
+        recno = xpp::recNo();
+    }));
+    EXPECT_EQ(filterNow, filter);
+    EXPECT_EQ(recno, 2u);
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
 }
 
 }  // namespace
