@@ -14,7 +14,7 @@
 #include "app/tableeditor/browse/browse_keys.h"
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/core/editor_state.h"
-#include "app/tableeditor/core/search_run.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/pres_params.h"

@@ -11,7 +11,7 @@
 #include "app/tableeditor/browse/locate_records_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/scope_group.h"
-#include "app/tableeditor/core/search_run.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
 #include "platform/gui/typed_callback.h"

@@ -9,7 +9,7 @@
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/focus_browse.h"
-#include "app/tableeditor/core/search_run.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/sys/settings.h"

@@ -16,7 +16,7 @@
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/set_scope_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
-#include "app/tableeditor/core/search_run.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"

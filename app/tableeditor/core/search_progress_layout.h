@@ -1,5 +1,5 @@
 // "Searching": the window a long search of the table editor shows, the bar of the records it passed over in
-// "Progress" and "Stop", which do nothing until the behaviour class wires them.
+// "Progress" and "Stop", which the behaviour class (search_progress.cpp) answers.
 #pragma once
 
 #include <memory>

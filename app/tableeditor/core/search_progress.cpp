@@ -1,4 +1,4 @@
-#include "app/tableeditor/core/search_run.h"
+#include "app/tableeditor/core/search_progress.h"
 
 #include <algorithm>
 #include <cstdint>
