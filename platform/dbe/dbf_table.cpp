@@ -311,6 +311,7 @@ std::uint32_t DbfTable::countFromFile() {
 bool DbfTable::refresh() {
     if (!mode_.shared) return false;
     dropWindow();
+    blocks_.reset();
     std::uint32_t n = countFromFile();
     bool changed = n != count_;
     count_ = diskCount_ = n;
@@ -325,6 +326,16 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         return;
     }
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
+        if (keepBlocks_) {
+            if (!blocks_) blocks_ = std::make_unique<RecordBlocks>(header_.headerLength, len, diskCount_);
+            if (const char* p = blocks_->record(recno, [this](std::uint64_t at, char* dst, std::size_t n) {
+                    return file_.readAt(at, dst, n);
+                })) {
+                std::memcpy(dst, p, len);
+                lastRead_ = recno;
+                return;
+            }
+        }
         // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is copied
         // from the map in an exclusive table, and reads one small block in a shared one (or when the system
         // refuses a map), so random access does not copy a whole window per record.
@@ -353,6 +364,15 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
     }
     lastRead_ = recno;
     std::memcpy(dst, window_.data() + std::size_t(recno - windowFirst_) * len, len);
+}
+
+void DbfTable::keepBlocks(bool on) {
+    keepBlocks_ = on && mode_.shared;
+}
+
+void DbfTable::readAfresh(std::uint32_t recno) {
+    if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_) dropWindow();
+    if (blocks_) blocks_->forget(recno);
 }
 
 void DbfTable::prefetchRecord(std::uint32_t recno) {
@@ -392,6 +412,7 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
         return;
     }
     if (memo_) memo_->commitHeader();
+    blocks_.reset();
     const bool inWindow = recno >= windowFirst_ && recno < windowFirst_ + windowCount_;
     if (inUnit_) {
         // What the record held: at hand in an exclusive table (read ahead or mapped), else read.

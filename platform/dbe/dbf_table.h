@@ -16,12 +16,14 @@
 #include "platform/dbe/dbf_header.h"
 #include "platform/dbe/file_map.h"
 #include "platform/dbe/lock_scheme.h"
+#include "platform/dbe/long_walk.h"
 #include "platform/dbe/memo_file.h"
 #include "platform/dbe/os_file.h"
+#include "platform/dbe/record_blocks.h"
 
 namespace xpp {
 
-class DbfTable final : public DataComponent {
+class DbfTable final : public DataComponent, public KeptBlockReads {
   public:
     // Opens `path` (the exact file name). Answers nullptr with `shareConflict` set when another open holds
     // the table in a way this open may not share. Raises genCode 71 (cannot open; missing memo file), 41 (not
@@ -44,6 +46,9 @@ class DbfTable final : public DataComponent {
     bool refresh() override;
     void readRecord(std::uint32_t recno, char* dst) override;
     void prefetchRecord(std::uint32_t recno) override;
+    // Only a shared table keeps blocks: an exclusive one reads out of sequence through its map.
+    void keepBlocks(bool on) override;
+    void readAfresh(std::uint32_t recno) override;
     // Straight from the file (records still gathered for an append are not: answers false for them).
     bool readRecordsConcurrently(std::uint32_t first, std::uint32_t count, char* dst) const override;
     void writeRecord(std::uint32_t recno, const char* src) override;
@@ -155,6 +160,10 @@ class DbfTable final : public DataComponent {
     FileMap map_;                // jumps, when cacheJumps_
     bool cacheJumps_ = false;    // this open holds the table exclusively: no other open can change it
     std::vector<char> pending_;  // appended records diskCount_ + 1 .. count_ (exclusive tables)
+    // Long walks over a shared table (keepBlocks): their reads out of sequence come from blocks made at the
+    // first such read and kept until a refresh or a write drops them.
+    bool keepBlocks_ = false;
+    std::unique_ptr<RecordBlocks> blocks_;
 
     std::set<std::uint32_t> lockedRecords_;
     bool fileLocked_ = false;

@@ -11,6 +11,7 @@
 #include "app/tableeditor/browse/locate_records_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/scope_group.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
 #include "platform/gui/typed_callback.h"
@@ -30,10 +31,12 @@ xpp::Value condition(const std::string& text) {
 }
 
 // Runs `search` with the typed texts and the filter guarded: a text that fails on a record stops the search,
-// the user is told and the pointer goes back to `nRecord`, as when nothing is found.
+// the user is told and the pointer goes back to `nRecord`, as when nothing is found or the user stopped the
+// search.
 void searched(const std::vector<TypedText>& texts, std::uint32_t nRecord,
               const std::function<void()>& search) {
-    const std::string failure = RunTypedTexts(WithAreaFilter(texts), search);
+    // A search the user stops finds nothing.
+    const std::string failure = RunTypedTexts(WithAreaFilter(texts), [&search] { SearchRun(search); });
     if (failure.empty() && xpp::found()) {
         RefreshFocusBrowse();
         return;

@@ -7,6 +7,7 @@
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/seek_record_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/typed_callback.h"
@@ -49,11 +50,11 @@ void SeekRecordDialog::Seek() {
         return;
     }
     const std::uint32_t nRecord = recNo();
-    // A filter that fails on the record found is removed with a message, and the pointer goes back.
+    // A filter that fails on the record found is removed with a message, and the pointer goes back; so it
+    // does when the user stops the search.
     bool sought = false;
     FilterGuarded({}, [&] {
-        dbSeek(Value(cSeek));
-        sought = true;
+        sought = SearchRun([&cSeek] { dbSeek(Value(cSeek)); });
         return Value();
     });
     if (sought && found())
