@@ -243,7 +243,9 @@ void ModifyTable(StructureEditor& editor) {
     try {
         if (!StructureOK(editor.rows, editor.original) || !YesNo("Modify structure", std::string("Modify")))
             return;
-        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine);
+        // The new structure keeps the code page the header declares; the ".cpg" file stays beside the table.
+        const xpp::CodePageMark keep{xpp::dbCodePageMark().headerByte, std::nullopt};
+        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, &keep);
         if (!xpp::file(t.temp)) {
             Errm("Temporary file creation error");
             return;

@@ -1,6 +1,7 @@
 // "Seek Record": looks the typed text up in the controlling order of the focused table; a find beeps and
 // stays, a miss goes back to the record that was current at the press.
 #include "app/common/break_scope.h"
+#include "app/common/table_text.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/modal_dialog.h"
@@ -42,7 +43,8 @@ void SeekRecordDialog::Seek() {
         Errm("No order open: Seek needs a controlling order");
         return;
     }
-    const std::string cSeek = SeekText->getData();
+    std::string cSeek = SeekText->getData();
+    if (!TypedTextsToTable({{"Seek", &cSeek}})) return;
     if (const char type = ControllingKeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
         // The typed text is sought as text; a key of another type would refuse it with a run-time error.
         Errm("Seek looks up text: the key of order " + ordName() + " is not text");

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/common/expression_test.h"
+#include "app/common/table_text.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
 #include "app/forms/modal_dialog.h"
@@ -131,6 +132,17 @@ bool SetFilterAndGoTop(const std::string& cFilter) {
     return false;
 }
 
+// The texts of values typed as the table takes them (TypedTextsToTable); false when its code page cannot
+// hold them (the user was told), and then nothing changes.
+bool TakenByTable(ScopeValues& v) {
+    std::string top = v.cTopScope.strOrEmpty(), bottom = v.cBottomScope.strOrEmpty(),
+                filter = v.cFilter.strOrEmpty();
+    if (!TypedTextsToTable({{"Top Scope", &top}, {"Bottom Scope", &bottom}, {"Filter", &filter}})) return false;
+    for (auto [value, text] : {std::pair{&v.cTopScope, &top}, {&v.cBottomScope, &bottom}, {&v.cFilter, &filter}})
+        if (value->isString()) *value = xpp::Value(*text);
+    return true;
+}
+
 // Applies the values after "Set"; true when a scope or a filter was set, set again or removed.
 bool Apply(const ScopeValues& v) {
     bool lRetVal = false;
@@ -187,9 +199,13 @@ bool Apply(const ScopeValues& v) {
 void SetScope() {
     const auto browse = FocusBrowse();
     if (!browse) return;
+    // The dialog shows the scopes and the filter as the user reads them.
     const auto dialog = RunModal<SetScopeDialog>(
-        nullptr, ScopeStart{xpp::dbScope(1), xpp::dbScope(2), xpp::dbFilter(), xpp::ordNumber() > 0});
-    if (dialog->isSet() && Apply(dialog->chosen())) browse->goTop().refreshAll().forceStable();
+        nullptr, ScopeStart{ShownValue(xpp::dbScope(1)), ShownValue(xpp::dbScope(2)),
+                            ShownValue(xpp::Value(xpp::dbFilter())).str(), xpp::ordNumber() > 0});
+    if (!dialog->isSet()) return;
+    ScopeValues chosen = dialog->chosen();
+    if (TakenByTable(chosen) && Apply(chosen)) browse->goTop().refreshAll().forceStable();
 }
 
 }  // namespace zy

@@ -7,8 +7,11 @@
 #include "app/tableeditor/dictionary/apply_import.h"
 #include "app/tableeditor/dictionary/apply_indexes.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
+#include <optional>
+
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/file_copy.h"
+#include "platform/dbe/table_code_page.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
@@ -137,7 +140,10 @@ std::string TableReplace::held() const {
 
 // The new table, its memo files and its orders under their temporary names; "" when all are there.
 std::string TableReplace::make(std::uint32_t records) {
-    xpp::dbCreate(temp_, StructureRows(def_.fields), engine_);
+    // A table rebuilt keeps the code page its header declares; its ".cpg" file stays beside it as it is.
+    std::optional<xpp::CodePageMark> keep;
+    if (existing_) keep = xpp::CodePageMark{xpp::codePageMarkOf(file_).headerByte, std::nullopt};
+    xpp::dbCreate(temp_, StructureRows(def_.fields), engine_, keep ? &*keep : nullptr);
     if (!xpp::file(temp_)) return "Temporary file creation error";
     if (existing_) {
         if (bar_) {
