@@ -70,4 +70,3 @@ std::optional<std::string> GivenValueRefusal(int pos, const xpp::Value& given) {
 }
 
 }  // namespace zy
-

@@ -1,5 +1,7 @@
 #include "app/common/table_text.h"
 
+#include <utility>
+
 #include "app/common/message_boxes.h"
 #include "platform/dbe/dbe.h"
 #include "platform/value/code_page.h"
@@ -17,7 +19,10 @@ xpp::Value sameKind(const xpp::Value& like, std::string text) {
 xpp::Value ShownValue(const xpp::Value& stored) {
     const int cp = xpp::dbCodePage();
     if (!stored.isString() || cp == xpp::kCodePageProgram) return stored;
-    return sameKind(stored, xpp::programText(cp, stored.str()));
+    std::string shown = xpp::programText(cp, stored.str());
+    // A field of a UTF-8 table is as wide in characters as in bytes: an editor of it takes that many.
+    if (!stored.isMemo() && shown.size() < stored.str().size()) shown.resize(stored.str().size(), ' ');
+    return sameKind(stored, std::move(shown));
 }
 
 xpp::Value TableValue(const xpp::Value& given) {

@@ -14,7 +14,8 @@
 namespace zy {
 
 // A value of a field of the current area as the user reads it: a text (C or memo) in the program's text,
-// a character that text lacks as "?"; any other value as it is.
+// a character that text lacks as "?", a C text of a UTF-8 table padded with blanks to as many characters as
+// the field has bytes; any other value as it is.
 xpp::Value ShownValue(const xpp::Value& stored);
 
 // A value the user gave, as a field of the current area stores it: a text (C or memo) in the table's code

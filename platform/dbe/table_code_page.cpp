@@ -1,6 +1,5 @@
 #include "platform/dbe/table_code_page.h"
 
-#include <cctype>
 #include <utility>
 
 #include "platform/dbe/os_file.h"
@@ -15,11 +14,13 @@ namespace {
 // A ".cpg" file holds a name of a few characters; anything longer is no such name.
 constexpr std::size_t kCpgLimit = 64;
 
+// `text` without white space, its ASCII letters upper-cased (whatever the locale).
 std::string upperTrimmed(std::string_view text) {
     std::string out;
-    for (const char c : text)
-        if (!std::isspace(static_cast<unsigned char>(c)))
-            out.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') continue;
+        out.push_back(c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c);
+    }
     return out;
 }
 
@@ -44,6 +45,7 @@ int codePageOfMark(std::uint8_t mark) {
 }
 
 int codePageOfCpg(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte order mark
     std::string s = upperTrimmed(text);
     if (s == "UTF-8" || s == "UTF8" || s == "65001") return kCodePageUtf8;
     for (const std::string_view prefix : {"ANSI", "OEM", "WINDOWS-", "CP", "IBM"}) {

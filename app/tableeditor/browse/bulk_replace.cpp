@@ -4,10 +4,10 @@
 #include <algorithm>
 
 #include "app/common/expression_test.h"
-#include "app/common/table_text.h"
 #include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
+#include "app/common/table_text.h"
 #include "app/common/utilities.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/bulk_pass.h"

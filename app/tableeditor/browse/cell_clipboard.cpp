@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/common/field_fit.h"
-#include "app/common/table_text.h"
 #include "app/common/message_boxes.h"
 #include "app/common/order_fit.h"
 #include "app/common/record_lock.h"
+#include "app/common/table_text.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/common/expression_test.h"
-#include "app/common/table_text.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/forms/modal_dialog.h"
 #include "app/getfields/get_options.h"
 #include "app/getfields/xbp_get.h"
@@ -137,9 +137,11 @@ bool SetFilterAndGoTop(const std::string& cFilter) {
 bool TakenByTable(ScopeValues& v) {
     std::string top = v.cTopScope.strOrEmpty(), bottom = v.cBottomScope.strOrEmpty(),
                 filter = v.cFilter.strOrEmpty();
-    if (!TypedTextsToTable({{"Top Scope", &top}, {"Bottom Scope", &bottom}, {"Filter", &filter}})) return false;
-    for (auto [value, text] : {std::pair{&v.cTopScope, &top}, {&v.cBottomScope, &bottom}, {&v.cFilter, &filter}})
-        if (value->isString()) *value = xpp::Value(*text);
+    if (!TypedTextsToTable({{"Top Scope", &top}, {"Bottom Scope", &bottom}, {"Filter", &filter}}))
+        return false;
+    if (v.cTopScope.isString()) v.cTopScope = xpp::Value(top);
+    if (v.cBottomScope.isString()) v.cBottomScope = xpp::Value(bottom);
+    if (v.cFilter.isString()) v.cFilter = xpp::Value(filter);
     return true;
 }
 

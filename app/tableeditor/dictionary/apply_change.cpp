@@ -2,12 +2,12 @@
 
 #include <utility>
 
+#include <optional>
 #include "app/common/progress_bar.h"
 #include "app/common/utilities.h"
 #include "app/tableeditor/dictionary/apply_import.h"
 #include "app/tableeditor/dictionary/apply_indexes.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
-#include <optional>
 
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/file_copy.h"
@@ -140,9 +140,10 @@ std::string TableReplace::held() const {
 
 // The new table, its memo files and its orders under their temporary names; "" when all are there.
 std::string TableReplace::make(std::uint32_t records) {
-    // A table rebuilt keeps the code page its header declares; its ".cpg" file stays beside it as it is.
+    // A table rebuilt declares the code page of the original, its ".cpg" file included while the records are
+    // copied, so that their text goes over as it is stored; the original's ".cpg" file then stays beside it.
     std::optional<xpp::CodePageMark> keep;
-    if (existing_) keep = xpp::CodePageMark{xpp::codePageMarkOf(file_).headerByte, std::nullopt};
+    if (existing_) keep = xpp::codePageMarkOf(file_);
     xpp::dbCreate(temp_, StructureRows(def_.fields), engine_, keep ? &*keep : nullptr);
     if (!xpp::file(temp_)) return "Temporary file creation error";
     if (existing_) {
@@ -156,6 +157,7 @@ std::string TableReplace::make(std::uint32_t records) {
             return "Not every record of " + xpp::shownDiskName(file_) + " could be copied into " +
                    xpp::shownDiskName(temp_) + ": " + xpp::shownDiskName(file_) + " is not changed";
     }
+    if (const auto left = EraseAll({xpp::cpgPathFor(temp_)}); !left.empty()) return left.front();
     if (def_.indexes.empty()) return {};
     const ApplyBuild build =
         BuildApplyIndexes(xpp::resolvePath(temp_), file_, engine_, def_.indexes, stagedBags_, bar_);
@@ -203,7 +205,7 @@ std::string TableReplace::moveIn() {
 std::vector<std::string> TableReplace::removeMade() {
     if (!made_) return {};
     made_ = false;
-    std::vector<std::string> temps = {temp_};
+    std::vector<std::string> temps = {temp_, xpp::cpgPathFor(temp_)};
     for (const std::string& memo : MemoPaths(temp_)) temps.push_back(memo);
     for (const std::string& staged : Distinct(stagedBags_)) temps.push_back(staged);
     return EraseAll(temps);

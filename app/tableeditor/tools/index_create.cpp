@@ -2,8 +2,8 @@
 #include "app/tableeditor/tools/index_create.h"
 
 #include "app/common/expression_test.h"
-#include "app/common/table_text.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"

@@ -53,6 +53,7 @@ TEST(CodePageMarkTest, TheHeaderByteAndTheCpgTextNameTheCodePage) {
                {"CP866", 866},
                {"windows-1250", 1250},
                {"1252", 1252},
+               {"\xef\xbb\xbfUTF-8\n", xpp::kCodePageUtf8},
                {"latin", 0},
                {"", 0}};
     for (const auto& c : cpg) {

@@ -263,6 +263,7 @@ TEST_F(ApplyTest, ARebuiltTableKeepsTheCodePageItDeclares) {
         const ApplyTableDef def{std::string(c.table) + ".dbf", "DBFNTX", c.fields, {}};
         EXPECT_EQ(apply(def, dir).outcome, ApplyOutcome::Rebuilt);
         EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(zytest::tildeNames(dir).empty());
         EXPECT_EQ(zytest::readByteVector(file).at(29), c.byte29);
         const std::string cpg = dir.file(std::string(c.table) + ".cpg");
         EXPECT_EQ(std::filesystem::exists(cpg) ? zytest::readBytes(cpg) : std::string(), c.cpg);
