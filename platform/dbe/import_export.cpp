@@ -445,14 +445,10 @@ class Transfer {
 
     void appendByFields(WorkArea& src, WorkArea& dst, const char* operation) {
         values_.clear();
-        for (const Copy& c : map_) {
-            if (c.raw)
-                values_.push_back(Value());
-            else if (const FieldDesc& f = dst.field(c.to); recoding_.applies(src.field(c.from)))
-                values_.push_back(recodedText(recoding_, f, src.fieldGet(c.from), operation));
-            else
-                values_.push_back(src.fieldGet(c.from));
-        }
+        for (const Copy& c : map_) values_.push_back(c.raw ? Value() : src.fieldGet(c.from));
+        for (std::size_t i = 0; i < map_.size(); ++i)
+            if (!map_[i].raw && recoding_.applies(src.field(map_[i].from)))
+                values_[i] = recodedText(recoding_, dst.field(map_[i].to), values_[i], operation);
         raw_.assign(src.recordBytes(), src.recordBytes() + src.layout().recordLength);
         bool wasDeleted = carry_ && src.deleted();
         makeCurrent(dst);

@@ -165,12 +165,13 @@ TEST_F(TableCodePageTest, AnImportConvertsTextFromTheSourcesCodePageToTheTargets
         ASSERT_GT(xpp::lastRec(), before);
         xpp::dbGoto(before + 1);
         EXPECT_EQ(xpp::rtrim(xpp::fieldGet(xpp::fieldPos("NAME")).str()), c.name);
-        if (std::string(c.source) == "dos437")
+        if (std::string(c.source) == "dos437") {
             EXPECT_EQ(xpp::fieldGet(xpp::fieldPos("NOTE")).str(), std::string(c.target) == "plain"
                                                                       ? "Gr\xfc\xdf"
                                                                         "e, caf\xe9"
                                                                       : "Gr\xc3\xbc\xc3\x9f"
                                                                         "e, caf\xc3\xa9");
+        }
         xpp::dbCloseArea();
     }
     // Cyrillic has no place in Windows-1252: the record is refused, nothing is appended.

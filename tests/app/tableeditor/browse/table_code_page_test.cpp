@@ -219,4 +219,34 @@ INSTANTIATE_TEST_SUITE_P(Tables, ModifyKeepsTest,
                                            ModifyCase{"utf8shp", 0x00, "UTF-8"}),
                          TableOf<ModifyCase>);
 
+// A text with letters the program's text has no place for shows "?" for them: a cell editor opened and left
+// writes nothing, and a text typed over it is refused, so that the letters are never lost.
+TEST_F(TableCodePageTest, AFieldWithLettersTheProgramCannotShowIsNeverWrittenBack) {
+    const std::string file = copyTable("win1251");
+    const std::string before = zytest::readBytes(file);
+    start(file);
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_ENTER));
+    std::shared_ptr<xpp::XbpWindow> cellEditor;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        EXPECT_TRUE(inEditor([&] {
+            auto c = zy::XbpGetColumn::activeColumn();
+            cellEditor = c ? c->editorWindow() : nullptr;
+        }));
+        return cellEditor && cellEditor->hasInputFocus();
+    }));
+    ASSERT_TRUE(GuiDriver::pressKey(*cellEditor, xpp::KEY_ENTER));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    EXPECT_EQ(zytest::readBytes(file), before);
+
+    GuiDriver::answerNextMessageBox("OK");
+    typeIntoCell("x");
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(told(),
+              std::vector<std::string>{
+                  "NAME [C,10,0] holds characters that Windows-1252 cannot show: nothing was stored"});
+    EXPECT_EQ(zytest::readBytes(file), before);
+}
+
 }  // namespace
