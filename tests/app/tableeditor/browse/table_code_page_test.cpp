@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(Tables, ModifyKeepsTest,
 
 // A text with letters the program's text has no place for shows "?" for them: a cell editor opened and left
 // writes nothing, and a text typed over it is refused, so that the letters are never lost.
-TEST_F(TableCodePageTest, AFieldWithLettersTheProgramCannotShowIsNeverWrittenBack) {
+TEST_F(TableCodePageTest, ACellEditorOpenedAndLeftOnLettersTheProgramCannotShowWritesNothing) {
     const std::string file = copyTable("win1251");
     const std::string before = zytest::readBytes(file);
     start(file);
@@ -239,7 +239,12 @@ TEST_F(TableCodePageTest, AFieldWithLettersTheProgramCannotShowIsNeverWrittenBac
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(told(), std::vector<std::string>{});
     EXPECT_EQ(zytest::readBytes(file), before);
+}
 
+TEST_F(TableCodePageTest, ATextTypedOverLettersTheProgramCannotShowIsRefused) {
+    const std::string file = copyTable("win1251");
+    const std::string before = zytest::readBytes(file);
+    start(file);
     GuiDriver::answerNextMessageBox("OK");
     typeIntoCell("x");
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
