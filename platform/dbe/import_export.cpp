@@ -647,8 +647,10 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     const bool appendTo = options.append && fileExists(creationPath(normalizePath(std::string(file))));
     // A new table declares the code page of the text it gets as the source does: the bytes go over as they
     // are.
+    // A source that declares nothing leaves the new table's declaration to its engine.
     const CodePageMark mark = source.data().codePageMark();
-    if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName, &mark);
+    const bool declared = mark.headerByte != 0 || mark.cpg.has_value();
+    if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName, declared ? &mark : nullptr);
 
     OwnedArea owned;
     WorkArea& target = openOwned(owned, file, "ZYEXPORT", false, false, "DBEXPORT", options.alias);
