@@ -196,6 +196,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     std::string why = DbfHeader::parse(bytes, size, t->header_);
     if (!why.empty()) raiseCorrupt(path, why);
     std::memcpy(t->first32_, first, 32);
+    t->cpg_ = readCpgFile(path);
     // With the CDX order component the structural CDX, when there is one, opens with the table (or the
     // open fails): its presence now says where other programs lock this table.
     t->locks_ = LockScheme::forTable(dialect, t->header_, mode.cdxOrders,
@@ -253,7 +254,8 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     return t;
 }
 
-void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect) {
+void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect,
+                      const CodePageMark* keep) {
     int err = 0;
     // Refuse to replace a table that is open anywhere: hold its open-mode byte exclusively meanwhile.
     OsFile old;
@@ -268,6 +270,7 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
         }
     }
     DbfHeader h = DbfHeader::make(fields, dialect);
+    if (keep) h.codePage = keep->headerByte;
     const std::string memoPath =
         layoutHasMemo(h.layout) ? companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt") : "";
     // A create the system refuses partway leaves none of the files it was making new; files it was
@@ -283,6 +286,7 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
         std::vector<char> bytes = h.serialize(dialect);
         bytes.push_back(0x1A);
         f.writeAt(0, bytes.data(), bytes.size());
+        if (keep && keep->cpg) writeCpgFile(path, *keep->cpg);
     } catch (const BreakException&) {
         for (const std::string& p : made) ::unlink(p.c_str());
         throw;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,9 +31,11 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     // a valid table).
     static std::unique_ptr<DbfTable> open(const std::string& path, DbfDialect dialect, const OpenMode& mode,
                                           bool& shareConflict);
-    // Creates the table (and its memo file when a field needs one), replacing existing files. REQUIRES: the
+    // Creates the table (and its memo file when a field needs one), replacing existing files; with `keep`
+    // its header's code page byte is keep's, and keep's ".cpg" text is written beside it. REQUIRES: the
     // fields were validated. Raises genCode 70 when a file cannot be created or the table is in use.
-    static void create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect);
+    static void create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect,
+                       const CodePageMark* keep = nullptr);
     // The memo file that belongs to table `path` in `dialect`.
     static std::string memoPathFor(const std::string& path, DbfDialect dialect);
 
@@ -79,6 +82,7 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     bool structuralIndex() const override { return header_.tableFlags & 0x01; }
     void setStructuralIndex(bool on) override;
     int codePage() const override { return header_.codePage; }
+    CodePageMark codePageMark() const override { return {header_.codePage, cpg_}; }
 
     const DbfHeader& header() const { return header_; }
 
@@ -143,6 +147,7 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     DbfDialect dialect_ = DbfDialect::Clipper;
     OpenMode mode_;
     DbfHeader header_;
+    std::optional<std::string> cpg_;  // the ".cpg" file's text, read at open
     char first32_[32] = {};
     std::unique_ptr<MemoFile> memo_;
     LockScheme locks_;

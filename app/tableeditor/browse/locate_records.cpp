@@ -6,6 +6,7 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/locate_records_layout.h"
@@ -103,12 +104,15 @@ void LocateRecordsDialog::createLayout() {
 
 void LocateRecordsDialog::Locate() {
     if (!Scope.countFits()) return;
-    const ScopeClauses clauses = Scope.clauses();
+    const auto held = Scope.clauses();
+    if (!held) return;
+    const ScopeClauses& clauses = *held;
     LocateFirstRecord(clauses.cFor, clauses.cWhile, clauses.nNext, lRest);
 }
 
 void LocateRecordsDialog::Continue() {
-    LocateNextRecord(Scope.ForText->getData());  // the count is not read: Continue has no use for it
+    std::string cFor = Scope.ForText->getData();  // the count is not read: Continue has no use for it
+    if (TypedTextsToTable({{"For", &cFor}})) LocateNextRecord(cFor);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/common/break_scope.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/seek_record_layout.h"
@@ -43,7 +44,8 @@ void SeekRecordDialog::Seek() {
         Errm("No order open: Seek needs a controlling order");
         return;
     }
-    const std::string cSeek = SeekText->getData();
+    std::string cSeek = SeekText->getData();
+    if (!TypedTextsToTable({{"Seek", &cSeek}})) return;
     if (const char type = ControllingKeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
         // The typed text is sought as text; a key of another type would refuse it with a run-time error.
         Errm("Seek looks up text: the key of order " + ordName() + " is not text");

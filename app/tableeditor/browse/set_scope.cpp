@@ -9,6 +9,7 @@
 #include "app/common/expression_test.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/forms/modal_dialog.h"
 #include "app/getfields/get_options.h"
 #include "app/getfields/xbp_get.h"
@@ -165,6 +166,19 @@ std::optional<bool> SetFilterAndGoTop(const std::string& cFilter) {
     return false;
 }
 
+// The texts of values typed as the table takes them (TypedTextsToTable); false when its code page cannot
+// hold them (the user was told), and then nothing changes.
+bool TakenByTable(ScopeValues& v) {
+    std::string top = v.cTopScope.strOrEmpty(), bottom = v.cBottomScope.strOrEmpty(),
+                filter = v.cFilter.strOrEmpty();
+    if (!TypedTextsToTable({{"Top Scope", &top}, {"Bottom Scope", &bottom}, {"Filter", &filter}}))
+        return false;
+    if (v.cTopScope.isString()) v.cTopScope = xpp::Value(top);
+    if (v.cBottomScope.isString()) v.cBottomScope = xpp::Value(bottom);
+    if (v.cFilter.isString()) v.cFilter = xpp::Value(filter);
+    return true;
+}
+
 // Applies the values after "Set".
 Applied Apply(const ScopeValues& v) {
     bool lRetVal = false;
@@ -223,13 +237,17 @@ Applied Apply(const ScopeValues& v) {
 void SetScope() {
     const auto browse = FocusBrowse();
     if (!browse) return;
+    // The dialog shows the scopes and the filter as the user reads them.
     const auto dialog = RunModal<SetScopeDialog>(
-        nullptr, ScopeStart{xpp::dbScope(1), xpp::dbScope(2), xpp::dbFilter(), xpp::ordNumber() > 0});
+        nullptr, ScopeStart{ShownValue(xpp::dbScope(1)), ShownValue(xpp::dbScope(2)),
+                            ShownValue(xpp::Value(xpp::dbFilter())).str(), xpp::ordNumber() > 0});
     if (!dialog->isSet()) return;
+    ScopeValues chosen = dialog->chosen();
+    if (!TakenByTable(chosen)) return;
     // A search the user stops, for the first record or for the rows that follow it, puts the table back as
     // it was before "Set": filter, scopes and record.
     const Bounds before = CurrentBounds();
-    Applied applied = Apply(dialog->chosen());
+    Applied applied = Apply(chosen);
     if (applied == Applied::Changed && !SearchRun([&browse] { browse->goTop().refreshAll().forceStable(); }))
         applied = Applied::Stopped;
     if (applied != Applied::Stopped) return;
