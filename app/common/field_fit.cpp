@@ -1,9 +1,11 @@
 #include "app/common/field_fit.h"
 
 #include "app/common/expression_test.h"
+#include "app/common/table_text.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
+#include "platform/value/code_page.h"
 #include "platform/value/convert.h"
 #include "platform/value/text.h"
 
@@ -26,9 +28,22 @@ std::string ValueText(const xpp::Value& value) {
     return n.len >= 0 ? xpp::cFixed(n.v, int(n.dec)) : xpp::cGeneral(n.v, 15);
 }
 
+// Whether text `value` of a UTF-8 table is too long for character field `pos`: the field would keep part of
+// a character. The blanks after the text may go.
+bool Utf8Overflow(int pos, const xpp::Value& value) {
+    if (!value.isString() || value.isMemo() || xpp::dbCodePage() != xpp::kCodePageUtf8) return false;
+    const xpp::Value rows = xpp::dbStruct();
+    const auto& r = *(*rows.arr())[std::size_t(pos - 1)].arr();
+    if (r[1].str() != "C") return false;
+    std::string text = value.str();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text.size() > std::size_t(r[2].num());
+}
+
 }  // namespace
 
 std::optional<std::string> FieldRefusal(int pos, const xpp::Value& value) {
+    if (Utf8Overflow(pos, value)) return ValueText(ShownValue(value)) + " does not fit " + FieldCaption(pos);
     switch (xpp::fieldFault(pos, value)) {
         case 0:
             return std::nullopt;
@@ -38,6 +53,20 @@ std::optional<std::string> FieldRefusal(int pos, const xpp::Value& value) {
             return "a value of type " + std::string(1, value.valtype()) + " does not suit " +
                    FieldCaption(pos);
     }
+}
+
+std::optional<std::string> GivenValueRefusal(int pos, const xpp::Value& given) {
+    const int cp = xpp::dbCodePage();
+    if (cp != xpp::kCodePageProgram && given.isString()) {
+        if (auto why = CodePageRefusal(given.str())) return why;
+        const xpp::Value now = xpp::fieldGet(pos);
+        bool whole = true;
+        if (now.isString()) xpp::programText(cp, now.str(), &whole);
+        if (!whole)
+            return FieldCaption(pos) + " holds characters that " + xpp::codePageName(xpp::kCodePageProgram) +
+                   " cannot show";
+    }
+    return FieldRefusal(pos, TableValue(given));
 }
 
 }  // namespace zy

@@ -5,6 +5,7 @@
 #include "app/common/message_boxes.h"
 #include "app/common/order_fit.h"
 #include "app/common/record_lock.h"
+#include "app/common/table_text.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
 
@@ -36,10 +37,11 @@ int fieldIndex(const FieldRef& ref) {
     return pos;
 }
 
+// The field's value as the user reads it (ShownValue).
 Value readField(const FieldRef& ref) {
-    if (ref.alias.empty()) return xpp::fieldGet(fieldIndex(ref));
+    if (ref.alias.empty()) return ShownValue(xpp::fieldGet(fieldIndex(ref)));
     AreaScope in(ref.alias);
-    return xpp::fieldGet(fieldIndex(ref));
+    return ShownValue(xpp::fieldGet(fieldIndex(ref)));
 }
 
 }  // namespace
@@ -73,15 +75,16 @@ Value WriteField(const std::string& cField, const Value& xValue) {
         if (ref.alias.empty()) ref.alias = xpp::alias();
         AreaScope in(ref.alias);
         const int pos = fieldIndex(ref);
-        if (const auto why = FieldRefusal(pos, xValue)) {
+        const Value stored = TableValue(xValue);
+        if (const auto why = GivenValueRefusal(pos, xValue)) {
             Errm(*why + ": nothing was stored");
         } else if (RecLock()) {
             // The orders' keys are made for the record as the lock has read it, with the new value.
-            if (const auto refusal = OrderRefusal(FieldTrial(pos, xValue))) {
+            if (const auto refusal = OrderRefusal(FieldTrial(pos, stored))) {
                 xpp::dbUnlock();
                 Errm(*refusal + ". Nothing was stored.");
             } else {
-                xpp::fieldPut(pos, xValue);
+                xpp::fieldPut(pos, stored);
                 CommitUnlock();
             }
         } else {

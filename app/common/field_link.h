@@ -35,12 +35,13 @@ const FieldLink* FieldLinkOf(const xpp::Value& link);
 xpp::Value EditBlock(const std::string& cFieldName);
 
 // Writes `xValue` into the field named by `cField` ("ALIAS->FIELD", or "FIELD" in the current area) under a
-// RecLock in that area, then commits and unlocks it there; the current area stays current. When the lock is
-// refused nothing is written, the record is read again from the file (its holder may have changed it) and
-// the user is told "Record is currently locked! Not updated."; a value the field cannot hold (FieldRefusal)
-// is not written either, and the user is told why, before anything is locked; nor is a value for which an
-// open order cannot make its key or FOR condition (OrderRefusal, asked under the lock before the field
-// changes: the lock is released and the user told). Returns xValue.
+// RecLock in that area, then commits and unlocks it there; the current area stays current. A text is the
+// program's text, stored in the table's code page (TableValue); the block reads the field as ShownValue.
+// When the lock is refused nothing is written, the record is read again from the file (its holder may have
+// changed it) and the user is told "Record is currently locked! Not updated."; a value the field cannot
+// hold (GivenValueRefusal) is not written either, and the user is told why, before anything is locked; nor
+// is a value for which an open order cannot make its key or FOR condition (OrderRefusal, asked under the
+// lock before the field changes: the lock is released and the user told). Returns xValue.
 xpp::Value WriteField(const std::string& cField, const xpp::Value& xValue);
 
 }  // namespace zy

@@ -12,7 +12,15 @@ ModalFrame::ModalFrame(std::shared_ptr<ModalDialog> dialog, xpp::XbpPartRef owne
 }
 
 ModalFrame::~ModalFrame() {
-    if (dialog_ && dialog_->status() == xpp::XBP_STAT_CREATE) dialog_->destroy();
+    if (!dialog_ || dialog_->status() != xpp::XBP_STAT_CREATE) return;
+    dialog_->destroy();
+    if (shown_) xpp::setAppFocus(dialog_->focusBack ? dialog_->focusBack : focusBefore_);
+}
+
+void ModalFrame::show() {
+    dialog_->show();
+    if (dialog_->firstFocus) xpp::setAppFocus(dialog_->firstFocus);
+    shown_ = true;
 }
 
 void ModalFrame::run() {

@@ -14,7 +14,8 @@ class ModalFrame {
     // Owns `dialog` to `owner` (null: the thread's application window) and creates it (ModalDialog::create
     // dresses it). The input focus of now is kept.
     ModalFrame(std::shared_ptr<ModalDialog> dialog, xpp::XbpPartRef owner);
-    // Destroys the dialog if run() did not end yet (a break on the way).
+    // Destroys the dialog if run() did not end yet (a break on the way, or a pass that showed it); after
+    // show(), the focus then goes back as at the end of run().
     ~ModalFrame();
     ModalFrame(const ModalFrame&) = delete;
     ModalFrame& operator=(const ModalFrame&) = delete;
@@ -24,10 +25,15 @@ class ModalFrame {
     // after each other event. Then destroys the dialog and gives the focus to its focusBack (null: the object
     // that had it when the dialog was made).
     void run();
+    // Shows the dialog and focuses its firstFocus for a pass of the calling thread that runs no loop: the
+    // pass takes the dialog's events it looks for itself (a "Stop" clicked), and the frame's end destroys
+    // the dialog.
+    void show();
 
   private:
     std::shared_ptr<ModalDialog> dialog_;
     xpp::XbpWindowRef focusBefore_;
+    bool shown_ = false;  // by show(): the end gives the focus back
 };
 
 }  // namespace zy

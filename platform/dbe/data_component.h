@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dbe/field_desc.h"
+#include "platform/dbe/table_code_page.h"
 #include "platform/value/value.h"
 
 namespace xpp {
@@ -154,6 +155,8 @@ class DataComponent {
     virtual void setStructuralIndex(bool on) = 0;
     // The code page byte of the header (0 when none).
     virtual int codePage() const = 0;
+    // What the table declares of its text's code page: the header byte and its ".cpg" file.
+    virtual CodePageMark codePageMark() const { return {std::uint8_t(codePage()), std::nullopt}; }
     // Whether records carry a delete flag. Components without one (text tables) ignore delete and recall.
     virtual bool keepsDeleteFlag() const { return true; }
 };

@@ -23,8 +23,11 @@ class DataEngine {
     // file is in use in a way that excludes this open; other failures raise.
     virtual std::unique_ptr<DataComponent> open(const std::string& path, const OpenMode& mode,
                                                 bool& shareConflict) = 0;
-    // Creates a table from validated fields, replacing existing files.
-    virtual void create(const std::string& path, const std::vector<FieldDesc>& fields) = 0;
+    // Creates a table from validated fields, replacing existing files. With `keep`, the table declares the
+    // code page of its text as `keep` says (engines whose files declare none ignore it); without, as the
+    // engine declares that of a new table.
+    virtual void create(const std::string& path, const std::vector<FieldDesc>& fields,
+                        const CodePageMark* keep) = 0;
     // The value of a DBEINFO item before anything set it (NIL when the engine has no such item).
     virtual Value defaultInfo(int item) const {
         (void)item;

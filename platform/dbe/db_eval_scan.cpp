@@ -4,6 +4,7 @@
 
 #include "platform/dbe/db_eval_area.h"
 #include "platform/dbe/scan_condition.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -113,8 +114,10 @@ long scanArea(WorkArea& start, const ScanScope& scope, std::string_view operatio
         // order or its scopes (reached by GOTO): go on from where it stands.
         start.skip(1);
     }
+    ScanCounter counter;
     for (;;) {
         if (!open() || area->eof()) break;
+        counter.passed();
         if (scope.next >= 0 && visited >= scope.next) break;
         if (scope.lastRecno != 0 && area->recNo() > scope.lastRecno) {
             if (natural()) break;

@@ -109,7 +109,8 @@ void dbCloseAll() {
     WorkAreas::forThisThread().closeAll();
 }
 
-void dbCreate(std::string_view file, const Value& structure, std::string_view engine) {
+void dbCreate(std::string_view file, const Value& structure, std::string_view engine,
+              const CodePageMark* keep) {
     EngineParts parts;
     DataEngine& data = engineFor(engine, parts, "DBCREATE");
     std::vector<FieldDesc> fields = validateStructure(structure, data.dataTypes());
@@ -125,7 +126,7 @@ void dbCreate(std::string_view file, const Value& structure, std::string_view en
             raiseFatal(e);
         }
     }
-    data.create(path, fields);
+    data.create(path, fields, keep);
 }
 
 int select() {
@@ -170,6 +171,15 @@ Value dbInfo(int item) {
         default:
             return {};
     }
+}
+
+int dbCodePage() {
+    return tableCodePage(dbCodePageMark());
+}
+
+CodePageMark dbCodePageMark() {
+    WorkArea* w = WorkAreas::forThisThread().current();
+    return w ? w->data().codePageMark() : CodePageMark{};
 }
 
 Value dbSession() {

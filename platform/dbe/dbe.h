@@ -30,7 +30,10 @@ void dbCloseAll();  // every area of the calling thread
 // DBCREATE(file, structure, engine): rows {name, type, len, dec}. Validates everything first (62 bad type,
 // 63 bad length or decimals, 1 bad name, 67 duplicate name; nothing is written then); D, L, M, V lengths
 // become 8, 1, 10, 10. Replaces an existing table and its memo file (70 when that table is open anywhere).
-void dbCreate(std::string_view file, const Value& structure, std::string_view engine = {});
+// With `keep` the new table declares the code page of its text as keep says (dbCodePageMark of the table it
+// is made from), its ".cpg" file included.
+void dbCreate(std::string_view file, const Value& structure, std::string_view engine = {},
+              const CodePageMark* keep = nullptr);
 
 // --- Areas.
 int select();                               // SELECT(): the current area number
@@ -40,7 +43,12 @@ void dbSelectArea(std::string_view alias);  // raises 66 for an alias not in use
 std::string alias(int area = 0);            // "" when unused
 bool used();
 Value dbInfo(int item);  // 1 file name as opened (with extension), 5 shared, 7 engine name
-Value dbSession();       // NIL
+// The code page of the current area's text (tableCodePage of what the table declares); Windows-1252 when no
+// table is open.
+int dbCodePage();
+// What the current area's table declares of its text's code page; nothing declared when no table is open.
+CodePageMark dbCodePageMark();
+Value dbSession();  // NIL
 
 // --- Records.
 std::uint32_t recNo();

@@ -9,8 +9,9 @@ std::unique_ptr<DataComponent> DbfEngine::open(const std::string& path, const Op
     return DbfTable::open(path, dialect_, mode, shareConflict);
 }
 
-void DbfEngine::create(const std::string& path, const std::vector<FieldDesc>& fields) {
-    DbfTable::create(path, fields, dialect_);
+void DbfEngine::create(const std::string& path, const std::vector<FieldDesc>& fields,
+                       const CodePageMark* keep) {
+    DbfTable::create(path, fields, dialect_, keep);
 }
 
 }  // namespace xpp

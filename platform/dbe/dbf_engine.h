@@ -14,7 +14,8 @@ class DbfEngine final : public DataEngine {
     std::string dataTypes() const override { return "CNDLMFVIBYT@+"; }
     std::unique_ptr<DataComponent> open(const std::string& path, const OpenMode& mode,
                                         bool& shareConflict) override;
-    void create(const std::string& path, const std::vector<FieldDesc>& fields) override;
+    void create(const std::string& path, const std::vector<FieldDesc>& fields,
+                const CodePageMark* keep) override;
 
   private:
     DbfDialect dialect_;

@@ -196,6 +196,7 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     std::string why = DbfHeader::parse(bytes, size, t->header_);
     if (!why.empty()) raiseCorrupt(path, why);
     std::memcpy(t->first32_, first, 32);
+    t->cpg_ = readCpgFile(path);
     // With the CDX order component the structural CDX, when there is one, opens with the table (or the
     // open fails): its presence now says where other programs lock this table.
     t->locks_ = LockScheme::forTable(dialect, t->header_, mode.cdxOrders,
@@ -253,7 +254,8 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
     return t;
 }
 
-void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect) {
+void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect,
+                      const CodePageMark* keep) {
     int err = 0;
     // Refuse to replace a table that is open anywhere: hold its open-mode byte exclusively meanwhile.
     OsFile old;
@@ -268,6 +270,7 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
         }
     }
     DbfHeader h = DbfHeader::make(fields, dialect);
+    if (keep) h.codePage = keep->headerByte;
     const std::string memoPath =
         layoutHasMemo(h.layout) ? companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt") : "";
     // A create the system refuses partway leaves none of the files it was making new; files it was
@@ -283,6 +286,7 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
         std::vector<char> bytes = h.serialize(dialect);
         bytes.push_back(0x1A);
         f.writeAt(0, bytes.data(), bytes.size());
+        if (keep && keep->cpg) writeCpgFile(path, *keep->cpg);
     } catch (const BreakException&) {
         for (const std::string& p : made) ::unlink(p.c_str());
         throw;
@@ -311,6 +315,7 @@ std::uint32_t DbfTable::countFromFile() {
 bool DbfTable::refresh() {
     if (!mode_.shared) return false;
     dropWindow();
+    blocks_.reset();
     std::uint32_t n = countFromFile();
     bool changed = n != count_;
     count_ = diskCount_ = n;
@@ -325,6 +330,16 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
         return;
     }
     if (recno < windowFirst_ || recno >= windowFirst_ + windowCount_) {
+        if (keepBlocks_) {
+            if (!blocks_) blocks_ = std::make_unique<RecordBlocks>(header_.headerLength, len, diskCount_);
+            if (const char* p = blocks_->record(recno, [this](std::uint64_t at, char* dst, std::size_t n) {
+                    return file_.readAt(at, dst, n);
+                })) {
+                std::memcpy(dst, p, len);
+                lastRead_ = recno;
+                return;
+            }
+        }
         // A full read-ahead window only for a sequential walk; a jump (seek, walk in index order) is copied
         // from the map in an exclusive table, and reads one small block in a shared one (or when the system
         // refuses a map), so random access does not copy a whole window per record.
@@ -353,6 +368,15 @@ void DbfTable::readRecord(std::uint32_t recno, char* dst) {
     }
     lastRead_ = recno;
     std::memcpy(dst, window_.data() + std::size_t(recno - windowFirst_) * len, len);
+}
+
+void DbfTable::keepBlocks(bool on) {
+    keepBlocks_ = on && mode_.shared;
+}
+
+void DbfTable::readAfresh(std::uint32_t recno) {
+    if (recno >= windowFirst_ && recno < windowFirst_ + windowCount_) dropWindow();
+    if (blocks_) blocks_->forget(recno);
 }
 
 void DbfTable::prefetchRecord(std::uint32_t recno) {
@@ -392,6 +416,7 @@ void DbfTable::writeRecord(std::uint32_t recno, const char* src) {
         return;
     }
     if (memo_) memo_->commitHeader();
+    blocks_.reset();
     const bool inWindow = recno >= windowFirst_ && recno < windowFirst_ + windowCount_;
     if (inUnit_) {
         // What the record held: at hand in an exclusive table (read ahead or mapped), else read.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,21 +17,25 @@
 #include "platform/dbe/dbf_header.h"
 #include "platform/dbe/file_map.h"
 #include "platform/dbe/lock_scheme.h"
+#include "platform/dbe/long_walk.h"
 #include "platform/dbe/memo_file.h"
 #include "platform/dbe/os_file.h"
+#include "platform/dbe/record_blocks.h"
 
 namespace xpp {
 
-class DbfTable final : public DataComponent {
+class DbfTable final : public DataComponent, public KeptBlockReads {
   public:
     // Opens `path` (the exact file name). Answers nullptr with `shareConflict` set when another open holds
     // the table in a way this open may not share. Raises genCode 71 (cannot open; missing memo file), 41 (not
     // a valid table).
     static std::unique_ptr<DbfTable> open(const std::string& path, DbfDialect dialect, const OpenMode& mode,
                                           bool& shareConflict);
-    // Creates the table (and its memo file when a field needs one), replacing existing files. REQUIRES: the
+    // Creates the table (and its memo file when a field needs one), replacing existing files; with `keep`
+    // its header's code page byte is keep's, and keep's ".cpg" text is written beside it. REQUIRES: the
     // fields were validated. Raises genCode 70 when a file cannot be created or the table is in use.
-    static void create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect);
+    static void create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect,
+                       const CodePageMark* keep = nullptr);
     // The memo file that belongs to table `path` in `dialect`.
     static std::string memoPathFor(const std::string& path, DbfDialect dialect);
 
@@ -44,6 +49,9 @@ class DbfTable final : public DataComponent {
     bool refresh() override;
     void readRecord(std::uint32_t recno, char* dst) override;
     void prefetchRecord(std::uint32_t recno) override;
+    // Only a shared table keeps blocks: an exclusive one reads out of sequence through its map.
+    void keepBlocks(bool on) override;
+    void readAfresh(std::uint32_t recno) override;
     // Straight from the file (records still gathered for an append are not: answers false for them).
     bool readRecordsConcurrently(std::uint32_t first, std::uint32_t count, char* dst) const override;
     void writeRecord(std::uint32_t recno, const char* src) override;
@@ -74,6 +82,7 @@ class DbfTable final : public DataComponent {
     bool structuralIndex() const override { return header_.tableFlags & 0x01; }
     void setStructuralIndex(bool on) override;
     int codePage() const override { return header_.codePage; }
+    CodePageMark codePageMark() const override { return {header_.codePage, cpg_}; }
 
     const DbfHeader& header() const { return header_; }
 
@@ -138,6 +147,7 @@ class DbfTable final : public DataComponent {
     DbfDialect dialect_ = DbfDialect::Clipper;
     OpenMode mode_;
     DbfHeader header_;
+    std::optional<std::string> cpg_;  // the ".cpg" file's text, read at open
     char first32_[32] = {};
     std::unique_ptr<MemoFile> memo_;
     LockScheme locks_;
@@ -155,6 +165,10 @@ class DbfTable final : public DataComponent {
     FileMap map_;                // jumps, when cacheJumps_
     bool cacheJumps_ = false;    // this open holds the table exclusively: no other open can change it
     std::vector<char> pending_;  // appended records diskCount_ + 1 .. count_ (exclusive tables)
+    // Long walks over a shared table (keepBlocks): their reads out of sequence come from blocks made at the
+    // first such read and kept until a refresh or a write drops them.
+    bool keepBlocks_ = false;
+    std::unique_ptr<RecordBlocks> blocks_;
 
     std::set<std::uint32_t> lockedRecords_;
     bool fileLocked_ = false;

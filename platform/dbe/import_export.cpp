@@ -14,9 +14,11 @@
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/scan_condition.h"
+#include "platform/dbe/table_code_page.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
+#include "platform/value/code_page.h"
 
 namespace xpp {
 
@@ -139,6 +141,50 @@ bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
            std::string_view("CNDLF").find(a.type) != std::string_view::npos;
 }
 
+// The code pages between which a copy converts the text of C and M fields: those the two tables declare,
+// when both are tables of the DBF family (text files declare none), the code pages differ and the program
+// converts both. Inactive otherwise: the text goes over as it is stored.
+struct TextRecoding {
+    int from = 0, to = 0;
+    bool active() const { return from != 0; }
+    bool applies(const FieldDesc& f) const { return active() && (f.type == 'C' || f.type == 'M'); }
+};
+
+TextRecoding textRecoding(WorkArea& src, WorkArea& dst) {
+    const auto declares = [](WorkArea& w) {
+        const std::string engine = w.data().engineName();
+        return engine == "DBFDBE" || engine == "FOXDBE";
+    };
+    if (!declares(src) || !declares(dst)) return {};
+    const int from = tableCodePage(src.data().codePageMark()), to = tableCodePage(dst.data().codePageMark());
+    if (from == to || !convertsCodePage(from) || !convertsCodePage(to)) return {};
+    return {from, to};
+}
+
+// Text `v` of the source as field `f` of the target stores it under `r`. Raises 62 when the target's code
+// page cannot hold a character of it, 63 when a UTF-8 text's bytes do not fit a C field (the field would
+// keep part of a character).
+Value recodedText(const TextRecoding& r, const FieldDesc& f, const Value& v, const char* operation) {
+    if (!v.isString()) return v;
+    auto bytes = codePageBytes(r.to, codePageText(r.from, v.str()));
+    if (!bytes) {
+        ErrorRef e = makeError(XPP_ERR_FIELD_TYPE, 0,
+                               "The code page " + codePageName(r.to) + " cannot hold " +
+                                   unheldLetters(r.to, codePageText(r.from, v.str())),
+                               operation, Value::array({Value(f.name)}));
+        raiseFatal(e);
+    }
+    if (r.to == kCodePageUtf8 && f.type == 'C') {
+        while (bytes->size() > f.len && bytes->back() == ' ') bytes->pop_back();
+        if (bytes->size() > f.len) {
+            ErrorRef e = makeError(XPP_ERR_FIELD_LEN, 0, "Length of database field was exceeded", operation,
+                                   Value::array({Value(f.name)}));
+            raiseFatal(e);
+        }
+    }
+    return v.isMemo() ? Value::memo(std::move(*bytes)) : Value(std::move(*bytes));
+}
+
 constexpr std::size_t kBlockBytes = 256 * 1024;  // whole records gathered before they are appended
 
 // What a copy does with a record whose copy fails (raises): nothing (the error propagates), or it is listed.
@@ -172,8 +218,14 @@ class Transfer {
   public:
     // `gather`: no code of the program can look at the target while the scan runs, so records copied
     // whole may be gathered and appended in blocks.
-    Transfer(std::vector<Copy> map, bool carryDeleted, bool gather, FailurePolicy* failures = nullptr)
-        : map_(std::move(map)), carry_(carryDeleted), gather_(gather), failures_(failures) {
+    // `recoding`: the text of the fields it applies to is converted (such fields are never copied raw).
+    Transfer(std::vector<Copy> map, bool carryDeleted, bool gather, FailurePolicy* failures = nullptr,
+             TextRecoding recoding = {})
+        : map_(std::move(map)),
+          carry_(carryDeleted),
+          gather_(gather),
+          failures_(failures),
+          recoding_(recoding) {
         allRaw_ = !map_.empty();
         for (const Copy& c : map_) allRaw_ = allRaw_ && c.raw;
     }
@@ -394,6 +446,9 @@ class Transfer {
     void appendByFields(WorkArea& src, WorkArea& dst, const char* operation) {
         values_.clear();
         for (const Copy& c : map_) values_.push_back(c.raw ? Value() : src.fieldGet(c.from));
+        for (std::size_t i = 0; i < map_.size(); ++i)
+            if (!map_[i].raw && recoding_.applies(src.field(map_[i].from)))
+                values_[i] = recodedText(recoding_, dst.field(map_[i].to), values_[i], operation);
         raw_.assign(src.recordBytes(), src.recordBytes() + src.layout().recordLength);
         bool wasDeleted = carry_ && src.deleted();
         makeCurrent(dst);
@@ -441,6 +496,7 @@ class Transfer {
     bool carry_;
     bool gather_;
     FailurePolicy* failures_;
+    TextRecoding recoding_;
     Value breakBlock_ = failures_ ? breakBlock() : Value();
     bool allRaw_ = false;
     std::vector<Span> spans_;            // allRaw_: the fields to copy ...
@@ -494,16 +550,20 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     WorkArea* dst = targetRef.get();
 
     std::vector<Copy> map;
+    const TextRecoding recoding = textRecoding(source, *dst);
     for (const std::string& name : fieldNames(fields, source, "DBIMPORT")) {
         int from = source.fieldPos(name), to = dst->fieldPos(name);
         if (from == 0 || to == 0) continue;
         if (typeClass(source.field(from).type) != typeClass(dst->field(to).type)) continue;
-        map.push_back({from, to, sameStorage(source.field(from), dst->field(to))});
+        map.push_back(
+            {from, to,
+             sameStorage(source.field(from), dst->field(to)) && !recoding.applies(source.field(from))});
     }
     bool carry = source.data().keepsDeleteFlag() && dst->data().keepsDeleteFlag();
     scope.lastRecno = source.lastRec();
     const ConditionShape whileShape(scope.whileBlock), forShape(scope.forBlock);
-    Transfer transfer(std::move(map), carry, quietScan(scope, whileShape, forShape, source));
+    Transfer transfer(std::move(map), carry, quietScan(scope, whileShape, forShape, source), nullptr,
+                      recoding);
     auto flush = [&] {
         if (WorkArea* t = targetRef.get())
             result.appended += std::uint32_t(transfer.flush(source, *t, "DBIMPORT"));
@@ -585,7 +645,12 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     }
     // Only the file of that very name is appended to; a name that differs in letter case is a new file.
     const bool appendTo = options.append && fileExists(creationPath(normalizePath(std::string(file))));
-    if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName);
+    // A new table declares the code page of the text it gets as the source does: the bytes go over as they
+    // are.
+    // A source that declares nothing leaves the new table's declaration to its engine.
+    const CodePageMark mark = source.data().codePageMark();
+    const bool declared = mark.headerByte != 0 || mark.cpg.has_value();
+    if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName, declared ? &mark : nullptr);
 
     OwnedArea owned;
     WorkArea& target = openOwned(owned, file, "ZYEXPORT", false, false, "DBEXPORT", options.alias);
@@ -596,13 +661,16 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         for (Copy& c : map)
             c.raw = c.to <= target.fCount() && sameStorage(source.field(c.from), target.field(c.to));
     }
+    // Appended to a table of another code page, the text is converted; a new table declares the source's.
+    const TextRecoding recoding = textRecoding(source, target);
+    for (Copy& c : map) c.raw = c.raw && !recoding.applies(source.field(c.from));
     bool carry = source.data().keepsDeleteFlag() && target.data().keepsDeleteFlag();
     std::uint32_t written = 0;
     WorkArea* src = sourceRef.get();
     const ConditionShape whileShape(scope.whileBlock), forShape(scope.forBlock);
     FailurePolicy failures{options.failed, options.stopOnError};
     Transfer transfer(std::move(map), carry, quietScan(scope, whileShape, forShape, *src),
-                      options.failed ? &failures : nullptr);
+                      options.failed ? &failures : nullptr, recoding);
     auto flush = [&] {
         WorkArea* t = targetRef.get();
         if (t && sourceRef.get()) written += std::uint32_t(transfer.flush(*src, *t, "DBEXPORT"));

@@ -61,10 +61,12 @@ struct ExportOptions {
 // ("" : the thread's default), created with the fields named in `fields` in that order (NIL or empty: every
 // field), less the fields whose type the target engine cannot store (DBE_DATATYPES). An existing file of
 // that name is replaced, unless it is open in the thread (70). Deleted marks are carried when both engines
-// keep them. The target is opened exclusively in an area of its own and closed at the end; the current area
-// and the default engine are those of before, also after an error. Raises 68 without a table, 65 for a name
-// that is no field of the source, 1 when no field is left to create, 61 for an unknown engine. Answers the
-// number of records written.
+// keep them; a new table declares the code page of its text as the source does (its ".cpg" file included),
+// since the text is copied as it is stored (as its engine declares a new table's when the source declares
+// none). The target is opened exclusively in an area of its own and
+// closed at the end; the current area and the default engine are those of before, also after an error.
+// Raises 68 without a table, 65 for a name that is no field of the source, 1 when no field is left to
+// create, 61 for an unknown engine. Answers the number of records written.
 std::uint32_t dbExport(std::string_view file, const Value& fields = {}, const Value& forBlock = {},
                        const Value& whileBlock = {}, const Value& next = {}, const Value& record = {},
                        const Value& rest = {}, std::string_view engine = {},

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/dbe/fast_key.h"
+#include "platform/dbe/long_walk.h"
 #include "platform/dbe/order_file.h"
 #include "platform/dbe/order_hooks.h"
 #include "platform/sys/whole_file_lock.h"
@@ -26,7 +27,7 @@ namespace xpp {
 class OrderSorter;
 class BreakOnErrorWhenNeeded;
 
-class OrderList final : public OrderHooks {
+class OrderList final : public OrderHooks, public OrderStepBatches {
   public:
     // `engine` is the area's order component.
     OrderList(WorkArea& area, OrderEngine& engine);
@@ -98,6 +99,7 @@ class OrderList final : public OrderHooks {
     std::uint32_t last() override;
     std::uint32_t next(std::uint32_t recno) override;
     std::uint32_t prev(std::uint32_t recno) override;
+    std::size_t stepsFrom(std::uint32_t recno, bool forward, std::uint32_t* out, std::size_t max) override;
     double position(std::uint32_t recno) override;
     std::uint32_t goPosition(double fraction) override;
     bool holds(std::uint32_t recno) override;

@@ -4,6 +4,7 @@
 #include "platform/dbe/data_component.h"
 #include "platform/dbe/order_access.h"
 #include "platform/dbe/order_list.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/dbe/work_area.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
@@ -162,6 +163,22 @@ std::uint32_t OrderList::prev(std::uint32_t recno) {
     return r;
 }
 
+std::size_t OrderList::stepsFrom(std::uint32_t recno, bool forward, std::uint32_t* out, std::size_t max) {
+    Entry& e = controllingEntry();
+    OrderAccess access(*e.file, false);
+    OrderCursor& c = cursorOf(e);
+    const bool on = place(e, recno);
+    bool ok = forward ? (on ? c.next() : c.valid()) : (on || c.valid() ? c.prev() : c.last());
+    std::size_t n = 0;
+    while (n < max) {
+        const std::uint32_t r = accept(e, ok, forward);
+        if (!r) break;
+        out[n++] = r;
+        if (n < max) ok = forward ? c.next() : c.prev();
+    }
+    return n;
+}
+
 double OrderList::position(std::uint32_t recno) {
     Entry& e = controllingEntry();
     OrderAccess access(*e.file, false);
@@ -199,12 +216,14 @@ std::uint32_t OrderList::visibleFrom(Entry& e, bool ok, bool forward, std::strin
     OrderCursor& c = cursorOf(e);
     Value hideDeleted = set(SET_DELETED);
     bool everyRecordShows = !area_.hasFilter() && !(hideDeleted.isLogical() && hideDeleted.log());
+    ScanCounter counter;
     while (ok && (forward ? inBottom(e, c.key()) : inTop(e, c.key()))) {
         std::uint32_t r = existing(e, c.recno());
         key.assign(c.key());
         if (everyRecordShows) return r;
         area_.loadRecord(r);
         if (area_.recordVisible()) return r;
+        counter.passed();
         if (e.cursorVersion != e.file->version()) c.seekEntry(key, r);
         ok = forward ? c.next() : c.prev();
         noteCursor(e);

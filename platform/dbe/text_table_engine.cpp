@@ -191,7 +191,8 @@ std::unique_ptr<DataComponent> TextTableEngine::open(const std::string& path, co
     return TextTable::open(path, name(), std::move(codec), std::move(*layout), mode, shareConflict);
 }
 
-void TextTableEngine::create(const std::string& path, const std::vector<FieldDesc>& fields) {
+void TextTableEngine::create(const std::string& path, const std::vector<FieldDesc>& fields,
+                             const CodePageMark*) {
     int err = 0;
     {
         OsFile existing = OsFile::open(path, true, err);

@@ -30,7 +30,8 @@ class TextTableEngine final : public DataEngine {
     std::unique_ptr<DataComponent> open(const std::string& path, const OpenMode& mode,
                                         bool& shareConflict) override;
     // Writes an empty data file and the structure file, replacing both.
-    void create(const std::string& path, const std::vector<FieldDesc>& fields) override;
+    void create(const std::string& path, const std::vector<FieldDesc>& fields,
+                const CodePageMark* keep) override;
     Value defaultInfo(int item) const override;
 
     // The structure file that belongs to table `path` under the current settings.

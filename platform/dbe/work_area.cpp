@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "platform/dbe/db_client.h"
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/long_walk.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/dbe/work_areas.h"
 #include "platform/dbe/write_unit.h"
 #include "platform/sys/error.h"
@@ -133,6 +136,33 @@ bool ordered(OrderHooks* h) {
     return h && h->controlling();
 }
 
+// A move that has passed over this many hidden records of a shared table walks on as a long walk; its order's
+// steps then come this many at a time.
+constexpr std::uint32_t kLongWalk = 64;
+constexpr std::size_t kBatch = 1024;
+
+// A table's kept blocks while a long walk lasts (none for a table that does not keep them).
+class KeptBlocks {
+  public:
+    explicit KeptBlocks(KeptBlockReads* reads) : reads_(reads) { keep(); }
+    ~KeptBlocks() { drop(); }
+    KeptBlocks(const KeptBlocks&) = delete;
+    KeptBlocks& operator=(const KeptBlocks&) = delete;
+    void keep() {
+        if (reads_) reads_->keepBlocks(true);
+    }
+    void drop() {
+        if (reads_) reads_->keepBlocks(false);
+    }
+
+  private:
+    KeptBlockReads* reads_;
+};
+
+void refreshShared(DataComponent& d, OrderHooks* h) {
+    if (d.mode().shared && d.refresh() && h) h->invalidate();
+}
+
 }  // namespace
 
 std::uint32_t WorkArea::nextVisible(std::uint32_t from, bool forward) {
@@ -144,11 +174,47 @@ std::uint32_t WorkArea::nextVisible(std::uint32_t from, bool forward) {
         if (r > count) return count;
         return r > 1 ? r - 1 : 0;
     };
+    ScanCounter counter;
+    std::uint32_t passed = 0;
     std::uint32_t r = step(from);
     while (r) {
         readInto(r);
         if (recordVisible()) return r;
+        counter.passed();
+        if (++passed == kLongWalk && shared()) break;
         r = step(r);
+    }
+    if (!r) return 0;
+
+    // A long walk over a shared table goes on from r, hidden: in an order, its steps in batches under one
+    // access of its file and the records out of kept blocks (in natural order the records are read ahead
+    // as they come). The record it stops on is read again as the file holds it now, and the walk goes on
+    // when that one no longer shows.
+    auto* batches = h ? dynamic_cast<OrderStepBatches*>(h) : nullptr;
+    auto* reads = dynamic_cast<KeptBlockReads*>(data_.get());
+    KeptBlocks kept(batches ? reads : nullptr);
+    std::vector<std::uint32_t> batch;
+    std::size_t at = 0;
+    auto longStep = [&](std::uint32_t last) -> std::uint32_t {
+        if (!batches) return step(last);
+        if (at == batch.size()) {
+            batch.resize(kBatch);
+            batch.resize(batches->stepsFrom(last, forward, batch.data(), kBatch));
+            at = 0;
+            if (batch.empty()) return 0;
+        }
+        return batch[at++];
+    };
+    for (r = longStep(r); r; r = longStep(r)) {
+        readInto(r);
+        if (recordVisible()) {
+            kept.drop();
+            if (reads) reads->readAfresh(r);
+            readInto(r);
+            if (recordVisible()) return r;
+            kept.keep();
+        }
+        counter.passed();
     }
     return 0;
 }
@@ -172,14 +238,6 @@ std::uint32_t WorkArea::firstVisible(bool fromTop) {
     if (recordVisible()) return r;
     return nextVisible(r, fromTop);
 }
-
-namespace {
-
-void refreshShared(DataComponent& d, OrderHooks* h) {
-    if (d.mode().shared && d.refresh() && h) h->invalidate();
-}
-
-}  // namespace
 
 void WorkArea::goTop() {
     moveStarting();

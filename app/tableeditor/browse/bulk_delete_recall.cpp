@@ -59,7 +59,9 @@ void BulkDeleteRecallDialog::createLayout() {
 
 void BulkDeleteRecallDialog::DeleteOrRecall() {
     if (!Scope.countFits()) return;
-    const ScopeClauses clauses = Scope.clauses();
+    const auto held = Scope.clauses();
+    if (!held) return;
+    const ScopeClauses& clauses = *held;
     DeleteRecallData(lDelete, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
     PostDialogQuit();
 }

@@ -7,6 +7,7 @@
 #include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
 #include "app/common/progress_bar.h"
+#include "app/common/table_text.h"
 #include "app/common/utilities.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/bulk_pass.h"
@@ -73,7 +74,7 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
         Errm("Can't replace field: " + *why);
         return;
     }
-    const Value text = XtoC(value);
+    const Value text = XtoC(ShownValue(value));
     if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
     TellBulkEnd(RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }),
                 "Bulk Replace");
@@ -103,8 +104,12 @@ void BulkReplaceDialog::createLayout() {
 
 void BulkReplaceDialog::Replace() {
     if (!Scope.countFits()) return;
-    const ScopeClauses clauses = Scope.clauses();
-    ReplaceData(With->getData(), clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
+    const auto held = Scope.clauses();
+    if (!held) return;
+    const ScopeClauses& clauses = *held;
+    std::string obj = With->getData();
+    if (!TypedTextsToTable({{"With", &obj}})) return;
+    ReplaceData(obj, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
     PostDialogQuit();
 }
 

@@ -14,7 +14,8 @@ class ProgressBar;
 // with its message when a clause cannot be evaluated or the value's type is not the field's; asks "FIELD
 // with VALUE?" first. Says how the pass ended (TellBulkEnd): "Finished", and how many records another user
 // held locked. A run-time error goes to the error
-// handler; a break in the passes ends them (their own clean-up done), one before them is passed on.
+// handler; a break in the passes ends them (their own clean-up done), one before them is passed on. The
+// texts are as the table takes them (TypedTextsToTable): the value is stored as it comes.
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
                  std::int64_t nNext, bool lRest, ProgressBar* bar);
 

@@ -1,5 +1,6 @@
 // The editor's one-value cell clipboard: copy, cut and paste of the field under the browse's cursor. It is
-// not the system clipboard; a value copied in one table window can be pasted into another.
+// not the system clipboard; a value copied in one table window can be pasted into another. It holds a text
+// as the user reads it (the program's text), so that a value goes from one table's code page to another's.
 #include <mutex>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/common/message_boxes.h"
 #include "app/common/order_fit.h"
 #include "app/common/record_lock.h"
+#include "app/common/table_text.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
@@ -56,7 +58,7 @@ bool typesFit(char buffered, char field) {
 
 // A value the field cannot hold is refused before the record is locked, with the cell named: true then.
 bool refused(int field, const xpp::Value& value, const std::string& what) {
-    const auto why = FieldRefusal(field, value);
+    const auto why = GivenValueRefusal(field, value);
     if (!why) return false;
     Errm(what + ": " + *why + "; the cell of record " + std::to_string(xpp::recNo()) + " is unchanged");
     return true;
@@ -77,7 +79,7 @@ bool refusedByOrders(int field, const xpp::Value& value, const std::string& what
 void CopyField() {
     auto b = FocusBrowse();
     if (!b) return;
-    if (const int field = currentField(*b)) setBuffer(xpp::fieldGet(field));
+    if (const int field = currentField(*b)) setBuffer(ShownValue(xpp::fieldGet(field)));
 }
 
 void CutField() {
@@ -88,7 +90,7 @@ void CutField() {
     const xpp::Value empty = NilValue(std::string(1, xpp::fieldGet(field).valtype()));
     if (refused(field, empty, "Cut") || !RecLockOrTell() || refusedByOrders(field, empty, "Cut")) return;
     const xpp::Value value = xpp::fieldGet(field);  // as the lock has read it
-    setBuffer(value);
+    setBuffer(ShownValue(value));
     xpp::fieldPut(field, empty);
     CommitUnlock();
     b->recordStored();  // the record may now stand elsewhere in the order
@@ -105,9 +107,10 @@ void PasteField() {
         xpp::tone(100, 1);
         return;
     }
-    if (refused(field, *value, "Paste") || !RecLockOrTell() || refusedByOrders(field, *value, "Paste"))
+    const xpp::Value stored = TableValue(*value);
+    if (refused(field, *value, "Paste") || !RecLockOrTell() || refusedByOrders(field, stored, "Paste"))
         return;
-    xpp::fieldPut(field, *value);
+    xpp::fieldPut(field, stored);
     CommitUnlock();
     b->recordStored();
     b->refreshCurrent().forceStable();

@@ -14,6 +14,7 @@
 #include "app/tableeditor/browse/browse_keys.h"
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/pres_params.h"
@@ -157,14 +158,19 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     std::weak_ptr<XbpBrowseDialog> win = oDlg;
     browse->skipBlock = AreaBlock(win, xpp::Value(0.0), [](std::span<const xpp::Value> a) {
         const long n = a.empty() || !a[0].isNumber() ? 1 : long(a[0].num());
-        return FilterGuarded(xpp::Value(0.0), [n] { return xpp::Value(double(xpp::dbSkipper(n))); });
+        // A move the user stops moves nothing.
+        return FilterGuarded(xpp::Value(0.0), [n] {
+            long moved = 0;
+            SearchRun([&moved, n] { moved = xpp::dbSkipper(n); });
+            return xpp::Value(double(moved));
+        });
     });
     browse->goTopBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        MoveUnderFilter([] { xpp::dbGoTop(); });
+        MoveUnderFilter([] { SearchRun([] { xpp::dbGoTop(); }); });
         return xpp::Value();
     });
     browse->goBottomBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        MoveUnderFilter([] { xpp::dbGoBottom(); });
+        MoveUnderFilter([] { SearchRun([] { xpp::dbGoBottom(); }); });
         return xpp::Value();
     });
     browse->phyPosBlock = AreaBlock(
@@ -176,7 +182,8 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     browse->posBlock = AreaBlock(win, xpp::Value(0.0),
                                  [](std::span<const xpp::Value>) { return xpp::Value(xpp::dbPosition()); });
     browse->goPosBlock = AreaBlock(win, {}, [](std::span<const xpp::Value> a) {
-        if (!a.empty() && a[0].isNumber()) MoveUnderFilter([&] { xpp::dbGoPosition(a[0].num()); });
+        if (!a.empty() && a[0].isNumber())
+            MoveUnderFilter([&] { SearchRun([&] { xpp::dbGoPosition(a[0].num()); }); });
         return xpp::Value();
     });
     // Every move the user makes shows the records as the file holds them then: a shared table reads its

@@ -6,11 +6,13 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/locate_records_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
 #include "app/tableeditor/core/scope_group.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/locate.h"
 #include "platform/gui/typed_callback.h"
@@ -30,10 +32,12 @@ xpp::Value condition(const std::string& text) {
 }
 
 // Runs `search` with the typed texts and the filter guarded: a text that fails on a record stops the search,
-// the user is told and the pointer goes back to `nRecord`, as when nothing is found.
+// the user is told and the pointer goes back to `nRecord`, as when nothing is found or the user stopped the
+// search.
 void searched(const std::vector<TypedText>& texts, std::uint32_t nRecord,
               const std::function<void()>& search) {
-    const std::string failure = RunTypedTexts(WithAreaFilter(texts), search);
+    // A search the user stops finds nothing.
+    const std::string failure = RunTypedTexts(WithAreaFilter(texts), [&search] { SearchRun(search); });
     if (failure.empty() && xpp::found()) {
         RefreshFocusBrowse();
         return;
@@ -100,12 +104,15 @@ void LocateRecordsDialog::createLayout() {
 
 void LocateRecordsDialog::Locate() {
     if (!Scope.countFits()) return;
-    const ScopeClauses clauses = Scope.clauses();
+    const auto held = Scope.clauses();
+    if (!held) return;
+    const ScopeClauses& clauses = *held;
     LocateFirstRecord(clauses.cFor, clauses.cWhile, clauses.nNext, lRest);
 }
 
 void LocateRecordsDialog::Continue() {
-    LocateNextRecord(Scope.ForText->getData());  // the count is not read: Continue has no use for it
+    std::string cFor = Scope.ForText->getData();  // the count is not read: Continue has no use for it
+    if (TypedTextsToTable({{"For", &cFor}})) LocateNextRecord(cFor);
 }
 
 }  // namespace

@@ -37,8 +37,9 @@ namespace zy {
 
 namespace {
 
-// Memo and structure files that go with a table file of the same base name.
-constexpr const char* kCompanionExts[] = {".dbt", ".fpt", ".sdt", ".dst"};
+// Memo and structure files that go with a table file of the same base name, and the file naming the code
+// page of its text.
+constexpr const char* kCompanionExts[] = {".dbt", ".fpt", ".sdt", ".dst", ".cpg"};
 const std::string kUntouched = "Couldn't alter structure, original file untouched. Error: (";
 
 std::string code() {
@@ -243,7 +244,10 @@ void ModifyTable(StructureEditor& editor) {
     try {
         if (!StructureOK(editor.rows, editor.original) || !YesNo("Modify structure", std::string("Modify")))
             return;
-        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine);
+        // The new structure declares the code page of the table (its ".cpg" file too), so that the records
+        // go over as they are stored.
+        const xpp::CodePageMark keep = xpp::dbCodePageMark();
+        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, &keep);
         if (!xpp::file(t.temp)) {
             Errm("Temporary file creation error");
             return;

@@ -9,6 +9,7 @@
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/sys/settings.h"
@@ -55,7 +56,8 @@ void DelRecord() {
     CommitUnlock();
     if (hidden) {
         // On to the next record the filter shows; one it fails on is removed with a message.
-        MoveUnderFilter([] { xpp::dbSkip(1); });
+        // The search the user stops leaves the table on the deleted record.
+        MoveUnderFilter([] { SearchRun([] { xpp::dbSkip(1); }); });
         if (xpp::eof()) b->goBottom();
     }
     redraw(*b);

@@ -3,10 +3,12 @@
 #include "app/common/break_scope.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/forms/modal_dialog.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/seek_record_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/typed_callback.h"
@@ -42,18 +44,19 @@ void SeekRecordDialog::Seek() {
         Errm("No order open: Seek needs a controlling order");
         return;
     }
-    const std::string cSeek = SeekText->getData();
+    std::string cSeek = SeekText->getData();
+    if (!TypedTextsToTable({{"Seek", &cSeek}})) return;
     if (const char type = ControllingKeyType(); !cSeek.empty() && type != 'C' && type != ' ') {
         // The typed text is sought as text; a key of another type would refuse it with a run-time error.
         Errm("Seek looks up text: the key of order " + ordName() + " is not text");
         return;
     }
     const std::uint32_t nRecord = recNo();
-    // A filter that fails on the record found is removed with a message, and the pointer goes back.
+    // A filter that fails on the record found is removed with a message, and the pointer goes back; so it
+    // does when the user stops the search.
     bool sought = false;
     FilterGuarded({}, [&] {
-        dbSeek(Value(cSeek));
-        sought = true;
+        sought = SearchRun([&cSeek] { dbSeek(Value(cSeek)); });
         return Value();
     });
     if (sought && found())

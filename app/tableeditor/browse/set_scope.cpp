@@ -1,12 +1,15 @@
 // "Set Scope/Filter": bounds the focused table by a top and a bottom scope of its controlling order and by a
 // filter, moves it to the first record that remains and takes back a scope or filter that leaves none.
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/common/expression_test.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/forms/modal_dialog.h"
 #include "app/getfields/get_options.h"
 #include "app/getfields/xbp_get.h"
@@ -14,6 +17,7 @@
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/browse/set_scope_layout.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"
@@ -122,17 +126,61 @@ xpp::Value Typed(const xpp::Value& v) {
     return v.isString() ? xpp::Value(xpp::rtrim(v.str())) : v;
 }
 
+// How "Set" ended: nothing changed, a scope or filter set, set again or removed, or its search stopped by
+// the user (the table is then put back as it was before "Set").
+enum class Applied { Unchanged, Changed, Stopped };
+
+// What "Set" may change: the current area's filter, its scopes and its record, as they were before it.
+struct Bounds {
+    std::string filter;
+    xpp::Value top, bottom;
+    std::uint32_t recno = 0;
+};
+
+Bounds CurrentBounds() {
+    return {xpp::dbFilter(), xpp::dbScope(1), xpp::dbScope(2), xpp::recNo()};
+}
+
+// The filter, the scopes and the record of `b` again, after a search the user stopped.
+void PutBack(const Bounds& b) {
+    xpp::dbClearFilter();
+    if (xpp::ordNumber() > 0) {
+        xpp::dbClearScope(255);
+        if (!b.top.isNil()) xpp::dbSetScope(1, b.top);
+        if (!b.bottom.isNil()) xpp::dbSetScope(2, b.bottom);
+    }
+    if (!b.filter.empty()) xpp::dbSetFilter(xpp::evalMacro("{||" + b.filter + "}"), b.filter);
+    xpp::dbGoto(b.recno);
+}
+
 // Sets the filter and goes to its first record; a condition that fails on a record on the way is reported
-// and taken back. False when it was taken back that way.
-bool SetFilterAndGoTop(const std::string& cFilter) {
+// and taken back. False when it was taken back that way; nullopt when the user stopped the search.
+std::optional<bool> SetFilterAndGoTop(const std::string& cFilter) {
     xpp::dbSetFilter(xpp::evalMacro("{||" + cFilter + "}"), cFilter);
-    if (MoveUnderFilter([] { xpp::dbGoTop(); })) return true;
+    bool ran = true;
+    if (MoveUnderFilter([&] { ran = SearchRun([] { xpp::dbGoTop(); }); })) {
+        if (!ran) return std::nullopt;
+        return true;
+    }
     xpp::dbGoTop();
     return false;
 }
 
-// Applies the values after "Set"; true when a scope or a filter was set, set again or removed.
-bool Apply(const ScopeValues& v) {
+// The texts of values typed as the table takes them (TypedTextsToTable); false when its code page cannot
+// hold them (the user was told), and then nothing changes.
+bool TakenByTable(ScopeValues& v) {
+    std::string top = v.cTopScope.strOrEmpty(), bottom = v.cBottomScope.strOrEmpty(),
+                filter = v.cFilter.strOrEmpty();
+    if (!TypedTextsToTable({{"Top Scope", &top}, {"Bottom Scope", &bottom}, {"Filter", &filter}}))
+        return false;
+    if (v.cTopScope.isString()) v.cTopScope = xpp::Value(top);
+    if (v.cBottomScope.isString()) v.cBottomScope = xpp::Value(bottom);
+    if (v.cFilter.isString()) v.cFilter = xpp::Value(filter);
+    return true;
+}
+
+// Applies the values after "Set".
+Applied Apply(const ScopeValues& v) {
     bool lRetVal = false;
     // The filter in force is set again or removed below, whatever was typed: it is taken off first, so that
     // the moves over the new scope never evaluate it (it may fail on a record outside the old scope).
@@ -158,7 +206,7 @@ bool Apply(const ScopeValues& v) {
         if (!topEmpty || !bottomEmpty) {
             if (!topEmpty) xpp::dbSetScope(1, Typed(v.cTopScope));
             if (!bottomEmpty) xpp::dbSetScope(2, Typed(v.cBottomScope));
-            xpp::dbGoTop();
+            if (!SearchRun([] { xpp::dbGoTop(); })) return Applied::Stopped;
             if (xpp::eof()) {
                 Errm("No records fit scope");
                 xpp::dbClearScope(255);
@@ -169,7 +217,9 @@ bool Apply(const ScopeValues& v) {
     }
     const std::string cFilter = v.cFilter.strOrEmpty();
     if (!xpp::empty(v.cFilter) && TestCondition(cFilter)) {
-        if (SetFilterAndGoTop(cFilter) && xpp::eof()) {
+        const std::optional<bool> set = SetFilterAndGoTop(cFilter);
+        if (!set) return Applied::Stopped;
+        if (*set && xpp::eof()) {
             Errm("No records match filter");
             xpp::dbClearFilter();
             xpp::dbGoTop();
@@ -179,7 +229,7 @@ bool Apply(const ScopeValues& v) {
         xpp::dbGoTop();
         lRetVal = true;
     }
-    return lRetVal;
+    return lRetVal ? Applied::Changed : Applied::Unchanged;
 }
 
 }  // namespace
@@ -187,9 +237,22 @@ bool Apply(const ScopeValues& v) {
 void SetScope() {
     const auto browse = FocusBrowse();
     if (!browse) return;
+    // The dialog shows the scopes and the filter as the user reads them.
     const auto dialog = RunModal<SetScopeDialog>(
-        nullptr, ScopeStart{xpp::dbScope(1), xpp::dbScope(2), xpp::dbFilter(), xpp::ordNumber() > 0});
-    if (dialog->isSet() && Apply(dialog->chosen())) browse->goTop().refreshAll().forceStable();
+        nullptr, ScopeStart{ShownValue(xpp::dbScope(1)), ShownValue(xpp::dbScope(2)),
+                            ShownValue(xpp::Value(xpp::dbFilter())).str(), xpp::ordNumber() > 0});
+    if (!dialog->isSet()) return;
+    ScopeValues chosen = dialog->chosen();
+    if (!TakenByTable(chosen)) return;
+    // A search the user stops, for the first record or for the rows that follow it, puts the table back as
+    // it was before "Set": filter, scopes and record.
+    const Bounds before = CurrentBounds();
+    Applied applied = Apply(chosen);
+    if (applied == Applied::Changed && !SearchRun([&browse] { browse->goTop().refreshAll().forceStable(); }))
+        applied = Applied::Stopped;
+    if (applied != Applied::Stopped) return;
+    PutBack(before);
+    browse->refreshAll().forceStable();
 }
 
 }  // namespace zy

@@ -1,6 +1,7 @@
 #include "app/tableeditor/core/scope_group.h"
 
 #include "app/common/spin_fit.h"
+#include "app/common/table_text.h"
 #include "app/forms/controls.h"
 
 namespace zy {
@@ -17,8 +18,10 @@ bool ScopeRows::countFits() const {
     return SpinFitsOrSay(*Count, countCaption);
 }
 
-ScopeClauses ScopeRows::clauses() const {
-    return {ForText->getData(), WhileText->getData(), Count->getData(), Rest->getData()};
+std::optional<ScopeClauses> ScopeRows::clauses() const {
+    ScopeClauses c{ForText->getData(), WhileText->getData(), Count->getData(), Rest->getData()};
+    if (!TypedTextsToTable({{"For", &c.cFor}, {"While", &c.cWhile}})) return std::nullopt;
+    return c;
 }
 
 std::vector<xpp::XbpWindowRef> ScopeRows::controls() const {

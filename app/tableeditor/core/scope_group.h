@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,9 @@ struct ScopeRows {
     // Whether the count typed lies within the count's limits; when not, says so (SpinFitsOrSay) and the
     // dialog runs nothing: clauses() would read the number as the nearer limit.
     bool countFits() const;
-    // The clauses as the controls hold them now.
-    ScopeClauses clauses() const;
+    // The clauses as the controls hold them now, their texts as the current area's table takes them
+    // (TypedTextsToTable); nullopt when its code page cannot hold them (the user was told).
+    std::optional<ScopeClauses> clauses() const;
     // The entry controls in the tab order, for the dialog to give them its focus frame.
     std::vector<xpp::XbpWindowRef> controls() const;
 };

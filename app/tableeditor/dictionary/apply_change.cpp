@@ -2,13 +2,16 @@
 
 #include <utility>
 
+#include <optional>
 #include "app/common/progress_bar.h"
 #include "app/common/utilities.h"
 #include "app/tableeditor/dictionary/apply_import.h"
 #include "app/tableeditor/dictionary/apply_indexes.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
+
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/file_copy.h"
+#include "platform/dbe/table_code_page.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
@@ -137,7 +140,11 @@ std::string TableReplace::held() const {
 
 // The new table, its memo files and its orders under their temporary names; "" when all are there.
 std::string TableReplace::make(std::uint32_t records) {
-    xpp::dbCreate(temp_, StructureRows(def_.fields), engine_);
+    // A table rebuilt declares the code page of the original, its ".cpg" file included while the records are
+    // copied, so that their text goes over as it is stored; the original's ".cpg" file then stays beside it.
+    std::optional<xpp::CodePageMark> keep;
+    if (existing_) keep = xpp::codePageMarkOf(file_);
+    xpp::dbCreate(temp_, StructureRows(def_.fields), engine_, keep ? &*keep : nullptr);
     if (!xpp::file(temp_)) return "Temporary file creation error";
     if (existing_) {
         if (bar_) {
@@ -150,6 +157,7 @@ std::string TableReplace::make(std::uint32_t records) {
             return "Not every record of " + xpp::shownDiskName(file_) + " could be copied into " +
                    xpp::shownDiskName(temp_) + ": " + xpp::shownDiskName(file_) + " is not changed";
     }
+    if (const auto left = EraseAll({xpp::cpgPathFor(temp_)}); !left.empty()) return left.front();
     if (def_.indexes.empty()) return {};
     const ApplyBuild build =
         BuildApplyIndexes(xpp::resolvePath(temp_), file_, engine_, def_.indexes, stagedBags_, bar_);
@@ -197,7 +205,7 @@ std::string TableReplace::moveIn() {
 std::vector<std::string> TableReplace::removeMade() {
     if (!made_) return {};
     made_ = false;
-    std::vector<std::string> temps = {temp_};
+    std::vector<std::string> temps = {temp_, xpp::cpgPathFor(temp_)};
     for (const std::string& memo : MemoPaths(temp_)) temps.push_back(memo);
     for (const std::string& staged : Distinct(stagedBags_)) temps.push_back(staged);
     return EraseAll(temps);

@@ -78,7 +78,9 @@ std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords) {
 void ExportDataDialog::DataExport() {
     if (FieldsSelected->numItems() == 0) return;
     if (!Scope.countFits()) return;
-    const ScopeClauses clauses = Scope.clauses();
+    const auto held = Scope.clauses();
+    if (!held) return;
+    const ScopeClauses& clauses = *held;
     if (!TestClauses(clauses)) return;
     if (!YesNo("Export data for selected fields")) return;
     const std::string target = TargetFile(Dbe->sle()->getData());

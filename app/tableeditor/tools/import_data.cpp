@@ -62,7 +62,9 @@ void ImportDataDialog::DataImport() {
     dbSelectArea(source_.targetArea);
     if (FieldsSelected->numItems() == 0) return;
     if (!Scope.countFits()) return;
-    const ScopeClauses clauses = Scope.clauses();
+    const auto held = Scope.clauses();
+    if (!held) return;
+    const ScopeClauses& clauses = *held;
     if (!TestClauses(clauses)) return;
     if (!YesNo("Import data for selected fields")) return;
     Array aFieldNames;

@@ -3,6 +3,7 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
+#include "app/common/table_text.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"
@@ -52,8 +53,10 @@ bool CreateIndexDialog::IndexCreate() {
     std::string cIndexName = DefaultIndexName(s ? s->cFile : std::string());
     if (!askNtxFile(cIndexName)) return false;
     if (!entriesValid()) return false;
-    const std::string key = oIndexKey->getData();
-    const std::string forText = oForCond->getData();
+    // The texts go to the index file as the table holds its text, so that their literals match its bytes.
+    std::string key = oIndexKey->getData();
+    std::string forText = oForCond->getData();
+    if (!TypedTextsToTable({{"Key", &key}, {"For", &forText}})) return false;
 
     oCreate->minimum(Value(1));
     oCreate->maximum(Value(double(lastRec())));

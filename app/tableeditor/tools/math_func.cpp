@@ -92,7 +92,9 @@ void MathFunctionsDialog::createLayout() {
 void MathFunctionsDialog::MathCalc() {
     if (!CountBox->getData() && !SumBox->getData() && !AverageBox->getData()) return;
     if (!Scope.countFits()) return;
-    const ScopeClauses clauses = Scope.clauses();
+    const auto held = Scope.clauses();
+    if (!held) return;
+    const ScopeClauses& clauses = *held;
     if (!TestClauses(clauses)) return;
     if (!YesNo("Calculate")) return;
     const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));

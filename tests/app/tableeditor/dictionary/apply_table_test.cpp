@@ -3,6 +3,9 @@
 // byte; a missing table created; names that reach outside the folder refused.
 #include "tests/app/tableeditor/dictionary/apply_fixture.h"
 
+#include "support/file_bytes.h"
+#include "support/fixture_files.h"
+
 using xpp::Value;
 using zy::ApplyField;
 using zy::ApplyIndex;
@@ -232,5 +235,40 @@ TEST_F(ApplyTest, FileNamesThatReachOutsideTheFolderAreSkippedWithAMessage) {
         EXPECT_NE(result.notes[0].find("is not a file of"), std::string::npos) << result.notes[0];
         EXPECT_EQ(zytest::changedFiles(files, zytest::filesOf(outer)), std::vector<std::string>{});
         EXPECT_TRUE(std::filesystem::is_empty(target));
+    }
+}
+
+// A rebuilt table keeps the code page its header declares and the ".cpg" file beside it, and its text the
+// bytes other programs wrote (tests/fixtures/codepage).
+TEST_F(ApplyTest, ARebuiltTableKeepsTheCodePageItDeclares) {
+    const struct {
+        const char* table;
+        std::vector<ApplyField> fields;  // NAME widened
+        unsigned byte29;
+        const char* cpg;  // "" : none
+        const char* name;
+    } cases[] = {
+        {"dos437", {{"NAME", "C", 20, 0}, {"NOTE", "M", 10, 0}}, 0x01, "", "M\x81ller"},
+        {"utf8shp", {{"NAME", "C", 20, 0}, {"CITY", "C", 10, 0}}, 0x00, "UTF-8", "M\xc3\xbcller"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char* ext : {".dbf", ".dbt", ".cpg"}) {
+            const std::string from = zytest::fixturePath("codepage/" + std::string(c.table) + ".dbf");
+            const auto side = std::filesystem::path(from).replace_extension(ext);
+            if (std::filesystem::exists(side))
+                std::filesystem::copy_file(side, dir.file(std::string(c.table) + ext));
+        }
+        const std::string file = dir.file(std::string(c.table) + ".dbf");
+        const ApplyTableDef def{std::string(c.table) + ".dbf", "DBFNTX", c.fields, {}};
+        EXPECT_EQ(apply(def, dir).outcome, ApplyOutcome::Rebuilt);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_TRUE(zytest::tildeNames(dir).empty());
+        EXPECT_EQ(zytest::readByteVector(file).at(29), c.byte29);
+        const std::string cpg = dir.file(std::string(c.table) + ".cpg");
+        EXPECT_EQ(std::filesystem::exists(cpg) ? zytest::readBytes(cpg) : std::string(), c.cpg);
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "CHECK", true, true));
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet(xpp::fieldPos("NAME")).str()), c.name);
+        xpp::dbCloseArea();
     }
 }

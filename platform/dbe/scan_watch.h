@@ -1,0 +1,54 @@
+// A watch over the long moves of the calling thread's work areas, so that a program can show their progress
+// and let its user stop them: a move that passes over many records (skip, top, bottom and position under a
+// filter or SET DELETED, seek and locate) tells the watch how many it passed, and ends with ScanStopped when
+// the watch answers that it must stop.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+namespace xpp {
+
+// Raised by a move that its thread's watch stopped. The area stands on some record the move passed over,
+// its notifications of the move's start sent and of its end not: the caller puts it back where it wants.
+class ScanStopped : public std::exception {
+  public:
+    const char* what() const noexcept override { return "the scan was stopped"; }
+};
+
+// While it lives, the moves of the calling thread tell `watch` every ScanCounter::kEvery records they pass
+// over, with that number, and stop (ScanStopped) when it answers false. Watches nest: the innermost is
+// asked. A watch belongs to the thread that made it.
+class ScanWatch {
+  public:
+    using Fn = std::function<bool(std::uint32_t passed)>;
+    explicit ScanWatch(Fn watch);
+    ~ScanWatch();
+    ScanWatch(const ScanWatch&) = delete;
+    ScanWatch& operator=(const ScanWatch&) = delete;
+
+  private:
+    friend class ScanCounter;
+    Fn watch_;
+    ScanWatch* outer_;
+};
+
+// Whether a watch of the calling thread lives.
+bool scanWatched();
+
+// For the moves: counts the records a move passes over and asks the thread's watch, if any, every kEvery
+// of them. Raises ScanStopped when the watch answers false.
+class ScanCounter {
+  public:
+    static constexpr std::uint32_t kEvery = 1024;
+    void passed() {
+        if (++count_ == kEvery) report();
+    }
+
+  private:
+    void report();
+    std::uint32_t count_ = 0;
+};
+
+}  // namespace xpp

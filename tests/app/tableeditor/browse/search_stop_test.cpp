@@ -1,0 +1,189 @@
+// A long search in a running editor, stopped by its user: "Set" of a filter that no record passes over a
+// shared table shows the "Searching" window once the search has run a moment, Esc in it stops the search,
+// and the table is back where it was, without the filter, and the editor answers.
+//
+// The filter calls a function of the test that holds the search on two records, so that the test moves the
+// program's clock past the moment and presses Esc while the search is known to run.
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/common/progress_bar.h"
+#include "platform/dbe/filter_functions.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/macro/compile.h"
+#include "support/manual_clock.h"
+#include "tests/app/tableeditor/browse/dialog_fixture.h"
+
+using xpp::test::GuiDriver;
+
+namespace {
+
+constexpr int kF6 = xpp::KEY_F1 + 5;
+constexpr int kRecords = 5000;
+constexpr std::uint32_t kStart = 7;  // where the table stands before "Set"
+
+// Holds the editor's search on the records it is given, each until the test lets it go on.
+class SearchGate {
+  public:
+    // `armed`: it holds from the start; else from arm() on.
+    SearchGate(std::vector<std::uint32_t> holds, bool armed) : holds_(std::move(holds)), armed_(armed) {}
+    void arm() {
+        std::lock_guard lock(mutex_);
+        armed_ = true;
+    }
+    // In the editor's thread, for the filter: holds on the next hold's record, then answers .F.
+    bool pass(std::uint32_t recno) {
+        std::unique_lock lock(mutex_);
+        const std::size_t i = held_;
+        if (armed_ && i < holds_.size() && holds_[i] == recno) {
+            held_ = i + 1;
+            changed_.notify_all();
+            changed_.wait_for(lock, std::chrono::seconds(60), [&] { return released_ > i; });
+        }
+        return false;
+    }
+    // In the test: waits (with a deadline) until the search holds on the n-th record (1-based).
+    bool heldAt(std::size_t n) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return held_ >= n; });
+    }
+    void release(std::size_t n) {
+        std::lock_guard lock(mutex_);
+        released_ = n;
+        changed_.notify_all();
+    }
+    // Lets every hold go (a failed case must not leave the editor waiting).
+    ~SearchGate() { release(holds_.size()); }
+
+  private:
+    std::vector<std::uint32_t> holds_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool armed_;
+    std::size_t held_ = 0, released_ = 0;
+};
+
+class SearchStopTest : public zytest::EditorDialogTest {
+  protected:
+    std::string makeTable() {
+        std::vector<std::string> names;
+        for (int r = 1; r <= kRecords; ++r) names.push_back("N" + std::to_string(r));
+        return makeNames("T.DBF", names);
+    }
+    // Makes the filter's function SEARCHGATE() ask `gate`.
+    static void useGate(const std::shared_ptr<SearchGate>& gate) {
+        xpp::registerFunction("SEARCHGATE", [gate](std::span<const xpp::Value>) {
+            return xpp::Value(gate->pass(xpp::recNo()));
+        });
+    }
+    // With the search held on the first of its holds: moves the clock past the moment and lets the search go
+    // on to the second hold, where the "Searching" window shows with the focus on "Stop"; answers that
+    // button (null on a failure, which has been reported).
+    std::shared_ptr<xpp::XbpPushButton> searchingShows(zytest::ManualClockScope& clock, SearchGate& gate) {
+        EXPECT_TRUE(gate.heldAt(1));
+        EXPECT_FALSE(GuiDriver::dialogTitled("Searching"));  // not within the moment
+        clock->advance(1.0);
+        gate.release(1);
+        EXPECT_TRUE(gate.heldAt(2));
+        if (!GuiDriver::pumpUntil([] { return GuiDriver::dialogTitled("Searching") != nullptr; })) {
+            ADD_FAILURE() << "no \"Searching\" window";
+            return nullptr;
+        }
+        auto searching = GuiDriver::dialogTitled("Searching");
+        auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(searching->drawingArea(), "Stop");
+        if (!stop || !GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); })) {
+            ADD_FAILURE() << "\"Stop\" has no focus";
+            return nullptr;
+        }
+        // The bar shows the records passed over: the search told two of its reports, the window showed at
+        // the second.
+        auto bar = xpp::test::controlNamed<zy::ProgressBar>(searching->drawingArea(), "Records");
+        EXPECT_TRUE(bar && bar->counter() == 1);
+        return stop;
+    }
+};
+
+TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack) {
+    zytest::ManualClockScope clock;
+    // The filter's search passes over records 2, 3, ...; the search asks its watch every 1,024 of them. It
+    // holds before the second question (the clock then moves past the moment, so the window shows at it),
+    // and again before the third (which finds the Esc pressed meanwhile).
+    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, true);
+    useGate(gate);
+    start(makeTable(), [] { xpp::dbGoto(kStart); });
+    ASSERT_EQ(recNo(), kStart);
+
+    auto d = openDialog(kF6, "Set Scope/Filter");
+    ASSERT_TRUE(d);
+    auto filterBox = xpp::test::controlNamed<xpp::XbpCheckBox>(d->drawingArea(), "Filter:");
+    ASSERT_TRUE(filterBox && GuiDriver::click(*filterBox) && inEditor([] {}));
+    auto filter = xpp::test::controlNamed<xpp::XbpWindow>(d->drawingArea(), "Filter");
+    ASSERT_TRUE(filter && GuiDriver::pumpUntil([&] { return filter->hasInputFocus(); }));
+    ASSERT_TRUE(GuiDriver::typeText(*filter, "SEARCHGATE()") && inEditor([] {}));
+    GuiDriver::clearMessageBoxes();
+    auto set = xpp::test::controlNamed<xpp::XbpPushButton>(d->drawingArea(), "Set");
+    ASSERT_TRUE(set && GuiDriver::click(*set));
+
+    const auto stop = searchingShows(clock, *gate);
+    ASSERT_TRUE(stop);
+    GuiDriver::settle();
+    GuiDriver::screenshot(*GuiDriver::dialogTitled("Searching"), GuiDriver::screenshotPath("searching.png"));
+    ASSERT_TRUE(GuiDriver::pressKey(*stop, xpp::KEY_ESC));
+    gate->release(2);
+
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Searching"); }));
+    std::string filterNow = "?";
+    std::uint32_t recno = 0;
+    ASSERT_TRUE(inEditor([&] {
+        filterNow = xpp::dbFilter();
+        recno = xpp::recNo();
+    }));
+    EXPECT_EQ(filterNow, "");
+    EXPECT_EQ(recno, kStart);
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    // The editor answers: its filter dialog opens again and closes.
+    d = openDialog(kF6, "Set Scope/Filter");
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Set Scope/Filter"); }));
+}
+
+TEST_F(SearchStopTest, StopInTheSearchingWindowStopsAMoveToTheBottomUnderAFilterAndTheRecordStays) {
+    zytest::ManualClockScope clock;
+    // Ctrl+PgDn searches from the last record up; the filter shows the first hundred records, more than the
+    // window has rows, so that nothing but that search passes the holds. They fall between the search's
+    // reports as in a search down.
+    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{3500, 2500}, false);
+    useGate(gate);
+    const std::string filter = "RECNO() <= 100 .OR. SEARCHGATE()";
+    start(makeTable(), [&filter] {
+        xpp::dbSetFilter(xpp::evalMacro("{||" + filter + "}"), filter);
+        xpp::dbGoto(2);
+    });
+    ASSERT_EQ(recNo(), 2u);
+    gate->arm();
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_CTRL_PGDN));
+    const auto stop = searchingShows(clock, *gate);
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(GuiDriver::click(*stop));
+    gate->release(2);
+
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Searching"); }));
+    std::string filterNow;
+    std::uint32_t recno = 0;
+    ASSERT_TRUE(inEditor([&] {
+        filterNow = xpp::dbFilter();
+        recno = xpp::recNo();
+    }));
+    EXPECT_EQ(filterNow, filter);
+    EXPECT_EQ(recno, 2u);
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+}
+
+}  // namespace
