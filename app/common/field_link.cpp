@@ -53,8 +53,22 @@ FieldLink::FieldLink(std::string text, std::string alias, std::string field)
       field_(std::move(field)) {}
 
 Value FieldLink::eval(std::span<const Value> args) {
-    if (args.empty() || args[0].isNil()) return readField({alias_, field_});
-    return WriteField(fieldText_, args[0]);
+    if (args.empty() || args[0].isNil()) return ShownInForm(form_, readField({alias_, field_}), width_);
+    std::string why;
+    const auto stored = StoredFromForm(form_, args[0], why);
+    if (!stored) {
+        Errm(why + ": nothing was stored");
+        return args[0];
+    }
+    WriteField(fieldText_, *stored);
+    return args[0];
+}
+
+std::optional<std::string> FieldLink::refusal(int pos, const Value& edited) const {
+    std::string why;
+    const auto stored = StoredFromForm(form_, edited, why);
+    if (!stored) return why;
+    return GivenValueRefusal(pos, *stored);
 }
 
 const FieldLink* FieldLinkOf(const Value& link) {

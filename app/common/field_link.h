@@ -1,9 +1,11 @@
 // The data link of a browse column: reading and writing one field of a named work area.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
+#include "app/common/field_form.h"
 #include "platform/value/value.h"
 
 namespace zy {
@@ -18,10 +20,24 @@ class FieldLink : public xpp::Block {
     // The alias as written ("" for the area current when the block runs) and the field name as written.
     const std::string& alias() const { return alias_; }
     const std::string& field() const { return field_; }
+    // The form the link reads the field in and takes values in (FieldForm::AsStored unless set), and the
+    // width a text form's text is padded to (ShownInForm).
+    void setForm(FieldForm form, std::size_t width = 0) {
+        form_ = form;
+        width_ = width;
+    }
+    FieldForm form() const { return form_; }
+    // Read (no value, or NIL): the field in the link's form. Written: the value the form gives for the
+    // argument goes to WriteField; a text that is no value of the form stores nothing, and the user is told.
     xpp::Value eval(std::span<const xpp::Value> args) override;
+    // Why field `pos` of the current area cannot take `edited`, a value in the link's form: the form's
+    // refusal, else FieldRefusal of the value the form gives; nullopt when it takes it.
+    std::optional<std::string> refusal(int pos, const xpp::Value& edited) const;
 
   private:
     std::string fieldText_, alias_, field_;
+    FieldForm form_ = FieldForm::AsStored;
+    std::size_t width_ = 0;
 };
 
 // The FieldLink a data link holds; nullptr for any other value.

@@ -225,7 +225,7 @@ std::optional<std::string> XbpGet::unfitValue() {
     if (area == 0 || xpp::alias(area).empty()) return std::nullopt;
     AreaScope in(area);
     const int pos = xpp::fieldPos(link->field());
-    return pos > 0 ? GivenValueRefusal(pos, value) : std::nullopt;
+    return pos > 0 ? link->refusal(pos, value) : std::nullopt;
 }
 
 bool XbpGet::refuseUnfit() {

@@ -38,6 +38,26 @@ bool hasMemo(const std::vector<FieldDesc>& fields) {
     return false;
 }
 
+// The bits of `_NullFlags`, given in field order: a field that may hold NULL takes one, then a V or Q field
+// takes one for its length. "" or why the table cannot be read.
+std::string assignNullFlagBits(TableLayout& layout) {
+    const int bits = int(8 * layout.nullFlagsLength);
+    int next = 0;
+    for (FieldDesc& f : layout.fields) {
+        if (f.flags & 0x02) {
+            if (next < bits) f.nullBit = next;
+            ++next;
+        }
+        if (f.type == 'V' || f.type == 'Q') {
+            if (next >= bits)
+                return std::string("Visual FoxPro ") + (f.type == 'V' ? "varchar" : "varbinary") + " field " +
+                       f.name + " (type " + f.type + ") has no length bit in _NullFlags";
+            f.lengthBit = next++;
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int TableLayout::find(std::string_view name) const {
@@ -142,11 +162,20 @@ std::string DbfHeader::parse(const std::vector<char>& bytes, std::uint64_t fileS
         f.offset = offset;
         offset += f.len;
         if (offset > recLen) return "fields longer than the record";
+        if (out.vfp() && (f.flags & 0x01)) {
+            // A system column is no field of the table; `_NullFlags` is kept for its bits.
+            if (f.type == '0') {
+                out.layout.nullFlagsOffset = f.offset;
+                out.layout.nullFlagsLength = f.len;
+            }
+            continue;
+        }
         out.layout.fields.push_back(std::move(f));
     }
     (void)terminated;  // a header without the 0x0D terminator ends at its length
     if (out.layout.fields.empty()) return "table without fields";
     out.layout.recordLength = recLen;
+    if (out.vfp()) return assignNullFlagBits(out.layout);
     return {};
 }
 

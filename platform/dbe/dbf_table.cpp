@@ -543,6 +543,7 @@ std::size_t DbfTable::appendRecords(const char* src, std::size_t count) {
 void DbfTable::blankRecord(char* dst) const {
     dst[0] = ' ';
     for (const auto& f : header_.layout.fields) blankField(f, dst + f.offset);
+    blankNullFlags(header_.layout, dst);
 }
 
 Value DbfTable::readMemo(const FieldDesc& f, const char* ref) {

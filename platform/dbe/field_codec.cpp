@@ -171,8 +171,9 @@ void civilDate(std::int32_t jd, int& y, int& m, int& d) {
 
 bool isMemoField(const FieldDesc& f) {
     switch (f.type) {
-        case 'M':
         case 'V':
+            return !f.inRecordVar();
+        case 'M':
         case 'G':
         case 'P':
         case 'W':
@@ -325,6 +326,16 @@ int encodeFault(const FieldDesc& f, const Value& v, char* bytes) {
     }
     if (!v.isString()) return XPP_ERR_FIELD_TYPE;
     const std::string& s = v.str();
+    if (f.inRecordVar()) {
+        // Left-aligned; a shorter value is padded (blanks for V, zeros for Q) and its length ends the field.
+        const std::size_t n = std::min<std::size_t>(s.size(), f.len);
+        std::memcpy(bytes, s.data(), n);
+        if (n < f.len) {
+            std::memset(bytes + n, f.type == 'Q' ? 0 : ' ', f.len - n);
+            bytes[f.len - 1] = char(n);
+        }
+        return 0;
+    }
     std::size_t n = std::min<std::size_t>(s.size(), f.len);
     std::memcpy(bytes, s.data(), n);
     std::memset(bytes + n, ' ', f.len - n);
@@ -344,9 +355,53 @@ int fieldFault(const FieldDesc& f, const Value& v) {
 }
 
 void blankField(const FieldDesc& f, char* bytes) {
+    if (f.inRecordVar()) {
+        std::memset(bytes, f.type == 'Q' ? 0 : ' ', f.len);
+        bytes[f.len - 1] = 0;
+        return;
+    }
     bool binary = f.type == 'I' || f.type == '+' || f.type == 'B' || f.type == 'Y' || isDateTimeField(f) ||
                   f.type == '0' || (isMemoField(f) && f.len == 4);
     std::memset(bytes, binary ? 0 : ' ', f.len);
+}
+
+namespace {
+
+bool nullFlag(const TableLayout& layout, const char* record, int bit) {
+    if (bit < 0 || std::uint32_t(bit) >= 8 * layout.nullFlagsLength) return false;
+    return (static_cast<unsigned char>(record[layout.nullFlagsOffset + std::uint32_t(bit) / 8]) >>
+            (bit % 8)) &
+           1;
+}
+
+void setNullFlag(const TableLayout& layout, char* record, int bit, bool on) {
+    if (bit < 0 || std::uint32_t(bit) >= 8 * layout.nullFlagsLength) return;
+    char& byte = record[layout.nullFlagsOffset + std::uint32_t(bit) / 8];
+    const auto mask = static_cast<unsigned char>(1u << (bit % 8));
+    byte = char(on ? static_cast<unsigned char>(byte) | mask : static_cast<unsigned char>(byte) & ~mask);
+}
+
+}  // namespace
+
+Value decodeRecordField(const TableLayout& layout, const FieldDesc& f, const char* record) {
+    const char* bytes = record + f.offset;
+    if (!f.inRecordVar()) return decodeField(f, bytes);
+    std::size_t n = f.len;
+    if (nullFlag(layout, record, f.lengthBit))
+        n = std::min<std::size_t>(static_cast<unsigned char>(bytes[f.len - 1]), f.len - 1);
+    return Value(std::string(bytes, n));
+}
+
+void markFieldWritten(const TableLayout& layout, const FieldDesc& f, const Value& v, char* record) {
+    setNullFlag(layout, record, f.nullBit, false);
+    if (f.inRecordVar()) setNullFlag(layout, record, f.lengthBit, !v.isString() || v.str().size() < f.len);
+}
+
+void blankNullFlags(const TableLayout& layout, char* record) {
+    if (layout.nullFlagsLength == 0) return;
+    std::memset(record + layout.nullFlagsOffset, 0, layout.nullFlagsLength);
+    for (const FieldDesc& f : layout.fields)
+        if (f.inRecordVar()) setNullFlag(layout, record, f.lengthBit, true);
 }
 
 bool readMemoBlock(const FieldDesc& f, const char* bytes, std::uint32_t& block) {

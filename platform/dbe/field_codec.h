@@ -10,7 +10,7 @@
 
 namespace xpp {
 
-// True for fields whose data lives in the memo file (M, V, G, P, W).
+// True for fields whose data lives in the memo file (M, G, P, W, and V but the in-record V of Visual FoxPro).
 bool isMemoField(const FieldDesc& f);
 
 // True for the date-time fields T and @ (Julian day LE32, then milliseconds since midnight LE32).
@@ -26,8 +26,18 @@ void encodeField(const FieldDesc& f, const Value& v, char* bytes);
 // What writing `v` into the field would raise: 62 (wrong type), 63 (a number, date or time the field cannot
 // hold), or 0 when it would be stored. Memo fields take text of any length.
 int fieldFault(const FieldDesc& f, const Value& v);
-// The bytes of the field in a new record (blanks; zeros for binary fields).
+// The bytes of the field in a new record (blanks; zeros for binary fields; an empty in-record V or Q).
 void blankField(const FieldDesc& f, char* bytes);
+
+// Fields in their record (`record` holds the delete flag at 0 and layout.recordLength bytes), with what
+// Visual FoxPro keeps in `_NullFlags`: the value of an in-record V or Q field is as long as its length bit
+// and last byte say. Other fields read as decodeField reads them; a NULL reads as the bytes stored.
+Value decodeRecordField(const TableLayout& layout, const FieldDesc& f, const char* record);
+// After `v` was written into field `f` of `record` (encodeField): the field is no longer NULL, and the length
+// bit of an in-record V or Q field tells whether `v` is shorter than the field.
+void markFieldWritten(const TableLayout& layout, const FieldDesc& f, const Value& v, char* record);
+// The `_NullFlags` of a new record: no field NULL, every in-record V and Q empty.
+void blankNullFlags(const TableLayout& layout, char* record);
 
 // Memo references: 10 ASCII digits right-aligned (blanks = none) or, for 4-byte fields, LE32.
 // The block named at `bytes` (0 for none: blanks, NULs or the number 0). False, with `block` 0, when the

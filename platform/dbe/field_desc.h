@@ -19,12 +19,22 @@ struct FieldDesc {
     bool autoIncrement = false;
     std::uint32_t autoNext = 0;
     std::uint8_t autoStep = 0;
+    // Visual FoxPro tables (0x30-0x32): the field's bits in the record's `_NullFlags` (-1: none). `nullBit`
+    // for a field that may hold NULL (flags 0x02), `lengthBit` for V and Q, which are then stored in the
+    // record (set: the value is shorter than the field, its length in the field's last byte).
+    int nullBit = -1;
+    int lengthBit = -1;
+    bool inRecordVar() const { return lengthBit >= 0; }
 };
 
 // Record layout: the fields and the record length (delete flag included).
 struct TableLayout {
-    std::vector<FieldDesc> fields;
+    std::vector<FieldDesc> fields;  // the table's fields, less the system columns
     std::uint32_t recordLength = 1;
+    // Visual FoxPro's system column `_NullFlags` (type 0, flags 0x01): its place in the record (length 0:
+    // none). It is no field: only the codec reads and writes its bits.
+    std::uint32_t nullFlagsOffset = 0;
+    std::uint32_t nullFlagsLength = 0;
 
     // 0-based index of the field named `name` (case-blind, trailing blanks ignored); -1 when none.
     int find(std::string_view name) const;

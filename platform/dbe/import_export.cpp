@@ -482,8 +482,10 @@ class Transfer {
                 std::memcpy(composed_.data() + f.offset, raw_.data() + src.field(map_[i].from).offset, f.len);
             else if (isMemoField(f))
                 memos_.emplace_back(map_[i].to - 1, values_[i].str());  // C, M and V values are text
-            else
+            else {
                 encodeField(f, values_[i], composed_.data() + f.offset);
+                markFieldWritten(dst.layout(), f, values_[i], composed_.data());
+            }
         }
         const bool markDeleted = wasDeleted && dst.data().keepsDeleteFlag();
         if (markDeleted) composed_[0] = '*';
@@ -633,7 +635,7 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         if (from < 1 || from > source.fCount()) unknown(Value(double(from)));
         const FieldDesc& f = source.field(from);
         if (storable.find(f.type) == std::string::npos) continue;
-        map.push_back({from, int(map.size()) + 1, !isMemoField(f)});
+        map.push_back({from, int(map.size()) + 1, !isMemoField(f) && !f.inRecordVar()});
         rows.push_back(Value::array(
             {Value(f.name), Value(std::string(1, f.type)), Value(double(f.len)), Value(double(f.dec))}));
     }

@@ -400,7 +400,7 @@ Value WorkArea::fieldGet(int index) {
         if (eof_) return f.type == 'M' ? Value::memo("") : Value(std::string());
         return data_->readMemo(f, buf_.data() + f.offset);
     }
-    return decodeField(f, buf_.data() + f.offset);
+    return decodeRecordField(layout(), f, buf_.data());
 }
 
 void WorkArea::prepareChange() {
@@ -435,6 +435,7 @@ void WorkArea::fieldPut(int index, const Value& v) {
         encodeField(f, v, bytes);  // raises before anything changed
         prepareChange();
         std::copy(bytes, bytes + f.len, buf_.begin() + f.offset);
+        markFieldWritten(layout(), f, v, buf_.data());
     }
     dirty_ = true;
     notify(NOTIFY_RECORD_CHANGED);
@@ -451,6 +452,7 @@ void WorkArea::fieldPutBytes(int index, const char* bytes) {
     const FieldDesc& f = field(index);
     prepareChange();
     std::copy(bytes, bytes + f.len, buf_.begin() + f.offset);
+    if (!f.inRecordVar()) markFieldWritten(layout(), f, Value(), buf_.data());
     dirty_ = true;
     notify(NOTIFY_RECORD_CHANGED);
 }
@@ -472,6 +474,7 @@ KeyFault WorkArea::orderFault(const RecordTrial& trial) {
         const FieldDesc& f = field(index);
         if (!isMemoField(f)) {
             encodeField(f, v, bytes.data() + f.offset);
+            markFieldWritten(layout(), f, v, bytes.data());
             continue;
         }
         if (!v.isString()) raiseNotText(f, v);

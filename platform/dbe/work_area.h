@@ -119,7 +119,8 @@ class WorkArea {
     // takes it. Raises 65 for a bad index; read-only and lock state are not looked at.
     int fieldFault(int index, const Value& v) const;
     // Writes the stored bytes of a non-memo field unchanged (copied from a field of the same type, length and
-    // decimals of another record), with fieldPut's checks and notification.
+    // decimals of another record), with fieldPut's checks and notification; as fieldPut, it clears the
+    // field's NULL bit in a Visual FoxPro table.
     void fieldPutBytes(int index, const char* bytes);
     // The first open order whose key or FOR condition cannot be made for `trial`, as a write of it would
     // make them, and why (order 0: every order can make them, or the area has none). Nothing is written and

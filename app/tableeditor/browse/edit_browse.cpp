@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "app/common/field_form.h"
 #include "app/common/field_link.h"
 #include "app/common/filter_guard.h"
 #include "app/common/string_length.h"
@@ -19,6 +20,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/value/date.h"
 
 namespace zy {
 
@@ -76,6 +78,69 @@ std::string Caption(const std::string& name, const std::string& type, int len, i
     return name + " [" + type + "," + std::to_string(len) + "," + std::to_string(dec) + "]";
 }
 
+// How a field column edits its field.
+struct ColumnKind {
+    enum Is { Memo, Spin, Picture, Text } is = Text;
+    std::int64_t min = 0, max = 0;         // Spin: the limits
+    std::string picture;                   // Picture: the edit picture
+    int bufferLength = 0;                  // Text: characters the editor takes (0: the field's length)
+    FieldForm form = FieldForm::AsStored;  // Text: the form the field is edited in
+};
+
+ColumnKind SpinKind(std::int64_t min, std::int64_t max) {
+    ColumnKind k;
+    k.is = ColumnKind::Spin;
+    k.min = min;
+    k.max = max;
+    return k;
+}
+
+// Digits of the largest whole number an integer field of `len` bytes holds.
+int IntegerDigits(int len) {
+    static const int digits[] = {0, 3, 5, 7, 10, 12, 15, 17, 19};
+    return len >= 1 && len <= 8 ? digits[len] : 19;
+}
+
+std::string NumberPicture(int whole, int dec) {
+    std::string p(std::size_t(std::max(whole, 1)), '9');
+    if (dec > 0) p += "." + std::string(std::size_t(dec), '9');
+    return p;
+}
+
+// The column kind of a field that is no memo, by its type letter, length and decimals. Numbers are edited
+// as numbers: N and F as the table above says, the binary integers (I, +) in a spin button over their whole
+// range or with a picture of their decimals, currency (Y) with its four decimals, a double (B) as the text of
+// all its digits (its decimals only say how other programs show it). A date-time is edited as text.
+ColumnKind KindOfField(const std::string& type, int len, int dec) {
+    const char t = type.empty() ? 'C' : type[0];
+    ColumnKind k;
+    if ((t == 'N' || t == 'F') && len > 0) {
+        if (dec == 0) return SpinKind(0, SpinLimit(len));
+        k.is = ColumnKind::Picture;
+        k.picture = NumberPicture(len, dec);
+    } else if ((t == 'I' || t == '+') && len >= 1 && len <= 8) {
+        if (dec == 0) {
+            const std::int64_t top =
+                len >= 8 ? std::numeric_limits<std::int64_t>::max() : (std::int64_t(1) << (8 * len - 1)) - 1;
+            return SpinKind(-top - 1, top);
+        }
+        k.is = ColumnKind::Picture;
+        k.picture = NumberPicture(IntegerDigits(len) - dec, dec);
+    } else if (t == 'Y' && len == 8) {
+        k.is = ColumnKind::Picture;
+        k.picture = NumberPicture(15, 4);
+    } else if (t == 'B' && len == 8) {
+        k.form = FieldForm::NumberText;
+        k.bufferLength = 24;
+    } else if ((t == 'T' || t == '@') && len >= 8) {
+        k.form = FieldForm::DateTimeText;
+        k.bufferLength = int(xpp::dateTimeText(xpp::DateTime{}).size());
+    } else if (t == 'V') {
+        k.form = FieldForm::TrimmedText;
+    }
+    return k;
+}
+
 }  // namespace
 
 std::int64_t SpinLimit(int len) {
@@ -93,32 +158,41 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     const std::string caption = Caption(name, type, len, dec);
     const xpp::Value value = xpp::fieldGet(x);
     const bool memo = value.isMemo() || type == "M";
-    std::string shown = XtoC(value).strOrEmpty();
+    ColumnKind kind;
+    if (memo)
+        kind.is = ColumnKind::Memo;
+    else
+        kind = KindOfField(type, len, dec);
+    if (kind.is == ColumnKind::Text && kind.form == FieldForm::AsStored) {
+        auto s = editorState();
+        if (s && s->cUpperCase.find(name) != std::string::npos) kind.picture = "@!";
+    }
+    // The width: the larger of the name and the value of the current record as the column shows it.
+    const std::size_t room = std::size_t(kind.bufferLength ? kind.bufferLength : std::max(len, 0));
+    const xpp::Value inForm = ShownInForm(kind.form, value, room);
+    std::string shown = XtoC(inForm).strOrEmpty();
     if (memo && shown.size() > kMemoWidthChars) shown.resize(kMemoWidthChars);  // a memo may be megabytes
     const long width = std::max(StringLength(name).value_or(0), StringLength(shown).value_or(0));
     xpp::PresParams pp = FieldColumnPresParams(caption);
     pp.push_back({xpp::PP_COL_DA_COLWIDTH, int(width)});
     std::shared_ptr<XbpGetColumn> col;
-    if (memo) {
+    if (kind.is == ColumnKind::Memo) {
         col = std::make_shared<XbpMleColumn>(oBrowse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{}, pp);
         col->bufferLength = 50;
-    } else if (type == "N" && len > 0 && dec == 0) {
+    } else if (kind.is == ColumnKind::Spin) {
         auto spin =
             std::make_shared<XbpSpinbuttonColumn>(oBrowse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{}, pp);
-        spin->setNumLimits(0, SpinLimit(len));
+        spin->setNumLimits(kind.min, kind.max);
         col = spin;
-    } else if (type == "N" && len > 0) {
-        col = std::make_shared<XbpGetColumn>(oBrowse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{}, pp);
-        col->picture = std::string(std::size_t(len), '9') + "." + std::string(std::size_t(dec), '9');
     } else {
         col = std::make_shared<XbpGetColumn>(oBrowse, xpp::XbpPartRef{}, xpp::Point{}, xpp::Size{}, pp);
-        col->bufferLength = len;
-        auto s = editorState();
-        if (s && s->cUpperCase.find(name) != std::string::npos) col->picture = "@!";
+        col->picture = kind.picture;
+        if (kind.is == ColumnKind::Text) col->bufferLength = kind.bufferLength ? kind.bufferLength : len;
     }
     const std::string alias = xpp::alias();
-    col->dataLink =
-        xpp::Value(xpp::BlockRef(std::make_shared<TableFieldLink>(alias + "->" + name, alias, name)));
+    auto link = std::make_shared<TableFieldLink>(alias + "->" + name, alias, name);
+    link->setForm(kind.form, room);
+    col->dataLink = xpp::Value(xpp::BlockRef(std::move(link)));
     col->cargo = xpp::Value(name);
     oBrowse->addColumn(col);
 }

@@ -66,12 +66,24 @@ std::string TargetFile(const std::string& cEngine) {
     }
 }
 
-// What the user is told when the copy is over.
-std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords) {
-    if (aBadRecords.empty()) return "Finished exporting";
-    return "Finished exporting, but " + Ntrim(Value(double(aBadRecords.size()))) +
-           (aBadRecords.size() == 1 ? " record" : " records") + " could not be copied (the first is record " +
-           Ntrim(Value(double(aBadRecords.front()))) + ")";
+// What the user is told when the copy is over: the records that could not be copied and the fields the
+// target cannot store, when there are any.
+std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords,
+                         const std::vector<std::string>& aLeftOut, const std::string& cEngine) {
+    std::string text = "Finished exporting";
+    if (!aBadRecords.empty())
+        text += ", but " + Ntrim(Value(double(aBadRecords.size()))) +
+                (aBadRecords.size() == 1 ? " record" : " records") +
+                " could not be copied (the first is record " + Ntrim(Value(double(aBadRecords.front()))) +
+                ")";
+    if (!aLeftOut.empty()) {
+        text += std::string(aBadRecords.empty() ? ", but" : ";") + " left out " +
+                (aLeftOut.size() == 1 ? "the field " : "the fields ");
+        for (std::size_t i = 0; i < aLeftOut.size(); ++i) text += (i ? ", " : "") + aLeftOut[i];
+        text += ": a " + upper(cEngine) + " file cannot store " +
+                (aLeftOut.size() == 1 ? "its type" : "their types");
+    }
+    return text;
 }
 
 // A break out of the error handler (which has told the user) ends the export; the dialog stays.
@@ -93,6 +105,7 @@ void ExportDataDialog::DataExport() {
     std::vector<std::string> aFieldNames;
     for (const auto& item : tools::Items(*FieldsSelected)) aFieldNames.push_back(ItemEntry(item));
     std::vector<std::uint32_t> aBadRecords;
+    std::vector<std::string> aLeftOut;
     const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
     const Value bWhile = ConditionBlock(clauses.cWhile);
     const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(clauses)), [&] {
@@ -100,14 +113,14 @@ void ExportDataDialog::DataExport() {
         if (ExportAll->getData()) dbGoTop();
         aBadRecords = XoExport(target, aFieldNames, bFor, bWhile,
                                clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value(), {},
-                               Value(clauses.lRest), Dbe->sle()->getData());
+                               Value(clauses.lRest), Dbe->sle()->getData(), {}, true, false, &aLeftOut);
     });
     // A condition that failed on a record stopped the export there: the target holds the records before it.
     if (!failure.empty()) {
         Errm(failure);
         return;
     }
-    Errm(FinishedText(aBadRecords), "Exporting");
+    Errm(FinishedText(aBadRecords, aLeftOut, Dbe->sle()->getData()), "Exporting");
 }
 
 void ExportDataDialog::createLayout() {

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/common/expression_test.h"
 #include "app/common/net_use.h"
+#include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/table_path.h"
@@ -92,7 +94,7 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
                                     const xpp::Value& bFor, const xpp::Value& bWhile, const xpp::Value& nNext,
                                     const xpp::Value& nRecord, const xpp::Value& lRest,
                                     const std::string& cEngine, const std::vector<DbeSetting>& aDbeInfo,
-                                    bool lStopOnError, bool lAppend) {
+                                    bool lStopOnError, bool lAppend, std::vector<std::string>* aLeftOut) {
     ExportRestore restore;
     const xpp::Value aInputStructure = xpp::dbStruct();
     std::vector<std::uint32_t> aBadRecords;
@@ -126,6 +128,10 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
     for (std::size_t i = 0; i < aOutputStructure.size();) {
         const std::string type = aOutputStructure[i].arr()->at(1).str();
         if (cFieldTypes.find(type) == std::string::npos) {
+            if (aLeftOut) {
+                const auto& row = *aOutputStructure[i].arr();
+                aLeftOut->push_back(FieldItem(row[0].str(), type, Ntrim(row[2]), Ntrim(row[3])));
+            }
             aOutputStructure.erase(aOutputStructure.begin() + std::ptrdiff_t(i));
             aFieldPos.erase(aFieldPos.begin() + std::ptrdiff_t(i));
         } else {

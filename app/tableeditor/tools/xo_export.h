@@ -17,7 +17,8 @@ using DbeSetting = std::pair<int, xpp::Value>;
 // Copies the current area's records in the scope (bFor, bWhile, nNext, nRecord, lRest as DBEVAL takes them)
 // into `cFile`, written through `cEngine` (upper-cased; "" the thread's default engine) with the fields of
 // aFieldArray in that order (names matched ignoring case and trailing blanks; empty: every field), less the
-// fields whose type the engine cannot store. The copy is the platform's export (dbExport with the fields
+// fields whose type the engine cannot store (named in aLeftOut, when given, as "NAME [type,len,dec]" in the
+// order asked for). The copy is the platform's export (dbExport with the fields
 // by position): each record lands as reading and writing its values field by field by position would leave
 // it; a source record that is deleted arrives deleted where the target keeps deleted marks (not in "SDFDBE"
 // nor "DELDBE" files). "DELDBE" gets its field types, "SDFCDX" automatic creation (both stay
@@ -33,7 +34,7 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile,
                                     const xpp::Value& nNext = {}, const xpp::Value& nRecord = {},
                                     const xpp::Value& lRest = {}, const std::string& cEngine = {},
                                     const std::vector<DbeSetting>& aDbeInfo = {}, bool lStopOnError = true,
-                                    bool lAppend = false);
+                                    bool lAppend = false, std::vector<std::string>* aLeftOut = nullptr);
 
 // Whether the table file `cFile` is open now: in an area of the calling thread, or held by any other open
 // (another thread or process). A file that does not exist is not.

@@ -48,33 +48,6 @@ class BrowseRefusalTest : public zytest::EditorWithProgramHandlerTest {
         EXPECT_EQ(records, count);
         EXPECT_TRUE(unlocked) << "no record stays locked";
     }
-    // Ends any edit and puts the browse's cursor on record `recno` (the rows from the top), column `col`.
-    void cursorTo(std::uint32_t recno, int col) {
-        ASSERT_TRUE(inEditor([&] {
-            if (auto c = zy::XbpGetColumn::activeColumn()) c->killRead();
-            browse->goTop();
-            for (std::uint32_t r = 1; r < recno; ++r) browse->down();
-            browse->setColPos(col);
-            browse->forceStable();
-        }));
-        ASSERT_TRUE(GuiDriver::focus(*browse));
-        ASSERT_TRUE(inEditor([] {}));
-    }
-    // Types `text` into the cursor's cell: its first key opens the cell editor, the rest go to the editor
-    // once it has the focus.
-    void typeIntoCell(const std::string& text) {
-        ASSERT_TRUE(GuiDriver::pressKey(*browse, text[0]));
-        std::shared_ptr<xpp::XbpWindow> editor;
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-            EXPECT_TRUE(inEditor([&] {
-                auto c = zy::XbpGetColumn::activeColumn();
-                editor = c ? c->editorWindow() : nullptr;
-            }));
-            return editor && editor->hasInputFocus();
-        }));
-        ASSERT_TRUE(GuiDriver::typeText(text.substr(1)));
-        ASSERT_TRUE(inEditor([] {}));
-    }
     // Field `field` of record `recno` as a work area of the test's thread reads it from the file.
     Value onDisk(const std::string& file, std::uint32_t recno, const std::string& field) {
         EXPECT_TRUE(xpp::dbUseArea(true, "DBFNTX", file, "DISK", true, true));
@@ -90,14 +63,6 @@ class BrowseRefusalTest : public zytest::EditorWithProgramHandlerTest {
             for (int row = 1; row <= browse->rowsShown(); ++row) shown += browse->rowTexts(row)[3] + "|";
         }));
         return shown;
-    }
-    // Waits for the one message box that the last action opened (answered "OK") and gives its text.
-    std::string theMessage() {
-        EXPECT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
-        EXPECT_TRUE(inEditor([] {}));
-        const auto boxes = GuiDriver::messageBoxes();
-        EXPECT_EQ(boxes.size(), 1u);
-        return boxes.empty() ? std::string() : boxes.back().text;
     }
 };
 

@@ -10,6 +10,7 @@
 #include "app/common/dbe_sys.h"
 #include "app/common/error_sys.h"
 #include "app/common/retry_wait.h"
+#include "app/getfields/xbp_get_column.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/frame/open_file.h"
 #include "platform/dbe/dbe.h"
@@ -125,6 +126,42 @@ class EditorWithProgramHandlerTest : public EditorDialogTest {
     }
     void setText(xpp::XbpSle& sle, const std::string& text) {
         ASSERT_TRUE(inEditor([&] { sle.setData(text); }));
+    }
+    // Ends any edit and puts the browse's cursor on record `recno` (the rows from the top), column `col`.
+    void cursorTo(std::uint32_t recno, int col) {
+        ASSERT_TRUE(inEditor([&] {
+            if (auto c = zy::XbpGetColumn::activeColumn()) c->killRead();
+            browse->goTop();
+            for (std::uint32_t r = 1; r < recno; ++r) browse->down();
+            browse->setColPos(col);
+            browse->forceStable();
+        }));
+        ASSERT_TRUE(xpp::test::GuiDriver::focus(*browse));
+        ASSERT_TRUE(inEditor([] {}));
+    }
+    // Types `text` into the cursor's cell: its first key opens the cell editor, the rest go to the editor
+    // once it has the focus.
+    void typeIntoCell(const std::string& text) {
+        ASSERT_TRUE(xpp::test::GuiDriver::pressKey(*browse, text[0]));
+        std::shared_ptr<xpp::XbpWindow> editor;
+        ASSERT_TRUE(xpp::test::GuiDriver::pumpUntil([&] {
+            EXPECT_TRUE(inEditor([&] {
+                auto c = zy::XbpGetColumn::activeColumn();
+                editor = c ? c->editorWindow() : nullptr;
+            }));
+            return editor && editor->hasInputFocus();
+        }));
+        ASSERT_TRUE(xpp::test::GuiDriver::typeText(text.substr(1)));
+        ASSERT_TRUE(inEditor([] {}));
+    }
+    // Waits for the one message box that the last action opened (answered "OK") and gives its text.
+    std::string theMessage() {
+        using xpp::test::GuiDriver;
+        EXPECT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        EXPECT_TRUE(inEditor([] {}));
+        const auto boxes = GuiDriver::messageBoxes();
+        EXPECT_EQ(boxes.size(), 1u);
+        return boxes.empty() ? std::string() : boxes.back().text;
     }
     // Both editors still take events and the program's error box never showed.
     void expectEverythingRuns() {

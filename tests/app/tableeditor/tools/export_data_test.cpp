@@ -3,6 +3,7 @@
 
 #include "app/tableeditor/core/editor_state.h"
 #include "platform/value/convert.h"
+#include "support/fixture_files.h"
 #include "tests/app/tableeditor/tools/tool_dialog_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -97,6 +98,49 @@ TEST_F(ExportDataTest, ChosenFieldsInTheirOrderOverAForScopeAndTheTableBackWhere
     EXPECT_EQ(boxTexts().back(), "Finished exporting");
     EXPECT_EQ(readTable(out, "DBFNTX").rows.size(), 5u);
     ASSERT_TRUE(closeDialog(*d));
+}
+
+TEST_F(ExportDataTest, TheClosingMessageNamesTheFieldsTheTargetCannotStore) {
+    const struct {
+        std::string table;  // a fixture, or "" for the quantities
+        std::string engine, target;
+        std::vector<std::string> written;
+        std::string message;
+    } cases[] = {
+        {"",
+         "DELDBE",
+         "OUT.CSV",
+         {"NAME", "QTY"},
+         "Finished exporting, but left out the field NOTES [M,10,0]: a DELDBE file cannot store its type"},
+        {"vfp9memo",
+         "DBFNTX",
+         "OUT.DBF",
+         {"ID", "NAME", "NICK", "NOTE"},
+         "Finished exporting, but left out the field CODE [Q,6,0]: a DBFNTX file cannot store its type"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.engine);
+        std::string file;
+        if (c.table.empty()) {
+            file = makeQuantities("Q.DBF");
+        } else {
+            zytest::copyFixture(data, c.table + ".fpt");
+            file = zytest::copyFixture(data, c.table + ".dbf");
+        }
+        start(file, {}, c.table.empty() ? "DBFNTX" : "FOXCDX");
+        ASSERT_TRUE(GuiDriver::focus(*browse));
+        auto d = openExport();
+        ASSERT_TRUE(d);
+        ASSERT_TRUE(click(*d, ">>"));
+        const auto dbe = get<xpp::XbpComboBox>(*d, "DBE");
+        ASSERT_TRUE(inEditor([&] { dbe->sle()->setData(c.engine); }));
+        exportTo(*d, data.file(c.target));
+        EXPECT_EQ(boxTexts().back(), c.message);
+        EXPECT_EQ(readTable(data.file(c.target), c.engine).fields, c.written);
+        ASSERT_TRUE(closeDialog(*d));
+        closeLeftWindows();
+        editor.reset();
+    }
 }
 
 TEST_F(ExportDataTest, AnOpenTableIsNeverTheTarget) {
