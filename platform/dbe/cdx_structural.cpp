@@ -25,13 +25,13 @@ bool isFile(const std::string& path) {
 std::string CdxStructural::pathFor(std::string_view tablePath) {
     const std::string native = nativePath(tablePath);
     const std::string dir = dirOf(native), own = stem(native), ext = extOf(native);
-    for (const char* e : {".CDX", ".cdx"})
+    for (const char* e : {".cdx", ".CDX"})
         if (isFile(dir + own + e)) return dir + own + e;
-    const std::string found = resolvePath(dir + own + ".CDX");
+    const std::string found = resolvePath(dir + own + ".cdx");
     const std::string other = stem(found);
     if (other != own && isFile(found))
         for (const std::string& e : {ext, asciiUpper(ext), asciiLower(ext)})
-            if (isFile(dirOf(found) + other + e)) return dirOf(found) + own + ".CDX";
+            if (isFile(dirOf(found) + other + e)) return dirOf(found) + own + ".cdx";
     return found;
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "app/common/damaged_file.h"
 #include "app/common/field_link.h"
 #include "app/common/filter_guard.h"
 #include "app/common/string_length.h"
@@ -90,9 +91,11 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     const std::string name = r[0].str(), type = r[1].str();
     const int len = int(r[2].num()), dec = int(r[3].num());
     const std::string caption = Caption(name, type, len, dec);
-    const xpp::Value value = xpp::fieldGet(x);
+    xpp::Value value;
+    // Here the value only sizes the column: a damaged memo is told where its cell shows it.
+    const bool damaged = DamageMet([&] { value = xpp::fieldGet(x); }).has_value();
     const bool memo = value.isMemo() || type == "M";
-    std::string shown = XtoC(value).strOrEmpty();
+    std::string shown = damaged ? std::string(kDamagedMemo) : XtoC(value).strOrEmpty();
     if (memo && shown.size() > kMemoWidthChars) shown.resize(kMemoWidthChars);  // a memo may be megabytes
     const long width = std::max(StringLength(name).value_or(0), StringLength(shown).value_or(0));
     xpp::PresParams pp = FieldColumnPresParams(caption);
