@@ -15,6 +15,7 @@
 
 #include "app/getfields/memo_edit_dialog.h"
 #include "app/getfields/xbp_get_column.h"
+#include "platform/sys/error.h"
 
 namespace zy {
 

@@ -31,8 +31,8 @@ class CreateIndexDialog : public IndexForm {
 void CreateIndex(IndexManager& m);
 
 // The default index file of `cFile`: the table's own index file with the area's index extension
-// (OwnIndexFile: the table's name as spelled, without its last four characters, the extension in lower case
-// unless only an upper-case one exists).
+// (OwnIndexFile: the table's name as spelled without its last four characters, the extension in the letter
+// case of the table's, an existing file as it is named).
 std::string DefaultIndexName(const std::string& cFile);
 
 // A key block that advances `bar` once per evaluation around the compiled `keyText` (the engine still writes

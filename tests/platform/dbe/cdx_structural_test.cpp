@@ -13,8 +13,11 @@ TEST(CdxStructural, FindsTheTablesCdxInAnyLetterCase) {
     cdxtest::TempDir dir;
     std::ofstream(dir.file("people.dbf")) << "x";
     EXPECT_FALSE(CdxStructural::find(dir.file("people.dbf")).has_value());
-    // A new one: the table's stem as spelled, with ".cdx" as other programs look for it beside the table.
+    // A new one: the table's stem as spelled, the extension in the letter case of the table's, as other
+    // programs look for it beside the table.
     EXPECT_EQ(CdxStructural::pathFor(dir.file("people.dbf")), dir.file("people.cdx"));
+    EXPECT_EQ(CdxStructural::pathFor(dir.file("Stock.dbf")), dir.file("Stock.cdx"));
+    EXPECT_EQ(CdxStructural::pathFor(dir.file("STOCK.DBF")), dir.file("STOCK.CDX"));
     std::ofstream(dir.file("People.cdx")) << "x";
     ASSERT_TRUE(CdxStructural::find(dir.file("people.dbf")).has_value());
     EXPECT_EQ(*CdxStructural::find(dir.file("people.dbf")), dir.file("People.cdx"));

@@ -53,7 +53,7 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
     std::string src(const std::string& name) const { return dir.file("src/" + name); }
     std::string work(const std::string& name) const { return dir.file("work/" + name); }
     std::vector<std::string> orderFiles() const {
-        if (GetParam().cdx) return {"t.CDX"};
+        if (GetParam().cdx) return {"t.cdx"};
         return {"byname.ntx", "bycode.ntx"};
     }
 

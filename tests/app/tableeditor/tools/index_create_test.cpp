@@ -324,7 +324,9 @@ TEST_P(DefaultCdxName, ATagGoesIntoTheTablesOwnCdxSpelledAsTheTablesName) {
         EXPECT_EQ(xpp::ordBagName(n), c.expected) << xpp::ordName(n);
     }
     xpp::dbCloseArea();
-    EXPECT_EQ(tags, *c.existing ? std::vector<std::string>{"BYID", "UP"} : std::vector<std::string>{"UP"});
+    const std::vector<std::string> expectedTags =
+        *c.existing ? std::vector<std::string>{"BYID", "UP"} : std::vector<std::string>{"UP"};
+    EXPECT_EQ(tags, expectedTags);
     EXPECT_EQ(errors.load(), 0);
     EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
 }
