@@ -306,8 +306,10 @@ TEST_P(DefaultCdxName, ATagGoesIntoTheTablesOwnCdxSpelledAsTheTablesName) {
     ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "UPPER(ID)"));
     ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "UP"));
     ASSERT_TRUE(GuiDriver::click(*d->oDescend));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_TRUE(d->oPBCreate->isEnabled());
     ASSERT_TRUE(click(*d, "Create"));
-    ASSERT_TRUE(xpp::test::waitEnded(*d));
+    ASSERT_TRUE(xpp::test::waitEnded(*d)) << ::testing::PrintToString(boxTexts());
     ASSERT_TRUE(click(*m, "Exit"));
     EXPECT_EQ(walk(), (std::vector<std::string>{"R005", "R004", "R003", "R002", "R001"}));
 
@@ -334,6 +336,12 @@ TEST_P(DefaultCdxName, ATagGoesIntoTheTablesOwnCdxSpelledAsTheTablesName) {
 INSTANTIATE_TEST_SUITE_P(Bags, DefaultCdxName,
                          ::testing::Values(DefaultBagCase{"", "fpall.cdx"},
                                            DefaultBagCase{"fpall.CDX", "fpall.CDX"},
-                                           DefaultBagCase{"FPALL.CDX", "FPALL.CDX"}));
+                                           DefaultBagCase{"FPALL.CDX", "FPALL.CDX"}),
+                         [](const auto& info) {
+                             std::string name = *info.param.existing ? info.param.existing : "none";
+                             for (char& ch : name)
+                                 if (ch == '.') ch = '_';
+                             return name;
+                         });
 
 }  // namespace
