@@ -1,5 +1,7 @@
 #include "app/common/damaged_file.h"
 
+#include <string>
+
 #include "platform/value/text.h"
 
 namespace zy {
@@ -22,6 +24,48 @@ std::string DamagedFileText(const xpp::Error& e) {
         text += "Restore " + file + " from a backup.";
     text += " The command stopped there.";
     return text;
+}
+
+std::string DamagedMemoText(const xpp::Error& e, const std::string& table, std::uint32_t recno,
+                            const std::string& field, bool refused) {
+    const std::string where =
+        "The memo in field " + field + " of record " + std::to_string(recno) + " of " + table + " is damaged";
+    std::string text = where + ": " + e.description;
+    if (!e.fileName.empty()) text += " in " + e.fileName;
+    text += ".\n";
+    text += refused ? std::string("The command was refused: the memo is left as it is on disk.")
+                    : "It shows as \"" + std::string(kDamagedMemo) +
+                          "\" and is left as it is on disk; the other records can be read and edited.";
+    if (!e.fileName.empty()) text += " Restore " + e.fileName + " from a backup to get it back.";
+    return text;
+}
+
+DamageBreaks::DamageBreaks() : previous_(xpp::errorBlock()) {
+    const xpp::Value previous = previous_;
+    xpp::errorBlock(xpp::makeBlock(
+        [previous](std::span<const xpp::Value> a) -> xpp::Value {
+            if (!a.empty())
+                if (const auto e = a[0].as<xpp::Error>(); e && IsDamage(*e)) xpp::breakWith(a[0]);
+            if (previous.isBlock()) return previous.eval(a);
+            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
+        },
+        "{|e| DamageBreaks(e)}"));
+}
+
+DamageBreaks::~DamageBreaks() {
+    xpp::errorBlock(previous_);
+}
+
+std::optional<xpp::ErrorRef> DamageMet(const std::function<void()>& read) {
+    try {
+        const DamageBreaks damage;
+        read();
+        return std::nullopt;
+    } catch (const xpp::BreakException& e) {
+        const auto err = e.value().as<xpp::Error>();
+        if (!err || !IsDamage(*err)) throw;
+        return err;
+    }
 }
 
 }  // namespace zy

@@ -4,6 +4,7 @@
 #include "app/common/break_scope.h"
 #include "app/common/error_text.h"
 #include "app/common/message_boxes.h"
+#include "app/common/own_index_file.h"
 #include "app/common/retry_wait.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
@@ -43,7 +44,7 @@ class ExclusiveOpen {
 
 void addIndexFile(std::string_view cFile, std::string_view cDBE) {
     if (!xpp::contains("NTX", cDBE) && !xpp::contains("CDX", cDBE)) return;
-    const std::string indexFile = xpp::left(cFile, long(cFile.size()) - 4) + xpp::ordBagExt();
+    const std::string indexFile = OwnIndexFile(cFile, xpp::ordBagExt());
     if (!xpp::file(indexFile)) return;
     xpp::ordListAdd(indexFile);
     xpp::ordSetFocus(1);

@@ -14,11 +14,11 @@ namespace zy {
 // false), read-only when lReadOnly is true (NIL: the engine's default), under the alias made from the file
 // name (TableAlias) and made unique (UniqueAlias); `cAlias` is not used. For engines whose name holds "NTX"
 // or "CDX", and unless lNoIndex is true, the index file named like cFile without its last four characters
-// plus the engine's index extension is added when it exists, its first order controlling. At most two
-// attempts, each refused one followed by RetryWait. True when the table is open; the new area is then
-// current. False at once when the file is open in the thread already; false after two refusals; false after
-// any run-time error of the open, shown as "Error opening file: (" + ErrorText(error) + ")". The caller's
-// error handler is in force again on return; the exclusive setting is off after an exclusive open.
+// plus the engine's index extension (OwnIndexFile) is added when it exists, its first order controlling. At
+// most two attempts, each refused one followed by RetryWait. True when the table is open; the new area is
+// then current. False at once when the file is open in the thread already; false after two refusals; false
+// after any run-time error of the open, shown as "Error opening file: (" + ErrorText(error) + ")". The
+// caller's error handler is in force again on return; the exclusive setting is off after an exclusive open.
 // With `into`, the table opens in that work area (closing what it holds) under that alias instead: a table
 // reopened for its window keeps the area and the alias that the window's browse names.
 struct NetUseArea {

@@ -136,7 +136,7 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
     if (!b) return *this;
     if (nRowPos <= 0) nRowPos = b->rowPos();
     try {
-        if (readOnlyWindow()) {
+        if (readOnlyWindow() || editRefused()) {
             // A refused opening also ends edit mode, so that the cursor cell is drawn again.
             active_ = false;
             leftCell();

@@ -45,7 +45,7 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
 
     void _lbDblClick(xpp::Point aPos);
     // Opens the editor on visible row nRowPos (0: the cursor's row); nFirstKey, when given, is typed as the
-    // first character into the emptied editor. Refused in a read-only table window.
+    // first character into the emptied editor. Refused in a read-only table window, and where editRefused.
     XbpGetColumn& read(int nRowPos = 0, std::optional<int> nFirstKey = std::nullopt);
     // One key for the column: true when it acted on it as a close or movement key.
     bool keyBoard(int nKey);
@@ -106,6 +106,8 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     virtual bool editorTakesKeys() const { return true; }
     // The control of the editor that the browse hands its keys to while the editor is open on a cell.
     virtual xpp::XbpWindowRef keyTaker() const { return editorWindow(); }
+    // Whether the cell of the current record may not be edited; a column that refuses has told the user why.
+    virtual bool editRefused() { return false; }
     // The editor has left its cell (hidden, or edit mode ended): the browse takes its keys again.
     void leftCell();
     // The editor has just been given the focus: it takes it now, before any key is handed to it.

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "app/common/area_scope.h"
+#include "app/common/damaged_file.h"
+#include "app/common/field_link.h"
+#include "app/common/message_boxes.h"
+#include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/desktop.h"
 #include "platform/sys/error.h"
@@ -12,6 +17,25 @@ namespace zy {
 namespace {
 constexpr int kIcon = 100;
 constexpr int kLineWidth = 40;
+
+// Runs `fn` in the area that the field link `link` names (the current one when it names none).
+template <class Fn>
+auto InLinkArea(const xpp::Value& link, Fn fn) {
+    const FieldLink* f = FieldLinkOf(link);
+    if (!f || f->alias().empty() || xpp::select(f->alias()) == 0) return fn();
+    const AreaScope area(f->alias());
+    return fn();
+}
+
+// The record the data link `link` reads now.
+std::uint32_t RecordOf(const xpp::Value& link) {
+    return InLinkArea(link, [] { return xpp::recNo(); });
+}
+
+// The table file the data link `link` reads, as it was opened.
+std::string TableOf(const xpp::Value& link) {
+    return InLinkArea(link, [] { return xpp::dbInfo(1).strOrEmpty(); });
+}
 }  // namespace
 
 void XbpMleColumn::create() {
@@ -22,8 +46,32 @@ void XbpMleColumn::create() {
 }
 
 std::string XbpMleColumn::firstMemoLine() const {
-    const xpp::Value memo = _dataLink.isBlock() ? _dataLink() : xpp::Value();
+    xpp::Value memo;
+    if (const auto damage = readMemo(memo)) {
+        // Told once per record: the cell is drawn again at every repaint.
+        if (toldRecords_.insert(RecordOf(_dataLink)).second) tellDamage(**damage, false);
+        return kDamagedMemo;
+    }
     return xpp::memoLine(memo.strOrEmpty(), bufferLength.value_or(kLineWidth), 1);
+}
+
+std::optional<xpp::ErrorRef> XbpMleColumn::readMemo(xpp::Value& memo) const {
+    return DamageMet([&] { memo = _dataLink.isBlock() ? _dataLink() : xpp::Value(); });
+}
+
+void XbpMleColumn::tellDamage(const xpp::Error& e, bool refused) const {
+    const FieldLink* link = FieldLinkOf(_dataLink);
+    Errm(DamagedMemoText(e, TableOf(_dataLink), RecordOf(_dataLink), link ? link->field() : headingText(),
+                         refused));
+}
+
+bool XbpMleColumn::editRefused() {
+    xpp::Value memo;
+    const auto damage = readMemo(memo);
+    if (!damage) return false;
+    toldRecords_.insert(RecordOf(_dataLink));
+    tellDamage(**damage, true);
+    return true;
 }
 
 void XbpMleColumn::createXbp() {

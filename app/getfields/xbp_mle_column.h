@@ -2,13 +2,20 @@
 // characters); its editor is a floating MemoEditDialog bound to the memo field itself, whose top-left corner
 // is put at the cell's top-left corner. The window stays open where it is while the cursor leaves the cell
 // in edit mode (a changed text is stored then) and hides only when the edit ends (killRead).
+// A memo that cannot be read whole (a damaged memo file) shows as kDamagedMemo and is told once per record
+// when it is first shown; an edit of it is refused with a message, so that nothing is written over it or in
+// its place.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "app/getfields/memo_edit_dialog.h"
 #include "app/getfields/xbp_get_column.h"
+#include "platform/sys/error.h"
 
 namespace zy {
 
@@ -20,7 +27,8 @@ class XbpMleColumn : public XbpGetColumn {
     // bufferLength := 40; keeps the creator's data link in _dataLink and shows firstMemoLine() instead.
     void create() override;
     void hiliteRow(int nRowPos, bool lHilite, bool lFrame = false, bool lRepaint = true) override;
-    // Line 1 of the memo at the width of bufferLength (word-wrapped, padded with blanks).
+    // Line 1 of the memo at the width of bufferLength (word-wrapped, padded with blanks); kDamagedMemo for
+    // a damaged memo.
     std::string firstMemoLine() const;
 
     std::shared_ptr<MemoEditDialog> memoDialog() const { return MemoDlg; }
@@ -41,8 +49,19 @@ class XbpMleColumn : public XbpGetColumn {
     // The text area: the keys typed into the browse while the window opens are typed there.
     xpp::XbpWindowRef keyTaker() const override { return MemoDlg ? MemoDlg->MLE : nullptr; }
 
+    // A damaged memo on the current record: refused, and told.
+    bool editRefused() override;
+
     xpp::Value _dataLink;
     std::shared_ptr<MemoEditDialog> MemoDlg;
+
+  private:
+    // Reads the current record's memo into `memo`; the damage met instead, if any.
+    std::optional<xpp::ErrorRef> readMemo(xpp::Value& memo) const;
+    // Tells the damage `e` of the current record's memo; `refused`: an edit of it was refused.
+    void tellDamage(const xpp::Error& e, bool refused) const;
+
+    mutable std::set<std::uint32_t> toldRecords_;  // records whose damaged memo was told as it showed
 };
 
 }  // namespace zy

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/dbe/table_path.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
 
@@ -25,13 +26,14 @@ bool isFile(const std::string& path) {
 std::string CdxStructural::pathFor(std::string_view tablePath) {
     const std::string native = nativePath(tablePath);
     const std::string dir = dirOf(native), own = stem(native), ext = extOf(native);
-    for (const char* e : {".CDX", ".cdx"})
+    const std::string cased = extensionCasedAs(native, ".cdx");
+    for (const std::string& e : {cased, std::string(".cdx"), std::string(".CDX")})
         if (isFile(dir + own + e)) return dir + own + e;
-    const std::string found = resolvePath(dir + own + ".CDX");
+    const std::string found = resolvePath(dir + own + cased);
     const std::string other = stem(found);
     if (other != own && isFile(found))
         for (const std::string& e : {ext, asciiUpper(ext), asciiLower(ext)})
-            if (isFile(dirOf(found) + other + e)) return dirOf(found) + own + ".CDX";
+            if (isFile(dirOf(found) + other + e)) return dirOf(found) + own + cased;
     return found;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "platform/dbe/field_codec.h"
 
@@ -174,6 +175,15 @@ std::string DbfHeader::parse(const std::vector<char>& bytes, std::uint64_t fileS
     }
     (void)terminated;  // a header without the 0x0D terminator ends at its length
     if (out.layout.fields.empty()) return "table without fields";
+    // A record length longer than the fields is kept (some writers leave room after them), unless the
+    // records the header counts do not fit the file at that length but do at the fields' length: then
+    // the length was spoilt, and every record would be read from the wrong place.
+    if (recLen > offset && out.recordCount > 0 && fileSize >= out.headerLength) {
+        const std::uint64_t data = fileSize - out.headerLength;
+        if (std::uint64_t(out.recordCount) * recLen > data && std::uint64_t(out.recordCount) * offset <= data)
+            return "record length " + std::to_string(recLen) + " in the header, " + std::to_string(offset) +
+                   " by its fields";
+    }
     out.layout.recordLength = recLen;
     if (out.vfp()) return assignNullFlagBits(out.layout);
     return {};

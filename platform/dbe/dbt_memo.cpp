@@ -83,7 +83,8 @@ MemoFile::Data DbtMemo::read(std::uint32_t block) {
         file_.readAt(off + 8, out.bytes.data(), total - 8);
         return out;
     }
-    // Text up to the first 0x1A (or the end of the file).
+    // Text up to the first 0x1A. A text that the end of the file cuts before its end mark was cut with
+    // the file: what is there is not the whole value.
     std::vector<char> chunk(4096);
     for (std::uint64_t pos = off; pos < size;) {
         std::size_t n = file_.readAt(pos, chunk.data(), chunk.size());
@@ -96,7 +97,8 @@ MemoFile::Data DbtMemo::read(std::uint32_t block) {
         out.bytes.append(chunk.data(), n);
         pos += n;
     }
-    return out;
+    raiseBadMemo(file_.path(), "memo text cut off by the end of the file");
+    return {};
 }
 
 std::uint64_t DbtMemo::storedSize(std::uint32_t block) {
@@ -104,9 +106,11 @@ std::uint64_t DbtMemo::storedSize(std::uint32_t block) {
     std::uint64_t off = std::uint64_t(block) * blockSize_;
     if (off >= file_.size()) return 0;
     char head[8] = {};
-    if (file_.readAt(off, head, 8) == 8 && std::memcmp(head, kLengthMark, 4) == 0) return le32(head + 4);
-    std::vector<char> chunk(4096);
     std::uint64_t size = file_.size();
+    // A value whose length runs past the end of the file is damaged: it is never written over.
+    if (file_.readAt(off, head, 8) == 8 && std::memcmp(head, kLengthMark, 4) == 0)
+        return off + le32(head + 4) <= size ? le32(head + 4) : 0;
+    std::vector<char> chunk(4096);
     for (std::uint64_t pos = off; pos < size;) {
         std::size_t n = file_.readAt(pos, chunk.data(), chunk.size());
         if (n == 0) break;

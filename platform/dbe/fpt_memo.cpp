@@ -87,7 +87,10 @@ std::uint32_t FptMemo::write(std::uint32_t oldBlock, const Data& data, bool /*bi
     if (oldBlock >= firstBlock()) {
         std::uint64_t off = std::uint64_t(oldBlock) * blockSize_;
         char head[8];
-        if (off + 8 <= file_.size() && file_.readAt(off, head, 8) == 8) {
+        const std::uint64_t size = file_.size();
+        // Only a sound value is written over: one whose length runs past the end of the file is damaged,
+        // and its bytes stay as they are.
+        if (off + 8 <= size && file_.readAt(off, head, 8) == 8 && off + 8 + be32(head + 4) <= size) {
             std::uint64_t oldBlocks = (8 + std::uint64_t(be32(head + 4)) + blockSize_ - 1) / blockSize_;
             if (blocks <= oldBlocks) {
                 writeFile(off, out.data(), need);

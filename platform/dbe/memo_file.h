@@ -31,13 +31,15 @@ class MemoFile {
         std::uint32_t type = 1;  // FPT record type: 0 picture, 1 text, 2 object
     };
 
-    // The value at `block` (0: the empty value). A block outside the file, or a length that runs past its
-    // end, raises genCode 73 (canDefault: the default answer reads the empty value).
+    // The value at `block` (0: the empty value). A block outside the file, a length that runs past its end,
+    // or a DBT text that its end cuts off before the end mark raises genCode 73 (canDefault: the default
+    // answer reads the empty value).
     virtual Data read(std::uint32_t block) = 0;
     // Stores `data` and answers its block (0 for the empty value): in place over `oldBlock` when it fits
-    // there, else at the end. `binary` values must come back byte for byte (0x1A included).
-    // REQUIRES: the caller excludes other writers (exclusive use, or the table's append lock and the memo
-    // file's header lock held, the header read again under them).
+    // there and the value there is whole (a damaged one is never written over), else at the end. `binary`
+    // values must come back byte for byte (0x1A included). REQUIRES: the caller excludes other writers
+    // (exclusive use, or the table's append lock and the memo file's header lock held, the header read again
+    // under them).
     virtual std::uint32_t write(std::uint32_t oldBlock, const Data& data, bool binary) = 0;
     // Writes the header (next free block) when it changed.
     virtual void commitHeader() = 0;

@@ -58,6 +58,21 @@ std::string companionPath(const std::string& path, std::string_view ext3) {
     return out;
 }
 
+std::string extensionCasedAs(std::string_view path, std::string_view ext) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    const std::string_view own =
+        dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)
+            ? std::string_view()
+            : path.substr(dot + 1);
+    bool letters = false, lowerSeen = false;
+    for (char c : own) {
+        letters = letters || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        lowerSeen = lowerSeen || (c >= 'a' && c <= 'z');
+    }
+    return letters && !lowerSeen ? asciiUpper(ext) : asciiLower(ext);
+}
+
 std::string fileStem(std::string_view path) {
     std::size_t slash = path.find_last_of("/\\");
     std::string_view f = slash == std::string_view::npos ? path : path.substr(slash + 1);

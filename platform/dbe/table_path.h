@@ -17,6 +17,10 @@ bool fileExists(const std::string& path);
 // The path with its last three characters replaced by `ext3`, in the letter case of those characters
 // ("A.dbf" + "fpt" -> "A.fpt", "A.DBF" -> "A.FPT").
 std::string companionPath(const std::string& path, std::string_view ext3);
+// The extension `ext` (with its point, ".cdx") in the letter case of the extension of `path`: upper case when
+// that has letters and none in lower case ("A.DBF" -> ".CDX"), else lower case ("a.dbf", "A.Dbf" -> ".cdx"),
+// as a table's companion files are named beside it.
+std::string extensionCasedAs(std::string_view path, std::string_view ext);
 // The file part without folder and extension.
 std::string fileStem(std::string_view path);
 // The order name an order file's name gives where no name is stored for it (every NTX file made without a

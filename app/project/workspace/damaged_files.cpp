@@ -6,22 +6,6 @@
 
 namespace zy {
 
-DamageBreaks::DamageBreaks() : previous_(xpp::errorBlock()) {
-    const xpp::Value previous = previous_;
-    xpp::errorBlock(xpp::makeBlock(
-        [previous](std::span<const xpp::Value> a) -> xpp::Value {
-            if (!a.empty())
-                if (const auto e = a[0].as<xpp::Error>(); e && IsDamage(*e)) xpp::breakWith(a[0]);
-            if (previous.isBlock()) return previous.eval(a);
-            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
-        },
-        "{|e| DamageBreaks(e)}"));
-}
-
-DamageBreaks::~DamageBreaks() {
-    xpp::errorBlock(previous_);
-}
-
 std::string DamageText(const xpp::Error& e) {
     const std::string file = e.fileName.empty() ? std::string("a catalogue file") : e.fileName;
     const std::string ext = xpp::upper(file.size() >= 4 ? file.substr(file.size() - 4) : std::string());

@@ -11,19 +11,6 @@
 
 namespace zy {
 
-// For the span of the object, a damaged file (a corrupted structure, a read that fails) breaks to the
-// enclosing recovery with its error object; every other error goes to the handler that was in place.
-class DamageBreaks {
-  public:
-    DamageBreaks();
-    ~DamageBreaks();
-    DamageBreaks(const DamageBreaks&) = delete;
-    DamageBreaks& operator=(const DamageBreaks&) = delete;
-
-  private:
-    xpp::Value previous_;
-};
-
 // What the user reads for the damage `e`: the file, the fault, and what to do. An index ("*.cdx", "*.ntx") is
 // made again from its table when it is missing at the next start; a table must come from a backup, or be
 // moved away with its index and memo files to start empty.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/common/damaged_file.h"
 #include "app/common/field_fit.h"
 #include "app/common/message_boxes.h"
 #include "app/common/order_fit.h"
@@ -74,12 +75,23 @@ bool refusedByOrders(int field, const xpp::Value& value, const std::string& what
     return true;
 }
 
+// The field's value on the current record; nothing when it is a damaged memo, which is told: the command
+// on the cell is refused, and nothing is written over the memo.
+std::optional<xpp::Value> readOrTold(int field) {
+    xpp::Value value;
+    const auto damage = DamageMet([&] { value = xpp::fieldGet(field); });
+    if (!damage) return value;
+    Errm(DamagedMemoText(**damage, xpp::dbInfo(1).strOrEmpty(), xpp::recNo(), xpp::fieldName(field), true));
+    return std::nullopt;
+}
+
 }  // namespace
 
 void CopyField() {
     auto b = FocusBrowse();
     if (!b) return;
-    if (const int field = currentField(*b)) setBuffer(ShownValue(xpp::fieldGet(field)));
+    if (const int field = currentField(*b))
+        if (const auto value = readOrTold(field)) setBuffer(ShownValue(*value));
 }
 
 void CutField() {
@@ -87,7 +99,9 @@ void CutField() {
     if (!b || !writable(*b)) return;
     const int field = currentField(*b);
     if (!field) return;
-    const xpp::Value empty = NilValue(std::string(1, xpp::fieldGet(field).valtype()));
+    const auto before = readOrTold(field);
+    if (!before) return;
+    const xpp::Value empty = NilValue(std::string(1, before->valtype()));
     if (refused(field, empty, "Cut") || !RecLockOrTell() || refusedByOrders(field, empty, "Cut")) return;
     const xpp::Value value = xpp::fieldGet(field);  // as the lock has read it
     setBuffer(ShownValue(value));
@@ -103,7 +117,13 @@ void PasteField() {
     const int field = currentField(*b);
     if (!field) return;
     const std::optional<xpp::Value> value = buffer();
-    if (!value || xpp::empty(*value) || !typesFit(value->valtype(), xpp::fieldGet(field).valtype())) {
+    if (!value || xpp::empty(*value)) {
+        xpp::tone(100, 1);
+        return;
+    }
+    const auto before = readOrTold(field);
+    if (!before) return;
+    if (!typesFit(value->valtype(), before->valtype())) {
         xpp::tone(100, 1);
         return;
     }

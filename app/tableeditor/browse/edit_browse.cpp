@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/common/field_form.h"
+#include "app/common/damaged_file.h"
 #include "app/common/field_link.h"
 #include "app/common/filter_guard.h"
 #include "app/common/string_length.h"
@@ -156,7 +157,9 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     const std::string name = r[0].str(), type = r[1].str();
     const int len = int(r[2].num()), dec = int(r[3].num());
     const std::string caption = Caption(name, type, len, dec);
-    const xpp::Value value = xpp::fieldGet(x);
+    xpp::Value value;
+    // Here the value only sizes the column: a damaged memo is told where its cell shows it.
+    const bool damaged = DamageMet([&] { value = xpp::fieldGet(x); }).has_value();
     const bool memo = value.isMemo() || type == "M";
     ColumnKind kind;
     if (memo)
@@ -169,8 +172,8 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     }
     // The width: the larger of the name and the value of the current record as the column shows it.
     const std::size_t room = std::size_t(kind.bufferLength ? kind.bufferLength : std::max(len, 0));
-    const xpp::Value inForm = ShownInForm(kind.form, value, room);
-    std::string shown = XtoC(inForm).strOrEmpty();
+    std::string shown =
+        damaged ? std::string(kDamagedMemo) : XtoC(ShownInForm(kind.form, value, room)).strOrEmpty();
     if (memo && shown.size() > kMemoWidthChars) shown.resize(kMemoWidthChars);  // a memo may be megabytes
     const long width = std::max(StringLength(name).value_or(0), StringLength(shown).value_or(0));
     xpp::PresParams pp = FieldColumnPresParams(caption);

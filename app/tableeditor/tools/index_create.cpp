@@ -4,6 +4,7 @@
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/table_text.h"
+#include "app/common/own_index_file.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"
@@ -34,11 +35,7 @@ constexpr IndexFormPlaces kCreateIndexPlaces{.keyGroup = {246, 262},
 }  // namespace
 
 std::string DefaultIndexName(const std::string& cFile) {
-    const std::string stem = cFile.size() > 4 ? cFile.substr(0, cFile.size() - 4) : std::string();
-    const std::string name = stem + ordBagExt();
-    const std::size_t sep = name.find_last_of("/\\");
-    const std::size_t at = sep == std::string::npos ? 0 : sep + 1;
-    return name.substr(0, at) + upperAscii(name.substr(at));
+    return OwnIndexFile(cFile, ordBagExt());
 }
 
 Value CountingKeyBlock(const std::string& keyText, const std::shared_ptr<ProgressBar>& bar) {

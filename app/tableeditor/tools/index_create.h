@@ -30,8 +30,9 @@ class CreateIndexDialog : public IndexForm {
 // Opens the dialog over the manager `m` and runs it until it is closed.
 void CreateIndex(IndexManager& m);
 
-// The default index file of `cFile`: without its last four characters, with the area's index extension, the
-// file-name part in upper case (the folder keeps its spelling).
+// The default index file of `cFile`: the table's own index file with the area's index extension
+// (OwnIndexFile: the table's name as spelled without its last four characters, the extension in the letter
+// case of the table's, an existing file as it is named).
 std::string DefaultIndexName(const std::string& cFile);
 
 // A key block that advances `bar` once per evaluation around the compiled `keyText` (the engine still writes

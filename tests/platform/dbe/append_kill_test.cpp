@@ -205,7 +205,7 @@ class AppendKill : public dbetest::DbeTest {
     // The entries each order holds, as stored.
     std::vector<std::vector<KeyEntry>> storedEntries() {
         std::vector<std::vector<KeyEntry>> out;
-        if (engine_ == "DBFCDX") return dbetest::storedCdxEntries(work("t.CDX"), {"BYNAME", "BYCODE"});
+        if (engine_ == "DBFCDX") return dbetest::storedCdxEntries(work("t.cdx"), {"BYNAME", "BYCODE"});
         for (const char* f : {"byname.ntx", "bycode.ntx"}) out.push_back(dbetest::storedNtxEntries(work(f)));
         return out;
     }

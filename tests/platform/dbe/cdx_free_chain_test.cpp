@@ -46,7 +46,7 @@ class CdxFreeChain : public dbetest::DbeTest {
         dbeLoad("CDXDBE", true);
         dbeBuild("DBFCDX", "DBFDBE", "CDXDBE");
         table = dir.file("t.dbf");
-        bag = dir.file("t.CDX");
+        bag = dir.file("t.cdx");
         dbCreate(table, dbetest::structure({dbetest::row("NAME", "C", 10), dbetest::row("NUM", "N", 6)}),
                  "DBFCDX");
         ASSERT_TRUE(dbUseArea(true, "DBFCDX", table, "T", false));

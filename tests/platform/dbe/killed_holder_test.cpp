@@ -40,7 +40,7 @@ class KilledHolder : public dbetest::DbeTest, public ::testing::WithParamInterfa
         dbeLoad("CDXDBE", true);
         dbeBuild("DBFCDX", "DBFDBE", "CDXDBE");
         table = dir.file("held table.dbf");
-        order = GetParam().cdx ? dir.file("held table.CDX") : dir.file("by name.ntx");
+        order = GetParam().cdx ? dir.file("held table.cdx") : dir.file("by name.ntx");
         dbCreate(table,
                  dbetest::structure({dbetest::row("NAME", "C", 10), dbetest::row("N", "N", 6),
                                      dbetest::row("NOTE", "C", 100)}),

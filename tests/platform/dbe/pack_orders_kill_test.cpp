@@ -53,7 +53,7 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
     std::string src(const std::string& name) const { return dir.file("src/" + name); }
     std::string work(const std::string& name) const { return dir.file("work/" + name); }
     std::vector<std::string> orderFiles() const {
-        if (GetParam().cdx) return {"t.CDX"};
+        if (GetParam().cdx) return {"t.cdx"};
         return {"byname.ntx", "bycode.ntx"};
     }
 
@@ -134,7 +134,7 @@ class PackOrdersKill : public dbetest::DbeTest, public ::testing::WithParamInter
     // The entries each order file holds, in the stored sequence.
     std::vector<std::vector<KeyEntry>> storedEntries() {
         std::vector<std::vector<KeyEntry>> out;
-        if (GetParam().cdx) return dbetest::storedCdxEntries(work("t.CDX"), {"BYNAME", "BYCODE"});
+        if (GetParam().cdx) return dbetest::storedCdxEntries(work("t.cdx"), {"BYNAME", "BYCODE"});
         for (const auto& f : orderFiles()) out.push_back(dbetest::storedNtxEntries(work(f)));
         return out;
     }

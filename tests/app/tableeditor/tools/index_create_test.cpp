@@ -4,8 +4,10 @@
 
 #include "app/common/progress_bar.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/value/text.h"
 #include "support/file_bytes.h"
 #include "support/file_size_limit.h"
+#include "support/fixture_files.h"
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -271,3 +273,75 @@ TEST_F(IndexToolsTest, ACdxTagLongerThanTheFileKeepsIsRefusedAndNothingIsWritten
     EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNAMEUPPE"}));
     ASSERT_TRUE(click(*m, "Exit"));
 }
+
+namespace {
+
+// A table that another program wrote on a Linux disk ("fpall.dbf"), with the index file that program made
+// beside it, if any.
+struct DefaultBagCase {
+    const char* existing;  // "" for none, else the bag another program made (tag BYID on ID)
+    const char* expected;  // the one index file of the folder after the creation
+};
+
+class DefaultCdxName : public IndexToolsTest, public ::testing::WithParamInterface<DefaultBagCase> {};
+
+// The tag lands in the index file other programs look for beside the table: the table's stem as spelled with
+// ".cdx" ("fpall.dbf" -> "fpall.cdx", not "FPALL.CDX"); an index file of the table's that exists under
+// another spelling ("fpall.CDX", "FPALL.CDX") is used as it is named, never made a second time. Opened again,
+// the table finds every tag by itself.
+TEST_P(DefaultCdxName, ATagGoesIntoTheTablesOwnCdxSpelledAsTheTablesName) {
+    const DefaultBagCase c = GetParam();
+    const std::string table = zytest::copyFixture(data, "fpall.dbf");
+    zytest::copyFixture(data, "fpall.fpt");
+    if (*c.existing) {
+        ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", table, "OTHER", false));
+        xpp::ordCreate(data.file(c.existing), "BYID", "ID");
+        xpp::dbCloseArea();
+    }
+    start(table, {}, "FOXCDX");
+    auto m = openManager();
+    ASSERT_TRUE(m);
+    auto d = openCreate(*m);
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(GuiDriver::typeText(*d->oIndexKey, "UPPER(ID)"));
+    ASSERT_TRUE(GuiDriver::typeText(*d->oTagName, "UP"));
+    ASSERT_TRUE(GuiDriver::click(*d->oDescend));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_TRUE(d->oPBCreate->isEnabled());
+    ASSERT_TRUE(click(*d, "Create"));
+    ASSERT_TRUE(xpp::test::waitEnded(*d)) << ::testing::PrintToString(boxTexts());
+    ASSERT_TRUE(click(*m, "Exit"));
+    EXPECT_EQ(walk(), (std::vector<std::string>{"R005", "R004", "R003", "R002", "R001"}));
+
+    std::vector<std::string> bags;
+    for (const auto& e : std::filesystem::directory_iterator(data.path()))
+        if (xpp::upper(e.path().extension().string()) == ".CDX") bags.push_back(e.path().filename().string());
+    EXPECT_EQ(bags, std::vector<std::string>{c.expected});
+
+    // The table opened again beside the editor finds its index file by its own name, with every tag.
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", table, "AGAIN", true, true));
+    std::vector<std::string> tags;
+    for (int n = 1; n <= xpp::ordCount(); ++n) {
+        tags.push_back(xpp::ordName(n));
+        EXPECT_EQ(xpp::ordBagName(n), c.expected) << xpp::ordName(n);
+    }
+    xpp::dbCloseArea();
+    const std::vector<std::string> expectedTags =
+        *c.existing ? std::vector<std::string>{"BYID", "UP"} : std::vector<std::string>{"UP"};
+    EXPECT_EQ(tags, expectedTags);
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bags, DefaultCdxName,
+                         ::testing::Values(DefaultBagCase{"", "fpall.cdx"},
+                                           DefaultBagCase{"fpall.CDX", "fpall.CDX"},
+                                           DefaultBagCase{"FPALL.CDX", "FPALL.CDX"}),
+                         [](const auto& info) {
+                             std::string name = *info.param.existing ? info.param.existing : "none";
+                             for (char& ch : name)
+                                 if (ch == '.') ch = '_';
+                             return name;
+                         });
+
+}  // namespace
