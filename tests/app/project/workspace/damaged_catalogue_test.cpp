@@ -80,12 +80,12 @@ class DamagedCatalogue : public ScanTest {
         in.close();
         fs::resize_file(File(name), header + (recno - 1) * record + record / 2);
     }
-    // The number of records the header of the table file `name` counts.
-    std::size_t HeaderCount(const char* name) const {
+    // The number of whole records the table file `name` holds.
+    std::size_t WholeRecords(const char* name) const {
         const std::string bytes = wstest::ReadFile(File(name));
-        std::size_t count = 0;
-        for (int i = 7; i >= 4; --i) count = (count << 8) | std::uint8_t(bytes[std::size_t(i)]);
-        return count;
+        const std::size_t header = std::uint8_t(bytes[8]) | (std::size_t(std::uint8_t(bytes[9])) << 8);
+        const std::size_t record = std::uint8_t(bytes[10]) | (std::size_t(std::uint8_t(bytes[11])) << 8);
+        return (bytes.size() - header) / record;
     }
     // The catalogue's files, byte for byte, by name.
     std::map<std::string, std::string> CatalogueBytes() const {
@@ -314,7 +314,8 @@ TEST_F(DamagedCatalogue, ATableCutWhileTheProgramRunsIsWrittenByNoCommand) {
         if (std::string(c.table) == "DLLS") AddRow("DLLS", "DLLNAME", "TOOLS");
         const std::string name = std::string(c.table) + ".dbf";
         const std::string whole = wstest::ReadFile(File(name.c_str()));
-        const std::size_t last = HeaderCount(name.c_str());
+        const std::size_t last = WholeRecords(name.c_str());
+        ASSERT_GT(last, 0u);
         CutInsideRecord(name.c_str(), last);
         const auto before = CatalogueBytes();
         GuiDriver::clearMessageBoxes();
@@ -326,7 +327,9 @@ TEST_F(DamagedCatalogue, ATableCutWhileTheProgramRunsIsWrittenByNoCommand) {
                                DamagedTableText(File(name.c_str()),
                                                 "the file ends inside its record " + std::to_string(last)) +
                                "]");
-        if (c.window) EXPECT_EQ(GuiDriver::dialogTitled(c.window), nullptr);
+        if (c.window) {
+            EXPECT_EQ(GuiDriver::dialogTitled(c.window), nullptr);
+        }
         EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
         window.reset();
         xpp::dbCloseAll();

@@ -54,7 +54,9 @@ TEST_F(WriteOrSayTest, AWriteTheDiskRefusesLeavesTheEarlierFileWholeAndNothingBe
         }
         EXPECT_TRUE(Boxes().starts_with("[Could not write " + file.string() + ": ")) << Boxes();
         EXPECT_EQ(zytest::Entries(dir.path()), before);
-        if (c.earlier) EXPECT_EQ(zytest::Bytes(file), c.earlier);
+        if (c.earlier) {
+            EXPECT_EQ(zytest::Bytes(file), c.earlier);
+        }
     }
 }
 
