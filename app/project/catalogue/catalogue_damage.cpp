@@ -55,13 +55,10 @@ xpp::ErrorRef Damage(const std::string& table, int subCode, const std::string& d
     return e;
 }
 
-}  // namespace
-
-std::string TableDamage(const std::string& table) {
-    const ReadHandle file(CatalogueDataFile(table));
-    if (!file.open()) return {};
+// What is wrong with the data file as `file` holds it now (see TableDamage); `size` gets the size looked at.
+std::string DamageNow(const ReadHandle& file, std::int64_t& size) {
     const std::string head = file.read(0, 12);
-    const std::int64_t size = file.size();
+    size = file.size();
     if (head.size() < 12 || size < 0) return {};
     const std::uint64_t count = Little(head, 4, 4);
     const std::uint64_t header = Little(head, 8, 2);
@@ -76,6 +73,25 @@ std::string TableDamage(const std::string& table) {
         return "the file holds " + std::to_string(whole) + " records where its header counts " +
                std::to_string(count);
     return {};
+}
+
+}  // namespace
+
+std::string TableDamage(const std::string& table) {
+    const ReadHandle file(CatalogueDataFile(table));
+    if (!file.open()) return {};
+    // Another copy of the program appending may be seen with its record half written (the file grows a page
+    // at a time): the damage counts only when the file is of the same size at a second look.
+    std::int64_t size = -1;
+    std::string damage = DamageNow(file, size);
+    for (int look = 0; look < 4 && !damage.empty(); ++look) {
+        std::int64_t again = -1;
+        std::string now = DamageNow(file, again);
+        if (again == size) break;
+        size = again;
+        damage = std::move(now);
+    }
+    return damage;
 }
 
 std::vector<std::string> TableLeftovers(const std::string& table) {

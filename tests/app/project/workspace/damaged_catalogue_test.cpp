@@ -10,12 +10,14 @@
 #include "../catalogue/catalogue_read_back.h"
 #include "app/common/error_sys.h"
 #include "app/project/catalogue/last_project.h"
+#include "app/project/catalogue/project_wnd.h"
 #include "app/project/workspace/compile_it.h"
 #include "app/project/workspace/project_load.h"
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
 #include "support/key_store_scope.h"
+#include "support/test_kit.h"
 #include "workspace_fixture.h"
 
 namespace {
@@ -337,6 +339,37 @@ TEST_F(DamagedCatalogue, ATableCutWhileTheProgramRunsIsWrittenByNoCommand) {
         std::ofstream(File(name.c_str()), std::ios::binary) << whole;
         EXPECT_EQ(cattest::CatalogueReadBack(), "");
     }
+}
+
+// A record window open on a table that is cut meanwhile: its Save tells the damage, writes nothing and keeps
+// the window with what was typed.
+TEST_F(DamagedCatalogue, ARecordWindowOnATableCutMeanwhileSavesNothingAndKeepsWhatWasTyped) {
+    AddSecondProject();
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    StartIdeMode(Main());
+    GuiDriver::settle();
+    auto w = std::dynamic_pointer_cast<Project_Wnd>(
+        xpp::test::openByMenu(Main(), "P~roject/~Edit Project", "Edit Project"));
+    ASSERT_TRUE(w);
+    const std::string whole = wstest::ReadFile(File("PROJECT.dbf"));
+    CutInsideRecord("PROJECT.dbf", 2);
+    const auto before = CatalogueBytes();
+    xpp::test::typeInto(*w->Name, "RENAMED");
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(Boxes(), "[Nothing was written. " +
+                           DamagedTableText(File("PROJECT.dbf"), "the file ends inside its record 2") + "]");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(xpp::rtrim(w->Name->editBuffer()), "RENAMED");
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Project_Wnd>(w)));
+    window.reset();
+    xpp::dbCloseAll();
+    EXPECT_EQ(CatalogueBytes(), before);
+    std::ofstream(File("PROJECT.dbf"), std::ios::binary) << whole;
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 TEST_F(DamagedCatalogue, AnIndexCopiedFromAnotherTableIsNamedAndNotTaken) {
