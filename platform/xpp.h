@@ -17,6 +17,7 @@
 #include "platform/sys/directory.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/whole_write.h"
 #include "platform/sys/key_store.h"
 #include "platform/sys/key_store_file.h"
 #include "platform/sys/path.h"

@@ -8,6 +8,7 @@
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/process.h"
+#include "platform/sys/whole_write.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -60,9 +61,9 @@ std::string WithCrLf(const std::vector<std::string>& lines) {
     return text;
 }
 
-// Writes the file; a failure is told to the user. True when written.
+// Writes the file whole; a failure is told to the user and leaves no file. True when written.
 bool WriteOrSay(const std::string& path, const std::vector<std::string>& lines) {
-    if (xpp::memoWrit(xpp::diskCreationPath(path), WithCrLf(lines))) return true;
+    if (xpp::writeWhole(xpp::diskCreationPath(path), WithCrLf(lines))) return true;
     xpp::msgBox("Could not write " + path + ": " + xpp::osErrorText(xpp::fError()), "Make Setup");
     return false;
 }

@@ -11,9 +11,4 @@ std::string CatalogueMemoFile(const std::string& table);
 // The index file with the extension of the current area's engine (else the default engine's), in lower case.
 std::string CatalogueIndexFile(const std::string& table);
 
-// What is wrong with the table's records as its data file holds them: "" when it ends after a whole record;
-// else "the file ends inside its record N" (cut short: the half record is neither read nor to be written
-// over). Reads the whole file: for the small tables only (SETTINGS, VER).
-std::string CutRecord(const std::string& table);
-
 }  // namespace zy

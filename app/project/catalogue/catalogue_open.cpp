@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/catalogue_files.h"
 #include "app/project/catalogue/catalogue_layouts.h"
 #include "app/project/catalogue/catalogue_upgrade.h"
@@ -137,19 +138,17 @@ bool OpenCatalogueTable(const CatalogueLayout& layout, bool (*reopen)()) {
             opened = xpp::dbUseArea(true, "", dataFile, layout.table, true, false);
         });
         if (!opened) return false;
-        // A table without an index has nothing else that tells a record cut short: it is not used, so that
-        // nothing reads it as empty or appends over it.
-        if (layout.tags.empty()) {
-            if (const std::string cut = CutRecord(layout.table); !cut.empty()) {
-                xpp::dbCloseArea();
-                auto e = xpp::makeError(xpp::XPP_ERR_CORRUPT, 0, cut, "DBUSEAREA");
-                e->fileName = dataFile;
-                xpp::raiseFatal(e);
-            }
+        // A table cut short, or counting records its file lacks, is not used: nothing reads it as shorter
+        // than it was or appends over its half record, and its index is not built or trusted.
+        if (const auto damage = TableDamageError(layout.table)) {
+            xpp::dbCloseArea();
+            xpp::raiseFatal(damage);
         }
         if (layout.upgradable && xpp::fCount() < int(layout.fields.size()))
             return UpgradeCatalogueTable(layout, reopen);
     } else {
+        // A memo or index file left without its table is not the program's to make over.
+        RaiseIfDamaged(layout.table);
         xpp::dbCreate(dataFile, layout.structure());
         if (!xpp::file(dataFile)) return false;
         if (!xpp::dbUseArea(true, "", dataFile, layout.table, true, false)) return false;

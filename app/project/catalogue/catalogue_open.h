@@ -4,6 +4,9 @@
 // the area's order list without setting a controlling order; OpenSETTINGS and OpenPROJECT first rebuild a
 // table with fewer fields than their layout (catalogue_upgrade.h).
 //
+// A damaged table (catalogue_damage.h) is neither opened nor made anew: the area is closed and the damage
+// raised as a run-time error of a corrupted file naming the data file.
+//
 // Each answers true when the table is open under its alias afterwards. A table open already: true, nothing
 // done, the current area unchanged. Opened or created now: its area is current. False, without a message,
 // when the table is held exclusively elsewhere, the exclusive reopen for an index build is refused (nothing

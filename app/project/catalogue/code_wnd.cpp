@@ -3,6 +3,7 @@
 #include "app/common/focus_owner.h"
 #include "app/forms/caption_collection.h"
 #include "app/project/catalogue/close_area.h"
+#include "app/project/catalogue/project_row.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/typed_callback.h"
 
@@ -29,7 +30,7 @@ void Code_Wnd::createLayout() {
         CloseWithArea(w);
     });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Code_Wnd& w) {
-        if (!w.getData() && w.Opened.byOpener) return;
+        if (!SaveWindowRecord(w) && w.Opened.byOpener) return;
         CloseWithArea(w);
     });
 }

@@ -1,6 +1,7 @@
 #include "app/project/catalogue/external_entry.h"
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/project_row.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
@@ -11,6 +12,11 @@ namespace zy {
 
 bool AppendBlankRow(const std::string& alias) {
     AreaScope area(alias);
+    if (!CatalogueWritable({alias})) {
+        // A window bound to the area now stands on no record, so its Save writes over no other row.
+        xpp::dbGoto(xpp::lastRec() + 1);
+        return false;
+    }
     if (!xpp::dbAppend()) {
         const xpp::Value file = xpp::dbInfo(1);
         xpp::msgBox("No new entry: " + (file.isString() ? file.str() : alias) +

@@ -4,7 +4,7 @@
 
 #include "app/common/app_clock.h"
 #include "app/common/area_scope.h"
-#include "app/project/catalogue/catalogue_files.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/value/convert.h"
@@ -44,7 +44,7 @@ double HighestProjectID() {
 std::string NewID() {
     AreaScope settings("SETTINGS");
     // A record cut short is not written over: the counter it held is unknown.
-    if (!CutRecord("SETTINGS").empty()) return xpp::timeText();
+    if (!TableDamage("SETTINGS").empty()) return xpp::timeText();
     if (xpp::lastRec() == 0 && !xpp::dbAppend()) return xpp::timeText();
     xpp::dbGoto(1);
     int refusals = 0;

@@ -1,6 +1,7 @@
 #include "app/project/catalogue/project_row.h"
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/msg_box.h"
@@ -42,8 +43,12 @@ bool ProjectExists(const std::string& projID) {
 
 }  // namespace
 
+bool SaveWindowRecord(VeksDialog& w) {
+    return (w.DbArea.empty() || CatalogueWritable({w.DbArea})) && w.getData();
+}
+
 bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::function<void()>& fill) {
-    if (w.DbArea.empty()) return false;
+    if (w.DbArea.empty() || !CatalogueWritable({w.DbArea})) return false;
     if (!ProjectExists(projID)) {
         xpp::msgBox("ERROR-Could not find Project " + projID);
         return false;
@@ -63,7 +68,7 @@ bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::functio
 }
 
 bool DeleteProjectRow(VeksDialog& w, const std::function<void()>& before) {
-    if (w.DbArea.empty()) return false;
+    if (w.DbArea.empty() || !CatalogueWritable({w.DbArea})) return false;
     AreaScope area(w.DbArea);
     if (!LockWindowRecord(w)) return false;
     if (before) before();

@@ -8,6 +8,7 @@
 #include "app/project/catalogue/catalogue_link.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/close_area.h"
+#include "app/project/catalogue/project_row.h"
 #include "app/shell/directory_functions.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/gui/app_focus.h"
@@ -42,7 +43,7 @@ void Project_Wnd::createLayout() {
         CloseToOwner(w);
     });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Project_Wnd& w) {
-        const bool done = w.getData();
+        const bool done = SaveWindowRecord(w);
         if (!done && w.Opened.byOpener) return;
         if (done && w.Opened.saved) w.Opened.saved(w);
         if (!w.Opened.byOpener) CloseAreaNamed(w.DbArea);

@@ -4,7 +4,7 @@
 #include "app/common/focus_owner.h"
 #include "app/filetools/dir_picker.h"
 #include "app/forms/caption_collection.h"
-#include "app/project/catalogue/catalogue_files.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/close_area.h"
 #include "app/shell/directory_functions.h"
@@ -43,6 +43,8 @@ void Setting::createLayout() {
     Settings_Layout::createLayout();
     xpp::on(*this, &xpp::XbpDialog::close, [](Setting& w) { CloseWithArea(w); });
     xpp::on(*SaveButton, &xpp::XbpPushButton::activate, [](Setting& w) {
+        // A damaged table keeps the window open with what was typed.
+        if (!CatalogueWritable({w.DbArea})) return;
         w.getData();
         CloseWithArea(w);
     });
@@ -66,7 +68,7 @@ void Setting::create() {
     {
         AreaScope in(DbArea);
         // A record cut short since the table was opened is not written over by a new one.
-        if (xpp::lastRec() == 0 && CutRecord("SETTINGS").empty() && xpp::dbAppend()) {
+        if (xpp::lastRec() == 0 && TableDamage("SETTINGS").empty() && xpp::dbAppend()) {
             xpp::dbCommit();
             xpp::dbUnlock();
         }

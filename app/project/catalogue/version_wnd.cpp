@@ -2,6 +2,7 @@
 
 #include "app/common/focus_owner.h"
 #include "app/forms/caption_collection.h"
+#include "app/project/catalogue/project_row.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/typed_callback.h"
 
@@ -65,7 +66,7 @@ void Version_Wnd::createLayout() {
         CloseToOwner(w);
     });
     xpp::on(*Save_Button, &xpp::XbpPushButton::activate, [](Version_Wnd& w) {
-        const bool done = w.getData();
+        const bool done = SaveWindowRecord(w);
         if (!done && w.Opened.byOpener) return;
         if (done && w.Opened.saved) w.Opened.saved(w);
         CloseToOwner(w);

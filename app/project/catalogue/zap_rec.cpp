@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/project/catalogue/catalogue_damage.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/msg_box.h"
 
@@ -12,6 +13,7 @@ namespace {
 constexpr const char* kTombstone = "XXXXXXXXXX";
 
 void Tombstone(std::string_view keyField) {
+    if (!CatalogueWritable({xpp::alias()})) return;
     if (!xpp::dbRLock()) {
         xpp::msgBox("Lock ERROR- Could not zap record!");
         return;

@@ -1,6 +1,7 @@
 #include "app/project/workspace/code_openers.h"
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/form_wnd.h"
 #include "app/project/catalogue/include_wnd.h"
@@ -40,6 +41,7 @@ bool AppendNewProgram(IDEmain& self) {
         includes = xpp::fieldGet("DEF_INCLUD");
         programmer = xpp::fieldGet("PROGRAMMER");
     }
+    if (!CatalogueWritable({"CODE"})) return false;
     AreaScope code("CODE");
     if (!xpp::dbAppend()) {
         xpp::msgBox("Record is currently locked! Not updated.");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/workspace/build_project_file.h"
 #include "app/project/workspace/new_source_checks.h"
@@ -20,6 +21,7 @@
 #include "platform/sys/locale_text.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
+#include "platform/sys/whole_write.h"
 #include "platform/value/text.h"
 #include "platform/value/var_bin.h"
 
@@ -90,6 +92,7 @@ std::vector<std::string> DllPrograms(const std::string& stored) {
 // Stores the active compiler version in the current project's LASTVER. False, told, when another user
 // holds the project's row: the build does not start.
 bool RecordVersion(IDEmain& m) {
+    if (!CatalogueWritable({"PROJECT"})) return false;
     xpp::dbSelectArea("PROJECT");
     if (!xpp::dbRLock()) {
         TellHeldRow("Not built", xpp::recNo(),
@@ -221,8 +224,8 @@ IDEmain& Compileit(IDEmain& m, bool lDebug, bool lAll) {
             // A build that failed says so at the end of its output.
             std::string text = xpp::memoRead(diskResults);
             if (!text.empty() && !text.ends_with('\n')) text += "\r\n";
-            if (!xpp::memoWrit(diskResults,
-                               text + "Pbuild ended with exit code " + std::to_string(run.exitCode) + "\r\n"))
+            if (!xpp::writeWhole(diskResults, text + "Pbuild ended with exit code " +
+                                                  std::to_string(run.exitCode) + "\r\n"))
                 xpp::msgBox("Could not write " + results + ": " + WriteFailure(results, xpp::fError()));
         }
     }

@@ -6,23 +6,6 @@
 
 namespace zy {
 
-std::string DamageText(const xpp::Error& e) {
-    const std::string file = e.fileName.empty() ? std::string("a catalogue file") : e.fileName;
-    const std::string ext = xpp::upper(file.size() >= 4 ? file.substr(file.size() - 4) : std::string());
-    std::string text = file + " is damaged: " + e.description + "\n";
-    if (ext == ".CDX" || ext == ".NTX")
-        text +=
-            "Delete " + file +
-            ": the program makes the index again from its table when it starts next. If the table was cut "
-            "short, restore it from a backup first.";
-    else
-        text +=
-            "Restore " + file +
-            " from a backup, or move it away with its index and memo files: the program then starts with an "
-            "empty table.";
-    return text;
-}
-
 std::string OpenFailureText(const xpp::Error& e) {
     if (IsDamage(e)) return DamageText(e);
     if (e.fileName.empty()) return e.description;

@@ -6,15 +6,11 @@
 #include <string>
 
 #include "app/common/damaged_file.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "platform/sys/error.h"
 #include "platform/value/value.h"
 
 namespace zy {
-
-// What the user reads for the damage `e`: the file, the fault, and what to do. An index ("*.cdx", "*.ntx") is
-// made again from its table when it is missing at the next start; a table must come from a backup, or be
-// moved away with its index and memo files to start empty.
-std::string DamageText(const xpp::Error& e);
 
 // Why a catalogue table could not be opened, for "Could not open X.DBF: ": a damaged file as DamageText; a
 // missing memo file named with what to do; any other failure with its file, cause and what to do.

@@ -51,6 +51,8 @@ bool CheckNewFile(IDEmain& self, NamePrompt_Layout& o, const NewFileKind& kind) 
     if (xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, kind.ext))))
         return Refuse(kind.exists, o.FileName);
     if (!FindCurrentProject(self)) return false;
+    // The scan that catalogues the file writes CODE: a damaged table gets no new file either.
+    if (!CatalogueWritable({"CODE"})) return false;
     kind.create(self.WorkPath, typed, kind.ext);
     // A file that could not be written has been told; the prompt stays for another name.
     if (kind.writes && !xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, kind.ext)))) {
@@ -101,23 +103,26 @@ bool CHKNewCode(IDEmain& self, Code_Wnd& o) {
         xpp::dbGoto(o.CurrentRec);
         if (!xpp::dbRLock(o.CurrentRec))
             return Refuse("LOCK ERROR- Could not Create new Program", o.Filename);
+        ProjectOnCurrent(self);  // the template reads the project's row
+        CreateProgram(self.WorkPath, typed, ".prg", o);
+        // A file that could not be written has been told, and none is left: the row stays as it was (and
+        // held, as the append left it), the window stays open with what was typed, and its close box
+        // tombstones the row.
+        if (!xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, ".prg")))) {
+            xpp::setAppFocus(o.Filename);
+            return false;
+        }
         // The name of the file made, so that the scan finds this row for it; the form's save, which
         // follows, writes the controls over the row, Filename among them.
         const std::string fileName = NewFileName(typed, ".prg");
+        xpp::dbSelectArea("CODE");
+        xpp::dbGoto(o.CurrentRec);
         xpp::fieldPut("ID", xpp::Value(WorkspaceOf(self).CurrID));
         xpp::fieldPut("FILENAME", xpp::Value(fileName));
         xpp::fieldPut("INCLUDES", xpp::Value(o.Includes->editBuffer()));
         o.Filename->setData(fileName);
         xpp::dbCommit();
         xpp::dbRUnlock(o.CurrentRec);
-        ProjectOnCurrent(self);  // the template reads the project's row
-        CreateProgram(self.WorkPath, typed, ".prg", o);
-        // A file that could not be written has been told: the window stays open, and its close box
-        // tombstones the row.
-        if (!xpp::file(xpp::diskPath(NewFilePath(self.WorkPath, typed, ".prg")))) {
-            xpp::setAppFocus(o.Filename);
-            return false;
-        }
         ScanProjDir(self, WorkspaceOf(self).CurrID);
     }
     FocusMain(self);

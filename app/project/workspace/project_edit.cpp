@@ -5,6 +5,7 @@
 #include "app/common/area_scope.h"
 #include "app/filetools/folder_functions.h"
 #include "app/forms/controls.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/dup_rec.h"
 #include "app/project/catalogue/new_id.h"
 #include "app/project/catalogue/zap_rec.h"
@@ -76,6 +77,7 @@ bool AppendNewProject(std::string& refused) {
         AreaScope settings("SETTINGS");
         for (const auto& [field, from] : kDefaults) values.emplace_back(field, xpp::fieldGet(from));
     }
+    if (!CatalogueWritable({"PROJECT"})) return false;
     AreaScope project("PROJECT");
     if (!xpp::dbAppend()) {
         xpp::msgBox("Record is currently locked! Not updated.");
@@ -204,6 +206,8 @@ IDEmain& EditProject(IDEmain& self, const xpp::XbpWindowRef& o) {
 bool CHKNewProj(IDEmain& self, Project_Wnd& o) {
     Workspace& ws = WorkspaceOf(self);
     if (!CommonChecks(o)) return false;
+    // The ID counter is written with the project's row.
+    if (!CatalogueWritable({"SETTINGS", "PROJECT"})) return false;
     {
         AreaScope project("PROJECT");
         const NotificationsSuspended quiet;

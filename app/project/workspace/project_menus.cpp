@@ -1,5 +1,6 @@
 #include "app/project/workspace/project_menus.h"
 
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
@@ -41,7 +42,12 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
     xpp::ordSetFocus("NAME");
     const std::string caption = o.getItem(n).caption;
     const std::string undone = std::string(l ? "Not excluded" : "Not included") + " from the build";
-    // The check mark shows what CODE holds: a row not found or not locked puts it back, and says why.
+    // The check mark shows what CODE holds: a row not found or not locked, or a damaged table, puts it back,
+    // and says why.
+    if (!CatalogueWritable({"CODE"})) {
+        o.checkItem(n, !l);
+        return;
+    }
     if (!xpp::dbSeek(xpp::Value(CodeKey(caption, WorkspaceOf(m).CurrID)))) {
         o.checkItem(n, !l);
         const xpp::Value file = xpp::dbInfo(1);

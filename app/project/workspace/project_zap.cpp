@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/project_menus.h"
@@ -51,6 +52,7 @@ void Tombstone(std::uint32_t recno, const std::string& cID) {
 }  // namespace
 
 IDEmain& ZapProj(IDEmain& self, const std::string& cID, int nIndex, xpp::XbpListBox* oList) {
+    if (!CatalogueWritable({"PROJECT", "CODE", "DLLS", "XLIB", "XOBJ"})) return self;
     AreaScope project("PROJECT");
     xpp::ordSetFocus("ID");
     if (!xpp::dbSeek(xpp::Value(cID))) return self;

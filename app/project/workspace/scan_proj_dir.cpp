@@ -301,6 +301,8 @@ void Unload(IDEmain& m) {
 
 bool Scan(IDEmain& m, const std::string& cID) {
     Workspace& ws = WorkspaceOf(m);
+    // The tables the scan writes: a damaged one stops it before its first row is written.
+    for (const char* table : {"PROJECT", "CODE"}) RaiseIfDamaged(table);
     xpp::dbSelectArea("PROJECT");
     xpp::ordSetFocus("ID");
     if (!xpp::dbSeek(xpp::Value(cID))) {

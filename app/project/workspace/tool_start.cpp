@@ -6,10 +6,10 @@
 #include "platform/sys/batch_runner.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
-#include "platform/sys/file_ops.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/process.h"
+#include "platform/sys/whole_write.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -53,7 +53,7 @@ std::string FdBatchText(const std::string& dir, const std::string& startLine) {
 }
 
 bool WriteOrSay(const std::string& path, const std::string& text) {
-    if (xpp::memoWrit(xpp::diskCreationPath(path), text)) return true;
+    if (xpp::writeWhole(xpp::diskCreationPath(path), text)) return true;
     xpp::msgBox("Could not write " + path + ": " + WriteFailure(path, xpp::fError()));
     return false;
 }

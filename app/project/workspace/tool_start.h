@@ -39,8 +39,9 @@ std::string FdBatchText(const std::string& dir, const std::string& startLine);
 // that cannot be written, or a batch that stops, is told to the user and answers false.
 bool RunFdBatch(const std::string& dir, const std::string& startLine);
 
-// Writes the bytes `text` to the file `path` (as diskCreationPath finds it), replacing the file; a failure is
-// told to the user ("Could not write <path>: " and WriteFailure) and answers false.
+// Writes the bytes `text` to the file `path` (as diskCreationPath finds it) whole, replacing the file; a
+// failure is told to the user ("Could not write <path>: " and WriteFailure), leaves the file as it was (none
+// when there was none) and answers false.
 bool WriteOrSay(const std::string& path, const std::string& text);
 
 }  // namespace zy

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/compiler_root.h"
@@ -18,6 +19,7 @@
 #include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/whole_write.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -157,6 +159,7 @@ void MarkActive(IDEmain& self, int n, std::uint32_t recno, const std::vector<std
 
 IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     if (!WorkspaceOf(self).VersionOpener.IsOpen()) {
+        if (!CatalogueWritable({"VER"})) return self;
         AreaScope ver("VER");
         if (!xpp::dbAppend()) {
             xpp::msgBox("Record is currently locked! Not updated.");
@@ -225,6 +228,7 @@ bool CHKNewVersion(IDEmain& self, Version_Wnd& o) {
 
 IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t recno) {
     if (o.isItemChecked(n)) return self;
+    if (!CatalogueWritable({"VER"})) return self;
     ClearClipboardUnlessText();
     const std::string compiler = SettingsText("COMPILER");
     AreaScope ver("VER");
@@ -268,7 +272,7 @@ IDEmain& VersionSel(IDEmain& self, int n, xpp::XbpMenuBase& o, std::uint32_t rec
           {"VERSION.IDE", verName + "\r\n"}}) {
         const std::string path = verDir + "/" + name;
         if (name == "GOBACK.BAT" && xpp::file(xpp::diskPath(path))) continue;
-        if (!xpp::memoWrit(xpp::diskCreationPath(path), text)) {
+        if (!xpp::writeWhole(xpp::diskCreationPath(path), text)) {
             xpp::msgBox("Version not Changed, could not write " + path + ": " +
                         WriteFailure(path, xpp::fError()));
             return self;

@@ -7,6 +7,8 @@
 #include "main_window_fixture.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/process.h"
+#include "support/dir_listing.h"
+#include "support/file_size_limit.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 
@@ -138,6 +140,30 @@ TEST(PackItUp, AScriptThatCannotBeWrittenIsToldAndNothingStarts) {
     EXPECT_TRUE(runner.starts.empty());
     EXPECT_TRUE(fs::is_directory(p.dir + "DEMO.iss"));
     EXPECT_FALSE(fs::exists(p.dir + "IDESetup.BAT"));
+}
+
+// A disk that refuses the script's bytes (full): told, and neither an empty nor a cut script is left behind
+// to be taken for a written one at the next Make Setup; nothing is started.
+TEST(PackItUp, AScriptTheDiskRefusesLeavesNoFileAndNothingStarts) {
+    Project p;
+    Runner runner;
+    MainWindow w(p.work);
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    {
+        const zytest::FileSizeLimit full(16);
+        MakeSetup(w);
+    }
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    EXPECT_TRUE(GuiDriver::messageBoxes()[0].text.starts_with("Could not write " + p.dir + "DEMO.iss: "))
+        << GuiDriver::messageBoxes()[0].text;
+    EXPECT_TRUE(runner.starts.empty());
+    EXPECT_EQ(zytest::Entries(p.work), std::vector<std::string>{"INSTALL"});
+    // With room, the next Make Setup writes both files whole and opens the script.
+    MakeSetup(w);
+    EXPECT_NE(zytest::Bytes(p.dir + "DEMO.iss").find("[Setup]\r\n"), std::string::npos);
+    EXPECT_TRUE(fs::exists(p.dir + "IDESetup.BAT"));
+    EXPECT_EQ(runner.starts.size(), 1u);
 }
 
 // A work folder with a blank: the batch file quotes it and the script's name; an opener that cannot start is

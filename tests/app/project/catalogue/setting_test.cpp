@@ -211,18 +211,24 @@ TEST_F(SettingTest, ARecordEmptiedOrCutWhileTheProgramRunsIsToldAndNeverWrittenO
         std::size_t(std::uint8_t(whole[8])) | (std::size_t(std::uint8_t(whole[9])) << 8);
     const std::size_t record =
         std::size_t(std::uint8_t(whole[10])) | (std::size_t(std::uint8_t(whole[11])) << 8);
-    // Another program empties the table while the window is open: Save names the file and writes nothing.
+    // Another program empties the table while the window is open: Save tells the damage as the start does,
+    // writes nothing and keeps what was typed.
     std::filesystem::resize_file(file, header);
     const std::string emptied = zytest::readBytes(file);
     xpp::test::typeInto(*w->Programmer, "Kim");
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(Boxes(), "[Nothing was written. " + file +
+                           " is damaged: the file holds 0 records where its header counts 1\nRestore " +
+                           file +
+                           " from a backup, or move it away with its index and memo files: the program then "
+                           "starts with an empty table.]");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(xpp::rtrim(w->Programmer->editBuffer()), "Kim");
+    EXPECT_EQ(zytest::readBytes(file), emptied);
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Setting>(w)));
-    const std::string told = Boxes();
-    EXPECT_NE(told.find("SETTINGS.dbf no longer holds record 1: another program emptied or cut the file. Not "
-                        "updated: restore "),
-              std::string::npos)
-        << told;
     EXPECT_EQ(zytest::readBytes(file), emptied);
 
     // Cut inside its record: opening the window appends no record over the half one.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../catalogue/catalogue_read_back.h"
 #include "app/common/area_scope.h"
 #include "app/project/catalogue/code_wnd.h"
 #include "app/project/catalogue/form_wnd.h"
@@ -15,6 +16,8 @@
 #include "platform/value/date.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
+#include "support/dir_listing.h"
+#include "support/file_size_limit.h"
 #include "support/test_kit.h"
 #include "workspace_fixture.h"
 
@@ -440,6 +443,70 @@ TEST_F(CodeOpeners, AFileThatCannotBeWrittenIsToldAndKeepsTheWindowOpen) {
         << Boxes();
     EXPECT_TRUE(include->isVisible());
     EXPECT_TRUE(WorkspaceOf(Main()).IncludeOpener.IsOpen());
+}
+
+// A disk that refuses the new file's bytes (full): the file is told, none is left (neither empty nor cut),
+// nothing is catalogued, and the window stays open with what was typed; a Save with room then makes it.
+TEST_F(CodeOpeners, ANewFileTheDiskRefusesLeavesNoFileCataloguesNothingAndKeepsWhatWasTyped) {
+    const std::vector<std::string> files = zytest::Entries(work);
+    const std::vector<std::string> rows = CodeRows();
+    auto w = NewProgram();
+    ASSERT_TRUE(w);
+    const std::uint32_t rec = w->CurrentRec;
+    xpp::test::typeInto(*w->Filename, "Added");
+    xpp::test::typeInto(*w->Desc, "posts the day");
+    {
+        // Room for the first bytes of a file only: every catalogue file is larger, and the program's write
+        // grows none of them before the new file is whole.
+        const zytest::FileSizeLimit full(16);
+        SaveRefused(*w->SaveButton);
+    }
+    EXPECT_TRUE(Boxes().starts_with("[Could not write " + Work("Added.prg") + ": ")) << Boxes();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(WorkspaceOf(Main()).CodeOpener.IsOpen());
+    EXPECT_EQ(xpp::rtrim(w->Filename->editBuffer()), "Added");
+    EXPECT_EQ(xpp::rtrim(w->Desc->editBuffer()), "posts the day");
+    EXPECT_EQ(zytest::Entries(work), files);
+    EXPECT_EQ(Stored(rec, "ID"), std::string(10, ' '));
+    EXPECT_EQ(xpp::rtrim(Stored(rec, "FILENAME")), "");
+    EXPECT_EQ(Items(kExcludeMenu), std::vector<std::string>{});
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Code_Wnd>(w)));
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_NE(zytest::Bytes(work / "Added.prg").find("*  posts the day"), std::string::npos);
+    EXPECT_EQ(Stored(rec, "ID"), kID);
+    EXPECT_EQ(xpp::rtrim(Stored(rec, "FILENAME")), "Added.prg");
+    EXPECT_EQ(xpp::rtrim(Stored(rec, "DESC")), "posts the day");
+    std::vector<std::string> added = rows;
+    added.push_back("Added.prg|" + kID);
+    EXPECT_EQ(CodeRows(), added);
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+    fs::remove(record);
+
+    auto include = std::dynamic_pointer_cast<NamePrompt_Layout>(
+        xpp::test::openByMenu(Main(), "~Includes/~New CH File", "Add New CH File"));
+    ASSERT_TRUE(include);
+    xpp::test::typeInto(*include->FileName, "defs");
+    const std::vector<std::string> before = zytest::Entries(work);
+    {
+        const zytest::FileSizeLimit full(16);
+        SaveRefused(*include->SaveButton);
+    }
+    EXPECT_TRUE(Boxes().starts_with("[Could not write " + Work("defs.CH") + ": ")) << Boxes();
+    EXPECT_TRUE(include->isVisible());
+    EXPECT_EQ(xpp::rtrim(include->FileName->editBuffer()), "defs");
+    EXPECT_EQ(zytest::Entries(work), before);
+    EXPECT_EQ(CodeRows(), added);
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(GuiDriver::click(*include->SaveButton));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<NamePrompt_Layout>(include)));
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(fs::exists(work / "defs.CH"));
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 TEST_F(CodeOpeners, ViewProgramShowsTheCurrentRowSavesItAndItsCloseBoxKeepsIt) {

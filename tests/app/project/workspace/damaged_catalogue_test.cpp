@@ -7,14 +7,17 @@
 #include <fstream>
 #include <map>
 
+#include "../catalogue/catalogue_read_back.h"
 #include "app/common/error_sys.h"
 #include "app/project/catalogue/last_project.h"
+#include "app/project/catalogue/project_wnd.h"
 #include "app/project/workspace/compile_it.h"
 #include "app/project/workspace/project_load.h"
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
 #include "support/key_store_scope.h"
+#include "support/test_kit.h"
 #include "workspace_fixture.h"
 
 namespace {
@@ -79,6 +82,13 @@ class DamagedCatalogue : public ScanTest {
         in.close();
         fs::resize_file(File(name), header + (recno - 1) * record + record / 2);
     }
+    // The number of whole records the table file `name` holds.
+    std::size_t WholeRecords(const char* name) const {
+        const std::string bytes = wstest::ReadFile(File(name));
+        const std::size_t header = std::uint8_t(bytes[8]) | (std::size_t(std::uint8_t(bytes[9])) << 8);
+        const std::size_t record = std::uint8_t(bytes[10]) | (std::size_t(std::uint8_t(bytes[11])) << 8);
+        return (bytes.size() - header) / record;
+    }
     // The catalogue's files, byte for byte, by name.
     std::map<std::string, std::string> CatalogueBytes() const {
         std::map<std::string, std::string> bytes;
@@ -86,6 +96,31 @@ class DamagedCatalogue : public ScanTest {
             bytes[f.path().filename().string()] = wstest::ReadFile(f.path().string());
         return bytes;
     }
+    std::string DamagedTableText(const std::string& dbf, const std::string& what) const {
+        return dbf + " is damaged: " + what + "\nRestore " + dbf +
+               " from a backup, or move it away with its index and memo files: the program then starts with "
+               "an empty table.";
+    }
+    // Moves the table `table` away with its index and memo files, as the message on a damaged table says.
+    void MoveAway(const std::string& table) {
+        const fs::path aside = dir.path() / "aside";
+        fs::create_directories(aside);
+        for (const char* ext : {".dbf", ".cdx", ".fpt"})
+            if (fs::exists(catalogue / (table + ext)))
+                fs::rename(catalogue / (table + ext), aside / (table + ext));
+    }
+    // Adds a second project (ID "         2") and loads it, then the first again: the first is the last
+    // project, the second the last row of PROJECT.
+    void AddSecondProject() {
+        window = std::make_unique<shelltest::MainWindow>(work.string());
+        StartIdeMode(Main());
+        AddProject("", "", false, kSecond);
+        ASSERT_TRUE(zy::ScanProjDir(Main(), kSecond));
+        ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+        window.reset();
+        xpp::dbCloseAll();
+    }
+    const std::string kSecond = "         2";
     std::string DamagedIndexText(const std::string& cdx, const std::string& what) const {
         return cdx + " is damaged: " + what + "\nDelete " + cdx +
                ": the program makes the index again from its table when it starts next. If the table was "
@@ -102,14 +137,16 @@ TEST_F(DamagedCatalogue, ACodeTableCutShortInItsRecordsIsNamedAndTheProgramRunsO
     const std::size_t record = head[10] | (head[11] << 8);
     in.close();
     fs::resize_file(File("CODE.dbf"), header + 3 * record + record / 2);
-    const std::string cdx = File("CODE.cdx");
-    EXPECT_EQ(Start(), "exit 0: [The project could not be loaded. " + cdx +
-                           " is damaged: Index entry names record 4 of a table of 3 records\nDelete " + cdx +
-                           ": the program makes the index again from its table when it starts next. If the "
-                           "table was cut short, restore it from a backup first.]loaded:");
-    // As the message says: without the index the next start makes it again and loads the project.
-    fs::remove(cdx);
+    const auto before = CatalogueBytes();
+    EXPECT_EQ(Start(), "exit 0: [Could not open CODE.DBF: " +
+                           DamagedTableText(File("CODE.dbf"), "the file ends inside its record 4") +
+                           "]loaded:");
+    EXPECT_EQ(CatalogueBytes(), before);
+    // As the message says: moved away with its index and memo files, the table is made anew at the next
+    // start, and the project loads with its programs found again.
+    MoveAway("CODE");
     EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 TEST_F(DamagedCatalogue, AnEmptyIndexIsNamedWithWhatToDo) {
@@ -134,14 +171,88 @@ TEST_F(DamagedCatalogue, AProjectTableCutInsideItsLastRecordIsNamedAtStartAndThe
     xpp::dbCloseAll();
     CutInsideRecord("PROJECT.dbf", 2);
     const auto before = CatalogueBytes();
-    const std::string cdx = File("PROJECT.cdx");
-    EXPECT_EQ(Start(), "exit 0: [The last project could not be loaded. " +
-                           DamagedIndexText(cdx, "Index entry names record 2 of a table of 1 records") +
+    EXPECT_EQ(Start(), "exit 0: [Could not open PROJECT.DBF: " +
+                           DamagedTableText(File("PROJECT.dbf"), "the file ends inside its record 2") +
                            "]loaded:");
     EXPECT_EQ(CatalogueBytes(), before);
-    // As the message says: the index made again holds the whole row only; the half row is not loaded.
-    fs::remove(cdx);
+    // As the message says: moved away with its index and memo files, the next start begins with an empty
+    // table, where the last project is not to be found.
+    MoveAway("PROJECT");
     EXPECT_EQ(Start(), "exit 0: loaded:");
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+}
+
+// A table cut inside a record, or shorter than the records its header counts, is refused at the start whether
+// it has tags or not: nothing of the catalogue is written (no header brought down to the whole records, no
+// row appended over the half one), and the table mended from its backup loads as before.
+TEST_F(DamagedCatalogue, ATableCutShortIsRefusedAtStartWithNothingWrittenUntilItIsMended) {
+    AddSecondProject();
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    StartIdeMode(Main());
+    AddRow("DLLS", "DLLNAME", "TOOLS");
+    window.reset();
+    xpp::dbCloseAll();
+    // Each table loses records from its end: `lost` whole ones, or half of its last one.
+    struct Case {
+        const char* table;
+        std::size_t lost;
+        bool half;
+    } cases[] = {{"PROJECT", 0, true}, {"CODE", 0, true}, {"CODE", 2, false}, {"DLLS", 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " less " + std::to_string(c.lost) +
+                     (c.half ? " and a half" : ""));
+        const std::string file = File((std::string(c.table) + ".dbf").c_str());
+        const std::string whole = wstest::ReadFile(file);
+        const auto byte = [&whole](std::size_t i) { return std::size_t(std::uint8_t(whole[i])); };
+        const std::size_t count = byte(4) | (byte(5) << 8) | (byte(6) << 16) | (byte(7) << 24);
+        const std::size_t header = byte(8) | (byte(9) << 8);
+        const std::size_t record = byte(10) | (byte(11) << 8);
+        ASSERT_GE(count, c.lost + (c.half ? 1 : 0));
+        const std::size_t kept = count - c.lost - (c.half ? 1 : 0);
+        fs::resize_file(file, header + kept * record + (c.half ? record / 2 : 0));
+        const std::string what = c.half ? "the file ends inside its record " + std::to_string(count)
+                                        : "the file holds " + std::to_string(kept) +
+                                              " records where its header counts " + std::to_string(count);
+        const auto before = CatalogueBytes();
+        EXPECT_EQ(Start(), "exit 0: [Could not open " + std::string(c.table) +
+                               ".DBF: " + DamagedTableText(file, what) + "]loaded:");
+        EXPECT_EQ(CatalogueBytes(), before);
+        std::ofstream(file, std::ios::binary) << whole;
+        EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
+        EXPECT_EQ(cattest::CatalogueReadBack(), "");
+    }
+}
+
+// A table whose data file is missing while its memo or index file is still there is not made anew over
+// them: the start names the files and what to do, and writes nothing.
+TEST_F(DamagedCatalogue, AMissingTableIsNotMadeOverTheMemoOrIndexFileItLeft) {
+    struct Case {
+        const char* table;
+        std::vector<const char*> gone;  // besides the data file
+        std::string left;
+    } cases[] = {
+        {"PROJECT", {}, File("PROJECT.fpt") + " and " + File("PROJECT.cdx") + " are"},
+        {"CODE", {".cdx"}, File("CODE.fpt") + " is"},
+        {"XOBJ", {}, File("XOBJ.cdx") + " is"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto own = CatalogueBytes();
+        const std::string dbf = File((std::string(c.table) + ".dbf").c_str());
+        fs::remove(dbf);
+        for (const char* ext : c.gone) fs::remove(File((std::string(c.table) + ext).c_str()));
+        const auto before = CatalogueBytes();
+        const std::string left = c.left.substr(0, c.left.rfind(' '));
+        EXPECT_EQ(Start(), "exit 0: [Could not open " + std::string(c.table) + ".DBF: " + dbf +
+                               " is missing, but " + c.left +
+                               " still there, so no new table is made.\nRestore " + dbf +
+                               " from a backup, or move " + left +
+                               " away: the program then starts with an empty table.]loaded:");
+        EXPECT_EQ(CatalogueBytes(), before);
+        for (const auto& [name, bytes] : own) std::ofstream(catalogue / name, std::ios::binary) << bytes;
+        EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
+        EXPECT_EQ(cattest::CatalogueReadBack(), "");
+    }
 }
 
 TEST_F(DamagedCatalogue, AProjectTableCutWhileTheProgramRunsIsNamedByBuildAndLoadProject) {
@@ -179,6 +290,86 @@ TEST_F(DamagedCatalogue, AProjectTableCutWhileTheProgramRunsIsNamedByBuildAndLoa
         EXPECT_EQ(CatalogueBytes(), before);
         EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
     }
+}
+
+// A table cut inside its last record while the program runs (its open was whole) is written by no command:
+// each tells the damage as the start does and writes nothing, and the table mended reads back whole.
+TEST_F(DamagedCatalogue, ATableCutWhileTheProgramRunsIsWrittenByNoCommand) {
+    AddSecondProject();
+    struct Case {
+        const char* table;
+        const char* menu;
+        const char* window;  // the window the command would open; none when it opens none
+    } cases[] = {
+        {"PROJECT", "P~roject/~New Project", "Add New Project"},
+        {"CODE", "~Programs/~New Program", "Add New Program"},
+        {"CODE", "E~xclude/A.PRG", nullptr},
+        {"PROJECT", "~Build/~Build", nullptr},
+        {"DLLS", "D~LLs/~New DLL", "DLL Definition"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.menu);
+        window = std::make_unique<shelltest::MainWindow>(work.string());
+        StartIdeMode(Main());
+        GuiDriver::settle();
+        ASSERT_EQ(WorkspaceOf(Main()).CurrID, kID);
+        if (std::string(c.table) == "DLLS") AddRow("DLLS", "DLLNAME", "TOOLS");
+        const std::string name = std::string(c.table) + ".dbf";
+        const std::string whole = wstest::ReadFile(File(name.c_str()));
+        const std::size_t last = WholeRecords(name.c_str());
+        ASSERT_GT(last, 0u);
+        CutInsideRecord(name.c_str(), last);
+        const auto before = CatalogueBytes();
+        GuiDriver::clearMessageBoxes();
+        for (int i = 0; i < 3; ++i) GuiDriver::answerNextMessageBox("OK");
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), c.menu));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+        GuiDriver::settle();
+        EXPECT_EQ(Boxes(), "[Nothing was written. " +
+                               DamagedTableText(File(name.c_str()),
+                                                "the file ends inside its record " + std::to_string(last)) +
+                               "]");
+        if (c.window) {
+            EXPECT_EQ(GuiDriver::dialogTitled(c.window), nullptr);
+        }
+        EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
+        window.reset();
+        xpp::dbCloseAll();
+        EXPECT_EQ(CatalogueBytes(), before);
+        std::ofstream(File(name.c_str()), std::ios::binary) << whole;
+        EXPECT_EQ(cattest::CatalogueReadBack(), "");
+    }
+}
+
+// A record window open on a table that is cut meanwhile: its Save tells the damage, writes nothing and keeps
+// the window with what was typed.
+TEST_F(DamagedCatalogue, ARecordWindowOnATableCutMeanwhileSavesNothingAndKeepsWhatWasTyped) {
+    AddSecondProject();
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    StartIdeMode(Main());
+    GuiDriver::settle();
+    auto w = std::dynamic_pointer_cast<Project_Wnd>(
+        xpp::test::openByMenu(Main(), "P~roject/~Edit Project", "Edit Project"));
+    ASSERT_TRUE(w);
+    const std::string whole = wstest::ReadFile(File("PROJECT.dbf"));
+    CutInsideRecord("PROJECT.dbf", 2);
+    const auto before = CatalogueBytes();
+    xpp::test::typeInto(*w->Name, "RENAMED");
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::click(*w->SaveButton));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    EXPECT_EQ(Boxes(), "[Nothing was written. " +
+                           DamagedTableText(File("PROJECT.dbf"), "the file ends inside its record 2") + "]");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(xpp::rtrim(w->Name->editBuffer()), "RENAMED");
+    ASSERT_TRUE(GuiDriver::closeWindow(*w));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<Project_Wnd>(w)));
+    window.reset();
+    xpp::dbCloseAll();
+    EXPECT_EQ(CatalogueBytes(), before);
+    std::ofstream(File("PROJECT.dbf"), std::ios::binary) << whole;
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 TEST_F(DamagedCatalogue, AnIndexCopiedFromAnotherTableIsNamedAndNotTaken) {
