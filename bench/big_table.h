@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -18,17 +19,19 @@ inline void put32(std::ofstream& f, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) f.put(char((v >> (8 * i)) & 0xFF));
 }
 
-// Writes a dBASE III table of `records` records: NAME C(20), AMOUNT N(10), CITY C(15). False when the file
-// could not be written in full.
-inline bool writeTable(const std::string& path, std::uint32_t records) {
-    struct Field {
-        const char* name;
-        char type;
-        int len;
-    } fields[] = {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}, {"CITY", 'C', 15}};
-    const unsigned recLen = 1 + 20 + 10 + 15;
-    const unsigned headLen = 32 + 32 * 3 + 1;
-    std::ofstream f(path, std::ios::binary);
+// A field of a benchmark table: its name, type letter and length (no decimals).
+struct BenchField {
+    const char* name;
+    char type;
+    int len;
+};
+
+// Writes the header of a dBASE III table of `records` records with `fields`, its closing mark included;
+// answers the record length (the deletion flag and the fields).
+inline unsigned writeHeader(std::ofstream& f, std::uint32_t records, const std::vector<BenchField>& fields) {
+    unsigned recLen = 1;
+    for (const BenchField& fd : fields) recLen += unsigned(fd.len);
+    const unsigned headLen = 32 + 32 * unsigned(fields.size()) + 1;
     f.put(char(0x03));
     f.put(char(126));
     f.put(char(1));
@@ -37,7 +40,7 @@ inline bool writeTable(const std::string& path, std::uint32_t records) {
     put16(f, headLen);
     put16(f, recLen);
     for (int i = 0; i < 20; ++i) f.put('\0');
-    for (const Field& fd : fields) {
+    for (const BenchField& fd : fields) {
         char name[11] = {};
         std::snprintf(name, sizeof name, "%s", fd.name);
         f.write(name, 11);
@@ -48,6 +51,14 @@ inline bool writeTable(const std::string& path, std::uint32_t records) {
         for (int i = 0; i < 14; ++i) f.put('\0');
     }
     f.put(char(0x0D));
+    return recLen;
+}
+
+// Writes a dBASE III table of `records` records: NAME C(20), AMOUNT N(10), CITY C(15). False when the file
+// could not be written in full.
+inline bool writeTable(const std::string& path, std::uint32_t records) {
+    std::ofstream f(path, std::ios::binary);
+    writeHeader(f, records, {{"NAME", 'C', 20}, {"AMOUNT", 'N', 10}, {"CITY", 'C', 15}});
     std::string rec;
     char buf[64];
     for (std::uint32_t r = 1; r <= records; ++r) {

@@ -31,30 +31,9 @@ constexpr std::uint32_t kEvery = 100000;  // one record in kEvery matches
 // Writes a dBASE III table: NAME C(20) of random capitals, CODE C(3) ("HIT" on every kEvery-th record, from
 // the kEvery/2-th on, else "ABC"), AMOUNT N(10). False when the file could not be written in full.
 bool writeTable(const std::string& path, std::uint32_t records) {
-    const char* names[] = {"NAME", "CODE", "AMOUNT"};
-    const char types[] = {'C', 'C', 'N'};
-    const int lens[] = {20, 3, 10};
-    const unsigned recLen = 1 + 20 + 3 + 10;
-    const unsigned headLen = 32 + 32 * 3 + 1;
     std::ofstream f(path, std::ios::binary);
-    f.put(char(0x03));
-    f.put(char(126));
-    f.put(char(1));
-    f.put(char(1));
-    bench::put32(f, records);
-    bench::put16(f, headLen);
-    bench::put16(f, recLen);
-    for (int i = 0; i < 20; ++i) f.put('\0');
-    for (int k = 0; k < 3; ++k) {
-        char name[11] = {};
-        std::snprintf(name, sizeof name, "%s", names[k]);
-        f.write(name, 11);
-        f.put(types[k]);
-        bench::put32(f, 0);
-        f.put(char(lens[k]));
-        for (int i = 0; i < 15; ++i) f.put('\0');
-    }
-    f.put(char(0x0D));
+    const unsigned recLen =
+        bench::writeHeader(f, records, {{"NAME", 'C', 20}, {"CODE", 'C', 3}, {"AMOUNT", 'N', 10}});
     std::uint64_t seed = 0x9E3779B97F4A7C15ull;
     std::string rec(recLen, ' ');
     char num[16];
