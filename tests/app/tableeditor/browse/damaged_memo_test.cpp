@@ -45,18 +45,6 @@ class DamagedMemoInEditor : public zytest::EditorWithProgramHandlerTest,
         }));
         return shown;
     }
-    // Ends any edit and puts the cursor on record `recno`, column `col`, the browse focused.
-    void cursorTo(std::uint32_t recno, int col) {
-        ASSERT_TRUE(inEditor([&] {
-            if (auto c = zy::XbpGetColumn::activeColumn()) c->killRead();
-            browse->goTop();
-            for (std::uint32_t r = 1; r < recno; ++r) browse->down();
-            browse->setColPos(col);
-            browse->forceStable();
-        }));
-        ASSERT_TRUE(GuiDriver::focus(*browse));
-        ASSERT_TRUE(inEditor([] {}));
-    }
     // Field `field` of record `recno` as a work area of the test's thread reads it from the file.
     Value onDisk(std::uint32_t recno, int field) {
         EXPECT_TRUE(xpp::dbUseArea(true, GetParam().engine, table, "DISK", true, true));

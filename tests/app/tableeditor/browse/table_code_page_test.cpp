@@ -43,18 +43,24 @@ class TableCodePageTest : public zytest::StructureTest {
         EXPECT_TRUE(inEditor([&] { text = xpp::rtrim(browse->rowTexts(row).at(std::size_t(col))); }));
         return text;
     }
-    // Types `utf8` into the cell under the cursor, as a keyboard types it: its first letter (ASCII) opens the
-    // cell editor, the rest go to the editor once it has the focus; then Return.
-    void typeIntoCell(const std::string& utf8) {
-        ASSERT_TRUE(GuiDriver::pressKey(*browse, utf8[0]));
+    // The cell editor a key opened, once it has the keys (null when it did not come within the bound).
+    std::shared_ptr<xpp::XbpWindow> cellEditorWithKeys() {
         std::shared_ptr<xpp::XbpWindow> cellEditor;
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
             EXPECT_TRUE(inEditor([&] {
                 auto c = zy::XbpGetColumn::activeColumn();
                 cellEditor = c ? c->editorWindow() : nullptr;
             }));
             return cellEditor && cellEditor->hasInputFocus();
         }));
+        return cellEditor && cellEditor->hasInputFocus() ? cellEditor : nullptr;
+    }
+    // Types `utf8` into the cell under the cursor, as a keyboard types it: its first letter (ASCII) opens the
+    // cell editor, the rest go to the editor once it has the focus; then Return.
+    void typeIntoCell(const std::string& utf8) {
+        ASSERT_TRUE(GuiDriver::pressKey(*browse, utf8[0]));
+        const auto cellEditor = cellEditorWithKeys();
+        ASSERT_TRUE(cellEditor);
         ASSERT_TRUE(GuiDriver::typeUnicode(utf8.substr(1)));
         ASSERT_TRUE(GuiDriver::pressKey(*cellEditor, xpp::KEY_ENTER));
         ASSERT_TRUE(inEditor([] {}));
@@ -227,14 +233,8 @@ TEST_F(TableCodePageTest, ACellEditorOpenedAndLeftOnLettersTheProgramCannotShowW
     start(file);
     ASSERT_TRUE(GuiDriver::focus(*browse));
     ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_ENTER));
-    std::shared_ptr<xpp::XbpWindow> cellEditor;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        EXPECT_TRUE(inEditor([&] {
-            auto c = zy::XbpGetColumn::activeColumn();
-            cellEditor = c ? c->editorWindow() : nullptr;
-        }));
-        return cellEditor && cellEditor->hasInputFocus();
-    }));
+    const auto cellEditor = cellEditorWithKeys();
+    ASSERT_TRUE(cellEditor);
     ASSERT_TRUE(GuiDriver::pressKey(*cellEditor, xpp::KEY_ENTER));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(told(), std::vector<std::string>{});
