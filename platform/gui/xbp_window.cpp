@@ -32,6 +32,7 @@
 #include "platform/gui/thread_windows.h"
 #include "platform/gui/unheld_text.h"
 #include "platform/gui/window_frame.h"
+#include "platform/sys/lasting.h"
 #include "platform/value/code_page.h"
 
 namespace xpp {
@@ -418,24 +419,24 @@ void setChildBottom(QWidget* child, int bottom) {
 }
 
 namespace {
-std::mutex gFocusMu;                             // guards gFocus
-std::map<int, std::weak_ptr<XbpWindow>> gFocus;  // focused control per thread, program-wide
+std::mutex gFocusMu;                                      // guards gFocus
+Lasting<std::map<int, std::weak_ptr<XbpWindow>>> gFocus;  // focused control per thread, program-wide
 }  // namespace
 
 void noteFocus(int threadId, const std::weak_ptr<XbpWindow>& w) {
     std::lock_guard lock(gFocusMu);
-    gFocus[threadId] = w;
+    (*gFocus)[threadId] = w;
 }
 
 void forgetFocus(int threadId) {
     std::lock_guard lock(gFocusMu);
-    gFocus.erase(threadId);
+    gFocus->erase(threadId);
 }
 
 XbpWindowRef focusOf(int threadId) {
     std::lock_guard lock(gFocusMu);
-    auto it = gFocus.find(threadId);
-    return it == gFocus.end() ? nullptr : it->second.lock();
+    auto it = gFocus->find(threadId);
+    return it == gFocus->end() ? nullptr : it->second.lock();
 }
 
 void raiseAndActivate(QWidget* top) {

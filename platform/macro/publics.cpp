@@ -5,18 +5,19 @@
 #include <string>
 
 #include "platform/macro/compile.h"
+#include "platform/sys/lasting.h"
 
 namespace xpp {
 
 namespace {
 // Program-wide by nature: public variables are visible to every thread.
 std::mutex gMutex;
-std::map<std::string, Value, std::less<>> gPublics;
+Lasting<std::map<std::string, Value, std::less<>>> gPublics;
 }  // namespace
 
 void setPublic(std::string_view name, const Value& v) {
     std::lock_guard lock(gMutex);
-    gPublics.insert_or_assign(upperAscii(name), v);
+    gPublics->insert_or_assign(upperAscii(name), v);
 }
 
 Value getPublic(std::string_view name) {
@@ -27,23 +28,23 @@ Value getPublic(std::string_view name) {
 
 bool hasPublic(std::string_view name) {
     std::lock_guard lock(gMutex);
-    return gPublics.find(upperAscii(name)) != gPublics.end();
+    return gPublics->find(upperAscii(name)) != gPublics->end();
 }
 
 namespace macro {
 
 bool findPublic(std::string_view name, Value& out) {
     std::lock_guard lock(gMutex);
-    auto it = gPublics.find(upperAscii(name));
-    if (it == gPublics.end()) return false;
+    auto it = gPublics->find(upperAscii(name));
+    if (it == gPublics->end()) return false;
     out = it->second;
     return true;
 }
 
 bool assignPublic(std::string_view name, const Value& v) {
     std::lock_guard lock(gMutex);
-    auto it = gPublics.find(upperAscii(name));
-    if (it == gPublics.end()) return false;
+    auto it = gPublics->find(upperAscii(name));
+    if (it == gPublics->end()) return false;
     it->second = v;
     return true;
 }

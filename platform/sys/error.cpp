@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/sys/error_block_ref.h"
+#include "platform/sys/lasting.h"
 #include "platform/sys/thread_id.h"
 #include "platform/value/convert.h"
 
@@ -11,7 +12,7 @@ namespace xpp {
 namespace {
 // Program-wide: the handler new threads start with, set once at start-up.
 std::mutex gDefaultMutex;
-Value gDefaultBlock;
+Lasting<Value> gDefaultBlock;
 
 struct ThreadHandler {
     bool own = false;
@@ -27,7 +28,7 @@ Value currentBlock() {
     if (tHandler.lent) return *tHandler.lent;
     if (tHandler.own) return tHandler.block;
     std::lock_guard lock(gDefaultMutex);
-    return gDefaultBlock;
+    return *gDefaultBlock;
 }
 
 // Before the handler is replaced while a lent block is in force: the lending scope keeps what was in force
@@ -117,7 +118,7 @@ void ScopedErrorBlockRef::keep(bool own, Value block) noexcept {
 
 void setDefaultErrorBlock(Value block) {
     std::lock_guard lock(gDefaultMutex);
-    gDefaultBlock = std::move(block);
+    *gDefaultBlock = std::move(block);
 }
 
 RaiseAnswer raise(const ErrorRef& err) {

@@ -8,11 +8,11 @@
 #include <iterator>
 #include <map>
 #include <mutex>
-#include <new>
 #include <utility>
 #include <vector>
 
 #include "platform/sys/error.h"
+#include "platform/sys/lasting.h"
 #include "platform/sys/thread_id.h"
 
 namespace xpp {
@@ -80,11 +80,9 @@ struct QueueTable {
     EndedThreads ended;
 };
 
-// The table is made on first use in storage of its own and never destroyed: a thread still running while
-// the program's exit handlers run (one nobody waited for) may still look up a queue.
+// A thread still running while the program's exit handlers run may still look up a queue.
 QueueTable& queueTable() {
-    alignas(QueueTable) static unsigned char storage[sizeof(QueueTable)];
-    static QueueTable* const table = ::new (storage) QueueTable();
+    static Lasting<QueueTable> table;
     return *table;
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/sys/lasting.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/share_lock.h"
@@ -30,12 +31,12 @@ struct OpenFile {
 
 // Program-wide by nature: handles may be passed between threads.
 std::mutex gFilesMutex;
-std::map<int, OpenFile> gFiles;
+Lasting<std::map<int, OpenFile>> gFiles;
 
 bool lookup(int handle, OpenFile& out) {
     std::lock_guard lock(gFilesMutex);
-    auto it = gFiles.find(handle);
-    if (it == gFiles.end()) return false;
+    auto it = gFiles->find(handle);
+    if (it == gFiles->end()) return false;
     out = it->second;
     return true;
 }
@@ -62,7 +63,7 @@ int openDescriptor(const std::string& path, int flags, bool read, bool write, mo
 
 int registerHandle(int fd, bool read, bool write) {
     std::lock_guard lock(gFilesMutex);
-    gFiles[fd] = OpenFile{read, write};
+    (*gFiles)[fd] = OpenFile{read, write};
     return fd;
 }
 
@@ -189,7 +190,7 @@ std::int64_t fSeek(int handle, std::int64_t offset, int origin) {
 bool fClose(int handle) {
     {
         std::lock_guard lock(gFilesMutex);
-        if (gFiles.erase(handle) == 0) return failWith(kBadHandle), false;
+        if (gFiles->erase(handle) == 0) return failWith(kBadHandle), false;
     }
     if (::close(handle) != 0) return failErrno(), false;
     setFError(0);

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sys/lasting.h"
 #include "platform/sys/settings.h"
 
 namespace xpp {
@@ -18,7 +19,7 @@ namespace {
 // Program-wide by nature: the exit code and the exit procedure.
 std::atomic<int> gErrorLevel{0};
 std::mutex gHookMutex;
-std::vector<ExitHook> gHooks;
+Lasting<std::vector<ExitHook>> gHooks;
 std::atomic<std::thread::id> gQuitter{};
 std::mutex gQuitMutex;
 
@@ -38,7 +39,7 @@ int errorLevel(int code) {
 
 void atProgramExit(ExitHook hook) {
     std::lock_guard lock(gHookMutex);
-    gHooks.push_back(std::move(hook));
+    gHooks->push_back(std::move(hook));
 }
 
 void quit() {
@@ -48,7 +49,7 @@ void quit() {
     std::vector<ExitHook> hooks;
     {
         std::lock_guard lock(gHookMutex);
-        hooks = gHooks;
+        hooks = *gHooks;
     }
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
         ProgramExit info{errorLevel(), errorLevel() != 0};

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/sys/error.h"
+#include "platform/sys/lasting.h"
 #include "platform/sys/settings.h"
 #include "platform/sys/thread_id.h"
 
@@ -16,9 +17,12 @@ struct ThreadQuit {};
 
 thread_local ThreadRef tCurrent;
 
-// Program-wide by nature: hooks that every ending thread runs.
-std::mutex gHookMutex;
-std::vector<std::function<void()>> gEndHooks;
+// Program-wide by nature: hooks that every ending thread runs, also one that ends while the program exits.
+struct EndHooks {
+    std::mutex mutex;
+    std::vector<std::function<void()>> hooks;
+};
+Lasting<EndHooks> gEndHooks;
 
 std::chrono::milliseconds hundredthsToMs(double h) {
     return std::chrono::milliseconds(std::int64_t(h * 10));
@@ -31,8 +35,8 @@ void report(int id, const std::string& what) {
 void runEndHooks() {
     std::vector<std::function<void()>> hooks;
     {
-        std::lock_guard lock(gHookMutex);
-        hooks = gEndHooks;
+        std::lock_guard lock(gEndHooks->mutex);
+        hooks = gEndHooks->hooks;
     }
     for (auto& h : hooks) {
         try {
@@ -220,8 +224,8 @@ ThreadRef threadObject() {
 }
 
 void addThreadEndHook(std::function<void()> hook) {
-    std::lock_guard lock(gHookMutex);
-    gEndHooks.push_back(std::move(hook));
+    std::lock_guard lock(gEndHooks->mutex);
+    gEndHooks->hooks.push_back(std::move(hook));
 }
 
 void sleep(int hundredths) {
