@@ -6,16 +6,19 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/sys/error.h"
 
 namespace zyfuzz {
 
-// Writes `data` to this process's scratch file "/tmp/zy-<kind>-fuzz-<pid>.<kind>" and returns its path, or
-// an empty string when the file cannot be written.
+// Writes `data` to this process's scratch file "zy-<kind>-fuzz-<pid>.<kind>" in the temporary folder and
+// returns its path, or an empty string when the file cannot be written.
 inline std::string writeScratch(const std::string& kind, const std::uint8_t* data, std::size_t size) {
-    const std::string path = "/tmp/zy-" + kind + "-fuzz-" + std::to_string(::getpid()) + "." + kind;
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("zy-" + kind + "-fuzz-" + std::to_string(::getpid()) + "." + kind))
+                                 .string();
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out) return {};
     const bool written = std::fwrite(data, 1, size, out) == size;

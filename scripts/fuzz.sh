@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the four libFuzzer targets with clang in build-fuzz/ and runs each over its corpus in fuzz/corpus/<name>
 # for a while: scripts/fuzz.sh [seconds per target, default 20] [target names, default all four].
-# With 0 seconds each target only runs every input of its corpus once (what the test run does: no new inputs are
-# made, so the outcome is the same on every run).
+# With 0 seconds each target only runs every input of its corpus once, making no new inputs (the test run does
+# the same with the replay programs of its own build: fuzz/replay_main.cpp).
 # New inputs go to a scratch folder, so the corpus in the source tree stays as it is. An input that crashes a
 # target is kept in build-fuzz/crashes/<name>/ and fails the script; copy it into the target's corpus once fixed.
 set -euo pipefail

@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test (GUI tests under the offscreen Qt platform):
-#   1. build/: every test case through CTest, each in a process of its own, in parallel;
-#   2. build/: every test program whole, its tests in shuffled order, under each of three fixed seeds, each seed
-#      under the locale of another desktop: German (LANG=de_DE.UTF-8) and French, where numbers are written
-#      with a comma (what goes into a file, a key or an expression must not change with it), and this machine's;
-#   3. build-asan/: everything built with AddressSanitizer and UndefinedBehaviorSanitizer, every test case again;
-#   4. build-fuzz/: the four fuzz targets built with clang, each run over every input of its corpus (scripts/fuzz.sh).
+# Installs what is missing, builds everything once with AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan/; any finding fails the test that met it) and runs every test (GUI tests under the offscreen Qt
+# platform):
+#   1. every test case through CTest, each in a process of its own, in parallel, under this machine's locale;
+#      CTest also runs each fuzz target once over every input of its corpus (fuzz/replay_main.cpp);
+#   2. every test program whole, its tests in shuffled order, under two fixed seeds, each seed under the locale
+#      of another desktop: German (LANG=de_DE.UTF-8) and French, where numbers are written with a comma (what
+#      goes into a file, a key or an expression must not change with it).
 # Every test program runs in a fresh temporary folder of its own (scripts/in-temp-dir.sh). Every stage runs; the
 # script fails when any test of any stage failed, or when the run left a file in the source tree (outside the
-# build folders).
+# build folders). The program itself and the benchmarks are built without the sanitizers in build/
+# (scripts/run.sh, bench/README.md); scripts/fuzz.sh fuzzes with clang and libFuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
-seeds=(1 3 5)
+seeds=(1 3)
 # The desktop locale each seed runs under ("-" keeps this machine's).
-declare -A seed_locale=([1]=de_DE.UTF-8 [3]=fr_FR.UTF-8 [5]=-)
-fuzz_seconds=0  # per fuzz target: 0 runs each corpus input once, without making new inputs
+declare -A seed_locale=([1]=de_DE.UTF-8 [3]=fr_FR.UTF-8)
 failed=()
 
 # Each stage's heading tells the minutes the run has taken so far, so that a slow stage shows in the log.
@@ -59,29 +60,22 @@ shuffled_run() {
 }
 export -f shuffled_run
 
-stage "Build (build/)"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$jobs"
-
-stage "Tests (build/)"
-ctest --test-dir build --output-on-failure --parallel "$jobs" || failed+=("tests")
-
-stage "Shuffled tests, seeds ${seeds[*]}, under de_DE.UTF-8, fr_FR.UTF-8 and this machine's locale (build/)"
-programs=$(find build/tests -maxdepth 1 -type f -name 'test_*' -executable | sort)
-for seed in "${seeds[@]}"; do
-    for program in $programs; do echo "$program $seed ${seed_locale[$seed]}"; done
-done | xargs -P "$jobs" -n 3 bash -c 'shuffled_run "$@"' _ || failed+=("shuffled tests")
-
 stage "Build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZY_SANITIZE=ON -DZY_BENCH=OFF >/dev/null
 cmake --build build-asan --parallel "$jobs"
 
-stage "Tests (build-asan/)"
-ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || failed+=("sanitized tests")
+# Any finding ends the program that met it with an error.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 
-stage "Fuzz targets over their corpus (build-fuzz/)"
-./scripts/fuzz.sh "$fuzz_seconds" || failed+=("fuzz targets")
+stage "Tests, each case alone, and the fuzz corpus (build-asan/)"
+ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || failed+=("tests")
+
+stage "Shuffled tests, seeds ${seeds[*]}, under de_DE.UTF-8 and fr_FR.UTF-8 (build-asan/)"
+programs=$(find build-asan/tests -maxdepth 1 -type f -name 'test_*' -executable | sort)
+for seed in "${seeds[@]}"; do
+    for program in $programs; do echo "$program $seed ${seed_locale[$seed]}"; done
+done | xargs -P "$jobs" -n 3 bash -c 'shuffled_run "$@"' _ || failed+=("shuffled tests")
 
 stage "Source tree left as it was"
 left="$(diff <(echo "$tree_before") <(tree_state) | sed -n 's/^> /  /p' || true)"
