@@ -64,17 +64,26 @@ stage "Build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZY_SANITIZE=ON -DZY_BENCH=OFF >/dev/null
 cmake --build build-asan --parallel "$jobs"
 
-# Any finding ends the program that met it with an error.
-export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Any finding ends the program that met it with an error. Leaks are looked for where a program ends after all of
+# its cases (the shuffled stage): a leak check at the end of each case's own process would double that stage's time
+# and find no leak that the whole program's check does not.
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp"
 
 stage "Tests, each case alone, and the fuzz corpus (build-asan/)"
-ctest --test-dir build-asan --output-on-failure --parallel "$jobs" || failed+=("tests")
+ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 ctest --test-dir build-asan --output-on-failure --parallel "$jobs" ||
+    failed+=("tests")
+
+# stdbuf (shuffled_run) puts its own library ahead of the sanitizer's run-time, which only sets the buffering.
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:verify_asan_link_order=0
 
 stage "Shuffled tests, seeds ${seeds[*]}, under de_DE.UTF-8 and fr_FR.UTF-8 (build-asan/)"
-programs=$(find build-asan/tests -maxdepth 1 -type f -name 'test_*' -executable | sort)
-for seed in "${seeds[@]}"; do
-    for program in $programs; do echo "$program $seed ${seed_locale[$seed]}"; done
+# The programs with the most cases (as CTest lists them) first, so that the stage does not end waiting for one.
+programs=$(for program in $(find build-asan/tests -maxdepth 1 -type f -name 'test_*' -executable); do
+    echo "$(cat "$program"\[*_tests.cmake 2>/dev/null | grep -c '^add_test') $program"
+done | sort -rn | cut -d' ' -f2)
+for program in $programs; do
+    for seed in "${seeds[@]}"; do echo "$program $seed ${seed_locale[$seed]}"; done
 done | xargs -P "$jobs" -n 3 bash -c 'shuffled_run "$@"' _ || failed+=("shuffled tests")
 
 stage "Source tree left as it was"

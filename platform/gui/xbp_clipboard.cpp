@@ -10,6 +10,7 @@
 
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/qt_text.h"
+#include "platform/sys/lasting.h"
 #include "platform/value/code_page.h"
 
 namespace xpp {
@@ -28,12 +29,12 @@ namespace {
 
 // Program-wide, as the clipboard: the numbers given to formats other than text and pictures.
 std::mutex gFormatMutex;
-std::map<std::string, int> gFormatNumbers;
+Lasting<std::map<std::string, int>> gFormatNumbers;
 
 int numberOfFormat(const std::string& mimeType) {
     std::lock_guard lock(gFormatMutex);
     auto [it, added] =
-        gFormatNumbers.try_emplace(mimeType, kClipboardNamedFormats + int(gFormatNumbers.size()));
+        gFormatNumbers->try_emplace(mimeType, kClipboardNamedFormats + int(gFormatNumbers->size()));
     return it->second;
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/sys/key_store_file.h"
 #include "platform/sys/key_tree.h"
+#include "platform/sys/lasting.h"
 
 namespace xpp {
 
@@ -21,7 +22,7 @@ struct Location {
 
 // Program-wide: the open handles, as Windows keeps them for the process.
 std::mutex gHandlesMutex;
-std::map<RegKey, Location> gHandles;
+Lasting<std::map<RegKey, Location>> gHandles;
 RegKey gNextHandle = 0x1000;
 
 bool isRoot(RegKey key) {
@@ -31,8 +32,8 @@ bool isRoot(RegKey key) {
 std::optional<Location> locate(RegKey key) {
     if (isRoot(key)) return Location{key - HKEY_CLASSES_ROOT, {}};
     std::lock_guard lock(gHandlesMutex);
-    auto it = gHandles.find(key);
-    if (it == gHandles.end()) return std::nullopt;
+    auto it = gHandles->find(key);
+    if (it == gHandles->end()) return std::nullopt;
     return it->second;
 }
 
@@ -41,7 +42,7 @@ RegKey addHandle(Location loc) {
     const RegKey h = gNextHandle;
     gNextHandle += 4;
     if (gNextHandle >= HKEY_CLASSES_ROOT) gNextHandle = 0x1000;
-    gHandles[h] = std::move(loc);
+    (*gHandles)[h] = std::move(loc);
     return h;
 }
 
@@ -155,7 +156,7 @@ long regCreateKeyEx(RegKey key, std::string_view subKey, RegKey& result) {
 long regCloseKey(RegKey key) {
     if (isRoot(key)) return ERROR_SUCCESS;
     std::lock_guard lock(gHandlesMutex);
-    return gHandles.erase(key) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    return gHandles->erase(key) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
 long regQueryInfoKey(RegKey key, RegKeyInfo& info) {

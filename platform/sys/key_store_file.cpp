@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/sys/app_info.h"
+#include "platform/sys/lasting.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // Program-wide: the store file set by setKeyStorePath.
 std::mutex gPathMutex;
-std::string gPath;
+Lasting<std::string> gPath;
 
 // How long a change waits for another program's change to end.
 constexpr auto kLockWait = std::chrono::seconds(10);
@@ -117,7 +118,7 @@ long replaceFile(const std::string& path, const KeyTree& tree) {
 std::string keyStorePath() {
     {
         std::lock_guard lock(gPathMutex);
-        if (!gPath.empty()) return gPath;
+        if (!gPath->empty()) return *gPath;
     }
     std::string env = getEnv("ZYUTILITY_REGISTRY");
     if (!env.empty()) return nativePath(env);
@@ -128,7 +129,7 @@ std::string keyStorePath() {
 
 void setKeyStorePath(std::string path) {
     std::lock_guard lock(gPathMutex);
-    gPath = nativePath(path);
+    *gPath = nativePath(path);
 }
 
 long loadKeyStore(KeyTree& tree) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/sys/file_io.h"
+#include "platform/sys/lasting.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 // Program-wide by nature: the replaceable way of starting programs.
 std::mutex gRunnerMutex;
-ProgramRunner gRunner;
+Lasting<ProgramRunner> gRunner;
 
 struct FileActions {
     posix_spawn_file_actions_t fa;
@@ -92,14 +93,14 @@ int runProgram(const ProgramStart& start) {
     ProgramRunner runner;
     {
         std::lock_guard lock(gRunnerMutex);
-        runner = gRunner;
+        runner = *gRunner;
     }
     return runner ? runner(start) : spawnProgram(start);
 }
 
 ProgramRunner setProgramRunner(ProgramRunner runner) {
     std::lock_guard lock(gRunnerMutex);
-    std::swap(gRunner, runner);
+    std::swap(*gRunner, runner);
     return runner;
 }
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/sys/lasting.h"
 #include "platform/sys/thread_id.h"
 
 namespace xpp {
@@ -9,33 +10,33 @@ namespace xpp {
 namespace {
 // Program-wide by nature: the record of tones and the sounder.
 std::mutex gToneMutex;
-std::vector<ToneRecord> gTones;
-ToneSounder gSounder;
+Lasting<std::vector<ToneRecord>> gTones;
+Lasting<ToneSounder> gSounder;
 }  // namespace
 
 void tone(int frequency, int duration) {
     ToneSounder sounder;
     {
         std::lock_guard lock(gToneMutex);
-        gTones.push_back({frequency, duration, threadId()});
-        sounder = gSounder;
+        gTones->push_back({frequency, duration, threadId()});
+        sounder = *gSounder;
     }
     if (sounder) sounder(frequency, duration);
 }
 
 std::vector<ToneRecord> toneRecord() {
     std::lock_guard lock(gToneMutex);
-    return gTones;
+    return *gTones;
 }
 
 void clearToneRecord() {
     std::lock_guard lock(gToneMutex);
-    gTones.clear();
+    gTones->clear();
 }
 
 ToneSounder setToneSounder(ToneSounder sounder) {
     std::lock_guard lock(gToneMutex);
-    std::swap(gSounder, sounder);
+    std::swap(*gSounder, sounder);
     return sounder;
 }
 
