@@ -4,9 +4,10 @@
 # platform):
 #   1. every test case through CTest, each in a process of its own, in parallel, under this machine's locale;
 #      CTest also runs each fuzz target once over every input of its corpus (fuzz/replay_main.cpp);
-#   2. every test program whole, its tests in shuffled order, under two fixed seeds, each seed under the locale
-#      of another desktop: German (LANG=de_DE.UTF-8) and French, where numbers are written with a comma (what
-#      goes into a file, a key or an expression must not change with it).
+#   2. every test program, its tests in shuffled order in one process (a large program in parts of about 50
+#      cases, gtest's shards, run side by side), under two fixed seeds, each seed under the locale of another
+#      desktop: German (LANG=de_DE.UTF-8) and French, where numbers are written with a comma (what goes into a
+#      file, a key or an expression must not change with it); leaks are looked for when each process ends.
 # Every test program runs in a fresh temporary folder of its own (scripts/in-temp-dir.sh). Every stage runs; the
 # script fails when any test of any stage failed, or when the run left a file in the source tree (outside the
 # build folders). The program itself and the benchmarks are built without the sanitizers in build/
@@ -39,13 +40,15 @@ tree_state() {
 }
 tree_before="$(tree_state)"
 
-# Runs one test program whole under one shuffle seed, under the locale given ("-" for this machine's); its
-# output is shown only when it fails.
+# Runs one test program under one shuffle seed, under the locale given ("-" for this machine's): the whole
+# program, or part `shard` of `shards` parts of its cases (gtest's sharding) when it has many; its output is shown
+# only when it fails.
 shuffled_run() {
-    local program="$1" seed="$2" locale="${3:--}" log
+    local program="$1" seed="$2" locale="${3:--}" shard="${4:-0}" shards="${5:-1}" log
     [ "$locale" = - ] && locale=""
     local -a env_args=()
     [ -n "$locale" ] && env_args=(LANG="$locale" LC_ALL="$locale")
+    [ "$shards" -gt 1 ] && env_args+=(GTEST_TOTAL_SHARDS="$shards" GTEST_SHARD_INDEX="$shard")
     log="$(mktemp)"
     # Line-buffered, so that the log ends at the test that was running when a crash ended the program.
     if env "${env_args[@]}" stdbuf -oL -eL scripts/in-temp-dir.sh "$program" --gtest_shuffle \
@@ -53,7 +56,9 @@ shuffled_run() {
         rm -f "$log"
         return 0
     fi
-    echo "FAILED: ${locale:+LANG=$locale }$(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
+    local part=""
+    [ "$shards" -gt 1 ] && part="GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "
+    echo "FAILED: ${locale:+LANG=$locale }$part$(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
     tail -n 40 "$log"
     rm -f "$log"
     return 1
@@ -78,13 +83,18 @@ ASAN_OPTIONS=abort_on_error=1:detect_leaks=0 ctest --test-dir build-asan --outpu
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:verify_asan_link_order=0
 
 stage "Shuffled tests, seeds ${seeds[*]}, under de_DE.UTF-8 and fr_FR.UTF-8 (build-asan/)"
-# The programs with the most cases (as CTest lists them) first, so that the stage does not end waiting for one.
-programs=$(for program in $(find build-asan/tests -maxdepth 1 -type f -name 'test_*' -executable); do
-    echo "$(cat "$program"\[*_tests.cmake 2>/dev/null | grep -c '^add_test') $program"
-done | sort -rn | cut -d' ' -f2)
-for program in $programs; do
-    for seed in "${seeds[@]}"; do echo "$program $seed ${seed_locale[$seed]}"; done
-done | xargs -P "$jobs" -n 3 bash -c 'shuffled_run "$@"' _ || failed+=("shuffled tests")
+# A program with many cases runs in parts of about `shard_cases` cases each, in parallel, so that the stage does not
+# end waiting for one long program; the programs with the most parts start first.
+shard_cases=50
+for program in $(find build-asan/tests -maxdepth 1 -type f -name 'test_*' -executable); do
+    cases=$(cat "$program"\[*_tests.cmake 2>/dev/null | grep -c '^add_test' || true)
+    echo "$(((cases + shard_cases - 1) / shard_cases)) $program"
+done | sort -rn | while read -r shards program; do
+    [ "$shards" -ge 1 ] || shards=1
+    for ((shard = 0; shard < shards; shard++)); do
+        for seed in "${seeds[@]}"; do echo "$program $seed ${seed_locale[$seed]} $shard $shards"; done
+    done
+done | xargs -P "$jobs" -n 5 bash -c 'shuffled_run "$@"' _ || failed+=("shuffled tests")
 
 stage "Source tree left as it was"
 left="$(diff <(echo "$tree_before") <(tree_state) | sed -n 's/^> /  /p' || true)"
