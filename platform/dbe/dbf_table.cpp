@@ -546,13 +546,14 @@ void DbfTable::blankRecord(char* dst) const {
     blankNullFlags(header_.layout, dst);
 }
 
-Value DbfTable::readMemo(const FieldDesc& f, const char* ref) {
+Value DbfTable::readMemo(const FieldDesc& f, const char* ref, std::uint32_t recno) {
     std::uint32_t block = 0;
     std::string s;
+    const MemoPlace where{file_.path(), recno, f.name};
     if (!readMemoBlock(f, ref, block))
-        raiseBadMemo(memo_ ? memo_->path() : file_.path(), "memo reference is not a block number");
+        raiseBadMemo(memo_ ? memo_->path() : file_.path(), "memo reference is not a block number", where);
     else if (memo_ && block)
-        s = memo_->read(block).bytes;
+        s = memo_->read(block, where).bytes;
     if (f.type == 'M') return Value::memo(std::move(s));
     return Value(std::move(s));
 }

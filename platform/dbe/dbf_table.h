@@ -61,7 +61,7 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     // An exclusive table writes a large block straight from `src`, after the records still waiting.
     std::size_t appendRecords(const char* src, std::size_t count) override;
     void blankRecord(char* dst) const override;
-    Value readMemo(const FieldDesc& f, const char* ref) override;
+    Value readMemo(const FieldDesc& f, const char* ref, std::uint32_t recno) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
     void beginUnit() override;
     void writeUnitHeader() override;
