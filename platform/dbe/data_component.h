@@ -158,6 +158,8 @@ class DataComponent {
     virtual int codePage() const = 0;
     // What the table declares of its text's code page: the header byte and its ".cpg" file.
     virtual CodePageMark codePageMark() const { return {std::uint8_t(codePage()), std::nullopt}; }
+    // The Visual FoxPro version byte (0x30-0x32) of a Visual FoxPro table; 0 for every other table.
+    virtual std::uint8_t visualFoxProVersion() const { return 0; }
     // Whether records carry a delete flag. Components without one (text tables) ignore delete and recall.
     virtual bool keepsDeleteFlag() const { return true; }
 };

@@ -245,9 +245,9 @@ void ModifyTable(StructureEditor& editor) {
         if (!StructureOK(editor.rows, editor.original) || !YesNo("Modify structure", std::string("Modify")))
             return;
         // The new structure declares the code page of the table (its ".cpg" file too), so that the records
-        // go over as they are stored.
-        const xpp::CodePageMark keep = xpp::dbCodePageMark();
-        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, &keep);
+        // go over as they are stored; a Visual FoxPro table stays one, its V and Q fields in the record, so
+        // that the programs that wrote it still read it.
+        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, xpp::dbTableForm());
         if (!xpp::file(t.temp)) {
             Errm("Temporary file creation error");
             return;
