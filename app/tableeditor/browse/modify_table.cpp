@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/common/break_scope.h"
+#include "app/common/damaged_file.h"
 #include "app/common/error_text.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
@@ -24,6 +25,7 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
+#include "platform/dbe/memo_error.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
@@ -108,9 +110,12 @@ struct Target {
 };
 
 // Where a copy failed, for the user: " on record <n>, field <name>" when a field's value did not fit the
-// new structure; ": Can't write <file>: <reason>" when the system refused a write; "" otherwise.
+// new structure; ": Can't write <file>: <reason>" when the system refused a write; ": The memo in field
+// <name> of record <n> of <table> is damaged: ..." when the table holds a damaged memo; "" otherwise.
 std::string WhereCopyFailed(const Target& t, const xpp::Error* e) {
     if (e && RefusedWrite(*e)) return ": " + RefusedWriteCause(*e);
+    if (const auto place = e ? xpp::damagedMemoPlace(*e) : std::nullopt)
+        return ": " + DamagedMemoCause(*e, place->table, place->record, place->field);
     if (!e || *t.copying == 0) return {};
     if (e->genCode != xpp::XPP_ERR_FIELD_LEN && e->genCode != xpp::XPP_ERR_FIELD_TYPE) return {};
     std::string where = " on record " + std::to_string(*t.copying);

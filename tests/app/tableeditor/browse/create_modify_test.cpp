@@ -685,3 +685,38 @@ TEST_F(CreateModifyTest, AVisualFoxPro9TableStaysOneWithItsVarcharAndVarbinaryFi
         }
     }));
 }
+
+// A memo the table holds damaged stops the copy into the new structure: the user reads where it is, and the
+// table and its memo file stay as they were, with nothing beside them.
+TEST_F(CreateModifyTest, ADamagedMemoIsNamedAndPutsTheOriginalsBack) {
+    const std::string file = zytest::copyFixture(data, "memopast.dbf");
+    const std::string memo = zytest::copyFixture(data, "memopast.fpt");
+    GuiDriver::answerNextMessageBox("OK");  // the browse tells the memo it shows
+    start(file, {}, "FOXCDX");
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(inEditor([] {}));
+    boxes();
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows({{"ID", "C", 6, 0}, {"NOTES", "M", 10, 0}});
+    const auto before = snapshot(data.path().string());
+    // The question, the message, and the browse of the table back in its window telling the memo it shows.
+    for (const char* answer : {"Yes", "OK", "OK"}) GuiDriver::answerNextMessageBox(answer);
+    ASSERT_TRUE(click(*d, "Modify"));
+    const auto seen = boxes();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1],
+              "Couldn't alter structure, original file untouched. Error: (73, Error while reading a "
+              "file): The memo in field NOTES of record 3 of " +
+                  file + " is damaged: Error while reading a file (memo block past the end of the file) in " +
+                  memo);
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_TRUE(snapshot(data.path().string()) == before);
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        EXPECT_EQ(xpp::lastRec(), 5u);
+        xpp::dbGoto(2);
+        EXPECT_EQ(xpp::fieldGet(2).str(), "Memo of record 2");
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
