@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/dbe/memo_error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -26,18 +27,37 @@ std::string DamagedFileText(const xpp::Error& e) {
     return text;
 }
 
-std::string DamagedMemoText(const xpp::Error& e, const std::string& table, std::uint32_t recno,
-                            const std::string& field, bool refused) {
-    const std::string where =
-        "The memo in field " + field + " of record " + std::to_string(recno) + " of " + table + " is damaged";
-    std::string text = where + ": " + e.description;
+std::string DamagedMemoCause(const xpp::Error& e, const std::string& table, std::uint32_t recno,
+                             const std::string& field) {
+    std::string text = "The memo in field " + field + " of record " + std::to_string(recno) + " of " + table +
+                       " is damaged: " + e.description;
     if (!e.fileName.empty()) text += " in " + e.fileName;
-    text += ".\n";
-    text += refused ? std::string("The command was refused: the memo is left as it is on disk.")
-                    : "It shows as \"" + std::string(kDamagedMemo) +
-                          "\" and is left as it is on disk; the other records can be read and edited.";
+    return text;
+}
+
+std::string DamagedMemoText(const xpp::Error& e, const std::string& table, std::uint32_t recno,
+                            const std::string& field, MemoMet met) {
+    std::string text = DamagedMemoCause(e, table, recno, field) + ".\n";
+    switch (met) {
+        case MemoMet::Shown:
+            text += "It shows as \"" + std::string(kDamagedMemo) +
+                    "\" and is left as it is on disk; the other records can be read and edited.";
+            break;
+        case MemoMet::Refused:
+            text += "The command was refused: the memo is left as it is on disk.";
+            break;
+        case MemoMet::Stopped:
+            text += "The command stopped there: the memo is left as it is on disk.";
+            break;
+    }
     if (!e.fileName.empty()) text += " Restore " + e.fileName + " from a backup to get it back.";
     return text;
+}
+
+std::optional<std::string> DamagedMemoText(const xpp::Error& e, MemoMet met) {
+    const auto place = xpp::damagedMemoPlace(e);
+    if (!place) return std::nullopt;
+    return DamagedMemoText(e, place->table, place->record, place->field, met);
 }
 
 DamageBreaks::DamageBreaks() : previous_(xpp::errorBlock()) {

@@ -26,11 +26,24 @@ std::string DamagedFileText(const xpp::Error& e);
 // What a memo cell shows for a memo that cannot be read whole.
 inline constexpr const char* kDamagedMemo = "<damaged memo>";
 
+// Where the user met a damaged memo: shown in a cell, in a command on it that was refused, or in a run over
+// records (a search, a filter, a copy, a pass that writes) that stopped on it.
+enum class MemoMet { Shown, Refused, Stopped };
+
+// Where the damaged memo `e` is and its fault: "The memo in field <field> of record <recno> of <table> is
+// damaged: <fault> in <memo file>".
+std::string DamagedMemoCause(const xpp::Error& e, const std::string& table, std::uint32_t recno,
+                             const std::string& field);
+
 // What the user reads for the damaged memo `e` met in field `field` of record `recno` of the table `table`:
-// where it is, the fault, that it is left as it is on disk, and that its memo file comes from a backup.
-// `refused`: the text for a command on it that was refused, else for the memo met when it was shown.
+// DamagedMemoCause, then what became of the command as `met` tells, that the memo is left as it is on disk,
+// and that its memo file comes from a backup.
 std::string DamagedMemoText(const xpp::Error& e, const std::string& table, std::uint32_t recno,
-                            const std::string& field, bool refused);
+                            const std::string& field, MemoMet met);
+
+// The same for an error that names the damaged memo's place itself (the table engine's memo read error);
+// nullopt for every other error.
+std::optional<std::string> DamagedMemoText(const xpp::Error& e, MemoMet met);
 
 // For the span of the object, a damaged file (a corrupted structure, a read that fails) breaks to the
 // enclosing recovery with its error object; every other error goes to the handler that was in place.

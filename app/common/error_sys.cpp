@@ -122,6 +122,12 @@ Value StandardEH(const xpp::ErrorRef& oError) {
             xpp::msgBox(DamagedFileText(*oError));
             xpp::breakWith(Value(oError));
         }
+        // A damaged memo that no run took: its default would read it as empty and let a command go on as if
+        // it were; the command ends on it.
+        if (const auto text = DamagedMemoText(*oError, MemoMet::Stopped)) {
+            xpp::msgBox(*text);
+            xpp::breakWith(Value(oError));
+        }
         return guiPath(oError, cMessage);
     }
     return textModePath(oError, cMessage);

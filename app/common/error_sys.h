@@ -19,7 +19,7 @@ void ErrorSys();
 // with LOG file", "Retry" and "Ignore" (the last two when allowed), or, without an application window, the
 // log and the end without asking. A damaged file that no answer could get past (see IsUnanswerableDamage) is
 // told in a GUI application with what to do, and breaks with the error object: the command ends, the program
-// runs on.
+// runs on. So is a damaged memo, named by its table, record and field (DamagedMemoText).
 xpp::Value StandardEH(const xpp::ErrorRef& oError);
 
 }  // namespace zy

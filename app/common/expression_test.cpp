@@ -1,10 +1,12 @@
 #include "app/common/expression_test.h"
 
 #include "app/common/break_scope.h"
+#include "app/common/damaged_file.h"
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
+#include "platform/dbe/memo_error.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/disk_name.h"
@@ -117,7 +119,9 @@ struct TypedTextRun::State {
     std::uint32_t record = 0;
     std::string role;
     std::string description;
-    std::string refused;  // RefusedWriteCause of the write that broke off the run ("": none did)
+    std::string refused;   // RefusedWriteCause of the write that broke off the run ("": none did)
+    std::string damage;    // DamagedMemoCause of the damaged memo that broke off the run ("": none did)
+    std::string memoFile;  // and its memo file
 };
 
 bool RefusedWrite(const xpp::Error& e) {
@@ -153,6 +157,14 @@ TypedTextRun::TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak
         [weak, previous, refusedWritesBreak](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             const auto state = weak.lock();
+            if (const auto place = e && state ? xpp::damagedMemoPlace(*e) : std::nullopt) {
+                if (!state->failed) {
+                    state->failed = true;
+                    state->damage = DamagedMemoCause(*e, place->table, place->record, place->field);
+                    state->memoFile = e->fileName;
+                }
+                xpp::breakWith(a[0]);
+            }
             if (e && state && refusedWritesBreak && RefusedWrite(*e)) {
                 if (!state->failed) {
                     state->failed = true;
@@ -196,6 +208,7 @@ bool TypedTextRun::refusedWrite() const {
 std::string TypedTextRun::failureCause() const {
     if (!state_->failed) return {};
     if (!state_->refused.empty()) return state_->refused;
+    if (!state_->damage.empty()) return state_->damage;
     std::string text = "Can't evaluate expression (" + state_->role + ")";
     text += " on record " + std::to_string(state_->record);
     if (!state_->description.empty()) text += ": " + state_->description;
@@ -204,6 +217,12 @@ std::string TypedTextRun::failureCause() const {
 
 std::string TypedTextRun::failureText() const {
     if (!state_->failed) return {};
+    if (!state_->damage.empty()) {
+        std::string text = state_->damage + ".\nThe run stopped there: the memo is left as it is on disk.";
+        if (!state_->memoFile.empty())
+            text += " Restore " + state_->memoFile + " from a backup to get it back.";
+        return text;
+    }
     return failureCause() + ". The run stopped there.";
 }
 

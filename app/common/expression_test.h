@@ -71,7 +71,10 @@ std::string RefusedWriteCause(const xpp::Error& e);
 //   text;
 // - a write or file creation that the system refuses (RefusedWrite) breaks off the run the same way, and
 //   the run keeps the file and the reason. Every such refusal while the run lives breaks (the commit that
-//   ends a run that a refusal broke off may meet it again); the first one is told.
+//   ends a run that a refusal broke off may meet it again); the first one is told;
+// - a damaged memo (the table engine's memo read error, which names its table, record and field) breaks off
+//   the run the same way, also with `refusedWritesBreak` false: the run keeps where it is and its fault,
+//   and the memo is read by nothing further (its default, the empty value, is never taken).
 // Every other error (a read or lock that fails, a division by zero, an order's own key) goes to that
 // handler as before. The handler in force before is put back when the run ends.
 class TypedTextRun {
@@ -88,10 +91,11 @@ class TypedTextRun {
     // Whether a refused write did.
     bool refusedWrite() const;
     // What the user is told: "Can't evaluate expression (<role>) on record <n>: <error>. The run stopped
-    // there.", or after a refused write "Can't write <file>: <reason>. The run stopped there."
+    // there.", after a refused write "Can't write <file>: <reason>. The run stopped there.", after a damaged
+    // memo DamagedMemoCause, that the run stopped there, and that the memo file comes from a backup.
     std::string failureText() const;
-    // Its first part, which names the text and the record, or the file and the reason ("" when nothing broke
-    // off the run).
+    // Its first part, which names the text and the record, the file and the reason, or the damaged memo
+    // ("" when nothing broke off the run).
     std::string failureCause() const;
     // Shows failureText() with Errm when the run failed.
     void tell() const;

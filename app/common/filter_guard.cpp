@@ -18,9 +18,9 @@ bool MoveUnderFilter(const std::function<void()>& move) {
     }
     std::string cause;
     {
-        // Only the filter's own failure breaks off the move here. Every other error of the move (a damaged
-        // order, a refused read or write, a lock) goes to the handler in force, as it would without a
-        // filter, and a break of that handler passes on with the filter in place.
+        // Only the filter's own failure, or a damaged memo it reads, breaks off the move here. Every other
+        // error of the move (a damaged order, a refused read or write, a lock) goes to the handler in force,
+        // as it would without a filter, and a break of that handler passes on with the filter in place.
         TypedTextRun run({{"Filter", filter, TextUse::Condition}}, false);
         try {
             move();

@@ -62,7 +62,7 @@ std::optional<xpp::ErrorRef> XbpMleColumn::readMemo(xpp::Value& memo) const {
 void XbpMleColumn::tellDamage(const xpp::Error& e, bool refused) const {
     const FieldLink* link = FieldLinkOf(_dataLink);
     Errm(DamagedMemoText(e, TableOf(_dataLink), RecordOf(_dataLink), link ? link->field() : headingText(),
-                         refused));
+                         refused ? MemoMet::Refused : MemoMet::Shown));
 }
 
 bool XbpMleColumn::editRefused() {

@@ -97,8 +97,9 @@ class DataComponent {
     }
 
     // Fields kept in the memo file (types M and V; G, P in Fox tables).
-    // Reads the value referenced by the field bytes at `ref` (type "M" value for M, "C" for the others).
-    virtual Value readMemo(const FieldDesc& f, const char* ref) = 0;
+    // Reads the value referenced by the field bytes at `ref` of record `recno` (type "M" value for M, "C"
+    // for the others); a damaged one raises genCode 73 naming the table, `recno` and the field.
+    virtual Value readMemo(const FieldDesc& f, const char* ref, std::uint32_t recno) = 0;
     // Stores `data` for the field whose reference is at `ref` and rewrites the reference there. The record
     // itself is written by the caller.
     virtual void writeMemo(const FieldDesc& f, char* ref, std::string_view data) = 0;
@@ -157,6 +158,8 @@ class DataComponent {
     virtual int codePage() const = 0;
     // What the table declares of its text's code page: the header byte and its ".cpg" file.
     virtual CodePageMark codePageMark() const { return {std::uint8_t(codePage()), std::nullopt}; }
+    // The Visual FoxPro version byte (0x30-0x32) of a Visual FoxPro table; 0 for every other table.
+    virtual std::uint8_t visualFoxProVersion() const { return 0; }
     // Whether records carry a delete flag. Components without one (text tables) ignore delete and recall.
     virtual bool keepsDeleteFlag() const { return true; }
 };

@@ -28,6 +28,14 @@ class DataEngine {
     // engine declares that of a new table.
     virtual void create(const std::string& path, const std::vector<FieldDesc>& fields,
                         const CodePageMark* keep) = 0;
+    // Whether the engine writes Visual FoxPro tables.
+    virtual bool writesVisualFoxPro() const { return false; }
+    // Creates a Visual FoxPro table of `version` (0x30-0x32) from fields validated in that form, their flags
+    // bytes set. REQUIRES: writesVisualFoxPro().
+    virtual void createVisualFoxPro(const std::string& path, const std::vector<FieldDesc>& fields,
+                                    std::uint8_t version, bool structuralIndex, const CodePageMark* keep) {
+        (void)path, (void)fields, (void)version, (void)structuralIndex, (void)keep;
+    }
     // The value of a DBEINFO item before anything set it (NIL when the engine has no such item).
     virtual Value defaultInfo(int item) const {
         (void)item;

@@ -1,4 +1,6 @@
 // Opening, creating and closing tables; selecting areas.
+#include <algorithm>
+
 #include "platform/dbe/data_engine.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/table_path.h"
@@ -109,11 +111,10 @@ void dbCloseAll() {
     WorkAreas::forThisThread().closeAll();
 }
 
-void dbCreate(std::string_view file, const Value& structure, std::string_view engine,
-              const CodePageMark* keep) {
-    EngineParts parts;
-    DataEngine& data = engineFor(engine, parts, "DBCREATE");
-    std::vector<FieldDesc> fields = validateStructure(structure, data.dataTypes());
+namespace {
+
+// The path of a new table `file` of `data`, refused (70) while a work area of the thread has it open.
+std::string creationTarget(std::string_view file, const DataEngine& data) {
     // A new table keeps the name as given: it never lands in a file whose name differs only in letter case.
     std::string path =
         creationPath(normalizePath(withDefaultExtension(slashes(file), data.tableExtension())));
@@ -126,7 +127,62 @@ void dbCreate(std::string_view file, const Value& structure, std::string_view en
             raiseFatal(e);
         }
     }
-    data.create(path, fields, keep);
+    return path;
+}
+
+bool named(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The fields of a Visual FoxPro table made in `form`: each keeps the NULL flag of the form's field of its
+// name, and a text field its binary flag; a varbinary field is binary.
+std::vector<FieldDesc> visualFoxProFields(const Value& structure, const TableForm& form) {
+    std::vector<FieldDesc> fields = validateStructure(structure, {}, true);
+    for (FieldDesc& f : fields) {
+        if (named(form.nullable, f.name)) f.flags |= 0x02;
+        const bool text = f.type == 'C' || f.type == 'M' || f.type == 'V';
+        if (f.type == 'Q' || (text && named(form.binary, f.name))) f.flags |= 0x04;
+    }
+    return fields;
+}
+
+}  // namespace
+
+void dbCreate(std::string_view file, const Value& structure, std::string_view engine,
+              const CodePageMark* keep) {
+    EngineParts parts;
+    DataEngine& data = engineFor(engine, parts, "DBCREATE");
+    std::vector<FieldDesc> fields = validateStructure(structure, data.dataTypes());
+    data.create(creationTarget(file, data), fields, keep);
+}
+
+void dbCreate(std::string_view file, const Value& structure, std::string_view engine, const TableForm& form) {
+    EngineParts parts;
+    DataEngine& data = engineFor(engine, parts, "DBCREATE");
+    if (form.visualFoxPro == 0 || !data.writesVisualFoxPro()) {
+        dbCreate(file, structure, engine, &form.codePage);
+        return;
+    }
+    const std::vector<FieldDesc> fields = visualFoxProFields(structure, form);
+    bool variable = false;
+    for (const FieldDesc& f : fields) variable = variable || f.type == 'V' || f.type == 'Q';
+    data.createVisualFoxPro(creationTarget(file, data), fields, variable ? 0x32 : 0x30, form.structuralIndex,
+                            &form.codePage);
+}
+
+TableForm dbTableForm() {
+    TableForm form;
+    WorkArea* w = WorkAreas::forThisThread().current();
+    if (!w) return form;
+    form.codePage = w->data().codePageMark();
+    form.visualFoxPro = w->data().visualFoxProVersion();
+    if (form.visualFoxPro == 0) return form;
+    form.structuralIndex = w->data().structuralIndex();
+    for (const FieldDesc& f : w->layout().fields) {
+        if (f.flags & 0x02) form.nullable.push_back(f.name);
+        if (f.flags & 0x04) form.binary.push_back(f.name);
+    }
+    return form;
 }
 
 int select() {

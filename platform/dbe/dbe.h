@@ -10,6 +10,7 @@
 
 #include "platform/dbe/db_client.h"
 #include "platform/dbe/engine_registry.h"
+#include "platform/dbe/table_form.h"
 #include "platform/dbe/work_area.h"
 #include "platform/dbe/work_areas.h"
 #include "platform/value/value.h"
@@ -34,6 +35,12 @@ void dbCloseAll();  // every area of the calling thread
 // is made from), its ".cpg" file included.
 void dbCreate(std::string_view file, const Value& structure, std::string_view engine = {},
               const CodePageMark* keep = nullptr);
+// The same for a table made from another whose form (dbTableForm of it) the new one keeps: its code page
+// declaration, and, for a Visual FoxPro table when the engine writes that layout (FOXDBE), the layout: the
+// rows are then judged as Visual FoxPro fields (validateStructure), V and Q stay in the record with their
+// length bits in `_NullFlags`, M takes 4 bytes, a field of the form's name and type keeps its NULL and binary
+// flags, and the version byte is 0x32 when a V or Q field is left, else 0x30.
+void dbCreate(std::string_view file, const Value& structure, std::string_view engine, const TableForm& form);
 
 // --- Areas.
 int select();                               // SELECT(): the current area number
@@ -48,6 +55,8 @@ Value dbInfo(int item);  // 1 file name as opened (with extension), 5 shared, 7 
 int dbCodePage();
 // What the current area's table declares of its text's code page; nothing declared when no table is open.
 CodePageMark dbCodePageMark();
+// The form of the current area's table, as a table made from it keeps it (dbCreate).
+TableForm dbTableForm();
 Value dbSession();  // NIL
 
 // --- Records.

@@ -14,4 +14,9 @@ void DbfEngine::create(const std::string& path, const std::vector<FieldDesc>& fi
     DbfTable::create(path, fields, dialect_, keep);
 }
 
+void DbfEngine::createVisualFoxPro(const std::string& path, const std::vector<FieldDesc>& fields,
+                                   std::uint8_t version, bool structuralIndex, const CodePageMark* keep) {
+    DbfTable::createVisualFoxPro(path, fields, version, structuralIndex, keep);
+}
+
 }  // namespace xpp

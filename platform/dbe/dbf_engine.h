@@ -16,6 +16,10 @@ class DbfEngine final : public DataEngine {
                                         bool& shareConflict) override;
     void create(const std::string& path, const std::vector<FieldDesc>& fields,
                 const CodePageMark* keep) override;
+    // FOXDBE writes Visual FoxPro tables (FPT memos); DBFDBE does not.
+    bool writesVisualFoxPro() const override { return dialect_ == DbfDialect::Fox; }
+    void createVisualFoxPro(const std::string& path, const std::vector<FieldDesc>& fields,
+                            std::uint8_t version, bool structuralIndex, const CodePageMark* keep) override;
 
   private:
     DbfDialect dialect_;

@@ -39,6 +39,9 @@ bool hasMemo(const std::vector<FieldDesc>& fields) {
     return false;
 }
 
+constexpr std::uint32_t kBacklinkLength = 263;
+constexpr char kNullFlagsName[] = "_NullFlags";
+
 // The bits of `_NullFlags`, given in field order: a field that may hold NULL takes one, then a V or Q field
 // takes one for its length. "" or why the table cannot be read.
 std::string assignNullFlagBits(TableLayout& layout) {
@@ -212,6 +215,34 @@ DbfHeader DbfHeader::make(std::vector<FieldDesc> fields, DbfDialect dialect) {
     return h;
 }
 
+DbfHeader DbfHeader::makeVisualFoxPro(std::vector<FieldDesc> fields, std::uint8_t version,
+                                      bool structuralIndex) {
+    DbfHeader h;
+    h.version = version;
+    std::uint32_t offset = 1;
+    int bits = 0;
+    for (auto& f : fields) {
+        f.offset = offset;
+        offset += f.len;
+        if (f.flags & 0x02) ++bits;
+        if (f.type == 'V' || f.type == 'Q') ++bits;
+    }
+    h.layout.fields = std::move(fields);
+    std::uint32_t columns = std::uint32_t(h.layout.fields.size());
+    if (bits > 0) {
+        h.layout.nullFlagsOffset = offset;
+        h.layout.nullFlagsLength = std::uint32_t((bits + 7) / 8);
+        offset += h.layout.nullFlagsLength;
+        ++columns;
+    }
+    h.layout.recordLength = offset;
+    assignNullFlagBits(h.layout);
+    h.headerLength = std::uint16_t(32 + 32 * columns + 1 + kBacklinkLength);
+    h.tableFlags = std::uint8_t((hasMemo(h.layout.fields) ? 0x02 : 0) | (structuralIndex ? 0x01 : 0));
+    h.codePage = 0x03;
+    return h;
+}
+
 void DbfHeader::serializeFirst32(DbfDialect dialect, char* b) const {
     std::memset(b, 0, 32);
     std::time_t now = std::time(nullptr);
@@ -237,13 +268,23 @@ std::vector<char> DbfHeader::serialize(DbfDialect dialect) const {
         char* d = out.data() + pos;
         std::memcpy(d, f.name.data(), std::min<std::size_t>(f.name.size(), 10));
         d[11] = f.type;
-        if (dialect == DbfDialect::Fox) put32(d + 12, f.offset);
+        if (dialect == DbfDialect::Fox || vfp()) put32(d + 12, f.offset);
         d[16] = char(f.len & 0xFF);
         d[17] = char(f.type == 'C' ? (f.len >> 8) : f.dec);
+        if (vfp()) d[18] = char(f.flags);
         if (f.autoIncrement) putAutoIncrement(f, d);
         pos += 32;
     }
-    out[pos] = 0x0D;
+    if (vfp() && layout.nullFlagsLength > 0) {
+        char* d = out.data() + pos;
+        std::memcpy(d, kNullFlagsName, sizeof kNullFlagsName - 1);
+        d[11] = '0';
+        put32(d + 12, layout.nullFlagsOffset);
+        d[16] = char(layout.nullFlagsLength);
+        d[18] = 0x05;  // a system column, binary
+        pos += 32;
+    }
+    out[pos] = 0x0D;  // a Visual FoxPro table's backlink after it stays zero: a free table
     return out;
 }
 

@@ -32,6 +32,13 @@ struct DbfHeader {
     // A new header for `fields` (names, types, lengths, decimals set) in `dialect`: offsets, record and
     // header lengths, version byte. REQUIRES: the fields were validated.
     static DbfHeader make(std::vector<FieldDesc> fields, DbfDialect dialect);
+    // A new Visual FoxPro header of `version` (0x30-0x32) for `fields` (validated in that form, each field's
+    // flags byte set: 0x02 may hold NULL, 0x04 binary): offsets, the system column `_NullFlags` after the
+    // fields when a field takes a bit in it (the NULL bits, the lengths of V and Q), the memo flag (0x02 of
+    // byte 28) with `structuralIndex` as 0x01, the code page byte 0x03 (Windows-1252) and the 263-byte
+    // backlink of a free table. REQUIRES: the fields were validated.
+    static DbfHeader makeVisualFoxPro(std::vector<FieldDesc> fields, std::uint8_t version,
+                                      bool structuralIndex);
     // The header bytes (headerLength of them) with today's date as last update.
     std::vector<char> serialize(DbfDialect dialect) const;
     // The first 32 bytes only (what changes after the creation: date, record count, flags).

@@ -256,6 +256,20 @@ std::unique_ptr<DbfTable> DbfTable::open(const std::string& path, DbfDialect dia
 
 void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect,
                       const CodePageMark* keep) {
+    DbfHeader h = DbfHeader::make(fields, dialect);
+    if (keep) h.codePage = keep->headerByte;
+    createFiles(path, h, dialect, keep);
+}
+
+void DbfTable::createVisualFoxPro(const std::string& path, const std::vector<FieldDesc>& fields,
+                                  std::uint8_t version, bool structuralIndex, const CodePageMark* keep) {
+    DbfHeader h = DbfHeader::makeVisualFoxPro(fields, version, structuralIndex);
+    if (keep) h.codePage = keep->headerByte;
+    createFiles(path, h, DbfDialect::Fox, keep);
+}
+
+void DbfTable::createFiles(const std::string& path, const DbfHeader& h, DbfDialect dialect,
+                           const CodePageMark* keep) {
     int err = 0;
     // Refuse to replace a table that is open anywhere: hold its open-mode byte exclusively meanwhile.
     OsFile old;
@@ -269,8 +283,6 @@ void DbfTable::create(const std::string& path, const std::vector<FieldDesc>& fie
             raiseFatal(e);
         }
     }
-    DbfHeader h = DbfHeader::make(fields, dialect);
-    if (keep) h.codePage = keep->headerByte;
     const std::string memoPath =
         layoutHasMemo(h.layout) ? companionPath(path, dialect == DbfDialect::Fox ? "fpt" : "dbt") : "";
     // A create the system refuses partway leaves none of the files it was making new; files it was
@@ -546,13 +558,14 @@ void DbfTable::blankRecord(char* dst) const {
     blankNullFlags(header_.layout, dst);
 }
 
-Value DbfTable::readMemo(const FieldDesc& f, const char* ref) {
+Value DbfTable::readMemo(const FieldDesc& f, const char* ref, std::uint32_t recno) {
     std::uint32_t block = 0;
     std::string s;
+    const MemoPlace where{file_.path(), recno, f.name};
     if (!readMemoBlock(f, ref, block))
-        raiseBadMemo(memo_ ? memo_->path() : file_.path(), "memo reference is not a block number");
+        raiseBadMemo(memo_ ? memo_->path() : file_.path(), "memo reference is not a block number", where);
     else if (memo_ && block)
-        s = memo_->read(block).bytes;
+        s = memo_->read(block, where).bytes;
     if (f.type == 'M') return Value::memo(std::move(s));
     return Value(std::move(s));
 }

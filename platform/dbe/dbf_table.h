@@ -36,6 +36,9 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     // fields were validated. Raises genCode 70 when a file cannot be created or the table is in use.
     static void create(const std::string& path, const std::vector<FieldDesc>& fields, DbfDialect dialect,
                        const CodePageMark* keep = nullptr);
+    // The same for a Visual FoxPro table of `version` (DbfHeader::makeVisualFoxPro), with an FPT memo file.
+    static void createVisualFoxPro(const std::string& path, const std::vector<FieldDesc>& fields,
+                                   std::uint8_t version, bool structuralIndex, const CodePageMark* keep);
     // The memo file that belongs to table `path` in `dialect`.
     static std::string memoPathFor(const std::string& path, DbfDialect dialect);
 
@@ -61,7 +64,7 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     // An exclusive table writes a large block straight from `src`, after the records still waiting.
     std::size_t appendRecords(const char* src, std::size_t count) override;
     void blankRecord(char* dst) const override;
-    Value readMemo(const FieldDesc& f, const char* ref) override;
+    Value readMemo(const FieldDesc& f, const char* ref, std::uint32_t recno) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
     void beginUnit() override;
     void writeUnitHeader() override;
@@ -83,6 +86,7 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     void setStructuralIndex(bool on) override;
     int codePage() const override { return header_.codePage; }
     CodePageMark codePageMark() const override { return {header_.codePage, cpg_}; }
+    std::uint8_t visualFoxProVersion() const override { return header_.vfp() ? header_.version : 0; }
 
     const DbfHeader& header() const { return header_; }
 
@@ -91,6 +95,9 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     static void setPackCrashPointForTesting(int step);
 
   private:
+    // Writes the new table `h` (and its memo file when it has memo fields) at `path`.
+    static void createFiles(const std::string& path, const DbfHeader& h, DbfDialect dialect,
+                            const CodePageMark* keep);
     DbfTable() = default;
     std::uint64_t recordOffset(std::uint32_t recno) const {
         return header_.headerLength + std::uint64_t(recno - 1) * header_.layout.recordLength;

@@ -62,13 +62,13 @@ void DbtMemo::refreshHeader() {
     headerDirty_ = false;
 }
 
-MemoFile::Data DbtMemo::read(std::uint32_t block) {
+MemoFile::Data DbtMemo::read(std::uint32_t block, const MemoPlace& where) {
     Data out;
     if (block == 0) return out;
     std::uint64_t size = file_.size();
     std::uint64_t off = std::uint64_t(block) * blockSize_;
     if (off >= size) {
-        raiseBadMemo(file_.path(), "memo block past the end of the file");
+        raiseBadMemo(file_.path(), "memo block past the end of the file", where);
         return out;
     }
     char head[8] = {};
@@ -76,7 +76,7 @@ MemoFile::Data DbtMemo::read(std::uint32_t block) {
     if (got == 8 && std::memcmp(head, kLengthMark, 4) == 0) {
         std::uint32_t total = le32(head + 4);
         if (total < 8 || off + total > size) {
-            raiseBadMemo(file_.path(), "memo length past the end of the file");
+            raiseBadMemo(file_.path(), "memo length past the end of the file", where);
             return out;
         }
         out.bytes.resize(total - 8);
@@ -97,7 +97,7 @@ MemoFile::Data DbtMemo::read(std::uint32_t block) {
         out.bytes.append(chunk.data(), n);
         pos += n;
     }
-    raiseBadMemo(file_.path(), "memo text cut off by the end of the file");
+    raiseBadMemo(file_.path(), "memo text cut off by the end of the file", where);
     return {};
 }
 

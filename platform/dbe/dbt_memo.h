@@ -9,7 +9,7 @@ namespace xpp {
 class DbtMemo final : public MemoFile {
   public:
     DbtMemo(OsFile file, bool dbase4);
-    Data read(std::uint32_t block) override;
+    Data read(std::uint32_t block, const MemoPlace& where) override;
     std::uint32_t write(std::uint32_t oldBlock, const Data& data, bool binary) override;
     void commitHeader() override;
     void refreshHeader() override;

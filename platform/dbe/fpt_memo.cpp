@@ -54,20 +54,20 @@ void FptMemo::refreshHeader() {
     headerDirty_ = false;
 }
 
-MemoFile::Data FptMemo::read(std::uint32_t block) {
+MemoFile::Data FptMemo::read(std::uint32_t block, const MemoPlace& where) {
     Data out;
     if (block == 0) return out;
     std::uint64_t size = file_.size();
     std::uint64_t off = std::uint64_t(block) * blockSize_;
     char head[8];
     if (block < firstBlock() || off + 8 > size || file_.readAt(off, head, 8) < 8) {
-        raiseBadMemo(file_.path(), "memo block past the end of the file");
+        raiseBadMemo(file_.path(), "memo block past the end of the file", where);
         return out;
     }
     out.type = be32(head);
     std::uint32_t len = be32(head + 4);
     if (off + 8 + len > size) {
-        raiseBadMemo(file_.path(), "memo length past the end of the file");
+        raiseBadMemo(file_.path(), "memo length past the end of the file", where);
         out.type = 1;
         return out;
     }

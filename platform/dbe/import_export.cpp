@@ -13,6 +13,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/engine_registry.h"
 #include "platform/dbe/field_codec.h"
+#include "platform/dbe/memo_error.h"
 #include "platform/dbe/scan_condition.h"
 #include "platform/dbe/table_code_page.h"
 #include "platform/dbe/table_path.h"
@@ -375,11 +376,13 @@ class Transfer {
         raiseFatal(e);
     }
 
-    // A write or creation the system refused (a full disk) is no fault of a record: it goes to the handler
-    // in force as itself, and the copy ends there (the file is as before the write).
+    // A write or creation the system refused (a full disk) is no fault of a record, nor is a memo that the
+    // source's memo file holds damaged: it goes to the handler in force as itself, and the copy ends there
+    // (the target is as before the record's write).
     static void passOnRefusedWrite(const BreakException& b) {
         const ErrorRef e = b.value().as<Error>();
-        if (e && (e->genCode == XPP_ERR_WRITE || e->genCode == XPP_ERR_CREATE)) raiseFatal(e);
+        if (e && (e->genCode == XPP_ERR_WRITE || e->genCode == XPP_ERR_CREATE || damagedMemoPlace(*e)))
+            raiseFatal(e);
     }
 
     void failed(std::uint32_t recno) {

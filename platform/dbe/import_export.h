@@ -51,8 +51,9 @@ struct ExportOptions {
     std::string alias;
     // When set, a record whose copy raises (its append or a field's read or write) is listed here by its
     // source record number and the error goes to no handler; the copy goes on unless `stopOnError`. Errors
-    // of the blocks and of the scan still propagate, and so does a write the system refuses (a full disk),
-    // which is raised to the handler as itself and ends the copy.
+    // of the blocks and of the scan still propagate, and so do a write the system refuses (a full disk) and
+    // a damaged memo of the source (memo_error.h), which are raised to the handler as themselves and end the
+    // copy.
     std::vector<std::uint32_t>* failed = nullptr;
     bool stopOnError = true;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dbe/memo_error.h"
 #include "platform/dbe/os_file.h"
 
 namespace xpp {
@@ -31,10 +32,10 @@ class MemoFile {
         std::uint32_t type = 1;  // FPT record type: 0 picture, 1 text, 2 object
     };
 
-    // The value at `block` (0: the empty value). A block outside the file, a length that runs past its end,
-    // or a DBT text that its end cuts off before the end mark raises genCode 73 (canDefault: the default
-    // answer reads the empty value).
-    virtual Data read(std::uint32_t block) = 0;
+    // The value at `block` (0: the empty value), the memo of `where`. A block outside the file, a length
+    // that runs past its end, or a DBT text that its end cuts off before the end mark raises genCode 73
+    // naming `where` (raiseBadMemo; canDefault: the default answer reads the empty value).
+    virtual Data read(std::uint32_t block, const MemoPlace& where) = 0;
     // Stores `data` and answers its block (0 for the empty value): in place over `oldBlock` when it fits
     // there and the value there is whole (a damaged one is never written over), else at the end. `binary`
     // values must come back byte for byte (0x1A included). REQUIRES: the caller excludes other writers

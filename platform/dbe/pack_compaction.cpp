@@ -14,14 +14,17 @@ namespace {
 constexpr std::size_t kBlockBytes = 1024 * 1024;    // records read at once
 constexpr std::size_t kPendingBytes = 1024 * 1024;  // kept records written at once
 
-// Stores the memo values `rec` references in `newMemo` and points the references there.
-void moveMemos(const std::vector<const FieldDesc*>& fields, MemoFile& memo, MemoFile& newMemo, char* rec) {
+// Stores the memo values `rec` (record `recno` of `table`) references in `newMemo` and points the references
+// there.
+void moveMemos(const std::vector<const FieldDesc*>& fields, MemoFile& memo, MemoFile& newMemo, char* rec,
+               const std::string& table, std::uint32_t recno) {
     for (const FieldDesc* f : fields) {
         std::uint32_t block = 0;
+        const MemoPlace where{table, recno, f->name};
         if (!readMemoBlock(*f, rec + f->offset, block))
-            raiseBadMemo(memo.path(), "memo reference is not a block number");
+            raiseBadMemo(memo.path(), "memo reference is not a block number", where);
         if (!block) continue;
-        MemoFile::Data d = memo.read(block);
+        MemoFile::Data d = memo.read(block, where);
         setMemoBlock(*f, rec + f->offset, newMemo.write(0, d, f->type != 'M'));
     }
 }
@@ -59,7 +62,8 @@ std::uint32_t compactRecords(const PackSource& source, OsFile& out, MemoFile* ne
                            in.begin() + std::ptrdiff_t(std::size_t(end) * len));
             if (!memoFields.empty())
                 for (std::size_t r = at; r < pending.size(); r += len)
-                    moveMemos(memoFields, *source.memo, *newMemo, pending.data() + r);
+                    moveMemos(memoFields, *source.memo, *newMemo, pending.data() + r, source.table.path(),
+                              first + i + std::uint32_t((r - at) / len));
             kept += end - i;
             i = end;
         }

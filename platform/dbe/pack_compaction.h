@@ -23,7 +23,8 @@ struct PackSource {
 // order, each memo value copied into `newMemo` (in record and field order, as a record-by-record copy would
 // store them) and its reference rewritten, then the end-of-file mark. Answers how many records it kept. The
 // header is the caller's to write. A record the file does not hold raises genCode 73; a memo reference that
-// is no block number raises 73 (canDefault: the default answer keeps the record without that value).
+// is no block number, or a damaged memo, raises 73 naming the table, the record and the field (canDefault:
+// the default answer keeps the record without that value).
 std::uint32_t compactRecords(const PackSource& source, OsFile& out, MemoFile* newMemo);
 
 }  // namespace xpp

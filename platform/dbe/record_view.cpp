@@ -49,7 +49,7 @@ void RecordView::blankRecord(char* dst) const {
     std::memcpy(dst, blank_.data(), blank_.size());
 }
 
-Value RecordView::readMemo(const FieldDesc&, const char*) {
+Value RecordView::readMemo(const FieldDesc&, const char*, std::uint32_t) {
     // Keys that read memos are evaluated on the table's own thread; a view never holds the memo file.
     refuse("memo read");
 }

@@ -34,7 +34,7 @@ class RecordView final : public DataComponent {
     void writeRecord(std::uint32_t recno, const char* src) override;
     std::uint32_t appendRecord(const char* src) override;
     void blankRecord(char* dst) const override;
-    Value readMemo(const FieldDesc& f, const char* ref) override;
+    Value readMemo(const FieldDesc& f, const char* ref, std::uint32_t recno) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
     void commit() override {}
     void close() override {}

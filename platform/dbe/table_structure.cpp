@@ -31,7 +31,9 @@ int intOf(const Value& v) {
 
 }  // namespace
 
-std::vector<FieldDesc> validateStructure(const Value& structure, std::string_view allowedTypes) {
+std::vector<FieldDesc> validateStructure(const Value& structure, std::string_view allowedTypes,
+                                         bool visualFoxPro) {
+    if (visualFoxPro) allowedTypes = "CNFDLMVQIBYT";
     if (!structure.isArray() || structure.arr()->empty()) {
         ErrorRef e = makeError(XPP_ERR_ARG_VALUE, 0, "A table needs at least one field", "DBCREATE");
         e->subSystem = "DBFDBE";
@@ -61,6 +63,9 @@ std::vector<FieldDesc> validateStructure(const Value& structure, std::string_vie
         FieldDesc f;
         f.name = name;
         f.type = type;
+        const bool inRecord = visualFoxPro && (type == 'C' || type == 'V' || type == 'Q');
+        if (inRecord && (len < 1 || len > 254))
+            reject(XPP_ERR_FIELD_LEN, "Length of database field was exceeded", row);
         switch (type) {
             case 'C':
                 if (len < 1 || len > 65000)
@@ -81,12 +86,19 @@ std::vector<FieldDesc> validateStructure(const Value& structure, std::string_vie
                 dec = 0;
                 break;
             case 'M':
+                len = visualFoxPro ? 4 : 10;
+                dec = 0;
+                break;
             case 'V':
-                len = 10;
+                if (!visualFoxPro) len = 10;
+                dec = 0;
+                break;
+            case 'Q':
+                if (!visualFoxPro) reject(XPP_ERR_FIELD_TYPE, "Invalid data type for database field", row);
                 dec = 0;
                 break;
             case 'I':
-                if ((len != 2 && len != 4 && len != 8) || dec > 18)
+                if ((len != 2 && len != 4 && len != 8) || (visualFoxPro && len != 4) || dec > 18)
                     reject(XPP_ERR_FIELD_LEN, "Length of database field was exceeded", row);
                 break;
             case 'B':

@@ -14,6 +14,10 @@ namespace xpp {
 // decimals), T and @ (8), + (4, counter from 1 in steps of 1); lengths of D, L, M, V, B, Y, T, @, + are
 // normalised. Other types raise 62, bad lengths or decimals 63. The record may not exceed 65535 bytes (63).
 // `allowedTypes` limits the letters.
-std::vector<FieldDesc> validateStructure(const Value& structure, std::string_view allowedTypes);
+// With `visualFoxPro` the rows are judged as fields of a Visual FoxPro table, whatever `allowedTypes` says:
+// types C, N, F, D, L, M, V, Q, I, B, Y and T; C, V and Q of 1..254 bytes, kept in the record; M 4 (its
+// block number in binary); I 4.
+std::vector<FieldDesc> validateStructure(const Value& structure, std::string_view allowedTypes,
+                                         bool visualFoxPro = false);
 
 }  // namespace xpp

@@ -419,7 +419,7 @@ void TextTable::blankRecord(char* dst) const {
     std::memset(dst, ' ', layout_.recordLength);
 }
 
-Value TextTable::readMemo(const FieldDesc&, const char*) {
+Value TextTable::readMemo(const FieldDesc&, const char*, std::uint32_t) {
     raiseText(XPP_ERR_DBE_UNSUPPORTED, "Operation is not supported by DBE", path(), "memo");
 }
 

@@ -51,7 +51,7 @@ class TextTable final : public DataComponent {
     // when the record is no longer the file's line (changed or appended here), and for an empty line, which
     // reads as a blank record.
     std::string recordFault(std::uint32_t recno) override;
-    Value readMemo(const FieldDesc& f, const char* ref) override;
+    Value readMemo(const FieldDesc& f, const char* ref, std::uint32_t recno) override;
     void writeMemo(const FieldDesc& f, char* ref, std::string_view data) override;
     // A unit: a record written through a shared open reaches the file at once; a write the system refuses,
     // there or later in the unit, puts the file back as it was at beginUnit(), and abandonUnit() puts the

@@ -398,7 +398,7 @@ Value WorkArea::fieldGet(int index) {
         for (const auto& [i, s] : pendingMemos_)
             if (i == index - 1) return f.type == 'M' ? Value::memo(s) : Value(s);
         if (eof_) return f.type == 'M' ? Value::memo("") : Value(std::string());
-        return data_->readMemo(f, buf_.data() + f.offset);
+        return data_->readMemo(f, buf_.data() + f.offset, recno_);
     }
     return decodeRecordField(layout(), f, buf_.data());
 }

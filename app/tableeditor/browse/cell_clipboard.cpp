@@ -81,7 +81,8 @@ std::optional<xpp::Value> readOrTold(int field) {
     xpp::Value value;
     const auto damage = DamageMet([&] { value = xpp::fieldGet(field); });
     if (!damage) return value;
-    Errm(DamagedMemoText(**damage, xpp::dbInfo(1).strOrEmpty(), xpp::recNo(), xpp::fieldName(field), true));
+    Errm(DamagedMemoText(**damage, xpp::dbInfo(1).strOrEmpty(), xpp::recNo(), xpp::fieldName(field),
+                         MemoMet::Refused));
     return std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/common/break_scope.h"
+#include "app/common/damaged_file.h"
 #include "app/common/error_text.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
@@ -24,6 +25,7 @@
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
+#include "platform/dbe/memo_error.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
@@ -108,9 +110,12 @@ struct Target {
 };
 
 // Where a copy failed, for the user: " on record <n>, field <name>" when a field's value did not fit the
-// new structure; ": Can't write <file>: <reason>" when the system refused a write; "" otherwise.
+// new structure; ": Can't write <file>: <reason>" when the system refused a write; ": The memo in field
+// <name> of record <n> of <table> is damaged: ..." when the table holds a damaged memo; "" otherwise.
 std::string WhereCopyFailed(const Target& t, const xpp::Error* e) {
     if (e && RefusedWrite(*e)) return ": " + RefusedWriteCause(*e);
+    if (const auto place = e ? xpp::damagedMemoPlace(*e) : std::nullopt)
+        return ": " + DamagedMemoCause(*e, place->table, place->record, place->field);
     if (!e || *t.copying == 0) return {};
     if (e->genCode != xpp::XPP_ERR_FIELD_LEN && e->genCode != xpp::XPP_ERR_FIELD_TYPE) return {};
     std::string where = " on record " + std::to_string(*t.copying);
@@ -245,9 +250,9 @@ void ModifyTable(StructureEditor& editor) {
         if (!StructureOK(editor.rows, editor.original) || !YesNo("Modify structure", std::string("Modify")))
             return;
         // The new structure declares the code page of the table (its ".cpg" file too), so that the records
-        // go over as they are stored.
-        const xpp::CodePageMark keep = xpp::dbCodePageMark();
-        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, &keep);
+        // go over as they are stored; a Visual FoxPro table stays one, its V and Q fields in the record, so
+        // that the programs that wrote it still read it.
+        xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, xpp::dbTableForm());
         if (!xpp::file(t.temp)) {
             Errm("Temporary file creation error");
             return;

@@ -84,9 +84,8 @@ TEST_F(FilterGuardTest, AFilterThatFailsByItselfIsRemovedWithAMessage) {
     EXPECT_EQ(dbFilter(), "");
 }
 
-// Any other error met while a filter is set (a damaged order, a memo the memo file does not hold, read while
-// the filter is evaluated) goes to the error handler as itself, as it does without a filter, and the filter
-// stays: nothing about a filter is said.
+// Any other error met while a filter is set (a damaged order) goes to the error handler as itself, as it does
+// without a filter, and the filter stays: nothing about a filter is said.
 TEST_F(FilterGuardTest, AnyOtherErrorOfTheMoveReachesTheHandlerAsItselfAndTheFilterStays) {
     const struct {
         const char* what;
@@ -98,8 +97,6 @@ TEST_F(FilterGuardTest, AnyOtherErrorOfTheMoveReachesTheHandlerAsItselfAndTheFil
     } cases[] = {
         {"an order naming records past the table's end", [this] { cutToFive(); }, true, "NAME = 'N'",
          XPP_ERR_CORRUPT, "Index entry names record"},
-        {"a memo reference the filter reads that names no block", [this] { spoilMemoOfSeven(); }, false,
-         "LEN(NOTES) >= 0 .AND. RECNO() < 8", XPP_ERR_READ, "memo reference is not a block number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -133,6 +130,26 @@ TEST_F(FilterGuardTest, AnyOtherErrorOfTheMoveReachesTheHandlerAsItselfAndTheFil
         EXPECT_EQ(dbFilter(), c.filter);
         dbCloseAll();
     }
+}
+
+// A memo the filter reads that its memo file does not hold whole: the filter cannot be evaluated on that
+// record, so the move ends there, the filter is removed and the user is told where the memo is (table,
+// record, field) and its fault; the error handler is not asked.
+TEST_F(FilterGuardTest, ADamagedMemoTheFilterReadsIsToldWhereItIsAndTheFilterIsRemoved) {
+    spoilMemoOfSeven();
+    ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "S", true, false));
+    const std::string text = "LEN(NOTES) >= 0 .AND. RECNO() < 8";
+    dbSetFilter(evalMacro("{||" + text + "}"), text);
+    zytest::CountedBreaks handler;
+    GuiDriver::answerNextMessageBox("OK");
+    EXPECT_FALSE(zy::MoveUnderFilter([] { dbGoBottom(); }));
+    EXPECT_EQ(handler.errors, 0);
+    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
+    const std::string said = GuiDriver::messageBoxes()[0].text;
+    EXPECT_EQ(said.rfind("The memo in field NOTES of record 7 of " + file + " is damaged: ", 0), 0u) << said;
+    EXPECT_NE(said.find("memo reference is not a block number"), std::string::npos) << said;
+    EXPECT_NE(said.find(". The filter is removed."), std::string::npos) << said;
+    EXPECT_EQ(dbFilter(), "");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 // the file is refused at the open.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "dbe_test_support.h"
+#include "platform/dbe/memo_error.h"
 
 using namespace xpp;
 using namespace dbetest;
@@ -48,9 +51,43 @@ TEST_P(DamagedMemos, TheTableOpensAndOnlyTheDamagedMemoFailsWhenItIsRead) {
         EXPECT_EQ(err->genCode, XPP_ERR_READ);
         EXPECT_EQ(err->fileName, memo);
         EXPECT_NE(err->description.find(c.reason), std::string::npos) << err->description;
+        const auto place = damagedMemoPlace(*err);
+        ASSERT_TRUE(place);
+        EXPECT_EQ(place->table, table);
+        EXPECT_EQ(place->record, r);
+        EXPECT_EQ(place->field, "NOTES");
     }
     dbCloseArea();
     EXPECT_EQ(readByteVector(memo), memoBefore) << "reading changed the memo file";
+}
+
+// A pack copies every memo it keeps: on the damaged one it stops, naming the record it was copying, and
+// leaves the table and its memo file byte for byte as they were, with no file of its own left beside them.
+TEST_P(DamagedMemos, APackStopsAtTheDamagedMemoAndLeavesBothFilesAsTheyWere) {
+    const DamagedMemo c = GetParam();
+    ASSERT_TRUE(dbUseArea(true, c.engine, table, "T", false));
+    dbGoto(1);
+    dbDelete();
+    dbCommit();
+    const auto tableBefore = readByteVector(table), memoBefore = readByteVector(memo);
+    const auto err = raisedError([] { dbPack(); });
+    ASSERT_TRUE(err);
+    const auto place = damagedMemoPlace(*err);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->table, table);
+    EXPECT_EQ(place->record, c.damaged);
+    EXPECT_EQ(place->field, "NOTES");
+    EXPECT_EQ(err->fileName, memo);
+    EXPECT_EQ(lastRec(), 5u);
+    dbCloseArea();
+    EXPECT_EQ(readByteVector(table), tableBefore);
+    EXPECT_EQ(readByteVector(memo), memoBefore);
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 2u) << "a file of the pack was left behind";
 }
 
 TEST_P(DamagedMemos, ANewValueGoesToNewBlocksAndTheDamagedBytesStayAsTheyAre) {

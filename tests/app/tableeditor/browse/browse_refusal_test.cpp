@@ -421,10 +421,21 @@ TEST_F(OrderKeyWriteTest, AWriteWhoseOrderKeyFailsOnItsRecordIsRefusedBeforeAnyt
         EXPECT_EQ(rowsShown(), shown) << "the browse shows what the table holds";
     }
 
-    // A record the key holds numbers for is written and kept in the order as before.
+    // A record the key holds numbers for is written and kept in the order as before. Enter goes on to the
+    // NOTES cell and opens its memo window; Esc there ends that edit, storing nothing, and hides the window.
     cursorTo(2, 3);
     typeIntoCell("42");
     ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+    std::shared_ptr<zy::MemoEditDialog> memo;
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+        EXPECT_TRUE(inEditor([&] {
+            auto col = std::dynamic_pointer_cast<zy::XbpMleColumn>(browse->getColumn(4));
+            memo = col && col->active() ? col->memoDialog() : nullptr;
+        }));
+        return memo && memo->isVisible();
+    }));
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ESC));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memo->isVisible(); }));
     ASSERT_TRUE(inEditor([] {}));
     expectEverythingRuns();
     EXPECT_EQ(onDisk(table, 2, "CODE").num(), 42);

@@ -12,6 +12,7 @@
 #include "support/child_locks.h"
 #include "support/counted_breaks.h"
 #include "support/file_size_limit.h"
+#include "support/fixture_files.h"
 #include "tests/app/tableeditor/browse/structure_fixture.h"
 
 using xpp::Value;
@@ -561,3 +562,161 @@ TEST_F(CreateModifyTest, AReadOnlyWindowIsRefusedWithNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 32-byte Visual FoxPro field descriptor: name, type, offset in the record, length, flags.
+std::string VfpDescriptor(const std::string& name, char type, std::uint32_t offset, std::uint8_t len,
+                          std::uint8_t flags) {
+    std::string d(32, '\0');
+    d.replace(0, name.size(), name);
+    d[11] = type;
+    for (int i = 0; i < 4; ++i) d[std::size_t(12 + i)] = char((offset >> (8 * i)) & 0xFF);
+    d[16] = char(len);
+    d[18] = char(flags);
+    return d;
+}
+
+// A Visual FoxPro varchar or varbinary slot of `len` bytes holding `value`: the value as it is when it fills
+// the slot, else left-aligned, padded with `pad`, its length in the last byte.
+std::string VarSlot(const std::string& value, std::size_t len, char pad) {
+    if (value.size() == len) return value;
+    std::string slot = value + std::string(len - 1 - value.size(), pad);
+    return slot + char(value.size());
+}
+
+}  // namespace
+
+// Modify of a table another program wrote as Visual FoxPro 9 (version 0x32, in-record V and Q fields): the
+// new table is Visual FoxPro 9 again, its V and Q fields in the record with their length bits in _NullFlags
+// and NICK still NULL-able, so that the other program reads it; every record is carried over.
+TEST_F(CreateModifyTest, AVisualFoxPro9TableStaysOneWithItsVarcharAndVarbinaryFieldsInTheRecord) {
+    const std::string file = zytest::copyFixture(data, "vfp9memo.dbf");
+    zytest::copyFixture(data, "vfp9memo.fpt");
+    start(file, {}, "FOXCDX");
+    std::string nullNick;  // what the NULL NICK of record 2 reads as
+    ASSERT_TRUE(inEditor([&] {
+        xpp::dbGoto(2);
+        nullNick = xpp::fieldGet(4).str();
+        xpp::dbGoTop();
+    }));
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(rows(), (std::vector<StruRow>{{"ID        ", "I", 4, 0},
+                                            {"NAME      ", "V", 10, 0},
+                                            {"CODE      ", "Q", 6, 0},
+                                            {"NICK      ", "V", 8, 0},
+                                            {"NOTE      ", "M", 4, 0}}));
+    // NAME widened, QTY added.
+    setRows({{"ID", "I", 4, 0},
+             {"NAME", "V", 12, 0},
+             {"CODE", "Q", 6, 0},
+             {"NICK", "V", 8, 0},
+             {"NOTE", "M", 4, 0},
+             {"QTY", "N", 5, 0}});
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*d, "Modify"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_EQ(Entries(data.path()), (std::vector<std::string>{"vfp9memo.dbf", "vfp9memo.fpt"}));
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
+
+    // The header, byte by byte: 0x32, three records, six fields and _NullFlags (bits NAME length 0, CODE
+    // length 1, NICK NULL 2, NICK length 3), the memo flag, the code page kept, a free table's backlink.
+    const std::string bytes = Bytes(file);
+    constexpr std::size_t kHeader = 32 + 32 * 7 + 1 + 263, kRecord = 41;
+    ASSERT_EQ(bytes.size(), kHeader + 3 * kRecord + 1);
+    EXPECT_EQ(std::uint8_t(bytes[0]), 0x32);
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x03\0\0\0", 4));
+    EXPECT_EQ(std::uint8_t(bytes[8]) | std::uint8_t(bytes[9]) << 8, int(kHeader));
+    EXPECT_EQ(std::uint8_t(bytes[10]) | std::uint8_t(bytes[11]) << 8, int(kRecord));
+    EXPECT_EQ(std::uint8_t(bytes[28]), 0x02);
+    EXPECT_EQ(std::uint8_t(bytes[29]), 0x03);
+    const std::string descriptors[] = {VfpDescriptor("ID", 'I', 1, 4, 0),
+                                       VfpDescriptor("NAME", 'V', 5, 12, 0),
+                                       VfpDescriptor("CODE", 'Q', 17, 6, 0x04),
+                                       VfpDescriptor("NICK", 'V', 23, 8, 0x02),
+                                       VfpDescriptor("NOTE", 'M', 31, 4, 0),
+                                       VfpDescriptor("QTY", 'N', 35, 5, 0),
+                                       VfpDescriptor("_NullFlags", '0', 40, 1, 0x05)};
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_EQ(bytes.substr(32 + 32 * i, 32), descriptors[i]) << "descriptor " << i + 1;
+    EXPECT_EQ(bytes[32 + 32 * 7], '\x0D');
+    EXPECT_EQ(bytes.substr(32 + 32 * 7 + 1, 263), std::string(263, '\0'));
+
+    // The records, byte by byte but for the memo references, which are read through the table below.
+    const struct {
+        std::string id, name, code, nick;
+        std::uint8_t flags;
+    } records[] = {
+        {std::string("\x01\0\0\0", 4), "Ann", std::string("\x01\x02", 2), "Bo", 0x0B},
+        {std::string("\x02\0\0\0", 4), "Bartholomw", std::string("\0\x01\x02\x03\x04\x05", 6), nullNick, 0},
+        {std::string("\x03\0\0\0", 4), "", "", "Chris", 0x0B}};
+    for (std::size_t r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r + 1);
+        const std::string rec = bytes.substr(kHeader + r * kRecord, kRecord);
+        const auto& want = records[r];
+        EXPECT_EQ(rec[0], ' ');
+        EXPECT_EQ(rec.substr(1, 4), want.id);
+        EXPECT_EQ(rec.substr(5, 12), VarSlot(want.name, 12, ' '));
+        EXPECT_EQ(rec.substr(17, 6), VarSlot(want.code, 6, '\0'));
+        EXPECT_EQ(rec.substr(35, 5), "     ");
+        if (r == 1) {
+            // NAME is shorter than its slot, CODE fills its own; NICK, NULL before, holds what it read as.
+            EXPECT_EQ(std::uint8_t(rec[40]) & 0x03, 0x01);
+            EXPECT_EQ(rec.substr(23, 8), VarSlot(nullNick, 8, ' '));
+            EXPECT_EQ(rec.substr(31, 4), std::string(4, '\0')) << "an empty memo has no block";
+        } else {
+            EXPECT_EQ(rec.substr(23, 8), VarSlot(want.nick, 8, ' '));
+            EXPECT_EQ(std::uint8_t(rec[40]), want.flags);
+        }
+    }
+    EXPECT_EQ(bytes.back(), '\x1A');
+
+    // The table as any reader of the layout sees it, memos included.
+    ASSERT_TRUE(inEditor([&] {
+        const char* notes[] = {"memo one", "", "memo three"};
+        for (std::uint32_t r = 1; r <= 3; ++r) {
+            SCOPED_TRACE(r);
+            xpp::dbGoto(r);
+            EXPECT_EQ(xpp::fieldGet(5).str(), notes[r - 1]);
+            EXPECT_EQ(xpp::fieldGet(6).num(), 0);
+        }
+    }));
+}
+
+// A memo the table holds damaged stops the copy into the new structure: the user reads where it is, and the
+// table and its memo file stay as they were, with nothing beside them.
+TEST_F(CreateModifyTest, ADamagedMemoIsNamedAndPutsTheOriginalsBack) {
+    const std::string file = zytest::copyFixture(data, "memopast.dbf");
+    const std::string memo = zytest::copyFixture(data, "memopast.fpt");
+    GuiDriver::answerNextMessageBox("OK");  // the browse tells the memo it shows
+    start(file, {}, "FOXCDX");
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(inEditor([] {}));
+    boxes();
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    setRows({{"ID", "C", 6, 0}, {"NOTES", "M", 10, 0}});
+    const auto before = snapshot(data.path().string());
+    // The question, the message, and the browse of the table back in its window telling the memo it shows.
+    for (const char* answer : {"Yes", "OK", "OK"}) GuiDriver::answerNextMessageBox(answer);
+    ASSERT_TRUE(click(*d, "Modify"));
+    const auto seen = boxes();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[1],
+              "Couldn't alter structure, original file untouched. Error: (73, Error while reading a "
+              "file): The memo in field NOTES of record 3 of " +
+                  file + " is damaged: Error while reading a file (memo block past the end of the file) in " +
+                  memo);
+    EXPECT_EQ(errors.load(), 0);
+    EXPECT_TRUE(snapshot(data.path().string()) == before);
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::select(), window->area);
+        EXPECT_EQ(xpp::lastRec(), 5u);
+        xpp::dbGoto(2);
+        EXPECT_EQ(xpp::fieldGet(2).str(), "Memo of record 2");
+    }));
+    ASSERT_TRUE(click(*d, "Close"));
+}
