@@ -109,6 +109,11 @@ bool OpenProjectCatalogue() {
             // A run-time error of the open (a file that cannot be made, read or indexed): told below, a
             // damaged file by its name and what to do.
             if (const auto err = e.value().as<xpp::Error>()) why = OpenFailureText(*err);
+            // A table left open by the failed step (an index build holds it alone) is let go.
+            if (xpp::select(table) != 0) {
+                xpp::dbSelectArea(table);
+                xpp::dbCloseArea();
+            }
         }
         if (!opened) {
             xpp::msgBox(std::string("Could not open ") + table + ".DBF" + (why.empty() ? "" : ": " + why));

@@ -2,6 +2,8 @@
 // program says which file and what to do, and runs on without that project.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,10 +37,14 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     if (!catalogue || !work) return 2;
     zytest::KeyStoreScope keys{std::string(catalogue) + "../registry.keys"};
     zy::SetCatalogueFolder(catalogue);
+    // ZY_READ_ONLY=1: the catalogue folder takes no new file while the program starts.
+    const bool readOnly = std::getenv("ZY_READ_ONLY") != nullptr;
+    if (readOnly) ::chmod(catalogue, 0555);
     for (int i = 0; i < 5; ++i) GuiDriver::answerNextMessageBox("OK");
     zy::shelltest::MainWindow window(work);
     zy::StartIdeMode(*window.main);
     GuiDriver::settle();
+    if (readOnly) ::chmod(catalogue, 0755);
     std::ofstream out("start.txt");
     for (const auto& b : GuiDriver::messageBoxes()) out << "[" << b.text << "]";
     out << "loaded:" << zy::WorkspaceOf(*window.main).CurrID;
@@ -62,11 +68,15 @@ class DamagedCatalogue : public ScanTest {
         window.reset();
         xpp::dbCloseAll();
     }
-    // Runs the start in another process; its output (boxes and the project loaded).
-    std::string Start() {
+    // Runs the start in another process; its output (boxes and the project loaded). `readOnly`: run by a
+    // user who may not make files in the catalogue folder.
+    std::string Start(bool readOnly = false) {
+        std::vector<std::string> env = {"ZY_CATALOGUE=" + catalogue.string() + "/",
+                                        "ZY_WORK=" + work.string()};
+        if (readOnly) env.push_back("ZY_READ_ONLY=1");
         const int code =
-            zytest::runChild("workspace_start_on_damaged_catalogue", dir.str(),
-                             {"ZY_CATALOGUE=" + catalogue.string() + "/", "ZY_WORK=" + work.string()});
+            readOnly ? zytest::runChildAsNobody("workspace_start_on_damaged_catalogue", dir.str(), env)
+                     : zytest::runChild("workspace_start_on_damaged_catalogue", dir.str(), env);
         std::ifstream in(dir.path() / "start.txt");
         std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return "exit " + std::to_string(code) + ": " + out;
@@ -158,6 +168,22 @@ TEST_F(DamagedCatalogue, AnEmptyIndexIsNamedWithWhatToDo) {
                            "table was cut short, restore it from a backup first.]loaded:");
     fs::remove(cdx);
     EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
+}
+
+// A missing index whose folder takes no new file: the folder is named as what refuses, not the index as
+// unreadable; nothing is written, and with the folder writable again the index is made and the project loads.
+TEST_F(DamagedCatalogue, AMissingIndexInAFolderThatTakesNoFileNamesTheFolder) {
+    fs::remove(File("CODE.cdx"));
+    const auto before = CatalogueBytes();
+    const std::string folder = fs::canonical(catalogue).string() + "/";
+    EXPECT_EQ(Start(true),
+              "exit 0: [Could not open CODE.DBF: The folder " + folder +
+                  " cannot take the new file CODE.cdx (Permission denied).\nMake the folder "
+                  "writable for you, or start the program in a folder you may write to.]loaded:");
+    EXPECT_EQ(CatalogueBytes(), before);
+    EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
+    EXPECT_TRUE(fs::exists(File("CODE.cdx")));
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 TEST_F(DamagedCatalogue, AProjectTableCutInsideItsLastRecordIsNamedAtStartAndTheProgramRunsOn) {
