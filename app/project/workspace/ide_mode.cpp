@@ -7,6 +7,7 @@
 
 #include "app/common/break_scope.h"
 #include "app/project/catalogue/catalogue_open.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/workspace/build_menu.h"
@@ -168,7 +169,7 @@ void StartIdeMode(IDEmain& m) {
     ToldIfDamaged("The last project could not be loaded. ", [&found, &last] {
         xpp::dbSelectArea("PROJECT");
         xpp::ordSetFocus("ID");
-        found = xpp::dbSeek(last);
+        found = last.isString() && SeekRow(last.str());
     });
     if (found) ScanProjDir(m, last.str());
 }

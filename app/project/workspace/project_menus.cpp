@@ -1,6 +1,8 @@
 #include "app/project/workspace/project_menus.h"
 
+#include "app/common/damaged_file.h"
 #include "app/project/catalogue/catalogue_damage.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
@@ -48,7 +50,14 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
         o.checkItem(n, !l);
         return;
     }
-    if (!xpp::dbSeek(xpp::Value(CodeKey(caption, WorkspaceOf(m).CurrID)))) {
+    bool found = false;
+    if (const auto damage =
+            DamageMet([&found, &caption, &m] { found = SeekRow(CodeKey(caption, WorkspaceOf(m).CurrID)); })) {
+        o.checkItem(n, !l);
+        xpp::msgBox("Nothing was written. " + DamageText(**damage));
+        return;
+    }
+    if (!found) {
         o.checkItem(n, !l);
         const xpp::Value file = xpp::dbInfo(1);
         xpp::msgBox(undone + ": " + (file.isString() ? file.str() : std::string("CODE")) +

@@ -6,6 +6,7 @@
 
 #include "app/common/expression_test.h"
 #include "app/filetools/folder_functions.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/code_openers.h"
 #include "app/project/workspace/damaged_files.h"
@@ -140,7 +141,7 @@ void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Valu
                  RowsPassed& passed) {
     const auto& e = *entry.arr();
     const std::string name = e[xpp::F_NAME - 1].str();
-    if (!xpp::dbSeek(xpp::Value(CodeKey(name, currID)))) {
+    if (!SeekRow(CodeKey(name, currID))) {
         if (!xpp::dbAppend()) {
             passed.notAdded.push_back(name);
             return;
@@ -231,7 +232,7 @@ void FillProgramMenus(IDEmain& m) {
         AddMenuItem(m, kExcludeMenu, ws.aPrograms[k], ExcludeItemAction(), style);
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
-        if (xpp::dbSeek(xpp::Value(CodeKey(ws.aPrograms[k], ws.CurrID))))
+        if (SeekRow(CodeKey(ws.aPrograms[k], ws.CurrID)))
             if (const auto menu = MenuSlot(m, kExcludeMenu)) menu->checkItem(int(k) + 1, Flag("EXCLUDEPRO"));
     }
 }
@@ -240,7 +241,7 @@ void FillProgramMenus(IDEmain& m) {
 void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
     xpp::dbSelectArea(alias);
     xpp::ordSetFocus("ID");
-    if (!xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID))) return;
+    if (!SeekRow(WorkspaceOf(m).CurrID)) return;
     while (xpp::fieldGet("ID").str() == WorkspaceOf(m).CurrID && !xpp::eof()) {
         AddMenuItem(m, slot, xpp::alltrim(xpp::fieldGet(field).str()), EntryItemAction(slot),
                     NextItemStyle(m, slot));
@@ -305,7 +306,7 @@ bool Scan(IDEmain& m, const std::string& cID) {
     for (const char* table : {"PROJECT", "CODE"}) RaiseIfDamaged(table);
     xpp::dbSelectArea("PROJECT");
     xpp::ordSetFocus("ID");
-    if (!xpp::dbSeek(xpp::Value(cID))) {
+    if (!SeekRow(cID)) {
         xpp::msgBox("ERROR-Could not find Project " + cID);
         Focus(m);
         return false;

@@ -11,10 +11,12 @@
 
 #include "../catalogue/catalogue_read_back.h"
 #include "app/common/error_sys.h"
+#include "app/project/catalogue/catalogue_layouts.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/project_wnd.h"
 #include "app/project/workspace/compile_it.h"
 #include "app/project/workspace/project_load.h"
+#include "app/project/workspace/project_picker.h"
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
@@ -477,6 +479,101 @@ TEST_F(DamagedCatalogue, ASettingsOrVersionTableCutInsideARecordIsNamedAndNeverW
         std::ofstream(dbf, std::ios::binary) << own;
         EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
     }
+}
+
+}  // namespace
+}  // namespace zy::scantest
+
+namespace zy::scantest {
+namespace {
+
+// PROJECT.cdx written over, while the program runs, with the index of another copy of the catalogue whose
+// rows hold the same projects under each other's IDs (the same tags, keys of the same width): the row the
+// index finds for the loaded project is another project's. No command takes it for the project sought: the
+// damage is told, nothing is built or written, and the window keeps its project.
+TEST_F(DamagedCatalogue, AForeignProjectIndexWhileTheProgramRunsBuildsNothingAndIsNamed) {
+    const fs::path beta = dir.path() / "beta";
+    fs::create_directories(beta);
+    std::ofstream(beta / "beta.prg", std::ios::binary) << "x";
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    StartIdeMode(Main());
+    AddProject(beta.string(), "", false, kSecond);
+    for (const auto& [recno, name] : {std::pair{1, "My App"}, std::pair{2, "Beta"}}) {
+        xpp::dbGoto(recno);
+        ASSERT_TRUE(xpp::dbRLock(recno));
+        Put("NAME", xpp::Value(name));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+    }
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kSecond));
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+    const std::string title = Main().getTitle();
+    ASSERT_NE(title.find("My App"), std::string::npos) << title;
+
+    // The other copy: the same rows with their IDs swapped, indexed there.
+    const fs::path other = dir.path() / "other";
+    fs::create_directories(other);
+    for (const char* ext : {".dbf", ".fpt"})
+        fs::copy_file(File(("PROJECT" + std::string(ext)).c_str()), other / ("PROJECT" + std::string(ext)));
+    {
+        AreaScope keep("PROJECT");
+        ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", (other / "PROJECT.dbf").string(), "OTHER", false, false));
+        for (const auto& [recno, id] : {std::pair{1, kSecond}, std::pair{2, kID}}) {
+            xpp::dbGoto(recno);
+            Put("ID", xpp::Value(id));
+        }
+        for (const auto& tag : ProjectLayout().tags)
+            xpp::ordCreate((other / "PROJECT.cdx").string(), tag.name, tag.key);
+        xpp::dbCloseArea();
+    }
+    const std::string own = wstest::ReadFile(File("PROJECT.cdx"));
+    const std::string foreign = wstest::ReadFile((other / "PROJECT.cdx").string());
+    std::ofstream(File("PROJECT.cdx"), std::ios::binary | std::ios::in) << foreign;
+    fs::resize_file(File("PROJECT.cdx"), foreign.size());
+    const auto before = CatalogueBytes();
+
+    const std::string told =
+        DamagedIndexText(File("PROJECT.cdx"),
+                         "its tag ID finds record 2 for the key \"1\", which holds \"2\" (it was made for "
+                         "another table)");
+    // Build, from its menu.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(), "[The project could not be read. " + told + "]");
+    EXPECT_EQ(Main().getTitle(), title);
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, kID);
+    EXPECT_EQ(CatalogueBytes(), before);
+    const auto nothingBuilt = [&] {
+        for (const fs::path& folder : {work, beta})
+            for (const char* name : {"VekProj.prj", "IDEBUILD.BAT", "Bresult.txt"})
+                EXPECT_FALSE(fs::exists(folder / name)) << folder / name;
+    };
+    nothingBuilt();
+
+    // Load Project, "My App" chosen in its picker: the project is not loaded as the other one.
+    GuiDriver::clearMessageBoxes();
+    auto picker = std::dynamic_pointer_cast<SelectProject>(
+        xpp::test::openByMenu(Main(), "P~roject/~Load Project", "SelectProject"));
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(xpp::rtrim(picker->ListP->getItem(2)), "My App");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::markListItems(*picker->ListP, {2}));
+    ASSERT_TRUE(GuiDriver::pressKey(*picker->ListP, xpp::KEY_ENTER));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<SelectProject>(picker)));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(), "[The project could not be loaded. " + told + "]");
+    EXPECT_EQ(Main().getTitle().find("Beta"), std::string::npos) << Main().getTitle();
+    EXPECT_NE(WorkspaceOf(Main()).CurrID, kSecond);
+    EXPECT_EQ(CatalogueBytes(), before);
+    nothingBuilt();
+    window.reset();
+    xpp::dbCloseAll();
+    std::ofstream(File("PROJECT.cdx"), std::ios::binary) << own;
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 }  // namespace
