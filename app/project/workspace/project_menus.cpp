@@ -7,6 +7,7 @@
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/caption_text.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/value/text.h"
@@ -29,6 +30,14 @@ void AddMenuItem(IDEmain& m, int nMenu, const std::string& cItem_name, xpp::Call
         menu->addItem(xpp::MenuItem(cItem_name, std::move(bItemBlock), style));
 }
 
+void AddNameItem(IDEmain& m, int nMenu, const std::string& name, xpp::Callback bItemBlock, int style) {
+    AddMenuItem(m, nMenu, xpp::literalCaption(name), std::move(bItemBlock), style);
+}
+
+std::string ItemName(const xpp::XbpMenuBase& menu, int n) {
+    return xpp::captionText(menu.getItem(n).caption);
+}
+
 int NextItemStyle(IDEmain& m, int nMenu) {
     const auto menu = MenuSlot(m, nMenu);
     return menu && menu->numItems() % 30 == 0 ? xpp::MENU_STYLE_NEWCOLUMN : xpp::MENU_STYLE_TEXT;
@@ -42,7 +51,7 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
     o.checkItem(n, l);
     xpp::dbSelectArea("CODE");
     xpp::ordSetFocus("NAME");
-    const std::string caption = o.getItem(n).caption;
+    const std::string caption = ItemName(o, n);
     const std::string undone = std::string(l ? "Not excluded" : "Not included") + " from the build";
     // The check mark shows what CODE holds: a row not found or not locked, or a damaged table, puts it back,
     // and says why.

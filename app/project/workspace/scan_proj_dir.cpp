@@ -65,7 +65,7 @@ void FollowLastVersion(IDEmain& m, const std::string& lastVer) {
     const auto menu = MenuSlot(m, kVersionsMenu);
     if (!menu) return;
     for (int i = 3; i <= menu->numItems(); ++i)
-        if (lastVer.starts_with(menu->getItem(i).caption)) VersionSel(m, i, *menu);
+        if (lastVer.starts_with(ItemName(*menu, i))) VersionSel(m, i, *menu);
 }
 
 // The action of a menu's fixed first item: a new DLL, library or object entry, or a new program, include
@@ -221,15 +221,15 @@ xpp::Callback FormItemAction() {
 
 // Adds the captions `names` to the menu in `slot`, each with the style its position asks for.
 void AddItems(IDEmain& m, int slot, const std::vector<std::string>& names, const xpp::Callback& action) {
-    for (const auto& name : names) AddMenuItem(m, slot, name, action, NextItemStyle(m, slot));
+    for (const auto& name : names) AddNameItem(m, slot, name, action, NextItemStyle(m, slot));
 }
 
 void FillProgramMenus(IDEmain& m) {
     Workspace& ws = WorkspaceOf(m);
     for (std::size_t k = 0; k < ws.aPrograms.size(); ++k) {
         const int style = NextItemStyle(m, kProgramsMenu);
-        AddMenuItem(m, kProgramsMenu, ws.aPrograms[k], EditorItemAction(kProgramsMenu), style);
-        AddMenuItem(m, kExcludeMenu, ws.aPrograms[k], ExcludeItemAction(), style);
+        AddNameItem(m, kProgramsMenu, ws.aPrograms[k], EditorItemAction(kProgramsMenu), style);
+        AddNameItem(m, kExcludeMenu, ws.aPrograms[k], ExcludeItemAction(), style);
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
         if (SeekRow(CodeKey(ws.aPrograms[k], ws.CurrID)))
@@ -243,7 +243,7 @@ void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
     xpp::ordSetFocus("ID");
     if (!SeekRow(WorkspaceOf(m).CurrID)) return;
     while (xpp::fieldGet("ID").str() == WorkspaceOf(m).CurrID && !xpp::eof()) {
-        AddMenuItem(m, slot, xpp::alltrim(xpp::fieldGet(field).str()), EntryItemAction(slot),
+        AddNameItem(m, slot, xpp::alltrim(xpp::fieldGet(field).str()), EntryItemAction(slot),
                     NextItemStyle(m, slot));
         xpp::dbSkip(1);
     }
