@@ -23,7 +23,9 @@
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/disk_name.h"
+#include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -300,6 +302,20 @@ void Unload(IDEmain& m) {
     for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
 }
 
+// "bad path" and why, after IsADir refused `workDir`: the folder named, what is wrong with it and what to do.
+std::string BadPath(const std::string& workDir) {
+    const int why = xpp::fError();
+    const std::string dir = xpp::alltrim(workDir);
+    const std::string elsewhere = "give the project another work directory in Project > Edit Project";
+    if (why == 2 || why == 3)
+        return "bad path: the work directory " + dir +
+               (xpp::file(xpp::diskPath(dir)) ? " is a file, not a folder.\nRename the file, or "
+                                              : " does not exist.\nCreate it, or ") +
+               elsewhere + ".";
+    return "bad path: the work directory " + dir + " takes no new file (" + xpp::osErrorText(why) +
+           ").\nMake it writable for you, or " + elsewhere + ".";
+}
+
 bool Scan(IDEmain& m, const std::string& cID) {
     Workspace& ws = WorkspaceOf(m);
     // The tables the scan writes: a damaged one stops it before its first row is written.
@@ -332,7 +348,7 @@ bool Scan(IDEmain& m, const std::string& cID) {
         Focus(m);
         return false;
     };
-    if (!IsADir(p.workDir, false)) return abort("bad path");
+    if (!IsADir(p.workDir, false)) return abort(BadPath(p.workDir));
     const std::string workPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
     std::string tooLong;
     // Files whose names the catalogue's code page cannot hold are left out and told: stored, they would name
