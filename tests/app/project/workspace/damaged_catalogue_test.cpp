@@ -292,8 +292,8 @@ TEST_F(DamagedCatalogue, AProjectTableCutWhileTheProgramRunsIsNamedByBuildAndLoa
     GuiDriver::clearMessageBoxes();
     CutInsideRecord("PROJECT.dbf", 2);
     const auto before = CatalogueBytes();
-    const std::string told =
-        DamagedIndexText(File("PROJECT.cdx"), "Index entry names record 2 of a table of 1 records");
+    // The index no longer agrees with the table, but the table is what was cut: it is named.
+    const std::string told = DamagedTableText(File("PROJECT.dbf"), "the file ends inside its record 2");
     struct Case {
         const char* command;
         void (*run)(IDEmain&);
@@ -573,6 +573,62 @@ TEST_F(DamagedCatalogue, AForeignProjectIndexWhileTheProgramRunsBuildsNothingAnd
     window.reset();
     xpp::dbCloseAll();
     std::ofstream(File("PROJECT.cdx"), std::ios::binary) << own;
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+}
+
+}  // namespace
+}  // namespace zy::scantest
+
+namespace zy::scantest {
+namespace {
+
+// PROJECT.dbf zeroed while the program runs (emptied, or its bytes all made zero): the table is named as
+// damaged, not its index, by every command that reads the project, and nothing is written.
+TEST_F(DamagedCatalogue, AProjectTableZeroedWhileTheProgramRunsIsNamedAsTheTable) {
+    const std::string whole = wstest::ReadFile(File("PROJECT.dbf"));
+    struct Zeroing {
+        const char* name;
+        std::string bytes;
+        const char* what;
+    } zeroings[] = {
+        {"emptied", "", "the file is shorter than a table's header (0 bytes)"},
+        {"zero bytes", std::string(whole.size(), '\0'), "its header is blank"},
+    };
+    for (const auto& z : zeroings) {
+        SCOPED_TRACE(z.name);
+        window = std::make_unique<shelltest::MainWindow>(work.string());
+        StartIdeMode(Main());
+        GuiDriver::settle();
+        ASSERT_EQ(WorkspaceOf(Main()).CurrID, kID);
+        std::ofstream(File("PROJECT.dbf"), std::ios::binary | std::ios::in) << z.bytes;
+        fs::resize_file(File("PROJECT.dbf"), z.bytes.size());
+        const auto before = CatalogueBytes();
+        const std::string told = DamagedTableText(File("PROJECT.dbf"), z.what);
+        struct Case {
+            const char* command;
+            void (*run)(IDEmain&);
+            std::string box;
+        } cases[] = {
+            {"Build", [](IDEmain& m) { Compileit(m, false, false); },
+             "[The project could not be read. " + told + "]"},
+            {"Load Project", [](IDEmain& m) { LoadProject(m); },
+             "[The list of projects could not be read. " + told + "]"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.command);
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("OK");
+            c.run(Main());
+            GuiDriver::settle();
+            EXPECT_EQ(Boxes(), c.box);
+            EXPECT_FALSE(GuiDriver::dialogTitled("SelectProject"));
+            EXPECT_EQ(CatalogueBytes(), before);
+            EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
+        }
+        window.reset();
+        xpp::dbCloseAll();
+        std::ofstream(File("PROJECT.dbf"), std::ios::binary) << whole;
+    }
     EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
