@@ -16,6 +16,7 @@
 #include "support/desktop_session.h"
 #include "support/gui_kit.h"
 #include "support/temp_dir.h"
+#include "tests/app/project/catalogue/catalogue_read_back.h"
 #include "tests/app/project/workspace/scan_fixture.h"
 #include "tests/app/project/workspace/workspace_fixture.h"
 
@@ -131,6 +132,7 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
             << "the moved pointer lights";
         desk.typeAsUser({0xff1b});  // Esc
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; }));
+        EXPECT_EQ(zy::cattest::CatalogueReadBack(), "") << "the picks left every catalogue table whole";
     }
 
     std::string editor = dir.str() + "tools/editor.sh";
