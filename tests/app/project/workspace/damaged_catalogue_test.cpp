@@ -42,11 +42,15 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     // ZY_READ_ONLY=1: the catalogue folder takes no new file while the program starts.
     const bool readOnly = std::getenv("ZY_READ_ONLY") != nullptr;
     if (readOnly) ::chmod(catalogue, 0555);
+    // ZY_WORK_READ_ONLY=1: the work folder takes no new file.
+    const bool workReadOnly = std::getenv("ZY_WORK_READ_ONLY") != nullptr;
+    if (workReadOnly) ::chmod(work, 0555);
     for (int i = 0; i < 5; ++i) GuiDriver::answerNextMessageBox("OK");
     zy::shelltest::MainWindow window(work);
     zy::StartIdeMode(*window.main);
     GuiDriver::settle();
     if (readOnly) ::chmod(catalogue, 0755);
+    if (workReadOnly) ::chmod(work, 0755);
     std::ofstream out("start.txt");
     for (const auto& b : GuiDriver::messageBoxes()) out << "[" << b.text << "]";
     out << "loaded:" << zy::WorkspaceOf(*window.main).CurrID;
@@ -72,10 +76,12 @@ class DamagedCatalogue : public ScanTest {
     }
     // Runs the start in another process; its output (boxes and the project loaded). `readOnly`: run by a
     // user who may not make files in the catalogue folder.
-    std::string Start(bool readOnly = false) {
+    std::string Start(bool readOnly = false, bool workReadOnly = false) {
         std::vector<std::string> env = {"ZY_CATALOGUE=" + catalogue.string() + "/",
                                         "ZY_WORK=" + work.string()};
         if (readOnly) env.push_back("ZY_READ_ONLY=1");
+        if (workReadOnly) env.push_back("ZY_WORK_READ_ONLY=1");
+        readOnly = readOnly || workReadOnly;
         const int code =
             readOnly ? zytest::runChildAsNobody("workspace_start_on_damaged_catalogue", dir.str(), env)
                      : zytest::runChild("workspace_start_on_damaged_catalogue", dir.str(), env);
@@ -185,6 +191,19 @@ TEST_F(DamagedCatalogue, AMissingIndexInAFolderThatTakesNoFileNamesTheFolder) {
     EXPECT_EQ(CatalogueBytes(), before);
     EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
     EXPECT_TRUE(fs::exists(File("CODE.cdx")));
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+}
+
+// The last project's work folder takes no new file: the scan is given up with the folder named, what is
+// wrong and what to do; nothing is written.
+TEST_F(DamagedCatalogue, AWorkFolderThatTakesNoFileIsNamedWhenTheLastProjectLoads) {
+    const auto before = CatalogueBytes();
+    EXPECT_EQ(Start(false, true),
+              "exit 0: [Aborting Scan - bad path: the work directory " + work.string() +
+                  " takes no new file (Permission denied).\nMake it writable for you, or give "
+                  "the project another work directory in Project > Edit Project.]loaded:" +
+                  kID);
+    EXPECT_EQ(CatalogueBytes(), before);
     EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
