@@ -9,6 +9,8 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/app_info.h"
+#include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
 #include "platform/sys/program_exit.h"
 #include "platform/sys/settings.h"
 #include "platform/sys/tone.h"
@@ -51,8 +53,9 @@ bool appWindowIsTextMode() {
 
 // Makes XPPERROR.LOG, else the first of XPPERROR.001 to .999 that opens, the
 // alternate file, created anew, with alternate output on; the name, or "" when
-// none opens. Errors break into this function only.
-std::string openLogFile() {
+// none opens (`osCode` then tells why the last one did not). Errors break into
+// this function only.
+std::string openLogFile(int& osCode) {
     Value previous =
         xpp::errorBlock(xpp::makeBlock([](std::span<const Value> a) -> Value { xpp::breakWith(a[0]); }));
     std::string name;
@@ -64,11 +67,22 @@ std::string openLogFile() {
             xpp::set(xpp::SET_ALTERNATE, Value(true));
             name = candidate;
             break;
-        } catch (const xpp::BreakException&) {
+        } catch (const xpp::BreakException& b) {
+            if (const auto e = b.value().as<xpp::Error>()) osCode = e->osCode;
         }
     }
     xpp::errorBlock(previous);
     return name;
+}
+
+// Where the log would have gone, why it could not, and what to do.
+std::string unopenedLogText(int osCode) {
+    const std::string folder = xpp::currentDirectory();
+    return "Unable to open error log file " + folder +
+           "XPPERROR.LOG, nor XPPERROR.001 to XPPERROR.999 there (" +
+           (osCode != 0 ? xpp::osErrorText(osCode) : std::string("refused")) +
+           ").\nThe log of this error is lost. Make the folder " + folder +
+           " writable for you to keep the logs of run-time errors.";
 }
 
 std::string dashes() {
@@ -134,9 +148,10 @@ void ErrorLog(const xpp::Error& oError, int nStackStart) {
     xpp::set(xpp::SET_CONSOLE, Value(true));
     if (!appWindowIsTextMode()) xpp::set(xpp::SET_CONSOLE, Value(false));
 
-    const std::string name = openLogFile();
+    int osCode = 0;
+    const std::string name = openLogFile(osCode);
     if (name.empty()) {
-        report("Unable to open error log file");
+        report(unopenedLogText(osCode));
         xpp::errorLevel(1);
         xpp::quit();
     }

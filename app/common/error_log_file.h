@@ -12,7 +12,8 @@ namespace zy {
 // function or, inside the raising of the error, at the function that raised it. Then tells the user where
 // the log went (a message box in a GUI application; a tone, a console line and, with the console off, the
 // standard error stream otherwise) and restores the output settings it changed. When no name can be opened,
-// says "Unable to open error log file" the same way and ends the program with exit code 1.
+// says "Unable to open error log file" the same way, followed by the path XPPERROR.LOG would have had, why
+// the last name failed and what to do, and ends the program with exit code 1.
 void ErrorLog(const xpp::Error& oError, int nStackStart);
 
 // The dashes that frame the log's blocks: 78 "-".

@@ -40,8 +40,9 @@ std::shared_ptr<IDEmain> MainStart(const std::string& Peram1, const std::string&
         APPQuit();
     }
     xpp::set(xpp::SET_DELETED, xpp::Value("ON"));
-    if (!OpenVault()) {
-        xpp::msgBox("Could not open VAULT.DBF");
+    if (const VaultOpen vault = OpenVault(); !vault) {
+        // Why, in words, when the open met an error: the file, its folder and what to do.
+        xpp::msgBox(std::string("Could not open VAULT.DBF") + (vault.why.empty() ? "" : ": " + vault.why));
         APPQuit();
     }
     auto main = std::make_shared<IDEmain>(MainWindowPos(xpp::desktopSize()), xpp::Size{300, 80});

@@ -17,7 +17,8 @@ xpp::Point MainWindowPos(xpp::Size desktop);
 
 // The main procedure up to its event loop: "FOXCDX" as the default engine, the two arguments checked
 // (empty or blank: a box, then APPQuit), deleted records hidden, the vault opened ("Could not open
-// VAULT.DBF", then APPQuit), the main window created and put on top. Returns the main window.
+// VAULT.DBF", followed by ": " and why when the open met an error, then APPQuit), the main window created and
+// put on top. Returns the main window.
 std::shared_ptr<IDEmain> MainStart(const std::string& Peram1, const std::string& Peram2);
 // The main event loop of the calling thread: hands every event to its target, for ever.
 [[noreturn]] void MainLoop();

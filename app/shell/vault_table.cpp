@@ -1,5 +1,8 @@
 #include "app/shell/vault_table.h"
 
+#include "app/common/break_scope.h"
+#include "app/common/damaged_file.h"
+#include "app/common/refused_file.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/file_ops.h"
@@ -23,10 +26,8 @@ bool Reopen(bool shared) {
     return xpp::dbUseArea(false, "", kTable, kAlias, shared, false);
 }
 
-}  // namespace
-
-bool OpenVault() {
-    if (xpp::select(kAlias) != 0) return true;
+// The steps of OpenVault; run-time errors go to the handler in place.
+bool OpenOrCreate() {
     if (!xpp::file(kTableFile)) {
         xpp::dbCreate(kTableFile, VaultStructure());
         if (!xpp::file(kTableFile)) return false;
@@ -49,6 +50,24 @@ bool OpenVault() {
     }
     xpp::ordListAdd(kTable);
     return true;
+}
+
+}  // namespace
+
+VaultOpen OpenVault() {
+    if (xpp::select(kAlias) != 0) return {true, {}};
+    try {
+        const BreakScope recover;
+        return {OpenOrCreate(), {}};
+    } catch (const xpp::BreakException& b) {
+        const auto e = b.value().as<xpp::Error>();
+        if (!e) throw;
+        if (xpp::select(kAlias) != 0) {
+            xpp::dbSelectArea(kAlias);
+            xpp::dbCloseArea();
+        }
+        return {false, IsDamage(*e) && !e->fileName.empty() ? DamagedFileText(*e) : RefusedFileText(*e)};
+    }
 }
 
 }  // namespace zy

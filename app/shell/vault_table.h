@@ -3,12 +3,25 @@
 // open under the alias "VAULT" for the whole run.
 #pragma once
 
+#include <string>
+
 namespace zy {
+
+// The answer of OpenVault: whether the area "VAULT" is open, and why not, in words.
+struct VaultOpen {
+    bool opened = false;
+    // Why the table could not be made, opened or indexed: the file, its folder and what to do; empty when it
+    // opened, or when the open was refused without an error (the table held exclusively elsewhere).
+    std::string why;
+    explicit operator bool() const { return opened; }
+};
 
 // OpenVault: opens the VAULT table shared in a new work area of the calling thread through the default
 // engine, creating the table when its file is missing and building its tags when the bag is missing; adds
-// the bag to the order list (no controlling order is set). True when the area "VAULT" is open on return
-// (an area already open is left untouched); false when the table could not be created or opened.
-bool OpenVault();
+// the bag to the order list (no controlling order is set). Opened when the area "VAULT" is open on return
+// (an area already open is left untouched); not opened when the table could not be created or opened. A
+// run-time error on the way (a folder that takes no new file, a file that cannot be opened for writing, a
+// damaged file) reaches no error box: it comes back in `why`, with the area closed.
+VaultOpen OpenVault();
 
 }  // namespace zy

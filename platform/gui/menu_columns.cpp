@@ -190,11 +190,14 @@ void MenuColumns::changeEvent(QEvent* event) {
 }
 
 void MenuColumns::showEvent(QShowEvent* event) {
-    // Each opening starts at the first column with no item lit.
+    // Each opening starts at the first column with no item lit. A pointer resting where the menu opens lights
+    // nothing until the mouse moves: the menu opened from the keyboard keeps the keyboard's start (its first
+    // item), also while it scrolls back under the pointer.
     current_ = -1;
     picked_ = -1;
     pressed_ = false;
-    keyboardHolds_ = false;
+    keyboardAt_ = QCursor::pos();
+    keyboardHolds_ = true;
     bar_->setValue(0);
     QWidget::showEvent(event);
 }

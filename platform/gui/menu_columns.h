@@ -86,7 +86,7 @@ class MenuColumns : public QWidget {
     int besideInRow(int step) const;
     bool handleKey(QKeyEvent* key);
     void trackPointer();
-    // The keyboard chose the current item and the pointer has not moved since.
+    // The keyboard chose the current item, or the menu opened, and the pointer has not moved since.
     bool pointerResting() const;
 
     std::vector<ColumnItem> items_;
@@ -98,7 +98,8 @@ class MenuColumns : public QWidget {
     int picked_ = -1;       // the item the menu's trigger reports
     bool pressed_ = false;  // a button went down over the columns
     bool forwarding_ = false;
-    bool keyboardHolds_ = false;  // the keyboard chose the current item, with the pointer at keyboardAt_
+    bool keyboardHolds_ = false;  // the keyboard chose the current item (or the menu opened), the pointer at
+                                  // keyboardAt_
     QPoint keyboardAt_;
 
     // The layout, in unscrolled coordinates.

@@ -11,9 +11,11 @@ namespace xpp::guiimpl {
 QString toQt(std::string_view cp1252);
 // Characters Windows-1252 cannot hold become '?'.
 std::string fromQt(const QString& s);
-// A caption with the "~" selection-letter marker as Qt's "&" marker ("&" itself doubled).
+// A caption with the "~" selection-letter marker as Qt's "&" marker ("&" itself doubled, "~~" a "~").
 QString mnemonicToQt(std::string_view caption);
-// A caption without its "~" / "&" markers, for comparisons.
+// A caption without its "~" / "&" markers ("~~" and "&&" as one), for comparisons.
 std::string plainCaption(std::string_view caption);
+// A text Qt shows, without its "&" markers ("&&" as one): what the user reads.
+std::string plainQtText(const QString& text);
 
 }  // namespace xpp::guiimpl

@@ -414,7 +414,7 @@ TEST_F(DesktopAskers, TheVaultBrowserAndItsSnippetEditorOpenAboveTheWindowThatAs
     // The vault table lies in the program's current folder and stays open for the whole run.
     const std::filesystem::path old = std::filesystem::current_path();
     std::filesystem::current_path(work);
-    const bool vault = zy::OpenVault();
+    const bool vault = bool(zy::OpenVault());
     std::filesystem::current_path(old);
     ASSERT_TRUE(vault);
     const auto codename = [](const Window& w) { return As<zy::VaultEd>(w)->Codename; };

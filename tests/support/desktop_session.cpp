@@ -477,6 +477,14 @@ void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
     roundTrip(c.get());
 }
 
+void DesktopSession::moveAsUser(int x, int y) const {
+    Connection c = connect(display_);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
+    fakeInput(c.get(), 6, 0, x, y);
+    roundTrip(c.get());
+}
+
 void DesktopSession::dragAsUser(int fromX, int fromY, int toX, int toY) const {
     Connection c = connect(display_);
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);

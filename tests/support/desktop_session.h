@@ -86,6 +86,9 @@ class DesktopSession {
     // pointer. `button` 1 is the left button; 4 and 5 turn the wheel by one notch up and down. `clicks`
     // clicks in a row (2: a double click). Throws std::runtime_error when the server cannot fake the mouse.
     void clickAsUser(int x, int y, int button = 1, int clicks = 1) const;
+    // What the mouse does when the user moves the pointer to {x, y} on the screen and lets it rest there,
+    // without a click. Throws as clickAsUser.
+    void moveAsUser(int x, int y) const;
     // What the mouse does when the user drags with the left button from {fromX, fromY} to {toX, toY} (the
     // screen's pixels): pressed there, moved in steps, let go there. Throws as clickAsUser.
     void dragAsUser(int fromX, int fromY, int toX, int toY) const;

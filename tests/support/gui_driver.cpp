@@ -44,7 +44,7 @@ using guiimpl::fromQt;
 using guiimpl::plainCaption;
 
 bool sameCaption(const QString& qtText, const std::string& wanted) {
-    return plainCaption(fromQt(qtText)) == plainCaption(wanted);
+    return guiimpl::plainQtText(qtText) == plainCaption(wanted);
 }
 
 void sendKey(QWidget* w, int code) {
@@ -84,7 +84,7 @@ class BoxWatcher : public QObject {
         rec.icon = int(box->icon());
         if (QWidget* parent = box->parentWidget()) rec.owner = fromQt(parent->window()->windowTitle());
         rec.modal = box->windowModality() != Qt::NonModal || box->property(kModalBoxProperty).toBool();
-        for (QAbstractButton* b : box->buttons()) rec.buttons.push_back(plainCaption(fromQt(b->text())));
+        for (QAbstractButton* b : box->buttons()) rec.buttons.push_back(guiimpl::plainQtText(b->text()));
         std::string answer;
         std::function<bool(QWidget&)> ready;
         std::size_t index = 0;

@@ -4,6 +4,7 @@
 #include "platform/gui/msg_box.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/path.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -57,9 +58,14 @@ xpp::ErrorRef Damage(const std::string& table, int subCode, const std::string& d
 
 // What is wrong with the data file as `file` holds it now (see TableDamage); `size` gets the size looked at.
 std::string DamageNow(const ReadHandle& file, std::int64_t& size) {
-    const std::string head = file.read(0, 12);
+    constexpr std::int64_t kHeader = 32;  // the fixed part of a table's header
     size = file.size();
-    if (head.size() < 12 || size < 0) return {};
+    if (size < 0) return {};
+    if (size < kHeader)
+        return "the file is shorter than a table's header (" + std::to_string(size) + " bytes)";
+    const std::string head = file.read(0, kHeader);
+    if (head.size() < std::size_t(kHeader)) return {};
+    if (head.find_first_not_of('\0') == std::string::npos) return "its header is blank";
     const std::uint64_t count = Little(head, 4, 4);
     const std::uint64_t header = Little(head, 8, 2);
     const std::uint64_t record = Little(head, 10, 2);
@@ -117,6 +123,14 @@ void RaiseIfDamaged(const std::string& table) {
 }
 
 std::string DamageText(const xpp::Error& e) {
+    // An index that disagrees with its table may only show that the table itself was damaged: then the
+    // table is what the user must mend.
+    if (const std::string ext = xpp::upper(xpp::extOf(e.fileName)); ext == ".CDX" || ext == ".NTX") {
+        const std::string stem = xpp::baseName(e.fileName);
+        const std::string table = xpp::upper(stem.substr(0, stem.size() - ext.size()));
+        if (CatalogueIndexFile(table) == e.fileName)
+            if (const auto tableDamage = TableDamageError(table)) return DamageText(*tableDamage);
+    }
     const std::string file = e.fileName.empty() ? std::string("a catalogue file") : e.fileName;
     if (e.subCode == kTableLeftovers && e.cargo.isString())
         return file + " " + e.description + ", so no new table is made.\nRestore " + file +

@@ -19,9 +19,10 @@ inline constexpr int kTableLeftovers = 4101;
 
 // What is wrong with the data file of `table` as its header and its size tell: "" when it ends after a whole
 // record (an end-of-file mark may follow) and holds at least the records its header counts (a header counting
-// fewer is another copy of the program appending); else "the file ends inside its record N" or "the file
-// holds N records where its header counts M". A file that is missing, unreadable or shorter than a header
-// answers "": the engine tells those when it opens the table. Reads the header and the last byte only.
+// fewer is another copy of the program appending); else "the file is shorter than a table's header (N
+// bytes)", "its header is blank" (zeroed), "the file ends inside its record N" or "the file holds N records
+// where its header counts M". A file that is missing or unreadable answers "": the engine tells those when it
+// opens the table. Reads the header and the last byte only.
 std::string TableDamage(const std::string& table);
 
 // The memo and index files of `table` that are there while its data file is missing; empty when the data
@@ -37,7 +38,9 @@ xpp::ErrorRef TableDamageError(const std::string& table);
 // (sub code kTableLeftovers). Returns when the table is not damaged.
 void RaiseIfDamaged(const std::string& table);
 
-// What the user reads for the damage `e`: the file, the fault, and what to do. An index ("*.cdx", "*.ntx") is
+// What the user reads for the damage `e`: the file, the fault, and what to do. A damaged index of a catalogue
+// table whose data file is damaged too is told as the table's damage (the index may only disagree with a
+// table that was cut or zeroed). An index ("*.cdx", "*.ntx") is
 // made again from its table when it is missing at the next start; a table must come from a backup, or be
 // moved away with its index and memo files to start empty; leftovers of a missing table are named, to be
 // moved away unless the table comes back from a backup.

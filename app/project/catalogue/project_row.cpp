@@ -2,6 +2,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/project/catalogue/catalogue_damage.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/msg_box.h"
@@ -38,7 +39,7 @@ bool ProjectExists(const std::string& projID) {
     if (xpp::select("PROJECT") == 0) return true;
     AreaScope project("PROJECT");
     xpp::ordSetFocus("ID");
-    return xpp::dbSeek(xpp::Value(projID));
+    return SeekRow(projID);
 }
 
 }  // namespace

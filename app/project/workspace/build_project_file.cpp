@@ -1,5 +1,7 @@
 #include "app/project/workspace/build_project_file.h"
 
+#include <utility>
+
 #include "app/project/workspace/tool_start.h"
 #include "platform/value/text.h"
 
@@ -16,15 +18,12 @@ std::string LessExtension(const std::string& text) {
     return text.substr(0, text.size() < 4 ? 0 : text.size() - 4);
 }
 
-// An include text without the quotes, apostrophes or square brackets around it; angle brackets stay.
-std::string CleanInclude(std::string text) {
-    const auto strip = [&text](char mark) {
-        if (text.find(mark) == std::string::npos) return;
-        text = text.size() < 2 ? std::string() : text.substr(1, text.size() - 2);
-    };
-    strip('"');
-    strip('\'');
-    strip('[');
+// An include text without the quotes, apostrophes or square brackets around it; angle brackets stay. Only
+// the pair the text stands between goes: an apostrophe or a bracket inside a name is part of it.
+std::string CleanInclude(const std::string& text) {
+    for (const auto& [open, close] : {std::pair{'"', '"'}, std::pair{'\'', '\''}, std::pair{'[', ']'}})
+        if (text.size() >= 2 && text.front() == open && text.back() == close)
+            return text.substr(1, text.size() - 2);
     return text;
 }
 

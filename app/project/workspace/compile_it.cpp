@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/project/catalogue/catalogue_damage.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/workspace/build_project_file.h"
 #include "app/project/workspace/new_source_checks.h"
@@ -39,7 +40,7 @@ template <class F>
 void ForProjectRows(const char* alias, const std::string& id, F each) {
     xpp::dbSelectArea(alias);
     xpp::ordSetFocus("ID");
-    if (!xpp::dbSeek(xpp::Value(id))) return;
+    if (!SeekRow(id)) return;
     while (xpp::fieldGet("ID").str() == id && !xpp::eof()) {
         each();
         xpp::dbSkip(1);

@@ -1,7 +1,7 @@
 #include "app/project/workspace/damaged_files.h"
 
+#include "app/common/refused_file.h"
 #include "platform/gui/msg_box.h"
-#include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -14,9 +14,7 @@ std::string OpenFailureText(const xpp::Error& e) {
     if ((ext == ".FPT" || ext == ".DBT") && e.osCode == 2)
         return "its memo file " + file + " is missing.\nRestore " + file +
                " from a backup: without it the table's texts cannot be read.";
-    std::string text = file + ": " + e.description;
-    if (e.osCode != 0) text += " (" + xpp::dosErrorMessage(e.osCode) + ")";
-    return text + "\nMake the file readable and writable, then start the program again.";
+    return RefusedFileText(e);
 }
 
 bool ToldIfDamaged(const std::string& lead, const std::function<void()>& read) {

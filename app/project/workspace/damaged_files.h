@@ -13,7 +13,8 @@
 namespace zy {
 
 // Why a catalogue table could not be opened, for "Could not open X.DBF: ": a damaged file as DamageText; a
-// missing memo file named with what to do; any other failure with its file, cause and what to do.
+// missing memo file named with what to do; any other failure as RefusedFileText (a folder that takes no new
+// file named as such).
 std::string OpenFailureText(const xpp::Error& e);
 
 // Runs `read` with damaged files breaking to here: true when it ran through; false when it met a damaged

@@ -2,6 +2,7 @@
 
 #include "app/project/workspace/psycho_path.h"
 #include "app/project/workspace/tool_start.h"
+#include "platform/gui/caption_text.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
@@ -39,7 +40,7 @@ std::string FolderOf(const std::string& name, const std::string& cPath) {
 bool RunEditorFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& cPath) {
     const std::string editor = SettingsText("EDITOR");
     if (ToolMissing(editor)) return false;
-    std::string name = xpp::alltrim(oMenu.getItem(I).caption);
+    std::string name = xpp::alltrim(xpp::captionText(oMenu.getItem(I).caption));
     Unwrap(name, '"', '"');
     Unwrap(name, '\'', '\'');
     Unwrap(name, '[', ']');
@@ -51,7 +52,7 @@ bool RunEditorFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& 
 bool RunFDFromMenu(int I, const xpp::XbpMenuBase& oMenu, const std::string& cPath) {
     const std::string designer = SettingsText("FORMDESIGN");
     if (ToolMissing(designer)) return false;
-    std::string name = xpp::alltrim(oMenu.getItem(I).caption);
+    std::string name = xpp::alltrim(xpp::captionText(oMenu.getItem(I).caption));
     Unwrap(name, '"', '"');
     const std::string dir = FolderOf(name, WithSeparator(cPath));
     if (dir.empty()) return false;

@@ -7,6 +7,7 @@
 
 #include "app/common/break_scope.h"
 #include "app/project/catalogue/catalogue_open.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/setting.h"
 #include "app/project/workspace/build_menu.h"
@@ -109,6 +110,11 @@ bool OpenProjectCatalogue() {
             // A run-time error of the open (a file that cannot be made, read or indexed): told below, a
             // damaged file by its name and what to do.
             if (const auto err = e.value().as<xpp::Error>()) why = OpenFailureText(*err);
+            // A table left open by the failed step (an index build holds it alone) is let go.
+            if (xpp::select(table) != 0) {
+                xpp::dbSelectArea(table);
+                xpp::dbCloseArea();
+            }
         }
         if (!opened) {
             xpp::msgBox(std::string("Could not open ") + table + ".DBF" + (why.empty() ? "" : ": " + why));
@@ -163,7 +169,7 @@ void StartIdeMode(IDEmain& m) {
     ToldIfDamaged("The last project could not be loaded. ", [&found, &last] {
         xpp::dbSelectArea("PROJECT");
         xpp::ordSetFocus("ID");
-        found = xpp::dbSeek(last);
+        found = last.isString() && SeekRow(last.str());
     });
     if (found) ScanProjDir(m, last.str());
 }

@@ -1,6 +1,7 @@
 #include "app/project/workspace/new_source_checks.h"
 
 #include "app/common/area_scope.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/workspace/damaged_files.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/scan_proj_dir.h"
@@ -71,7 +72,7 @@ ProjectSeek SeekCurrentProject(IDEmain& self) {
     bool found = false;
     const bool read = ToldIfDamaged("The project could not be read. ", [&found, &self] {
         xpp::ordSetFocus("ID");
-        found = xpp::dbSeek(xpp::Value(WorkspaceOf(self).CurrID));
+        found = SeekRow(WorkspaceOf(self).CurrID);
     });
     return !read ? ProjectSeek::Damaged : found ? ProjectSeek::Found : ProjectSeek::Missing;
 }

@@ -25,7 +25,7 @@ namespace {
 bool FindChosenRow(IDEmain& m, const char* missing, const char* field, int I,
                    const std::shared_ptr<xpp::XbpMenu>& oMenu) {
     xpp::ordSetFocus("NAME");
-    const std::string caption = oMenu && I >= 1 && I <= oMenu->numItems() ? oMenu->getItem(I).caption : "";
+    const std::string caption = oMenu && I >= 1 && I <= oMenu->numItems() ? ItemName(*oMenu, I) : "";
     // The seek finds the first row whose name begins with the caption: with the item's own row gone
     // (another copy of the program deleted it) that is another row ("MYLIB2" for "MYLIB"), which is not it.
     const bool found = !caption.empty() && xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID + caption)) &&

@@ -6,9 +6,11 @@
 #include "app/filetools/folder_functions.h"
 #include "app/forms/controls.h"
 #include "app/project/catalogue/catalogue_damage.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/dup_rec.h"
 #include "app/project/catalogue/new_id.h"
 #include "app/project/catalogue/zap_rec.h"
+#include "app/project/workspace/damaged_files.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
@@ -193,8 +195,13 @@ IDEmain& EditProject(IDEmain& self, const xpp::XbpWindowRef& o) {
     if (!ws.EditProjectOpener.IsOpen()) {
         // The window takes the record PROJECT stands on; the pickers leave it at the end of the table.
         AreaScope project("PROJECT");
-        xpp::ordSetFocus("ID");
-        if (!xpp::dbSeek(xpp::Value(ws.CurrID))) {
+        bool found = false;
+        if (!ToldIfDamaged("The project could not be read. ", [&found, &ws] {
+                xpp::ordSetFocus("ID");
+                found = SeekRow(ws.CurrID);
+            }))
+            return self;
+        if (!found) {
             xpp::msgBox("ERROR-Could not find Project " + ws.CurrID);
             return self;
         }

@@ -1,10 +1,13 @@
 #include "app/project/workspace/project_menus.h"
 
+#include "app/common/damaged_file.h"
 #include "app/project/catalogue/catalogue_damage.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/gui/caption_text.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/value/text.h"
@@ -27,6 +30,14 @@ void AddMenuItem(IDEmain& m, int nMenu, const std::string& cItem_name, xpp::Call
         menu->addItem(xpp::MenuItem(cItem_name, std::move(bItemBlock), style));
 }
 
+void AddNameItem(IDEmain& m, int nMenu, const std::string& name, xpp::Callback bItemBlock, int style) {
+    AddMenuItem(m, nMenu, xpp::literalCaption(name), std::move(bItemBlock), style);
+}
+
+std::string ItemName(const xpp::XbpMenuBase& menu, int n) {
+    return xpp::captionText(menu.getItem(n).caption);
+}
+
 int NextItemStyle(IDEmain& m, int nMenu) {
     const auto menu = MenuSlot(m, nMenu);
     return menu && menu->numItems() % 30 == 0 ? xpp::MENU_STYLE_NEWCOLUMN : xpp::MENU_STYLE_TEXT;
@@ -40,7 +51,7 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
     o.checkItem(n, l);
     xpp::dbSelectArea("CODE");
     xpp::ordSetFocus("NAME");
-    const std::string caption = o.getItem(n).caption;
+    const std::string caption = ItemName(o, n);
     const std::string undone = std::string(l ? "Not excluded" : "Not included") + " from the build";
     // The check mark shows what CODE holds: a row not found or not locked, or a damaged table, puts it back,
     // and says why.
@@ -48,7 +59,14 @@ void ExcludeProg(IDEmain& m, int n, xpp::XbpMenu& o, bool l) {
         o.checkItem(n, !l);
         return;
     }
-    if (!xpp::dbSeek(xpp::Value(CodeKey(caption, WorkspaceOf(m).CurrID)))) {
+    bool found = false;
+    if (const auto damage =
+            DamageMet([&found, &caption, &m] { found = SeekRow(CodeKey(caption, WorkspaceOf(m).CurrID)); })) {
+        o.checkItem(n, !l);
+        xpp::msgBox("Nothing was written. " + DamageText(**damage));
+        return;
+    }
+    if (!found) {
         o.checkItem(n, !l);
         const xpp::Value file = xpp::dbInfo(1);
         xpp::msgBox(undone + ": " + (file.isString() ? file.str() : std::string("CODE")) +

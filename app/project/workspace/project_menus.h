@@ -33,6 +33,12 @@ void ClearMenu(IDEmain& m, int nMenu);
 // MENU_STYLE_NEWCOLUMN). No menu there: nothing.
 void AddMenuItem(IDEmain& m, int nMenu, const std::string& cItem_name, xpp::Callback bItemBlock,
                  int style = xpp::MENU_STYLE_TEXT);
+// As AddMenuItem, for an item captioned with the name of a file or a catalogue row: the name is shown as it
+// is, a "~" in it marking no selection letter (xpp::literalCaption).
+void AddNameItem(IDEmain& m, int nMenu, const std::string& name, xpp::Callback bItemBlock,
+                 int style = xpp::MENU_STYLE_TEXT);
+// The name item `n` of `menu` was made of (its caption as it shows: xpp::captionText).
+std::string ItemName(const xpp::XbpMenuBase& menu, int n);
 // The style of the next item of the menu in slot `nMenu`: a new column when it holds a multiple of 30 items
 // (none included), else an ordinary item.
 int NextItemStyle(IDEmain& m, int nMenu);

@@ -2,6 +2,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/forms/caption_collection.h"
+#include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/workspace/damaged_files.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -32,6 +33,8 @@ std::optional<std::vector<ProjectEntry>> ReadProjectList() {
     AreaScope project("PROJECT");
     std::vector<ProjectEntry> list;
     const bool read = ToldIfDamaged("The list of projects could not be read. ", [&list] {
+        // A table damaged while the program runs may still read as blank rows: it is told, not listed.
+        RaiseIfDamaged("PROJECT");
         ordSetFocus("NAME");
         for (dbGoTop(); !eof(); dbSkip(1)) {
             // A row being made in an "Add New Project" window (here or in another copy) has no ID or work

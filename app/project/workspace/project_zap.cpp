@@ -5,6 +5,7 @@
 
 #include "app/common/area_scope.h"
 #include "app/project/catalogue/catalogue_damage.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/held_row.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/project_menus.h"
@@ -21,7 +22,7 @@ namespace {
 // The CODE rows of project `cID` (the current area on its order ID), as record numbers.
 std::vector<std::uint32_t> ProgramRows(const std::string& cID) {
     std::vector<std::uint32_t> rows;
-    if (!xpp::dbSeek(xpp::Value(cID))) return rows;
+    if (!SeekRow(cID)) return rows;
     for (; !xpp::eof() && xpp::fieldGet("ID").str() == cID; xpp::dbSkip(1)) rows.push_back(xpp::recNo());
     return rows;
 }
@@ -55,7 +56,7 @@ IDEmain& ZapProj(IDEmain& self, const std::string& cID, int nIndex, xpp::XbpList
     if (!CatalogueWritable({"PROJECT", "CODE", "DLLS", "XLIB", "XOBJ"})) return self;
     AreaScope project("PROJECT");
     xpp::ordSetFocus("ID");
-    if (!xpp::dbSeek(xpp::Value(cID))) return self;
+    if (!SeekRow(cID)) return self;
     const std::uint32_t projectRow = xpp::recNo();
     const std::string undone = "Project " + xpp::alltrim(xpp::fieldGet("NAME").str()) + " was not deleted";
     // Every row the deletion writes is locked first: a row another user holds leaves the whole project as

@@ -6,6 +6,7 @@
 
 #include "app/common/expression_test.h"
 #include "app/filetools/folder_functions.h"
+#include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/workspace/code_openers.h"
 #include "app/project/workspace/damaged_files.h"
@@ -22,7 +23,9 @@
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/directory.h"
 #include "platform/sys/disk_name.h"
+#include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -64,7 +67,7 @@ void FollowLastVersion(IDEmain& m, const std::string& lastVer) {
     const auto menu = MenuSlot(m, kVersionsMenu);
     if (!menu) return;
     for (int i = 3; i <= menu->numItems(); ++i)
-        if (lastVer.starts_with(menu->getItem(i).caption)) VersionSel(m, i, *menu);
+        if (lastVer.starts_with(ItemName(*menu, i))) VersionSel(m, i, *menu);
 }
 
 // The action of a menu's fixed first item: a new DLL, library or object entry, or a new program, include
@@ -140,7 +143,7 @@ void SyncCodeRow(const ProjectRow& p, const std::string& currID, const xpp::Valu
                  RowsPassed& passed) {
     const auto& e = *entry.arr();
     const std::string name = e[xpp::F_NAME - 1].str();
-    if (!xpp::dbSeek(xpp::Value(CodeKey(name, currID)))) {
+    if (!SeekRow(CodeKey(name, currID))) {
         if (!xpp::dbAppend()) {
             passed.notAdded.push_back(name);
             return;
@@ -220,18 +223,18 @@ xpp::Callback FormItemAction() {
 
 // Adds the captions `names` to the menu in `slot`, each with the style its position asks for.
 void AddItems(IDEmain& m, int slot, const std::vector<std::string>& names, const xpp::Callback& action) {
-    for (const auto& name : names) AddMenuItem(m, slot, name, action, NextItemStyle(m, slot));
+    for (const auto& name : names) AddNameItem(m, slot, name, action, NextItemStyle(m, slot));
 }
 
 void FillProgramMenus(IDEmain& m) {
     Workspace& ws = WorkspaceOf(m);
     for (std::size_t k = 0; k < ws.aPrograms.size(); ++k) {
         const int style = NextItemStyle(m, kProgramsMenu);
-        AddMenuItem(m, kProgramsMenu, ws.aPrograms[k], EditorItemAction(kProgramsMenu), style);
-        AddMenuItem(m, kExcludeMenu, ws.aPrograms[k], ExcludeItemAction(), style);
+        AddNameItem(m, kProgramsMenu, ws.aPrograms[k], EditorItemAction(kProgramsMenu), style);
+        AddNameItem(m, kExcludeMenu, ws.aPrograms[k], ExcludeItemAction(), style);
         xpp::dbSelectArea("CODE");
         xpp::ordSetFocus("NAME");
-        if (xpp::dbSeek(xpp::Value(CodeKey(ws.aPrograms[k], ws.CurrID))))
+        if (SeekRow(CodeKey(ws.aPrograms[k], ws.CurrID)))
             if (const auto menu = MenuSlot(m, kExcludeMenu)) menu->checkItem(int(k) + 1, Flag("EXCLUDEPRO"));
     }
 }
@@ -240,9 +243,9 @@ void FillProgramMenus(IDEmain& m) {
 void FillRowMenu(IDEmain& m, const char* alias, const char* field, int slot) {
     xpp::dbSelectArea(alias);
     xpp::ordSetFocus("ID");
-    if (!xpp::dbSeek(xpp::Value(WorkspaceOf(m).CurrID))) return;
+    if (!SeekRow(WorkspaceOf(m).CurrID)) return;
     while (xpp::fieldGet("ID").str() == WorkspaceOf(m).CurrID && !xpp::eof()) {
-        AddMenuItem(m, slot, xpp::alltrim(xpp::fieldGet(field).str()), EntryItemAction(slot),
+        AddNameItem(m, slot, xpp::alltrim(xpp::fieldGet(field).str()), EntryItemAction(slot),
                     NextItemStyle(m, slot));
         xpp::dbSkip(1);
     }
@@ -299,13 +302,27 @@ void Unload(IDEmain& m) {
     for (int pos : {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}) EnableBarItem(m, pos, false);
 }
 
+// "bad path" and why, after IsADir refused `workDir`: the folder named, what is wrong with it and what to do.
+std::string BadPath(const std::string& workDir) {
+    const int why = xpp::fError();
+    const std::string dir = xpp::alltrim(workDir);
+    const std::string elsewhere = "give the project another work directory in Project > Edit Project";
+    if (why == 2 || why == 3)
+        return "bad path: the work directory " + dir +
+               (xpp::file(xpp::diskPath(dir)) ? " is a file, not a folder.\nRename the file, or "
+                                              : " does not exist.\nCreate it, or ") +
+               elsewhere + ".";
+    return "bad path: the work directory " + dir + " takes no new file (" + xpp::osErrorText(why) +
+           ").\nMake it writable for you, or " + elsewhere + ".";
+}
+
 bool Scan(IDEmain& m, const std::string& cID) {
     Workspace& ws = WorkspaceOf(m);
     // The tables the scan writes: a damaged one stops it before its first row is written.
     for (const char* table : {"PROJECT", "CODE"}) RaiseIfDamaged(table);
     xpp::dbSelectArea("PROJECT");
     xpp::ordSetFocus("ID");
-    if (!xpp::dbSeek(xpp::Value(cID))) {
+    if (!SeekRow(cID)) {
         xpp::msgBox("ERROR-Could not find Project " + cID);
         Focus(m);
         return false;
@@ -331,7 +348,7 @@ bool Scan(IDEmain& m, const std::string& cID) {
         Focus(m);
         return false;
     };
-    if (!IsADir(p.workDir, false)) return abort("bad path");
+    if (!IsADir(p.workDir, false)) return abort(BadPath(p.workDir));
     const std::string workPath = p.workDir.ends_with('/') ? p.workDir : p.workDir + "/";
     std::string tooLong;
     // Files whose names the catalogue's code page cannot hold are left out and told: stored, they would name

@@ -7,10 +7,12 @@
 #include "app/project/catalogue/held_row.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/compiler_root.h"
+#include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/tool_start.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/caption_text.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_clipboard.h"
@@ -74,7 +76,7 @@ bool LiveRowNamed(const std::string& caption) {
 // is given; else the first visible row whose name is the item's caption. 0 when the row is gone or has
 // another name now. The area stands on the row found.
 std::uint32_t VersionRow(int n, const xpp::XbpMenuBase& o, std::uint32_t recno) {
-    const std::string caption = o.getItem(n).caption;
+    const std::string caption = ItemName(o, n);
     if (recno != 0) {
         if (recno > xpp::lastRec()) return 0;
         xpp::dbGoto(recno);
@@ -171,32 +173,33 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
     const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
     const std::weak_ptr<xpp::XbpMenu> menuRef = oMenu;
     WorkspaceOf(self).VersionOpener.Open(
-        o, {.make = [mainRef, menuRef](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
-                auto w = std::make_shared<Version_Wnd>(owner);
-                w->title = "Add Version";
-                w->Opened.byOpener = true;
-                // The row appended for the window goes again when it is closed unsaved.
-                w->Opened.discarded = [](Version_Wnd& v) {
-                    AreaScope ver("VER");
-                    xpp::dbGoto(v.CurrentRec);
-                    ZapCurrVerRec();
-                };
-                w->OKExit = [mainRef](VeksDialog& d) {
-                    auto main = mainRef.lock();
-                    return main && CHKNewVersion(*main, static_cast<Version_Wnd&>(d));
-                };
-                // The item is added only once the row is written: a refused save adds nothing.
-                w->Opened.saved = [menuRef](Version_Wnd& v) {
-                    if (auto menu = menuRef.lock())
-                        menu->addItem(xpp::MenuItem(xpp::alltrim(v.Vername->editBuffer()),
-                                                    VersionItemAction(v.CurrentRec)));
-                };
-                return w;
-            },
-            .focus =
-                [](VeksDialog& dlg) {
-                    xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
-                }});
+        o,
+        {.make = [mainRef, menuRef](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
+             auto w = std::make_shared<Version_Wnd>(owner);
+             w->title = "Add Version";
+             w->Opened.byOpener = true;
+             // The row appended for the window goes again when it is closed unsaved.
+             w->Opened.discarded = [](Version_Wnd& v) {
+                 AreaScope ver("VER");
+                 xpp::dbGoto(v.CurrentRec);
+                 ZapCurrVerRec();
+             };
+             w->OKExit = [mainRef](VeksDialog& d) {
+                 auto main = mainRef.lock();
+                 return main && CHKNewVersion(*main, static_cast<Version_Wnd&>(d));
+             };
+             // The item is added only once the row is written: a refused save adds nothing.
+             w->Opened.saved = [menuRef](Version_Wnd& v) {
+                 if (auto menu = menuRef.lock())
+                     menu->addItem(xpp::MenuItem(xpp::literalCaption(xpp::alltrim(v.Vername->editBuffer())),
+                                                 VersionItemAction(v.CurrentRec)));
+             };
+             return w;
+         },
+         .focus =
+             [](VeksDialog& dlg) {
+                 xpp::setAppFocus(std::dynamic_pointer_cast<xpp::XbpWindow>(dlg.selfRef()));
+             }});
     return self;
 }
 
@@ -305,7 +308,8 @@ void FillVersionItems(IDEmain& self, xpp::XbpMenuBase& o) {
     for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip(1)) {
         const std::string stored = xpp::fieldGet("VERNAME").str();
         const xpp::Value def = xpp::fieldGet("ISDEFAULT");
-        const int n = o.addItem(xpp::MenuItem(xpp::alltrim(stored), VersionItemAction(xpp::recNo())));
+        const int n = o.addItem(
+            xpp::MenuItem(xpp::literalCaption(xpp::alltrim(stored)), VersionItemAction(xpp::recNo())));
         if (def.isLogical() && def.log()) {
             o.checkItem(n, true);
             WorkspaceOf(self).CurVersion = stored;

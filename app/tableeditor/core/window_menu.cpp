@@ -5,6 +5,7 @@
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/xbp_main_dialog.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/caption_text.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_mdi.h"
@@ -77,7 +78,8 @@ int WindowMenu::stackPos(const xpp::XbpWindowRef& oDlg) const {
 }
 
 std::string WindowMenu::itemCaption(int n, const xpp::XbpWindowRef& oDlg) const {
-    return "~" + std::to_string(n) + " " + TitleOf(oDlg);
+    // The window's title (its table's file name) is shown as it is: a "~" in it is no selection letter.
+    return "~" + std::to_string(n) + " " + xpp::literalCaption(TitleOf(oDlg));
 }
 
 xpp::Size WindowMenu::areaSize() const {

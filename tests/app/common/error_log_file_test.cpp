@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <regex>
 
 #include "app/common/app_type.h"
@@ -192,7 +194,37 @@ TEST(ErrorLog, NoOpenableNameEndsTheProgramWithExitCodeOne) {
     EXPECT_EQ(zytest::runChild("NoLogNameOpens", dir.path().string()), 1);
     const auto boxes = zytest::readBoxes(dir.path().string());
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Unable to open error log file");
+    const std::string folder = std::filesystem::canonical(dir.path()).string() + "/";
+    EXPECT_EQ(boxes[0].text,
+              "Unable to open error log file " + folder +
+                  "XPPERROR.LOG, nor XPPERROR.001 to XPPERROR.999 there (Permission denied).|The "
+                  "log of this error is lost. Make the folder " +
+                  folder + " writable for you to keep the logs of run-time errors.");
+}
+
+// A folder the user may not write to: the box says where the log would have gone.
+ZY_CHILD_SCENARIO(NoLogInReadOnlyFolder) {
+    zytest::recordAtExit();
+    ::chmod(".", 0555);
+    xpp::atProgramExit([](const xpp::ProgramExit&) { ::chmod(".", 0755); });
+    GuiDriver::answerNextMessageBox("OK");
+    logged::callerOfTheLog(*logged::sampleError());
+    return 0;  // not reached: the log writer ends the program
+}
+
+TEST(ErrorLog, AFolderTheUserCannotWriteIsNamedWhereTheLogWouldHaveGone) {
+    zytest::TempDir dir;
+    EXPECT_EQ(zytest::runChildAsNobody("NoLogInReadOnlyFolder", dir.path().string()), 1);
+    const auto boxes = zytest::readBoxes(dir.path().string());
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string folder = std::filesystem::canonical(dir.path()).string() + "/";
+    EXPECT_EQ(boxes[0].text,
+              "Unable to open error log file " + folder +
+                  "XPPERROR.LOG, nor XPPERROR.001 to XPPERROR.999 there (Permission denied).|The "
+                  "log of this error is lost. Make the folder " +
+                  folder + " writable for you to keep the logs of run-time errors.");
+    for (const auto& f : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(f.path().filename().string().rfind("XPPERROR", 0), std::string::npos) << f.path();
 }
 
 TEST(ErrorLog, TextModeReportsWithToneConsoleAndStandardError) {

@@ -4,9 +4,12 @@
 
 #include "support/file_bytes.h"
 
+#include <sys/stat.h>
+
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "app/common/dbe_sys.h"
 #include "app/main/startup.h"
@@ -67,14 +70,20 @@ void HoldAnAppendedRecord() {
 
 }  // namespace
 
-// ZY_ARG1, ZY_ARG2: the arguments; ZY_HOLD=1: another thread holds an appended record of T.DBF; ZY_END:
-// "closebox" ends through the main window's close box, else File > Exit. Writes report.txt once the main
-// window stands and windows.txt (the forms alive) at the end.
+// ZY_ARG1, ZY_ARG2: the arguments; ZY_READ_ONLY=1: the current folder takes no new file; ZY_HOLD=1: another
+// thread holds an appended record of T.DBF; ZY_END: "closebox" ends through the main window's close box, else
+// File > Exit. Writes report.txt once the main window stands and windows.txt (the forms alive) at the end.
 ZY_CHILD_SCENARIO(shell_start) {
     zytest::recordAtExit();
     xpp::atProgramExit([](const xpp::ProgramExit&) {
         WriteLines("windows.txt", {std::to_string(zy::VeksDialog::Siblings().size())});
     });
+    if (Env("ZY_READ_ONLY") == "1") {
+        // The folder refuses new files from the start; it takes the records again at the end (this hook runs
+        // before the ones above).
+        ::chmod(".", 0555);
+        xpp::atProgramExit([](const xpp::ProgramExit&) { ::chmod(".", 0755); });
+    }
     zy::StartUp();
     if (Env("ZY_HOLD") == "1") HoldAnAppendedRecord();
     GuiDriver::answerNextMessageBox("OK");
@@ -223,5 +232,84 @@ TEST_F(ShellStart, ExitAndTheCloseBoxEndWithCodeZeroAndWriteAnotherThreadsAppend
         ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", folder.file("VAULT.dbf"), "V", false, false)) << end;
         EXPECT_EQ(xpp::ordCount(), 2);
         xpp::dbCloseAll();
+    }
+}
+
+// Started by a user who may not write where the vault lies: the start ends with the words of what is wrong
+// (the file, the folder, what to do), no error box and no window, and every file there stays as it was.
+TEST_F(ShellStart, AVaultTheUserCannotWriteEndsTheStartWithWordsAndLeavesEveryFile) {
+    namespace fs = std::filesystem;
+    const xpp::Value structure = xpp::Value::array(
+        {xpp::Value::array({"CODENAME", "C", 20, 0}), xpp::Value::array({"COMMENT", "C", 100, 0}),
+         xpp::Value::array({"CODETYPE", "C", 10, 0}), xpp::Value::array({"CODE", "M", 10, 0})});
+    struct Case {
+        const char* name;
+        bool folderReadOnly;
+        bool table;          // VAULT.dbf and its memo file there, without their index
+        bool tableReadOnly;  // the table's files of mode 0444
+        std::string told;    // after "Could not open VAULT.DBF: ", the folder's path standing for "@"
+    } cases[] = {
+        {"an empty folder that takes no file", true, false, false,
+         "The folder @ cannot take the new file VAULT.fpt (Permission denied).|Make the folder writable for "
+         "you, or start the program in a folder you may write to."},
+        {"a missing index in a folder that takes no file", true, true, false,
+         "The folder @ cannot take the new file VAULT.CDX (Permission denied).|Make the folder writable for "
+         "you, or start the program in a folder you may write to."},
+        {"a table the user may only read", false, true, true,
+         "@VAULT.dbf: File cannot be opened (Access is denied)|Make the file readable and writable, then "
+         "start "
+         "the program again."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zytest::TempDir folder;
+        const fs::path home = folder.path() / "home";
+        fs::create_directory(home);
+        if (c.table) {
+            xpp::dbCreate(folder.file("VAULT.dbf"), structure, "FOXCDX");
+            ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", folder.file("VAULT.dbf"), "V", false, false));
+            xpp::dbAppend();
+            xpp::fieldPut("CODENAME", xpp::Value("printf"));
+            xpp::fieldPut("CODE", xpp::Value("printf(\"%d\", n);"));
+            xpp::dbCloseAll();
+            fs::remove(folder.file("VAULT.CDX"));
+        }
+        for (const auto& f : fs::directory_iterator(folder.path()))
+            if (c.tableReadOnly && f.is_regular_file()) fs::permissions(f.path(), fs::perms(0444));
+        std::map<std::string, std::string> before;
+        for (const auto& f : fs::directory_iterator(folder.path()))
+            if (f.is_regular_file())
+                before[f.path().filename().string()] = zytest::readBytes(f.path().string());
+
+        std::vector<std::string> env = {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ",
+                                        "ZYUTILITY_HOME=" + home.string()};
+        if (c.folderReadOnly) env.push_back("ZY_READ_ONLY=1");
+        EXPECT_EQ(zytest::runChildAsNobody("shell_start", folder.path().string(), env), 0)
+            << zytest::readBytes(folder.file("child.err"));
+
+        const std::string at = fs::canonical(folder.path()).string() + "/";
+        std::string told = c.told;
+        told.replace(told.find('@'), 1, at);
+        const auto boxes = zytest::readBoxes(folder.path().string());
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Could not open VAULT.DBF: " + told);
+        EXPECT_EQ(boxes[0].title, xpp::kDefaultBoxTitle);
+        EXPECT_EQ(ReadLines(folder.file("windows.txt")), std::vector<std::string>{"0"});
+        EXPECT_FALSE(fs::exists(folder.file("report.txt")));
+        std::map<std::string, std::string> after;
+        for (const auto& f : fs::directory_iterator(folder.path()))
+            if (f.is_regular_file() && f.path().filename().string().rfind("VAULT", 0) == 0)
+                after[f.path().filename().string()] = zytest::readBytes(f.path().string());
+        std::map<std::string, std::string> vaultBefore;
+        for (const auto& [name, bytes] : before)
+            if (name.rfind("VAULT", 0) == 0) vaultBefore[name] = bytes;
+        EXPECT_EQ(after, vaultBefore) << "no vault file made, changed or taken away";
+        if (c.table) {
+            ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", folder.file("VAULT.dbf"), "V", true, true));
+            ASSERT_EQ(xpp::lastRec(), 1u);
+            EXPECT_EQ(xpp::rtrim(xpp::fieldGet("CODENAME").str()), "printf");
+            EXPECT_EQ(xpp::fieldGet("CODE").str(), "printf(\"%d\", n);");
+            xpp::dbCloseAll();
+        }
     }
 }

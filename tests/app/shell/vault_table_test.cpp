@@ -31,7 +31,7 @@ ZY_CHILD_SCENARIO(vault_open) {
     xpp::test::GuiDriver::answerNextMessageBox("No");
     zy::StartUp();
     xpp::dbeSetDefault("FOXCDX");
-    const bool first = zy::OpenVault();
+    const bool first = bool(zy::OpenVault());
     std::vector<std::string> lines{first ? "opened" : "not opened"};
     if (first) {
         xpp::dbGoBottom();
@@ -40,7 +40,7 @@ ZY_CHILD_SCENARIO(vault_open) {
         lines.push_back("shared=" + std::to_string(xpp::dbInfo(5).log()));
         lines.push_back("orders=" + std::to_string(xpp::ordCount()) +
                         " controlling=" + std::to_string(xpp::ordNumber()));
-        const bool second = zy::OpenVault();
+        const bool second = bool(zy::OpenVault());
         lines.push_back("again=" + std::to_string(second) + " areas=" + std::to_string(xpp::select("VAULT")) +
                         " same record=" + std::to_string(xpp::recNo() == recno) +
                         " orders=" + std::to_string(xpp::ordCount()));

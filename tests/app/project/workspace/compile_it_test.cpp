@@ -139,6 +139,21 @@ TEST_F(BuildTest, NamesAreWrittenAsTheDiskOrTheSourceHasThem) {
     EXPECT_EQ(prj.find("COMMON.CH"), std::string::npos) << prj;
 }
 
+// Include names holding an apostrophe or brackets lose only the marks around them.
+TEST_F(BuildTest, IncludeNamesKeepTheApostrophesAndBracketsInsideThem) {
+    StubBuildTool("ok");
+    for (const char* name : {"in[c].ch", "it's.ch", "x'y.ch", "[b]'.ch"}) WriteFile(name, "");
+    WriteFile("MAIN.PRG",
+              "#include \"in[c].ch\"\r\n#include \"it's.ch\"\r\n#include [x'y.ch]\r\n#include '[b]'.ch'\r\n"
+              "PROCEDURE Main\r\nRETURN\r\n");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([this] { return oResults(Main()) != nullptr; }));
+    EXPECT_EQ(Boxes(), "");
+    const std::string prj = Work("VekProj.prj");
+    for (const char* line : {"   in[c].ch\r\n", "   it's.ch\r\n", "   x'y.ch\r\n", "   [b]'.ch\r\n"})
+        EXPECT_NE(prj.find(line), std::string::npos) << line << prj;
+}
+
 TEST_F(BuildTest, TwoStrayArcFilesStopTheBuildAndNoneLeavesTheResourceOut) {
     StubBuildTool("ran");
     fs::remove(work / "TOOLS.arc");

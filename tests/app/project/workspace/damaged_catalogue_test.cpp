@@ -2,6 +2,8 @@
 // program says which file and what to do, and runs on without that project.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +11,12 @@
 
 #include "../catalogue/catalogue_read_back.h"
 #include "app/common/error_sys.h"
+#include "app/project/catalogue/catalogue_layouts.h"
 #include "app/project/catalogue/last_project.h"
 #include "app/project/catalogue/project_wnd.h"
 #include "app/project/workspace/compile_it.h"
 #include "app/project/workspace/project_load.h"
+#include "app/project/workspace/project_picker.h"
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
@@ -35,10 +39,18 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     if (!catalogue || !work) return 2;
     zytest::KeyStoreScope keys{std::string(catalogue) + "../registry.keys"};
     zy::SetCatalogueFolder(catalogue);
+    // ZY_READ_ONLY=1: the catalogue folder takes no new file while the program starts.
+    const bool readOnly = std::getenv("ZY_READ_ONLY") != nullptr;
+    if (readOnly) ::chmod(catalogue, 0555);
+    // ZY_WORK_READ_ONLY=1: the work folder takes no new file.
+    const bool workReadOnly = std::getenv("ZY_WORK_READ_ONLY") != nullptr;
+    if (workReadOnly) ::chmod(work, 0555);
     for (int i = 0; i < 5; ++i) GuiDriver::answerNextMessageBox("OK");
     zy::shelltest::MainWindow window(work);
     zy::StartIdeMode(*window.main);
     GuiDriver::settle();
+    if (readOnly) ::chmod(catalogue, 0755);
+    if (workReadOnly) ::chmod(work, 0755);
     std::ofstream out("start.txt");
     for (const auto& b : GuiDriver::messageBoxes()) out << "[" << b.text << "]";
     out << "loaded:" << zy::WorkspaceOf(*window.main).CurrID;
@@ -62,11 +74,17 @@ class DamagedCatalogue : public ScanTest {
         window.reset();
         xpp::dbCloseAll();
     }
-    // Runs the start in another process; its output (boxes and the project loaded).
-    std::string Start() {
+    // Runs the start in another process; its output (boxes and the project loaded). `readOnly`: run by a
+    // user who may not make files in the catalogue folder.
+    std::string Start(bool readOnly = false, bool workReadOnly = false) {
+        std::vector<std::string> env = {"ZY_CATALOGUE=" + catalogue.string() + "/",
+                                        "ZY_WORK=" + work.string()};
+        if (readOnly) env.push_back("ZY_READ_ONLY=1");
+        if (workReadOnly) env.push_back("ZY_WORK_READ_ONLY=1");
+        readOnly = readOnly || workReadOnly;
         const int code =
-            zytest::runChild("workspace_start_on_damaged_catalogue", dir.str(),
-                             {"ZY_CATALOGUE=" + catalogue.string() + "/", "ZY_WORK=" + work.string()});
+            readOnly ? zytest::runChildAsNobody("workspace_start_on_damaged_catalogue", dir.str(), env)
+                     : zytest::runChild("workspace_start_on_damaged_catalogue", dir.str(), env);
         std::ifstream in(dir.path() / "start.txt");
         std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return "exit " + std::to_string(code) + ": " + out;
@@ -158,6 +176,35 @@ TEST_F(DamagedCatalogue, AnEmptyIndexIsNamedWithWhatToDo) {
                            "table was cut short, restore it from a backup first.]loaded:");
     fs::remove(cdx);
     EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
+}
+
+// A missing index whose folder takes no new file: the folder is named as what refuses, not the index as
+// unreadable; nothing is written, and with the folder writable again the index is made and the project loads.
+TEST_F(DamagedCatalogue, AMissingIndexInAFolderThatTakesNoFileNamesTheFolder) {
+    fs::remove(File("CODE.cdx"));
+    const auto before = CatalogueBytes();
+    const std::string folder = fs::canonical(catalogue).string() + "/";
+    EXPECT_EQ(Start(true),
+              "exit 0: [Could not open CODE.DBF: The folder " + folder +
+                  " cannot take the new file CODE.cdx (Permission denied).\nMake the folder "
+                  "writable for you, or start the program in a folder you may write to.]loaded:");
+    EXPECT_EQ(CatalogueBytes(), before);
+    EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
+    EXPECT_TRUE(fs::exists(File("CODE.cdx")));
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+}
+
+// The last project's work folder takes no new file: the scan is given up with the folder named, what is
+// wrong and what to do; nothing is written.
+TEST_F(DamagedCatalogue, AWorkFolderThatTakesNoFileIsNamedWhenTheLastProjectLoads) {
+    const auto before = CatalogueBytes();
+    EXPECT_EQ(Start(false, true),
+              "exit 0: [Aborting Scan - bad path: the work directory " + work.string() +
+                  " takes no new file (Permission denied).\nMake it writable for you, or give "
+                  "the project another work directory in Project > Edit Project.]loaded:" +
+                  kID);
+    EXPECT_EQ(CatalogueBytes(), before);
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 TEST_F(DamagedCatalogue, AProjectTableCutInsideItsLastRecordIsNamedAtStartAndTheProgramRunsOn) {
@@ -264,8 +311,8 @@ TEST_F(DamagedCatalogue, AProjectTableCutWhileTheProgramRunsIsNamedByBuildAndLoa
     GuiDriver::clearMessageBoxes();
     CutInsideRecord("PROJECT.dbf", 2);
     const auto before = CatalogueBytes();
-    const std::string told =
-        DamagedIndexText(File("PROJECT.cdx"), "Index entry names record 2 of a table of 1 records");
+    // The index no longer agrees with the table, but the table is what was cut: it is named.
+    const std::string told = DamagedTableText(File("PROJECT.dbf"), "the file ends inside its record 2");
     struct Case {
         const char* command;
         void (*run)(IDEmain&);
@@ -451,6 +498,157 @@ TEST_F(DamagedCatalogue, ASettingsOrVersionTableCutInsideARecordIsNamedAndNeverW
         std::ofstream(dbf, std::ios::binary) << own;
         EXPECT_EQ(Start(), "exit 0: loaded:" + kID);
     }
+}
+
+}  // namespace
+}  // namespace zy::scantest
+
+namespace zy::scantest {
+namespace {
+
+// PROJECT.cdx written over, while the program runs, with the index of another copy of the catalogue whose
+// rows hold the same projects under each other's IDs (the same tags, keys of the same width): the row the
+// index finds for the loaded project is another project's. No command takes it for the project sought: the
+// damage is told, nothing is built or written, and the window keeps its project.
+TEST_F(DamagedCatalogue, AForeignProjectIndexWhileTheProgramRunsBuildsNothingAndIsNamed) {
+    const fs::path beta = dir.path() / "beta";
+    fs::create_directories(beta);
+    std::ofstream(beta / "beta.prg", std::ios::binary) << "x";
+    window = std::make_unique<shelltest::MainWindow>(work.string());
+    StartIdeMode(Main());
+    AddProject(beta.string(), "", false, kSecond);
+    for (const auto& [recno, name] : {std::pair{1, "My App"}, std::pair{2, "Beta"}}) {
+        xpp::dbGoto(recno);
+        ASSERT_TRUE(xpp::dbRLock(recno));
+        Put("NAME", xpp::Value(name));
+        xpp::dbCommit();
+        xpp::dbUnlock();
+    }
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kSecond));
+    ASSERT_TRUE(zy::ScanProjDir(Main(), kID));
+    const std::string title = Main().getTitle();
+    ASSERT_NE(title.find("My App"), std::string::npos) << title;
+
+    // The other copy: the same rows with their IDs swapped, indexed there.
+    const fs::path other = dir.path() / "other";
+    fs::create_directories(other);
+    for (const char* ext : {".dbf", ".fpt"})
+        fs::copy_file(File(("PROJECT" + std::string(ext)).c_str()), other / ("PROJECT" + std::string(ext)));
+    {
+        AreaScope keep("PROJECT");
+        ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", (other / "PROJECT.dbf").string(), "OTHER", false, false));
+        for (const auto& [recno, id] : {std::pair{1, kSecond}, std::pair{2, kID}}) {
+            xpp::dbGoto(recno);
+            Put("ID", xpp::Value(id));
+        }
+        for (const auto& tag : ProjectLayout().tags)
+            xpp::ordCreate((other / "PROJECT.cdx").string(), tag.name, tag.key);
+        xpp::dbCloseArea();
+    }
+    const std::string own = wstest::ReadFile(File("PROJECT.cdx"));
+    const std::string foreign = wstest::ReadFile((other / "PROJECT.cdx").string());
+    std::ofstream(File("PROJECT.cdx"), std::ios::binary | std::ios::in) << foreign;
+    fs::resize_file(File("PROJECT.cdx"), foreign.size());
+    const auto before = CatalogueBytes();
+
+    const std::string told =
+        DamagedIndexText(File("PROJECT.cdx"),
+                         "its tag ID finds record 2 for the key \"1\", which holds \"2\" (it was made for "
+                         "another table)");
+    // Build, from its menu.
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Build/~Build"));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(), "[The project could not be read. " + told + "]");
+    EXPECT_EQ(Main().getTitle(), title);
+    EXPECT_EQ(WorkspaceOf(Main()).CurrID, kID);
+    EXPECT_EQ(CatalogueBytes(), before);
+    const auto nothingBuilt = [&] {
+        for (const fs::path& folder : {work, beta})
+            for (const char* name : {"VekProj.prj", "IDEBUILD.BAT", "Bresult.txt"})
+                EXPECT_FALSE(fs::exists(folder / name)) << folder / name;
+    };
+    nothingBuilt();
+
+    // Load Project, "My App" chosen in its picker: the project is not loaded as the other one.
+    GuiDriver::clearMessageBoxes();
+    auto picker = std::dynamic_pointer_cast<SelectProject>(
+        xpp::test::openByMenu(Main(), "P~roject/~Load Project", "SelectProject"));
+    ASSERT_TRUE(picker);
+    ASSERT_EQ(xpp::rtrim(picker->ListP->getItem(2)), "My App");
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::markListItems(*picker->ListP, {2}));
+    ASSERT_TRUE(GuiDriver::pressKey(*picker->ListP, xpp::KEY_ENTER));
+    ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<SelectProject>(picker)));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(), "[The project could not be loaded. " + told + "]");
+    EXPECT_EQ(Main().getTitle().find("Beta"), std::string::npos) << Main().getTitle();
+    EXPECT_NE(WorkspaceOf(Main()).CurrID, kSecond);
+    EXPECT_EQ(CatalogueBytes(), before);
+    nothingBuilt();
+    window.reset();
+    xpp::dbCloseAll();
+    std::ofstream(File("PROJECT.cdx"), std::ios::binary) << own;
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
+}
+
+}  // namespace
+}  // namespace zy::scantest
+
+namespace zy::scantest {
+namespace {
+
+// PROJECT.dbf zeroed while the program runs (emptied, or its bytes all made zero): the table is named as
+// damaged, not its index, by every command that reads the project, and nothing is written.
+TEST_F(DamagedCatalogue, AProjectTableZeroedWhileTheProgramRunsIsNamedAsTheTable) {
+    const std::string whole = wstest::ReadFile(File("PROJECT.dbf"));
+    struct Zeroing {
+        const char* name;
+        std::string bytes;
+        const char* what;
+    } zeroings[] = {
+        {"emptied", "", "the file is shorter than a table's header (0 bytes)"},
+        {"zero bytes", std::string(whole.size(), '\0'), "its header is blank"},
+    };
+    for (const auto& z : zeroings) {
+        SCOPED_TRACE(z.name);
+        window = std::make_unique<shelltest::MainWindow>(work.string());
+        StartIdeMode(Main());
+        GuiDriver::settle();
+        ASSERT_EQ(WorkspaceOf(Main()).CurrID, kID);
+        std::ofstream(File("PROJECT.dbf"), std::ios::binary | std::ios::in) << z.bytes;
+        fs::resize_file(File("PROJECT.dbf"), z.bytes.size());
+        const auto before = CatalogueBytes();
+        const std::string told = DamagedTableText(File("PROJECT.dbf"), z.what);
+        struct Case {
+            const char* command;
+            void (*run)(IDEmain&);
+            std::string box;
+        } cases[] = {
+            {"Build", [](IDEmain& m) { Compileit(m, false, false); },
+             "[The project could not be read. " + told + "]"},
+            {"Load Project", [](IDEmain& m) { LoadProject(m); },
+             "[The list of projects could not be read. " + told + "]"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.command);
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("OK");
+            c.run(Main());
+            GuiDriver::settle();
+            EXPECT_EQ(Boxes(), c.box);
+            EXPECT_FALSE(GuiDriver::dialogTitled("SelectProject"));
+            EXPECT_EQ(CatalogueBytes(), before);
+            EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
+        }
+        window.reset();
+        xpp::dbCloseAll();
+        std::ofstream(File("PROJECT.dbf"), std::ios::binary) << whole;
+    }
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 }  // namespace

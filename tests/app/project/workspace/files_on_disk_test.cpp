@@ -3,10 +3,17 @@
 // are refused. Driven through the IDE mode's menus with stand-in tools that record their arguments.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "../catalogue/catalogue_read_back.h"
 #include "app/project/workspace/compile_it.h"
+#include "platform/gui/gui_thread.h"
+#include "platform/gui/qt_text.h"
 #include "platform/value/var_bin.h"
 #include "scan_fixture.h"
 #include "workspace_fixture.h"
@@ -82,6 +89,82 @@ TEST_F(FilesOnDisk, TheEditorAndTheDesignerGetTheNamesAsTheFolderHoldsThem) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1], Work("CustForm.XFF"));
     EXPECT_EQ(Boxes(), "");
+}
+
+// What the menu in `slot` shows, item by item, as the user reads it (Qt's "&" marks dropped), and whether any
+// item has a selection letter.
+std::pair<std::vector<std::string>, bool> Shown(IDEmain& m, int slot) {
+    return xpp::guiCall([&] {
+        std::vector<std::string> texts;
+        bool marked = false;
+        auto* menu = qobject_cast<QMenu*>(MenuSlot(m, slot)->widget());
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            texts.push_back(xpp::guiimpl::plainQtText(a->text()));
+            marked = marked || !QKeySequence::mnemonic(a->text()).isEmpty();
+        }
+        return std::pair(texts, marked);
+    });
+}
+
+// A "~" in a file's name is shown as itself, marking no letter, in the menus the scan fills; the item still
+// stands for its file: the editor opens it, and its exclusion is stored on its row.
+TEST_F(FilesOnDisk, ATildeInAFileNameIsShownAsItselfAndTheItemStillOpensItsFile) {
+    WriteFile("x~y.prg", "#include \"q~r.ch\"\r\nPROCEDURE Main\r\nRETURN\r\n");
+    WriteFile("~lead.prg", "FUNCTION Lead()\r\nRETURN 1\r\n");
+    WriteFile("q~r.ch", "");
+    WriteFile("f~m.XFF", "");
+    ASSERT_TRUE(ScanProjDir(Main(), kID));
+    GuiDriver::clearMessageBoxes();
+    const std::vector<std::string> programs = {"A B.PRG", "HELPERS.PRG", "MAIN.PRG", "X~Y.PRG", "~LEAD.PRG"};
+    std::vector<std::string> withNew = {"New Program"};
+    withNew.insert(withNew.end(), programs.begin(), programs.end());
+    struct Case {
+        int slot;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {kProgramsMenu, withNew},
+        {kExcludeMenu, programs},
+        {kIncludesMenu, {"New CH File", "\"APPDEFS.CH\"", "\"Q~R.CH\""}},
+        {kFormsMenu, {"New Form", "CUSTFORM.XFF", "F~M.XFF"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        auto [shown, marked] = Shown(Main(), c.slot);
+        shown.erase(std::remove(shown.begin(), shown.end(), "PRINTING.PRG"), shown.end());
+        EXPECT_EQ(shown, c.shown);
+        if (c.slot == kExcludeMenu) {
+            EXPECT_FALSE(marked) << "no program name has a selection letter";
+        }
+    }
+    const struct {
+        const char* menu;
+        std::string file;
+    } opened[] = {{"~Programs/X~~Y.PRG", editorRecord},
+                  {"~Programs/~~LEAD.PRG", editorRecord},
+                  {"~Includes/\"Q~~R.CH\"", editorRecord},
+                  {"For~ms/F~~M.XFF", designerRecord}};
+    const char* files[] = {"x~y.prg", "~lead.prg", "q~r.ch", "f~m.XFF"};
+    for (std::size_t i = 0; i < std::size(opened); ++i) {
+        SCOPED_TRACE(opened[i].menu);
+        fs::remove(opened[i].file);
+        ASSERT_TRUE(GuiDriver::pickMenu(Main(), opened[i].menu));
+        const auto lines = wstest::Recorded(opened[i].file);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[1], Work(files[i]));
+    }
+    ASSERT_TRUE(GuiDriver::pickMenu(Main(), "E~xclude/X~~Y.PRG"));
+    GuiDriver::settle();
+    EXPECT_EQ(Boxes(), "");
+    const auto items = Items(kExcludeMenu);
+    const auto at = std::find(items.begin(), items.end(), "X~~Y.PRG");
+    ASSERT_NE(at, items.end());
+    EXPECT_TRUE(Menu(kExcludeMenu).isItemChecked(int(at - items.begin()) + 1));
+    xpp::dbSelectArea("CODE");
+    xpp::ordSetFocus("NAME");
+    ASSERT_TRUE(xpp::dbSeek(xpp::Value(CodeKey("X~Y.PRG", kID))));
+    EXPECT_TRUE(Get("EXCLUDEPRO").log());
+    EXPECT_EQ(cattest::CatalogueReadBack(), "");
 }
 
 TEST_F(FilesOnDisk, TheBuildFileNamesProgramsAndIncludeFilesAsTheFolderHoldsThem) {

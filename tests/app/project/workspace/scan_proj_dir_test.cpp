@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <map>
 
 #include "platform/gui/gui_thread.h"
@@ -298,13 +299,27 @@ TEST_F(ScanProjDir, UnknownProjectAndBadWorkDirectoryAreSaidAndLeaveTheMenus) {
     const auto codeBefore = CodeRows();
     GuiDriver::answerNextMessageBox("OK");
     zy::ScanProjDir(Main(), kID);
-    EXPECT_EQ(Boxes(), "[Aborting Scan - bad path]");
+    EXPECT_EQ(Boxes(),
+              "[Aborting Scan - bad path: the work directory " + missing +
+                  " does not exist.\nCreate it, or give the project another work directory in Project > "
+                  "Edit Project.]");
     EXPECT_EQ(Main().WorkPath, missing);
     EXPECT_EQ(Items(kProgramsMenu), (Strings{"~New Program", "-", "A.PRG"}));
     EXPECT_EQ(Items(kIncludesMenu), (Strings{"~New CH File", "-", "\"A.CH\""}));
     EXPECT_EQ(WorkspaceOf(Main()).aPrograms, (Strings{"A.PRG"}));
     EXPECT_EQ(CodeRows(), codeBefore);
     EXPECT_FALSE(std::filesystem::exists(missing));
+
+    // A file where the folder should be.
+    std::ofstream(missing) << "not a folder";
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("OK");
+    zy::ScanProjDir(Main(), kID);
+    EXPECT_EQ(Boxes(), "[Aborting Scan - bad path: the work directory " + missing +
+                           " is a file, not a folder.\nRename the file, or give the project another work "
+                           "directory in Project > Edit Project.]");
+    EXPECT_EQ(CodeRows(), codeBefore);
+    EXPECT_EQ(wstest::ReadFile(missing), "not a folder");
 }
 
 TEST_F(ScanProjDir, RowMenusNeedProgramsAndAProgramWithoutIncludesKeepsItsText) {
