@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,6 +179,14 @@ inline bool waitGone(const XbpWindow& window) {
 // meets the program as a user who acts after the end meets it, not a focus still on its way back.
 inline bool waitEnded(const XbpWindow& window) {
     return waitGone(window) && GuiDriver::waitForThread(window.ownerThread());
+}
+
+// Handles this thread's events until `count` message boxes have opened since the last clearMessageBoxes() and
+// none is open any more. A box is recorded when it opens, and its answer's click runs after that: until then
+// the window it blocks loses a click, as a user's click on a blocked window is lost.
+inline bool waitBoxesAnswered(std::size_t count) {
+    return GuiDriver::pumpUntil(
+        [count] { return GuiDriver::messageBoxes().size() >= count && !GuiDriver::messageBoxOpen(); });
 }
 
 // Saves a screenshot of `w` for review and checks what it shows: it can be read back, it is not blank, and

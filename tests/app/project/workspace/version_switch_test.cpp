@@ -336,7 +336,7 @@ TEST_F(VersionSwitchTest, EmptyFieldsAreRefusedWithTheirMessages) {
     xpp::test::Closing closing{w};
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(GuiDriver::click(*w->Save_Button));
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
+    ASSERT_TRUE(xpp::test::waitBoxesAnswered(1));
     xpp::test::typeInto(*w->Vername, "1.8");
     GuiDriver::answerNextMessageBox("OK");
     ASSERT_TRUE(GuiDriver::click(*w->Save_Button));

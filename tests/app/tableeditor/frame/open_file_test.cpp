@@ -532,7 +532,7 @@ TEST_F(OpenFileTest, ATableNamedBeyondAsciiOpensPacksReindexesAndReopensUnderIts
         for (const char* a : {"Yes", "OK"}) GuiDriver::answerNextMessageBox(a);
         auto reindex = xpp::test::controlNamed<xpp::XbpPushButton>(manager->drawingArea(), "Reindex");
         ASSERT_TRUE(reindex && GuiDriver::click(*reindex));
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() >= 5; }));
+        ASSERT_TRUE(xpp::test::waitBoxesAnswered(5));
         auto exitButton = xpp::test::controlNamed<xpp::XbpPushButton>(manager->drawingArea(), "Exit");
         ASSERT_TRUE(exitButton && GuiDriver::click(*exitButton));
         ASSERT_TRUE(
