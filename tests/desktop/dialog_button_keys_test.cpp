@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "app/getfields/xbp_get.h"
+#include "platform/dbe/filter_functions.h"
+#include "platform/gui/keys.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "support/desktop_session.h"
@@ -156,6 +158,37 @@ TEST_F(DesktopDialogKeysTest, EnterOnCancelOfAddNewFileEndsItAndStoresNothing) {
     closeAll();
     EXPECT_EQ(filesOf("S"), files);
     EXPECT_EQ(FolderBytes(folder), before) << "the dictionary's tables are untouched";
+}
+
+// Enter on "Close" of "Set Scope/Filter" with a filter ticked and typed: the dialog ends and the table is
+// left without a filter. Several rounds, for the keys come at no delay.
+TEST_F(DesktopDialogKeysTest, EnterOnCloseOfTheScopeDialogSetsNoFilter) {
+    start(makeNames("PEOPLE.DBF", {"ADAMS", "BROWN", "CLARK"}));
+    const auto before = FolderBytes(data.path());
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GuiDriver::clearMessageBoxes();
+        const Dialog d = openDialog(xpp::KEY_F1 + 5, "Set Scope/Filter");
+        ASSERT_TRUE(d && ready(*d));
+        xpp::test::Closing closing{d};
+        auto useFilter = named<xpp::XbpCheckBox>(*d, "UseFilter");
+        auto filter = named<zy::XbpGet>(*d, "Filter");
+        ASSERT_TRUE(useFilter && filter && keysTo(*useFilter));
+        Desk().typeInTurnAsUser({kSpace, kTab});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::hasKeys(*filter); }, 5000));
+        const std::string typed = "recno()>1";
+        Desk().typeInTurnAsUser({typed.begin(), typed.end()});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(filter->editBuffer()) == "RECNO()>1"; }))
+            << filter->editBuffer();
+        // Set, Close.
+        Desk().typeInTurnAsUser({kTab, kTab});
+        ASSERT_NO_FATAL_FAILURE(enterOn(d, "Close"));
+        std::string filterNow = "?";
+        ASSERT_TRUE(inEditor([&] { filterNow = xpp::dbFilter(); }));
+        EXPECT_EQ(filterNow, "") << "no filter was set";
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    }
+    EXPECT_EQ(FolderBytes(data.path()), before) << "the table is untouched";
 }
 
 // Alt+Down opens a dialog's drop-down list and Esc closes it: the dialog stays open with what was typed or
