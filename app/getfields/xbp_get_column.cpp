@@ -90,7 +90,11 @@ void XbpGetColumn::leftCell() {
 
 bool XbpGetColumn::passOnKey(int nKey) {
     auto b = browser();
-    if (onCell_ || !b) return false;
+    if (!b) return false;
+    // A command of the browse (the cell clipboard's Ctrl+C, Ctrl+V, Ctrl+X) acts as on an idle cell: the
+    // editor never uses it.
+    if (b->takeCommandKey(nKey)) return true;
+    if (onCell_) return false;
     b->handleEvent(xpp::EVENT_KEYBOARD, nKey, {});
     return true;
 }

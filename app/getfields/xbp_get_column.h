@@ -64,7 +64,9 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     bool keyboard(int nKey) override { return keyBoard(nKey); }
     // A key the window system delivered to the editor after the editor left its cell (the key was typed
     // before the cursor moved on): it goes to the browse, which hands it to the cell edited now or acts
-    // on it itself, so that it lands where the keys typed before it went. True when passed on.
+    // on it itself, so that it lands where the keys typed before it went. A command key of the browse
+    // (XbpBrowse::commandKeys) goes to the browse's key handling wherever the editor stands. True when
+    // passed on.
     bool passOnKey(int nKey) override;
     // The editor open on its cell lost the focus to another window: the cell is stored as leaving it stores
     // it, once (the stored value is the editor's loaded value from then on, which Esc goes back to).

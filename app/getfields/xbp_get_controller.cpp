@@ -229,6 +229,10 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
     const Value handler = xpp::setKey(nKey);
     exitState_ = kNoMove;
     setHome = true;
+    // A key belongs to the control it was typed into. The window system may have moved the keys there (a
+    // Tab typed on a button, a click) before the ring heard of it: the ring takes that control as the
+    // current one before it decides what the key does, so that Enter on a focused "Close" presses "Close".
+    follow(oXbp);
     std::function<void()> block;
     const auto move = [this](XbpWindowRef (XbpGetController::*m)()) { return [this, m] { (this->*m)(); }; };
     if (handler.isBlock()) {
@@ -243,11 +247,7 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
         // part has moved it already. The ring follows the focus instead of moving it again, which would
         // undo a key typed meanwhile. The direction stays known, for a field passed over on the way.
         exitState_ = nKey == xpp::KEY_TAB ? kForwards : kBackwards;
-        if (const XbpWindowRef now = xpp::setAppFocus(); now && now != oXbp && ringPos(now.get()) != 0) {
-            nCurrent = ringPos(now.get());
-            lastXbp = thisXbp;
-            thisXbp = now;
-        }
+        if (const XbpWindowRef now = xpp::setAppFocus(); now && now != oXbp) follow(now);
         return true;
     } else if (nKey == xpp::KEY_TAB) {
         exitState_ = kForwards;
@@ -286,13 +286,16 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
         }
     }
     if (!block) return false;
-    if (const int p = oXbp ? ringPos(oXbp.get()) : 0; p != 0 && p != nCurrent) {
-        nCurrent = p;
-        lastXbp = thisXbp;
-        thisXbp = oXbp;
-    }
     block();
     return true;
+}
+
+void XbpGetController::follow(const XbpWindowRef& o) {
+    const int p = o ? ringPos(o.get()) : 0;
+    if (p == 0 || p == nCurrent) return;
+    nCurrent = p;
+    lastXbp = thisXbp;
+    thisXbp = o;
 }
 
 XbpWindowRef XbpGetController::down() {

@@ -115,6 +115,9 @@ class XbpGetController : public xpp::Object, public FieldController {
     xpp::Callback replacement(Kind kind);
     int ringPos(const xpp::XbpPartHandler* o) const;  // 1-based, 0 when not in the ring
     bool anyVisible() const;
+    // `o`, when it is in the ring at another place than the current one, becomes the current control (the
+    // one it displaces the last).
+    void follow(const xpp::XbpWindowRef& o);
     // Runs the window's previous callback of `kind` with (NIL, NIL, window) when there is one.
     void callPrevious(Kind kind);
 

@@ -64,6 +64,9 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
                 QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
                                 ke->nativeVirtualKey(), ke->nativeModifiers(), ke->text(), ke->isAutoRepeat(),
                                 ke->count());
+                // The same key press as the window system told it: a part that used it already (a list
+                // that Esc closed while the window system asked it first) knows it again.
+                typed.setTimestamp(ke->timestamp());
                 QCoreApplication::sendEvent(handle, &typed);
                 checkLater();
                 return true;

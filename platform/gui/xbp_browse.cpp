@@ -93,6 +93,12 @@ void XbpBrowse::handKeysTo(const XbpWindowRef& editor, const std::vector<int>& f
         sendKeysTo(nullptr);
 }
 
+bool XbpBrowse::takeCommandKey(int nKey) {
+    if (std::find(commandKeys.begin(), commandKeys.end(), nKey) == commandKeys.end()) return false;
+    XbpWindow::handleEvent(EVENT_KEYBOARD, nKey, {});
+    return true;
+}
+
 void XbpBrowse::destroy() {
     keysTo_.reset();
     sendingKeys_ = false;

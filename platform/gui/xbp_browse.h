@@ -149,6 +149,12 @@ class XbpBrowse : public XbpWindow {
     // input focus (they were typed before it had; XbpWindow::sendKeysTo).
     void handKeysTo(const XbpWindowRef& editor, const std::vector<int>& firstKeys = {});
     XbpWindowRef keysHandedTo() const { return keysTo_.lock(); }
+    // Keys the browse's own key handling acts on whatever its cells do (its owner's commands): an editor
+    // open on one of its cells leaves them to the browse instead of using them itself (takeCommandKey).
+    std::vector<int> commandKeys;
+    // When `nKey` is one of commandKeys: the browse's key handling (onKeyboard, then its keyboard slot) acts
+    // on it, whoever the keys are handed to, and the result is true. Else false, and nothing is done.
+    bool takeCommandKey(int nKey);
 
     bool disable() override;
     bool enable() override;

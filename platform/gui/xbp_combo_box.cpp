@@ -1,14 +1,18 @@
 #include "platform/gui/xbp_combo_box.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 
 #include "platform/gui/entry_line.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/used_keys.h"
 
 namespace xpp {
 
@@ -48,19 +52,43 @@ void followShownText(QComboBox* c) {
 }
 
 // The box's widget: the list opens on the item the entry part shows, by a click on the arrow or a key.
-class ComboWidget : public QComboBox {
+// A key the open list used (Esc or Enter closes it when the window system asks the list whether it takes the
+// key) still comes to the box as a key press once the list is closed: the box tells the event bridge that it
+// was used, so that it reaches neither the box's owner nor the dialog (where Esc would end the dialog).
+class ComboWidget : public QComboBox, public guiimpl::UsedKeys {
   public:
     using QComboBox::QComboBox;
     void showPopup() override {
         followShownText(this);
+        if (view()) view()->installEventFilter(this);
         QComboBox::showPopup();
+    }
+    bool usedAlready(const QKeyEvent& press) const override {
+        return listUsed_ && listUsed_->key == press.key() && listUsed_->time == press.timestamp();
     }
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        const bool key = e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress;
+        if (key && watched == view() && view()->isVisible()) {
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            listUsed_ = UsedKey{k->key(), k->timestamp()};
+            // The key press that follows the list's use of the key comes in the same delivery.
+            QTimer::singleShot(0, this, [this] { listUsed_.reset(); });
+        }
+        return QComboBox::eventFilter(watched, e);
+    }
     void wheelEvent(QWheelEvent* e) override {
         followShownText(this);
         QComboBox::wheelEvent(e);
     }
+
+  private:
+    struct UsedKey {
+        int key;
+        quint64 time;
+    };
+    std::optional<UsedKey> listUsed_;  // the key the open list took last, while its delivery lasts
 };
 
 // The entry part: the combo box's own line edit, handled like any entry field.

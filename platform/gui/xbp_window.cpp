@@ -31,6 +31,7 @@
 #include "platform/gui/qt_colors.h"
 #include "platform/gui/thread_windows.h"
 #include "platform/gui/unheld_text.h"
+#include "platform/gui/used_keys.h"
 #include "platform/gui/window_frame.h"
 #include "platform/sys/lasting.h"
 #include "platform/value/code_page.h"
@@ -94,6 +95,10 @@ class XbpEventBridge : public QObject {
         switch (e->type()) {
             case QEvent::KeyPress: {
                 if (guiimpl::inputBlocked(w)) return true;
+                // A key a part of the widget used already (Esc that closed its open list) goes no further.
+                if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w);
+                    used && used->usedAlready(*static_cast<QKeyEvent*>(e)))
+                    return true;
                 if (keysTo_ && obj == keysFrom_) {
                     auto* ke = static_cast<QKeyEvent*>(e);
                     // A key with Alt held (AltGr aside) is no character: no text area types it, and it goes

@@ -16,6 +16,9 @@ void KeepBrowseKeys(xpp::XbpBrowse& browse) {
     for (const EditorCommand& c : EditorCommands())
         if (c.key != 0) codes.push_back(c.key);
     xpp::keepKeysFromMenus(browse, codes);
+    // The commands act on the table whether or not a cell editor is open: the editor leaves their keys
+    // (the cell clipboard's Ctrl+C, Ctrl+V and Ctrl+X among them) to the browse.
+    browse.commandKeys = codes;
 }
 
 void BrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj,

@@ -12,7 +12,8 @@ void BrowseKeys(int nKey, const std::shared_ptr<xpp::XbpBrowse>& obj,
                 const std::shared_ptr<xpp::XbpBrowse>& oBrowse);
 
 // The command keys of the key table reach `browse` while it has the focus, before the main window's menu
-// mnemonics (Alt+U is also "~Utilities"); elsewhere the menus keep them.
+// mnemonics (Alt+U is also "~Utilities"); elsewhere the menus keep them. A cell editor open on the browse
+// leaves them to the browse too.
 void KeepBrowseKeys(xpp::XbpBrowse& browse);
 
 }  // namespace zy

@@ -145,6 +145,28 @@ TEST(XbpGetController, KeysMoveThroughTheRingWrapAndPassOverHiddenControls) {
     EXPECT_FALSE(f.ctl->setHome);
 }
 
+// The window system moved the keys to the push button (a click, a Tab it took on) without the ring hearing
+// of it: Enter there presses that button and stays, as it does on a button the ring moved to.
+TEST(XbpGetController, EnterOnAButtonTheWindowSystemFocusedPressesThatButton) {
+    FormScope f;
+    f.ctl->create();
+    f.ctl->read(1, false);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f.A->hasInputFocus(); }));
+    GuiDriver::settle();
+    ASSERT_EQ(f.ctl->current(), f.A);
+    ASSERT_TRUE(GuiDriver::focus(*f.P));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f.P->hasInputFocus(); }));
+    GuiDriver::settle();
+    ASSERT_TRUE(GuiDriver::pressKey(KEY_ENTER));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return f.pressed == 1; }));
+    GuiDriver::settle();
+    EXPECT_EQ(f.pressed, 1);
+    EXPECT_TRUE(f.P->hasInputFocus()) << "Enter on the button moves nothing";
+    EXPECT_EQ(f.ctl->current(), f.P);
+    EXPECT_EQ(f.ctl->lastControl(), f.A);
+    EXPECT_FALSE(f.ctl->setHome);
+}
+
 // A button's Tab reaches its owner before the window system has moved the focus on: the controller leaves
 // the move to the window system, so that a key typed after it is never undone by a second move.
 TEST(XbpGetController, ATabFromAButtonIsLeftToTheWindowSystemAlsoBeforeItHasMovedTheFocus) {

@@ -1,0 +1,289 @@
+// The keys of the table editor's dialogs typed through the X server as a user does, at no delay, under the
+// window manager: Enter on a focused "Close" or "Cancel" presses that button (never "Save"), and Esc on an
+// opened drop-down list closes the list and leaves its dialog open with what was typed there. What lands on
+// disk is read back: the settings file and the dictionary's tables stay as they were.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/getfields/xbp_get.h"
+#include "platform/dbe/filter_functions.h"
+#include "platform/gui/keys.h"
+#include "platform/gui/xbp_check_box.h"
+#include "platform/gui/xbp_combo_box.h"
+#include "support/desktop_session.h"
+#include "support/dir_listing.h"
+#include "support/file_bytes.h"
+#include "tests/app/tableeditor/dictionary/scan_fixture.h"
+#include "tests/desktop/stacking.h"
+
+using xpp::test::GuiDriver;
+using zytest::DesktopSession;
+
+namespace {
+
+constexpr std::uint32_t kTab = 0xff09, kReturn = 0xff0d, kEsc = 0xff1b, kAlt = 0xffe9, kDown = 0xff54,
+                        kSpace = 0x20;
+
+using Dialog = std::shared_ptr<xpp::XbpDialog>;
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const std::string& name : zytest::Entries(dir)) out[name] = zytest::Bytes(dir / name);
+    return out;
+}
+
+DesktopSession& Desk() {
+    return DesktopSession::start();
+}
+
+// Whether the combo box's list is open on the screen.
+bool ListOpen(const xpp::XbpComboBox& combo) {
+    return xpp::guiCall([&] {
+        auto* c = qobject_cast<QComboBox*>(combo.widget());
+        return c && c->view() && c->view()->isVisible();
+    });
+}
+
+class DesktopDialogKeysTest : public zytest::DictionaryScanTest {
+  protected:
+    void SetUp() override {
+        DesktopSession::start();
+        DictionaryScanTest::SetUp();
+        zytest::writeBytes(home.file("Kestrix.ini"),
+                           "[DEFAULTS]\r\nDBE=DBFNTX\r\nMULTI_USER=False\r\n\r\n[OTHER]\r\nKEY=kept\r\n");
+    }
+
+    // Waits until `d` is shown with the keyboard, as the window manager and the program both see it, and the
+    // editor has handled what its opening left.
+    bool ready(const xpp::XbpDialog& d) {
+        return GuiDriver::pumpUntil([&] { return Desk().activeWindow() == zytest::xWindow(d); }) &&
+               inEditor([] {});
+    }
+    // Gives `control` the keys as a user's click would and waits until the editor has handled that.
+    bool keysTo(xpp::XbpWindow& control) {
+        return GuiDriver::focus(control) && xpp::test::waitKeysIn(control) && inEditor([] {});
+    }
+    Dialog options() {
+        EXPECT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Options"));
+        Dialog d = waitDialog("Set Default Options");
+        EXPECT_TRUE(d && ready(*d));
+        return d;
+    }
+    Dialog newFile() {
+        press("File Insert", {});
+        Dialog d = waitDialog("Add New File");
+        EXPECT_TRUE(d && ready(*d));
+        return d;
+    }
+    // Types Enter once the button has the keys, and waits until the dialog is gone.
+    void enterOn(const Dialog& d, const std::string& button) {
+        auto b = named<xpp::XbpPushButton>(*d, button);
+        ASSERT_TRUE(b);
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::hasKeys(*b); }, 5000))
+            << button << " has the keys";
+        Desk().typeInTurnAsUser({kReturn});
+        ASSERT_TRUE(gone(*d)) << "Enter on " << button << " ends the dialog";
+    }
+};
+
+// Enter on "Close" of "Set Default Options" after Multi User was ticked: the dialog ends and the settings
+// file is not written. Several rounds, for the keys come at no delay.
+TEST_F(DesktopDialogKeysTest, EnterOnCloseOfTheOptionsEndsThemAndWritesNoSettings) {
+    startEditor();
+    const auto before = FolderBytes(home.path());
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GuiDriver::clearMessageBoxes();
+        const Dialog d = options();
+        ASSERT_TRUE(d);
+        xpp::test::Closing closing{d};
+        auto multi = named<xpp::XbpCheckBox>(*d, "MultiUser");
+        ASSERT_TRUE(multi && keysTo(*multi));
+        const bool ticked = multi->checked();
+        Desk().typeInTurnAsUser({kSpace});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return multi->checked() != ticked; }));
+        // Show Deleted, the directory, Save, Close.
+        Desk().typeInTurnAsUser({kTab, kTab, kTab, kTab});
+        ASSERT_NO_FATAL_FAILURE(enterOn(d, "Close"));
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+        EXPECT_EQ(FolderBytes(home.path()), before) << "the settings file is untouched";
+    }
+}
+
+// Enter on "Cancel" of "Add New File", with a name typed and with none: the form ends, nothing is stored and
+// no message is shown.
+TEST_F(DesktopDialogKeysTest, EnterOnCancelOfAddNewFileEndsItAndStoresNothing) {
+    makeScanDictionary("DBFCDX", tables);
+    const std::vector<std::string> files = filesOf("S");
+    ASSERT_EQ(files, std::vector<std::string>{"OLD.DBF"});
+    const auto before = FolderBytes(folder);
+    openFiles(2);
+    struct Case {
+        const char* name;
+        std::vector<std::uint32_t> typed;
+    };
+    const Case cases[] = {{"a name typed", {'n', 'e', 'w', '.', 'd', 'b', 'f'}},
+                          {"no name", {}},
+                          {"a name typed again", {'c', 'u', 's', 't', '.', 'd', 'b', 'f'}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuiDriver::clearMessageBoxes();
+        const Dialog d = newFile();
+        ASSERT_TRUE(d);
+        xpp::test::Closing closing{d};
+        auto name = named<zy::XbpGet>(*d, "Filename");
+        ASSERT_TRUE(name && xpp::test::waitKeysIn(*name));
+        if (!c.typed.empty()) {
+            Desk().typeInTurnAsUser(c.typed);
+            const std::string shown(c.typed.begin(), c.typed.end());
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+                return xpp::rtrim(name->editBuffer()) == xpp::upper(shown);
+            })) << name->editBuffer();
+        }
+        // Save, Cancel.
+        Desk().typeInTurnAsUser({kTab, kTab});
+        ASSERT_NO_FATAL_FAILURE(enterOn(d, "Cancel"));
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+    }
+    closeAll();
+    EXPECT_EQ(filesOf("S"), files);
+    EXPECT_EQ(FolderBytes(folder), before) << "the dictionary's tables are untouched";
+}
+
+// Enter on "Close" of "Set Scope/Filter" with a filter ticked and typed: the dialog ends and the table is
+// left without a filter. Several rounds, for the keys come at no delay.
+TEST_F(DesktopDialogKeysTest, EnterOnCloseOfTheScopeDialogSetsNoFilter) {
+    start(makeNames("PEOPLE.DBF", {"ADAMS", "BROWN", "CLARK"}));
+    const auto before = FolderBytes(data.path());
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GuiDriver::clearMessageBoxes();
+        const Dialog d = openDialog(xpp::KEY_F1 + 5, "Set Scope/Filter");
+        ASSERT_TRUE(d && ready(*d));
+        xpp::test::Closing closing{d};
+        auto useFilter = named<xpp::XbpCheckBox>(*d, "UseFilter");
+        auto filter = named<zy::XbpGet>(*d, "Filter");
+        ASSERT_TRUE(useFilter && filter && keysTo(*useFilter));
+        Desk().typeInTurnAsUser({kSpace, kTab});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::hasKeys(*filter); }, 5000));
+        const std::string typed = "recno()>1";
+        Desk().typeInTurnAsUser({typed.begin(), typed.end()});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return xpp::rtrim(filter->editBuffer()) == "RECNO()>1"; }))
+            << filter->editBuffer();
+        // Set, Close.
+        Desk().typeInTurnAsUser({kTab, kTab});
+        ASSERT_NO_FATAL_FAILURE(enterOn(d, "Close"));
+        std::string filterNow = "?";
+        ASSERT_TRUE(inEditor([&] { filterNow = xpp::dbFilter(); }));
+        EXPECT_EQ(filterNow, "") << "no filter was set";
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    }
+    EXPECT_EQ(FolderBytes(data.path()), before) << "the table is untouched";
+}
+
+// Alt+Down opens a dialog's drop-down list and Esc closes it: the dialog stays open with what was typed or
+// chosen in it, and goes on taking keys.
+TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDialog) {
+    makeDictionaries();
+    startEditor();
+    const std::string table = makeNames("PEOPLE.DBF", {"ADAMS"});
+    struct Case {
+        const char* title;
+        std::function<Dialog()> open;
+        const char* list;
+        // Something typed or chosen in the dialog before the list opens; then whether it is still there.
+        std::function<void(const Dialog&)> type;
+        std::function<bool(const Dialog&)> kept;
+    };
+    // Types "zz" into the entry field; what it shows then is what is to be kept.
+    auto shown = std::make_shared<std::string>();
+    const auto typeZz = [this, shown](const char* field) {
+        return [this, field, shown](const Dialog& d) {
+            auto f = named<xpp::XbpSle>(*d, field);
+            ASSERT_TRUE(f && keysTo(*f)) << field;
+            Desk().typeInTurnAsUser({'z', 'z'});
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f->editBuffer().find("zz") != std::string::npos; }))
+                << f->editBuffer();
+            ASSERT_TRUE(inEditor([] {}));
+            *shown = f->editBuffer();
+        };
+    };
+    const auto showsZz = [shown](const char* field) {
+        return [field, shown](const Dialog& d) {
+            auto f = named<xpp::XbpSle>(*d, field);
+            return f && f->editBuffer() == *shown;
+        };
+    };
+    const Case cases[] = {
+        {"Set Default Options", [this] { return options(); }, "Dbe", typeZz("ExtDesc"), showsZz("ExtDesc")},
+        {"PEOPLE.DBF",
+         [&] {
+             GuiDriver::answerNextFileDialog({table});
+             EXPECT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Open"));
+             Dialog d = waitDialog(table);
+             EXPECT_TRUE(d && ready(*d));
+             return d;
+         },
+         "Engine",
+         [this](const Dialog& d) {
+             auto r = named<xpp::XbpRadioButton>(*d, "Exclusive");
+             ASSERT_TRUE(r && GuiDriver::click(*r) && inEditor([] {}));
+         },
+         [](const Dialog& d) {
+             auto r = named<xpp::XbpRadioButton>(*d, "Exclusive");
+             return r &&
+                    xpp::guiCall([&] { return static_cast<QAbstractButton*>(r->widget())->isChecked(); });
+         }},
+        {"Dictionaries Info",
+         [this] {
+             main = openDictionary();
+             EXPECT_TRUE(main && mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), 2));
+             Dialog d = openFrom(*main, "Edit", "Dictionaries Info");
+             EXPECT_TRUE(d && ready(*d));
+             return d;
+         },
+         "Dbe", typeZz("Description"), showsZz("Description")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        GuiDriver::clearMessageBoxes();
+        const Dialog d = c.open();
+        ASSERT_TRUE(d);
+        xpp::test::Closing closing{d};
+        ASSERT_NO_FATAL_FAILURE(c.type(d));
+        auto list = named<xpp::XbpComboBox>(*d, c.list);
+        ASSERT_TRUE(list && keysTo(*list));
+        Desk().typeAsUser({kAlt, kDown});
+        Desk().typeInTurnAsUser({kEsc});
+        // The list opened and closed again, and the editor has handled every key.
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([&] { return d->status() != xpp::XBP_STAT_CREATE || !ListOpen(*list); }));
+        ASSERT_TRUE(inEditor([] {}));
+        GuiDriver::settle();
+        ASSERT_TRUE(inEditor([] {}));
+        ASSERT_EQ(d->status(), xpp::XBP_STAT_CREATE) << "the dialog is still open";
+        EXPECT_FALSE(ListOpen(*list));
+        EXPECT_TRUE(c.kept(d)) << "what was typed there is kept";
+        // Esc now ends the dialog, as ever.
+        ASSERT_TRUE(keysTo(*list));
+        Desk().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(gone(*d)) << "Esc on the closed list ends the dialog";
+        if (main) {
+            ASSERT_TRUE(closeWith(*main, "Close"));
+            main.reset();
+        }
+    }
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+}
+
+}  // namespace
