@@ -37,14 +37,6 @@ class DesktopMenuColumns : public zy::scantest::ScanTest {
 
     QMenuBar* Bar() { return qobject_cast<QMenuBar*>(Main().queryMenuBar()->widget()); }
 
-    // The drop-down menu shown now; null when none is.
-    static QMenu* OpenMenu() {
-        return xpp::guiCall([] {
-            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return m && m->isVisible() ? m : nullptr;
-        });
-    }
-
     // Clicks the menu-bar title `title` through the X server and waits for its menu.
     QMenu* OpenByClick(const QString& title) {
         const QPoint at = xpp::guiCall([&] {
@@ -55,7 +47,7 @@ class DesktopMenuColumns : public zy::scantest::ScanTest {
         EXPECT_GE(at.x(), 0) << title.toStdString() << " is on the bar";
         zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
         QMenu* menu = nullptr;
-        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (menu = OpenMenu()) != nullptr; }));
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (menu = xpp::test::shownPopupMenu()) != nullptr; }));
         return menu;
     }
 
@@ -145,7 +137,8 @@ TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMo
     const auto lines = zy::wstest::Recorded(record);
     ASSERT_EQ(lines.size(), 2u) << "the editor ran";
     EXPECT_EQ(lines[1], (work / "p1000.prg").string()) << "on the program picked";
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; })) << "the pick closed the menu";
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }))
+        << "the pick closed the menu";
 
     // Exclude from the keyboard: Alt+X opens it, End reaches the last program, Enter ticks it.
     const QWindow* mainWindow = xpp::guiCall([&] { return Main().widget()->windowHandle(); });
@@ -156,7 +149,7 @@ TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMo
     const zytest::DesktopSession& desk = zytest::DesktopSession::start();
     desk.typeAsUser({kAlt, 'x'});
     QMenu* exclude = nullptr;
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (exclude = OpenMenu()) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (exclude = xpp::test::shownPopupMenu()) != nullptr; }));
     columns = xpp::guiCall([&] { return MenuColumns::of(exclude); });
     ASSERT_TRUE(columns) << "the Exclude menu stands in columns";
     desk.typeAsUser({kEnd});
@@ -171,12 +164,13 @@ TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMo
     EXPECT_EQ(ExcludeByteOnDisk("p1000.prg"), "T");
     EXPECT_NE(ExcludeByteOnDisk("p0999.prg"), "T") << "only the picked row";
     ASSERT_TRUE(GuiDriver::pumpUntil([&] {
-        return OpenMenu() == nullptr && xpp::guiCall([&] { return Bar()->activeAction() == nullptr; });
+        return xpp::test::shownPopupMenu() == nullptr &&
+               xpp::guiCall([&] { return Bar()->activeAction() == nullptr; });
     })) << "no menu and no lit title stay after the pick";
 
     // Opened again, the last column shows the tick.
     desk.typeAsUser({kAlt, 'x'});
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (exclude = OpenMenu()) != nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (exclude = xpp::test::shownPopupMenu()) != nullptr; }));
     columns = xpp::guiCall([&] { return MenuColumns::of(exclude); });
     ASSERT_TRUE(columns);
     EXPECT_TRUE(xpp::guiCall([&] { return columns->item(999).checked; }));
@@ -185,5 +179,5 @@ TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMo
     GuiDriver::settle();
     Shot(xpp::guiCall([&] { return exclude->geometry(); }), "desktop_exclude_menu_last_ticked.png");
     desk.typeAsUser({kEscape});
-    ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
 }

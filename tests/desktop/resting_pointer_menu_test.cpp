@@ -39,12 +39,6 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
   private:
     void TestBody() override {}
 
-    static QMenu* OpenMenu() {
-        return xpp::guiCall([] {
-            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return m && m->isVisible() ? m : nullptr;
-        });
-    }
     static QRect OnScreen(MenuColumns* columns, int index) {
         return xpp::guiCall([&] {
             const QRect r = columns->itemRect(index);
@@ -63,7 +57,8 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
         })) << "the main window has the keyboard";
         zytest::DesktopSession::start().typeAsUser({kAlt, 'p'});
         QMenu* menu = nullptr;
-        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (menu = OpenMenu()) != nullptr; })) << "Alt+P opens it";
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (menu = xpp::test::shownPopupMenu()) != nullptr; }))
+            << "Alt+P opens it";
         return menu ? xpp::guiCall([&] { return MenuColumns::of(menu); }) : nullptr;
     }
     // The program the editor stand-in was started on last, once it has run; then forgets it.
@@ -102,7 +97,7 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Current(columns) == kPrograms + 1; }));
         desk.typeAsUser({kReturn});
         EXPECT_EQ(Edited(), "Prog0300.prg");
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
 
         // Opened again from the keyboard, scrolled back to its first column under the resting pointer: the
         // keyboard starts at the first item, and two steps down reach the second program.
@@ -120,7 +115,7 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
             ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Current(columns) == 3; }));
             desk.typeAsUser({kReturn});
             EXPECT_EQ(Edited(), "Prog0002.prg");
-            ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; }));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
         }
 
         // A move of the mouse takes the keyboard's place again.
@@ -131,7 +126,7 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Current(columns) == 5; }))
             << "the moved pointer lights";
         desk.typeAsUser({0xff1b});  // Esc
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; }));
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
         EXPECT_EQ(zy::cattest::CatalogueReadBack(), "") << "the picks left every catalogue table whole";
     }
 

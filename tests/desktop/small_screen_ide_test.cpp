@@ -66,14 +66,6 @@ class SmallScreenIde : public zy::scantest::ScanTest {
   private:
     void TestBody() override {}
 
-    // The drop-down menu shown now; null when none is.
-    static QMenu* OpenMenu() {
-        return xpp::guiCall([] {
-            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            return m && m->isVisible() ? m : nullptr;
-        });
-    }
-
     QMenuBar* Bar() { return qobject_cast<QMenuBar*>(Main().queryMenuBar()->widget()); }
 
     void Walk() {
@@ -131,7 +123,7 @@ class SmallScreenIde : public zy::scantest::ScanTest {
             EXPECT_TRUE(screen.contains(button)) << "the extension button at " << Describe(button);
             zytest::DesktopSession::start().clickAsUser(button.center().x(), button.center().y());
             QMenu* list = nullptr;
-            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (list = OpenMenu()) != nullptr; }))
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (list = xpp::test::shownPopupMenu()) != nullptr; }))
                 << "the extension button opens its list";
             GuiDriver::settle();
             const auto listed = xpp::guiCall([&] {
@@ -150,7 +142,7 @@ class SmallScreenIde : public zy::scantest::ScanTest {
             }
             SaveScreen("menu_bar_extension");
             zytest::DesktopSession::start().typeAsUser({0xff1b});  // Esc
-            ASSERT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; }));
+            ASSERT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
         }
 
         // The Programs menu, opened by a click on its title: columns broken at the screen's bottom (before
@@ -161,7 +153,7 @@ class SmallScreenIde : public zy::scantest::ScanTest {
         ASSERT_FALSE(programsTitle.isEmpty());
         zytest::DesktopSession::start().clickAsUser(programsTitle.center().x(), programsTitle.center().y());
         QMenu* menu = nullptr;
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (menu = OpenMenu()) != nullptr; }))
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (menu = xpp::test::shownPopupMenu()) != nullptr; }))
             << "the click opens the Programs menu";
         MenuColumns* columns = xpp::guiCall([&] { return MenuColumns::of(menu); });
         ASSERT_TRUE(columns) << "the Programs menu stands in columns";
@@ -199,7 +191,7 @@ class SmallScreenIde : public zy::scantest::ScanTest {
         EXPECT_LE(laid.back().items, laid[1].items) << seen;
         SaveScreen("programs_menu");
         zytest::DesktopSession::start().typeAsUser({0xff1b});  // Esc
-        EXPECT_TRUE(GuiDriver::pumpUntil([] { return OpenMenu() == nullptr; }));
+        EXPECT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
     }
 };
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMenu>
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
@@ -179,6 +182,14 @@ inline bool waitGone(const XbpWindow& window) {
 // meets the program as a user who acts after the end meets it, not a focus still on its way back.
 inline bool waitEnded(const XbpWindow& window) {
     return waitGone(window) && GuiDriver::waitForThread(window.ownerThread());
+}
+
+// The drop-down or pop-up menu shown now; null when none is.
+inline QMenu* shownPopupMenu() {
+    return guiCall([] {
+        auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return m && m->isVisible() ? m : nullptr;
+    });
 }
 
 // Handles this thread's events until `count` message boxes have opened since the last clearMessageBoxes() and
