@@ -59,6 +59,9 @@ shuffled_run() {
     local part=""
     [ "$shards" -gt 1 ] && part="GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "
     echo "FAILED: ${locale:+LANG=$locale }$part$(basename "$program") --gtest_shuffle --gtest_random_seed=$seed"
+    # What failed first, then how the program ended.
+    grep -n -m 8 -A 12 -e ': Failure$' -e 'ERROR: AddressSanitizer' -e 'runtime error:' "$log" | head -n 80 || true
+    echo "..."
     tail -n 40 "$log"
     rm -f "$log"
     return 1

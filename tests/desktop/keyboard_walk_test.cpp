@@ -75,13 +75,17 @@ void CollectStops(const xpp::XbpPartRef& part, std::vector<xpp::XbpWindowRef>& s
 
 // Where the keyboard is: the focused widget's class and place in its window.
 std::string FocusNow() {
-    return xpp::guiCall([] {
+    const std::string shown = xpp::guiCall([] {
+        QWidget* active = QApplication::activeWindow();
+        const std::string window =
+            ", the active window \"" + (active ? active->windowTitle().toStdString() : std::string("none")) + "\"";
         QWidget* f = QApplication::focusWidget();
-        if (!f) return std::string("nothing");
+        if (!f) return "nothing" + window;
         const QPoint at = f->mapTo(f->window(), QPoint(0, 0));
         return std::string(f->metaObject()->className()) + " at " + std::to_string(at.x()) + "," +
-               std::to_string(at.y());
+               std::to_string(at.y()) + " of \"" + f->window()->windowTitle().toStdString() + "\"" + window;
     });
+    return shown + ", the window system's active window " + std::to_string(DesktopSession::start().activeWindow());
 }
 
 // Whether the keyboard is in one of the window's controls.
@@ -183,7 +187,8 @@ void TypeText(const std::string& text) {
 void SpaceTicks(const std::shared_ptr<xpp::XbpCheckBox>& box) {
     ASSERT_TRUE(box);
     ASSERT_TRUE(GuiDriver::focus(*box));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*box); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Focused(*box); }))
+        << Describe(*box) << " has not the keys; they are in " << FocusNow();
     const bool before = box->checked();
     Type({kSpace});
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return box->checked() != before; })) << "Space ticks";
