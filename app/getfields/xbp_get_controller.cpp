@@ -450,7 +450,32 @@ void XbpGetController::killDisplayFocus() {
 
 void XbpGetController::setDisplayFocus() {
     callPrevious(kSetDisplayFocus);
+    // The window system gives an entered window's keys back to the control that had them last, and the thread
+    // knows which control has them now. When that is a control of this window, the window has been entered
+    // again: that control keeps the keys and is the current one, and the focus is no longer held for
+    // lastXbp. A click or a focus given while the window was entered came after the ring last heard of the
+    // focus; moving the keys back to lastXbp, or refusing the next entry field because the control that had
+    // them is no entry field, would undo it.
+    if (const XbpWindowRef now = xpp::setAppFocus(); now && inWindow(now)) {
+        doPostValidate = true;
+        if (exitState_ == kFocusHeld) exitState_ = kNoMove;
+        if (const int p = ringPos(now.get())) {
+            nCurrent = p;
+            thisXbp = now;
+            lastXbp = now;
+        } else if (!thisXbp) {
+            thisXbp = lastXbp;
+        }
+        return;
+    }
     setInputFocus();
+}
+
+bool XbpGetController::inWindow(const XbpWindowRef& o) const {
+    if (!oWindow || o == oWindow) return false;
+    for (xpp::XbpPartRef p = o->setParent(); p; p = p->setParent())
+        if (p == oWindow) return true;
+    return false;
 }
 
 void XbpGetController::setInputFocus() {

@@ -114,6 +114,8 @@ class XbpGetController : public xpp::Object, public FieldController {
     };
     xpp::Callback replacement(Kind kind);
     int ringPos(const xpp::XbpPartHandler* o) const;  // 1-based, 0 when not in the ring
+    // Whether `o` is a control inside the controller's window (not the window itself).
+    bool inWindow(const xpp::XbpWindowRef& o) const;
     bool anyVisible() const;
     // `o`, when it is in the ring at another place than the current one, becomes the current control (the
     // one it displaces the last).

@@ -234,6 +234,13 @@ class XbpEventBridge : public QObject {
             case QEvent::WindowActivate:
                 if (w->isWindow() && w->isVisible()) {
                     guiimpl::noteActiveWindow(ownerThread_, w);
+                    // The window system gives the window's keys back to the control that had them last, just
+                    // after this: for the owner, which hears of the activation first, that control has them.
+                    for (QWidget* f = w->focusWidget(); f && f != w; f = f->parentWidget())
+                        if (const XbpEventBridge* b = guiimpl::bridgeOf(f)) {
+                            if (b->ownerThread_ == ownerThread_) guiimpl::noteFocus(ownerThread_, b->xbp_);
+                            break;
+                        }
                     post(EVENT_SET_DISPLAY_FOCUS);
                 }
                 return false;

@@ -71,7 +71,10 @@ class DesktopDialogKeysTest : public zytest::DictionaryScanTest {
     }
     // Gives `control` the keys as a user's click would and waits until the editor has handled that.
     bool keysTo(xpp::XbpWindow& control) {
-        return GuiDriver::focus(control) && xpp::test::waitKeysIn(control) && inEditor([] {});
+        const bool ok = GuiDriver::focus(control) && xpp::test::waitKeysIn(control) && inEditor([] {});
+        if (!ok)
+            ADD_FAILURE() << "the keys are not in the control; they are in " << GuiDriver::whereKeysAre();
+        return ok;
     }
     Dialog options() {
         EXPECT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Options"));

@@ -75,17 +75,8 @@ void CollectStops(const xpp::XbpPartRef& part, std::vector<xpp::XbpWindowRef>& s
 
 // Where the keyboard is: the focused widget's class and place in its window.
 std::string FocusNow() {
-    const std::string shown = xpp::guiCall([] {
-        QWidget* active = QApplication::activeWindow();
-        const std::string window =
-            ", the active window \"" + (active ? active->windowTitle().toStdString() : std::string("none")) + "\"";
-        QWidget* f = QApplication::focusWidget();
-        if (!f) return "nothing" + window;
-        const QPoint at = f->mapTo(f->window(), QPoint(0, 0));
-        return std::string(f->metaObject()->className()) + " at " + std::to_string(at.x()) + "," +
-               std::to_string(at.y()) + " of \"" + f->window()->windowTitle().toStdString() + "\"" + window;
-    });
-    return shown + ", the window system's active window " + std::to_string(DesktopSession::start().activeWindow());
+    return GuiDriver::whereKeysAre() + ", the window system's active window " +
+           std::to_string(DesktopSession::start().activeWindow());
 }
 
 // Whether the keyboard is in one of the window's controls.

@@ -314,6 +314,20 @@ bool GuiDriver::hasKeys(const XbpWindow& target) {
     });
 }
 
+std::string GuiDriver::whereKeysAre() {
+    return guiCall([] {
+        QWidget* active = QApplication::activeWindow();
+        const std::string window = ", the active window \"" +
+                                   (active ? active->windowTitle().toStdString() : std::string("none")) +
+                                   "\"";
+        QWidget* f = focusedWidget();
+        if (!f) return "nothing" + window;
+        const QPoint at = f->mapTo(f->window(), QPoint(0, 0));
+        return std::string(f->metaObject()->className()) + " at " + std::to_string(at.x()) + "," +
+               std::to_string(at.y()) + " of \"" + f->window()->windowTitle().toStdString() + "\"" + window;
+    });
+}
+
 bool GuiDriver::typeText(const std::string& text) {
     return guiCall([&] {
         QWidget* w = focusedWidget();

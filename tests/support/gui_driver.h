@@ -33,6 +33,9 @@ class GuiDriver {
     static bool focus(XbpWindow& target);
     // Whether `target` (or a control inside it) has the keyboard focus now.
     static bool hasKeys(const XbpWindow& target);
+    // Where the keys are, for a failure message: the focused widget's class, its place and window, and the
+    // active window.
+    static std::string whereKeysAre();
     // Types each character as a key press into the focused control.
     static bool typeText(const std::string& text);
     // Focuses `target`, then types.

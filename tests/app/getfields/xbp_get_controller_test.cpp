@@ -348,6 +348,40 @@ TEST(XbpGetController, WhileTheFocusIsHeldATabClickDoesNotSwitchPages) {
     EXPECT_EQ(switched, 1);  // B's page is brought forward instead of running the page's callback
 }
 
+// The window entered again keeps the keys where the window system (a click) put them: the control that had
+// them last, a push button, keeps them and the next field clicked takes them; a field clicked while the
+// window was being entered keeps them too. Neither is moved back to the control the ring held.
+TEST(XbpGetController, AWindowEnteredAgainLeavesTheKeysWhereTheClickPutThem) {
+    FormScope f;
+    f.ctl->create();
+    f.ctl->read(1, false);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return f.A->hasInputFocus(); }));
+    const auto settledOn = [&](const std::shared_ptr<XbpWindow>& c) {
+        return GuiDriver::pumpUntil([&] { return c->hasInputFocus(); }) && (GuiDriver::settle(), true) &&
+               c->hasInputFocus();
+    };
+    // The keys in the push button when the window is left and entered again.
+    ASSERT_TRUE(GuiDriver::focus(*f.P));
+    ASSERT_TRUE(settledOn(f.P));
+    f.ctl->killDisplayFocus();
+    EXPECT_EQ(f.ctl->lastControl(), f.P);
+    f.ctl->setDisplayFocus();
+    EXPECT_EQ(f.ctl->exitState(), std::optional<int>(XbpGetController::kNoMove));
+    ASSERT_TRUE(GuiDriver::focus(*f.D));
+    EXPECT_TRUE(settledOn(f.D)) << "the field clicked after the window was entered keeps the keys";
+    EXPECT_EQ(f.ctl->current(), f.D);
+    // A click into field B enters the window: the ring held A.
+    ASSERT_TRUE(GuiDriver::focus(*f.A));
+    ASSERT_TRUE(settledOn(f.A));
+    f.ctl->killDisplayFocus();
+    EXPECT_EQ(f.ctl->lastControl(), f.A);
+    ASSERT_TRUE(GuiDriver::focus(*f.B));
+    f.ctl->setDisplayFocus();
+    EXPECT_TRUE(settledOn(f.B)) << "the field clicked while the window was entered keeps the keys";
+    EXPECT_EQ(f.ctl->current(), f.B);
+    f.ctl->destroy();
+}
+
 TEST(XbpGetController, MovesOnAnEmptyRingDoNothing) {
     test::DialogScope d;
     auto ctl = std::make_shared<XbpGetController>(d.dlg);
