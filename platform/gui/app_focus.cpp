@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/gui/gui_internal.h"
+#include "platform/sys/events.h"
 #include "platform/sys/thread_id.h"
 
 namespace xpp {
@@ -53,8 +54,27 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
             if (w && w != top) w->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // Focus events queued for the control before the program gives it the focus are out of date (the
+        // losses held so far are queued first, in their places, and dropped with the rest).
+        guiimpl::flushHeldFocusChanges();
+        if (w) guiimpl::dropQueuedFocusEvents(w);
         const guiimpl::ProgramFocusMove byProgram;
-        guiimpl::raiseAndActivate(top);
+        if (top->isActiveWindow()) {
+            // A move within the window that has the keyboard: nothing to ask of the window manager, which
+            // may meanwhile be giving the keyboard to a window the user clicked.
+        } else if (guiimpl::keysTakenByUser(top)) {
+            // What the thread handles now came before the user took the keyboard to another window: the
+            // control becomes the window's focus (there when the window has the keyboard again) and hears
+            // of the loss behind the events that came before it, as if the move had been made in time.
+            // The window is not activated: the keys stay where the user put them.
+            if (w && w != top) {
+                w->setFocus(Qt::OtherFocusReason);
+                guiimpl::postToXbpOf(w, EVENT_KILL_INPUT_FOCUS);
+            }
+            return;
+        } else {
+            guiimpl::raiseAndActivate(top);
+        }
         if (w && w != top) w->setFocus(Qt::OtherFocusReason);
     });
     if (!kept) guiimpl::noteFocus(threadId(), o);

@@ -46,6 +46,9 @@ namespace {
 
 constexpr const char* kBottomProp = "xbpBottom";
 constexpr const char* kBlockProp = "xbpInputBlock";
+// Set on a top-level window the program shows or activates until it is active: the keyboard going there is
+// the program's doing, not the user's.
+constexpr const char* kActivatingProp = "xbpActivatedByProgram";
 
 Value pair(int a, int b) {
     return Value::array({a, b});
@@ -231,14 +234,19 @@ class XbpEventBridge : public QObject {
                 e->ignore();
                 if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
                 return true;
+            case QEvent::Show:
+                if (w->isWindow() && !w->isActiveWindow()) w->setProperty(kActivatingProp, true);
+                return false;
             case QEvent::WindowActivate:
+                if (w->isWindow()) w->setProperty(kActivatingProp, QVariant());
                 if (w->isWindow() && w->isVisible()) {
                     guiimpl::noteActiveWindow(ownerThread_, w);
                     post(EVENT_SET_DISPLAY_FOCUS);
                 }
                 return false;
             case QEvent::WindowDeactivate:
-                if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS);
+                // mp1: the user took the keyboard to another window of the program (keysTakenByUser).
+                if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS, Value(takenByUser(w)));
                 return false;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
@@ -299,6 +307,18 @@ class XbpEventBridge : public QObject {
         return takeAppEvents(raw_, EVENT_KEYBOARD);
     }
 
+    // GUI thread: see guiimpl::flushHeldFocusChanges.
+    static void flushHeldFocusNow() { flushHeldFocus(); }
+    // GUI thread: the object's events of kind `ev` waiting in its owner thread's queue are dropped; whether
+    // such an event with a true first parameter waits there.
+    void dropQueued(int ev) const {
+        if (auto t = target()) dropAppEvents(t.get(), ev);
+    }
+    bool holdsTrue(int ev) const {
+        auto t = target();
+        return t && holdsAppEvent(t.get(), ev, [](const Value& mp1) { return mp1.isLogical() && mp1.log(); });
+    }
+
     // GUI thread: see guiimpl::setTabTarget.
     void setTabTarget(QWidget* to) {
         tabTarget_ = to;
@@ -313,6 +333,13 @@ class XbpEventBridge : public QObject {
     }
 
   private:
+    // The top-level `from` is losing the keyboard to a shown window of the program that the user made
+    // active: one the program neither showed nor activated on its way there.
+    static bool takenByUser(const QWidget* from) {
+        const QWidget* now = QApplication::activeWindow();
+        return now && now != from && now->isVisible() && !now->property(kActivatingProp).toBool();
+    }
+
     // A control that the window system (not the program) takes the focus from is often given it back at
     // once: a click on the title bar of the window it is in, or that window maximized or restored, moves the
     // focus to the window or to the next control while the window is hidden and back again. The owner is
@@ -444,7 +471,24 @@ XbpWindowRef focusOf(int threadId) {
     return it == gFocus->end() ? nullptr : it->second.lock();
 }
 
+bool keysTakenByUser(const QWidget* top) {
+    const XbpEventBridge* b = bridgeOf(top);
+    return b && b->holdsTrue(EVENT_KILL_DISPLAY_FOCUS);
+}
+
+void flushHeldFocusChanges() {
+    XbpEventBridge::flushHeldFocusNow();
+}
+
+void dropQueuedFocusEvents(const QWidget* control) {
+    if (const XbpEventBridge* b = bridgeOf(control)) {
+        b->dropQueued(EVENT_KILL_INPUT_FOCUS);
+        b->dropQueued(EVENT_SET_INPUT_FOCUS);
+    }
+}
+
 void raiseAndActivate(QWidget* top) {
+    if (!top->isActiveWindow()) top->setProperty(kActivatingProp, true);
     // The offscreen platform cannot raise windows (and says so on every call).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
     top->activateWindow();
