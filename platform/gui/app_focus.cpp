@@ -54,10 +54,12 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
             if (w && w != top) w->setFocus(Qt::OtherFocusReason);
             return;
         }
-        // Focus events queued for the control before the program gives it the focus are out of date (the
-        // losses held so far are queued first, in their places, and dropped with the rest).
+        // The focus events queued for a control the program moves the focus to are out of date (the losses
+        // held so far are queued first, in their places, and dropped with the rest). A control that is its
+        // window's focus already keeps them: they tell where it stands.
         guiimpl::flushHeldFocusChanges();
-        if (w) guiimpl::dropQueuedFocusEvents(w);
+        const bool moves = w && w != top && top->focusWidget() != w;
+        if (moves) guiimpl::dropQueuedFocusEvents(w);
         const guiimpl::ProgramFocusMove byProgram;
         if (top->isActiveWindow()) {
             // A move within the window that has the keyboard: nothing to ask of the window manager, which
@@ -67,7 +69,7 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
             // control becomes the window's focus (there when the window has the keyboard again) and hears
             // of the loss behind the events that came before it, as if the move had been made in time.
             // The window is not activated: the keys stay where the user put them.
-            if (w && w != top) {
+            if (moves) {
                 w->setFocus(Qt::OtherFocusReason);
                 guiimpl::postToXbpOf(w, EVENT_KILL_INPUT_FOCUS);
             }
@@ -76,6 +78,9 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
             guiimpl::raiseAndActivate(top);
         }
         if (w && w != top) w->setFocus(Qt::OtherFocusReason);
+        // A control that has the focus now heard of every loss before this moment too late: those are out of
+        // date (the focus left it and came back, or it was hidden before it was shown here again).
+        if (w && w->hasFocus()) guiimpl::dropQueuedFocusLosses(w);
     });
     if (!kept) guiimpl::noteFocus(threadId(), o);
     return old;

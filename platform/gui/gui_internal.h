@@ -57,6 +57,8 @@ void flushHeldFocusChanges();
 // Drops the focus events (gained, lost) queued for the control's object: the program is giving it the focus,
 // and they are out of date.
 void dropQueuedFocusEvents(const QWidget* control);
+// Drops only the losses of the focus queued for the control's object.
+void dropQueuedFocusLosses(const QWidget* control);
 
 // Top-level windows that take no user input while a modal window of their thread is open.
 bool inputBlocked(const QWidget* w);

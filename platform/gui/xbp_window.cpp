@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/activation_cause.h"
 #include "platform/gui/click_shows.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
@@ -46,9 +47,6 @@ namespace {
 
 constexpr const char* kBottomProp = "xbpBottom";
 constexpr const char* kBlockProp = "xbpInputBlock";
-// Set on a top-level window the program shows or activates until it is active: the keyboard going there is
-// the program's doing, not the user's.
-constexpr const char* kActivatingProp = "xbpActivatedByProgram";
 
 Value pair(int a, int b) {
     return Value::array({a, b});
@@ -234,11 +232,7 @@ class XbpEventBridge : public QObject {
                 e->ignore();
                 if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
                 return true;
-            case QEvent::Show:
-                if (w->isWindow() && !w->isActiveWindow()) w->setProperty(kActivatingProp, true);
-                return false;
             case QEvent::WindowActivate:
-                if (w->isWindow()) w->setProperty(kActivatingProp, QVariant());
                 if (w->isWindow() && w->isVisible()) {
                     guiimpl::noteActiveWindow(ownerThread_, w);
                     post(EVENT_SET_DISPLAY_FOCUS);
@@ -246,7 +240,7 @@ class XbpEventBridge : public QObject {
                 return false;
             case QEvent::WindowDeactivate:
                 // mp1: the user took the keyboard to another window of the program (keysTakenByUser).
-                if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS, Value(takenByUser(w)));
+                if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS, Value(guiimpl::keyboardTakenByUser(w)));
                 return false;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
@@ -333,13 +327,6 @@ class XbpEventBridge : public QObject {
     }
 
   private:
-    // The top-level `from` is losing the keyboard to a shown window of the program that the user made
-    // active: one the program neither showed nor activated on its way there.
-    static bool takenByUser(const QWidget* from) {
-        const QWidget* now = QApplication::activeWindow();
-        return now && now != from && now->isVisible() && !now->property(kActivatingProp).toBool();
-    }
-
     // A control that the window system (not the program) takes the focus from is often given it back at
     // once: a click on the title bar of the window it is in, or that window maximized or restored, moves the
     // focus to the window or to the next control while the window is hidden and back again. The owner is
@@ -487,8 +474,12 @@ void dropQueuedFocusEvents(const QWidget* control) {
     }
 }
 
+void dropQueuedFocusLosses(const QWidget* control) {
+    if (const XbpEventBridge* b = bridgeOf(control)) b->dropQueued(EVENT_KILL_INPUT_FOCUS);
+}
+
 void raiseAndActivate(QWidget* top) {
-    if (!top->isActiveWindow()) top->setProperty(kActivatingProp, true);
+    noteProgramActivation(top);
     // The offscreen platform cannot raise windows (and says so on every call).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
     top->activateWindow();
