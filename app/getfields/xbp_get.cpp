@@ -262,7 +262,6 @@ void XbpGet::onSetInputFocus() {
 }
 
 void XbpGet::takeFocusNow() {
-    xpp::dropAppEvents(this, xpp::EVENT_KILL_INPUT_FOCUS);
     xpp::dropAppEvents(this, xpp::EVENT_SET_INPUT_FOCUS);
     if (get_ && get_->hasFocus()) get_->killFocus();
     onSetInputFocus();

@@ -61,9 +61,10 @@ class XbpGet : public xpp::XbpSle {
     XbpGet& home();
 
     // The program has just given the field the focus and hands it keys at once (a cell editor opened on
-    // its cell): the field takes the focus now, as if its focus-in had come already. The focus events still
-    // queued for it are out of date and dropped; a focus it still held from before (the cell it left has
-    // had its value stored or put back) is let go first, without a store.
+    // its cell): the field takes the focus now, as if its focus-in had come already, which is dropped when
+    // it comes (the platform dropped the focus events queued before the move); a focus it still held from
+    // before (the cell it left has had its value stored or put back) is let go first, without a store. A
+    // loss queued since (the user took the keyboard to another window) is kept: the cell is stored then.
     void takeFocusNow();
     // WHEN check: preBlock's answer, true without one.
     bool preValidate();

@@ -188,6 +188,7 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
 void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint) {
     try {
         if (!active_) {
+            if (lHilite) endEditorLeftOpen();
             XbpColumn::hiliteRow(nRowPos, lHilite, lFrame, lRepaint);
         } else if (lHilite) {
             read(nRowPos);
@@ -205,6 +206,13 @@ void XbpGetColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepai
     }
 }
 
+void XbpGetColumn::endEditorLeftOpen() {
+    auto other = tActiveColumn.lock();
+    if (other && other.get() != this && !other->onCell_ && other->staysOffCell() &&
+        other->browser() == browser())
+        other->killRead();
+}
+
 void XbpGetColumn::storeChanged(int nRowPos) {
     if (xbpGet && xbpGet->badDate()) {
         // An impossible date is never stored: back to the loaded value, and the user is told.
@@ -217,9 +225,9 @@ void XbpGetColumn::storeChanged(int nRowPos) {
     }
 }
 
-bool XbpGetColumn::focusLost(XbpGet& field) {
+bool XbpGetColumn::editorFocusLost(const xpp::XbpWindow& editor) {
     auto b = browser();
-    if (!active_ || !onCell_ || !b || xbpGet.get() != &field) return false;
+    if (!active_ || !onCell_ || !b || editorWindow().get() != &editor) return false;
     storeChanged(b->rowPos());
     return true;
 }

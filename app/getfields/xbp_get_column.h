@@ -70,7 +70,10 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     bool passOnKey(int nKey) override;
     // The editor open on its cell lost the focus to another window: the cell is stored as leaving it stores
     // it, once (the stored value is the editor's loaded value from then on, which Esc goes back to).
-    bool focusLost(XbpGet& field) override;
+    bool focusLost(XbpGet& field) override { return editorFocusLost(field); }
+    // The same for any editor of the column (a whole-number column's spin button); false when `editor` is
+    // not the column's editor open on its cell.
+    bool editorFocusLost(const xpp::XbpWindow& editor);
     // An impossible date is put back however the cell was left (a key, a click elsewhere): "Illegal data".
     void dateRefused(XbpGet& field) override;
 
@@ -112,6 +115,12 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     virtual bool editRefused() { return false; }
     // The editor has left its cell (hidden, or edit mode ended): the browse takes its keys again.
     void leftCell();
+    // The cursor enters this column: an editor of another column of the browse left on the screen off its
+    // cell (staysOffCell) ends.
+    void endEditorLeftOpen();
+    // Whether the editor stays on the screen while the cursor is off its cell in edit mode (the memo
+    // window): it then ends when the cursor enters another column, since it belongs to the record it shows.
+    virtual bool staysOffCell() const { return false; }
     // The editor has just been given the focus: it takes it now, before any key is handed to it.
     virtual void editorTookFocus() {
         if (xbpGet) xbpGet->takeFocusNow();

@@ -28,4 +28,9 @@ void XbpGetSpinbutton::onKeyboard(int nKey) {
     if (!used && status() == xpp::XBP_STAT_CREATE) passKeyToParents(nKey);
 }
 
+void XbpGetSpinbutton::onKillInputFocus() {
+    if (auto ctl = controller.lock()) ctl->editorFocusLost(*this);
+    xpp::XbpSpinbutton::onKillInputFocus();
+}
+
 }  // namespace zy

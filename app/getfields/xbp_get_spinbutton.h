@@ -23,6 +23,8 @@ class XbpGetSpinbutton : public xpp::XbpSpinbutton {
     // True when the column acted on the key or the spin button used it.
     bool keyboard(int nKey);
     void onKeyboard(int nKey) override;
+    // Losing the focus to another window stores the cell as leaving it does (see XbpGetColumn::focusLost).
+    void onKillInputFocus() override;
 };
 
 }  // namespace zy

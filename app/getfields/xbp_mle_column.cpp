@@ -133,7 +133,9 @@ void XbpMleColumn::storeChanged(int nRowPos) {
 void XbpMleColumn::hiliteRow(int nRowPos, bool lHilite, bool lFrame, bool lRepaint) {
     try {
         if (auto b = browser(); nRowPos <= 0 && b) nRowPos = b->rowPos();
-        if (active() && lHilite) {
+        if (!active() && lHilite) {
+            endEditorLeftOpen();
+        } else if (active() && lHilite) {
             read(nRowPos);
         } else if (active() && MemoDlg) {
             storeChanged(nRowPos);

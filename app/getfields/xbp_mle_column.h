@@ -1,7 +1,9 @@
 // XbpMleColumn: the editable browse column of a memo field. Its cells show the memo's first line (40
 // characters); its editor is a floating MemoEditDialog bound to the memo field itself, whose top-left corner
 // is put at the cell's top-left corner. The window stays open where it is while the cursor leaves the cell
-// in edit mode (a changed text is stored then) and hides only when the edit ends (killRead).
+// in edit mode (a changed text is stored then); it belongs to the record it shows, so it moves to the cell
+// the cursor enters in this column and hides when the edit ends (killRead), also when the cursor enters a
+// cell of another column.
 // A memo that cannot be read whole (a damaged memo file) shows as kDamagedMemo and is told once per record
 // when it is first shown; an edit of it is refused with a message, so that nothing is written over it or in
 // its place.
@@ -44,6 +46,9 @@ class XbpMleColumn : public XbpGetColumn {
     void focusEditor() override;
     void releaseEditor() override;
     void storeChanged(int nRowPos) override;
+    // The memo window stays where it is while the cursor leaves its cell for another row of the column,
+    // which it then moves to; the cursor entering another column ends it.
+    bool staysOffCell() const override { return true; }
     // The memo window's text area takes its keys in the window system: a first key is typed into it.
     bool editorTakesKeys() const override { return false; }
     // The text area: the keys typed into the browse while the window opens are typed there.

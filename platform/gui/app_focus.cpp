@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/gui/gui_internal.h"
+#include "platform/sys/events.h"
 #include "platform/sys/thread_id.h"
 
 namespace xpp {
@@ -53,9 +54,33 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
             if (w && w != top) w->setFocus(Qt::OtherFocusReason);
             return;
         }
+        // The focus events queued for a control the program moves the focus to are out of date (the losses
+        // held so far are queued first, in their places, and dropped with the rest). A control that is its
+        // window's focus already keeps them: they tell where it stands.
+        guiimpl::flushHeldFocusChanges();
+        const bool moves = w && w != top && top->focusWidget() != w;
+        if (moves) guiimpl::dropQueuedFocusEvents(w);
         const guiimpl::ProgramFocusMove byProgram;
-        guiimpl::raiseAndActivate(top);
+        if (top->isActiveWindow()) {
+            // A move within the window that has the keyboard: nothing to ask of the window manager, which
+            // may meanwhile be giving the keyboard to a window the user clicked.
+        } else if (guiimpl::keysTakenByUser(top)) {
+            // What the thread handles now came before the user took the keyboard to another window: the
+            // control becomes the window's focus (there when the window has the keyboard again) and hears
+            // of the loss behind the events that came before it, as if the move had been made in time.
+            // The window is not activated: the keys stay where the user put them.
+            if (moves) {
+                w->setFocus(Qt::OtherFocusReason);
+                guiimpl::postToXbpOf(w, EVENT_KILL_INPUT_FOCUS);
+            }
+            return;
+        } else {
+            guiimpl::raiseAndActivate(top);
+        }
         if (w && w != top) w->setFocus(Qt::OtherFocusReason);
+        // A control that has the focus now heard of every loss before this moment too late: those are out of
+        // date (the focus left it and came back, or it was hidden before it was shown here again).
+        if (w && w->hasFocus()) guiimpl::dropQueuedFocusLosses(w);
     });
     if (!kept) guiimpl::noteFocus(threadId(), o);
     return old;

@@ -48,6 +48,18 @@ void setTabTarget(QWidget* from, QWidget* to);
 // Brings a top-level window to the front and activates it (as far as the window system allows).
 void raiseAndActivate(QWidget* topLevel);
 
+// Whether the top-level window lost the keyboard to the user (a click on another window of the program or
+// on its title bar, not a window the program showed or activated) and its owner thread has not yet handled
+// that loss: what the thread handles now was typed or clicked before the user took the keyboard away.
+bool keysTakenByUser(const QWidget* topLevel);
+// Queues the focus changes held so far (see the bridge's HeldFocus), in their places.
+void flushHeldFocusChanges();
+// Drops the focus events (gained, lost) queued for the control's object: the program is giving it the focus,
+// and they are out of date.
+void dropQueuedFocusEvents(const QWidget* control);
+// Drops only the losses of the focus queued for the control's object.
+void dropQueuedFocusLosses(const QWidget* control);
+
 // Top-level windows that take no user input while a modal window of their thread is open.
 bool inputBlocked(const QWidget* w);
 void setInputBlocked(QWidget* topLevel, bool blocked);

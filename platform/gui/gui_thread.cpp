@@ -1,5 +1,6 @@
 #include "platform/gui/gui_thread.h"
 
+#include "platform/gui/activation_cause.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/shared_palette_style.h"
 #include "platform/gui/shown_window_keys.h"
@@ -140,6 +141,7 @@ class GuiHost {
         std::setlocale(LC_NUMERIC, "C");
         QApplication::setQuitOnLastWindowClosed(false);
         guiimpl::keepKeysInShownWindows();
+        guiimpl::watchActivationCauses();
         // The pixmap cache is made now, before the exit handler is registered, so that the handler stops this
         // thread before the cache is destroyed at exit; its timer then belongs to a thread that has ended.
         QPixmap unused;

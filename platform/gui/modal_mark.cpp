@@ -3,13 +3,19 @@
 #include <xcb/xcb.h>
 
 #include <QtGui/qguiapplication_platform.h>
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "platform/gui/gui_internal.h"
 
 namespace xpp::guiimpl {
 
@@ -61,6 +67,92 @@ void askState(xcb_connection_t* c, xcb_window_t w, xcb_atom_t prop, xcb_atom_t s
                    reinterpret_cast<const char*>(&ev));
 }
 
+// The top-level window of the program whose X window is `id`; nullptr for none (a window of another program).
+QWidget* programWindow(xcb_window_t id) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->internalWinId() == id) return w;
+    return nullptr;
+}
+
+// The window of the program `w` belongs to on the screen: its transient parent as the toolkit knows it, else
+// as the X server has it (WM_TRANSIENT_FOR, which a main window with an owner is given directly); nullptr
+// when it belongs to none, or to a window that is not one of the program's top-level windows.
+QWidget* windowBelow(xcb_connection_t* c, const QWidget* w) {
+    if (const QWindow* parent = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr)
+        return programWindow(xcb_window_t(parent->winId()));
+    std::unique_ptr<xcb_get_property_reply_t, FreeReply> r(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, xcb_window_t(w->winId()), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+        nullptr));
+    if (!r || r->format != 32 || xcb_get_property_value_length(r.get()) < 4) return nullptr;
+    const xcb_window_t id = *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
+    return id == XCB_WINDOW_NONE ? nullptr : programWindow(id);
+}
+
+// The windows of the program `top` belongs to on the screen, in turn, up to the first that belongs to none
+// of them (the toolkit's group leader stands for the program as a whole). `reachesUnblocked`: one of them is
+// not kept from input.
+std::vector<QPointer<QWidget>> windowsBelow(xcb_connection_t* c, const QWidget* top, bool& reachesUnblocked) {
+    std::vector<QPointer<QWidget>> below;
+    reachesUnblocked = false;
+    const QWidget* w = top;
+    for (int depth = 0; depth < 32; ++depth) {
+        QWidget* next = windowBelow(c, w);
+        if (!next) break;
+        if (!inputBlocked(next)) reachesUnblocked = true;
+        below.push_back(next);
+        w = next;
+    }
+    return below;
+}
+
+// The modal windows left unmarked (see markModal) with the windows below them that they block: when one of
+// those is made active, the keyboard goes on to the modal window. GUI thread only.
+class UnmarkedModals : public QObject {
+  public:
+    using QObject::QObject;
+
+    static UnmarkedModals& instance() {
+        static UnmarkedModals* modals = [] {
+            auto* m = new UnmarkedModals(qApp);
+            qApp->installEventFilter(m);
+            return m;
+        }();
+        return *modals;
+    }
+
+    void add(QWidget* modal, std::vector<QPointer<QWidget>> below) {
+        remove(modal);
+        std::erase_if(below, [](const QPointer<QWidget>& w) { return !w || !inputBlocked(w); });
+        modals_.push_back({modal, std::move(below)});
+    }
+    void remove(QWidget* modal) {
+        std::erase_if(modals_, [modal](const Entry& e) { return !e.modal || e.modal == modal; });
+    }
+
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() != QEvent::WindowActivate || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow() || !inputBlocked(w)) return false;
+        // The newest modal window that lies above the window made active and blocks it.
+        for (auto it = modals_.rbegin(); it != modals_.rend(); ++it) {
+            if (!it->modal || !it->modal->isVisible()) continue;
+            if (std::find(it->below.begin(), it->below.end(), w) == it->below.end()) continue;
+            QTimer::singleShot(0, it->modal, [m = it->modal] {
+                if (m && m->isVisible() && !m->isActiveWindow()) raiseAndActivate(m);
+            });
+            break;
+        }
+        return false;
+    }
+
+  private:
+    struct Entry {
+        QPointer<QWidget> modal;
+        std::vector<QPointer<QWidget>> below;
+    };
+    std::vector<Entry> modals_;
+};
+
 }  // namespace
 
 void markModal(QWidget* top, bool modal) {
@@ -73,6 +165,15 @@ void markModal(QWidget* top, bool modal) {
     const QWindow* below = top->windowHandle() ? top->windowHandle()->transientParent() : nullptr;
     if (!top->windowHandle() || (modal && !(below && below->isVisible()))) return;
     xcb_connection_t* c = x11->connection();
+    UnmarkedModals::instance().remove(top);
+    if (modal) {
+        bool reachesUnblocked = false;
+        auto below = windowsBelow(c, top, reachesUnblocked);
+        if (reachesUnblocked) {
+            UnmarkedModals::instance().add(top, std::move(below));
+            return;
+        }
+    }
     const xcb_window_t w = xcb_window_t(top->winId());
     const xcb_atom_t prop = atomOf(c, "_NET_WM_STATE");
     const xcb_atom_t state = atomOf(c, "_NET_WM_STATE_MODAL");

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gui/activation_cause.h"
 #include "platform/gui/click_shows.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/gui_internal.h"
@@ -245,7 +246,8 @@ class XbpEventBridge : public QObject {
                 }
                 return false;
             case QEvent::WindowDeactivate:
-                if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS);
+                // mp1: the user took the keyboard to another window of the program (keysTakenByUser).
+                if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS, Value(guiimpl::keyboardTakenByUser(w)));
                 return false;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
@@ -304,6 +306,18 @@ class XbpEventBridge : public QObject {
         if (!to) return {};
         sSending.push_back(this);
         return takeAppEvents(raw_, EVENT_KEYBOARD);
+    }
+
+    // GUI thread: see guiimpl::flushHeldFocusChanges.
+    static void flushHeldFocusNow() { flushHeldFocus(); }
+    // GUI thread: the object's events of kind `ev` waiting in its owner thread's queue are dropped; whether
+    // such an event with a true first parameter waits there.
+    void dropQueued(int ev) const {
+        if (auto t = target()) dropAppEvents(t.get(), ev);
+    }
+    bool holdsTrue(int ev) const {
+        auto t = target();
+        return t && holdsAppEvent(t.get(), ev, [](const Value& mp1) { return mp1.isLogical() && mp1.log(); });
     }
 
     // GUI thread: see guiimpl::setTabTarget.
@@ -451,7 +465,28 @@ XbpWindowRef focusOf(int threadId) {
     return it == gFocus->end() ? nullptr : it->second.lock();
 }
 
+bool keysTakenByUser(const QWidget* top) {
+    const XbpEventBridge* b = bridgeOf(top);
+    return b && b->holdsTrue(EVENT_KILL_DISPLAY_FOCUS);
+}
+
+void flushHeldFocusChanges() {
+    XbpEventBridge::flushHeldFocusNow();
+}
+
+void dropQueuedFocusEvents(const QWidget* control) {
+    if (const XbpEventBridge* b = bridgeOf(control)) {
+        b->dropQueued(EVENT_KILL_INPUT_FOCUS);
+        b->dropQueued(EVENT_SET_INPUT_FOCUS);
+    }
+}
+
+void dropQueuedFocusLosses(const QWidget* control) {
+    if (const XbpEventBridge* b = bridgeOf(control)) b->dropQueued(EVENT_KILL_INPUT_FOCUS);
+}
+
 void raiseAndActivate(QWidget* top) {
+    noteProgramActivation(top);
     // The offscreen platform cannot raise windows (and says so on every call).
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
     top->activateWindow();

@@ -354,4 +354,16 @@ std::vector<Value> takeAppEvents(const EventTarget* target, int nEvent) {
     return taken;
 }
 
+bool holdsAppEvent(const EventTarget* target, int nEvent,
+                   const std::function<bool(const Value& mp1)>& mp1Matches) {
+    if (!target) return false;
+    const int id = target->ownerThread();
+    QueueRef q = id == threadId() ? ownQueueRef() : queueOf(id, false);
+    if (!q) return false;
+    std::lock_guard lock(q->mu);
+    for (const Queued& e : q->events)
+        if (e.target == target && e.nEvent == nEvent && (!mp1Matches || mp1Matches(e.mp1))) return true;
+    return false;
+}
+
 }  // namespace xpp

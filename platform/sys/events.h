@@ -1,6 +1,7 @@
 // Per-thread event queues: APPEVENT, POSTAPPEVENT, NEXTAPPEVENT, LASTAPPEVENT.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -106,5 +107,9 @@ void retargetAppEvents(const EventTarget* from, int nEvent, std::weak_ptr<const 
 // Removes the queued events of kind `nEvent` for `target` and answers their first parameters, in queue order.
 // Any thread.
 std::vector<Value> takeAppEvents(const EventTarget* target, int nEvent);
+// Whether an event of kind `nEvent` for `target` waits in its owner thread's queue, with a first parameter
+// that `mp1Matches` accepts (any when it is empty). Any thread.
+bool holdsAppEvent(const EventTarget* target, int nEvent,
+                   const std::function<bool(const Value& mp1)>& mp1Matches = {});
 
 }  // namespace xpp

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "app/shell/vault_table.h"
 #include "app/vault/vault_ed.h"
 #include "framed_window.h"
+#include "modal_keys.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
@@ -506,6 +508,57 @@ TEST_F(DesktopAskers, TheTableEditorOpensAboveTheUtilityWindowAndItsDialogAboveB
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(x); }));
     DesktopSession::start().typeAsUser({0xff1b});
     EXPECT_TRUE(xpp::test::waitGone(*d)) << "Esc reaches the dialog and ends it";
+    ASSERT_TRUE(GuiDriver::closeWindow(*editor));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
+}
+
+// A modal dialog of the editor keeps the keys from the editor's windows only: a click on the title bar of the
+// utility window, which owns the editor and runs in a thread of its own, gives that window the keyboard, and
+// Alt+F opens its File menu there; a click on the editor's title bar then hands the keys to the dialog.
+TEST_F(DesktopAskers, WithAnEditorsDialogOpenAClickOnTheUtilityWindowGivesItTheKeys) {
+    constexpr std::uint32_t kAlt = 0xffe9, kEsc = 0xff1b;
+    const std::uint32_t utility = zytest::xWindow(Main());
+    const std::shared_ptr<zy::XbpMainDialog> editor = StartEditor();
+    ASSERT_TRUE(editor);
+    const std::uint32_t e = zytest::xWindow(*editor);
+    ASSERT_TRUE(GuiDriver::pickMenu(*editor, "~File/~Options"));
+    Window d;
+    ASSERT_TRUE(GuiDriver::pumpUntil(
+        [&] { return (d = GuiDriver::dialogTitled("Set Default Options")) != nullptr; }));
+    const std::uint32_t x = zytest::xWindow(*d);
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(x); }));
+
+    ASSERT_TRUE(zytest::clickTitleBarAsUser(utility)) << "the utility window's title bar is in sight";
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(utility); }, 5000))
+        << "the keyboard is in the utility window, not in " << DesktopSession::start().activeWindow();
+    zytest::grabScreen(zytest::framedWindow(Main()).outer().united(zytest::framedWindow(*d).outer()))
+        .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_utility_keys_beside_dialog.png")));
+    DesktopSession::start().typeAsUser({kAlt, 'f'});
+    std::string menu;
+    EXPECT_TRUE(GuiDriver::pumpUntil(
+        [&] {
+            menu = xpp::guiCall([] {
+                QMenu* m = xpp::test::shownPopupMenu();
+                return m ? m->title().toStdString() : std::string();
+            });
+            return !menu.empty();
+        },
+        5000))
+        << "Alt+F opens a menu";
+    EXPECT_EQ(menu, "&File");
+    if (!menu.empty()) {
+        DesktopSession::start().typeAsUser({kEsc});
+        EXPECT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
+    }
+    EXPECT_NE(d->status(), xpp::XBP_STAT_FAILURE) << "the dialog is still open";
+
+    // The editor's title bar clicked: the keys go to its dialog, where Esc ends it.
+    ASSERT_TRUE(zytest::clickTitleBarAsUser(e)) << "the editor's title bar is in sight";
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(x); }, 5000))
+        << "the keyboard is in the dialog, not in " << DesktopSession::start().activeWindow();
+    if (zytest::keyboardOnScreenIn(x)) DesktopSession::start().typeAsUser({kEsc});
+    EXPECT_TRUE(xpp::test::waitGone(*d)) << "Esc reaches the dialog and ends it";
+    if (d->status() == xpp::XBP_STAT_CREATE) GuiDriver::closeWindow(*d);
     ASSERT_TRUE(GuiDriver::closeWindow(*editor));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::EditorWindows().empty(); }));
 }

@@ -21,6 +21,7 @@
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
 #include "tests/desktop/memo_table.h"
+#include "tests/desktop/other_window.h"
 #include "tests/desktop/typing_table.h"
 
 namespace {
@@ -172,56 +173,6 @@ TEST_P(DesktopBrowseClosingTest, ClosingTheEditorsWindowWithACellOpenStoresTheTy
 INSTANTIATE_TEST_SUITE_P(Ways, DesktopBrowseClosingTest, ::testing::ValuesIn(kCloseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Another window of the program, made in the calling thread or, as the utility window runs, in a thread of
-// its own that handles its events until the object ends.
-class OtherWindow {
-  public:
-    explicit OtherWindow(bool ownThread) {
-        if (!ownThread) {
-            dialog_ = make();
-            return;
-        }
-        std::promise<void> made;
-        thread_ = std::make_shared<xpp::Thread>();
-        thread_->start([this, &made] {
-            auto d = make();
-            dialog_ = d;
-            made.set_value();
-            while (!stop_) {
-                xpp::Value mp1, mp2;
-                xpp::EventTargetRef target;
-                const int ev = xpp::appEvent(mp1, mp2, target, 1);
-                if (target) target->handleEvent(ev, mp1, mp2);
-            }
-            d->destroy();
-        });
-        made.get_future().wait();
-    }
-    ~OtherWindow() {
-        if (!thread_) {
-            dialog_->destroy();
-            return;
-        }
-        stop_ = true;
-        thread_->synchronize(0);
-    }
-    OtherWindow(const OtherWindow&) = delete;
-    OtherWindow& operator=(const OtherWindow&) = delete;
-    xpp::XbpDialog& dialog() const { return *dialog_; }
-
-  private:
-    static std::shared_ptr<xpp::XbpDialog> make() {
-        auto d = std::make_shared<xpp::XbpDialog>(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{0, 0},
-                                                  xpp::Size{200, 120}, xpp::PresParams{}, true);
-        d->title = "Utility";
-        d->create();
-        return d;
-    }
-    std::shared_ptr<xpp::XbpDialog> dialog_;
-    std::shared_ptr<xpp::Thread> thread_;
-    std::atomic<bool> stop_{false};
-};
-
 // A click on another window of the program with a cell open is a real loss of the focus: the typed value
 // is stored then, once; back in the window (a click on its title bar), Esc leaves the stored value as it is.
 // The other window in the editor's thread, and in a thread of its own as the utility window runs.
@@ -229,10 +180,12 @@ TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAnd
     for (const bool ownThread : {false, true}) {
         SCOPED_TRACE(ownThread ? "the other window in a thread of its own"
                                : "the other window in this thread");
-        const OtherWindow utility(ownThread);
+        const zytest::OtherWindow utility(ownThread);
         const zytest::Framed other = zytest::framedWindow(utility.dialog());
-        const Typed typed[] = {
-            {kName, "Away", "Away      "}, {kAmt, "3.5", "        3.50"}, {kDat, "07041976", "19760704"}};
+        const Typed typed[] = {{kName, "Away", "Away      "},
+                               {kAmt, "3.5", "        3.50"},
+                               {kDat, "07041976", "19760704"},
+                               {kCode, "321", "  321"}};
         int round = 0;
         for (const Typed& t : typed) {
             ++round;
@@ -426,6 +379,58 @@ TEST_P(DesktopMemoLeavingTest, TabInTheMemoWindowStoresTheTextClosesItAndMovesTo
         EXPECT_TRUE(
             GuiDriver::pumpUntil([&] { return b->colPos() == kName && b->rowPos() == nextRow; }, 5000))
             << "row " << b->rowPos() << " column " << b->colPos();
+        ASSERT_NO_FATAL_FAILURE(endEdit());
+    }
+}
+
+// The memo window belongs to the record it shows: a text typed at once into a memo cell, then a click on the
+// NAME cell of a row further down (at once, or once the window has the keyboard), stores the text in that
+// record and closes the window; the keys typed next land in the cell clicked, and the memo of the record
+// clicked stays as it was.
+TEST_P(DesktopMemoLeavingTest, AClickOnAnotherRowsCellStoresTheMemoAndClosesItsWindow) {
+    std::vector<Record> expected = onDisk();
+    int round = 0;
+    for (const bool afterKeyboard : {false, true}) {
+        ++round;
+        SCOPED_TRACE(afterKeyboard ? "clicked once the memo window has the keyboard" : "clicked at once");
+        const int row = 1 + round, clicked = row + 3;
+        ASSERT_NO_FATAL_FAILURE(clickCell(row, kNote));
+        const std::uint32_t recno = recordOnRow(row), other = recordOnRow(clicked);
+        const std::string text = "Memo typed " + std::to_string(round);
+        desk().typeInTurnAsUser(keysOf(text));
+        if (afterKeyboard) {
+            ASSERT_TRUE(
+                GuiDriver::pumpUntil([&] { return memoOpen() && hasKeyboard(*memo->memoDialog()); }, 5000))
+                << "the memo window has the keyboard";
+        }
+        const QPoint at = cellOnScreen(clicked, kName);
+        desk().clickAsUser(at.x(), at.y());
+        expected.at(recno - 1).note = text;
+        expectOnDisk(expected);
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000))
+            << "the memo window closes as its cell is left";
+        if (memoOpen()) {
+            // As the user went on: a click into the window left open, " extra" and Alt+O. Whatever it
+            // stores belongs to the record it showed.
+            const QPoint into = xpp::guiCall([&] {
+                QWidget* text = memo->memoDialog()->MLE->widget();
+                return text->mapToGlobal(text->rect().center());
+            });
+            desk().clickAsUser(into.x(), into.y());
+            desk().typeInTurnAsUser(keysOf(" extra"));
+            desk().typeAsUser({kAlt, 'o'});
+            expected.at(recno - 1).note += " extra";
+            expectOnDisk(expected);
+            ASSERT_NO_FATAL_FAILURE(endEdit());
+            continue;
+        }
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([&] { return b->rowPos() == clicked && b->colPos() == kName; }, 5000));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return hasKeyboard(*main); }, 5000))
+            << "the main window has the keyboard";
+        desk().typeInTurnAsUser({'Z', 'q', kDown});
+        expected.at(other - 1).name = "Zq        ";
+        expectOnDisk(expected);
         ASSERT_NO_FATAL_FAILURE(endEdit());
     }
 }

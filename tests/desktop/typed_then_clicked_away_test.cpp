@@ -1,0 +1,78 @@
+// A value typed at no delay into an idle cell of the table browse, then at once a click into another window
+// of the program that runs in a thread of its own, as the utility window does: the click may reach the
+// program before the editor's thread has handled the keys typed before it, the first of which opens the cell
+// editor. The keys are handled in the order typed: the value is stored, and the keys typed after the click
+// land in the window clicked, never in the cell. A character, a decimal, a whole-number and a date cell; the
+// table file is read back byte by byte after every step.
+#include <gtest/gtest.h>
+
+#include <QRect>
+#include <string>
+
+#include "app/getfields/xbp_get_column.h"
+#include "platform/value/text.h"
+#include "support/desktop_session.h"
+#include "support/file_bytes.h"
+#include "tests/desktop/other_window.h"
+#include "tests/desktop/typing_table.h"
+
+namespace {
+
+constexpr std::uint32_t kEsc = 0xff1b;
+
+using namespace zytest::typing;
+
+class DesktopTypedThenClickedAwayTest : public TypingTableTest {
+  protected:
+    void SetUp() override {
+        TypingTableTest::SetUp();
+        openTable([](int i) { return "Name" + std::to_string(i); });
+    }
+};
+
+TEST_F(DesktopTypedThenClickedAwayTest,
+       AValueTypedJustBeforeAClickOnAnotherWindowIsStoredAndTheKeysStayThere) {
+    const zytest::OtherWindow utility(true);
+    const zytest::Framed other = zytest::framedWindow(utility.dialog());
+    const Typed typed[] = {
+        {kName, "Away", "Away      "},  {kCode, "321", "  321"}, {kAmt, "3.5", "        3.50"},
+        {kDat, "07041976", "19760704"}, {kCode, "7", "    7"},   {kName, "Quick", "Quick     "},
+    };
+    std::string inOther;  // what the other window's field holds
+    int round = 0;
+    for (const Typed& t : typed) {
+        ++round;
+        SCOPED_TRACE("\"" + t.keys + "\" into column " + std::to_string(t.field.column));
+        const int row = 1 + round;
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+        ASSERT_FALSE(zy::XbpGetColumn::activeColumn()) << "the cell is idle";
+        const std::uint32_t recno = recordOnRow(row);
+        desk().typeInTurnAsUser(keysOf(t.keys));
+        desk().clickAsUser(other.client.center().x(), other.client.center().y());
+        expect(recno, t.field, t.stored);
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+
+        // The keys are in the window clicked: what is typed now lands in its field, none of it in the cell.
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return desk().activeWindow() == other.window; }, 5000))
+            << "the window manager left the keyboard in the window clicked";
+        const std::string more = "k" + std::to_string(round);
+        desk().typeInTurnAsUser(keysOf(more));
+        inOther += more;
+        EXPECT_TRUE(
+            GuiDriver::pumpUntil([&] { return xpp::rtrim(utility.field().editBuffer()) == inOther; }, 5000))
+            << "the other window's field holds \"" << utility.field().editBuffer() << "\"";
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+
+        // Back with a click on the title bar of the editor's window, then Esc: the stored value stays.
+        const QRect back = mainFrame.client;
+        desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+        if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+    }
+}
+
+}  // namespace
