@@ -86,6 +86,7 @@ std::string UniqueAlias(std::string cAlias) {
             }
         }
     } catch (const xpp::BreakException&) {
+        // An alias the select cannot take leaves the name as far as it got; the open says why.
     }
     xpp::dbSelectArea(n);
     return cAlias;
@@ -101,6 +102,7 @@ bool FileInUse(std::string_view cFile) {
             if (name.isString() && xpp::upper(name.str()) == wanted) return true;
         }
     } catch (const xpp::BreakException&) {
+        // An area number past the last one ends the search: the file is open in none.
     }
     return false;
 }

@@ -28,8 +28,9 @@ template <class Fill>
 void AppendRow(std::string_view alias, const Fill& fill) {
     InDictArea(alias, [&] {
         if (!AddRec()) return;
+        xpp::HeldLocks held;
         fill();
-        CommitUnlock();
+        held.commitUnlock();
     });
 }
 
@@ -56,8 +57,9 @@ std::string DictStartFolder() {
 void SetFileCount(double count) {
     InDictArea("Dictionary", [&] {
         if (xpp::eof() || !RecLock()) return;
+        xpp::HeldLocks held;
         xpp::fieldPut("NO_FILES", xpp::Value(count));
-        CommitUnlock();
+        held.commitUnlock();
     });
 }
 
