@@ -15,16 +15,17 @@ using xpp::test::GuiDriver;
 constexpr int kCopy = 3, kPaste = 22, kCut = 24;
 constexpr int kF2 = xpp::KEY_F1 + 1, kF3 = xpp::KEY_F1 + 2;
 
-// NAME C 10, CODE C 4: three records; NAME of record 2 is "Second".
-constexpr std::uint32_t kHeader = 32 + 2 * 32 + 1, kRecordLength = 1 + 10 + 4;
+// NAME C 10, CODE C 4: eight records "Name1" to "Name8".
+constexpr std::uint32_t kRecords = 8, kHeader = 32 + 2 * 32 + 1, kRecordLength = 1 + 10 + 4;
 
 class RefusedWriteLockTest : public zytest::EditorWithProgramHandlerTest {
   protected:
     std::string makeTable() {
         const std::string file = data.file("R.DBF");
-        zytest::makeTable(
-            file, {{"NAME", "C", 10, 0}, {"CODE", "C", 4, 0}},
-            {{Value("First"), Value("ab")}, {Value("Second"), Value("cd")}, {Value("Third"), Value("ef")}});
+        std::vector<std::vector<Value>> recs;
+        for (std::uint32_t n = 1; n <= kRecords; ++n)
+            recs.push_back({Value("Name" + std::to_string(n)), Value("c")});
+        zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"CODE", "C", 4, 0}}, recs);
         return file;
     }
     // The NAME cell of the cursor's row as the browse shows it.
@@ -60,19 +61,22 @@ TEST_F(RefusedWriteLockTest, EveryRecordCommandLeavesNoLockAfterARefusedWriteAnd
         {"Alt+I", {}, [this] { ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('I'))); }},
         {"F2", {"Yes"}, [this] { ASSERT_TRUE(GuiDriver::pressKey(*browse, kF2)); }},
     };
+    // Each command on a record of its own, from the second on.
+    std::uint32_t recno = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
-        // Ctrl+V pastes what the third record's NAME holds.
-        cursorTo(3, 2);
+        ++recno;
+        // Ctrl+V pastes what the first record's NAME holds.
+        cursorTo(1, 2);
         ASSERT_TRUE(GuiDriver::pressKey(*browse, kCopy));
-        cursorTo(2, 2);
+        cursorTo(recno, 2);
         const std::string bytes = zytest::readBytes(file);
         const std::string shown = nameShown();
-        ASSERT_EQ(shown.substr(0, 6), "Second");
+        ASSERT_EQ(shown.substr(0, 6), "Name" + std::to_string(recno) + " ");
         GuiDriver::clearMessageBoxes();
         {
-            // Nothing can be written from the second record on: its rewrite and an append are refused.
-            zytest::FileSizeLimit full(kHeader + kRecordLength);
+            // Nothing can be written from this record on: its rewrite and an append are refused.
+            zytest::FileSizeLimit full(kHeader + (recno - 1) * kRecordLength);
             for (const auto& answer : c.before) GuiDriver::answerNextMessageBox(answer);
             GuiDriver::answerNextMessageBox("Cancel");
             GuiDriver::answerNextMessageBox("No");
@@ -89,10 +93,13 @@ TEST_F(RefusedWriteLockTest, EveryRecordCommandLeavesNoLockAfterARefusedWriteAnd
         EXPECT_TRUE(editor->running());
         EXPECT_EQ(zytest::readBytes(file), bytes) << "the table is as it was";
         EXPECT_EQ(nameShown(), shown) << "the row shows what the file holds";
-        // Nothing of the table is locked for another program: no record, no append, no file lock.
-        EXPECT_FALSE(zytest::rangeLockedForChild(file, locks.append(), locks.fileLength() + 1));
-        EXPECT_FALSE(zytest::byteLockedForChild(file, locks.record(2)));
+        // Another program can lock the record, and append.
+        EXPECT_FALSE(zytest::byteLockedForChild(file, locks.record(recno)));
+        EXPECT_FALSE(zytest::byteLockedForChild(file, locks.record(kRecords + 1)));
+        EXPECT_FALSE(zytest::byteLockedForChild(file, locks.append()));
     }
+    // Nothing of the table is locked for another program: no record, no append, no file lock.
+    EXPECT_FALSE(zytest::rangeLockedForChild(file, locks.append(), locks.fileLength() + 1));
 }
 
 }  // namespace
