@@ -51,7 +51,7 @@ class RefusedSaveLockTest : public CatalogueTest {
     xpp::Value previous;
 };
 
-// Adds a row of `alias` with the given fields and commits it.
+// Adds a row to the current area with the given fields and commits it.
 void AddRow(const std::vector<std::pair<const char*, xpp::Value>>& fields) {
     ASSERT_TRUE(xpp::dbAppend());
     for (const auto& [name, value] : fields) xpp::fieldPut(xpp::fieldPos(name), value);
