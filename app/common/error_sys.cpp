@@ -56,7 +56,7 @@ Value textModePath(const xpp::ErrorRef& oError, const std::string& cMessage) {
     const std::string& chosen = captions.at(std::size_t(choice - 1));
     if (chosen == "Ignore") return Value(false);
     if (chosen == "Retry") return Value(true);
-    if (chosen == "Cancel") xpp::breakWith(Value(oError));
+    if (chosen == "Cancel") xpp::breakTold(Value(oError));
     logAndQuit(*oError);
 }
 
@@ -89,7 +89,7 @@ Value guiPath(const xpp::ErrorRef& oError, std::string cMessage) {
     if (answer == xpp::MBOX_RET_CANCEL) {
         const int confirm = xpp::confirmBox(nullptr, "Exit with LOG file", caption, xpp::MBOX_YESNO,
                                             xpp::MBOX_ICON_EXCLAMATION + xpp::MBOX_MODAL_FLAG);
-        if (confirm != xpp::MBOX_RET_YES) xpp::breakWith(Value(oError));
+        if (confirm != xpp::MBOX_RET_YES) xpp::breakTold(Value(oError));
     }
     logAndQuit(*oError);
 }
@@ -120,13 +120,13 @@ Value StandardEH(const xpp::ErrorRef& oError) {
         // and the command that met it ends.
         if (IsUnanswerableDamage(*oError)) {
             xpp::msgBox(DamagedFileText(*oError));
-            xpp::breakWith(Value(oError));
+            xpp::breakTold(Value(oError));
         }
         // A damaged memo that no run took: its default would read it as empty and let a command go on as if
         // it were; the command ends on it.
         if (const auto text = DamagedMemoText(*oError, MemoMet::Stopped)) {
             xpp::msgBox(*text);
-            xpp::breakWith(Value(oError));
+            xpp::breakTold(Value(oError));
         }
         return guiPath(oError, cMessage);
     }

@@ -328,6 +328,7 @@ void AddFields(const std::function<void(const std::string&)>& addItem, const Val
             }
         }
     } catch (const xpp::BreakException&) {
+        // The list stops at the field the break met; the error handler told the user of it.
     }
 }
 

@@ -93,13 +93,14 @@ Value WriteField(const std::string& cField, const Value& xValue) {
         if (const auto why = GivenValueRefusal(pos, xValue)) {
             Errm(*why + ": nothing was stored");
         } else if (RecLock()) {
+            xpp::HeldLocks held;
             // The orders' keys are made for the record as the lock has read it, with the new value.
             if (const auto refusal = OrderRefusal(FieldTrial(pos, stored))) {
-                xpp::dbUnlock();
+                held.unlock();
                 Errm(*refusal + ". Nothing was stored.");
             } else {
                 xpp::fieldPut(pos, stored);
-                CommitUnlock();
+                held.commitUnlock();
             }
         } else {
             // Whoever holds the record may have changed it: the record is read again, so that what shows
@@ -107,7 +108,10 @@ Value WriteField(const std::string& cField, const Value& xValue) {
             xpp::dbSkip(0);
             Errm(kRecordLockedText);
         }
-    } catch (const xpp::BreakException&) {
+    } catch (const xpp::BreakException& b) {
+        // The handler showed the error and the user abandoned the write: the lock is gone with its holder and
+        // the record shows what the file holds. A break nobody told of belongs to whoever asked for breaks.
+        if (!b.userTold()) throw;
     }
     return xValue;
 }

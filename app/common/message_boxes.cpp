@@ -29,6 +29,7 @@ bool YesNo(const std::string& cMessage, const std::optional<std::string>& cTitle
         result = answer == xpp::MBOX_RET_YES;
         xpp::setAppFocus(focus);
     } catch (const xpp::BreakException&) {
+        // A question that could not be asked is not answered Yes; the handler told of the error.
     }
     return result;
 }

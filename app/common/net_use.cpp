@@ -77,7 +77,7 @@ std::string TableAlias(std::string_view cFile) {
 }
 
 std::string UniqueAlias(std::string cAlias) {
-    const int n = xpp::select();
+    const AreaScope back(xpp::select());
     try {
         if (xpp::select(cAlias) >= 1) {
             for (int x = 1;; ++x) {
@@ -86,8 +86,8 @@ std::string UniqueAlias(std::string cAlias) {
             }
         }
     } catch (const xpp::BreakException&) {
+        // An alias the select cannot take leaves the name as far as it got; the open says why.
     }
-    xpp::dbSelectArea(n);
     return cAlias;
 }
 
@@ -101,6 +101,7 @@ bool FileInUse(std::string_view cFile) {
             if (name.isString() && xpp::upper(name.str()) == wanted) return true;
         }
     } catch (const xpp::BreakException&) {
+        // An area number past the last one ends the search: the file is open in none.
     }
     return false;
 }

@@ -110,13 +110,13 @@ bool AddRecOrTell() {
 }
 
 void CommitUnlock() {
+    xpp::HeldLocks held;
     xpp::dbCommit();
-    xpp::dbUnlock();
+    held.unlock();
 }
 
 void CommitUnlockAll() {
-    xpp::dbCommitAll();
-    xpp::dbUnlockAll();
+    xpp::HeldLocks::everyArea().commitUnlock();
 }
 
 bool CopyRec(const Value& cFileFrom, const Value& cFileTo, const Value& lAppend) {

@@ -25,10 +25,11 @@ bool RecLockOrTell();
 // AddRec likewise: a refused append tells the user kRecordLockedText.
 bool AddRecOrTell();
 
-// Commits the current area, then releases its locks.
+// Commits the current area, then releases its locks, also when the commit raises (the error goes on).
 void CommitUnlock();
 
-// Commits every work area of the calling thread, then releases every lock in them.
+// Commits every work area of the calling thread, then releases every lock in them, also when a commit raises
+// (the error goes on).
 void CommitUnlockAll();
 
 // Copies the current record of area `cFileFrom` into the current record of area `cFileTo` (aliases; NIL for

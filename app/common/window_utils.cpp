@@ -22,6 +22,7 @@ xpp::XbpPartRef DisableXbp(const xpp::XbpPartRef& oDlg, int nNameID) {
     try {
         if (auto window = std::dynamic_pointer_cast<xpp::XbpWindow>(child)) window->disable();
     } catch (const xpp::BreakException&) {
+        // A control gone meanwhile has nothing to disable; the handler told of any error.
     }
     return child;
 }
@@ -31,6 +32,7 @@ xpp::XbpPartRef EnableXbp(const xpp::XbpPartRef& oDlg, int nNameID) {
     try {
         if (auto window = std::dynamic_pointer_cast<xpp::XbpWindow>(child)) window->enable();
     } catch (const xpp::BreakException&) {
+        // A control gone meanwhile has nothing to enable; the handler told of any error.
     }
     return child;
 }

@@ -48,6 +48,7 @@ std::string SelectDirectory(const std::string& cDirectory) {
         // Owned by the focused window (by the application window when nothing has the focus).
         result = RunModal<SelectDirectoryDialog>(focus, result)->result;
     } catch (const xpp::BreakException&) {
+        // An error the handler told of while picking keeps the folder given; focus is put back below.
     }
     if (focus && focus->status() == xpp::XBP_STAT_CREATE) xpp::setAppFocus(focus);
     return result;

@@ -180,9 +180,9 @@ bool VeksDialog::getData() {
             locked = xpp::dbRLock();
         }
         if (locked) {
+            xpp::HeldLocks held;
             saveControls();
-            xpp::dbCommit();
-            xpp::dbUnlock();
+            held.commitUnlock();
             if (GetHook) GetHook(*this);
             written = true;
         } else if (!PendingSave && (CurrentRec == 0 || CurrentRec > xpp::lastRec())) {
@@ -232,9 +232,11 @@ bool VeksDialog::DelRec() {
     }
     xpp::dbGoto(CurrentRec);
     if (!xpp::dbRLock()) return false;
-    xpp::dbDelete();
-    xpp::dbCommit();
-    xpp::dbUnlock();
+    {
+        xpp::HeldLocks held;
+        xpp::dbDelete();
+        held.commitUnlock();
+    }
     xpp::dbSkip(-1);
     CurrentRec = xpp::recNo();
     loadControls();
@@ -307,9 +309,11 @@ void VeksDialog::WriteBack() {
     const std::uint32_t at = xpp::recNo();
     if (at != CurrentRec) xpp::dbGoto(CurrentRec);
     if (xpp::recNo() == CurrentRec && xpp::dbRLock(CurrentRec)) {
-        saveControls();
-        xpp::dbCommit();
-        xpp::dbRUnlock(CurrentRec);
+        {
+            xpp::HeldLocks held(CurrentRec);
+            saveControls();
+            held.commitUnlock();
+        }
         if (GetHook) GetHook(*this);
     } else {
         Errm(kLockedText);

@@ -1,5 +1,6 @@
 #include "platform/dbe/cdx_order_bag.h"
 
+#include <exception>
 #include <filesystem>
 
 #include "platform/dbe/cdx_error.h"
@@ -9,22 +10,54 @@
 
 namespace xpp {
 
+namespace {
+
+// An access to the whole bag for the guard's life (OrderAccess for a bag): beginAccess on construction,
+// endAccess on destruction, which may raise when the file cannot be written unless an error is already
+// unwinding (that error is the one reported).
+class BagAccess {
+  public:
+    BagAccess(CdxOrderBag& bag, bool write) : bag_(bag), unwinding_(std::uncaught_exceptions()) {
+        bag_.beginAccess(write);
+    }
+    ~BagAccess() noexcept(false) {
+        if (kept_) return;
+        if (std::uncaught_exceptions() == unwinding_) {
+            bag_.endAccess();
+            return;
+        }
+        try {
+            bag_.endAccess();
+        } catch (...) {
+            // The error unwinding is the one reported: a second one would end the program.
+        }
+    }
+    BagAccess(const BagAccess&) = delete;
+    BagAccess& operator=(const BagAccess&) = delete;
+
+    // The access stays open: another call ends it.
+    void keep() { kept_ = true; }
+
+  private:
+    CdxOrderBag& bag_;
+    int unwinding_;
+    bool kept_ = false;
+};
+
+}  // namespace
+
 CdxOrderBag::CdxOrderBag(std::unique_ptr<CdxBag> bag, const BagOpen& how) : bag_(std::move(bag)), how_(how) {
     file().setExclusive(!how_.shared);
 }
 
 std::unique_ptr<CdxOrderBag> CdxOrderBag::open(const std::string& path, const BagOpen& how) {
     std::unique_ptr<CdxOrderBag> b(new CdxOrderBag(CdxBag::open(path, how.readOnly, how.shared), how));
-    b->beginAccess(false);
-    try {
+    {
+        BagAccess access(*b, false);
         b->bag_->reload();
         for (const auto& t : b->bag_->tags())
             b->orders_.push_back(std::make_unique<CdxOrder>(*b, t.name, t.header));
-    } catch (...) {
-        b->endAccess();
-        throw;
     }
-    b->endAccess();
     return b;
 }
 
@@ -56,9 +89,9 @@ OrderFile& CdxOrderBag::create(const OrderInfo& info) {
     std::string name = info.tagName;
     if (CdxBag::normalName(name).empty()) name = orderNameOfFile(path());
     const char type = info.keyType == '?' ? 'C' : info.keyType;
-    beginAccess(true);
     int idx;
-    try {
+    {
+        BagAccess access(*this, true);
         const int existing = bag_->find(name);
         idx = bag_->addTag(name, h);
         const auto& tag = bag_->tags()[static_cast<std::size_t>(idx)];
@@ -67,28 +100,18 @@ OrderFile& CdxOrderBag::create(const OrderInfo& info) {
         else
             orders_.insert(orders_.begin() + idx,
                            std::make_unique<CdxOrder>(*this, tag.name, tag.header, type, info.keyDecimals));
-    } catch (...) {
-        endAccess();
-        throw;
+        changed();
     }
-    changed();
-    endAccess();
     return *orders_[static_cast<std::size_t>(idx)];
 }
 
 bool CdxOrderBag::destroy(std::string_view tag) {
     const int i = bag_->find(tag);
     if (i < 0) return false;
-    beginAccess(true);
-    try {
-        bag_->removeTag(tag);
-    } catch (...) {
-        endAccess();
-        throw;
-    }
+    BagAccess access(*this, true);
+    bag_->removeTag(tag);
     orders_.erase(orders_.begin() + i);
     changed();
-    endAccess();
     return true;
 }
 
@@ -97,13 +120,9 @@ void CdxOrderBag::flush() {
 }
 
 void CdxOrderBag::beginUnit() {
-    beginAccess(true);
-    try {
-        file().startUnit();
-    } catch (...) {
-        endAccess();
-        throw;
-    }
+    BagAccess access(*this, true);
+    file().startUnit();
+    access.keep();  // endUnit or abandonUnit ends it
     inUnit_ = true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/dbe/db_client.h"
 #include "platform/dbe/engine_registry.h"
+#include "platform/dbe/held_locks.h"
 #include "platform/dbe/table_form.h"
 #include "platform/dbe/work_area.h"
 #include "platform/dbe/work_areas.h"

@@ -21,6 +21,7 @@
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/write_unit.h"
 #include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -475,50 +476,40 @@ std::uint32_t DbfTable::append(const char* src, bool countNow) {
     }
     if (!takeLocks(locks_.header(), kAppendPatience)) return 0;
     std::uint32_t n = 0;
-    try {
+    {
+        const ReleaseAtEnd appendLock([this] { releaseLocks(locks_.header()); });
         std::uint32_t onDisk = countFromFile();
         count_ = diskCount_ = onDisk;
         if (lockRecord(onDisk + 1)) {
+            // The new record's lock goes with an append that fails; the appended record keeps it.
+            ReleaseAtEnd recordLock([this, onDisk] { unlockRecord(onDisk + 1); });
             std::vector<char> rec(src, src + len);
             if (counters) {
                 // The counters another process left, advanced and written before the record: a crash in
                 // between leaves a gap in the numbers, never a number given twice.
                 reloadAutoIncrements();
-                try {
-                    takeAutoIncrements(rec.data());
-                } catch (...) {
-                    unlockRecord(onDisk + 1);
-                    throw;
-                }
+                takeAutoIncrements(rec.data());
                 writeAutoIncrements();
             }
-            n = onDisk + 1;
             rec.push_back(0x1A);
             if (memo_) memo_->commitHeader();
-            try {
-                runWriteUnit(
-                    [&] {
-                        beginUnit();
-                        writeAt(recordOffset(n), rec.data(), rec.size());
-                        count_ = diskCount_ = n;
-                        if (countNow) {
-                            header_.recordCount = n;
-                            unitHeader_ = true;
-                            writeUnitHeader();
-                        }
-                        endUnit();
-                    },
-                    [this] { abandonUnit(); });
-            } catch (...) {
-                unlockRecord(n);
-                throw;
-            }
+            runWriteUnit(
+                [&] {
+                    beginUnit();
+                    writeAt(recordOffset(onDisk + 1), rec.data(), rec.size());
+                    count_ = diskCount_ = onDisk + 1;
+                    if (countNow) {
+                        header_.recordCount = onDisk + 1;
+                        unitHeader_ = true;
+                        writeUnitHeader();
+                    }
+                    endUnit();
+                },
+                [this] { abandonUnit(); });
+            recordLock.keep();
+            n = onDisk + 1;
         }
-    } catch (...) {
-        releaseLocks(locks_.header());
-        throw;
     }
-    releaseLocks(locks_.header());
     if (n && !countNow) {
         countBehind_ = true;
         lastAppended_ = n;
@@ -602,13 +593,10 @@ void DbfTable::lockMemoForWrite(bool& locked) {
         e->osCode = 33;
         raiseFatal(e);
     }
-    try {
-        // Another program may have given out blocks since the header was read last.
-        memo_->refreshHeader();
-    } catch (...) {
-        unlockMemo();
-        throw;
-    }
+    ReleaseAtEnd both([this] { unlockMemo(); });
+    // Another program may have given out blocks since the header was read last.
+    memo_->refreshHeader();
+    both.keep();
     locked = true;
 }
 
@@ -893,16 +881,11 @@ void DbfTable::commit() {
         if (mode_.shared) {
             // Under the append lock, so that the count written is never below another writer's.
             if (!takeLocks(locks_.header(), kAppendPatience)) return;
-            try {
-                diskCount_ = count_ = std::max(count_, countFromFile());
-                header_.recordCount = diskCount_;
-                writeHeaderUnit();
-                countBehind_ = false;
-            } catch (...) {
-                releaseLocks(locks_.header());
-                throw;
-            }
-            releaseLocks(locks_.header());
+            const ReleaseAtEnd appendLock([this] { releaseLocks(locks_.header()); });
+            diskCount_ = count_ = std::max(count_, countFromFile());
+            header_.recordCount = diskCount_;
+            writeHeaderUnit();
+            countBehind_ = false;
         } else {
             header_.recordCount = diskCount_;
             writeHeaderUnit();
@@ -1071,6 +1054,7 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
                         writeJournal();
                         written = true;
                     } catch (...) {
+                        // Done again on the calling thread below, where its error reaches the handler.
                     }
                 });
                 companions.write();

@@ -6,6 +6,7 @@
 
 #include "platform/dbe/order_error.h"
 #include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -61,16 +62,15 @@ void NtxPageStore::beginAccess(bool write) {
         return;
     }
     if (shared_) file_.lock(kLockOffset);
-    try {
-        if (cache_.count() > kCacheLimit || cache_.denseChunks() > kDenseChunkLimit) dropCache();
-        if (shared_)
-            refresh();
-        else
-            remap();
-    } catch (...) {
+    ReleaseAtEnd lock([this] {
         if (shared_) file_.unlock(kLockOffset);
-        throw;
-    }
+    });
+    if (cache_.count() > kCacheLimit || cache_.denseChunks() > kDenseChunkLimit) dropCache();
+    if (shared_)
+        refresh();
+    else
+        remap();
+    lock.keep();  // held until endAccess
     writing_ = write;
     changed_ = false;
     depth_ = 1;

@@ -135,6 +135,7 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
             try {
                 bag->bag->destroy(file.info().tagName);
             } catch (...) {
+                // The build's own error above is the one reported.
             }
         }
         if (createdFile) {

@@ -751,8 +751,7 @@ bool WorkArea::rLock(std::uint32_t recno) {
 void WorkArea::rUnlock(std::uint32_t recno) {
     if (recno == 0) recno = recno_;
     if (recno == recno_) writeBack();
-    if (!locks_.erase(recno)) return;
-    data_->unlockRecord(recno);
+    releaseLocks(recno);
 }
 
 bool WorkArea::fLock() {
@@ -769,6 +768,14 @@ bool WorkArea::fLock() {
 
 void WorkArea::unlockAll() {
     writeBack();
+    releaseLocks(0);
+}
+
+void WorkArea::releaseLocks(std::uint32_t recno) {
+    if (recno != 0) {
+        if (locks_.erase(recno)) data_->unlockRecord(recno);
+        return;
+    }
     for (std::uint32_t r : locks_) data_->unlockRecord(r);
     locks_.clear();
     if (fileLocked_) data_->unlockFile();

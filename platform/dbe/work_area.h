@@ -185,8 +185,11 @@ class WorkArea {
     void rUnlock(std::uint32_t recno);
     bool fLock();
     void unlockAll();  // record and file locks; writes a changed record through first
+    // The lock of record `recno` (0: every record and file lock) released without writing anything.
+    void releaseLocks(std::uint32_t recno);
     bool isLocked(std::uint32_t recno) const;
-    std::vector<std::uint32_t> lockList() const;  // ascending
+    bool holdsLocks() const { return !locks_.empty() || fileLocked_; }  // any record or the file
+    std::vector<std::uint32_t> lockList() const;                        // ascending
     void discardChanges();  // forgets the unsaved changes of the record in the buffer (not an append)
     void commit();          // writes the changed record and everything pending to the files
     // REQUIRES exclusive use (else genCode 75). The open orders are replaced together with the table

@@ -14,19 +14,27 @@ Value unknownField(const std::string& name) {
     return raiseEval(XPP_ERR_NOFIELD, name);
 }
 
-// The selection before ALIAS->(expr), to be put back afterwards.
-struct Selection {
-    AreaHandle area;
-    int number = 0;
-    explicit Selection(DataAccess& da) : area(da.current()) {
-        if (!area) number = da.currentNumber();
+// The selection before ALIAS->(expr), put back when the object ends.
+class Selection {
+  public:
+    explicit Selection(DataAccess& da) : da_(da), area_(da.current()) {
+        if (!area_) number_ = da.currentNumber();
     }
-    void restore(DataAccess& da) const {
-        if (area)
-            da.setCurrent(area);
-        else
-            da.selectNumber(number);
+    ~Selection() {
+        // An area closed meanwhile has nothing to select again.
+        if (area_) {
+            if (da_.valid(area_)) da_.setCurrent(area_);
+        } else {
+            da_.selectNumber(number_);
+        }
     }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+  private:
+    DataAccess& da_;
+    AreaHandle area_;
+    int number_ = 0;
 };
 
 }  // namespace
@@ -126,15 +134,7 @@ Value AliasExprNode::eval(Frame& f) {
     if (!a) return sub;
     const Selection before(*da);
     da->setCurrent(a);
-    Value r;
-    try {
-        r = expr_->eval(f);
-    } catch (...) {
-        before.restore(*da);
-        throw;
-    }
-    before.restore(*da);
-    return r;
+    return expr_->eval(f);
 }
 
 }  // namespace xpp::macro

@@ -69,6 +69,10 @@ void breakWith(Value v) {
     throw BreakException(std::move(v));
 }
 
+void breakTold(Value v) {
+    throw BreakException(std::move(v), BreakException::Told::Told);
+}
+
 Value errorBlock() {
     return currentBlock();
 }

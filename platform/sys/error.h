@@ -89,17 +89,26 @@ ErrorRef makeError(int genCode, int subCode, std::string description, std::strin
 // The value of BREAK(): unwinds to the nearest recovery sequence (a C++ try/catch on this type).
 class BreakException : public std::exception {
   public:
-    explicit BreakException(Value v) : value_(std::move(v)) {}
+    // Whether anybody told the user of what broke off: a handler that showed the error and was answered to
+    // abandon the operation (Told), or a break that nobody reported so far (NotTold), which the recovery
+    // sequence that takes it reports or passes on.
+    enum class Told { NotTold, Told };
+
+    explicit BreakException(Value v, Told told = Told::NotTold) : value_(std::move(v)), told_(told) {}
     const Value& value() const { return value_; }
+    bool userTold() const { return told_ == Told::Told; }
     const char* what() const noexcept override;
 
   private:
     Value value_;
+    Told told_;
     mutable std::string what_;
 };
 
-// BREAK(value).
+// BREAK(value): a break nobody has told the user of.
 [[noreturn]] void breakWith(Value v = {});
+// BREAK(value) from a handler that has shown the error to the user, who chose to abandon the operation.
+[[noreturn]] void breakTold(Value v);
 
 // ERRORBLOCK(): the calling thread's error handler (a block taking the error object), or NIL.
 Value errorBlock();

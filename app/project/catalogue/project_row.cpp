@@ -56,6 +56,7 @@ bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::functio
     }
     AreaScope area(w.DbArea);
     if (!LockWindowRecord(w)) return false;
+    xpp::HeldLocks held;
     const xpp::Array before = RecordValues();
     xpp::fieldPut("ID", xpp::Value(projID));
     if (fill) fill();
@@ -64,7 +65,7 @@ bool SaveProjectRow(VeksDialog& w, const std::string& projID, const std::functio
     xpp::dbSelectArea(w.DbArea);
     xpp::dbGoto(w.CurrentRec);
     PutBack(before);
-    xpp::dbUnlock();
+    held.unlock();
     return false;
 }
 
@@ -72,6 +73,7 @@ bool DeleteProjectRow(VeksDialog& w, const std::function<void()>& before) {
     if (w.DbArea.empty() || !CatalogueWritable({w.DbArea})) return false;
     AreaScope area(w.DbArea);
     if (!LockWindowRecord(w)) return false;
+    xpp::HeldLocks held;
     if (before) before();
     const xpp::Array kept = RecordValues();
     xpp::fieldPut("ID", xpp::Value(kTombstone));
@@ -79,7 +81,7 @@ bool DeleteProjectRow(VeksDialog& w, const std::function<void()>& before) {
     xpp::dbSelectArea(w.DbArea);
     xpp::dbGoto(w.CurrentRec);
     PutBack(kept);
-    xpp::dbUnlock();
+    held.unlock();
     xpp::msgBox(kRowLockedText);
     return false;
 }

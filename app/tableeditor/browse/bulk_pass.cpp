@@ -56,16 +56,13 @@ std::vector<std::uint32_t> chooseRecords(const ScopeClauses& clauses, ProgressBa
     return chosen;
 }
 
-// Commits every area and releases every lock, also when the commit fails (a failure the error handler was
-// asked about has been told by it; a refused write is kept by the run around this call).
+// Commits every area and releases every lock, also when the commit fails (CommitUnlockAll releases them).
 void commitAll() {
     try {
         CommitUnlockAll();
     } catch (const xpp::BreakException&) {
-        try {
-            xpp::dbUnlockAll();
-        } catch (const xpp::BreakException&) {
-        }
+        // A failure the error handler was asked about has been told by it; a refused write is kept by the
+        // run around this call.
     }
 }
 
@@ -77,6 +74,7 @@ void finishRun(std::optional<SuspendedNotifications>& suspended, ProgressBar* ba
         xpp::dbGoto(nRecord);
         RefreshFocusBrowse();
     } catch (const xpp::BreakException&) {
+        // The run's outcome is told by its caller; a browse that cannot be redrawn now is on the next move.
     }
 }
 

@@ -65,12 +65,12 @@ bool refused(int field, const xpp::Value& value, const std::string& what) {
     return true;
 }
 
-// Under the record's lock, before the field changes: a value for which an open order cannot make its key
-// or FOR condition is refused, the lock released and the cell named: true then.
-bool refusedByOrders(int field, const xpp::Value& value, const std::string& what) {
+// Under the record's lock (`held`), before the field changes: a value for which an open order cannot make
+// its key or FOR condition is refused, the lock released and the cell named: true then.
+bool refusedByOrders(xpp::HeldLocks& held, int field, const xpp::Value& value, const std::string& what) {
     const auto why = OrderRefusal(FieldTrial(field, value));
     if (!why) return false;
-    xpp::dbUnlock();
+    held.unlock();
     Errm(what + ": " + *why + "; the cell of record " + std::to_string(xpp::recNo()) + " is unchanged");
     return true;
 }
@@ -103,11 +103,13 @@ void CutField() {
     const auto before = readOrTold(field);
     if (!before) return;
     const xpp::Value empty = NilValue(std::string(1, before->valtype()));
-    if (refused(field, empty, "Cut") || !RecLockOrTell() || refusedByOrders(field, empty, "Cut")) return;
+    if (refused(field, empty, "Cut") || !RecLockOrTell()) return;
+    xpp::HeldLocks held;
+    if (refusedByOrders(held, field, empty, "Cut")) return;
     const xpp::Value value = xpp::fieldGet(field);  // as the lock has read it
     setBuffer(ShownValue(value));
     xpp::fieldPut(field, empty);
-    CommitUnlock();
+    held.commitUnlock();
     b->recordStored();  // the record may now stand elsewhere in the order
     b->refreshCurrent().forceStable();
 }
@@ -129,10 +131,11 @@ void PasteField() {
         return;
     }
     const xpp::Value stored = TableValue(*value);
-    if (refused(field, *value, "Paste") || !RecLockOrTell() || refusedByOrders(field, stored, "Paste"))
-        return;
+    if (refused(field, *value, "Paste") || !RecLockOrTell()) return;
+    xpp::HeldLocks held;
+    if (refusedByOrders(held, field, stored, "Paste")) return;
     xpp::fieldPut(field, stored);
-    CommitUnlock();
+    held.commitUnlock();
     b->recordStored();
     b->refreshCurrent().forceStable();
 }

@@ -4,8 +4,9 @@
 #include <limits>
 #include <string>
 
-#include "app/common/field_form.h"
+#include "app/common/area_scope.h"
 #include "app/common/damaged_file.h"
+#include "app/common/field_form.h"
 #include "app/common/field_link.h"
 #include "app/common/filter_guard.h"
 #include "app/common/string_length.h"
@@ -43,15 +44,8 @@ xpp::Value InArea(int nArea, const xpp::Value& fallback, F&& fn) {
     const int previous = xpp::select();
     if (previous == nArea) return xpp::used() ? fn() : fallback;
     if (xpp::alias(nArea).empty()) return fallback;
-    xpp::dbSelectArea(nArea);
-    try {
-        xpp::Value v = fn();
-        xpp::dbSelectArea(previous);
-        return v;
-    } catch (...) {
-        xpp::dbSelectArea(previous);
-        throw;
-    }
+    AreaScope in(nArea);
+    return fn();
 }
 
 // A navigation block of the browse that runs in the area its window names when it runs.

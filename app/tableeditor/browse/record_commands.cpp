@@ -28,12 +28,13 @@ void redraw(xpp::XbpBrowse& b) {
     b.refreshAll().forceStable();
 }
 
-// Under the current record's lock, before its delete flag changes: when an open order cannot make its key
-// or FOR condition for the record so marked, the lock is released and the user told (`what`: "delete").
-bool markRefused(bool deleted, const std::string& what) {
+// Under the current record's lock (`held`), before its delete flag changes: when an open order cannot make
+// its key or FOR condition for the record so marked, the lock is released and the user told (`what`:
+// "delete").
+bool markRefused(xpp::HeldLocks& held, bool deleted, const std::string& what) {
     const auto why = OrderRefusal(MarkTrial(deleted));
     if (!why) return false;
-    xpp::dbUnlock();
+    held.unlock();
     Errm("Can't " + what + " the record: " + *why);
     return true;
 }
@@ -49,11 +50,13 @@ void DelRecord() {
     auto b = FocusBrowse();
     if (!b || BrowseReadOnly(*b) || xpp::deleted() || textEngine()) return;
     if (!YesNo("Delete this record", std::string("Delete"))) return;
-    if (!RecLockOrTell() || markRefused(true, "delete")) return;
+    if (!RecLockOrTell()) return;
+    xpp::HeldLocks held;
+    if (markRefused(held, true, "delete")) return;
     const bool hidden = !editorState()->lShowDeleted;
     if (hidden) stackOf(*b).push_back(xpp::Value(xpp::recNo()));
     xpp::dbDelete();
-    CommitUnlock();
+    held.commitUnlock();
     if (hidden) {
         // On to the next record the filter shows; one it fails on is removed with a message.
         // The search the user stops leaves the table on the deleted record.
@@ -69,11 +72,11 @@ void RestRecord() {
     const bool shown = editorState()->lShowDeleted;
     auto& stack = stackOf(*b);
     if (shown && stack.empty() && xpp::deleted()) {
-        if (!YesNo("Restore deleted record", std::string("Restore")) || !RecLockOrTell() ||
-            markRefused(false, "restore"))
-            return;
+        if (!YesNo("Restore deleted record", std::string("Restore")) || !RecLockOrTell()) return;
+        xpp::HeldLocks held;
+        if (markRefused(held, false, "restore")) return;
         xpp::dbRecall();
-        CommitUnlock();
+        held.commitUnlock();
         redraw(*b);
         return;
     }
@@ -82,14 +85,18 @@ void RestRecord() {
     xpp::set(xpp::SET_DELETED, xpp::Value("OFF"));
     const std::uint32_t nRecord = xpp::recNo();
     xpp::dbGoto(std::uint32_t(stack.back().num()));
-    if (RecLockOrTell() && !markRefused(false, "restore")) {
-        xpp::dbRecall();
-        CommitUnlock();
-        stack.pop_back();
-        redraw(*b);
-    } else {
-        xpp::dbGoto(nRecord);
+    bool restored = false;
+    if (RecLockOrTell()) {
+        xpp::HeldLocks held;
+        if (!markRefused(held, false, "restore")) {
+            xpp::dbRecall();
+            held.commitUnlock();
+            stack.pop_back();
+            redraw(*b);
+            restored = true;
+        }
     }
+    if (!restored) xpp::dbGoto(nRecord);
     xpp::set(xpp::SET_DELETED, xpp::Value(shown ? "OFF" : "ON"));
 }
 

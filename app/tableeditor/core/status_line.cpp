@@ -1,5 +1,6 @@
 #include "app/tableeditor/core/status_line.h"
 
+#include "app/common/area_scope.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
@@ -32,14 +33,8 @@ StatusFacts ReadStatusFacts(int nArea, bool lReadOnly) {
         return f;
     }
     if (xpp::alias(nArea).empty()) return f;
-    xpp::dbSelectArea(nArea);
-    try {
-        ReadCurrent(f, lReadOnly);
-    } catch (...) {
-        xpp::dbSelectArea(previous);
-        throw;
-    }
-    xpp::dbSelectArea(previous);
+    AreaScope in(nArea);
+    ReadCurrent(f, lReadOnly);
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include "app/tableeditor/dictionary/apply_open.h"
 
+#include "app/common/area_scope.h"
 #include "app/common/break_scope.h"
 #include "app/common/error_text.h"
 #include "app/common/net_use.h"
@@ -53,10 +54,8 @@ void ApplyAreaGuard::close() {
     const int area = area_;
     area_ = 0;
     if (area == 0) return;
-    const int previous = xpp::select();
-    xpp::dbSelectArea(area);
+    AreaScope in(area);
     if (xpp::used()) xpp::dbCloseArea();
-    if (previous != area) xpp::dbSelectArea(previous);
 }
 
 }  // namespace zy

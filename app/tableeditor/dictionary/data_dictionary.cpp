@@ -31,6 +31,7 @@ void DataDictionaryDialog::createLayout() {
     try {
         ShowDictInfo();
     } catch (const xpp::BreakException&) {
+        // The window opens with what it could show; the handler told of the error.
     }
     firstFocus = Dictionaries;
 }
@@ -107,13 +108,14 @@ void DataDictionaryDialog::DeleteDict(const std::optional<std::string>& cFile) {
     xpp::dbSelectArea("Dictionary");
     xpp::ordSetFocus(1);
     if (xpp::eof() || !RecLock()) return;
+    xpp::HeldLocks held;
     const std::string id = Text("ID");
     bool packed = true;
     if (!cFile) {
         xpp::dbDelete();
         packed = PackDictTable();
     }
-    CommitUnlock();
+    held.commitUnlock();
     if (cFile) {
         DeleteFileRows(id, *cFile);
         Refresh();

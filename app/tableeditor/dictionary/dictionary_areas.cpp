@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "app/common/area_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
@@ -119,12 +120,7 @@ void CloseDictTables() {
 }
 
 void InDictArea(std::string_view alias, const std::function<void()>& fn) {
-    const int before = xpp::select();
-    xpp::dbSelectArea(alias);
-    struct Back {
-        int area;
-        ~Back() { xpp::dbSelectArea(area); }
-    } back{before};
+    AreaScope in(alias);
     fn();
 }
 

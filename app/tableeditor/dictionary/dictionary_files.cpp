@@ -71,6 +71,7 @@ void DictFilesDialog::createLayout() {
         ShowIndexes();
         RefreshStructure();
     } catch (const xpp::BreakException&) {
+        // The window opens with what it could show; the handler told of the error.
     }
     firstFocus = Files;
 }

@@ -145,12 +145,13 @@ bool IndexDefDialog::AddEditIndex() {
             dbGoto(editRecord);
             if (!RecLock()) return;
         }
+        xpp::HeldLocks held;
         fieldPut("TAG_NAME", Value(tag));
         fieldPut("INDEX_KEY", Value(key));
         fieldPut("DESCEND", Value(oDescend->getData()));
         fieldPut("UNIQUE", Value(oUnique->getData()));
         fieldPut("FOR_COND", Value(forText));
-        CommitUnlock();
+        held.commitUnlock();
         if (!list) return;
         const std::string entry = tag.empty() ? Text("INDEX_NAME") : tag;
         if (lAdd) {

@@ -110,9 +110,10 @@ bool SaveNewFile(DictFilesDialog& files, const std::string& cFileName) {
             return;
         }
         if (!AddRec()) return;
+        xpp::HeldLocks held;
         xpp::fieldPut("ID", xpp::Value(id));
         xpp::fieldPut("FILE_NAME", xpp::Value(name));
-        CommitUnlock();
+        held.commitUnlock();
         saved = true;
     });
     if (!stored.empty()) {

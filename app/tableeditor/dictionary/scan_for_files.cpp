@@ -65,9 +65,10 @@ bool AddFileRow(const std::string& file) {
     bool added = false;
     InDictArea("Files", [&] {
         if (!AddRec()) return;
+        xpp::HeldLocks held;
         fieldPut("ID", Value(id));
         fieldPut("FILE_NAME", Value(file));
-        CommitUnlock();
+        held.commitUnlock();
         added = true;
     });
     return added;

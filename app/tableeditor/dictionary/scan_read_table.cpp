@@ -2,10 +2,12 @@
 
 #include <optional>
 
+#include "app/common/area_scope.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/common/record_lock.h"
 #include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/dictionary/apply_open.h"
 #include "app/tableeditor/dictionary/dictionary_areas.h"
 #include "app/tableeditor/dictionary/dictionary_tables.h"
 #include "platform/dbe/dbe.h"
@@ -28,8 +30,9 @@ template <class Fill>
 void AppendRow(std::string_view alias, const Fill& fill) {
     InDictArea(alias, [&] {
         if (!AddRec()) return;
+        xpp::HeldLocks held;
         fill();
-        CommitUnlock();
+        held.commitUnlock();
     });
 }
 
@@ -56,8 +59,9 @@ std::string DictStartFolder() {
 void SetFileCount(double count) {
     InDictArea("Dictionary", [&] {
         if (xpp::eof() || !RecLock()) return;
+        xpp::HeldLocks held;
         xpp::fieldPut("NO_FILES", xpp::Value(count));
-        CommitUnlock();
+        held.commitUnlock();
     });
 }
 
@@ -74,29 +78,30 @@ void AddToFileCount(double delta) {
 void ReadTableDefinition(const std::string& file, ProgressBar* bar) {
     const std::string id = CurrentDictId();
     const std::string path = DictDiskPath(DictionaryText("DIRECTORY"), file);
-    const int before = xpp::select();
-    if (!NetUse(path, xpp::Value(false), xpp::Value(), xpp::Value(false), DictionaryText("DBE"))) {
-        xpp::dbSelectArea(before);
-        return;
-    }
-    const xpp::Value fields = xpp::dbStruct();
-    const xpp::Array structure = fields.isArray() ? *fields.arr() : xpp::Array();
+    xpp::Array structure;
     std::vector<OrderDef> orders;
-    const int count = xpp::ordCount();
-    for (int n = 1; n <= count; ++n) {
-        xpp::ordSetFocus(n);
-        // The index file's name is kept as the program's text; one the code page cannot hold is left out.
-        const std::optional<std::string> bag = xpp::fromDiskName(xpp::ordBagName(n));
-        if (!bag) {
-            Errm(xpp::unheldNameReason(xpp::ordBagName(n), "the dictionary") + ": its order " +
-                 xpp::ordName(n) + " is left out");
-            continue;
+    {
+        // The table is read in an area of its own, closed on every way out; the area before is current again.
+        const AreaScope back(xpp::select());
+        if (!NetUse(path, xpp::Value(false), xpp::Value(), xpp::Value(false), DictionaryText("DBE"))) return;
+        ApplyAreaGuard opened;
+        const xpp::Value fields = xpp::dbStruct();
+        if (fields.isArray()) structure = *fields.arr();
+        const int count = xpp::ordCount();
+        for (int n = 1; n <= count; ++n) {
+            xpp::ordSetFocus(n);
+            // The index file's name is kept as the program's text; one the code page cannot hold is left out.
+            const std::optional<std::string> bag = xpp::fromDiskName(xpp::ordBagName(n));
+            if (!bag) {
+                Errm(xpp::unheldNameReason(xpp::ordBagName(n), "the dictionary") + ": its order " +
+                     xpp::ordName(n) + " is left out");
+                continue;
+            }
+            orders.push_back({xpp::upper(*bag), xpp::ordName(n), xpp::ordKey(n), xpp::ordFor(n),
+                              xpp::ordIsDescend(n), xpp::ordIsUnique(n)});
         }
-        orders.push_back({xpp::upper(*bag), xpp::ordName(n), xpp::ordKey(n), xpp::ordFor(n),
-                          xpp::ordIsDescend(n), xpp::ordIsUnique(n)});
+        opened.close();
     }
-    xpp::dbCloseArea();
-    xpp::dbSelectArea(before);
     if (bar) {
         bar->minimum(xpp::Value(1));
         bar->maximum(xpp::Value(double(structure.size() + orders.size())));

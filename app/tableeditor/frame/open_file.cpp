@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/common/area_scope.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
 #include "app/tableeditor/browse/edit_browse.h"
@@ -96,10 +97,8 @@ void CloseFile() {
     xpp::postAppEvent(xpp::EVENT_CLOSE, {}, {}, win);
     // The focused window's own area closes now (the current area may be another table's).
     if (win->area > 0 && !xpp::alias(win->area).empty()) {
-        const int previous = xpp::select();
-        xpp::dbSelectArea(win->area);
+        AreaScope in(win->area);
         xpp::dbCloseArea();
-        if (previous != win->area) xpp::dbSelectArea(previous);
     }
 }
 

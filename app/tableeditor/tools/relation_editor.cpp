@@ -2,6 +2,7 @@
 // it makes.
 #include "app/tableeditor/tools/relation_editor.h"
 
+#include "app/common/area_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
 #include "app/common/net_use.h"
@@ -25,15 +26,8 @@ constexpr int kTableTextExtra = 64;
 // Runs `fn` with area `area` current, and makes the area current before current again.
 template <class F>
 void InArea(int area, F&& fn) {
-    const int before = select();
-    dbSelectArea(area);
-    try {
-        fn();
-    } catch (...) {
-        dbSelectArea(before);
-        throw;
-    }
-    dbSelectArea(before);
+    AreaScope in(area);
+    fn();
 }
 
 // A break (the error handler has told the user) ends the action and leaves the editor with its values.

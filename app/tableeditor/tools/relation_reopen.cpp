@@ -1,5 +1,6 @@
 #include "app/tableeditor/tools/relation_reopen.h"
 
+#include "app/common/area_scope.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/relation_list.h"
 #include "platform/dbe/dbe.h"
@@ -22,20 +23,15 @@ void ReapplyAfterReopen(const XbpBrowseDialog& window) {
     const std::string child = xpp::alias(area);
     const auto tables = window.setParent();
     if (!tables || child.empty()) return;
-    try {
-        for (const auto& c : tables->childList()) {
-            const auto other = std::dynamic_pointer_cast<XbpBrowseDialog>(c);
-            if (!other || other.get() == &window || other->area <= 0 || !NamesChild(other->relations, child))
-                continue;
-            xpp::dbSelectArea(other->area);
-            ReapplyRelations(other->relations);
-            xpp::dbSkip(0);
-        }
-    } catch (...) {
-        xpp::dbSelectArea(area);
-        throw;
+    const AreaScope back(area);
+    for (const auto& c : tables->childList()) {
+        const auto other = std::dynamic_pointer_cast<XbpBrowseDialog>(c);
+        if (!other || other.get() == &window || other->area <= 0 || !NamesChild(other->relations, child))
+            continue;
+        xpp::dbSelectArea(other->area);
+        ReapplyRelations(other->relations);
+        xpp::dbSkip(0);
     }
-    xpp::dbSelectArea(area);
 }
 
 }  // namespace zy::tools

@@ -39,11 +39,13 @@ ScanRun::~ScanRun() {
         xpp::dbSelectArea(area_);
         xpp::dbGoto(recno_);
     } catch (...) {
+        // A destructor raises nothing: the next step is still tried (see above).
     }
     try {
         xpp::dbSelectArea(area_);
         xpp::dbResumeNotifications();
     } catch (...) {
+        // A destructor raises nothing: the next step is still tried (see above).
     }
     if (bar_) bar_->hide();
 }

@@ -33,16 +33,19 @@ class ExportRestore {
             xpp::dbSelectArea(sourceArea_);
             if (xpp::used()) xpp::dbGoto(sourceRecno_);
         } catch (...) {
+            // A destructor raises nothing: the next step is still tried (see above).
         }
         try {
             // Put back while the target engine is the default, latest first.
             for (auto it = settings_.rbegin(); it != settings_.rend(); ++it)
                 xpp::dbeInfo(xpp::COMPONENT_DATA, it->first, it->second);
         } catch (...) {
+            // A destructor raises nothing: the next step is still tried (see above).
         }
         try {
             xpp::dbeSetDefault(engine_);
         } catch (...) {
+            // A destructor raises nothing: the next step is still tried (see above).
         }
     }
     ExportRestore(const ExportRestore&) = delete;
