@@ -68,7 +68,6 @@ class XbpSle : public XbpWindow, public DataBound {
         std::pair<int, int> marked{1, 1};
         bool changed = false;
     };
-    const BeforeKey& beforeKey() const { return beforeKey_; }
     bool takeBackKey();
 
   protected:
