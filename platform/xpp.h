@@ -35,6 +35,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/db_eval.h"
 #include "platform/dbe/filter_functions.h"
+#include "platform/dbe/identifier.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/locate.h"
 #include "platform/dbe/order_functions.h"

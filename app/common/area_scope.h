@@ -21,16 +21,4 @@ class AreaScope {
     int previous_;
 };
 
-// Whether `name` is an identifier: a letter or "_", then letters, digits and "_".
-inline bool IsIdentifier(std::string_view name) {
-    if (name.empty()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        const bool digit = c >= '0' && c <= '9';
-        if (!letter && !(digit && i > 0)) return false;
-    }
-    return true;
-}
-
 }  // namespace zy

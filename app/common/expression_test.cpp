@@ -269,10 +269,6 @@ std::string FirstFailingRecord(const std::vector<TypedText>& texts, bool skipDel
     return cause;
 }
 
-void TypedTextRun::tell() const {
-    if (state_->failed) Errm(failureText());
-}
-
 std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void()>& work) {
     TypedTextRun run(std::move(texts));
     try {

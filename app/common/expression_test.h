@@ -97,8 +97,6 @@ class TypedTextRun {
     // Its first part, which names the text and the record, the file and the reason, or the damaged memo
     // ("" when nothing broke off the run).
     std::string failureCause() const;
-    // Shows failureText() with Errm when the run failed.
-    void tell() const;
 
     struct State;
 

@@ -7,6 +7,7 @@
 #include "app/common/record_lock.h"
 #include "app/common/table_text.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/identifier.h"
 #include "platform/sys/error.h"
 
 namespace zy {
@@ -77,9 +78,9 @@ const FieldLink* FieldLinkOf(const Value& link) {
 
 Value EditBlock(const std::string& cFieldName) {
     const FieldRef ref = splitFieldText(cFieldName);
-    if ((!ref.alias.empty() || cFieldName.find("->") != std::string::npos) && !IsIdentifier(ref.alias))
+    if ((!ref.alias.empty() || cFieldName.find("->") != std::string::npos) && !xpp::isIdentifier(ref.alias))
         return {};
-    if (!IsIdentifier(ref.field)) return {};
+    if (!xpp::isIdentifier(ref.field)) return {};
     return Value(xpp::BlockRef(std::make_shared<FieldLink>(cFieldName, ref.alias, ref.field)));
 }
 

@@ -8,6 +8,7 @@
 #include "app/common/retry_wait.h"
 #include "app/common/utilities.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/identifier.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/file_ops.h"
@@ -73,7 +74,7 @@ std::string TableAlias(std::string_view cFile) {
     if (const auto dot = name.rfind('.'); dot != std::string_view::npos) name = name.substr(0, dot);
     // An alias holds ASCII letters only; the file keeps its own name.
     const std::string alias = xpp::asciiName(name);
-    return IsIdentifier(alias) ? alias : std::string();
+    return xpp::isIdentifier(alias) ? alias : std::string();
 }
 
 std::string UniqueAlias(std::string cAlias) {

@@ -3,6 +3,7 @@
 
 #include "platform/dbe/data_engine.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/identifier.h"
 #include "platform/dbe/table_path.h"
 #include "platform/dbe/table_structure.h"
 #include "platform/sys/disk_name.h"
@@ -13,15 +14,6 @@
 namespace xpp {
 
 namespace {
-
-bool isIdentifier(std::string_view s) {
-    if (s.empty()) return false;
-    auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!alpha(s[0])) return false;
-    for (char c : s)
-        if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
-    return true;
-}
 
 [[noreturn]] void raiseAlias(int genCode, std::string_view alias, const char* description) {
     ErrorRef e = makeError(genCode, 0, description, "DBUSEAREA", Value::array({Value(std::string(alias))}));
@@ -37,13 +29,6 @@ DataEngine& engineFor(std::string_view requested, EngineParts& parts, const char
     return *d;
 }
 
-std::string slashes(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-
 }  // namespace
 
 bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std::string_view alias,
@@ -51,7 +36,7 @@ bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std
     WorkAreas& areas = WorkAreas::forThisThread();
     EngineParts parts;
     DataEngine& data = engineFor(engine, parts, "DBUSEAREA");
-    std::string given = withDefaultExtension(slashes(file), data.tableExtension());
+    std::string given = withDefaultExtension(nativePath(file), data.tableExtension());
     std::string path = findFile(normalizePath(given));
 
     // An alias made from the file name has its characters beyond ASCII as "_", as the program makes them.
@@ -117,7 +102,7 @@ namespace {
 std::string creationTarget(std::string_view file, const DataEngine& data) {
     // A new table keeps the name as given: it never lands in a file whose name differs only in letter case.
     std::string path =
-        creationPath(normalizePath(withDefaultExtension(slashes(file), data.tableExtension())));
+        creationPath(normalizePath(withDefaultExtension(nativePath(file), data.tableExtension())));
     for (WorkArea* w : WorkAreas::forThisThread().inUse()) {
         if (w->data().path() == path) {
             ErrorRef e =

@@ -2,7 +2,7 @@
 // opened: a table opened with the CDX order component locks at the FoxPro offsets, the new variant while its
 // structural CDX is open with it (or for a VFP table), else the old one; other DBF tables at the Clipper
 // offsets, Fox tables at the FoxPro offsets of their header's layout. Also our own open-mode byte and the
-// memo file's lock. See FORMAT.md and the formats file, section 6.
+// memo file's lock. The offsets: FORMAT.md, "Lock offsets"; which a table takes: "Locks".
 #pragma once
 
 #include <cstdint>

@@ -45,8 +45,7 @@ class NtxPage {
     void insert(int i, std::string_view key, std::uint32_t recno, std::uint32_t child);
     // Removes item i (0 <= i < count()) with its child pointer; item i+1 takes its place.
     void remove(int i);
-    // Free-list link of a free page (stored in the child field of item 0's slot).
-    std::uint32_t freeLink() const { return child(0); }
+    // Sets the free-list link of a free page (stored in the child field of item 0's slot).
     void setFreeLink(std::uint32_t next) { setChild(0, next); }
 
   private:

@@ -41,7 +41,6 @@ class NtxPageStore {
     // See OrderFile::beginAccess / endAccess.
     void beginAccess(bool write);
     void endAccess();
-    bool inAccess() const { return depth_ > 0; }
     // A write unit inside the outermost write access (OrderBag::beginUnit): writeNewPages() writes the
     // pages the file grows by, writeChanges() the pages in place and the header, the access staying open;
     // endAccess() then ends it. abandonAccess() ends it instead: the file as it was before writeNewPages(),

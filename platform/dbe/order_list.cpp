@@ -32,13 +32,6 @@ namespace {
     raiseFatal(e);
 }
 
-std::string slashes(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
-
 }  // namespace
 
 OrderList::OrderList(WorkArea& area, OrderEngine& engine) : area_(area), engine_(engine) {}
@@ -112,11 +105,11 @@ bool OrderList::keyOf(Entry& e, std::string& out, bool always, BreakOnErrorWhenN
 }
 
 std::string OrderList::resolveBagPath(const std::string& given) const {
-    return findFile(normalizePath(withDefaultExtension(slashes(given), engine_.extension())));
+    return findFile(normalizePath(withDefaultExtension(nativePath(given), engine_.extension())));
 }
 
 std::string OrderList::newBagPath(const std::string& given) const {
-    return creationPath(normalizePath(withDefaultExtension(slashes(given), engine_.extension())));
+    return creationPath(normalizePath(withDefaultExtension(nativePath(given), engine_.extension())));
 }
 
 OrderList::Bag* OrderList::findBag(const std::string& path) const {

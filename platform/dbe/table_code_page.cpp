@@ -28,7 +28,7 @@ bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// The header's code page bytes and the code pages they name (formats 1.2.1).
+// The header's code page bytes and the code pages they name (FORMAT.md, "Code page bytes").
 constexpr std::pair<std::uint8_t, int> kMarks[] = {
     {0x01, 437},   {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x64, 852},  {0x65, 866},   {0x66, 865},
     {0x67, 861},   {0x68, 895},  {0x69, 620},  {0x6A, 737},   {0x6B, 857},  {0x78, 950},   {0x79, 949},

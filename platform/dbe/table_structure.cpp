@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/dbe/identifier.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -12,15 +13,6 @@ namespace {
     ErrorRef e = makeError(genCode, 0, description, "DBCREATE", Value::array({row}));
     e->subSystem = "DBFDBE";
     raiseFatal(e);
-}
-
-bool identifier(const std::string& s) {
-    if (s.empty()) return false;
-    auto alpha = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
-    if (!alpha(s[0])) return false;
-    for (char c : s)
-        if (!alpha(c) && !(c >= '0' && c <= '9')) return false;
-    return true;
 }
 
 int intOf(const Value& v) {
@@ -48,7 +40,7 @@ std::vector<FieldDesc> validateStructure(const Value& structure, std::string_vie
         std::string name = r[0].str();
         while (!name.empty() && name.back() == ' ') name.pop_back();
         if (name.size() > 10) name.resize(10);
-        if (!identifier(name)) reject(XPP_ERR_ARG_VALUE, "Invalid field name", row);
+        if (!isIdentifier(name)) reject(XPP_ERR_ARG_VALUE, "Invalid field name", row);
         name = upperAscii(name);
         for (const auto& f : out)
             if (f.name == name) reject(XPP_ERR_SYMBOL_USED, "Symbol is already in use", row);

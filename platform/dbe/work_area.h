@@ -206,7 +206,6 @@ class WorkArea {
         if (suspended_ > 0) --suspended_;
     }
     void resetNotifications() { suspended_ = 0; }
-    int suspendDepth() const { return suspended_; }
     // Sends `code` to every client (nothing while suspended).
     void notify(int code);
 

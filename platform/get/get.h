@@ -28,8 +28,6 @@ class Get {
     const Value& block() const { return block_; }
     const Value& preBlock() const { return preBlock_; }
     const Value& postBlock() const { return postBlock_; }
-    void setPreBlock(Value b) { preBlock_ = std::move(b); }
-    void setPostBlock(Value b) { postBlock_ = std::move(b); }
 
     // The edit buffer. Assigning it pads a shorter text with the mask's blank form and cuts a longer one
     // to the mask's width; `changed` becomes true when the text differs.

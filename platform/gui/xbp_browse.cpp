@@ -653,26 +653,11 @@ XbpBrowse& XbpBrowse::panLeft() {
     return *this;
 }
 
-XbpBrowse& XbpBrowse::panRight() {
-    if (firstScroll_ < colCount()) {
-        leaveCell();
-        ++firstScroll_;
-        if (colPos_ > frozen_) colPos_ = std::clamp(colPos_ + 1, firstScroll_, colCount());
-        afterMove();
-    }
-    return *this;
-}
-
 XbpBrowse& XbpBrowse::panHome() {
     leaveCell();
     firstScroll_ = frozen_ + 1;
     if (colPos_ > frozen_) colPos_ = firstScroll_;
     afterMove();
-    return *this;
-}
-
-XbpBrowse& XbpBrowse::panEnd() {
-    lastColumn();
     return *this;
 }
 

@@ -96,8 +96,6 @@ class XbpBrowse : public XbpWindow {
     int lastCol() const;                        // last column shown, at least partly
     int setLeftFrozen(int n);                   // the first n columns stay in view; returns the old number
     int leftFrozen() const { return frozen_; }
-    bool hitTop() const { return hitTop_; }
-    bool hitBottom() const { return hitBottom_; }
 
     // Moves (each ends stable, then runs stableBlock).
     XbpBrowse& up();
@@ -111,11 +109,7 @@ class XbpBrowse : public XbpWindow {
     XbpBrowse& firstColumn();
     XbpBrowse& lastColumn();
     XbpBrowse& panLeft();
-    XbpBrowse& panRight();
     XbpBrowse& panHome();
-    XbpBrowse& panEnd();
-    XbpBrowse& panUp() { return up(); }
-    XbpBrowse& panDown() { return down(); }
     // Goes to relative position n (goPosBlock) with the cursor in the first row.
     XbpBrowse& goPosition(double n);
 
@@ -137,7 +131,6 @@ class XbpBrowse : public XbpWindow {
     // middle of work that must not be disturbed (records appended one by one). Asking again before then
     // adds nothing.
     void refreshLater();
-    bool stable() const { return !dirtyAll_ && !dirtyCurrent_; }
 
     // Keys typed into the browse while one of its cells is edited belong to that cell: from now on the
     // browse hands each key event it receives to `editor` as it comes, in turn with the keys typed into the

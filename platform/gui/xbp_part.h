@@ -75,7 +75,6 @@ class XbpPartHandler : public EventTarget {
     XbpPartRef selfRef() { return std::static_pointer_cast<XbpPartHandler>(shared_from_this()); }
 
   protected:
-    void setStatus(int s) { status_ = s; }
     // Runs a callback slot when set and the object is not destroyed.
     void fire(const Callback& slot, const Value& mp1 = {}, const Value& mp2 = {});
     // Releases every callback slot the object holds (destroy() calls it). A class with slots of its own

@@ -128,13 +128,6 @@ int XbpSle::copyMarked() {
     });
 }
 
-int XbpSle::cutMarked() {
-    if (!editable) return 0;
-    const int n = copyMarked();
-    deleteMarked();
-    return n;
-}
-
 int XbpSle::pasteMarked() {
     if (!editable) return 0;
     std::string unheld;

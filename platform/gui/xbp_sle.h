@@ -52,8 +52,7 @@ class XbpSle : public XbpWindow, public DataBound {
     bool setMarked(std::pair<int, int> marked);
     // Deletes the marked text; returns the number of characters deleted.
     int deleteMarked();
-    int copyMarked();  // to the clipboard; returns the number of characters copied
-    int cutMarked();
+    int copyMarked();   // to the clipboard; returns the number of characters copied
     int pasteMarked();  // replaces the marked text with the clipboard's; returns the characters inserted
     bool clear();
     bool setFirstChar(int n);  // scrolls so that character n is visible
@@ -68,7 +67,6 @@ class XbpSle : public XbpWindow, public DataBound {
         std::pair<int, int> marked{1, 1};
         bool changed = false;
     };
-    const BeforeKey& beforeKey() const { return beforeKey_; }
     bool takeBackKey();
 
   protected:

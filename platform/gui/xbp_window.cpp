@@ -89,7 +89,6 @@ class XbpEventBridge : public QObject {
 
     // Owner thread (or a GUI-thread call the owner waits for): the object while it lives.
     XbpWindowRef target() const { return xbp_.lock(); }
-    const std::weak_ptr<XbpWindow>& weakTarget() const { return xbp_; }
 
     bool eventFilter(QObject* obj, QEvent* e) override {
         auto* w = static_cast<QWidget*>(obj);
@@ -699,11 +698,6 @@ std::string XbpWindow::setFontCompoundName() const {
     return font_;
 }
 
-bool XbpWindow::setPresParam(int id, const Value& value) {
-    if (id == PP_COMPOUNDNAME && value.isString()) font_ = value.str();
-    return withWidget([&](QWidget* w) { guiimpl::applyPresParams(w, PresParams{{id, value}}); });
-}
-
 bool XbpWindow::saveScreenshot(const std::string& pngPath) const {
     return queryWidget(false, [&](QWidget* w) {
         QWidget* shot = w->isWindow() ? w : w;
@@ -852,10 +846,6 @@ void XbpWindow::handleEvent(int nEvent, const Value& mp1, const Value& mp2) {
         default:
             XbpPartHandler::handleEvent(nEvent, mp1, mp2);
     }
-}
-
-void XbpWindow::postFromGui(int nEvent, const Value& mp1, const Value& mp2) const {
-    poster()(nEvent, mp1, mp2);
 }
 
 namespace guiimpl {

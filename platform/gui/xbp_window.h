@@ -3,7 +3,7 @@
 // methods here may be called from the owner thread and run their Qt work in the GUI thread, waiting for it.
 //
 // Subclasses (see platform/README.md, "Writing a control"): implement createWidget() (GUI thread), post user
-// actions with postFromGui(), dispatch their own events in handleEvent() and call the base for the rest.
+// actions through poster(), dispatch their own events in handleEvent() and call the base for the rest.
 #pragma once
 
 #include <vector>
@@ -66,8 +66,6 @@ class XbpWindow : public XbpPartHandler {
     bool setColorBG(int colorNumber);
     bool setFontCompoundName(const std::string& name);
     std::string setFontCompoundName() const;
-    // Sets one presentation parameter (2, 4, 15) at run time.
-    bool setPresParam(int id, const Value& value);
     // Mouse pointer shapes are the window system's: accepted and ignored.
     bool setPointer(const Value&, const Value& = {}, const Value& = {}) {
         return status() == XBP_STAT_CREATE;
@@ -149,8 +147,6 @@ class XbpWindow : public XbpPartHandler {
     // True for windows whose parent is the desktop.
     bool isTopLevel() const;
 
-    // GUI thread: queues an event for this object to its owner thread.
-    void postFromGui(int nEvent, const Value& mp1 = {}, const Value& mp2 = {}) const;
     // A callable that queues an event for this object while it lives, without ever holding a reference to it
     // (so the GUI thread never drops the last one); safe to keep in Qt signal connections.
     struct Poster {

@@ -24,15 +24,9 @@ TEST_F(DesktopApplyDictionaryTest, TheApplyingWindowShowsWholeWithItsBarsAndPath
     copyPeople(target);
     makeDictionary(target.path().string());
     startEditor();
-    GuiDriver::answerNextMessageBox("Yes");
-    GuiDriver::answerNextMessageBox("Yes");
-    ASSERT_TRUE(pressApply(2));
-    pick(target.path().string());
-    const auto dlg = waitDialog("Applying dictionary");
+    const auto dlg = applyUntilDone(2, target.path().string());
     ASSERT_TRUE(dlg);
     const auto close = named<xpp::XbpPushButton>(*dlg, "Close");
-    ASSERT_TRUE(close);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
     GuiDriver::settle();
     const auto top = zytest::HighestControl(*dlg);
     ASSERT_TRUE(top);

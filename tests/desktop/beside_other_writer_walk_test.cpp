@@ -33,10 +33,12 @@
 #include "support/file_bytes.h"
 #include "support/gui_kit.h"
 #include "support/other_runtime.h"
+#include "support/padded.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 #include "tests/desktop/framed_window.h"
 
 using xpp::test::GuiDriver;
+using zytest::padded;
 
 namespace {
 
@@ -48,14 +50,6 @@ constexpr std::size_t kNoteOffset = 19;
 constexpr int kRecords = 12;
 const std::string kLocked = "Record is currently locked! Not updated.";
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-std::string padded(std::string s, std::size_t n) {
-    s.resize(n, ' ');
-    return s;
-}
 // The other program's memo texts: longer than a block, so that blocks are handed out on each write.
 std::string appendedNote(int round) {
     return "appended " + std::to_string(round) + std::string(600, 'a');
@@ -72,16 +66,16 @@ const std::string kBulkNote(900, 'e');
 // OW_LAYOUT, a new memo under the header lock, the record written back, unlocked. Then it holds record
 // OW_HOLD's lock byte (none when 0) until the test lets go.
 ZY_CHILD_SCENARIO(OtherWriterBesideTheWalk) {
-    const std::string table = env("OW_TABLE"), memoFile = env("OW_MEMO");
-    const int round = std::stoi(env("OW_ROUND"));
-    const bool fpt = env("OW_FPT") == "1";
-    const othertest::Layout layout = othertest::layoutNamed(env("OW_LAYOUT"));
+    const std::string table = zytest::envText("OW_TABLE"), memoFile = zytest::envText("OW_MEMO");
+    const int round = std::stoi(zytest::envText("OW_ROUND"));
+    const bool fpt = zytest::envText("OW_FPT") == "1";
+    const othertest::Layout layout = othertest::layoutNamed(zytest::envText("OW_LAYOUT"));
     const std::string name = "W" + std::string(round < 10 ? "0" : "") + std::to_string(round);
     const auto amount = [](double v) { return xpp::str(v, 8, 2); };
-    if (env("OW_ORDERED") == "1") {
+    if (zytest::envText("OW_ORDERED") == "1") {
         zy::dbeSys();
-        if (!xpp::dbUseArea(true, env("OW_ENGINE"), table, "OTHER", true, false)) return 2;
-        if (!env("OW_NTX").empty()) xpp::ordListAdd(env("OW_NTX"));
+        if (!xpp::dbUseArea(true, zytest::envText("OW_ENGINE"), table, "OTHER", true, false)) return 2;
+        if (!zytest::envText("OW_NTX").empty()) xpp::ordListAdd(zytest::envText("OW_NTX"));
         xpp::ordSetFocus(1);
         if (!xpp::dbAppend()) return 3;
         xpp::fieldPut(1, xpp::Value(name));
@@ -99,7 +93,7 @@ ZY_CHILD_SCENARIO(OtherWriterBesideTheWalk) {
     }
     othertest::MemoWriter memo{memoFd, fpt};
     const othertest::TableShape shape = othertest::shapeOf(fd);
-    if (env("OW_ORDERED") != "1") {
+    if (zytest::envText("OW_ORDERED") != "1") {
         std::string record(shape.recordLength, ' ');
         record.replace(1, name.size(), name);
         record.replace(11, 8, amount(round * 1.25));
@@ -108,7 +102,7 @@ ZY_CHILD_SCENARIO(OtherWriterBesideTheWalk) {
         othertest::putMemoRef(record.data() + kNoteOffset, block);
         if (!othertest::appendRecord(fd, layout, record)) return 6;
     }
-    const std::uint32_t recno = std::uint32_t(std::stoul(env("OW_REWRITE")));
+    const std::uint32_t recno = std::uint32_t(std::stoul(zytest::envText("OW_REWRITE")));
     {
         othertest::ByteLock lock(fd, othertest::recordLockOffset(layout, shape, recno));
         if (!lock.held()) return 7;
@@ -121,7 +115,7 @@ ZY_CHILD_SCENARIO(OtherWriterBesideTheWalk) {
         othertest::putMemoRef(record.data() + kNoteOffset, block);
         if (::pwrite(fd, record.data(), record.size(), at) != ssize_t(record.size())) return 10;
     }
-    const std::uint32_t hold = std::uint32_t(std::stoul(env("OW_HOLD")));
+    const std::uint32_t hold = std::uint32_t(std::stoul(zytest::envText("OW_HOLD")));
     std::unique_ptr<othertest::ByteLock> held;
     if (hold) {
         held = std::make_unique<othertest::ByteLock>(fd, othertest::recordLockOffset(layout, shape, hold));

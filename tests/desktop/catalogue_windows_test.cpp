@@ -27,22 +27,12 @@
 
 namespace {
 
-// Checks the window whole on the desktop, with `top` where the layout puts it, and without a maximise button.
-void ExpectShownWhole(const xpp::XbpDialog& w, xpp::Size outer, const xpp::XbpWindow& top,
-                      const std::string& png) {
-    xpp::test::GuiDriver::settle();
-    zytest::expectShownAsLaidOut(w, outer, top, png);
-    const zytest::Framed f = zytest::framedWindow(w);
-    const auto actions = zytest::DesktopSession::start().atomNames(f.window, "_NET_WM_ALLOWED_ACTIONS");
-    EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0) << png;
-}
-
 template <class Prompt>
 void ExpectPromptShownWhole(const std::string& png) {
     auto w = std::make_shared<Prompt>();
     w->create();
     xpp::test::Closing closing{w};
-    ExpectShownWhole(*w, {331, 138}, *w->FileName, png);
+    zytest::expectShownWhole(*w, {331, 138}, *w->FileName, png);
 }
 
 TEST(DesktopCatalogue, TheNamePromptsShowTheirLabelFieldAndSaveWhole) {
@@ -88,7 +78,7 @@ TEST_F(DesktopCatalogueTables, TheVersionWindowShowsItsFieldsAndInstructionsWhol
     auto w = std::make_shared<zy::Version_Wnd>();
     w->create();
     xpp::test::Closing closing{w};
-    ExpectShownWhole(*w, {443, 232}, *w->Vername, "desktop_version_window.png");
+    zytest::expectShownWhole(*w, {443, 232}, *w->Vername, "desktop_version_window.png");
 }
 
 TEST_F(DesktopCatalogueTables, TheProgramWindowShowsItsFieldsWhole) {
@@ -100,7 +90,7 @@ TEST_F(DesktopCatalogueTables, TheProgramWindowShowsItsFieldsWhole) {
     auto w = std::make_shared<zy::Code_Wnd>();
     w->create();
     xpp::test::Closing closing{w};
-    ExpectShownWhole(*w, {324, 351}, *w->Startdate, "desktop_code_window.png");
+    zytest::expectShownWhole(*w, {324, 351}, *w->Startdate, "desktop_code_window.png");
 }
 
 TEST_F(DesktopCatalogueTables, TheSettingsWindowShowsItsTwoColumnsWhole) {
@@ -110,7 +100,7 @@ TEST_F(DesktopCatalogueTables, TheSettingsWindowShowsItsTwoColumnsWhole) {
     auto w = std::make_shared<zy::Setting>();
     w->create();
     xpp::test::Closing closing{w};
-    ExpectShownWhole(*w, {628, 354}, *w->Programmer, "desktop_settings_window.png");
+    zytest::expectShownWhole(*w, {628, 354}, *w->Programmer, "desktop_settings_window.png");
 }
 
 TEST_F(DesktopCatalogueTables, TheProjectWindowShowsItsFieldsBoxesAndEngineListWhole) {
@@ -122,7 +112,7 @@ TEST_F(DesktopCatalogueTables, TheProjectWindowShowsItsFieldsBoxesAndEngineListW
     auto w = std::make_shared<zy::Project_Wnd>();
     w->create();
     xpp::test::Closing closing{w};
-    ExpectShownWhole(*w, {412, 500}, *w->Name, "desktop_project_window.png");
+    zytest::expectShownWhole(*w, {412, 500}, *w->Name, "desktop_project_window.png");
 }
 
 }  // namespace

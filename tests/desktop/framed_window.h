@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <string>
@@ -226,6 +227,16 @@ inline void expectShownAsLaidOut(const xpp::XbpDialog& d, xpp::Size outer, const
     EXPECT_GT(colourCount(shot, inShot), 2) << png << ": the top control is drawn";
     EXPECT_GT(colourCount(shot, titleBar(shot)), 1) << png << ": the title bar is drawn";
     EXPECT_GT(colourCount(shot, part(shot)), 8) << png << ": the window's part is not blank";
+}
+
+// As expectShownAsLaidOut, once the program's events are handled, and the window manager offers no maximise
+// for the window (a window of fixed size).
+inline void expectShownWhole(const xpp::XbpDialog& d, xpp::Size outer, const xpp::XbpWindow& topControl,
+                             const std::string& png) {
+    xpp::test::GuiDriver::settle();
+    expectShownAsLaidOut(d, outer, topControl, png);
+    const auto actions = DesktopSession::start().atomNames(framedWindow(d).window, "_NET_WM_ALLOWED_ACTIONS");
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0) << png;
 }
 
 }  // namespace zytest

@@ -25,15 +25,6 @@
 
 namespace {
 
-void ExpectShownWhole(const xpp::XbpDialog& w, xpp::Size outer, const xpp::XbpWindow& top,
-                      const std::string& png) {
-    xpp::test::GuiDriver::settle();
-    zytest::expectShownAsLaidOut(w, outer, top, png);
-    const zytest::Framed f = zytest::framedWindow(w);
-    const auto actions = zytest::DesktopSession::start().atomNames(f.window, "_NET_WM_ALLOWED_ACTIONS");
-    EXPECT_EQ(std::count(actions.begin(), actions.end(), "_NET_WM_ACTION_MAXIMIZE_HORZ"), 0) << png;
-}
-
 // A row with `path` in field 2 and a comment in COMMENT, current in the area `alias`.
 void AddRow(const std::string& path, const std::string& comment) {
     ASSERT_TRUE(xpp::dbAppend());
@@ -64,7 +55,7 @@ TEST(DesktopProjectLists, TheDllLibraryAndObjectWindowsShowTheirControlsWhole) {
         w->WorkDir = work.string() + "/";
         w->create();
         xpp::test::Closing closing{w};
-        ExpectShownWhole(*w, {427, 363}, *w->Dllname, "desktop_dll_window.png");
+        zytest::expectShownWhole(*w, {427, 363}, *w->Dllname, "desktop_dll_window.png");
     }
     ASSERT_TRUE(zy::OpenXLIBS());
     AddRow("/opt/xpp/lib/ASCOM10.LIB", "Communication library");
@@ -72,7 +63,7 @@ TEST(DesktopProjectLists, TheDllLibraryAndObjectWindowsShowTheirControlsWhole) {
         auto w = std::make_shared<zy::External_Library>();
         w->create();
         xpp::test::Closing closing{w};
-        ExpectShownWhole(*w, {453, 190}, *w->Dllname, "desktop_external_library_window.png");
+        zytest::expectShownWhole(*w, {453, 190}, *w->Dllname, "desktop_external_library_window.png");
         EXPECT_EQ(zytest::screenRect(*w->Dllname).top() - zytest::screenRect(*w->drawingArea()).top(), 12)
             << "the first line hangs 12 pixels below the top, no band above it";
     }
@@ -82,7 +73,7 @@ TEST(DesktopProjectLists, TheDllLibraryAndObjectWindowsShowTheirControlsWhole) {
         auto w = std::make_shared<zy::External_Object>();
         w->create();
         xpp::test::Closing closing{w};
-        ExpectShownWhole(*w, {355, 149}, *w->Objname, "desktop_external_object_window.png");
+        zytest::expectShownWhole(*w, {355, 149}, *w->Objname, "desktop_external_object_window.png");
         EXPECT_EQ(zytest::screenRect(*w->Objname).top() - zytest::screenRect(*w->drawingArea()).top(), 12)
             << "the first line hangs 12 pixels below the top, no band above it";
     }

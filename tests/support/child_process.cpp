@@ -163,6 +163,11 @@ int runChildAsNobody(const std::string& name, const std::string& dir, const std:
     return runChild(name, dir, all, limitSeconds);
 }
 
+std::string envText(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 bool waitForFile(const std::string& path, int limitSeconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     while (!std::filesystem::exists(path)) {

@@ -40,6 +40,9 @@ int runChild(const std::string& name, const std::string& dir, const std::vector<
 int runChildAsNobody(const std::string& name, const std::string& dir,
                      const std::vector<std::string>& env = {}, int limitSeconds = kChildLimitSeconds);
 
+// The value of the environment variable `name` (how a child's scenario gets its settings); "" when unset.
+std::string envText(const char* name);
+
 // Waits until `path` exists, at most `limitSeconds`; true when it does.
 bool waitForFile(const std::string& path, int limitSeconds = 30);
 

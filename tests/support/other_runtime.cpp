@@ -241,11 +241,6 @@ std::string memoText(std::uint32_t recno, int round) {
 
 namespace {
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 bool exists(const std::string& path) {
     return ::access(path.c_str(), F_OK) == 0;
 }
@@ -253,16 +248,16 @@ bool exists(const std::string& path) {
 }  // namespace
 
 int rewriteMemosAsOtherRuntime() {
-    const int table = openShared(env("OT_TABLE"));
-    MemoWriter memo{openShared(env("OT_MEMO")), env("OT_FPT") == "1"};
+    const int table = openShared(zytest::envText("OT_TABLE"));
+    MemoWriter memo{openShared(zytest::envText("OT_MEMO")), zytest::envText("OT_FPT") == "1"};
     if (table < 0 || memo.fd < 0) return 2;
-    const Layout layout = layoutNamed(env("OT_LAYOUT"));
-    const std::size_t fieldOffset = std::stoul(env("OT_FIELD"));
-    const std::uint32_t first = std::uint32_t(std::stoul(env("OT_FIRST")));
-    const std::uint32_t last = std::uint32_t(std::stoul(env("OT_LAST")));
-    const std::string stop = env("OT_STOP");
+    const Layout layout = layoutNamed(zytest::envText("OT_LAYOUT"));
+    const std::size_t fieldOffset = std::stoul(zytest::envText("OT_FIELD"));
+    const std::uint32_t first = std::uint32_t(std::stoul(zytest::envText("OT_FIRST")));
+    const std::uint32_t last = std::uint32_t(std::stoul(zytest::envText("OT_LAST")));
+    const std::string stop = zytest::envText("OT_STOP");
     const TableShape shape = shapeOf(table);
-    std::ofstream(env("OT_STARTED")).put('1');
+    std::ofstream(zytest::envText("OT_STARTED")).put('1');
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(40);
     // The block of each value written, checked after every write: a block given to another record too is
     // overwritten by its writer sooner or later.
@@ -291,7 +286,7 @@ int rewriteMemosAsOtherRuntime() {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     } while (!exists(stop) && std::chrono::steady_clock::now() < until);
-    std::ofstream done(env("OT_DONE"));
+    std::ofstream done(zytest::envText("OT_DONE"));
     for (std::uint32_t recno = first; recno <= last; ++recno) done << round << "\n";
     return damaged ? 6 : 0;
 }

@@ -1,6 +1,6 @@
-// Another xBase program beside ours, as the formats file describes it: raw reads and writes of a table and
-// its memo file under POSIX byte-range locks (process locks, as such programs take them) at the offsets of
-// the table's layout. Used in child processes of the tests; every wait has a time limit.
+// Another xBase program beside ours, as platform/dbe/FORMAT.md describes it: raw reads and writes of a table
+// and its memo file under POSIX byte-range locks (process locks, as such programs take them) at the offsets
+// of the table's layout. Used in child processes of the tests; every wait has a time limit.
 #pragma once
 
 #include <chrono>

@@ -2,7 +2,8 @@
 //
 // How a test is written with it (tests/app/filetools/copy_wnd_test.cpp is the example):
 // - Files: a fresh `zytest::TempDir` per test (removed with the scope); `zytest::copyFixture` for the shared
-//   fixtures; `zytest::readBytes` / `writeBytes` for a file's bytes.
+//   fixtures; `zytest::readBytes` / `writeBytes` for a file's bytes; `zytest::padded(text, width)` for a
+//   text as a fixed-width field holds it (padded.h).
 // - A window: `xpp::test::Opened<Copy_WND> w;` makes, creates and (at the scope's end) destroys it; a window
 //   the program opens is reached through its key or menu, as the user does: `openByKey(browse,
 //   xpp::keyAlt('L'), "Locate Records")`, `openByMenu(main, "~Data/~Kestrix", title)`; both wait for the
@@ -12,6 +13,7 @@
 // - Driving: `typeInto(field, text)` types over what a field holds and stays; `enterInto(field, text)` also
 //   leaves it with Tab; `GuiDriver::click`, `pressKey`, `pickMenu`, `markListItems`, `answerNextMessageBox`
 //   act on the real widgets as the user would.
+// - Reading: `listItems(list)` is what a list or combo box shows (list_items.h).
 // - Waiting: `GuiDriver::pumpUntil(condition)` handles this thread's events until it holds (bounded; never a
 //   sleep); `waitGone(weakRef)` until a window is gone; `waitEnded(window)` until it is gone and the thread
 //   that owns it is done with its end (a modal dialog gives the focus back after its window went: act on
@@ -25,7 +27,8 @@
 // - Tables: `zytest::readQuietly(alias, recno, read)` reads a record without telling the program;
 //   `zytest::gotoQuietly(recno)` moves as a browse does; `zytest::LockHolder` holds a lock from another
 //   thread; a second process runs a `ZY_CHILD_SCENARIO` through `zytest::runChild`, or holds a lock until
-//   released as a `zytest::ChildHolding` (every wait for a child has a time limit).
+//   released as a `zytest::ChildHolding` (every wait for a child has a time limit); the scenario reads the
+//   settings the test gave it with `zytest::envText(name)`.
 // - A refused write as root: the test body runs as the user nobody in a child (`ZY_CHILD_CHECK` and
 //   `runChildAsNobody`), so a folder of mode 0555 refuses it whoever runs the tests.
 // - Errors: `zytest::CountedBreaks` installs, for its scope, the handler of a user who cancels every error
@@ -48,7 +51,9 @@
 #include "support/gui_driver.h"
 #include "support/gui_kit.h"
 #include "support/gui_windows_left.h"
+#include "support/list_items.h"
 #include "support/lock_holder.h"
+#include "support/padded.h"
 #include "support/quiet_read.h"
 #include "support/raised_error.h"
 #include "support/temp_dir.h"

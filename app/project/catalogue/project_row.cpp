@@ -3,6 +3,7 @@
 #include "app/common/area_scope.h"
 #include "app/project/catalogue/catalogue_damage.h"
 #include "app/project/catalogue/catalogue_seek.h"
+#include "app/project/catalogue/zap_rec.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/msg_box.h"
@@ -10,8 +11,6 @@
 namespace zy {
 
 namespace {
-
-constexpr const char* kTombstone = "XXXXXXXXXX";
 
 // Locks the window's record in its area (one attempt) and leaves the area current; tells the user when
 // the lock is refused.
@@ -76,7 +75,7 @@ bool DeleteProjectRow(VeksDialog& w, const std::function<void()>& before) {
     xpp::HeldLocks held;
     if (before) before();
     const xpp::Array kept = RecordValues();
-    xpp::fieldPut("ID", xpp::Value(kTombstone));
+    xpp::fieldPut("ID", xpp::Value(kTombstoneID));
     if (w.DelRec()) return true;
     xpp::dbSelectArea(w.DbArea);
     xpp::dbGoto(w.CurrentRec);

@@ -10,15 +10,13 @@ namespace zy {
 
 namespace {
 
-constexpr const char* kTombstone = "XXXXXXXXXX";
-
 void Tombstone(std::string_view keyField) {
     if (!CatalogueWritable({xpp::alias()})) return;
     if (!xpp::dbRLock()) {
         xpp::msgBox("Lock ERROR- Could not zap record!");
         return;
     }
-    xpp::fieldPut(keyField, xpp::Value(kTombstone));
+    xpp::fieldPut(keyField, xpp::Value(kTombstoneID));
     xpp::dbDelete();
     xpp::dbUnlock();
     xpp::dbCommitAll();

@@ -6,6 +6,7 @@
 #include "app/project/catalogue/form_wnd.h"
 #include "app/project/catalogue/include_wnd.h"
 #include "app/project/catalogue/zap_rec.h"
+#include "app/project/workspace/new_row_window.h"
 #include "app/project/workspace/new_source_checks.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/workspace.h"
@@ -70,16 +71,8 @@ void OpenCodeWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& 
                         w->Opened.byOpener = true;
                         w->title = how.title;
                         if (!how.isNew) return w;
-                        // A new program's row goes again when the window is closed unsaved.
-                        w->Opened.discarded = [](Code_Wnd& v) {
-                            AreaScope code("CODE");
-                            xpp::dbGoto(v.CurrentRec);
-                            ZapCurrRec();
-                        };
-                        w->OKExit = [mainRef](VeksDialog& d) {
-                            auto main = mainRef.lock();
-                            return main && CHKNewCode(*main, static_cast<Code_Wnd&>(d));
-                        };
+                        DropRowWhenDiscarded(*w, "CODE", &ZapCurrRec);
+                        SaveWhenChecked(*w, mainRef, &CHKNewCode);
                         return w;
                     },
                     .focus =

@@ -11,6 +11,7 @@
 #include "app/project/catalogue/new_id.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/damaged_files.h"
+#include "app/project/workspace/new_row_window.h"
 #include "app/project/workspace/scan_proj_dir.h"
 #include "app/project/workspace/workspace.h"
 #include "platform/dbe/dbe.h"
@@ -157,12 +158,7 @@ void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRe
                             return how.isNew ? CHKNewProj(*main, v) : CHKEditProj(*main, v);
                         };
                         if (how.isNew) {
-                            // The row appended for the window goes again when it is closed unsaved.
-                            w->Opened.discarded = [](Project_Wnd& v) {
-                                AreaScope project("PROJECT");
-                                xpp::dbGoto(v.CurrentRec);
-                                ZapCurrRec();
-                            };
+                            DropRowWhenDiscarded(*w, "PROJECT", &ZapCurrRec);
                         } else {
                             w->Opened.saved = [mainRef](Project_Wnd&) {
                                 if (auto main = mainRef.lock()) ScanProjDir(*main, WorkspaceOf(*main).CurrID);

@@ -7,6 +7,7 @@
 #include "app/project/catalogue/held_row.h"
 #include "app/project/catalogue/zap_rec.h"
 #include "app/project/workspace/compiler_root.h"
+#include "app/project/workspace/new_row_window.h"
 #include "app/project/workspace/project_menus.h"
 #include "app/project/workspace/tool_start.h"
 #include "app/project/workspace/workspace.h"
@@ -178,16 +179,8 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
              auto w = std::make_shared<Version_Wnd>(owner);
              w->title = "Add Version";
              w->Opened.byOpener = true;
-             // The row appended for the window goes again when it is closed unsaved.
-             w->Opened.discarded = [](Version_Wnd& v) {
-                 AreaScope ver("VER");
-                 xpp::dbGoto(v.CurrentRec);
-                 ZapCurrVerRec();
-             };
-             w->OKExit = [mainRef](VeksDialog& d) {
-                 auto main = mainRef.lock();
-                 return main && CHKNewVersion(*main, static_cast<Version_Wnd&>(d));
-             };
+             DropRowWhenDiscarded(*w, "VER", &ZapCurrVerRec);
+             SaveWhenChecked(*w, mainRef, &CHKNewVersion);
              // The item is added only once the row is written: a refused save adds nothing.
              w->Opened.saved = [menuRef](Version_Wnd& v) {
                  if (auto menu = menuRef.lock())

@@ -183,6 +183,22 @@ TEST(ErrorLog, ExistingLogIsReplacedAndAnUnopenableOneGivesTheNextNumber) {
     }
 }
 
+namespace {
+
+// The child in `dir` showed one box, which tells that no log file opens in `dir` and what to do.
+void ExpectLogLostBox(const zytest::TempDir& dir) {
+    const auto boxes = zytest::readBoxes(dir.path().string());
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string folder = std::filesystem::canonical(dir.path()).string() + "/";
+    EXPECT_EQ(boxes[0].text,
+              "Unable to open error log file " + folder +
+                  "XPPERROR.LOG, nor XPPERROR.001 to XPPERROR.999 there (Permission denied).|The "
+                  "log of this error is lost. Make the folder " +
+                  folder + " writable for you to keep the logs of run-time errors.");
+}
+
+}  // namespace
+
 TEST(ErrorLog, NoOpenableNameEndsTheProgramWithExitCodeOne) {
     zytest::TempDir dir;
     std::filesystem::create_directory(dir.file("XPPERROR.LOG"));
@@ -192,14 +208,7 @@ TEST(ErrorLog, NoOpenableNameEndsTheProgramWithExitCodeOne) {
         std::filesystem::create_directory(dir.file(name));
     }
     EXPECT_EQ(zytest::runChild("NoLogNameOpens", dir.path().string()), 1);
-    const auto boxes = zytest::readBoxes(dir.path().string());
-    ASSERT_EQ(boxes.size(), 1u);
-    const std::string folder = std::filesystem::canonical(dir.path()).string() + "/";
-    EXPECT_EQ(boxes[0].text,
-              "Unable to open error log file " + folder +
-                  "XPPERROR.LOG, nor XPPERROR.001 to XPPERROR.999 there (Permission denied).|The "
-                  "log of this error is lost. Make the folder " +
-                  folder + " writable for you to keep the logs of run-time errors.");
+    ExpectLogLostBox(dir);
 }
 
 // A folder the user may not write to: the box says where the log would have gone.
@@ -215,14 +224,7 @@ ZY_CHILD_SCENARIO(NoLogInReadOnlyFolder) {
 TEST(ErrorLog, AFolderTheUserCannotWriteIsNamedWhereTheLogWouldHaveGone) {
     zytest::TempDir dir;
     EXPECT_EQ(zytest::runChildAsNobody("NoLogInReadOnlyFolder", dir.path().string()), 1);
-    const auto boxes = zytest::readBoxes(dir.path().string());
-    ASSERT_EQ(boxes.size(), 1u);
-    const std::string folder = std::filesystem::canonical(dir.path()).string() + "/";
-    EXPECT_EQ(boxes[0].text,
-              "Unable to open error log file " + folder +
-                  "XPPERROR.LOG, nor XPPERROR.001 to XPPERROR.999 there (Permission denied).|The "
-                  "log of this error is lost. Make the folder " +
-                  folder + " writable for you to keep the logs of run-time errors.");
+    ExpectLogLostBox(dir);
     for (const auto& f : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(f.path().filename().string().rfind("XPPERROR", 0), std::string::npos) << f.path();
 }

@@ -62,6 +62,24 @@ class FilterGuardTest : public ::testing::Test {
         writeFile(bytes);
     }
 
+    // Opens the table shared with the filter `text` and goes to the bottom under the filter's guard, a user
+    // answering its box: the move must stop, without asking the error handler, and show one box, whose
+    // text is the answer ("" when it showed none or more).
+    std::string boxOfAStoppedMove(const std::string& text) {
+        if (!dbUseArea(true, "DBFNTX", file, "S", true, false)) {
+            ADD_FAILURE() << "the table opens";
+            return {};
+        }
+        dbSetFilter(evalMacro("{||" + text + "}"), text);
+        zytest::CountedBreaks handler;
+        GuiDriver::answerNextMessageBox("OK");
+        EXPECT_FALSE(zy::MoveUnderFilter([] { dbGoBottom(); }));
+        EXPECT_EQ(handler.errors, 0);
+        const auto boxes = GuiDriver::messageBoxes();
+        EXPECT_EQ(boxes.size(), 1u);
+        return boxes.size() == 1 ? boxes[0].text : std::string();
+    }
+
     zytest::TempDir dir;
     zytest::AreasClosed closeAreas;
     std::string file;
@@ -70,15 +88,7 @@ class FilterGuardTest : public ::testing::Test {
 // A filter that fails by itself on a record a move comes to ends the move there: it is removed and the user
 // is told which text failed and where; the error handler is not asked.
 TEST_F(FilterGuardTest, AFilterThatFailsByItselfIsRemovedWithAMessage) {
-    ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "S", true, false));
-    const std::string text = "IIF(RECNO()>5,'X',.T.)";
-    dbSetFilter(evalMacro("{||" + text + "}"), text);
-    zytest::CountedBreaks handler;
-    GuiDriver::answerNextMessageBox("OK");
-    EXPECT_FALSE(zy::MoveUnderFilter([] { dbGoBottom(); }));
-    EXPECT_EQ(handler.errors, 0);
-    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
-    const std::string said = GuiDriver::messageBoxes()[0].text;
+    const std::string said = boxOfAStoppedMove("IIF(RECNO()>5,'X',.T.)");
     EXPECT_EQ(said.rfind("Can't evaluate expression (Filter) on record ", 0), 0u) << said;
     EXPECT_NE(said.find(". The filter is removed."), std::string::npos) << said;
     EXPECT_EQ(dbFilter(), "");
@@ -137,15 +147,7 @@ TEST_F(FilterGuardTest, AnyOtherErrorOfTheMoveReachesTheHandlerAsItselfAndTheFil
 // record, field) and its fault; the error handler is not asked.
 TEST_F(FilterGuardTest, ADamagedMemoTheFilterReadsIsToldWhereItIsAndTheFilterIsRemoved) {
     spoilMemoOfSeven();
-    ASSERT_TRUE(dbUseArea(true, "DBFNTX", file, "S", true, false));
-    const std::string text = "LEN(NOTES) >= 0 .AND. RECNO() < 8";
-    dbSetFilter(evalMacro("{||" + text + "}"), text);
-    zytest::CountedBreaks handler;
-    GuiDriver::answerNextMessageBox("OK");
-    EXPECT_FALSE(zy::MoveUnderFilter([] { dbGoBottom(); }));
-    EXPECT_EQ(handler.errors, 0);
-    ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
-    const std::string said = GuiDriver::messageBoxes()[0].text;
+    const std::string said = boxOfAStoppedMove("LEN(NOTES) >= 0 .AND. RECNO() < 8");
     EXPECT_EQ(said.rfind("The memo in field NOTES of record 7 of " + file + " is damaged: ", 0), 0u) << said;
     EXPECT_NE(said.find("memo reference is not a block number"), std::string::npos) << said;
     EXPECT_NE(said.find(". The filter is removed."), std::string::npos) << said;

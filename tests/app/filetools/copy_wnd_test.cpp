@@ -44,15 +44,15 @@ TEST(CopyWnd, ListsSortedMovesInOrderAndCopiesAskingBeforeItReplaces) {
     Fill(*w.w, f.src, f.dst);
     EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), f.src + "/");
     EXPECT_EQ(xpp::rtrim(w->DestinationDir->editBuffer()), f.dst + "/");
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf", "D.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf", "D.txt"}));
 
     // Second and fourth right, the second of those back: it ends the left list.
     MoveItems(*w->ListBox1, {2, 4}, *w->CopyButton);
-    EXPECT_EQ(Items(*w->ListBox2), (Names{"b.txt", "D.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox2), (Names{"b.txt", "D.txt"}));
     MoveItems(*w->ListBox2, {2}, *w->UnCopyButton);
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "c.dbf", "D.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"A.TXT", "c.dbf", "D.txt"}));
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
-    EXPECT_EQ(Items(*w->ListBox2), (Names{"b.txt", "A.TXT"}));
+    EXPECT_EQ(listItems(*w->ListBox2), (Names{"b.txt", "A.TXT"}));
 
     // A.TXT exists: No keeps its bytes; b.txt is new and copied.
     GuiDriver::clearMessageBoxes();
@@ -66,7 +66,7 @@ TEST(CopyWnd, ListsSortedMovesInOrderAndCopiesAskingBeforeItReplaces) {
     EXPECT_EQ(xpp::memoRead(f.dst + "/A.TXT"), "old A");
     EXPECT_EQ(xpp::memoRead(f.dst + "/b.txt"), "new b.txt");
     EXPECT_EQ(w->ListBox2->numItems(), 0);
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"c.dbf", "D.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"c.dbf", "D.txt"}));
 
     // Listed again, A.TXT once more: Yes replaces it.
     enterInto(*w->SourceDir, f.src);
@@ -108,7 +108,7 @@ TEST(CopyWnd, ACopyBesideAFileNamedAlikeButForLetterCaseLeavesThatFileAsItWas) {
     Opened<Copy_WND> w;
     Fill(*w.w, f.src, f.dst);
     MoveItems(*w->ListBox1, {1, 2}, *w->CopyButton);
-    EXPECT_EQ(Items(*w->ListBox2), (Names{"A.TXT", "b.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox2), (Names{"A.TXT", "b.txt"}));
     GuiDriver::clearMessageBoxes();
     EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         2 Files Copied");
     EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u) << "no question to overwrite";
@@ -198,7 +198,7 @@ TEST(CopyWnd, FoldersWithLongPathsAreListedAndCopiedToWhole) {
     xpp::memoWrit(longSrc + "/deep.txt", "deep");
     Opened<Copy_WND> w;
     Fill(*w.w, longSrc, longDst);
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"deep.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"deep.txt"}));
     MoveItems(*w->ListBox1, {1}, *w->CopyButton);
     GuiDriver::clearMessageBoxes();
     EXPECT_EQ(RunAndReadCount(*w->StarCopy), "         1 Files Copied");
@@ -296,9 +296,9 @@ TEST(CopyWnd, NamesBeyondAsciiAreShownAsTheUserReadsThemAndCopiedUnderTheirOwnNa
     ASSERT_TRUE(GuiDriver::focus(*w->ListBox1));
     GuiDriver::settle();
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 2; }));
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"\x80uro.txt",
-                                          "\xFCn\xEF c\xF6"
-                                          "d\xE9.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"\x80uro.txt",
+                                              "\xFCn\xEF c\xF6"
+                                              "d\xE9.txt"}));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
     EXPECT_EQ(
         GuiDriver::messageBoxes()[0].text,

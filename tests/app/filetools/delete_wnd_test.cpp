@@ -39,9 +39,9 @@ TEST(DeleteWnd, OpensOnTheCurrentDirectoryAndErasesWithoutAskingCountingOnlyEras
     EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), cwd);
     EXPECT_EQ(w->ListBox1->numItems(), 0);
     List(*w.w, f.src);
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf"}));
     MoveItems(*w->ListBox1, {1, 2, 3}, *w->CopyButton);
-    EXPECT_EQ(Items(*w->ListBox2), (Names{"A.TXT", "b.txt", "c.dbf"}));
+    EXPECT_EQ(listItems(*w->ListBox2), (Names{"A.TXT", "b.txt", "c.dbf"}));
     EXPECT_EQ(w->GetArray(), (Names{f.src + "/A.TXT", f.src + "/b.txt", f.src + "/c.dbf"}));
     EXPECT_TRUE(GuiDriver::screenshot(*w.w, GuiDriver::screenshotPath("delete_files.png")));
 
@@ -104,7 +104,7 @@ TEST(DeleteWnd, ThePickerWritesOneClosingSlashListsAndAnEmptyFilterBecomesStarDo
         p.choose(f.src);
     }
     EXPECT_EQ(xpp::rtrim(w->SourceDir->editBuffer()), f.src + "/");
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"A.TXT", "b.txt", "c.dbf"}));
     EXPECT_TRUE(w->SourceDir->hasInputFocus());
     enterInto(*w->FileFilter, "*.dbf");
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 1; }));
@@ -147,9 +147,9 @@ TEST(DeleteWnd, AFileNamedBeyondAsciiIsListedAsReadAndErasedUnderItsOwnName) {
     Opened<Delete_WND> w;
     const std::string typed = tmp.path().string() + "/d\xEBl \x80";
     List(*w.w, typed);
-    EXPECT_EQ(Items(*w->ListBox1), (Names{"k\xEBpt.txt",
-                                          "\xFCn\xEF c\xF6"
-                                          "d\xE9.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (Names{"k\xEBpt.txt",
+                                              "\xFCn\xEF c\xF6"
+                                              "d\xE9.txt"}));
     MoveItems(*w->ListBox1, {2}, *w->CopyButton);
     GuiDriver::clearMessageBoxes();
     EXPECT_EQ(RunAndReadCount(*w->StarDel), "         1 Files Deleted");

@@ -20,13 +20,8 @@ namespace zy::filetest {
 
 using xpp::test::enterInto;
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using xpp::test::Opened;
-
-inline std::vector<std::string> Items(const xpp::XbpListBox& list) {
-    std::vector<std::string> items;
-    for (int i = 1; i <= list.numItems(); ++i) items.push_back(list.getItem(i));
-    return items;
-}
 
 // Marks the items and presses the button that moves them.
 inline void MoveItems(xpp::XbpListBox& list, const std::vector<int>& items, xpp::XbpPushButton& button) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "file_tool_support.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_list_box.h"
 #include "platform/gui/xbp_push_button.h"
@@ -15,7 +16,6 @@
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
 #include "support/test_kit.h"
-#include "file_tool_support.h"
 
 namespace zy {
 namespace {
@@ -23,7 +23,7 @@ namespace {
 using namespace xpp;
 using test::GuiDriver;
 
-using filetest::Items;
+using xpp::test::listItems;
 
 TEST(ToolWindow, ThirteenControlsListMoveAndLookAsLaidOut) {
     zytest::TempDir dir;
@@ -38,7 +38,8 @@ TEST(ToolWindow, ThirteenControlsListMoveAndLookAsLaidOut) {
     ASSERT_TRUE(GuiDriver::pressKey(*w->SourceDir, KEY_TAB));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 5; }));
     EXPECT_EQ(rtrim(w->SourceDir->editBuffer()), folder + "/");
-    EXPECT_EQ(Items(*w->ListBox1), (std::vector<std::string>{"A.TXT", "b.txt", "c.dbf", "d.txt", "e.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1),
+              (std::vector<std::string>{"A.TXT", "b.txt", "c.dbf", "d.txt", "e.txt"}));
     EXPECT_TRUE(w->ListBox1->hasInputFocus()) << "the filter field has no tab stop";
 
     // A filter typed and left lists again.
@@ -47,21 +48,21 @@ TEST(ToolWindow, ThirteenControlsListMoveAndLookAsLaidOut) {
     ASSERT_TRUE(GuiDriver::typeText(*w->Filefilter, "*.txt"));
     ASSERT_TRUE(GuiDriver::focus(*w->ListBox1));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->numItems() == 4; }));
-    EXPECT_EQ(Items(*w->ListBox1), (std::vector<std::string>{"A.TXT", "b.txt", "d.txt", "e.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (std::vector<std::string>{"A.TXT", "b.txt", "d.txt", "e.txt"}));
 
     // Second and fourth to the right, then the fourth back.
     ASSERT_TRUE(GuiDriver::markListItems(*w->ListBox1, {2, 4}));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox1->getData() == std::vector<int>{2, 4}; }));
     ASSERT_TRUE(GuiDriver::click(*w->CopyButton));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox2->numItems() == 2; }));
-    EXPECT_EQ(Items(*w->ListBox1), (std::vector<std::string>{"A.TXT", "d.txt"}));
-    EXPECT_EQ(Items(*w->ListBox2), (std::vector<std::string>{"b.txt", "e.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (std::vector<std::string>{"A.TXT", "d.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox2), (std::vector<std::string>{"b.txt", "e.txt"}));
     ASSERT_TRUE(GuiDriver::markListItems(*w->ListBox2, {2}));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox2->getData() == std::vector<int>{2}; }));
     ASSERT_TRUE(GuiDriver::click(*w->UnCopyButton));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w->ListBox2->numItems() == 1; }));
-    EXPECT_EQ(Items(*w->ListBox1), (std::vector<std::string>{"A.TXT", "d.txt", "e.txt"}));
-    EXPECT_EQ(Items(*w->ListBox2), (std::vector<std::string>{"b.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox1), (std::vector<std::string>{"A.TXT", "d.txt", "e.txt"}));
+    EXPECT_EQ(listItems(*w->ListBox2), (std::vector<std::string>{"b.txt"}));
 
     // Every control where its table puts it, in the drawing area's coordinates.
     EXPECT_EQ(w->StarCopy->currentPos().x, 168);

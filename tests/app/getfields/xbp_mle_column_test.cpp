@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/desktop.h"
+#include "support/padded.h"
 #include "tests/app/getfields/browse_columns_fixture.h"
 
 namespace zy::coltest {
@@ -12,9 +13,8 @@ using namespace xpp;
 
 constexpr int kMemoCol = 6;
 
-std::string padded(const std::string& s) {
-    return s + std::string(40 - s.size(), ' ');
-}
+// How wide the memo column shows its text.
+constexpr std::size_t kMemoShown = 40;
 
 // The table window with the memo column, the cursor on the memo cell of row `row` and its editor open.
 struct MemoWindow : TableWindow {
@@ -31,9 +31,10 @@ struct MemoWindow : TableWindow {
 
 TEST(XbpMleColumn, MemoCellsShowTheFirstFortyCharacterLine) {
     TableWindow w(false, true);
-    EXPECT_EQ(w.browse->rowTexts(1)[kMemoCol - 1], padded("Short one"));
-    EXPECT_EQ(w.browse->rowTexts(2)[kMemoCol - 1], padded("Alpha beta gamma delta epsilon zeta eta"));
-    EXPECT_EQ(w.browse->rowTexts(3)[kMemoCol - 1], padded(""));
+    EXPECT_EQ(w.browse->rowTexts(1)[kMemoCol - 1], zytest::padded("Short one", kMemoShown));
+    EXPECT_EQ(w.browse->rowTexts(2)[kMemoCol - 1],
+              zytest::padded("Alpha beta gamma delta epsilon zeta eta", kMemoShown));
+    EXPECT_EQ(w.browse->rowTexts(3)[kMemoCol - 1], zytest::padded("", kMemoShown));
     EXPECT_EQ(w.memo->bufferLength, 40);  // over the creator's 50
 }
 
@@ -94,7 +95,7 @@ TEST(XbpMleColumn, OkStoresUndoAndTheCloseBoxDoNot) {
         const std::string want = c.stores ? "Second line more" : "Second line";
         EXPECT_EQ(w.onDisk(1, "NOTE").str(), "Short one\r\n" + want) << c.how;
         EXPECT_FALSE(w.memo->active()) << c.how;
-        EXPECT_EQ(w.browse->rowTexts(1)[kMemoCol - 1], padded("Short one")) << c.how;
+        EXPECT_EQ(w.browse->rowTexts(1)[kMemoCol - 1], zytest::padded("Short one", kMemoShown)) << c.how;
         EXPECT_TRUE(w.browse->hasInputFocus()) << c.how;
         EXPECT_EQ(w.onDisk(1, "NAME").str(), "Name1     ") << c.how;
     }
@@ -109,7 +110,7 @@ TEST(XbpMleColumn, AltDownStoresAndShowsTheNextRecordsMemo) {
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return w.browse->rowPos() == 4; }));
     GuiDriver::settle();
     EXPECT_EQ(w.onDisk(3, "NOTE").str(), "Fresh");
-    EXPECT_EQ(w.browse->rowTexts(3)[kMemoCol - 1], padded("Fresh"));
+    EXPECT_EQ(w.browse->rowTexts(3)[kMemoCol - 1], zytest::padded("Fresh", kMemoShown));
     EXPECT_TRUE(w.open());
     EXPECT_EQ(w.dlg()->editBuffer(), memoOf(4));
     EXPECT_FALSE(w.dlg()->changed());

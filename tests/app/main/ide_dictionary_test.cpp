@@ -19,10 +19,13 @@
 #include "platform/value/text.h"
 #include "support/child_process.h"
 #include "support/gui_kit.h"
+#include "support/list_items.h"
 #include "support/temp_dir.h"
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 
+using xpp::test::Blanks;
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 
 namespace {
 
@@ -80,12 +83,6 @@ bool OpensAndCloses(const xpp::XbpDialog& d, const std::string& button, const st
     return Press(*opened, close) && xpp::test::waitGone(*opened);
 }
 
-std::vector<std::string> Items(const xpp::XbpListBox& l) {
-    std::vector<std::string> out;
-    for (int i = 1; i <= l.numItems(); ++i) out.push_back(xpp::rtrim(l.getItem(i)));
-    return out;
-}
-
 }  // namespace
 
 // Runs in a folder of its own (the catalogue folder); ZYUTILITY_HOME is its "home" folder.
@@ -121,8 +118,8 @@ ZY_CHILD_CHECK(ide_dictionary_alone) {
     ASSERT_TRUE(Press(*files, "Scan"));
     const auto fileList = xpp::test::controlNamed<xpp::XbpListBox>(files->drawingArea(), "Files");
     ASSERT_TRUE(fileList);
-    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return Items(*fileList).size() == 2; }));
-    EXPECT_EQ(Items(*fileList), (std::vector<std::string>{"ALPHA.DBF", "BETA.DBF"}));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return listItems(*fileList, Blanks::Trimmed).size() == 2; }));
+    EXPECT_EQ(listItems(*fileList, Blanks::Trimmed), (std::vector<std::string>{"ALPHA.DBF", "BETA.DBF"}));
     ASSERT_EQ(GuiDriver::messageBoxes().size(), 1u);
     EXPECT_EQ(GuiDriver::messageBoxes()[0].text, "Scan file for information?");
     EXPECT_EQ(GuiDriver::fileDialogs().size(), 1u);

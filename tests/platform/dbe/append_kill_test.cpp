@@ -20,6 +20,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/dbe/write_unit.h"
 #include "support/child_process.h"
+#include "support/padded.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 #include "tests/platform/dbe/stored_entries.h"
 
@@ -29,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using dbetest::row;
 using dbetest::structure;
+using zytest::padded;
 
 constexpr int kBase = 1000;     // records of the table before the import
 constexpr int kImported = 300;  // records of the source
@@ -56,11 +58,6 @@ Expected expectedRecord(std::uint32_t r, bool notes = true) {
     }
     const int i = int(r) - kBase;
     return {numbered("I", i), codeOf(i * 7), notes ? "imported " + std::to_string(i) : std::string()};
-}
-
-std::string padded(std::string s, std::size_t width) {
-    s.resize(width, ' ');
-    return s;
 }
 
 void setUpEngines() {

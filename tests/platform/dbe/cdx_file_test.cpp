@@ -13,12 +13,14 @@
 
 #include "platform/dbe/cdx_bytes.h"
 #include "platform/dbe/cdx_leaf.h"
+#include "support/padded.h"
 #include "tests/platform/dbe/cdx_test_support.h"
 
 namespace xpp {
 namespace {
 
 using cdxtest::TempDir;
+using zytest::padded;
 
 std::array<std::uint8_t, CdxNode::kPageSize> pageOf(std::uint8_t fill) {
     std::array<std::uint8_t, CdxNode::kPageSize> p;
@@ -99,11 +101,6 @@ CdxNode leafAt(std::uint32_t offset, int keyLen, const std::string& key, std::ui
 
 std::string keyText(const CdxView& v, std::size_t i) {
     return std::string(reinterpret_cast<const char*>(v.key(i)), v.keyLen);
-}
-
-std::string padded(std::string s, int keyLen) {
-    s.resize(static_cast<std::size_t>(keyLen), ' ');
-    return s;
 }
 
 // Writes `count` leaves in consecutive pages, leaf i keyed "K<i>" with records from i * 20 + 1, and returns
@@ -285,7 +282,7 @@ TEST(CdxFileViews, WalksBeyondTheCacheBoundStayRight) {
         for (int i = 0; i < leaves; ++i) {
             const CdxView& v = f->view(pages[i], keyLen, ' ');
             ASSERT_EQ(v.size(), std::size_t(entries)) << i;
-            ASSERT_EQ(keyText(v, entries - 1), padded("K" + std::to_string(i), keyLen)) << i;
+            ASSERT_EQ(keyText(v, entries - 1), padded("K" + std::to_string(i), std::size_t(keyLen))) << i;
             ASSERT_EQ(v.recno(entries - 1), std::uint32_t(i) * 20 + entries) << i;
         }
     }

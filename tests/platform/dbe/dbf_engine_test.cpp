@@ -1,4 +1,4 @@
-// Reading the tables another runtime wrote, and writing tables whose bytes follow the formats file.
+// Reading the tables another runtime wrote, and writing tables whose bytes follow the layouts of FORMAT.md.
 #include <gtest/gtest.h>
 
 #include <fstream>

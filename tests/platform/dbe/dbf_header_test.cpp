@@ -1,4 +1,4 @@
-// The bytes of tables and memo files written here, against the layouts of the formats file.
+// The bytes of tables and memo files written here, against the layouts of platform/dbe/FORMAT.md.
 #include <gtest/gtest.h>
 
 #include "dbe_test_support.h"
@@ -138,8 +138,8 @@ TEST_F(DbfBytes, DBase4TablesReadAndWriteLengthHeaderedMemos) {
     std::copy(ref.begin(), ref.end(), b.begin() + rec + 3);
     writeBytes(dir.file("d4.dbf"), b);
     std::vector<unsigned char> memo(1024, 0);
-    memo[0] = 2;     // next free block
-    memo[20] = 0;    // block size 512 (LE16 at 20)
+    memo[0] = 2;   // next free block
+    memo[20] = 0;  // block size 512 (LE16 at 20)
     memo[21] = 2;
     const unsigned char head[] = {0xFF, 0xFF, 0x08, 0x00, 13, 0, 0, 0, 'H', 'e', 'l', 'l', 'o'};
     std::copy(std::begin(head), std::end(head), memo.begin() + 512);

@@ -16,21 +16,18 @@
 #include "support/child_process.h"
 #include "support/file_size_limit.h"
 #include "support/other_runtime.h"
+#include "support/padded.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
 namespace {
 
 using namespace xpp;
 using othertest::Layout;
+using zytest::padded;
 
 constexpr std::uint32_t kRecords = 60;
 constexpr std::uint32_t kOthersLast = 30;  // records 1..30 are the other program's, 31..60 ours
 constexpr int kOurRounds = 4;
-
-std::string padded(std::string text, std::size_t length, char fill) {
-    text.resize(std::max(length, text.size()), fill);
-    return text;
-}
 
 // Ours are longer than the value before, but every sixth round, which fits into the blocks it had.
 std::string oursText(std::uint32_t recno, int round) {

@@ -23,16 +23,11 @@ namespace {
 using namespace xpp;
 using othertest::Layout;
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 // The other program holds byte OT_OFFSET of OT_FILE (opened shared) until the test lets go.
 ZY_CHILD_SCENARIO(OtherRuntimeHoldsByte) {
-    const int fd = othertest::openShared(env("OT_FILE"));
+    const int fd = othertest::openShared(zytest::envText("OT_FILE"));
     if (fd < 0) return 2;
-    othertest::ByteLock lock(fd, std::stoull(env("OT_OFFSET")));
+    othertest::ByteLock lock(fd, std::stoull(zytest::envText("OT_OFFSET")));
     if (!lock.held()) return 3;
     zytest::childHolds();
     return zytest::childMayLetGo() ? 0 : 4;
@@ -47,17 +42,17 @@ std::string name(char who, int n) {
 
 // The other program appends records "o00001".. under its append lock, once the test says go.
 ZY_CHILD_SCENARIO(OtherRuntimeAppends) {
-    const int fd = othertest::openShared(env("OT_FILE"));
+    const int fd = othertest::openShared(zytest::envText("OT_FILE"));
     if (fd < 0) return 2;
-    const Layout layout = othertest::layoutNamed(env("OT_LAYOUT"));
+    const Layout layout = othertest::layoutNamed(zytest::envText("OT_LAYOUT"));
     const othertest::TableShape shape = othertest::shapeOf(fd);
-    if (!zytest::waitForFile(env("OT_GO"))) return 4;
+    if (!zytest::waitForFile(zytest::envText("OT_GO"))) return 4;
     for (int i = 1; i <= kOtherAppends; ++i) {
         std::string record = " " + name('o', i);
         record.resize(shape.recordLength, ' ');
         if (!othertest::appendRecord(fd, layout, record)) return 3;
     }
-    std::ofstream(env("OT_DONE")).put('1');
+    std::ofstream(zytest::envText("OT_DONE")).put('1');
     return 0;
 }
 

@@ -15,6 +15,7 @@ namespace zy::cattest {
 namespace {
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using Names = std::vector<std::string>;
 
 const std::string kProject = "         7";
@@ -37,12 +38,6 @@ Names ListOf(const std::string& bytes) {
     if (!v.isArray()) return {"<not a list>"};
     for (const auto& n : *v.arr()) names.push_back(n.str());
     return names;
-}
-
-Names Items(const xpp::XbpListBox& list) {
-    Names items;
-    for (int n = 1; n <= list.numItems(); ++n) items.push_back(list.getItem(n));
-    return items;
 }
 
 class DllDefTest : public CatalogueTest {
@@ -123,18 +118,18 @@ TEST_F(DllDefTest, ANewDllOffersTheProgramsSortedAndSavesTheMovedOnesInListOrder
         captions.push_back(b->caption.str());
     EXPECT_EQ(captions, (Names{"Dll Name:", "Comment:", "All Programs", "Programs For DLL", ">", "<", "Save",
                                "Delete"}));
-    EXPECT_EQ(Items(*w->AllProg), (Names{"a.prg", "b.prg", "c.prg"}));
-    EXPECT_EQ(Items(*w->DllPrograms), Names{});
+    EXPECT_EQ(listItems(*w->AllProg), (Names{"a.prg", "b.prg", "c.prg"}));
+    EXPECT_EQ(listItems(*w->DllPrograms), Names{});
 
     // Nothing marked: nothing moves either way.
     Press(*w->ToDll);
     Press(*w->FromDll);
-    EXPECT_EQ(Items(*w->AllProg), (Names{"a.prg", "b.prg", "c.prg"}));
+    EXPECT_EQ(listItems(*w->AllProg), (Names{"a.prg", "b.prg", "c.prg"}));
     Mark(*w->AllProg, {1, 3});
     Press(*w->ToDll);
-    EXPECT_EQ(Items(*w->AllProg), Names{"b.prg"});
+    EXPECT_EQ(listItems(*w->AllProg), Names{"b.prg"});
     EXPECT_EQ(w->AllProg->getData(), std::vector<int>{});
-    EXPECT_EQ(Items(*w->DllPrograms), (Names{"a.prg", "c.prg"}));
+    EXPECT_EQ(listItems(*w->DllPrograms), (Names{"a.prg", "c.prg"}));
 
     xpp::test::typeInto(*w->Dllname, "AVERYLONGDLLNAME.DLL");
     xpp::test::typeInto(*w->Comment, "built at night");
@@ -161,25 +156,25 @@ TEST_F(DllDefTest, ReopenedListsAreSortedTheStoredOrderIsTheListsAndAnEmptyListI
     xpp::test::Closing closing{w};
     EXPECT_EQ(w->Dllname->editBuffer(), "MYDLL");
     EXPECT_EQ(w->Comment->editBuffer(), "the tools");
-    EXPECT_EQ(Items(*w->AllProg), Names{"b.prg"});
-    EXPECT_EQ(Items(*w->DllPrograms), (Names{"a.prg", "c.prg", "gone.prg"}));
+    EXPECT_EQ(listItems(*w->AllProg), Names{"b.prg"});
+    EXPECT_EQ(listItems(*w->DllPrograms), (Names{"a.prg", "c.prg", "gone.prg"}));
     // "c.prg" goes back and comes again: it lands at the end.
     Mark(*w->DllPrograms, {2});
     Press(*w->FromDll);
-    EXPECT_EQ(Items(*w->AllProg), (Names{"b.prg", "c.prg"}));
+    EXPECT_EQ(listItems(*w->AllProg), (Names{"b.prg", "c.prg"}));
     Mark(*w->AllProg, {2});
     Press(*w->ToDll);
-    EXPECT_EQ(Items(*w->DllPrograms), (Names{"a.prg", "gone.prg", "c.prg"}));
+    EXPECT_EQ(listItems(*w->DllPrograms), (Names{"a.prg", "gone.prg", "c.prg"}));
     Press(*w->SaveButton);
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<DLL_Def>(w)));
     EXPECT_EQ(ListOf(Stored(1).programs), (Names{"a.prg", "gone.prg", "c.prg"}));
 
     auto again = Open(1);
     xpp::test::Closing closingAgain{again};
-    EXPECT_EQ(Items(*again->DllPrograms), (Names{"a.prg", "c.prg", "gone.prg"}));
+    EXPECT_EQ(listItems(*again->DllPrograms), (Names{"a.prg", "c.prg", "gone.prg"}));
     Mark(*again->DllPrograms, {1, 2, 3});
     Press(*again->FromDll);
-    EXPECT_EQ(Items(*again->AllProg), (Names{"b.prg", "a.prg", "c.prg", "gone.prg"}));
+    EXPECT_EQ(listItems(*again->AllProg), (Names{"b.prg", "a.prg", "c.prg", "gone.prg"}));
     Press(*again->SaveButton);
     ASSERT_TRUE(xpp::test::waitGone(std::weak_ptr<DLL_Def>(again)));
     EXPECT_EQ(Stored(1).programs, "");
@@ -195,13 +190,13 @@ TEST_F(DllDefTest, AProgramOfAnotherDllIsOfferedAndAnUnreadableListIsReported) {
     {
         auto w = Open(0);
         xpp::test::Closing closing{w};
-        EXPECT_EQ(Items(*w->AllProg), (Names{"a.prg", "b.prg", "c.prg"})) << "a.prg is MYDLL's";
+        EXPECT_EQ(listItems(*w->AllProg), (Names{"a.prg", "b.prg", "c.prg"})) << "a.prg is MYDLL's";
     }
     GuiDriver::answerNextMessageBox("OK");
     auto w = Open(2);
     xpp::test::Closing closing{w};
     EXPECT_EQ(Boxes(), "[ERROR- The DLL's program list could not be read]");
-    EXPECT_EQ(Items(*w->DllPrograms), Names{});
+    EXPECT_EQ(listItems(*w->DllPrograms), Names{});
 }
 
 TEST_F(DllDefTest, ABlankNameIsRefusedAndTheWindowStays) {

@@ -119,6 +119,37 @@ class DamagedCatalogue : public ScanTest {
                " from a backup, or move it away with its index and memo files: the program then starts with "
                "an empty table.";
     }
+    // Runs Build, Load Project and, with `deleteToo`, Delete Project on a PROJECT table that is damaged as
+    // `told` says, answering each one's box: each tells the damage in its own words, opens no picker and
+    // writes nothing, neither in the catalogue nor the project file.
+    void ExpectProjectReadersTell(const std::string& told, bool deleteToo) {
+        struct Case {
+            const char* command;
+            void (*run)(IDEmain&);
+            std::string box;
+        } cases[] = {
+            {"Build", [](IDEmain& m) { Compileit(m, false, false); },
+             "[The project could not be read. " + told + "]"},
+            {"Load Project", [](IDEmain& m) { LoadProject(m); },
+             "[The list of projects could not be read. " + told + "]"},
+            {"Delete Project", [](IDEmain& m) { DeleteProject(m); },
+             "[The list of projects could not be read. " + told + "]"},
+        };
+        const auto before = CatalogueBytes();
+        for (const auto& c : cases) {
+            if (!deleteToo && std::string(c.command) == "Delete Project") continue;
+            SCOPED_TRACE(c.command);
+            GuiDriver::clearMessageBoxes();
+            GuiDriver::answerNextMessageBox("OK");
+            c.run(Main());
+            GuiDriver::settle();
+            EXPECT_EQ(Boxes(), c.box);
+            EXPECT_FALSE(GuiDriver::dialogTitled("SelectProject"));
+            EXPECT_FALSE(GuiDriver::dialogTitled("Delete Project"));
+            EXPECT_EQ(CatalogueBytes(), before);
+            EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
+        }
+    }
     // Moves the table `table` away with its index and memo files, as the message on a damaged table says.
     void MoveAway(const std::string& table) {
         const fs::path aside = dir.path() / "aside";
@@ -310,33 +341,9 @@ TEST_F(DamagedCatalogue, AProjectTableCutWhileTheProgramRunsIsNamedByBuildAndLoa
     ASSERT_TRUE(zy::ScanProjDir(Main(), second));
     GuiDriver::clearMessageBoxes();
     CutInsideRecord("PROJECT.dbf", 2);
-    const auto before = CatalogueBytes();
     // The index no longer agrees with the table, but the table is what was cut: it is named.
-    const std::string told = DamagedTableText(File("PROJECT.dbf"), "the file ends inside its record 2");
-    struct Case {
-        const char* command;
-        void (*run)(IDEmain&);
-        std::string box;
-    } cases[] = {
-        {"Build", [](IDEmain& m) { Compileit(m, false, false); },
-         "[The project could not be read. " + told + "]"},
-        {"Load Project", [](IDEmain& m) { LoadProject(m); },
-         "[The list of projects could not be read. " + told + "]"},
-        {"Delete Project", [](IDEmain& m) { DeleteProject(m); },
-         "[The list of projects could not be read. " + told + "]"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.command);
-        GuiDriver::clearMessageBoxes();
-        GuiDriver::answerNextMessageBox("OK");
-        c.run(Main());
-        GuiDriver::settle();
-        EXPECT_EQ(Boxes(), c.box);
-        EXPECT_FALSE(GuiDriver::dialogTitled("SelectProject"));
-        EXPECT_FALSE(GuiDriver::dialogTitled("Delete Project"));
-        EXPECT_EQ(CatalogueBytes(), before);
-        EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
-    }
+    ExpectProjectReadersTell(DamagedTableText(File("PROJECT.dbf"), "the file ends inside its record 2"),
+                             true);
 }
 
 // A table cut inside its last record while the program runs (its open was whole) is written by no command:
@@ -621,29 +628,7 @@ TEST_F(DamagedCatalogue, AProjectTableZeroedWhileTheProgramRunsIsNamedAsTheTable
         ASSERT_EQ(WorkspaceOf(Main()).CurrID, kID);
         std::ofstream(File("PROJECT.dbf"), std::ios::binary | std::ios::in) << z.bytes;
         fs::resize_file(File("PROJECT.dbf"), z.bytes.size());
-        const auto before = CatalogueBytes();
-        const std::string told = DamagedTableText(File("PROJECT.dbf"), z.what);
-        struct Case {
-            const char* command;
-            void (*run)(IDEmain&);
-            std::string box;
-        } cases[] = {
-            {"Build", [](IDEmain& m) { Compileit(m, false, false); },
-             "[The project could not be read. " + told + "]"},
-            {"Load Project", [](IDEmain& m) { LoadProject(m); },
-             "[The list of projects could not be read. " + told + "]"},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.command);
-            GuiDriver::clearMessageBoxes();
-            GuiDriver::answerNextMessageBox("OK");
-            c.run(Main());
-            GuiDriver::settle();
-            EXPECT_EQ(Boxes(), c.box);
-            EXPECT_FALSE(GuiDriver::dialogTitled("SelectProject"));
-            EXPECT_EQ(CatalogueBytes(), before);
-            EXPECT_FALSE(fs::exists(work / "VekProj.prj"));
-        }
+        ExpectProjectReadersTell(DamagedTableText(File("PROJECT.dbf"), z.what), false);
         window.reset();
         xpp::dbCloseAll();
         std::ofstream(File("PROJECT.dbf"), std::ios::binary) << whole;

@@ -44,9 +44,7 @@ class ProjectLoad : public ScanTest {
             xpp::test::openByMenu(Main(), "P~roject/" + item, title));
     }
     static Strings Listed(const SelectProject& w) {
-        Strings names;
-        for (int i = 1; i <= w.ListP->numItems(); ++i) names.push_back(xpp::rtrim(w.ListP->getItem(i)));
-        return names;
+        return xpp::test::listItems(*w.ListP, xpp::test::Blanks::Trimmed);
     }
     // Marks entry `item` of the picker and presses Enter; waits until the picker is gone.
     static void Choose(const std::shared_ptr<SelectProject>& w, int item) {

@@ -6,6 +6,7 @@
 #include "platform/value/text.h"
 #include "support/file_bytes.h"
 #include "support/fixture_files.h"
+#include "support/padded.h"
 
 namespace {
 
@@ -65,9 +66,6 @@ class BrowseOrderEditTest : public TableBrowseTest {
                 << "row " << row << " record " << recno;
         }
     }
-    static std::string padded(const std::string& s, std::size_t n) {
-        return s + std::string(n - s.size(), ' ');
-    }
 };
 
 TEST_F(BrowseOrderEditTest, AnEditThatMovesTheRecordInTheOrderLeavesEveryLaterActionOnTheRecordItsRowShows) {
@@ -95,7 +93,7 @@ TEST_F(BrowseOrderEditTest, AnEditThatMovesTheRecordInTheOrderLeavesEveryLaterAc
         keys({xpp::KEY_DOWN, xpp::KEY_DOWN, xpp::KEY_DOWN});
         const std::uint32_t renamed = recordAt(*b, 4);
         keys({'Z', 'u', 'l', 'u', xpp::KEY_DOWN});
-        expected.patch(renamed, kName, padded("Zulu", kNameLen));
+        expected.patch(renamed, kName, zytest::padded("Zulu", kNameLen));
         expectRowsAsOnDisk(*b, file);
 
         // Copy the name of the record on row 2, paste it into the record on row 5.
@@ -114,7 +112,7 @@ TEST_F(BrowseOrderEditTest, AnEditThatMovesTheRecordInTheOrderLeavesEveryLaterAc
         ASSERT_TRUE(GuiDriver::clickCell(*b, 7, 2));
         GuiDriver::settle();
         keys({'A', 'a', 'a', 25, xpp::KEY_ENTER});  // Ctrl+Y clears the rest of the old name
-        expected.patch(typed, kName, padded("Aaa", kNameLen));
+        expected.patch(typed, kName, zytest::padded("Aaa", kNameLen));
         expectRowsAsOnDisk(*b, file);
         const std::uint32_t amount = recordAt(*b, 3);
         ASSERT_TRUE(GuiDriver::clickCell(*b, 3, 3));
@@ -170,7 +168,7 @@ TEST_F(BrowseOrderEditTest, AClickAfterAnEditThatMovesTheRecordFarAwayActsOnTheR
         GuiDriver::settle();
         EXPECT_EQ(recordAt(*b, b->rowPos()), clicked) << "the cursor is on the record the row showed";
         keys({'9', xpp::KEY_DOWN, xpp::KEY_ESC});
-        expected.patch(renamed, kName, padded("Aardvark", kNameLen));
+        expected.patch(renamed, kName, zytest::padded("Aardvark", kNameLen));
         expected.patch(clicked, kCode, "    9");
         expectRowsAsOnDisk(*b, file);
         zy::CloseBrowseWindow(w);

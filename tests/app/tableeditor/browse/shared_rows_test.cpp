@@ -21,27 +21,23 @@ constexpr std::size_t kName = 1, kNameLen = 10, kNote = 11, kNoteLen = 12, kAmt 
 constexpr int kNameColumn = 2, kNoteColumn = 3;
 constexpr int kRecords = 400;
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
 // The other program. PEER_ACTION "rewrite": locks byte PEER_LOCK of PEER_TABLE as a record lock, reads record
 // PEER_RECORD, puts PEER_TEXT at PEER_OFFSET into it, writes it back and unlocks. "append": appends
 // PEER_COUNT records through engine PEER_ENGINE with the table's order open, as a program of another runtime
 // appends (append lock, record, header count, keys), each committed and unlocked. "rename": the NAME of
 // PEER_RECORD becomes PEER_TEXT in the same way, under the record's lock.
 ZY_CHILD_SCENARIO(PeerWritesTheTable) {
-    const std::string table = env("PEER_TABLE"), action = env("PEER_ACTION"), text = env("PEER_TEXT");
-    const std::uint32_t recno =
-        std::uint32_t(std::stoul(env("PEER_RECORD").empty() ? "0" : env("PEER_RECORD")));
+    const std::string table = zytest::envText("PEER_TABLE"), action = zytest::envText("PEER_ACTION"),
+                      text = zytest::envText("PEER_TEXT");
+    const std::uint32_t recno = std::uint32_t(
+        std::stoul(zytest::envText("PEER_RECORD").empty() ? "0" : zytest::envText("PEER_RECORD")));
     if (action == "rewrite") {
         const int fd = ::open(table.c_str(), O_RDWR);
         if (fd < 0) return 2;
         struct flock lock {};
         lock.l_type = F_WRLCK;
         lock.l_whence = SEEK_SET;
-        lock.l_start = off_t(std::stoull(env("PEER_LOCK")));
+        lock.l_start = off_t(std::stoull(zytest::envText("PEER_LOCK")));
         lock.l_len = 1;
         if (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) return 3;
         unsigned char head[12] = {};
@@ -50,7 +46,7 @@ ZY_CHILD_SCENARIO(PeerWritesTheTable) {
         std::string record(length, '\0');
         const off_t at = off_t(header + (recno - 1) * length);
         if (::pread(fd, record.data(), length, at) != ssize_t(length)) return 5;
-        record.replace(std::stoul(env("PEER_OFFSET")), text.size(), text);
+        record.replace(std::stoul(zytest::envText("PEER_OFFSET")), text.size(), text);
         if (::pwrite(fd, record.data(), length, at) != ssize_t(length)) return 6;
         lock.l_type = F_UNLCK;
         ::fcntl(fd, F_OFD_SETLK, &lock);
@@ -58,12 +54,12 @@ ZY_CHILD_SCENARIO(PeerWritesTheTable) {
         return 0;
     }
     zy::dbeSys();
-    const std::string engine = env("PEER_ENGINE");
+    const std::string engine = zytest::envText("PEER_ENGINE");
     if (!xpp::dbUseArea(true, engine, table, "PEER", true, false)) return 7;
     if (engine == "DBFNTX") xpp::ordListAdd(table.substr(0, table.size() - 3) + "NTX");
     if (xpp::ordCount() != 1) return 8;
     if (action == "append") {
-        const int count = std::stoi(env("PEER_COUNT"));
+        const int count = std::stoi(zytest::envText("PEER_COUNT"));
         for (int i = 1; i <= count; ++i) {
             if (!xpp::dbAppend()) return 9;
             xpp::fieldPut(1, xpp::Value("Z" + std::to_string(i)));

@@ -132,6 +132,23 @@ class ApplyDictionaryTest : public EditorDialogTest {
     void pick(const std::string& path) {
         PickFolder(path, [this] { return inEditor([] {}); });
     }
+    // Answers both questions Yes, presses "Apply" on the dictionary of list item `item`, picks the folder
+    // `path` and waits until the run is done: the window "Applying dictionary" offers its Close. Answers the
+    // window, or nullptr (the test failed) when it or its Close never came.
+    std::shared_ptr<xpp::XbpDialog> applyUntilDone(int item, const std::string& path) {
+        xpp::test::GuiDriver::answerNextMessageBox("Yes");
+        xpp::test::GuiDriver::answerNextMessageBox("Yes");
+        if (!pressApply(item)) return nullptr;
+        pick(path);
+        const auto dlg = waitDialog("Applying dictionary");
+        const auto close = dlg ? named<xpp::XbpPushButton>(*dlg, "Close") : nullptr;
+        EXPECT_TRUE(close) << "the window has its Close";
+        if (!close || !xpp::test::GuiDriver::pumpUntil([&] { return close->isEnabled(); })) {
+            ADD_FAILURE() << "the run ends and Close is offered";
+            return nullptr;
+        }
+        return dlg;
+    }
     void closeMain() {
         if (!main) return;
         if (auto close = named<xpp::XbpPushButton>(*main, "Close")) xpp::test::GuiDriver::click(*close);

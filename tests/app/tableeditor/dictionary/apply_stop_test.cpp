@@ -11,6 +11,7 @@
 #include "tests/app/tableeditor/dictionary/dictionary_user_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
 namespace {
@@ -87,7 +88,7 @@ TEST_F(ApplyStopTest, KeyThatChangesItsTypeOnALaterRecordStopsTheRunAndEveryTabl
     ASSERT_NO_FATAL_FAILURE(addIndexDefinition("IIF(RECNO()>5,NAME,CODE)", "BYMIX", ""));
     // A table the run makes first, before it comes to people.dbf.
     ASSERT_NO_FATAL_FAILURE(addNewFile("alpha.dbf"));
-    ASSERT_EQ(items(*fileList), (std::vector<std::string>{"ALPHA.DBF   ", "people.dbf  "}));
+    ASSERT_EQ(listItems(*fileList), (std::vector<std::string>{"ALPHA.DBF   ", "people.dbf  "}));
     ASSERT_TRUE(mark(*fileList, 1));
     ASSERT_NO_FATAL_FAILURE(addField(1, {"code", "c", "4", "0"}));
     ASSERT_TRUE(closeWith(*files, "Close"));

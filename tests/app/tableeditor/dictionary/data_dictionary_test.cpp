@@ -3,18 +3,14 @@
 #include "app/common/net_use.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "platform/sys/settings.h"
+#include "support/padded.h"
 #include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
-namespace {
-
-std::string Pad(const std::string& s, std::size_t n) {
-    return s + std::string(n - s.size(), ' ');
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // The program never makes the four tables: the set-up does. Missing ones are named with the set-up to run.
 TEST_F(DictionaryWindowTest, MissingTablesAreNamedWithTheSetUpThatLaysThemAndNothingIsOpen) {
@@ -78,17 +74,18 @@ TEST_F(DictionaryWindowTest, ListsTheIdsInIdOrderAndTheMarkedOnesHeaderAsStored)
     auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
     auto details = named<xpp::XbpListBox>(*d, "Details");
     ASSERT_TRUE(list && details);
-    EXPECT_EQ(items(*list), (std::vector<std::string>{Pad("A", 10), Pad("B", 10), Pad("C", 10)}));
+    EXPECT_EQ(listItems(*list),
+              (std::vector<std::string>{padded("A", 10), padded("B", 10), padded("C", 10)}));
     EXPECT_EQ(list->getData(), (std::vector<int>{1}));
-    EXPECT_EQ(items(*details), (std::vector<std::string>{"DESCRIPTION:", Pad("Accounts", 40), "",
-                                                         "DIRECTORY:", Pad("/data/a/", 220), "",
-                                                         "DBE: DBFNTX    ", "NO FILES: 2"}));
+    EXPECT_EQ(listItems(*details), (std::vector<std::string>{"DESCRIPTION:", padded("Accounts", 40), "",
+                                                             "DIRECTORY:", padded("/data/a/", 220), "",
+                                                             "DBE: DBFNTX    ", "NO FILES: 2"}));
     EXPECT_EQ(currentId(), "A");
 
     ASSERT_TRUE(mark(*list, 3));
     EXPECT_EQ(currentId(), "C");
-    EXPECT_EQ(items(*details)[1], Pad("Cee", 40));
-    EXPECT_EQ(items(*details)[7], "NO FILES: 0");
+    EXPECT_EQ(listItems(*details)[1], padded("Cee", 40));
+    EXPECT_EQ(listItems(*details)[7], "NO FILES: 0");
     xpp::test::expectScreenshotShows(*d, "data_dictionary.png");
 
     ASSERT_TRUE(closeWith(*d, "Close"));
@@ -115,12 +112,12 @@ TEST_F(DictionaryWindowTest, DeletingADictionaryRemovesExactlyItsRowsWhateverSco
     ASSERT_TRUE(mark(*list, 2));
     GuiDriver::answerNextMessageBox("No");
     ASSERT_TRUE(click(*d, "Delete"));
-    EXPECT_EQ(items(*list).size(), 3u) << "No deletes nothing";
+    EXPECT_EQ(listItems(*list).size(), 3u) << "No deletes nothing";
     GuiDriver::answerNextMessageBox("Yes");
     ASSERT_TRUE(click(*d, "Delete"));
     ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
     EXPECT_EQ(GuiDriver::messageBoxes()[1].text, "Delete this data dictionary?");
-    EXPECT_EQ(items(*list), (std::vector<std::string>{Pad("A", 10), Pad("C", 10)}));
+    EXPECT_EQ(listItems(*list), (std::vector<std::string>{padded("A", 10), padded("C", 10)}));
     EXPECT_EQ(currentId(), "A");
     ASSERT_TRUE(closeWith(*d, "Close"));
 
@@ -201,7 +198,7 @@ TEST_F(DictionaryWindowTest, TwoEditorsDictionaryWindowsEachRefreshOnlyTheirOwnL
     ASSERT_TRUE(d);
     auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
     auto details = named<xpp::XbpListBox>(*d, "Details");
-    const auto listBefore = items(*list);
+    const auto listBefore = listItems(*list);
 
     // The second editor opens the dictionary of another program folder.
     TempDir sub;
@@ -218,19 +215,19 @@ TEST_F(DictionaryWindowTest, TwoEditorsDictionaryWindowsEachRefreshOnlyTheirOwnL
     }));
     auto list2 = named<xpp::XbpListBox>(*d2, "Dictionaries");
     auto details2 = named<xpp::XbpListBox>(*d2, "Details");
-    EXPECT_EQ(items(*list2), (std::vector<std::string>{Pad("Z", 10)}));
-    const auto details2Before = items(*details2);
+    EXPECT_EQ(listItems(*list2), (std::vector<std::string>{padded("Z", 10)}));
+    const auto details2Before = listItems(*details2);
 
     // The second window's refresh after a deletion empties its own list only.
     GuiDriver::answerNextMessageBox("Yes");
     auto del = named<xpp::XbpPushButton>(*d2, "Delete");
     ASSERT_TRUE(del && GuiDriver::click(*del) && RunInOwner(second->main, [] {}));
-    EXPECT_TRUE(items(*list2).empty());
-    EXPECT_EQ(items(*list), listBefore);
+    EXPECT_TRUE(listItems(*list2).empty());
+    EXPECT_EQ(listItems(*list), listBefore);
     // The first window's marking shows its own details only.
     ASSERT_TRUE(mark(*list, 3));
-    EXPECT_EQ(items(*details)[1], Pad("Cee", 40));
-    EXPECT_EQ(items(*details2), details2Before);
+    EXPECT_EQ(listItems(*details)[1], padded("Cee", 40));
+    EXPECT_EQ(listItems(*details2), details2Before);
 
     auto close2 = named<xpp::XbpPushButton>(*d2, "Close");
     ASSERT_TRUE(close2 && GuiDriver::click(*close2) && xpp::test::waitGone(*d2));

@@ -5,16 +5,14 @@
 #include "platform/gui/keys.h"
 #include "platform/value/text.h"
 #include "support/file_size_limit.h"
+#include "support/padded.h"
 #include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
 namespace {
-
-std::string Pad(const std::string& s, std::size_t n) {
-    return s + std::string(n - s.size(), ' ');
-}
 
 class DictionaryFilesTest : public DictionaryFilesWindowTest {
   protected:
@@ -57,11 +55,11 @@ TEST_F(DictionaryFilesTest, ShowsTheFilesAndTheFieldRowsAndIndexesOfTheMarkedFil
     makeDictionaries();
     openFiles(1);
     EXPECT_EQ(files->currentSize(), (xpp::Size{725, 446}));
-    EXPECT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF", Pad("ORDERS.DBF", 12)}));
+    EXPECT_EQ(listItems(*fileList), (std::vector<std::string>{"CUSTOMER.DBF", padded("ORDERS.DBF", 12)}));
     EXPECT_EQ(fileList->getData(), (std::vector<int>{1}));
     EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NAME", "CITY"}));
     EXPECT_EQ(structure->rowTexts(1).size(), 4u);
-    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"CUSTOMER.NTX"}));
+    EXPECT_EQ(listItems(*indexList), (std::vector<std::string>{"CUSTOMER.NTX"}));
     auto dir = named<xpp::XbpStatic>(*files, "Directory");
     ASSERT_TRUE(dir);
     EXPECT_EQ(dir->caption.str(), "/data/a/");
@@ -70,7 +68,7 @@ TEST_F(DictionaryFilesTest, ShowsTheFilesAndTheFieldRowsAndIndexesOfTheMarkedFil
     // A single click follows the file.
     ASSERT_TRUE(mark(*fileList, 2));
     EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NUMBER"}));
-    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"NUMBER    "}));
+    EXPECT_EQ(listItems(*indexList), (std::vector<std::string>{"NUMBER    "}));
     closeAll();
     EXPECT_EQ(errors.load(), 0);
 }
@@ -196,7 +194,7 @@ TEST_F(DictionaryFilesTest, WithoutFilesInsertAndDeleteAskNothing) {
 TEST_F(DictionaryFilesTest, DeletingAFileLowersThisDictionarysCountOnlyAndLaterSavesStayInItsRow) {
     makeDictionaries();
     openFiles(2);  // B, whose row is not the first in ID order
-    ASSERT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
+    ASSERT_EQ(listItems(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
     press("File Delete", "Yes");
     EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete this file?");
     EXPECT_EQ(fileList->numItems(), 0);
@@ -229,9 +227,9 @@ TEST_F(DictionaryFilesTest, DeletingAFileDeletesTheOneMarkedByASingleClick) {
     openFiles(1);
     ASSERT_TRUE(mark(*fileList, 2));  // ORDERS.DBF, by a single click
     press("File Delete", "Yes");
-    EXPECT_EQ(items(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
+    EXPECT_EQ(listItems(*fileList), (std::vector<std::string>{"CUSTOMER.DBF"}));
     EXPECT_EQ(fieldNames(), (std::vector<std::string>{"NAME", "CITY"}));
-    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"CUSTOMER.NTX"}));
+    EXPECT_EQ(listItems(*indexList), (std::vector<std::string>{"CUSTOMER.NTX"}));
     closeAll();
     EXPECT_EQ(diskOf("Dictionary", "A")[0][4], "1");
     EXPECT_EQ(diskOf("Dictionary", "B")[0][4], "1");
@@ -252,7 +250,7 @@ TEST_F(DictionaryFilesTest, DeletingAnIndexDeletesEveryDefinitionOfTheFileThatBe
          {C("A"), C("CUSTOMER.DBF"), C("CUSTOMER.CDX"), C("BYDATEDESC"), C("NAME"), false, false, C("")}});
     openFiles(1);
     ASSERT_TRUE(mark(*fileList, 2));
-    ASSERT_EQ(items(*indexList), (std::vector<std::string>{"NUMBER    ", "BYDATEDESC", "BYDATEDESC.X"}));
+    ASSERT_EQ(listItems(*indexList), (std::vector<std::string>{"NUMBER    ", "BYDATEDESC", "BYDATEDESC.X"}));
     ASSERT_TRUE(GuiDriver::markListItems(*indexList, {2}));
     press("Index Delete", "No");
     EXPECT_EQ(indexList->numItems(), 3);
@@ -260,7 +258,7 @@ TEST_F(DictionaryFilesTest, DeletingAnIndexDeletesEveryDefinitionOfTheFileThatBe
     press("Index Delete", "Yes");
     EXPECT_EQ(GuiDriver::messageBoxes().back().text, "Delete this index?");
     // Only the marked line leaves the list; both definitions that begin with its text are gone.
-    EXPECT_EQ(items(*indexList), (std::vector<std::string>{"NUMBER    ", "BYDATEDESC.X"}));
+    EXPECT_EQ(listItems(*indexList), (std::vector<std::string>{"NUMBER    ", "BYDATEDESC.X"}));
     closeAll();
     EXPECT_EQ(rowsOf("Indexes", "A", "ORDERS.DBF"), 1u);
     EXPECT_EQ(rowsOf("Indexes", "A", "CUSTOMER.DBF"), 2u);

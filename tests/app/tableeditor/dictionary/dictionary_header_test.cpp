@@ -2,18 +2,14 @@
 // saving every field, the directory picker and the engine list.
 #include "app/tableeditor/dictionary/dictionary_header.h"
 #include "platform/gui/keys.h"
+#include "support/padded.h"
 #include "tests/app/tableeditor/dictionary/dictionary_window_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
-namespace {
-
-std::string Pad(const std::string& s, std::size_t n) {
-    return s + std::string(n - s.size(), ' ');
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST_F(DictionaryWindowTest, NewSavedWithAnIdIsListedInIdOrderWithTheFirstMarked) {
     makeDictionaries();
@@ -30,12 +26,12 @@ TEST_F(DictionaryWindowTest, NewSavedWithAnIdIsListedInIdOrderWithTheFirstMarked
     EXPECT_EQ(currentId(), "D");
     // Listed at once, and marked, while "Dictionaries Info" is still open.
     auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
-    EXPECT_EQ(items(*list),
-              (std::vector<std::string>{Pad("A", 10), Pad("B", 10), Pad("C", 10), Pad("D", 10)}));
+    EXPECT_EQ(listItems(*list),
+              (std::vector<std::string>{padded("A", 10), padded("B", 10), padded("C", 10), padded("D", 10)}));
     EXPECT_EQ(list->getData(), (std::vector<int>{4}));
     ASSERT_TRUE(closeWith(*h, "Close"));
-    EXPECT_EQ(items(*list),
-              (std::vector<std::string>{Pad("A", 10), Pad("B", 10), Pad("C", 10), Pad("D", 10)}));
+    EXPECT_EQ(listItems(*list),
+              (std::vector<std::string>{padded("A", 10), padded("B", 10), padded("C", 10), padded("D", 10)}));
     EXPECT_EQ(list->getData(), (std::vector<int>{1}));
     EXPECT_EQ(currentId(), "A");
     ASSERT_TRUE(closeWith(*d, "Close"));
@@ -69,9 +65,9 @@ TEST_F(DictionaryWindowTest, ANewRowLeftEmptyIsDeletedByCloseAndKeptByTheCloseBo
         }
         if (c.listed) ++blanks;
         auto list = named<xpp::XbpListBox>(*d, "Dictionaries");
-        std::vector<std::string> expected(std::size_t(blanks), Pad("", 10));
-        for (const char* i : {"A", "B", "C"}) expected.push_back(Pad(i, 10));
-        EXPECT_EQ(items(*list), expected);
+        std::vector<std::string> expected(std::size_t(blanks), padded("", 10));
+        for (const char* i : {"A", "B", "C"}) expected.push_back(padded(i, 10));
+        EXPECT_EQ(listItems(*list), expected);
         ASSERT_TRUE(closeWith(*d, "Close"));
     }
     // The row Close deleted is only marked: it went with no pack.
@@ -105,7 +101,7 @@ TEST_F(DictionaryWindowTest, SaveWritesEveryFieldIntoTheEditedRowAndTheIdTakesTe
     EXPECT_EQ(id->editBuffer(), "BBCDEFGHIJ");
     xpp::test::typeInto(*desc, "Bills and parts");
     xpp::test::typeInto(*dir, "/srv/bills");
-    const auto engines = items(*dbe);
+    const auto engines = listItems(*dbe);
     const auto fox = std::find(engines.begin(), engines.end(), "FOXNTX");
     ASSERT_NE(fox, engines.end());
     ASSERT_TRUE(GuiDriver::markListItems(*dbe, {int(fox - engines.begin()) + 1}));
@@ -131,8 +127,8 @@ TEST_F(DictionaryWindowTest, TheEngineListHoldsExactlyTheVisibleEnginesInAscendi
     ASSERT_TRUE(h);
     auto dbe = named<xpp::XbpComboBox>(*h, "Dbe");
     ASSERT_TRUE(dbe);
-    EXPECT_EQ(items(*dbe), (std::vector<std::string>{"DBFCDX", "DBFNTX", "DELCDX", "DELDBE", "DELNTX",
-                                                     "FOXCDX", "FOXNTX", "SDFCDX", "SDFDBE", "SDFNTX"}));
+    EXPECT_EQ(listItems(*dbe), (std::vector<std::string>{"DBFCDX", "DBFNTX", "DELCDX", "DELDBE", "DELNTX",
+                                                         "FOXCDX", "FOXNTX", "SDFCDX", "SDFDBE", "SDFNTX"}));
     EXPECT_FALSE(dbe->sle()->editable);
     xpp::test::expectScreenshotShows(*h, "dictionary_header.png");
     ASSERT_TRUE(closeWith(*h, "Close"));

@@ -9,6 +9,7 @@
 #include "app/tableeditor/dictionary/index_def_dialog.h"
 #include "app/tableeditor/dictionary/new_file_form.h"
 #include "platform/gui/keys.h"
+#include "support/list_items.h"
 #include "tests/app/tableeditor/dictionary/apply_dictionary_fixture.h"
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
 
@@ -24,7 +25,7 @@ class DictionaryUserTest : public DictionaryScanTest {
         const auto close = named<xpp::XbpPushButton>(*progress, "Close");
         ASSERT_TRUE(close && xpp::test::GuiDriver::pumpUntil([&] { return close->isEnabled(); }));
         ASSERT_TRUE(closeWith(*progress, "Close"));
-        ASSERT_EQ(items(*fileList), expected);
+        ASSERT_EQ(xpp::test::listItems(*fileList), expected);
     }
 
     void addNewFile(const std::string& name) {

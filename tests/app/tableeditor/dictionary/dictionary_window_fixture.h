@@ -12,6 +12,7 @@
 #include "platform/sys/error.h"
 #include "support/counted_breaks.h"
 #include "support/gui_kit.h"
+#include "support/list_items.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
 
@@ -106,16 +107,6 @@ class DictionaryWindowTest : public EditorDialogTest {
     template <class T>
     static std::shared_ptr<T> named(const xpp::XbpDialog& d, const std::string& name) {
         return xpp::test::controlNamed<T>(d.drawingArea(), name);
-    }
-    static std::vector<std::string> items(const xpp::XbpListBox& l) {
-        std::vector<std::string> out;
-        for (int i = 1; i <= l.numItems(); ++i) out.push_back(l.getItem(i));
-        return out;
-    }
-    static std::vector<std::string> items(const xpp::XbpComboBox& l) {
-        std::vector<std::string> out;
-        for (int i = 1; i <= l.numItems(); ++i) out.push_back(l.getItem(i));
-        return out;
     }
     // Marks item n of a list with a click and waits until the editor has handled it.
     bool mark(xpp::XbpListBox& list, int n) {

@@ -5,6 +5,7 @@
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(IndexDefTest, CdxDefinitionNeedsKeyAndTagAndStoresTheTablesOwnIndexFile) 
     const auto d = openDialog("Index Insert");
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{584, 429}));
-    EXPECT_EQ(items(*d->oFieldList), (Names{"NAME [C,10,0]", "STR(AMOUNT,8,2) [N,8,2]"}));
+    EXPECT_EQ(listItems(*d->oFieldList), (Names{"NAME [C,10,0]", "STR(AMOUNT,8,2) [N,8,2]"}));
     EXPECT_TRUE(d->oTagName->isEnabled());
     EXPECT_FALSE(saveEnabled(*d));
     ASSERT_TRUE(pickField(*d, 2));
@@ -75,7 +76,7 @@ TEST_F(IndexDefTest, CdxDefinitionNeedsKeyAndTagAndStoresTheTablesOwnIndexFile) 
     xpp::test::expectScreenshotShows(*d, "dictionary_index_definition.png");
     ASSERT_TRUE(click(*d, "Create"));
     ASSERT_TRUE(gone(*d));
-    EXPECT_EQ(items(*indexList), (Names{"BYAMT"}));
+    EXPECT_EQ(listItems(*indexList), (Names{"BYAMT"}));
     closeAll();
     EXPECT_EQ(indexesOf("S", "ALPHA.DBF"),
               (Rows{{"ALPHA.CDX", "BYAMT", "STR(AMOUNT,8,2)+NAME", "F", "T", "amount > 0"}}));
@@ -107,7 +108,7 @@ TEST_F(IndexDefTest, NtxDefinitionAsksForItsFileAndStoresItsBareName) {
     GuiDriver::answerNextFileDialog({tables + "BYNAME.NTX"});
     ASSERT_TRUE(click(*d, "Create"));
     ASSERT_TRUE(gone(*d));
-    EXPECT_EQ(items(*indexList), (Names{"BYNAME.NTX  "}));
+    EXPECT_EQ(listItems(*indexList), (Names{"BYNAME.NTX  "}));
     closeAll();
     EXPECT_EQ(indexesOf("S", "ALPHA.DBF"), (Rows{{"BYNAME.NTX", "", "UPPER(NAME)", "F", "F", ""}}));
 }
@@ -160,7 +161,7 @@ TEST_F(IndexDefTest, EditingFindsTheDefinitionUpdatesItAndTheListFindsItAgain) {
     makeDictionary("DBFCDX", "ALPHA.DBF",
                    {{"ALPHA.CDX", "FIRST", "NAME"}, {"ALPHA.CDX", "SECOND", "AMOUNT"}});
     openFiles(2);
-    EXPECT_EQ(items(*indexList), (Names{"FIRST     ", "SECOND    "}));
+    EXPECT_EQ(listItems(*indexList), (Names{"FIRST     ", "SECOND    "}));
     ASSERT_TRUE(mark(*indexList, 2));
     auto d = openDialog("Index Edit");
     ASSERT_TRUE(d);
@@ -173,7 +174,7 @@ TEST_F(IndexDefTest, EditingFindsTheDefinitionUpdatesItAndTheListFindsItAgain) {
     ASSERT_TRUE(GuiDriver::click(*d->oDescend));
     ASSERT_TRUE(click(*d, "Save"));
     ASSERT_TRUE(gone(*d));
-    EXPECT_EQ(items(*indexList), (Names{"FIRST     ", "RENAMED"}));
+    EXPECT_EQ(listItems(*indexList), (Names{"FIRST     ", "RENAMED"}));
 
     // The renamed entry is found again.
     ASSERT_TRUE(mark(*indexList, 2));

@@ -6,6 +6,7 @@
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
 namespace {
@@ -64,7 +65,7 @@ TEST_F(NewFileTest, TheNameIsStoredInUpperCaseAndCounted) {
     xpp::test::expectScreenshotShows(*d, "dictionary_new_file.png");
     typeAndSave(*d, "orders.dbf", false);
     // The list is refilled with its first file marked, and the browse and index list follow it.
-    EXPECT_EQ(items(*fileList), (Names{"CUSTOMER.DBF", "ORDERS.DBF  "}));
+    EXPECT_EQ(listItems(*fileList), (Names{"CUSTOMER.DBF", "ORDERS.DBF  "}));
     EXPECT_EQ(fileList->getData(), (std::vector<int>{1}));
     EXPECT_EQ(xpp::rtrim(structure->rowTexts(1)[0]), "NAME");
     closeAll();
@@ -101,7 +102,7 @@ TEST_F(NewFileTest, RefusedNamesKeepTheFormWhichThenSavesAGoodName) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         typeAndSave(*d, c.name, true, c.why);
-        EXPECT_EQ(items(*fileList), (Names{"CUSTOMER.DBF"}));
+        EXPECT_EQ(listItems(*fileList), (Names{"CUSTOMER.DBF"}));
     }
     // The field takes as many characters as FILE_NAME holds, no more: what it shows is what Save gets.
     const auto field = named<zy::XbpGet>(*d, "Filename");
@@ -154,7 +155,7 @@ TEST_F(NewFileTest, CancelEscAndTheCloseBoxStoreNothing) {
         }
         ASSERT_TRUE(gone(*d));
     }
-    EXPECT_EQ(items(*fileList), (Names{"CUSTOMER.DBF"}));
+    EXPECT_EQ(listItems(*fileList), (Names{"CUSTOMER.DBF"}));
     closeAll();
     EXPECT_EQ(filesOf("S"), (Names{"CUSTOMER.DBF"}));
     EXPECT_EQ(fileCount("S"), "1");

@@ -7,6 +7,7 @@
 #include "tests/app/tableeditor/dictionary/dictionary_user_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
 namespace {
@@ -108,7 +109,8 @@ TEST_P(ScanApplyRoundTripTest, EveryTableIsRecreatedWithItsStructureAndWorkingOr
     ASSERT_TRUE(mark(*fileList, 2));  // PLAIN.DBF
     ASSERT_NO_FATAL_FAILURE(addIndexDefinition("CODE", c.plainOrder, tables + c.plainIndexFile, true));
     ASSERT_NO_FATAL_FAILURE(addNewFile("newfile.dbf"));
-    ASSERT_EQ(items(*fileList), (std::vector<std::string>{"ALLTYPES.DBF", "NEWFILE.DBF ", "PLAIN.DBF   "}));
+    ASSERT_EQ(listItems(*fileList),
+              (std::vector<std::string>{"ALLTYPES.DBF", "NEWFILE.DBF ", "PLAIN.DBF   "}));
     ASSERT_TRUE(mark(*fileList, 2));
     ASSERT_NO_FATAL_FAILURE(addField(1, {"ref", "c", "8", "0"}));
     ASSERT_NO_FATAL_FAILURE(addField(2, {"total", "n", "10", "2"}));

@@ -5,6 +5,7 @@
 #include "app/common/progress_bar.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 using namespace zytest;
 
 namespace {
@@ -65,8 +66,8 @@ TEST_F(ScanTest, DirectoryScanRecordsEachTablesFieldsAndOrdersAndKeepsOtherDicti
 
         // The window shows the first scanned file with its fields and orders; the scanned dictionary
         // stays the one the windows work on.
-        EXPECT_EQ(items(*fileList), (Names{"ALPHA.DBF   ", "BAD.DBF     ", "BETA.DBF    "}));
-        EXPECT_EQ(items(*indexList), (Names{"BYNAME    ", "BYAMT     "}));
+        EXPECT_EQ(listItems(*fileList), (Names{"ALPHA.DBF   ", "BAD.DBF     ", "BETA.DBF    "}));
+        EXPECT_EQ(listItems(*indexList), (Names{"BYNAME    ", "BYAMT     "}));
         EXPECT_EQ(xpp::rtrim(structure->rowTexts(1)[0]), "NAME");
         EXPECT_EQ(currentId(), "S");
         EXPECT_EQ(named<xpp::XbpListBox>(*main, "Dictionaries")->getData(), (std::vector<int>{2}));
@@ -182,8 +183,8 @@ TEST_F(ScanTest, SingleFileIsAddedWithItsFieldsAndOrders) {
     press("Scan", {"Yes"});
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return fileList->numItems() == 2; }));
     ASSERT_TRUE(inEditor([] {}));
-    EXPECT_EQ(items(*fileList), (Names{"ALPHA.DBF   ", "OLD.DBF     "}));
-    EXPECT_EQ(items(*indexList), (Names{"BYNAME    ", "BYAMT     "}));
+    EXPECT_EQ(listItems(*fileList), (Names{"ALPHA.DBF   ", "OLD.DBF     "}));
+    EXPECT_EQ(listItems(*indexList), (Names{"BYNAME    ", "BYAMT     "}));
     EXPECT_EQ(currentId(), "S");
     closeAll();
     EXPECT_EQ(filesOf("S"), (Names{"OLD.DBF", "ALPHA.DBF"}));
@@ -271,7 +272,7 @@ TEST_F(ScanTest, ATableNameLongerThanTheDictionaryHoldsIsLeftOutWithTheReason) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), why + ": the file is left out"), texts.end())
         << ::testing::PrintToString(texts);
     ASSERT_TRUE(closeWith(*progress, "Close"));
-    EXPECT_EQ(items(*fileList), (Names{"ALPHA.DBF   ", "BAD.DBF     ", "BETA.DBF    "}));
+    EXPECT_EQ(listItems(*fileList), (Names{"ALPHA.DBF   ", "BAD.DBF     ", "BETA.DBF    "}));
 
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextFileDialog({tables + "CDXPEOPLE.DBF"});
@@ -342,7 +343,7 @@ TEST_F(ScanTest, AFolderAndNamesBeyondAsciiAreKeptInTheCodePageAndANameItCannotH
         "its code page Windows-1252 has no place for: the file is left out")
         << ::testing::PrintToString(boxTexts());
     ASSERT_TRUE(closeWith(*progress, "Close"));
-    EXPECT_EQ(items(*fileList), (Names{"ALPHA.DBF   "}));
+    EXPECT_EQ(listItems(*fileList), (Names{"ALPHA.DBF   "}));
 
     // The same table picked alone in the file dialog, as the user reads its path.
     const std::string beta = disk + "BETA.DBF";

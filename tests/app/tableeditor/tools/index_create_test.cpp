@@ -11,6 +11,7 @@
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(IndexToolsTest, AnNtxOrderFromPickedFieldsWithForAndDescendingWalksAndReo
     auto d = openCreate(*m);
     ASSERT_TRUE(d);
     EXPECT_EQ(d->currentSize(), (xpp::Size{584, 429}));
-    EXPECT_EQ(items(*d->oFieldList),
+    EXPECT_EQ(listItems(*d->oFieldList),
               (std::vector<std::string>{"NAME [C,10,0]", "DTOS(DAT) [D,8,0]", "STR(AMOUNT,12,2) [N,12,2]",
                                         "STR(ID,8,0) [N,8,0]"}));
     EXPECT_EQ(d->oFieldList->getData(), std::vector<int>{1});
@@ -54,7 +55,7 @@ TEST_F(IndexToolsTest, AnNtxOrderFromPickedFieldsWithForAndDescendingWalksAndReo
     EXPECT_TRUE(dialogs.back().save);
     EXPECT_EQ(std::filesystem::path(dialogs.back().folder), std::filesystem::path(data.path()));
 
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "NEW"}));
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "NEW"}));
     EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{2});
     EXPECT_TRUE(m->oPBClose->isEnabled() && m->oPBSelect->isEnabled() && m->oPBReIndex->isEnabled());
     // Amounts 87.75, 75.50, 63.25 pass the condition; descending puts the largest first.
@@ -89,7 +90,7 @@ TEST_F(IndexToolsTest, ACdxTagNeedsATagNameAndAUniqueTypedKeyReopensWithItsFlags
     ASSERT_TRUE(GuiDriver::click(*d->oUnique));
     ASSERT_TRUE(click(*d, "Create"));
     ASSERT_TRUE(xpp::test::waitEnded(*d));
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "UP"}));
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "UP"}));
     EXPECT_EQ(walk(), (std::vector<std::string>{"Alpha", "bravo", "Charlie"}));
     ASSERT_TRUE(inEditor([&] {
         xpp::ordListClear();
@@ -141,7 +142,7 @@ TEST_F(IndexToolsTest, ABadKeyOrForOrACancelledSaveDialogCreatesNothingAndKeepsT
         EXPECT_TRUE(GuiDriver::dialogTitled("Create Index"));
         EXPECT_FALSE(std::filesystem::exists(data.file("X.NTX")));
         ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordCount(), 0); }));
-        EXPECT_EQ(items(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
+        EXPECT_EQ(listItems(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
     }
     ASSERT_TRUE(GuiDriver::pressKey(*d->oFieldList, xpp::KEY_ESC));
     ASSERT_TRUE(xpp::test::waitEnded(*d));
@@ -232,7 +233,7 @@ TEST_F(IndexToolsTest, AnIndexFileThatCannotGrowStopsTheBuildWithAMessageAndTheT
     EXPECT_EQ(errors.load(), 0);
     EXPECT_EQ(boxTexts(),
               std::vector<std::string>{"Can't write " + bag + ": File too large. The run stopped there."});
-    EXPECT_EQ(items(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
+    EXPECT_EQ(listItems(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
     ASSERT_TRUE(inEditor([&] {
         EXPECT_EQ(xpp::ordCount(), 0);
         EXPECT_EQ(xpp::lastRec(), 600u);
@@ -270,7 +271,7 @@ TEST_F(IndexToolsTest, ACdxTagLongerThanTheFileKeepsIsRefusedAndNothingIsWritten
     ASSERT_TRUE(GuiDriver::pressKey(*d->oTagName, xpp::KEY_BS));
     ASSERT_TRUE(click(*d, "Create"));
     ASSERT_TRUE(xpp::test::waitEnded(*d));
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNAMEUPPE"}));
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNAMEUPPE"}));
     ASSERT_TRUE(click(*m, "Exit"));
 }
 

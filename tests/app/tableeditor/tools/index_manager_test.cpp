@@ -10,6 +10,7 @@
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 
 namespace {
 
@@ -64,15 +65,15 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         ASSERT_TRUE(m);
         EXPECT_EQ(m->currentSize(), (xpp::Size{474, 453}));
         if (c.engine == "DBFCDX") GuiDriver::screenshot(*m, GuiDriver::screenshotPath("index_manager.png"));
-        EXPECT_EQ(items(*m->oFileList), c.comboItems);
+        EXPECT_EQ(listItems(*m->oFileList), c.comboItems);
         EXPECT_EQ(m->oFileList->sle()->getData(), c.comboEntry);
         EXPECT_EQ(m->oFileList->isEnabled(), c.comboEnabled);
         EXPECT_EQ(m->oPBIndex->isEnabled(), c.comboEnabled);
         std::vector<std::string> rows{"<Natural Order>", c.firstOrderRow};
         if (cdx) rows.push_back("BYID");
-        EXPECT_EQ(items(*m->oOrdList), rows);
+        EXPECT_EQ(listItems(*m->oOrdList), rows);
         EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{2});
-        EXPECT_EQ(items(*m->oTagInfo),
+        EXPECT_EQ(listItems(*m->oTagInfo),
                   (std::vector<std::string>{"INDEX FILE: " + c.indexFile, "", "KEY: NAME",
                                             "FOR: ", "UNIQUE: NO", "DESCENDING: NO"}));
         EXPECT_EQ(m->oPBClose->caption.str(), c.closeCaption);
@@ -81,7 +82,7 @@ TEST_F(IndexToolsTest, TheManagerShowsFilesOrdersDetailsAndButtonsOfEachIndexedE
         // "<Natural Order>" marked: no details; selected: physical order in the browse.
         ASSERT_TRUE(GuiDriver::markListItems(*m->oOrdList, {1}));
         ASSERT_TRUE(inEditor([] {}));
-        EXPECT_TRUE(items(*m->oTagInfo).empty());
+        EXPECT_TRUE(listItems(*m->oTagInfo).empty());
         ASSERT_TRUE(click(*m, "Select"));
         EXPECT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordNumber(), 0); }));
         EXPECT_EQ(browse->rowTexts(1)[1], "Delta     ");
@@ -126,26 +127,27 @@ TEST_F(IndexToolsTest, NtxFilesAreOpenedOnceWhateverTheirCaseAndClosedAllAtOnce)
     });
     auto m = openManager();
     ASSERT_TRUE(m);
-    EXPECT_EQ(items(*m->oFileList), (std::vector<std::string>{"A.NTX", "B.NTX"}));
+    EXPECT_EQ(listItems(*m->oFileList), (std::vector<std::string>{"A.NTX", "B.NTX"}));
     EXPECT_EQ(m->oFileList->sle()->getData(), "A.NTX");
     // A.NTX is open as a.ntx: opening it again adds nothing.
     ASSERT_TRUE(click(*m, "Open Index File"));
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "A"}));
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "A"}));
     ASSERT_TRUE(GuiDriver::markListItems(*m->oFileList, {2}));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(m->oFileList->sle()->getData(), "B.NTX");
     ASSERT_TRUE(click(*m, "Open Index File"));
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "A", "B"}));
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "A", "B"}));
     EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{3});
-    EXPECT_EQ(items(*m->oTagInfo), (std::vector<std::string>{"INDEX FILE: B.NTX", "", "KEY: STR(AMOUNT,12,2)",
-                                                             "FOR: ", "UNIQUE: YES", "DESCENDING: NO"}));
+    EXPECT_EQ(listItems(*m->oTagInfo),
+              (std::vector<std::string>{"INDEX FILE: B.NTX", "", "KEY: STR(AMOUNT,12,2)",
+                                        "FOR: ", "UNIQUE: YES", "DESCENDING: NO"}));
     ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordNumber(), 2); }));
     // The browse keeps its display until it is refreshed.
     EXPECT_EQ(browse->rowTexts(1)[1], "Charlie   ");
 
     ASSERT_TRUE(click(*m, "Close"));
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>"}));
-    EXPECT_TRUE(items(*m->oTagInfo).empty());
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>"}));
+    EXPECT_TRUE(listItems(*m->oTagInfo).empty());
     EXPECT_FALSE(m->oPBClose->isEnabled() || m->oPBSelect->isEnabled() || m->oPBReIndex->isEnabled());
     ASSERT_TRUE(inEditor([] { EXPECT_EQ(xpp::ordCount(), 0); }));
     ASSERT_TRUE(GuiDriver::pressKey(*m->oOrdList, xpp::KEY_ESC));
@@ -167,7 +169,7 @@ TEST_F(IndexToolsTest, OfTwoNtxFilesWhoseNamesDifferInCaseOnlyEachOpensAsChosen)
     start(file);
     auto m = openManager();
     ASSERT_TRUE(m);
-    const auto listed = items(*m->oFileList);
+    const auto listed = listItems(*m->oFileList);
     ASSERT_EQ(listed, (std::vector<std::string>{"X.NTX", "X.NTX"}));
     for (int item : {1, 2}) {
         ASSERT_TRUE(GuiDriver::markListItems(*m->oFileList, {item}));
@@ -186,7 +188,7 @@ TEST_F(IndexToolsTest, OfTwoNtxFilesWhoseNamesDifferInCaseOnlyEachOpensAsChosen)
     std::sort(keys.begin(), keys.end());
     EXPECT_EQ(bags, (std::vector<std::string>{"X.NTX", "x.ntx"}));
     EXPECT_EQ(keys, (std::vector<std::string>{"NAME", "STR(AMOUNT,12,2)"}));
-    EXPECT_EQ(items(*m->oOrdList).size(), 3u);
+    EXPECT_EQ(listItems(*m->oOrdList).size(), 3u);
     ASSERT_TRUE(click(*m, "Exit"));
     EXPECT_EQ(errors.load(), 0);
 }
@@ -195,8 +197,8 @@ TEST_F(IndexToolsTest, ATableWithoutOrdersListsOnlyTheNaturalOrderAndKeepsReinde
     start(makeTable("T.DBF", kNames));
     auto m = openManager();
     ASSERT_TRUE(m);
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>"}));
-    EXPECT_TRUE(items(*m->oTagInfo).empty());
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>"}));
+    EXPECT_TRUE(listItems(*m->oTagInfo).empty());
     EXPECT_EQ(m->oFileList->sle()->getData(), "");
     EXPECT_FALSE(m->oPBClose->isEnabled() || m->oPBSelect->isEnabled());
     EXPECT_TRUE(m->oPBReIndex->isEnabled());
@@ -256,7 +258,7 @@ TEST_F(IndexToolsTest, TwoEditorsEachReachOnlyTheirOwnManager) {
     std::shared_ptr<zy::tools::IndexManager> m2;
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (m2 = ManagerOf(second.threadId())) != nullptr; }));
     ASSERT_NE(m1, m2);
-    EXPECT_EQ(items(*m2->oOrdList), (std::vector<std::string>{"<Natural Order>", "X", "Y"}));
+    EXPECT_EQ(listItems(*m2->oOrdList), (std::vector<std::string>{"<Natural Order>", "X", "Y"}));
 
     // Row 3 marked in the second, row 2 in the first: the first's Destroy takes its own marked tag A.
     ASSERT_TRUE(GuiDriver::markListItems(*m2->oOrdList, {3}));
@@ -268,8 +270,8 @@ TEST_F(IndexToolsTest, TwoEditorsEachReachOnlyTheirOwnManager) {
     ASSERT_TRUE(inEditor([] {}));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Are you sure you want to destroy tag A?"});
-    EXPECT_EQ(items(*m1->oOrdList), (std::vector<std::string>{"<Natural Order>", "B", "C"}));
-    EXPECT_EQ(items(*m2->oOrdList), (std::vector<std::string>{"<Natural Order>", "X", "Y"}));
+    EXPECT_EQ(listItems(*m1->oOrdList), (std::vector<std::string>{"<Natural Order>", "B", "C"}));
+    EXPECT_EQ(listItems(*m2->oOrdList), (std::vector<std::string>{"<Natural Order>", "X", "Y"}));
     EXPECT_EQ(m2->oOrdList->getData(), std::vector<int>{3});
     ASSERT_TRUE(zytest::RunInOwner(second.main, [] { EXPECT_EQ(xpp::ordCount(), 2); }));
 
@@ -288,7 +290,7 @@ TEST_F(IndexToolsTest, AfterNewTheDetailsFollowTheMarkedNewOrder) {
     start(makeTable("T.DBF", {"Delta", "alpha"}), [&] { xpp::ordCreate(data.file("NAME.NTX"), "", "NAME"); });
     auto m = openManager();
     ASSERT_TRUE(m);
-    EXPECT_EQ(items(*m->oTagInfo)[2], "KEY: NAME");
+    EXPECT_EQ(listItems(*m->oTagInfo)[2], "KEY: NAME");
     auto d = openCreate(*m);
     ASSERT_TRUE(d);
     ASSERT_TRUE(xpp::test::GuiDriver::typeText(*d->oIndexKey, "STR(ID,8,0)"));
@@ -298,7 +300,7 @@ TEST_F(IndexToolsTest, AfterNewTheDetailsFollowTheMarkedNewOrder) {
     ASSERT_TRUE(xpp::test::waitEnded(*d));
     ASSERT_TRUE(inEditor([] {}));
     EXPECT_EQ(m->oOrdList->getData(), std::vector<int>{3});
-    const auto details = items(*m->oTagInfo);
+    const auto details = listItems(*m->oTagInfo);
     ASSERT_EQ(details.size(), 6u);
     EXPECT_EQ(details[0], "INDEX FILE: BYID.NTX");
     EXPECT_EQ(details[2], "KEY: STR(ID,8,0)");

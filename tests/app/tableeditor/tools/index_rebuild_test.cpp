@@ -10,6 +10,7 @@
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 
 namespace {
 
@@ -197,8 +198,8 @@ TEST_F(IndexRebuildTest, DestroyRemovesTheMarkedTagFromTheFileAndNoKeepsIt) {
     // Yes: the tag leaves the list and the file.
     ASSERT_TRUE(GuiDriver::markListItems(*m->oOrdList, {3}));
     pressAndAnswer(*m, "Destroy", {"Yes"});
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNAME"}));
-    EXPECT_EQ(items(*m->oTagInfo).at(2), "KEY: NAME");
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNAME"}));
+    EXPECT_EQ(listItems(*m->oTagInfo).at(2), "KEY: NAME");
     ASSERT_TRUE(inEditor([&] {
         EXPECT_EQ(xpp::select(), area);
         EXPECT_TRUE(xpp::dbInfo(5).log());
@@ -209,8 +210,8 @@ TEST_F(IndexRebuildTest, DestroyRemovesTheMarkedTagFromTheFileAndNoKeepsIt) {
     // The last tag: the buttons go.
     ASSERT_TRUE(GuiDriver::markListItems(*m->oOrdList, {2}));
     pressAndAnswer(*m, "Destroy", {"Yes"});
-    EXPECT_EQ(items(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
-    EXPECT_TRUE(items(*m->oTagInfo).empty());
+    EXPECT_EQ(listItems(*m->oOrdList), std::vector<std::string>{"<Natural Order>"});
+    EXPECT_TRUE(listItems(*m->oTagInfo).empty());
     EXPECT_FALSE(m->oPBClose->isEnabled() || m->oPBSelect->isEnabled() || m->oPBReIndex->isEnabled());
     ASSERT_TRUE(click(*m, "Exit"));
     ASSERT_TRUE(inEditor([&] {

@@ -11,6 +11,7 @@
 #include "platform/sys/error.h"
 #include "support/counted_breaks.h"
 #include "support/file_bytes.h"
+#include "support/list_items.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 namespace zytest {
@@ -74,16 +75,6 @@ class IndexToolsTest : public EditorDialogTest {
     // answered beforehand).
     bool press(const xpp::XbpDialog& d, const std::string& caption) { return click(d, caption); }
 
-    static std::vector<std::string> items(const xpp::XbpListBox& l) {
-        std::vector<std::string> out;
-        for (int i = 1; i <= l.numItems(); ++i) out.push_back(l.getItem(i));
-        return out;
-    }
-    static std::vector<std::string> items(const xpp::XbpComboBox& l) {
-        std::vector<std::string> out;
-        for (int i = 1; i <= l.numItems(); ++i) out.push_back(l.getItem(i));
-        return out;
-    }
     // The texts of the message boxes shown since the test began.
     static std::vector<std::string> boxTexts() {
         std::vector<std::string> out;

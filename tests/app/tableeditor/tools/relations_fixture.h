@@ -14,6 +14,7 @@
 #include "platform/gui/xbp_list_box.h"
 #include "platform/gui/xbp_mle.h"
 #include "platform/value/convert.h"
+#include "support/list_items.h"
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
 
 namespace zytest {
@@ -166,10 +167,9 @@ class RelationsTest : public IndexToolsTest {
     }
     // Presses the dialog's "Close" and waits until it has ended, the focus given back included.
     bool closeDialog(const xpp::XbpDialog& d) { return click(d, "Close") && xpp::test::waitEnded(d); }
-    static std::vector<std::string> comboItems(const xpp::XbpComboBox& c) { return items(c); }
     std::vector<std::string> lines(const zy::tools::RelationsWindow& w) {
         std::vector<std::string> out;
-        EXPECT_TRUE(inEditor([&] { out = items(*w.oRelations); }));
+        EXPECT_TRUE(inEditor([&] { out = xpp::test::listItems(*w.oRelations); }));
         return out;
     }
     // The relations set on the parent's area, each as "child|link|tag|name|selective".

@@ -13,6 +13,7 @@
 #include "tests/app/tableeditor/tools/relations_fixture.h"
 
 using xpp::test::GuiDriver;
+using xpp::test::listItems;
 
 namespace {
 
@@ -48,13 +49,13 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     ASSERT_TRUE(e);
     EXPECT_EQ(e->currentSize(), (xpp::Size{584, 429}));
     EXPECT_TRUE(xpp::test::controlNamed<xpp::XbpPushButton>(e->drawingArea(), "Create"));
-    EXPECT_EQ(items(*e->oFieldList),
+    EXPECT_EQ(listItems(*e->oFieldList),
               (std::vector<std::string>{"STR(ORDNO,4,0) [N,4,0]", "CUSTNO [C,4,0]", "DTOS(ODATE) [D,8,0]"}));
     EXPECT_EQ(e->oFieldList->getData(), std::vector<int>{1});
     // The other two tables, each as its alias and file name; the focused one is left out.
-    EXPECT_EQ(comboItems(*e->oTables),
+    EXPECT_EQ(listItems(*e->oTables),
               (std::vector<std::string>{"CUSTOMER, " + customerFile, "ITEMS, " + itemsFile}));
-    EXPECT_TRUE(comboItems(*e->oTags).empty());
+    EXPECT_TRUE(listItems(*e->oTags).empty());
     EXPECT_EQ(e->oExpression->getData(), "");
     EXPECT_FALSE(e->oSelective->getData());
 
@@ -68,7 +69,7 @@ TEST_F(RelationsTest, AddedRelationsAreListedSetAndFollowedByTheChildrensPointer
     typeLink(*e, "CUSTNO");
     submit(*e, "Create", false);
     choose(*e->oTables, 1);
-    EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"CUSTOMER", "CUSTNO"}));
+    EXPECT_EQ(listItems(*e->oTags), (std::vector<std::string>{"CUSTOMER", "CUSTNO"}));
     submit(*e, "Create", false);
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Can't evaluate expression (Link)",
                                                     "Can't evaluate expression (Link)", "No table selected",
@@ -196,7 +197,7 @@ TEST_F(RelationsTest, EditAndDeleteWorkOnTheMarkedLineAndSetTheWholeListAgain) {
     EXPECT_EQ(e->oExpression->getData(), "CUSTNO");
     EXPECT_EQ(e->oTables->sle()->getData(), "CUSTOMER");
     EXPECT_EQ(e->oTags->sle()->getData(), "CUSTNO");
-    EXPECT_TRUE(comboItems(*e->oTags).empty());
+    EXPECT_TRUE(listItems(*e->oTags).empty());
     EXPECT_FALSE(e->oSelective->getData());
 
     // Another table chosen: its alias is stored and the whole list is set again in list order.
@@ -298,7 +299,7 @@ TEST_F(RelationsTest, ChoosingAnotherTableEmptiesTheTagChosenBefore) {
     EXPECT_EQ(e->oTags->sle()->getData(), "CUSTOMER");
     choose(*e->oTables, 2);
     EXPECT_EQ(e->oTags->sle()->getData(), "");
-    EXPECT_EQ(comboItems(*e->oTags), (std::vector<std::string>{"ITEMS"}));
+    EXPECT_EQ(listItems(*e->oTags), (std::vector<std::string>{"ITEMS"}));
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("OK");
     submit(*e, "Create", false);
@@ -372,13 +373,13 @@ TEST_F(RelationsTest, RemovingATagOfTheParentKeepsItsRelationsSet) {
 
     auto m = openManager();
     ASSERT_TRUE(m);
-    ASSERT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNO", "BYDATE"}));
+    ASSERT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNO", "BYDATE"}));
     ASSERT_TRUE(GuiDriver::markListItems(*m->oOrdList, {3}));
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("Yes");
     ASSERT_TRUE(press(*m, "Destroy"));
     EXPECT_EQ(boxTexts(), (std::vector<std::string>{"Are you sure you want to destroy tag BYDATE?"}));
-    EXPECT_EQ(items(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNO"}));
+    EXPECT_EQ(listItems(*m->oOrdList), (std::vector<std::string>{"<Natural Order>", "BYNO"}));
     ASSERT_TRUE(press(*m, "Exit"));
     ASSERT_TRUE(xpp::test::waitEnded(*m));
     EXPECT_EQ(relationsSet(), before);
@@ -452,13 +453,13 @@ TEST_F(RelationsTest, TwoEditorsEachRunARelationsWindowOnTheirOwnList) {
     // Each window lists its own; the first's Delete takes its own marked entry and leaves the second's.
     EXPECT_EQ(lines(*w1), (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, NON SELECTIVE"}));
     std::vector<std::string> second2;
-    ASSERT_TRUE(inSecond([&] { second2 = items(*w2->oRelations); }));
+    ASSERT_TRUE(inSecond([&] { second2 = listItems(*w2->oRelations); }));
     EXPECT_EQ(second2, (std::vector<std::string>{"CUSTOMER, CUSTNO, CUSTNO, SELECTIVE"}));
     GuiDriver::answerNextMessageBox("Yes");
     ASSERT_TRUE(click(*w1, "Delete"));
     EXPECT_TRUE(lines(*w1).empty());
     EXPECT_TRUE(relationsSet().empty());
-    ASSERT_TRUE(inSecond([&] { second2 = items(*w2->oRelations); }));
+    ASSERT_TRUE(inSecond([&] { second2 = listItems(*w2->oRelations); }));
     EXPECT_EQ(second2.size(), 1u);
     ASSERT_TRUE(inSecond([&] {
         EXPECT_EQ(xpp::select(), orders2->area);
