@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "platform/gui/app_event_filter.h"
+
 namespace xpp::guiimpl {
 
 namespace {
@@ -16,14 +18,7 @@ class ActivationCauses : public QObject {
   public:
     using QObject::QObject;
 
-    static ActivationCauses& instance() {
-        static ActivationCauses* causes = [] {
-            auto* c = new ActivationCauses(qApp);
-            qApp->installEventFilter(c);
-            return c;
-        }();
-        return *causes;
-    }
+    static ActivationCauses& instance() { return appEventFilter<ActivationCauses>(); }
 
     bool eventFilter(QObject* o, QEvent* e) override {
         if (!o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow()) return false;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/app_event_filter.h"
 #include "platform/gui/gui_internal.h"
 
 namespace xpp::guiimpl {
@@ -111,14 +112,7 @@ class UnmarkedModals : public QObject {
   public:
     using QObject::QObject;
 
-    static UnmarkedModals& instance() {
-        static UnmarkedModals* modals = [] {
-            auto* m = new UnmarkedModals(qApp);
-            qApp->installEventFilter(m);
-            return m;
-        }();
-        return *modals;
-    }
+    static UnmarkedModals& instance() { return appEventFilter<UnmarkedModals>(); }
 
     void add(QWidget* modal, std::vector<QPointer<QWidget>> below) {
         remove(modal);

@@ -59,6 +59,18 @@ void AddRow(const std::vector<std::pair<const char*, xpp::Value>>& fields) {
     xpp::dbUnlock();
 }
 
+// The libraries table with two rows of project 7, and its window on the second.
+std::shared_ptr<External_Library> OpenLibraryWindow(const xpp::XbpPartRef& owner) {
+    EXPECT_TRUE(OpenXLIBS());
+    for (const char* path : {"ONE", "TWO"})
+        AddRow({{"ID", xpp::Value("         7")}, {"DLLNAME", xpp::Value(path)}});
+    xpp::dbGoto(2);
+    auto w = std::make_shared<External_Library>(owner);
+    w->ProjID = "         7";
+    w->create();
+    return w;
+}
+
 TEST_F(RefusedSaveLockTest, EveryRecordWindowLeavesNoLockAfterARefusedWriteAndCancel) {
     struct Case {
         const char* window;
@@ -87,13 +99,7 @@ TEST_F(RefusedSaveLockTest, EveryRecordWindowLeavesNoLockAfterARefusedWriteAndCa
          "XLIB",
          {},
          [](const xpp::XbpPartRef& owner) {
-             EXPECT_TRUE(OpenXLIBS());
-             for (const char* path : {"ONE", "TWO"})
-                 AddRow({{"ID", xpp::Value("         7")}, {"DLLNAME", xpp::Value(path)}});
-             xpp::dbGoto(2);
-             auto w = std::make_shared<External_Library>(owner);
-             w->ProjID = "         7";
-             w->create();
+             auto w = OpenLibraryWindow(owner);
              xpp::test::typeInto(*w->Comment, "changed");
              return std::pair{std::static_pointer_cast<VeksDialog>(w), w->SaveButton};
          }},
@@ -101,13 +107,7 @@ TEST_F(RefusedSaveLockTest, EveryRecordWindowLeavesNoLockAfterARefusedWriteAndCa
          "XLIB",
          {"Yes"},
          [](const xpp::XbpPartRef& owner) {
-             EXPECT_TRUE(OpenXLIBS());
-             for (const char* path : {"ONE", "TWO"})
-                 AddRow({{"ID", xpp::Value("         7")}, {"DLLNAME", xpp::Value(path)}});
-             xpp::dbGoto(2);
-             auto w = std::make_shared<External_Library>(owner);
-             w->ProjID = "         7";
-             w->create();
+             auto w = OpenLibraryWindow(owner);
              return std::pair{std::static_pointer_cast<VeksDialog>(w), w->DeleteButton};
          }},
     };
