@@ -15,7 +15,8 @@ class XbpHelp;
 
 class XbpHelpLabel : public Object {
   public:
-    explicit XbpHelpLabel(Value id = {}, std::string tipText = {})
+    XbpHelpLabel() = default;
+    explicit XbpHelpLabel(Value id, std::string tipText = {})
         : id_(std::move(id)), tipText_(std::move(tipText)) {}
     std::string className() const override { return "XbpHelpLabel"; }
     bool isDerivedFrom(std::string_view name) const override;
