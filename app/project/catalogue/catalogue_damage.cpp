@@ -1,5 +1,6 @@
 #include "app/project/catalogue/catalogue_damage.h"
 
+#include "app/common/refused_file.h"
 #include "app/common/table_damage.h"
 #include "app/project/catalogue/catalogue_files.h"
 #include "platform/gui/msg_box.h"
@@ -36,7 +37,7 @@ std::vector<std::string> TableLeftovers(const std::string& table) {
     if (xpp::file(CatalogueDataFile(table))) return {};
     std::vector<std::string> found;
     for (const std::string& name : {CatalogueMemoFile(table), CatalogueIndexFile(table)})
-        if (xpp::file(name)) found.push_back(name);
+        if (xpp::file(name)) found.push_back(FullFilePath(name));
     return found;
 }
 
@@ -63,7 +64,8 @@ std::string DamageText(const xpp::Error& e) {
         if (CatalogueIndexFile(table) == e.fileName)
             if (const auto tableDamage = TableDamageError(table)) return DamageText(*tableDamage);
     }
-    const std::string file = e.fileName.empty() ? std::string("a catalogue file") : e.fileName;
+    // Named with its folder: the catalogue's folder is the one the program was started in.
+    const std::string file = e.fileName.empty() ? std::string("a catalogue file") : FullFilePath(e.fileName);
     if (e.subCode == kTableLeftovers && e.cargo.isString())
         return file + " " + e.description + ", so no new table is made.\nRestore " + file +
                " from a backup, or move " + e.cargo.str() +

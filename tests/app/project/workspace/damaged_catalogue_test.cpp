@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include "../catalogue/catalogue_read_back.h"
@@ -38,7 +40,13 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     const char* work = std::getenv("ZY_WORK");
     if (!catalogue || !work) return 2;
     zytest::KeyStoreScope keys{std::string(catalogue) + "../registry.keys"};
-    zy::SetCatalogueFolder(catalogue);
+    // ZY_CATALOGUE_HERE=1: the catalogue is the folder the program runs in, as when it is started.
+    if (std::getenv("ZY_CATALOGUE_HERE") != nullptr) {
+        if (::chdir(catalogue) != 0) return 3;
+        zy::SetCatalogueFolder("");
+    } else {
+        zy::SetCatalogueFolder(catalogue);
+    }
     // ZY_READ_ONLY=1: the catalogue folder takes no new file while the program starts.
     const bool readOnly = std::getenv("ZY_READ_ONLY") != nullptr;
     if (readOnly) ::chmod(catalogue, 0555);
@@ -51,7 +59,7 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     GuiDriver::settle();
     if (readOnly) ::chmod(catalogue, 0755);
     if (workReadOnly) ::chmod(work, 0755);
-    std::ofstream out("start.txt");
+    std::ofstream out(std::string(catalogue) + "../start.txt");
     for (const auto& b : GuiDriver::messageBoxes()) out << "[" << b.text << "]";
     out << "loaded:" << zy::WorkspaceOf(*window.main).CurrID;
     return 0;
@@ -76,9 +84,10 @@ class DamagedCatalogue : public ScanTest {
     }
     // Runs the start in another process; its output (boxes and the project loaded). `readOnly`: run by a
     // user who may not make files in the catalogue folder.
-    std::string Start(bool readOnly = false, bool workReadOnly = false) {
+    std::string Start(bool readOnly = false, bool workReadOnly = false, bool catalogueHere = false) {
         std::vector<std::string> env = {"ZY_CATALOGUE=" + catalogue.string() + "/",
                                         "ZY_WORK=" + work.string()};
+        if (catalogueHere) env.push_back("ZY_CATALOGUE_HERE=1");
         if (readOnly) env.push_back("ZY_READ_ONLY=1");
         if (workReadOnly) env.push_back("ZY_WORK_READ_ONLY=1");
         readOnly = readOnly || workReadOnly;
@@ -176,6 +185,40 @@ class DamagedCatalogue : public ScanTest {
                "cut short, restore it from a backup first.";
     }
 };
+
+// Started in its data folder, the program names a damaged file with that folder, so that the user knows
+// which copy of the catalogue to mend: the table cut short, the leftovers of a missing one, a damaged index.
+TEST_F(DamagedCatalogue, AFileDamagedInTheFolderTheProgramStartedInIsNamedWithThatFolder) {
+    const std::string at = fs::canonical(catalogue).string() + "/";
+    const auto own = CatalogueBytes();
+    const auto restore = [&] {
+        for (const auto& f : fs::directory_iterator(catalogue)) fs::remove(f.path());
+        for (const auto& [name, bytes] : own) std::ofstream(File(name.c_str()), std::ios::binary) << bytes;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string told;  // after "Could not open "
+    } cases[] = {
+        {"a table cut inside a record", [&] { CutInsideRecord("CODE.dbf", 4); },
+         "CODE.DBF: " + DamagedTableText(at + "CODE.dbf", "the file ends inside its record 4")},
+        {"a table missing while its memo and index files are there", [&] { fs::remove(File("CODE.dbf")); },
+         "CODE.DBF: " + at + "CODE.dbf is missing, but " + at + "CODE.fpt and " + at +
+             "CODE.cdx are still there, so no new table is made.\nRestore " + at +
+             "CODE.dbf from a backup, or "
+             "move " +
+             at + "CODE.fpt and " + at + "CODE.cdx away: the program then starts with an empty table."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const auto before = CatalogueBytes();
+        EXPECT_EQ(Start(false, false, true), "exit 0: [Could not open " + c.told + "]loaded:");
+        EXPECT_EQ(CatalogueBytes(), before);
+        restore();
+    }
+    EXPECT_EQ(Start(false, false, true), "exit 0: loaded:" + kID);
+}
 
 TEST_F(DamagedCatalogue, ACodeTableCutShortInItsRecordsIsNamedAndTheProgramRunsOn) {
     // The header still counts five rows; the file ends inside the fourth.
