@@ -13,6 +13,10 @@ namespace {
 // The probe that tells whether a folder takes new files, as the directory test names it.
 constexpr const char* kProbeFile = "XYXYXY.TXT";
 
+// Error numbers of a write the disk refused: no space left, or past the size the process may write.
+constexpr int kDiskFull = 112;
+constexpr int kTooLarge = 223;
+
 std::string Cause(int osCode) {
     return osCode != 0 ? xpp::osErrorText(osCode) : std::string("refused");
 }
@@ -29,6 +33,9 @@ std::string RefusedFileText(const xpp::Error& e) {
     if (e.fileName.empty()) return e.description;
     const std::string path = FullFilePath(e.fileName);
     const std::string folder = xpp::dirOf(path);
+    if (e.osCode == kDiskFull || e.osCode == kTooLarge)
+        return "The disk of the folder " + folder + " is full: " + xpp::baseName(path) +
+               " could not be written (" + Cause(e.osCode) + ").\nMake room on that disk.";
     if (!xpp::file(path) && !xpp::probeNewFile(folder, kProbeFile)) {
         const int why = xpp::fError() != 0 ? xpp::fError() : e.osCode;
         return "The folder " + folder + " cannot take the new file " + xpp::baseName(path) + " (" +

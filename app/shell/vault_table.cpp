@@ -9,7 +9,6 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/file_ops.h"
-#include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
 
@@ -21,10 +20,6 @@ constexpr const char* kTable = "VAULT";
 constexpr const char* kTableFile = "VAULT.dbf";
 constexpr const char* kMemoFile = "VAULT.fpt";
 constexpr const char* kAlias = "VAULT";
-
-// Error numbers of a write the disk refused: no space left, or past the size the process may write.
-constexpr int kDiskFull = 112;
-constexpr int kTooLarge = 223;
 
 xpp::Value VaultStructure() {
     using xpp::Value;
@@ -130,10 +125,6 @@ std::string ErrorText(const xpp::Error& e) {
                    ": the program makes the vault's index again from its table when it opens the vault next.";
         return text + "Restore " + path + " from a backup.";
     }
-    if (e.osCode == kDiskFull || e.osCode == kTooLarge)
-        return "The disk of the folder " + (path.empty() ? Folder() : xpp::dirOf(path)) +
-               " is full: " + (path.empty() ? std::string("the vault") : xpp::baseName(path)) +
-               " could not be written (" + xpp::osErrorText(e.osCode) + ").\nMake room on that disk.";
     if ((ext == ".FPT" || ext == ".DBT") && e.osCode == 2)
         return "the vault's memo file " + path +
                " is missing.\nRestore it from a backup: without it the vault's "

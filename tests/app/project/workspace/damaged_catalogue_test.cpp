@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "../catalogue/catalogue_read_back.h"
 #include "app/common/error_sys.h"
@@ -22,6 +23,7 @@
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/key_store_scope.h"
 #include "support/test_kit.h"
 #include "workspace_fixture.h"
@@ -55,7 +57,12 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     if (workReadOnly) ::chmod(work, 0555);
     for (int i = 0; i < 5; ++i) GuiDriver::answerNextMessageBox("OK");
     zy::shelltest::MainWindow window(work);
-    zy::StartIdeMode(*window.main);
+    {
+        // ZY_FILE_LIMIT: no file grows past that many bytes while IDE mode starts, as on a full disk.
+        std::optional<zytest::FileSizeLimit> full;
+        if (const char* limit = std::getenv("ZY_FILE_LIMIT")) full.emplace(rlim_t(std::stoul(limit)));
+        zy::StartIdeMode(*window.main);
+    }
     GuiDriver::settle();
     if (readOnly) ::chmod(catalogue, 0755);
     if (workReadOnly) ::chmod(work, 0755);
@@ -84,10 +91,12 @@ class DamagedCatalogue : public ScanTest {
     }
     // Runs the start in another process; its output (boxes and the project loaded). `readOnly`: run by a
     // user who may not make files in the catalogue folder.
-    std::string Start(bool readOnly = false, bool workReadOnly = false, bool catalogueHere = false) {
+    std::string Start(bool readOnly = false, bool workReadOnly = false, bool catalogueHere = false,
+                      const std::string& fileLimit = "") {
         std::vector<std::string> env = {"ZY_CATALOGUE=" + catalogue.string() + "/",
                                         "ZY_WORK=" + work.string()};
         if (catalogueHere) env.push_back("ZY_CATALOGUE_HERE=1");
+        if (!fileLimit.empty()) env.push_back("ZY_FILE_LIMIT=" + fileLimit);
         if (readOnly) env.push_back("ZY_READ_ONLY=1");
         if (workReadOnly) env.push_back("ZY_WORK_READ_ONLY=1");
         readOnly = readOnly || workReadOnly;
@@ -218,6 +227,20 @@ TEST_F(DamagedCatalogue, AFileDamagedInTheFolderTheProgramStartedInIsNamedWithTh
         restore();
     }
     EXPECT_EQ(Start(false, false, true), "exit 0: loaded:" + kID);
+}
+
+// A catalogue made anew on a full disk: the disk is named as full, with what to do, no half-made table is
+// left behind, and the program runs on; with room again, the next start makes the catalogue.
+TEST_F(DamagedCatalogue, ACatalogueMadeOnAFullDiskIsToldAsSuchAndLeavesNoFile) {
+    for (const auto& f : fs::directory_iterator(catalogue)) fs::remove(f.path());
+    const std::string at = catalogue.string() + "/";
+    EXPECT_EQ(
+        Start(false, false, false, "100"),
+        "exit 0: [Could not open SETTINGS.DBF: The disk of the folder " + at +
+            " is full: SETTINGS.fpt could not be written (File too large).\nMake room on that disk.]loaded:");
+    EXPECT_TRUE(CatalogueBytes().empty());
+    EXPECT_EQ(Start(), "exit 0: loaded:");
+    EXPECT_FALSE(CatalogueBytes().empty());
 }
 
 TEST_F(DamagedCatalogue, ACodeTableCutShortInItsRecordsIsNamedAndTheProgramRunsOn) {
