@@ -1,6 +1,7 @@
 #include "app/common/refused_file.h"
 
 #include "platform/sys/dir_probe.h"
+#include "platform/sys/disk_name.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/os_error.h"
@@ -27,6 +28,21 @@ std::string FullFilePath(const std::string& name) {
     const std::string native = xpp::nativePath(name);
     if (!native.empty() && native.front() == '/') return native;
     return xpp::currentDirectory() + native;
+}
+
+std::string WriteFailureText(const std::string& path, int error) {
+    const std::string folder = xpp::dirOf(path);
+    if (error == 3) return "the folder " + folder + " does not exist";
+    const std::string cause = Cause(error);
+    if (error == kDiskFull || error == kTooLarge)
+        return cause + ".\nMake room on the disk of the folder " + folder + ".";
+    if (error == 5) {
+        if (xpp::file(xpp::diskPath(path))) return cause + ".\nMake " + path + " writable for you.";
+        if (!folder.empty() && !xpp::probeNewFile(xpp::diskPath(folder), kProbeFile))
+            return cause + ".\nThe folder " + folder +
+                   " takes no new file: make it writable for you, or choose a folder you may write to.";
+    }
+    return cause;
 }
 
 std::string RefusedFileText(const xpp::Error& e) {

@@ -17,6 +17,12 @@ namespace zy {
 // cause, and to make the file readable and writable. An error naming no file: its description.
 std::string RefusedFileText(const xpp::Error& e);
 
+// Why a write of the file `path` (the program's text of its name) failed with the error number `error`, in
+// words: a missing folder is named ("the folder F does not exist"); a full disk is named with the room to
+// make on it; a refusal names the file to make writable when it is there, else the folder when it takes no
+// new file; any other cause as the system names it.
+std::string WriteFailureText(const std::string& path, int error);
+
 // The full path of `name` as the program would make it: a relative name in the current directory.
 std::string FullFilePath(const std::string& name);
 
