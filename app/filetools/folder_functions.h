@@ -15,8 +15,9 @@ std::string WithClosingSeparator(const std::string& cPath);
 
 // True when the folder `cPath` (in the program's text, as a table or a window holds it; it reaches the disk
 // as the file system spells it) takes new files. Otherwise, with lCreate, asks "Dir <path/> does not exist.
-// Create?" ("New Dir?", Yes/No) and makes it on Yes; a failure says "ERROR- Directory not created!". False
-// else.
+// Create?" ("New Dir?", Yes/No) and makes it on Yes; a failure says "ERROR- Directory not created!" followed
+// by a line with the folder and why ("<path/>: Permission denied.") and one with what to do (make the
+// parent folder first, make it writable, or make room on a full disk). False else.
 bool IsADir(const std::string& cPath, bool lCreate);
 // Makes the path's last component (its parent must exist; a closing separator is ignored); the path is the
 // program's text, made as the file system spells it (diskPath). True when made.

@@ -1,5 +1,6 @@
 #include "app/shell/ide_main.h"
 
+#include "app/common/area_scope.h"
 #include "app/filetools/copy_wnd.h"
 #include "app/filetools/delete_wnd.h"
 #include "app/shell/app_quit.h"
@@ -8,8 +9,11 @@
 #include "app/shell/error_log_viewer.h"
 #include "app/shell/pack_it_up.h"
 #include "app/shell/procedure_table.h"
+#include "app/shell/vault_table.h"
 #include "app/vault/vault_wnd.h"
+#include "platform/dbe/dbe.h"
 #include "platform/gui/app_focus.h"
+#include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/thread.h"
 #include "platform/value/date.h"
@@ -91,6 +95,15 @@ void IDEmain::View_ERROR(const std::string& cPath) {
 }
 
 void IDEmain::OpenVault(const xpp::XbpWindowRef& o) {
+    // A vault the start could not open is tried again; the area that was current stays current.
+    if (xpp::select("VAULT") == 0) {
+        const AreaScope current(xpp::select());
+        if (const VaultOpen vault = zy::OpenVault(); !vault) {
+            xpp::msgBox(vault.why.empty() ? std::string("Could not open VAULT.DBF")
+                                          : VaultRefusedText(vault.why));
+            return;
+        }
+    }
     // The window's own "Close" and close box give the focus to its owner, the main window.
     vaultOpener_.Open(o, {.make = [](const xpp::XbpWindowRef& main) -> std::shared_ptr<VeksDialog> {
                               return std::make_shared<Vault_wnd>(main);

@@ -41,7 +41,8 @@ class IDEmain : public IDEmain_Layout {
     // Opens the error-log viewer titled "Error Logs" on `cPath`, or brings the open one to the front.
     void View_ERROR(const std::string& cPath);
     // Opens the vault browser owned by `o` (the main window), or brings the open one to the front; its close
-    // box and "Close" give its owner the focus and end it.
+    // box and "Close" give its owner the focus and end it. A vault the start could not open is opened first
+    // (zy::OpenVault); when that fails again, the reason is told and no browser opens.
     void OpenVault(const xpp::XbpWindowRef& o);
 
     // Open the copy-files ("Copy Files") and erase-files ("Delete Files") windows owned by `o`, the focus

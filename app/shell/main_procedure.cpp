@@ -41,9 +41,14 @@ std::shared_ptr<IDEmain> MainStart(const std::string& Peram1, const std::string&
     }
     xpp::set(xpp::SET_DELETED, xpp::Value("ON"));
     if (const VaultOpen vault = OpenVault(); !vault) {
-        // Why, in words, when the open met an error: the file, its folder and what to do.
-        xpp::msgBox(std::string("Could not open VAULT.DBF") + (vault.why.empty() ? "" : ": " + vault.why));
-        APPQuit();
+        // A vault held exclusively elsewhere ends the start. One whose files are damaged, or that its folder
+        // or disk refuses, is told in words (the file, its folder and what to do), and the program goes on
+        // without it: the Vault menu tries again.
+        if (vault.why.empty()) {
+            xpp::msgBox("Could not open VAULT.DBF");
+            APPQuit();
+        }
+        xpp::msgBox(VaultRefusedText(vault.why));
     }
     auto main = std::make_shared<IDEmain>(MainWindowPos(xpp::desktopSize()), xpp::Size{300, 80});
     main->WorkPath = Peram1;

@@ -1,5 +1,6 @@
 #include "app/shell/pack_it_up.h"
 
+#include "app/common/refused_file.h"
 #include "app/shell/directory_functions.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/disk_name.h"
@@ -64,7 +65,7 @@ std::string WithCrLf(const std::vector<std::string>& lines) {
 // Writes the file whole; a failure is told to the user and leaves no file. True when written.
 bool WriteOrSay(const std::string& path, const std::vector<std::string>& lines) {
     if (xpp::writeWhole(xpp::diskCreationPath(path), WithCrLf(lines))) return true;
-    xpp::msgBox("Could not write " + path + ": " + xpp::osErrorText(xpp::fError()), "Make Setup");
+    xpp::msgBox("Could not write " + path + ": " + WriteFailureText(path, xpp::fError()), "Make Setup");
     return false;
 }
 

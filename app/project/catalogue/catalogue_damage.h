@@ -25,8 +25,8 @@ inline constexpr int kTableLeftovers = 4101;
 // opens the table. Reads the header and the last byte only.
 std::string TableDamage(const std::string& table);
 
-// The memo and index files of `table` that are there while its data file is missing; empty when the data
-// file is there or nothing of the table is.
+// The memo and index files of `table` that are there while its data file is missing, as full paths; empty
+// when the data file is there or nothing of the table is.
 std::vector<std::string> TableLeftovers(const std::string& table);
 
 // The damage of `table` as a run-time error object, or null when the table is not damaged: see
@@ -38,12 +38,12 @@ xpp::ErrorRef TableDamageError(const std::string& table);
 // (sub code kTableLeftovers). Returns when the table is not damaged.
 void RaiseIfDamaged(const std::string& table);
 
-// What the user reads for the damage `e`: the file, the fault, and what to do. A damaged index of a catalogue
-// table whose data file is damaged too is told as the table's damage (the index may only disagree with a
-// table that was cut or zeroed). An index ("*.cdx", "*.ntx") is
-// made again from its table when it is missing at the next start; a table must come from a backup, or be
-// moved away with its index and memo files to start empty; leftovers of a missing table are named, to be
-// moved away unless the table comes back from a backup.
+// What the user reads for the damage `e`: the file with its folder, the fault, and what to do. A damaged
+// index of a catalogue table whose data file is damaged too is told as the table's damage (the index may only
+// disagree with a table that was cut or zeroed). An index ("*.cdx", "*.ntx") is made again from its table
+// when it is missing at the next start; a table must come from a backup, or be moved away with its index and
+// memo files to start empty; leftovers of a missing table are named, to be moved away unless the table comes
+// back from a backup.
 std::string DamageText(const xpp::Error& e);
 
 // True when none of `tables` is damaged; else tells the first damage ("Nothing was written. " and

@@ -9,7 +9,7 @@ namespace zy {
 std::string OpenFailureText(const xpp::Error& e) {
     if (IsDamage(e)) return DamageText(e);
     if (e.fileName.empty()) return e.description;
-    const std::string& file = e.fileName;
+    const std::string file = FullFilePath(e.fileName);
     const std::string ext = xpp::upper(file.size() >= 4 ? file.substr(file.size() - 4) : std::string());
     if ((ext == ".FPT" || ext == ".DBT") && e.osCode == 2)
         return "its memo file " + file + " is missing.\nRestore " + file +

@@ -1,6 +1,7 @@
 #include "app/project/workspace/tool_start.h"
 
 #include "app/common/area_scope.h"
+#include "app/common/refused_file.h"
 #include "platform/dbe/dbe.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/batch_runner.h"
@@ -15,8 +16,7 @@
 namespace zy {
 
 std::string WriteFailure(const std::string& path, int error) {
-    if (error == 3) return "the folder " + xpp::dirOf(path) + " does not exist";
-    return xpp::osErrorText(error);
+    return WriteFailureText(path, error);
 }
 
 bool ToolGivenByPath(const std::string& tool) {

@@ -9,7 +9,7 @@
 
 namespace zy {
 
-// Why a write of `path` failed with error number `error`, in words; a missing folder is named.
+// Why a write of `path` failed with error number `error`, in words, with what to do (WriteFailureText).
 std::string WriteFailure(const std::string& path, int error);
 
 // A tool is given by a path when it holds "/" or "\"; only such a tool is tested for existence.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +14,7 @@
 #include "platform/gui/desktop.h"
 #include "platform/sys/file_ops.h"
 #include "platform/sys/path.h"
+#include "support/child_process.h"
 #include "support/dir_listing.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
@@ -58,15 +61,54 @@ TEST(IsADir, AMissingFolderIsOfferedWithItsNormalisedPath) {
     EXPECT_TRUE(Entries(missing).empty()) << "no probe file is left";
 }
 
-TEST(IsADir, AMissingParentSaysTheFolderWasNotCreated) {
+TEST(IsADir, AMissingParentSaysTheFolderWasNotCreatedAndWhy) {
     zytest::TempDir tmp;
     GuiDriver::clearMessageBoxes();
     GuiDriver::answerNextMessageBox("Yes");
     GuiDriver::answerNextMessageBox("OK");
     EXPECT_FALSE(zy::IsADir(tmp.file("A/B"), true));
     ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
-    EXPECT_EQ(GuiDriver::messageBoxes()[1].text, "ERROR- Directory not created!");
+    EXPECT_EQ(GuiDriver::messageBoxes()[1].text,
+              "ERROR- Directory not created!\n" + tmp.file("A/B/") +
+                  ": No such file or directory.\nIts parent "
+                  "folder " +
+                  tmp.file("A/") + " does not exist: make it first, or choose another folder.");
     EXPECT_TRUE(Entries(tmp.path()).empty());
+}
+
+// Run by a user who may not write the folder it runs in: IsADir, answered Yes, on a new folder there and on
+// that folder itself; whether each was made and the box that followed are written to told.txt, a line each.
+ZY_CHILD_SCENARIO(is_a_dir_in_a_folder_that_takes_none) {
+    const std::string here = std::filesystem::current_path().string();
+    ::chmod(here.c_str(), 0555);
+    std::vector<std::string> lines;
+    for (const std::string& path : {here + "/INSTALL", here}) {
+        GuiDriver::clearMessageBoxes();
+        GuiDriver::answerNextMessageBox("Yes");
+        GuiDriver::answerNextMessageBox("OK");
+        const bool made = zy::IsADir(path, true);
+        const auto& boxes = GuiDriver::messageBoxes();
+        lines.push_back(std::to_string(made) + "|" + (boxes.size() == 2 ? boxes[1].text : ""));
+    }
+    ::chmod(here.c_str(), 0755);
+    std::ofstream out(here + "/told.txt", std::ios::binary);
+    for (const auto& line : lines) out << line << "\n--\n";
+    return 0;
+}
+
+TEST(IsADir, AFolderTheUserMayNotWriteIsNamedWithWhatToDo) {
+    zytest::TempDir tmp;
+    ASSERT_EQ(zytest::runChildAsNobody("is_a_dir_in_a_folder_that_takes_none", tmp.str()), 0);
+    std::ifstream in(tmp.file("told.txt"), std::ios::binary);
+    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(told, "0|ERROR- Directory not created!\n" + tmp.file("INSTALL/") +
+                        ": Permission denied.\nMake the folder " + tmp.str() +
+                        " writable for you, or choose a folder you may write to.\n--\n"
+                        "0|ERROR- Directory not created!\n" +
+                        tmp.str() +
+                        " is there, but takes no new file.\nMake it writable for you, or choose a folder you "
+                        "may write to.\n--\n");
+    EXPECT_FALSE(std::filesystem::exists(tmp.file("INSTALL")));
 }
 
 TEST(DirectoryFunctions, TdMakeDirMakesTheLastComponentAndMoveAFileRenames) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "app/common/dbe_sys.h"
 #include "app/main/startup.h"
@@ -26,6 +27,7 @@
 #include "platform/value/text.h"
 #include "shell_test_support.h"
 #include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/gui_driver.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/child_records.h"
@@ -70,9 +72,12 @@ void HoldAnAppendedRecord() {
 
 }  // namespace
 
-// ZY_ARG1, ZY_ARG2: the arguments; ZY_READ_ONLY=1: the current folder takes no new file; ZY_HOLD=1: another
-// thread holds an appended record of T.DBF; ZY_END: "closebox" ends through the main window's close box, else
-// File > Exit. Writes report.txt once the main window stands and windows.txt (the forms alive) at the end.
+// ZY_ARG1, ZY_ARG2: the arguments; ZY_READ_ONLY=1: the current folder takes no new file; ZY_FILE_LIMIT: the
+// start writes no file past that many bytes, as on a full disk; ZY_HOLD=1: another thread holds an appended
+// record of T.DBF; ZY_VAULT_AGAIN=1: once the window stands, Vault > Vault is picked, VAULT.CDX is deleted
+// and it is picked again (vault.txt: whether the vault browser was open after each); ZY_END: "closebox" ends
+// through the main window's close box, else File > Exit. Writes report.txt once the main window stands and
+// windows.txt (the forms alive) at the end.
 ZY_CHILD_SCENARIO(shell_start) {
     zytest::recordAtExit();
     xpp::atProgramExit([](const xpp::ProgramExit&) {
@@ -87,7 +92,10 @@ ZY_CHILD_SCENARIO(shell_start) {
     zy::StartUp();
     if (Env("ZY_HOLD") == "1") HoldAnAppendedRecord();
     GuiDriver::answerNextMessageBox("OK");
+    std::optional<zytest::FileSizeLimit> full;
+    if (!Env("ZY_FILE_LIMIT").empty()) full.emplace(rlim_t(std::stoul(Env("ZY_FILE_LIMIT"))));
     auto main = zy::MainStart(Env("ZY_ARG1"), Env("ZY_ARG2"));
+    full.reset();
     GuiDriver::settle();
     const bool onTop = xpp::guiCall(
         [&] { return main->widget() && (main->widget()->windowFlags() & Qt::WindowStaysOnTopHint) != 0; });
@@ -99,6 +107,17 @@ ZY_CHILD_SCENARIO(shell_start) {
          std::to_string(size.width) + "x" + std::to_string(size.height), onTop ? "on top" : "not on top",
          main->isVisible() ? "visible" : "hidden", MenuReport(*main), main->WorkPath,
          xpp::dbeSetDefault() + " deleted hidden=" + std::to_string(xpp::set(xpp::SET_DELETED).log())});
+    if (Env("ZY_VAULT_AGAIN") == "1") {
+        const auto browserOpen = [&main] { return main->VaultOpener().IsOpen(); };
+        GuiDriver::answerNextMessageBox("OK");
+        GuiDriver::pickMenu(*main, "~Vault/~Vault");
+        GuiDriver::settle();
+        const bool first = browserOpen();
+        std::filesystem::remove("VAULT.CDX");
+        GuiDriver::pickMenu(*main, "~Vault/~Vault");
+        GuiDriver::pumpUntil(browserOpen);
+        WriteLines("vault.txt", {std::to_string(first), std::to_string(browserOpen())});
+    }
     if (Env("ZY_END") == "closebox")
         GuiDriver::closeWindow(*main);
     else
@@ -235,81 +254,191 @@ TEST_F(ShellStart, ExitAndTheCloseBoxEndWithCodeZeroAndWriteAnotherThreadsAppend
     }
 }
 
-// Started by a user who may not write where the vault lies: the start ends with the words of what is wrong
-// (the file, the folder, what to do), no error box and no window, and every file there stays as it was.
-TEST_F(ShellStart, AVaultTheUserCannotWriteEndsTheStartWithWordsAndLeavesEveryFile) {
-    namespace fs = std::filesystem;
+namespace {
+
+// A vault of one snippet with both tags, as the program leaves it, in `dir`.
+void MakeVault(const zytest::TempDir& dir) {
     const xpp::Value structure = xpp::Value::array(
         {xpp::Value::array({"CODENAME", "C", 20, 0}), xpp::Value::array({"COMMENT", "C", 100, 0}),
          xpp::Value::array({"CODETYPE", "C", 10, 0}), xpp::Value::array({"CODE", "M", 10, 0})});
+    xpp::dbCreate(dir.file("VAULT.dbf"), structure, "FOXCDX");
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "V", false, false));
+    xpp::ordCreate(dir.file("VAULT"), "NAME", "UPPER(CODENAME)");
+    xpp::ordCreate(dir.file("VAULT"), "TYPE", "UPPER(CODETYPE)+UPPER(CODENAME)");
+    xpp::dbAppend();
+    xpp::fieldPut("CODENAME", xpp::Value("printf"));
+    xpp::fieldPut("CODETYPE", xpp::Value("C"));
+    xpp::fieldPut("CODE", xpp::Value("printf(\"%d\", n);"));
+    xpp::dbCloseAll();
+}
+
+// Overwrites `n` bytes of `file` at `at` with `byte`.
+void Spoil(const std::string& file, std::size_t at, std::size_t n, char byte) {
+    std::string bytes = zytest::readBytes(file);
+    bytes.replace(at, n, std::string(n, byte));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::map<std::string, std::string> VaultBytes(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& name : VaultFiles(dir)) files[name] = zytest::readBytes((dir / name).string());
+    return files;
+}
+
+}  // namespace
+
+// The vault met at start damaged, in a folder the user may not write, or on a full disk: told in words (the
+// file, the folder, what to do) with no error box, and the program goes on without the vault, its window
+// standing; no vault file is made, changed or taken away, and none is left half made.
+TEST_F(ShellStart, AVaultThatCannotBeOpenedIsToldInWordsAndTheProgramGoesOn) {
+    namespace fs = std::filesystem;
     struct Case {
         const char* name;
-        bool folderReadOnly;
-        bool table;          // VAULT.dbf and its memo file there, without their index
-        bool tableReadOnly;  // the table's files of mode 0444
-        std::string told;    // after "Could not open VAULT.DBF: ", the folder's path standing for "@"
-    } cases[] = {
-        {"an empty folder that takes no file", true, false, false,
+        std::function<void(const zytest::TempDir&)> prepare;
+        bool asNobody;          // started by another user than the files' owner
+        bool folderReadOnly;    // the folder of mode 0555, refusing new files
+        const char* fileLimit;  // the start writes no file past that many bytes ("": no limit)
+        std::string told;       // after "Could not open VAULT.DBF: ", the folder's path standing for "@"; a
+                                // "*" stands for the engine's description of the damage
+    };
+    const auto onlyTable = [](const zytest::TempDir& d) {
+        MakeVault(d);
+        fs::remove(d.file("VAULT.CDX"));
+    };
+    const std::string cutTable =
+        "@VAULT.dbf is damaged: the file ends inside its record 1|Restore @VAULT.dbf from a backup, or move "
+        "the "
+        "vault's files out of @: the program then makes an empty vault.";
+    const Case cases[] = {
+        {"an index of which the first page is spoilt",
+         [](const zytest::TempDir& d) {
+             MakeVault(d);
+             Spoil(d.file("VAULT.CDX"), 0, 16, 'X');
+         },
+         false, false, "",
+         "@VAULT.CDX is damaged: *|Delete @VAULT.CDX: the program makes the vault's index again from its "
+         "table "
+         "when it opens the vault next."},
+        {"a table cut inside its last record",
+         [](const zytest::TempDir& d) {
+             MakeVault(d);
+             fs::resize_file(d.file("VAULT.dbf"), fs::file_size(d.file("VAULT.dbf")) - 40);
+         },
+         false, false, "", cutTable},
+        {"a table whose header is zeroed",
+         [](const zytest::TempDir& d) {
+             MakeVault(d);
+             Spoil(d.file("VAULT.dbf"), 0, 32, '\0');
+         },
+         false, false, "",
+         "@VAULT.dbf is damaged: its header is blank|Restore @VAULT.dbf from a backup, or move the vault's "
+         "files "
+         "out of @: the program then makes an empty vault."},
+        {"a table missing while its memo and index files are there",
+         [](const zytest::TempDir& d) {
+             MakeVault(d);
+             fs::remove(d.file("VAULT.dbf"));
+         },
+         false, false, "",
+         "@VAULT.dbf is missing, but VAULT.fpt and VAULT.CDX are still there, so no new vault is made over "
+         "them.|Restore VAULT.dbf from a backup, or move VAULT.fpt and VAULT.CDX out of @: the program then "
+         "makes an empty vault."},
+        {"a memo file missing",
+         [](const zytest::TempDir& d) {
+             MakeVault(d);
+             fs::remove(d.file("VAULT.fpt"));
+         },
+         false, false, "",
+         "the vault's memo file @VAULT.fpt is missing.|Restore it from a backup: without it the vault's "
+         "texts "
+         "cannot be read."},
+        {"an empty folder that takes no file", [](const zytest::TempDir&) {}, true, true, "",
          "The folder @ cannot take the new file VAULT.fpt (Permission denied).|Make the folder writable for "
          "you, or start the program in a folder you may write to."},
-        {"a missing index in a folder that takes no file", true, true, false,
+        {"a missing index in a folder that takes no file", onlyTable, true, true, "",
          "The folder @ cannot take the new file VAULT.CDX (Permission denied).|Make the folder writable for "
          "you, or start the program in a folder you may write to."},
-        {"a table the user may only read", false, true, true,
+        {"a table the user may only read",
+         [](const zytest::TempDir& d) {
+             MakeVault(d);
+             for (const auto& f : fs::directory_iterator(d.path()))
+                 fs::permissions(f.path(), fs::perms(0444));
+         },
+         true, false, "",
          "@VAULT.dbf: File cannot be opened (Access is denied)|Make the file readable and writable, then "
          "start "
          "the program again."},
+        {"an empty folder on a full disk", [](const zytest::TempDir&) {}, false, false, "100",
+         "The disk of the folder @ is full: VAULT.fpt could not be written (File too large).|Make room on "
+         "that "
+         "disk."},
+        {"a missing index on a full disk", onlyTable, false, false, "1024",
+         "The disk of the folder @ is full: VAULT.CDX could not be written (File too large).|Make room on "
+         "that "
+         "disk."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         zytest::TempDir folder;
         const fs::path home = folder.path() / "home";
         fs::create_directory(home);
-        if (c.table) {
-            xpp::dbCreate(folder.file("VAULT.dbf"), structure, "FOXCDX");
-            ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", folder.file("VAULT.dbf"), "V", false, false));
-            xpp::dbAppend();
-            xpp::fieldPut("CODENAME", xpp::Value("printf"));
-            xpp::fieldPut("CODE", xpp::Value("printf(\"%d\", n);"));
-            xpp::dbCloseAll();
-            fs::remove(folder.file("VAULT.CDX"));
-        }
-        for (const auto& f : fs::directory_iterator(folder.path()))
-            if (c.tableReadOnly && f.is_regular_file()) fs::permissions(f.path(), fs::perms(0444));
-        std::map<std::string, std::string> before;
-        for (const auto& f : fs::directory_iterator(folder.path()))
-            if (f.is_regular_file())
-                before[f.path().filename().string()] = zytest::readBytes(f.path().string());
+        c.prepare(folder);
+        const auto before = VaultBytes(folder.path());
 
         std::vector<std::string> env = {"ZY_ARG1=" + folder.path().string(), "ZY_ARG2=DEMO.XPJ",
                                         "ZYUTILITY_HOME=" + home.string()};
+        if (*c.fileLimit) env.push_back(std::string("ZY_FILE_LIMIT=") + c.fileLimit);
         if (c.folderReadOnly) env.push_back("ZY_READ_ONLY=1");
-        EXPECT_EQ(zytest::runChildAsNobody("shell_start", folder.path().string(), env), 0)
-            << zytest::readBytes(folder.file("child.err"));
+        const int code = c.asNobody ? zytest::runChildAsNobody("shell_start", folder.path().string(), env)
+                                    : zytest::runChild("shell_start", folder.path().string(), env);
+        EXPECT_EQ(code, 0) << zytest::readBytes(folder.file("child.err"));
 
         const std::string at = fs::canonical(folder.path()).string() + "/";
         std::string told = c.told;
-        told.replace(told.find('@'), 1, at);
+        for (auto p = told.find('@'); p != std::string::npos; p = told.find('@', p + at.size()))
+            told.replace(p, 1, at);
         const auto boxes = zytest::readBoxes(folder.path().string());
         ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, "Could not open VAULT.DBF: " + told);
-        EXPECT_EQ(boxes[0].title, xpp::kDefaultBoxTitle);
-        EXPECT_EQ(ReadLines(folder.file("windows.txt")), std::vector<std::string>{"0"});
-        EXPECT_FALSE(fs::exists(folder.file("report.txt")));
-        std::map<std::string, std::string> after;
-        for (const auto& f : fs::directory_iterator(folder.path()))
-            if (f.is_regular_file() && f.path().filename().string().rfind("VAULT", 0) == 0)
-                after[f.path().filename().string()] = zytest::readBytes(f.path().string());
-        std::map<std::string, std::string> vaultBefore;
-        for (const auto& [name, bytes] : before)
-            if (name.rfind("VAULT", 0) == 0) vaultBefore[name] = bytes;
-        EXPECT_EQ(after, vaultBefore) << "no vault file made, changed or taken away";
-        if (c.table) {
-            ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", folder.file("VAULT.dbf"), "V", true, true));
-            ASSERT_EQ(xpp::lastRec(), 1u);
-            EXPECT_EQ(xpp::rtrim(xpp::fieldGet("CODENAME").str()), "printf");
-            EXPECT_EQ(xpp::fieldGet("CODE").str(), "printf(\"%d\", n);");
-            xpp::dbCloseAll();
+        const std::string lead = "Could not open VAULT.DBF: ";
+        const std::string tail =
+            "|The program goes on without the vault; Vault > Vault opens it once it can be opened.";
+        const std::string& text = boxes[0].text;
+        if (const auto star = told.find('*'); star != std::string::npos) {
+            ASSERT_GT(text.size(), lead.size() + told.size() - 1 + tail.size()) << text;
+            EXPECT_EQ(text.substr(0, lead.size() + star), lead + told.substr(0, star));
+            EXPECT_EQ(text.substr(text.size() - (told.size() - star - 1) - tail.size()),
+                      told.substr(star + 1) + tail);
+        } else {
+            EXPECT_EQ(text, lead + told + tail);
         }
+        EXPECT_EQ(boxes[0].title, xpp::kDefaultBoxTitle);
+        EXPECT_EQ(ReadLines(folder.file("windows.txt")), std::vector<std::string>{"1"})
+            << "the main window stood to the end, and no vault browser";
+        EXPECT_EQ(VaultBytes(folder.path()), before) << "no vault file made, changed or taken away";
     }
+}
+
+// A damaged index told at start: Vault > Vault tells it again and opens nothing; once the user has deleted
+// the index, Vault > Vault makes it anew from the table and opens the browser, the snippet kept.
+TEST_F(ShellStart, TheVaultMenuOpensTheVaultOnceItsDamagedIndexIsDeleted) {
+    MakeVault(dir);
+    Spoil(dir.file("VAULT.CDX"), 0, 16, 'X');
+    ASSERT_EQ(Run(dir.path().string(), "DEMO.XPJ", {"ZY_VAULT_AGAIN=1"}), 0);
+    const auto boxes = zytest::readBoxes(dir.path().string());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, boxes[0].text);
+    EXPECT_NE(boxes[0].text.find("VAULT.CDX is damaged"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(ReadLines(dir.file("vault.txt")), (std::vector<std::string>{"0", "1"}))
+        << "not open while damaged, open once deleted";
+
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", dir.file("VAULT.dbf"), "V", false, true));
+    ASSERT_EQ(xpp::ordCount(), 2);
+    for (const char* tag : {"NAME", "TYPE"}) {
+        xpp::ordSetFocus(tag);
+        xpp::dbGoTop();
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet("CODENAME").str()), "printf") << tag;
+        EXPECT_EQ(xpp::ordKeyCount(), 1u) << tag;
+    }
+    EXPECT_EQ(xpp::fieldGet("CODE").str(), "printf(\"%d\", n);");
+    xpp::dbCloseAll();
 }

@@ -462,6 +462,7 @@ TEST_F(CodeOpeners, ANewFileTheDiskRefusesLeavesNoFileCataloguesNothingAndKeepsW
         SaveRefused(*w->SaveButton);
     }
     EXPECT_TRUE(Boxes().starts_with("[Could not write " + Work("Added.prg") + ": ")) << Boxes();
+    EXPECT_NE(Boxes().find("\nMake room on the disk of the folder "), std::string::npos) << Boxes();
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(WorkspaceOf(Main()).CodeOpener.IsOpen());
     EXPECT_EQ(xpp::rtrim(w->Filename->editBuffer()), "Added");

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <optional>
 
 #include "../catalogue/catalogue_read_back.h"
 #include "app/common/error_sys.h"
@@ -20,6 +23,7 @@
 #include "app/project/workspace/workspace.h"
 #include "scan_fixture.h"
 #include "support/child_process.h"
+#include "support/file_size_limit.h"
 #include "support/key_store_scope.h"
 #include "support/test_kit.h"
 #include "workspace_fixture.h"
@@ -38,7 +42,13 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     const char* work = std::getenv("ZY_WORK");
     if (!catalogue || !work) return 2;
     zytest::KeyStoreScope keys{std::string(catalogue) + "../registry.keys"};
-    zy::SetCatalogueFolder(catalogue);
+    // ZY_CATALOGUE_HERE=1: the catalogue is the folder the program runs in, as when it is started.
+    if (std::getenv("ZY_CATALOGUE_HERE") != nullptr) {
+        if (::chdir(catalogue) != 0) return 3;
+        zy::SetCatalogueFolder("");
+    } else {
+        zy::SetCatalogueFolder(catalogue);
+    }
     // ZY_READ_ONLY=1: the catalogue folder takes no new file while the program starts.
     const bool readOnly = std::getenv("ZY_READ_ONLY") != nullptr;
     if (readOnly) ::chmod(catalogue, 0555);
@@ -47,11 +57,16 @@ ZY_CHILD_SCENARIO(workspace_start_on_damaged_catalogue) {
     if (workReadOnly) ::chmod(work, 0555);
     for (int i = 0; i < 5; ++i) GuiDriver::answerNextMessageBox("OK");
     zy::shelltest::MainWindow window(work);
-    zy::StartIdeMode(*window.main);
+    {
+        // ZY_FILE_LIMIT: no file grows past that many bytes while IDE mode starts, as on a full disk.
+        std::optional<zytest::FileSizeLimit> full;
+        if (const char* limit = std::getenv("ZY_FILE_LIMIT")) full.emplace(rlim_t(std::stoul(limit)));
+        zy::StartIdeMode(*window.main);
+    }
     GuiDriver::settle();
     if (readOnly) ::chmod(catalogue, 0755);
     if (workReadOnly) ::chmod(work, 0755);
-    std::ofstream out("start.txt");
+    std::ofstream out(std::string(catalogue) + "../start.txt");
     for (const auto& b : GuiDriver::messageBoxes()) out << "[" << b.text << "]";
     out << "loaded:" << zy::WorkspaceOf(*window.main).CurrID;
     return 0;
@@ -76,9 +91,12 @@ class DamagedCatalogue : public ScanTest {
     }
     // Runs the start in another process; its output (boxes and the project loaded). `readOnly`: run by a
     // user who may not make files in the catalogue folder.
-    std::string Start(bool readOnly = false, bool workReadOnly = false) {
+    std::string Start(bool readOnly = false, bool workReadOnly = false, bool catalogueHere = false,
+                      const std::string& fileLimit = "") {
         std::vector<std::string> env = {"ZY_CATALOGUE=" + catalogue.string() + "/",
                                         "ZY_WORK=" + work.string()};
+        if (catalogueHere) env.push_back("ZY_CATALOGUE_HERE=1");
+        if (!fileLimit.empty()) env.push_back("ZY_FILE_LIMIT=" + fileLimit);
         if (readOnly) env.push_back("ZY_READ_ONLY=1");
         if (workReadOnly) env.push_back("ZY_WORK_READ_ONLY=1");
         readOnly = readOnly || workReadOnly;
@@ -176,6 +194,54 @@ class DamagedCatalogue : public ScanTest {
                "cut short, restore it from a backup first.";
     }
 };
+
+// Started in its data folder, the program names a damaged file with that folder, so that the user knows
+// which copy of the catalogue to mend: the table cut short, the leftovers of a missing one, a damaged index.
+TEST_F(DamagedCatalogue, AFileDamagedInTheFolderTheProgramStartedInIsNamedWithThatFolder) {
+    const std::string at = fs::canonical(catalogue).string() + "/";
+    const auto own = CatalogueBytes();
+    const auto restore = [&] {
+        for (const auto& f : fs::directory_iterator(catalogue)) fs::remove(f.path());
+        for (const auto& [name, bytes] : own) std::ofstream(File(name.c_str()), std::ios::binary) << bytes;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::string told;  // after "Could not open "
+    } cases[] = {
+        {"a table cut inside a record", [&] { CutInsideRecord("CODE.dbf", 4); },
+         "CODE.DBF: " + DamagedTableText(at + "CODE.dbf", "the file ends inside its record 4")},
+        {"a table missing while its memo and index files are there", [&] { fs::remove(File("CODE.dbf")); },
+         "CODE.DBF: " + at + "CODE.dbf is missing, but " + at + "CODE.fpt and " + at +
+             "CODE.cdx are still there, so no new table is made.\nRestore " + at +
+             "CODE.dbf from a backup, or "
+             "move " +
+             at + "CODE.fpt and " + at + "CODE.cdx away: the program then starts with an empty table."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        const auto before = CatalogueBytes();
+        EXPECT_EQ(Start(false, false, true), "exit 0: [Could not open " + c.told + "]loaded:");
+        EXPECT_EQ(CatalogueBytes(), before);
+        restore();
+    }
+    EXPECT_EQ(Start(false, false, true), "exit 0: loaded:" + kID);
+}
+
+// A catalogue made anew on a full disk: the disk is named as full, with what to do, no half-made table is
+// left behind, and the program runs on; with room again, the next start makes the catalogue.
+TEST_F(DamagedCatalogue, ACatalogueMadeOnAFullDiskIsToldAsSuchAndLeavesNoFile) {
+    for (const auto& f : fs::directory_iterator(catalogue)) fs::remove(f.path());
+    const std::string at = catalogue.string() + "/";
+    EXPECT_EQ(
+        Start(false, false, false, "100"),
+        "exit 0: [Could not open SETTINGS.DBF: The disk of the folder " + at +
+            " is full: SETTINGS.fpt could not be written (File too large).\nMake room on that disk.]loaded:");
+    EXPECT_TRUE(CatalogueBytes().empty());
+    EXPECT_EQ(Start(), "exit 0: loaded:");
+    EXPECT_FALSE(CatalogueBytes().empty());
+}
 
 TEST_F(DamagedCatalogue, ACodeTableCutShortInItsRecordsIsNamedAndTheProgramRunsOn) {
     // The header still counts five rows; the file ends inside the fourth.
