@@ -58,8 +58,7 @@ ZY_CHILD_SCENARIO(write_failure_in_a_folder_that_takes_none) {
 TEST(WriteFailureText, NamesTheFolderThatTakesNoNewFile) {
     zytest::TempDir tmp;
     ASSERT_EQ(zytest::runChildAsNobody("write_failure_in_a_folder_that_takes_none", tmp.str()), 0);
-    std::ifstream in(tmp.file("told.txt"), std::ios::binary);
-    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string told = tmp.read("told.txt");
     EXPECT_EQ(told, "Permission denied.\nThe folder " + tmp.str() +
                         " takes no new file: make it writable for you, or choose a folder you may write to.");
     EXPECT_FALSE(fs::exists(tmp.file("XYXYXY.TXT")));

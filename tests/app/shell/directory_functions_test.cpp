@@ -99,8 +99,7 @@ ZY_CHILD_SCENARIO(is_a_dir_in_a_folder_that_takes_none) {
 TEST(IsADir, AFolderTheUserMayNotWriteIsNamedWithWhatToDo) {
     zytest::TempDir tmp;
     ASSERT_EQ(zytest::runChildAsNobody("is_a_dir_in_a_folder_that_takes_none", tmp.str()), 0);
-    std::ifstream in(tmp.file("told.txt"), std::ios::binary);
-    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string told = tmp.read("told.txt");
     EXPECT_EQ(told, "0|ERROR- Directory not created!\n" + tmp.file("INSTALL/") +
                         ": Permission denied.\nMake the folder " + tmp.str() +
                         " writable for you, or choose a folder you may write to.\n--\n"
