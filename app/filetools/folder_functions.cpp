@@ -17,9 +17,6 @@ std::string WithClosingSeparator(const std::string& cPath) {
     return path;
 }
 
-namespace {
-
-// "ERROR- Directory not created!", then the folder, why (FERROR of the failed make) and what to do.
 std::string NotCreatedText(const std::string& path) {
     const int why = xpp::fError();
     const std::string folder = path.substr(0, path.size() - 1);
@@ -42,8 +39,6 @@ std::string NotCreatedText(const std::string& path) {
         return text + "The disk is full: make room on it, or choose another folder.";
     return text + "Make the folder " + parent + " writable for you, or choose a folder you may write to.";
 }
-
-}  // namespace
 
 bool IsADir(const std::string& cPath, bool lCreate) {
     const std::string path = WithClosingSeparator(cPath);

@@ -19,6 +19,9 @@ std::string WithClosingSeparator(const std::string& cPath);
 // by a line with the folder and why ("<path/>: Permission denied.") and one with what to do (make the
 // parent folder first, make it writable, or make room on a full disk). False else.
 bool IsADir(const std::string& cPath, bool lCreate);
+// "ERROR- Directory not created!", then the folder `path` (with its closing separator), why (FERROR of the
+// make that failed) and what to do, as IsADir tells it.
+std::string NotCreatedText(const std::string& path);
 // Makes the path's last component (its parent must exist; a closing separator is ignored); the path is the
 // program's text, made as the file system spells it (diskPath). True when made.
 bool tdMakeDir(const std::string& cPathDir);

@@ -33,7 +33,7 @@ bool NewDirectory::Make_it() {
         return false;
     }
     if (!tdMakeDir(newDir)) {
-        xpp::msgBox("ERROR- Directory not created!");
+        xpp::msgBox(NotCreatedText(probeDir));
         return false;
     }
     return true;

@@ -14,7 +14,8 @@ class NewDirectory : public NewDirectory_Layout {
     // The layout's window (centred on its parent), then shown with the focus.
     void create() override;
     // Makes the folder of DirName's trimmed text. An existing folder that takes files says
-    // "Directory allready exists!"; a refusal says "ERROR- Directory not created!". True when made.
+    // "Directory allready exists!"; a refusal says "ERROR- Directory not created!" with the folder, why and
+    // what to do. True when made.
     bool Make_it();
 
   protected:

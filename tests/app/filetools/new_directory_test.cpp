@@ -70,7 +70,9 @@ TEST(NewDirectory, AMissingParentCreatesNothingAndTheWindowStays) {
     zytest::TempDir tmp;
     Window win(tmp.file("NEW/SUB"));
     win.create();
-    EXPECT_EQ(win.message(), "ERROR- Directory not created!");
+    EXPECT_EQ(win.message(), "ERROR- Directory not created!\n" + tmp.file("NEW/SUB/") +
+                                 ": No such file or directory.\nIts parent folder " + tmp.file("NEW/") +
+                                 " does not exist: make it first, or choose another folder.");
     EXPECT_TRUE(win.open());
     EXPECT_EQ(win.w->DirName->editBuffer(), tmp.file("NEW/SUB"));
     EXPECT_TRUE(Entries(tmp.path()).empty());
