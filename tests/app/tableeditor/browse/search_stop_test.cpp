@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -267,21 +268,26 @@ struct Page {
     std::vector<std::vector<std::string>> rows;
     int rowPos = 0;
     bool operator==(const Page&) const = default;
+    friend void PrintTo(const Page& p, std::ostream* os) {
+        *os << "rows";
+        for (const auto& r : p.rows) *os << " " << (r.empty() ? std::string("-") : r[0]);
+        *os << ", cursor on row " << p.rowPos;
+    }
 };
 
 TEST_F(SearchStopTest, AStoppedPgDnUnderAFilterLeavesThePageOfBeforeWholeAndTheRecordUnderTheCursor) {
     zytest::ManualClockScope clock;
-    // The filter shows the first records and then none until the holds: a page and a half. The first PgDn
-    // (not held) ends on the last page of them, the cursor inside it; the second has to search past them,
-    // is held and stopped. Without care the browse would be refilled around the cursor's record with the
-    // cursor on its last row: another page.
+    // The filter shows the first records and then none until the holds: two pages. The first PgDn (not held)
+    // shows the second page, the cursor on its first row; the second has to search past them, is held and
+    // stopped. Without care the browse would be filled again around the cursor's record with the cursor on
+    // its last row (another page), or with the rows the stopped move left (part of a page).
     int rows = 0;
     auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, false);
     useGate(gate);
     start(makeTable());
     ASSERT_TRUE(inEditor([&rows, this] { rows = browse->rowCount(); }));
     ASSERT_GE(rows, 4);
-    const int shown = rows + rows / 2;
+    const int shown = 2 * rows;
     const std::string filter = "RECNO() <= " + std::to_string(shown) + " .OR. SEARCHGATE()";
     ASSERT_TRUE(inEditor([&] {
         xpp::dbSetFilter(xpp::evalMacro("{||" + filter + "}"), filter);
@@ -298,8 +304,9 @@ TEST_F(SearchStopTest, AStoppedPgDnUnderAFilterLeavesThePageOfBeforeWholeAndTheR
     ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_PGDN));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == std::uint32_t(rows + 1); }));
     const Page before = page();
-    ASSERT_EQ(before.rows.front().at(0), std::to_string(shown - rows + 1)) << "the last page of the filter";
+    ASSERT_EQ(before.rows.front().at(0), std::to_string(rows + 1)) << "the second page of the filter";
     ASSERT_EQ(before.rows.back().at(0), std::to_string(shown));
+    ASSERT_EQ(before.rowPos, 1);
 
     gate->arm();
     GuiDriver::clearMessageBoxes();
@@ -313,12 +320,12 @@ TEST_F(SearchStopTest, AStoppedPgDnUnderAFilterLeavesThePageOfBeforeWholeAndTheR
     EXPECT_EQ(page(), before);
     EXPECT_EQ(recNo(), std::uint32_t(rows + 1));
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
-    // The browse goes on from there: Up moves the cursor one row up on the same page.
-    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_UP));
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == std::uint32_t(rows); }));
+    // The browse goes on from there: Down moves the cursor one row down on the same page.
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == std::uint32_t(rows + 2); }));
     const Page after = page();
     EXPECT_EQ(after.rows, before.rows);
-    EXPECT_EQ(after.rowPos, before.rowPos - 1);
+    EXPECT_EQ(after.rowPos, 2);
 }
 
 }  // namespace
