@@ -19,6 +19,7 @@
 
 #include "app/common/progress_bar.h"
 #include "app/forms/controls.h"
+#include "platform/dbe/build_workers.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_sle.h"
@@ -213,6 +214,12 @@ struct CreateCase {
 
 TEST_F(DesktopLongRunStopTest, EscStopsAnIndexCreationAndLeavesEveryIndexFileAsItWas) {
     constexpr std::uint32_t kRecords = 5000, kHeld = 1500;
+    // The keys are made in the editor's thread, where the key function holds the build (on several cores
+    // the engine may hand keys that read the record alone to threads of its own).
+    struct OneWorker {
+        OneWorker() { xpp::setBuildWorkers(1); }
+        ~OneWorker() { xpp::setBuildWorkers(0); }
+    } oneWorker;
     for (const CreateCase& c : {CreateCase{"DBFNTX", "ID.NTX", "UPNAME.NTX", true},
                                 CreateCase{"DBFCDX", "T.CDX", "T.CDX", false}}) {
         SCOPED_TRACE(c.engine);
@@ -253,7 +260,8 @@ TEST_F(DesktopLongRunStopTest, EscStopsAnIndexCreationAndLeavesEveryIndexFileAsI
         GuiDriver::answerNextMessageBox("OK");
         hold->arm();
         ASSERT_TRUE(GuiDriver::click(*d->oPBCreate));
-        ASSERT_TRUE(hold->held()) << "the build reaches the held record";
+        ASSERT_TRUE(hold->held()) << "the build reaches the held record; boxes: "
+                                  << ::testing::PrintToString(boxTexts());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return d->oCreate->isVisible(); })) << "the progress shows";
         stopWhileHeld(clock, *hold, *d);
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 1; }));
