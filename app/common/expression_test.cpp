@@ -8,6 +8,7 @@
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/memo_error.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
@@ -243,13 +244,45 @@ std::vector<TypedText> WithAreaOrders(std::vector<TypedText> texts) {
     return texts;
 }
 
+namespace {
+
+// Puts the current area's pointer back on the record that was current at its making: restore() at the end
+// of a walk, or its end when the walk was broken off or stopped.
+class RecordKept {
+  public:
+    RecordKept() : recno_(xpp::recNo()) {}
+    void restore() {
+        kept_ = false;
+        xpp::dbGoto(recno_);
+    }
+    ~RecordKept() {
+        if (!kept_) return;
+        try {
+            xpp::dbGoto(recno_);
+        } catch (const xpp::BreakException&) {
+            // The break or stop under way is what the caller reports; the next move reads the record again.
+        }
+    }
+    RecordKept(const RecordKept&) = delete;
+    RecordKept& operator=(const RecordKept&) = delete;
+
+  private:
+    std::uint32_t recno_;
+    bool kept_ = true;
+};
+
+}  // namespace
+
 std::string FirstFailingRecord(const std::vector<TypedText>& texts, bool skipDeleted) {
-    const std::uint32_t saved = xpp::recNo();
     std::vector<char> types(texts.size(), 0);
     bool typed = false;
     std::string cause;
     const std::uint32_t count = xpp::lastRec();
+    RecordKept kept;
+    // The walk reports to the thread's watch like a move over the records, so that its run can be stopped.
+    xpp::ScanCounter counter;
     for (std::uint32_t r = 1; r <= count && cause.empty(); ++r) {
+        counter.passed();
         xpp::dbGoto(r);
         if (skipDeleted && xpp::deleted()) continue;
         for (std::size_t i = 0; i < texts.size() && cause.empty(); ++i) {
@@ -265,7 +298,7 @@ std::string FirstFailingRecord(const std::vector<TypedText>& texts, bool skipDel
         }
         typed = true;
     }
-    xpp::dbGoto(saved);
+    kept.restore();
     return cause;
 }
 

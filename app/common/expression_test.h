@@ -117,7 +117,8 @@ std::vector<TypedText> WithAreaOrders(std::vector<TypedText> texts);
 // (deleted records too, unless `skipDeleted`; a filter does not hide any), as a run over them would, with
 // the types of keys and values taken on the first record looked at. Answers "" when each suits its use
 // on every record; otherwise, for the first record where one does not: "Can't evaluate expression (<role>)
-// on record <n>: <why>". The area's pointer goes back to where it was.
+// on record <n>: <why>". The area's pointer goes back to where it was. The walk reports to the calling
+// thread's scan watch as a move does (xpp::ScanCounter), which may stop it (xpp::ScanStopped).
 std::string FirstFailingRecord(const std::vector<TypedText>& texts, bool skipDeleted = false);
 
 // Runs `work` inside a TypedTextRun over `texts` and answers its failureText(): "" when no text failed and

@@ -488,6 +488,19 @@ void XbpBrowse::afterMove() {
 
 // ---- moves
 
+void XbpBrowse::showPage(const ShownPage& page) {
+    hilite(false);
+    rows_ = page.rows;
+    rowIds_ = page.rowIds;
+    rowPos_ = std::clamp(page.rowPos, 1, std::max(1, int(rows_.size())));
+    hitTop_ = page.hitTop;
+    hitBottom_ = page.hitBottom;
+    dirtyAll_ = dirtyCurrent_ = false;
+    stored_ = false;
+    if (goPhyPosBlock.isBlock() && rowPos_ <= int(rowIds_.size())) goPhyPosBlock(rowIds_[rowPos_ - 1]);
+    afterMove();
+}
+
 XbpBrowse& XbpBrowse::refreshAll() {
     if (status() != XBP_STAT_CREATE) {
         dirtyAll_ = true;

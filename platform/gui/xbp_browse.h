@@ -152,6 +152,19 @@ class XbpBrowse : public XbpWindow {
     bool disable() override;
     bool enable() override;
 
+    // The page the browse shows: its rows as shown, the records they show and the cursor's row.
+    struct ShownPage {
+        std::vector<std::vector<XbpColumn::CellData>> rows;
+        std::vector<Value> rowIds;
+        int rowPos = 1;
+        bool hitTop = false, hitBottom = false;
+    };
+    ShownPage shownPage() const { return {rows_, rowIds_, rowPos_, hitTop_, hitBottom_}; }
+    // Shows `page`, taken before with shownPage, again as it was (after a move that its user stopped half
+    // way): its rows, the cursor on its row, and the source on the cursor's record (goPhyPosBlock); then
+    // stableBlock runs as after a move. REQUIRES: the columns and the visible rows are those of then.
+    void showPage(const ShownPage& page);
+
     // The cells of visible row `nRow` as shown, one per column ("" beyond the rows).
     std::vector<std::string> rowTexts(int nRow) const;
     // The colours of a cell as shown {fg, bg}.

@@ -19,18 +19,21 @@
 namespace zy {
 
 void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& cWhile, std::int64_t nNext,
-                      bool lRest, ProgressBar* bar) {
+                      bool lRest, ProgressBar* bar, const StopControls& stop) {
     const std::uint32_t nRecord = xpp::recNo();
     WarnScopeOrFilter();
     const ScopeClauses clauses{cFor, cWhile, nNext, lRest};
     if (!TestClauses(clauses)) return;
     if (!YesNo(std::string("Bulk ") + (lDelete ? "delete" : "recall") + " records")) return;
-    const BulkPassResult result = RunBulkPass(clauses, nRecord, bar, [lDelete] {
-        if (lDelete)
-            xpp::dbDelete();
-        else
-            xpp::dbRecall();
-    });
+    const BulkPassResult result = RunBulkPass(
+        clauses, nRecord, bar,
+        [lDelete] {
+            if (lDelete)
+                xpp::dbDelete();
+            else
+                xpp::dbRecall();
+        },
+        stop);
     TellBulkEnd(result, std::string("Bulk ") + (lDelete ? "Delete" : "Recall"));
 }
 
@@ -62,7 +65,8 @@ void BulkDeleteRecallDialog::DeleteOrRecall() {
     const auto held = Scope.clauses();
     if (!held) return;
     const ScopeClauses& clauses = *held;
-    DeleteRecallData(lDelete, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
+    DeleteRecallData(lDelete, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get(),
+                     {self<BulkDeleteRecallDialog>(), CloseButton});
     PostDialogQuit();
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/tableeditor/core/stop_request.h"
+
 namespace zy {
 
 class ProgressBar;
@@ -14,6 +16,6 @@ class ProgressBar;
 // (TellBulkEnd): "Finished", and how many records another user held locked. A run-time error goes to the
 // error handler; a break in the passes ends them (their own clean-up done), one before them is passed on.
 void DeleteRecallData(bool lDelete, const std::string& cFor, const std::string& cWhile, std::int64_t nNext,
-                      bool lRest, ProgressBar* bar);
+                      bool lRest, ProgressBar* bar, const StopControls& stop = {});
 
 }  // namespace zy

@@ -9,10 +9,12 @@
 #include "app/common/record_lock.h"
 #include "app/forms/suspended_notifications.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/moment_watch.h"
 #include "platform/dbe/db_eval.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/value/text.h"
@@ -86,7 +88,7 @@ void WarnScopeOrFilter() {
 }
 
 BulkPassResult RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, ProgressBar* bar,
-                           const std::function<void()>& work) {
+                           const std::function<void()>& work, const StopControls& stop) {
     std::optional<SuspendedNotifications> suspended;
     BulkPassResult result;
     std::string failure;
@@ -94,7 +96,21 @@ BulkPassResult RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, P
         TypedTextRun run(WithAreaOrders(WithAreaFilter(ClauseTexts(clauses))));
         try {
             suspended.emplace();
+            // The first pass counts against the table's records on the still hidden bar, which shows when
+            // the passes outlast the moment.
+            if (bar) {
+                bar->minimum(Value(1));
+                bar->maximum(Value(double(xpp::lastRec()) + 1));
+                bar->current(Value(1));
+            }
+            MomentWatch watch(
+                [bar] {
+                    if (bar) bar->show();
+                },
+                [&stop] { return stop.asked(); });
             const std::vector<std::uint32_t> chosen = chooseRecords(clauses, bar);
+            result.chose = true;
+            result.chosen = std::uint32_t(chosen.size());
             if (bar) {
                 bar->minimum(Value(1));
                 bar->maximum(Value(double(chosen.size() + 1)));
@@ -104,17 +120,23 @@ BulkPassResult RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, P
             // In natural order the next record is a skip away; a skip spares the shared table's header reread
             // of a goto. It is checked: a record the area hides is passed over by the skip.
             const bool natural = xpp::ordNumber() == 0;
+            xpp::ScanCounter counter;
             for (const std::uint32_t recno : chosen) {
+                counter.passed();
                 if (!natural || recno != xpp::recNo() + 1 || (xpp::dbSkip(1), xpp::recNo() != recno))
                     xpp::dbGoto(recno);
                 if (bar) bar->increment();
                 if (RecLock()) {
                     work();
+                    ++result.changed;
                 } else if (result.left++ == 0) {
                     result.firstLeft = recno;
                 }
             }
             result.completed = true;
+        } catch (const xpp::ScanStopped&) {
+            // The user stopped the passes: what was written is kept and committed here.
+            result.stopped = true;
         } catch (const xpp::BreakException&) {
             // A condition that fails on a record, a refused write, or the error handler broke the pass off;
             // what was written is kept and committed here.
@@ -128,14 +150,32 @@ BulkPassResult RunBulkPass(const ScopeClauses& clauses, std::uint32_t nRecord, P
     return result;
 }
 
+namespace {
+
+std::string Records(std::uint32_t n) {
+    return std::to_string(n) + (n == 1 ? " record was" : " records were");
+}
+
+}  // namespace
+
 void TellBulkEnd(const BulkPassResult& result, const std::string& title) {
+    if (result.stopped) {
+        std::string text = "Stopped: no record was updated";
+        if (result.changed > 0)
+            text = "Stopped: " + std::to_string(result.changed) + " of " + std::to_string(result.chosen) +
+                   " records " + (result.changed == 1 ? "was" : "were") + " updated";
+        if (result.left > 0)
+            text += "; " + Records(result.left) + " locked and not updated (the first is record " +
+                    std::to_string(result.firstLeft) + ")";
+        Errm(text, title);
+        return;
+    }
     if (result.left == 0) {
         if (result.completed) Errm("Finished", title);
         return;
     }
-    const std::string left =
-        std::to_string(result.left) + (result.left == 1 ? " record was" : " records were") +
-        " locked and not updated (the first is record " + std::to_string(result.firstLeft) + ")";
+    const std::string left = Records(result.left) + " locked and not updated (the first is record " +
+                             std::to_string(result.firstLeft) + ")";
     Errm(result.completed ? "Finished, but " + left : left, title);
 }
 

@@ -55,7 +55,7 @@ bool typesMatch(char value, char field) {
 }  // namespace
 
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
-                 std::int64_t nNext, bool lRest, ProgressBar* bar) {
+                 std::int64_t nNext, bool lRest, ProgressBar* bar, const StopControls& stop) {
     const std::uint32_t nRecord = xpp::recNo();
     if (xpp::blank(obj)) return;
     const std::string cField = focusedField();
@@ -76,7 +76,8 @@ void ReplaceData(const std::string& obj, const std::string& cFor, const std::str
     }
     const Value text = XtoC(ShownValue(value));
     if (!YesNo(cField + " with " + xpp::alltrim(text.strOrEmpty()), std::string("Replace"))) return;
-    TellBulkEnd(RunBulkPass(clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }),
+    TellBulkEnd(RunBulkPass(
+                    clauses, nRecord, bar, [pos, &value] { xpp::fieldPut(pos, value); }, stop),
                 "Bulk Replace");
 }
 
@@ -109,7 +110,8 @@ void BulkReplaceDialog::Replace() {
     const ScopeClauses& clauses = *held;
     std::string obj = With->getData();
     if (!TypedTextsToTable({{"With", &obj}})) return;
-    ReplaceData(obj, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get());
+    ReplaceData(obj, clauses.cFor, clauses.cWhile, clauses.nNext, clauses.lRest, Bar.get(),
+                {self<BulkReplaceDialog>(), CloseButton});
     PostDialogQuit();
 }
 

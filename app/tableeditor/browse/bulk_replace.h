@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/tableeditor/core/stop_request.h"
+
 namespace zy {
 
 class ProgressBar;
@@ -13,10 +15,10 @@ class ProgressBar;
 // computed once on the current record. Ends silently for a blank `obj` or a column without a field; ends
 // with its message when a clause cannot be evaluated or the value's type is not the field's; asks "FIELD
 // with VALUE?" first. Says how the pass ended (TellBulkEnd): "Finished", and how many records another user
-// held locked. A run-time error goes to the error
+// held locked, or how far a run that `stop` stopped went. A run-time error goes to the error
 // handler; a break in the passes ends them (their own clean-up done), one before them is passed on. The
 // texts are as the table takes them (TypedTextsToTable): the value is stored as it comes.
 void ReplaceData(const std::string& obj, const std::string& cFor, const std::string& cWhile,
-                 std::int64_t nNext, bool lRest, ProgressBar* bar);
+                 std::int64_t nNext, bool lRest, ProgressBar* bar, const StopControls& stop = {});
 
 }  // namespace zy

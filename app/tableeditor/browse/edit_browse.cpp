@@ -227,21 +227,27 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
                                                 xpp::Size{ds.width, std::max(0, ds.height - 20)}, pp, false);
     if (auto s = editorState()) s->oFocusBrowse = browse;
     std::weak_ptr<XbpBrowseDialog> win = oDlg;
-    browse->skipBlock = AreaBlock(win, xpp::Value(0.0), [](std::span<const xpp::Value> a) {
+    // The moves search through the browse (TableBrowse::search): a stopped one moves nothing, and the
+    // user's move it was part of ends on the page of before.
+    const std::weak_ptr<TableBrowse> moving = browse;
+    const auto search = [moving](const std::function<void()>& move) {
+        if (const auto b = moving.lock()) return b->search(move);
+        return SearchRun(move);
+    };
+    browse->skipBlock = AreaBlock(win, xpp::Value(0.0), [search](std::span<const xpp::Value> a) {
         const long n = a.empty() || !a[0].isNumber() ? 1 : long(a[0].num());
-        // A move the user stops moves nothing.
-        return FilterGuarded(xpp::Value(0.0), [n] {
+        return FilterGuarded(xpp::Value(0.0), [n, &search] {
             long moved = 0;
-            SearchRun([&moved, n] { moved = xpp::dbSkipper(n); });
+            search([&moved, n] { moved = xpp::dbSkipper(n); });
             return xpp::Value(double(moved));
         });
     });
-    browse->goTopBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        MoveUnderFilter([] { SearchRun([] { xpp::dbGoTop(); }); });
+    browse->goTopBlock = AreaBlock(win, {}, [search](std::span<const xpp::Value>) {
+        MoveUnderFilter([&search] { search([] { xpp::dbGoTop(); }); });
         return xpp::Value();
     });
-    browse->goBottomBlock = AreaBlock(win, {}, [](std::span<const xpp::Value>) {
-        MoveUnderFilter([] { SearchRun([] { xpp::dbGoBottom(); }); });
+    browse->goBottomBlock = AreaBlock(win, {}, [search](std::span<const xpp::Value>) {
+        MoveUnderFilter([&search] { search([] { xpp::dbGoBottom(); }); });
         return xpp::Value();
     });
     browse->phyPosBlock = AreaBlock(
@@ -252,9 +258,9 @@ void EditBrowse(const std::shared_ptr<XbpBrowseDialog>& oDlg) {
     });
     browse->posBlock = AreaBlock(win, xpp::Value(0.0),
                                  [](std::span<const xpp::Value>) { return xpp::Value(xpp::dbPosition()); });
-    browse->goPosBlock = AreaBlock(win, {}, [](std::span<const xpp::Value> a) {
+    browse->goPosBlock = AreaBlock(win, {}, [search](std::span<const xpp::Value> a) {
         if (!a.empty() && a[0].isNumber())
-            MoveUnderFilter([&] { SearchRun([&] { xpp::dbGoPosition(a[0].num()); }); });
+            MoveUnderFilter([&] { search([&] { xpp::dbGoPosition(a[0].num()); }); });
         return xpp::Value();
     });
     // Every move the user makes shows the records as the file holds them then: a shared table reads its

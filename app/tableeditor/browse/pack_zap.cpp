@@ -9,6 +9,7 @@
 #include "app/common/net_use.h"
 #include "app/tableeditor/browse/editor_commands.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/search_progress.h"
 #include "app/tableeditor/core/table_reopen.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
@@ -55,11 +56,18 @@ bool PackZapWork(XbpBrowseDialog& window, bool lPack) {
         }
     }
     // Every order's key is made on every record that stays before anything is packed: one that fails on a
-    // later record leaves every file as it was.
+    // later record leaves every file as it was. This pass is where a long pack may be stopped ("Packing"
+    // window past a moment): nothing has moved yet. Once the records move, the pack runs to its end.
     if (lPack) {
-        const std::string failure = FirstFailingRecord(WithAreaOrders({}), true);
-        if (!failure.empty()) {
-            Errm(failure + ". The table was not packed.");
+        std::string failure;
+        const bool checked = StoppableRun("Packing", xpp::lastRec(), [&failure] {
+            failure = FirstFailingRecord(WithAreaOrders({}), true);
+        });
+        if (!checked || !failure.empty()) {
+            if (checked)
+                Errm(failure + ". The table was not packed.");
+            else
+                Errm("Stopped: the table was not packed", std::string("Pack"));
             if (lShared && !ReopenTable(s, false)) {
                 Errm("Couldn't open table shared");
                 return false;

@@ -3,12 +3,15 @@
 
 #include "app/common/expression_test.h"
 #include "app/common/message_boxes.h"
-#include "app/common/table_text.h"
 #include "app/common/own_index_file.h"
+#include "app/common/table_text.h"
 #include "app/tableeditor/core/editor_state.h"
+#include "app/tableeditor/core/moment_watch.h"
+#include "app/tableeditor/core/stop_request.h"
 #include "app/tableeditor/tools/index_manager.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/value/counting_block.h"
@@ -39,7 +42,10 @@ std::string DefaultIndexName(const std::string& cFile) {
 }
 
 Value CountingKeyBlock(const std::string& keyText, const std::shared_ptr<ProgressBar>& bar) {
-    return countingBlock(compile(keyText), [bar] { bar->increment(); });
+    return countingBlock(compile(keyText), [bar, counter = std::make_shared<ScanCounter>()] {
+        bar->increment();
+        counter->passed();
+    });
 }
 
 CreateIndexDialog::CreateIndexDialog(IndexManager& m)
@@ -59,20 +65,32 @@ bool CreateIndexDialog::IndexCreate() {
     oCreate->maximum(Value(double(lastRec())));
     oCreate->current(Value(1));
     oCreate->show();
+    const std::uint32_t recno = recNo();
     std::string failure;
+    bool stopped = false;
     try {
-        // A key or FOR that fails on a record stops the build before any file is written.
+        // A key or FOR that fails on a record stops the build before any file is written, and so does the
+        // user (Esc, the close box or "Cancel" past a moment): the keys are made before the file is touched.
+        MomentWatch watch(
+            {}, [stop = StopControls{self<CreateIndexDialog>(), oPBCancel}] { return stop.asked(); });
         failure = RunTypedTexts({{"Key", key, TextUse::Key}, {"For", forText, TextUse::Condition}}, [&] {
             const Value block = CountingKeyBlock(key, oCreate);
             ordCondSet(forText, oDescend->getData());
             ordCreate(cIndexName, oTagName->getData(), key, block, oUnique->getData());
         });
+    } catch (const ScanStopped&) {
+        stopped = true;
     } catch (const BreakException&) {
         // The error handler has told the user; nothing is added to the manager.
         oCreate->hide();
         return false;
     }
     oCreate->hide();
+    if (stopped) {
+        dbGoto(recno);  // the keys were made on the records up to where the user stopped
+        Errm("Stopped: the index was not created", "Create Index");
+        return false;
+    }
     if (!failure.empty()) {
         Errm(failure);
         return false;

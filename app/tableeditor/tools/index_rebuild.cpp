@@ -6,6 +6,9 @@
 #include "app/common/net_use.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/moment_watch.h"
+#include "app/tableeditor/core/search_progress.h"
+#include "app/tableeditor/core/stop_request.h"
 #include "app/tableeditor/core/table_reopen.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "app/tableeditor/tools/index_create.h"
@@ -13,6 +16,7 @@
 #include "app/tableeditor/tools/relation_reopen.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
 #include "platform/value/text.h"
@@ -72,11 +76,13 @@ bool DefinitionsEvaluate(const std::vector<IndexDefinition>& orders) {
     return true;
 }
 
-void RebuildOrders(IndexManager& m, const std::vector<IndexDefinition>& orders) {
+// Builds the orders anew, one after the other, counting in `rebuilt` those built whole. Each file is written
+// over only once all its order's keys are made, so that an order whose build is stopped (ScanStopped) keeps
+// its old file untouched.
+void RebuildOrders(IndexManager& m, const std::vector<IndexDefinition>& orders, std::size_t& rebuilt) {
     ordListClear();
     for (std::size_t i = 0; i < orders.size(); ++i) {
         const IndexDefinition& o = orders[i];
-        if (!contains(".CDX", upperAscii(o.bag))) fErase(o.bag);
         MarkOrderRow(m, int(i) + 2);
         m.oReindex->minimum(Value(1));
         m.oReindex->maximum(Value(double(lastRec())));
@@ -91,6 +97,7 @@ void RebuildOrders(IndexManager& m, const std::vector<IndexDefinition>& orders) 
             throw;
         }
         m.oReindex->hide();
+        ++rebuilt;
     }
 }
 
@@ -136,22 +143,39 @@ void ReIndex(IndexManager& m) {
         texts.push_back({"Key " + o.key, o.key, TextUse::Key});
         texts.push_back({"For " + o.forText, o.forText, TextUse::Condition});
     }
-    const std::string failure = FirstFailingRecord(texts);
+    // Past a moment the user may stop both passes: the check changes nothing, and a stopped build leaves the
+    // orders built before it whole and the others' files as they were.
+    std::string failure;
+    const bool checked = StoppableRun("Indexing", lastRec(), [&] { failure = FirstFailingRecord(texts); });
     bool built = false;
+    bool stopped = !checked;
+    std::size_t rebuilt = 0;
     std::string refused;
-    if (!failure.empty()) {
+    if (!checked) {
+        // Nothing was touched.
+    } else if (!failure.empty()) {
         Errm(failure + ". No index was rebuilt.");
     } else {
         try {
+            MomentWatch watch(
+                {}, [stop = StopControls{m.self<IndexManager>(), m.oPBExit}] { return stop.asked(); });
             // A write the system refuses stops the rebuild there; the orders built before stay.
-            refused = RunTypedTexts({}, [&] { RebuildOrders(m, orders); });
+            refused = RunTypedTexts({}, [&] { RebuildOrders(m, orders, rebuilt); });
             built = refused.empty();
+        } catch (const ScanStopped&) {
+            stopped = true;
         } catch (const BreakException&) {
             // The error handler has told the user; the table goes back to its sharing mode all the same.
         }
     }
     if (t.open.shared) {
         if (!ReopenShared(t)) return;
+    } else if (stopped && checked) {
+        // The table as it was opened, with every order file, the rebuilt ones and the untouched ones.
+        if (!ReopenTable(t.open, true)) {
+            Errm("Couldn't open table exclusively");
+            return;
+        }
     } else if (!refused.empty()) {
         // The files as the refusal left them: each order file that opens comes back, one that does not is
         // told of.
@@ -170,6 +194,10 @@ void ReIndex(IndexManager& m) {
     dbGoTop();
     Reattach(t);
     if (!refused.empty()) Errm(refused);
+    if (stopped)
+        Errm("Stopped: " + std::to_string(rebuilt) + " of " + std::to_string(orders.size()) +
+                 " indexes were rebuilt; the others are as they were",
+             "Indexing");
     if (built) Inform("Finished indexing", "Indexing");
 }
 

@@ -4,10 +4,13 @@
 //
 // The filter calls a function of the test that holds the search on two records, so that the test moves the
 // program's clock past the moment and presses Esc while the search is known to run.
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/xbp_check_box.h"
 #include "platform/macro/compile.h"
+#include "support/file_bytes.h"
 #include "support/manual_clock.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
@@ -75,26 +79,31 @@ class SearchStopTest : public zytest::EditorDialogTest {
         for (int r = 1; r <= kRecords; ++r) names.push_back("N" + std::to_string(r));
         return makeNames("T.DBF", names);
     }
-    // Makes the filter's function SEARCHGATE() ask `gate`.
+    // Makes the filter's function SEARCHGATE() ask `gate`, and the key function KEYGATE() too (it gives "").
     static void useGate(const std::shared_ptr<SearchGate>& gate) {
         xpp::registerFunction("SEARCHGATE", [gate](std::span<const xpp::Value>) {
             return xpp::Value(gate->pass(xpp::recNo()));
+        });
+        xpp::registerFunction("KEYGATE", [gate](std::span<const xpp::Value>) {
+            gate->pass(xpp::recNo());
+            return xpp::Value(std::string());
         });
     }
     // With the search held on the first of its holds: moves the clock past the moment and lets the search go
     // on to the second hold, where the "Searching" window shows with the focus on "Stop"; answers that
     // button (null on a failure, which has been reported).
-    std::shared_ptr<xpp::XbpPushButton> searchingShows(zytest::ManualClockScope& clock, SearchGate& gate) {
+    std::shared_ptr<xpp::XbpPushButton> searchingShows(zytest::ManualClockScope& clock, SearchGate& gate,
+                                                       const std::string& title = "Searching") {
         EXPECT_TRUE(gate.heldAt(1));
-        EXPECT_FALSE(GuiDriver::dialogTitled("Searching"));  // not within the moment
+        EXPECT_FALSE(GuiDriver::dialogTitled(title));  // not within the moment
         clock->advance(1.0);
         gate.release(1);
         EXPECT_TRUE(gate.heldAt(2));
-        if (!GuiDriver::pumpUntil([] { return GuiDriver::dialogTitled("Searching") != nullptr; })) {
-            ADD_FAILURE() << "no \"Searching\" window";
+        if (!GuiDriver::pumpUntil([&] { return GuiDriver::dialogTitled(title) != nullptr; })) {
+            ADD_FAILURE() << "no \"" << title << "\" window";
             return nullptr;
         }
-        auto searching = GuiDriver::dialogTitled("Searching");
+        auto searching = GuiDriver::dialogTitled(title);
         auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(searching->drawingArea(), "Stop");
         if (!stop || !GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); })) {
             ADD_FAILURE() << "\"Stop\" has no focus";
@@ -184,6 +193,139 @@ TEST_F(SearchStopTest, StopInTheSearchingWindowStopsAMoveToTheBottomUnderAFilter
     EXPECT_EQ(filterNow, filter);
     EXPECT_EQ(recno, 2u);
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+}
+
+TEST_F(SearchStopTest, EscInThePackingWindowStopsAPackBeforeAnyRecordMovesAndEveryFileStaysAsItWas) {
+    zytest::ManualClockScope clock;
+    // Before the records move, the pack makes the order's key on every record that stays; the key's
+    // function holds that pass as the filter's holds a search.
+    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, false);
+    useGate(gate);
+    const std::string file = makeTable();
+    const std::string index = data.file("K.NTX");
+    start(file, [&] {
+        xpp::ordCreate(index, "K", "NAME+KEYGATE()");
+        for (std::uint32_t r : {10u, 4000u}) {
+            xpp::dbGoto(r);
+            ASSERT_TRUE(xpp::dbRLock());
+            xpp::dbDelete();
+        }
+        xpp::dbCommit();
+        xpp::dbUnlockAll();
+        xpp::ordSetFocus(1);
+        xpp::dbGoto(kStart);
+    });
+    const auto listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(data.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> filesBefore = listing();
+    const std::string tableBefore = zytest::readBytes(file), indexBefore = zytest::readBytes(index);
+
+    gate->arm();
+    GuiDriver::clearMessageBoxes();
+    for (const char* answer : {"Yes", "Yes", "OK"}) GuiDriver::answerNextMessageBox(answer);
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('K')));
+    const auto stop = searchingShows(clock, *gate, "Packing");
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(GuiDriver::pressKey(*stop, xpp::KEY_ESC));
+    gate->release(2);
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 3; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Packing"); }));
+    ASSERT_TRUE(inEditor([] {}));
+
+    const auto boxes = GuiDriver::messageBoxes();
+    EXPECT_EQ(boxes[2].title, "Pack");
+    EXPECT_EQ(boxes[2].text, "Stopped: the table was not packed");
+    EXPECT_EQ(zytest::readBytes(file), tableBefore);
+    EXPECT_EQ(zytest::readBytes(index), indexBefore);
+    EXPECT_EQ(listing(), filesBefore) << "no file of the pack is left";
+    // The window has its table back as it held it: shared, with its order controlling, on its record.
+    bool shared = false, deleted = false;
+    int order = 0;
+    std::uint32_t records = 0, at = 0;
+    ASSERT_TRUE(inEditor([&] {
+        const xpp::Value s = xpp::dbInfo(5);
+        shared = s.isLogical() && s.log();
+        order = xpp::ordNumber();
+        records = xpp::lastRec();
+        at = xpp::recNo();
+        xpp::dbGoto(4000);
+        deleted = xpp::deleted();
+        xpp::dbGoto(at);
+    }));
+    EXPECT_TRUE(shared);
+    EXPECT_EQ(order, 1);
+    EXPECT_EQ(records, std::uint32_t(kRecords));
+    EXPECT_TRUE(deleted);
+}
+
+// What the browse shows: the texts of every visible row and the cursor's row.
+struct Page {
+    std::vector<std::vector<std::string>> rows;
+    int rowPos = 0;
+    bool operator==(const Page&) const = default;
+    friend void PrintTo(const Page& p, std::ostream* os) {
+        *os << "rows";
+        for (const auto& r : p.rows) *os << " " << (r.empty() ? std::string("-") : r[0]);
+        *os << ", cursor on row " << p.rowPos;
+    }
+};
+
+TEST_F(SearchStopTest, AStoppedPgDnUnderAFilterLeavesThePageOfBeforeWholeAndTheRecordUnderTheCursor) {
+    zytest::ManualClockScope clock;
+    // The filter shows the first records and then none until the holds: two pages. The first PgDn (not held)
+    // shows the second page, the cursor on its first row; the second has to search past them, is held and
+    // stopped. Without care the browse would be filled again around the cursor's record with the cursor on
+    // its last row (another page), or with the rows the stopped move left (part of a page).
+    int rows = 0;
+    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, false);
+    useGate(gate);
+    start(makeTable());
+    ASSERT_TRUE(inEditor([&rows, this] { rows = browse->rowCount(); }));
+    ASSERT_GE(rows, 4);
+    const int shown = 2 * rows;
+    const std::string filter = "RECNO() <= " + std::to_string(shown) + " .OR. SEARCHGATE()";
+    ASSERT_TRUE(inEditor([&] {
+        xpp::dbSetFilter(xpp::evalMacro("{||" + filter + "}"), filter);
+        browse->goTop().refreshAll().forceStable();
+    }));
+    const auto page = [this] {
+        Page p;
+        EXPECT_TRUE(inEditor([&] {
+            for (int r = 1; r <= browse->rowCount(); ++r) p.rows.push_back(browse->rowTexts(r));
+            p.rowPos = browse->rowPos();
+        }));
+        return p;
+    };
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_PGDN));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == std::uint32_t(rows + 1); }));
+    const Page before = page();
+    ASSERT_EQ(before.rows.front().at(0), std::to_string(rows + 1)) << "the second page of the filter";
+    ASSERT_EQ(before.rows.back().at(0), std::to_string(shown));
+    ASSERT_EQ(before.rowPos, 1);
+
+    gate->arm();
+    GuiDriver::clearMessageBoxes();
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_PGDN));
+    const auto stop = searchingShows(clock, *gate);
+    ASSERT_TRUE(stop);
+    ASSERT_TRUE(GuiDriver::pressKey(*stop, xpp::KEY_ESC));
+    gate->release(2);
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Searching"); }));
+
+    EXPECT_EQ(page(), before);
+    EXPECT_EQ(recNo(), std::uint32_t(rows + 1));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty());
+    // The browse goes on from there: Down moves the cursor one row down on the same page.
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_DOWN));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == std::uint32_t(rows + 2); }));
+    const Page after = page();
+    EXPECT_EQ(after.rows, before.rows);
+    EXPECT_EQ(after.rowPos, 2);
 }
 
 }  // namespace
