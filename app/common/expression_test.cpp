@@ -1,6 +1,5 @@
 #include "app/common/expression_test.h"
 
-#include "app/common/break_scope.h"
 #include "app/common/damaged_file.h"
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
@@ -11,6 +10,7 @@
 #include "platform/macro/compile.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 
@@ -48,7 +48,7 @@ std::string typeFault(const Value& v, TextUse use) {
 // evaluates to a value that suits its use (and, when `type` is given, has that type); "-" when it does not
 // evaluate (its error's description in `why`, when given); otherwise the type fault.
 std::string evaluationFault(const TypedText& t, char type = 0, std::string* why = nullptr) {
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         const Value v = xpp::evalMacro(t.text);
         std::string fault = typeFault(v, t.use);
@@ -64,7 +64,7 @@ std::string evaluationFault(const TypedText& t, char type = 0, std::string* why 
 
 // The type of the value `t` gives on the current record; 0 when it does not evaluate.
 char valueType(const TypedText& t) {
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         return xpp::evalMacro(t.text).valtype();
     } catch (const xpp::BreakException&) {
@@ -98,7 +98,7 @@ bool EvaluationError(const xpp::Error& e) {
 
 EvaluationBreaks::EvaluationBreaks() {
     const Value previous = xpp::errorBlock();
-    previous_ = xpp::errorBlock(xpp::makeBlock(
+    scope_.emplace(xpp::makeBlock(
         [previous](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             if ((!e || EvaluationError(*e)) || !previous.isBlock())
@@ -106,10 +106,6 @@ EvaluationBreaks::EvaluationBreaks() {
             return previous.eval(a);
         },
         "{|e| EvaluationBreak(e)}"));
-}
-
-EvaluationBreaks::~EvaluationBreaks() {
-    xpp::errorBlock(previous_);
 }
 
 struct TypedTextRun::State {
@@ -153,7 +149,7 @@ TypedTextRun::TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak
         state_->types.push_back(xpp::blank(t.text) || t.use == TextUse::Condition ? 0 : valueType(t));
     const Value previous = xpp::errorBlock();
     std::weak_ptr<State> weak = state_;
-    previous_ = xpp::errorBlock(xpp::makeBlock(
+    scope_.emplace(xpp::makeBlock(
         [weak, previous, refusedWritesBreak](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             const auto state = weak.lock();
@@ -191,10 +187,6 @@ TypedTextRun::TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak
             xpp::breakWith(a.empty() ? Value() : a[0]);
         },
         "{|e| TypedTextError(e)}"));
-}
-
-TypedTextRun::~TypedTextRun() {
-    xpp::errorBlock(previous_);
 }
 
 bool TypedTextRun::failed() const {
@@ -281,7 +273,7 @@ std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void
 
 bool TestCondition(const std::string& cCondition) {
     bool lRetVal = true;
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         xpp::evalMacro(cCondition);
     } catch (const xpp::BreakException&) {

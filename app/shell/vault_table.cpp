@@ -1,11 +1,12 @@
 #include "app/shell/vault_table.h"
 
-#include "app/common/break_scope.h"
 #include "app/common/damaged_file.h"
 #include "app/common/refused_file.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/hold_errors.h"
 
 namespace zy {
 
@@ -57,7 +58,7 @@ bool OpenOrCreate() {
 VaultOpen OpenVault() {
     if (xpp::select(kAlias) != 0) return {true, {}};
     try {
-        const BreakScope recover;
+        const xpp::HoldErrors recover;
         return {OpenOrCreate(), {}};
     } catch (const xpp::BreakException& b) {
         const auto e = b.value().as<xpp::Error>();
