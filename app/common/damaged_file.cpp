@@ -60,21 +60,15 @@ std::optional<std::string> DamagedMemoText(const xpp::Error& e, MemoMet met) {
     return DamagedMemoText(e, place->table, place->record, place->field, met);
 }
 
-DamageBreaks::DamageBreaks() : previous_(xpp::errorBlock()) {
-    const xpp::Value previous = previous_;
-    xpp::errorBlock(xpp::makeBlock(
-        [previous](std::span<const xpp::Value> a) -> xpp::Value {
-            if (!a.empty())
-                if (const auto e = a[0].as<xpp::Error>(); e && IsDamage(*e)) xpp::breakWith(a[0]);
-            if (previous.isBlock()) return previous.eval(a);
-            xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
-        },
-        "{|e| DamageBreaks(e)}"));
-}
-
-DamageBreaks::~DamageBreaks() {
-    xpp::errorBlock(previous_);
-}
+DamageBreaks::DamageBreaks()
+    : scope_(xpp::makeBlock(
+          [previous = xpp::errorBlock()](std::span<const xpp::Value> a) -> xpp::Value {
+              if (!a.empty())
+                  if (const auto e = a[0].as<xpp::Error>(); e && IsDamage(*e)) xpp::breakWith(a[0]);
+              if (previous.isBlock()) return previous.eval(a);
+              xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
+          },
+          "{|e| DamageBreaks(e)}")) {}
 
 std::optional<xpp::ErrorRef> DamageMet(const std::function<void()>& read) {
     try {

@@ -50,12 +50,11 @@ std::optional<std::string> DamagedMemoText(const xpp::Error& e, MemoMet met);
 class DamageBreaks {
   public:
     DamageBreaks();
-    ~DamageBreaks();
     DamageBreaks(const DamageBreaks&) = delete;
     DamageBreaks& operator=(const DamageBreaks&) = delete;
 
   private:
-    xpp::Value previous_;
+    xpp::ScopedErrorBlock scope_;
 };
 
 // Runs `read` with damaged files breaking to here: nothing when it ran through, else the damage it met

@@ -9,7 +9,9 @@
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
 #include "platform/sys/app_info.h"
+#include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/program_exit.h"
 #include "platform/sys/settings.h"
@@ -56,8 +58,7 @@ bool appWindowIsTextMode() {
 // none opens (`osCode` then tells why the last one did not). Errors break into
 // this function only.
 std::string openLogFile(int& osCode) {
-    Value previous =
-        xpp::errorBlock(xpp::makeBlock([](std::span<const Value> a) -> Value { xpp::breakWith(a[0]); }));
+    const xpp::HoldErrors breaks;
     std::string name;
     for (int counter = 0; counter <= 999; ++counter) {
         const std::string candidate =
@@ -71,7 +72,6 @@ std::string openLogFile(int& osCode) {
             if (const auto e = b.value().as<xpp::Error>()) osCode = e->osCode;
         }
     }
-    xpp::errorBlock(previous);
     return name;
 }
 

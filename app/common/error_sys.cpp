@@ -11,6 +11,7 @@
 #include "app/common/utilities.h"
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
+#include "platform/sys/action_break.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/program_exit.h"
 #include "platform/value/convert.h"
@@ -94,6 +95,30 @@ Value guiPath(const xpp::ErrorRef& oError, std::string cMessage) {
     logAndQuit(*oError);
 }
 
+// The handler's text of an error: its message and, for an error of the system, the system's word on it.
+std::string HandlerText(const xpp::Error& e) {
+    std::string cMessage = ErrorMessage(e);
+    if (e.osCode != 0) {
+        cMessage +=
+            ";Operating system error : " + Ntrim(Value(e.osCode)) + ";" + xpp::dosErrorMessage(e.osCode);
+    }
+    return cMessage;
+}
+
+// An error that ended an action without anybody telling of it, shown as the handler shows it, with OK alone:
+// the action is over, there is nothing to retry or ignore.
+bool TellUntoldBreak(const xpp::ErrorRef& oError) {
+    const std::string cMessage = HandlerText(*oError);
+    if (AppType() == kAppTypeGui) {
+        xpp::confirmBox(nullptr, xpp::strtran(cMessage, ";", "\r"), "Xbase++ Error Message", xpp::MBOX_OK,
+                        icon(*oError) + xpp::MBOX_MODAL_FLAG);
+        return true;
+    }
+    if (!xpp::setAppWindow()) return false;
+    xpp::alert(cMessage, {"OK"});
+    return true;
+}
+
 }  // namespace
 
 void ErrorSys() {
@@ -106,15 +131,12 @@ void ErrorSys() {
         "{|e| StandardEH(e)}");
     xpp::setDefaultErrorBlock(block);
     xpp::errorBlock(block);
+    xpp::setBreakTeller(TellUntoldBreak);
 }
 
 Value StandardEH(const xpp::ErrorRef& oError) {
     if (Value silent = silentAnswer(*oError); !silent.isNil()) return silent;
-    std::string cMessage = ErrorMessage(*oError);
-    if (oError->osCode != 0) {
-        cMessage += ";Operating system error : " + Ntrim(Value(oError->osCode)) + ";" +
-                    xpp::dosErrorMessage(oError->osCode);
-    }
+    std::string cMessage = HandlerText(*oError);
     if (AppType() == kAppTypeGui) {
         // No answer of the box lets the program go on; a file's contents must not end it: the damage is told
         // and the command that met it ends.

@@ -7,7 +7,9 @@
 namespace zy {
 
 // Makes StandardEH the handler of every thread: the start-up thread's error block and the block every
-// other thread starts with. Called once at start-up, before other threads exist.
+// other thread starts with. Called once at start-up, before other threads exist. A break that ends a user's
+// action with nobody told of it is shown then as the handler shows its error, with OK alone (the program's
+// break teller, see xpp::endActionOnBreak).
 void ErrorSys();
 
 // The handler. Answers silently: 0 for a division by zero, and for an invalid numeric value of a "/" or "%"

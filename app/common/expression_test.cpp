@@ -1,6 +1,5 @@
 #include "app/common/expression_test.h"
 
-#include "app/common/break_scope.h"
 #include "app/common/damaged_file.h"
 #include "app/common/message_boxes.h"
 #include "app/common/utilities.h"
@@ -12,6 +11,7 @@
 #include "platform/macro/compile.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 
@@ -49,7 +49,7 @@ std::string typeFault(const Value& v, TextUse use) {
 // evaluates to a value that suits its use (and, when `type` is given, has that type); "-" when it does not
 // evaluate (its error's description in `why`, when given); otherwise the type fault.
 std::string evaluationFault(const TypedText& t, char type = 0, std::string* why = nullptr) {
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         const Value v = xpp::evalMacro(t.text);
         std::string fault = typeFault(v, t.use);
@@ -65,7 +65,7 @@ std::string evaluationFault(const TypedText& t, char type = 0, std::string* why 
 
 // The type of the value `t` gives on the current record; 0 when it does not evaluate.
 char valueType(const TypedText& t) {
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         return xpp::evalMacro(t.text).valtype();
     } catch (const xpp::BreakException&) {
@@ -99,7 +99,7 @@ bool EvaluationError(const xpp::Error& e) {
 
 EvaluationBreaks::EvaluationBreaks() {
     const Value previous = xpp::errorBlock();
-    previous_ = xpp::errorBlock(xpp::makeBlock(
+    scope_.emplace(xpp::makeBlock(
         [previous](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             if ((!e || EvaluationError(*e)) || !previous.isBlock())
@@ -107,10 +107,6 @@ EvaluationBreaks::EvaluationBreaks() {
             return previous.eval(a);
         },
         "{|e| EvaluationBreak(e)}"));
-}
-
-EvaluationBreaks::~EvaluationBreaks() {
-    xpp::errorBlock(previous_);
 }
 
 struct TypedTextRun::State {
@@ -154,7 +150,7 @@ TypedTextRun::TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak
         state_->types.push_back(xpp::blank(t.text) || t.use == TextUse::Condition ? 0 : valueType(t));
     const Value previous = xpp::errorBlock();
     std::weak_ptr<State> weak = state_;
-    previous_ = xpp::errorBlock(xpp::makeBlock(
+    scope_.emplace(xpp::makeBlock(
         [weak, previous, refusedWritesBreak](std::span<const Value> a) -> Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             const auto state = weak.lock();
@@ -192,10 +188,6 @@ TypedTextRun::TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak
             xpp::breakWith(a.empty() ? Value() : a[0]);
         },
         "{|e| TypedTextError(e)}"));
-}
-
-TypedTextRun::~TypedTextRun() {
-    xpp::errorBlock(previous_);
 }
 
 bool TypedTextRun::failed() const {
@@ -314,7 +306,7 @@ std::string RunTypedTexts(std::vector<TypedText> texts, const std::function<void
 
 bool TestCondition(const std::string& cCondition) {
     bool lRetVal = true;
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         xpp::evalMacro(cCondition);
     } catch (const xpp::BreakException&) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,12 +47,11 @@ bool EvaluationError(const xpp::Error& e);
 class EvaluationBreaks {
   public:
     EvaluationBreaks();
-    ~EvaluationBreaks();
     EvaluationBreaks(const EvaluationBreaks&) = delete;
     EvaluationBreaks& operator=(const EvaluationBreaks&) = delete;
 
   private:
-    xpp::Value previous_;
+    std::optional<xpp::ScopedErrorBlock> scope_;  // made last: the handler before is read first
 };
 
 // Whether `e` is a write or a file creation that the system refused (a full disk, a file that may not
@@ -82,7 +82,6 @@ class TypedTextRun {
     // With `refusedWritesBreak` false, a refused write goes to the handler in force before like every other
     // error, and only a failing text breaks off the run.
     explicit TypedTextRun(std::vector<TypedText> texts, bool refusedWritesBreak = true);
-    ~TypedTextRun();
     TypedTextRun(const TypedTextRun&) = delete;
     TypedTextRun& operator=(const TypedTextRun&) = delete;
 
@@ -102,7 +101,7 @@ class TypedTextRun {
 
   private:
     std::shared_ptr<State> state_;
-    xpp::Value previous_;
+    std::optional<xpp::ScopedErrorBlock> scope_;  // made last: the handler before is read first
 };
 
 // `texts` and, when the current area has a filter, its text as the typed text "Filter": the filter is

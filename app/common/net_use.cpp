@@ -1,7 +1,6 @@
 #include "app/common/net_use.h"
 
 #include "app/common/area_scope.h"
-#include "app/common/break_scope.h"
 #include "app/common/error_text.h"
 #include "app/common/message_boxes.h"
 #include "app/common/own_index_file.h"
@@ -11,7 +10,10 @@
 #include "platform/dbe/identifier.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/disk_name.h"
+#include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/hold_errors.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
 
@@ -55,12 +57,8 @@ void addIndexFile(std::string_view cFile, std::string_view cDBE) {
 // closed again before the error goes on, so that a failed NetUse leaves no
 // table open.
 void addIndexFileOrClose(std::string_view cFile, std::string_view cDBE) {
-    try {
-        addIndexFile(cFile, cDBE);
-    } catch (const xpp::BreakException&) {
-        xpp::dbCloseArea();
-        throw;
-    }
+    const auto closeOnError = xpp::undoOnError([] { xpp::dbCloseArea(); });
+    addIndexFile(cFile, cDBE);
 }
 
 }  // namespace
@@ -124,7 +122,7 @@ namespace {
 // The open of NetUse; what went wrong is shown, or with `failure` put there instead.
 bool OpenInNewArea(std::string_view cFile, const Value& lExcUse, const Value& lNoIndex, std::string_view cDBE,
                    const Value& lReadOnly, const std::optional<NetUseArea>& into, std::string* failure) {
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     Value exclusive = lExcUse;
     Value noIndex = lNoIndex;
     Default(exclusive, Value(false));

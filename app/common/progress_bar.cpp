@@ -4,6 +4,7 @@
 
 #include "app/common/app_clock.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/sys/thread_id.h"
 
 namespace zy {
@@ -23,10 +24,7 @@ class ProgressBar::Painter : public xpp::Thread {
     xpp::Signal started;
 
     void atStart() override {
-        struct Done {
-            xpp::Signal& s;
-            ~Done() { s.signal(); }
-        } done{started};
+        const xpp::ReleaseAtEnd done([this] { started.signal(); });
         if (auto bar = bar_.lock()) bar->show();
     }
 

@@ -76,4 +76,9 @@ class IDEmain : public IDEmain_Layout {
     std::unique_ptr<MainPart> part_;
 };
 
+// The main window that `part` is (a window's selfRef(), owner or parent); null for any other part or none.
+inline std::shared_ptr<IDEmain> MainOf(const xpp::XbpPartRef& part) {
+    return std::dynamic_pointer_cast<IDEmain>(part);
+}
+
 }  // namespace zy

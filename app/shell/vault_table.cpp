@@ -2,13 +2,14 @@
 
 #include <vector>
 
-#include "app/common/break_scope.h"
 #include "app/common/damaged_file.h"
 #include "app/common/refused_file.h"
 #include "app/common/table_damage.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/path.h"
 #include "platform/value/text.h"
 
@@ -139,7 +140,7 @@ VaultOpen OpenVault() {
     if (std::string unfit = FilesUnfit(); !unfit.empty()) return {false, std::move(unfit)};
     MadeFiles made;
     try {
-        const BreakScope recover;
+        const xpp::HoldErrors recover;
         const bool opened = OpenOrCreate(made);
         if (opened) made.keep();
         return {opened, {}};

@@ -9,6 +9,7 @@
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/sys/settings.h"
 
 namespace xpp {
@@ -70,11 +71,10 @@ bool dbUseArea(bool newArea, std::string_view engine, std::string_view file, std
     if (!parts.order.empty()) {
         if (OrderAttachFn attach = orderAttach()) {
             bool attached = false;
-            try {
+            {
+                // An area whose orders failed to open is not left open.
+                const auto close = undoOnError([&areas, n] { areas.close(n); });
                 attached = attach(w, parts.order);
-            } catch (...) {
-                areas.close(n);
-                throw;
             }
             if (!attached) {
                 areas.close(n);

@@ -291,19 +291,17 @@ void DbfTable::createFiles(const std::string& path, const DbfHeader& h, DbfDiale
     std::vector<std::string> made;
     for (const std::string& p : {memoPath, path})
         if (!p.empty() && !fileExists(p)) made.push_back(p);
-    try {
-        if (!memoPath.empty())
-            createMemoFile(memoPath, dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt);
-        OsFile f = OsFile::create(path, err);
-        if (!f.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "DBCREATE");
-        std::vector<char> bytes = h.serialize(dialect);
-        bytes.push_back(0x1A);
-        f.writeAt(0, bytes.data(), bytes.size());
-        if (keep && keep->cpg) writeCpgFile(path, *keep->cpg);
-    } catch (const BreakException&) {
+    const auto removeMade = undoOnError([&made] {
         for (const std::string& p : made) ::unlink(p.c_str());
-        throw;
-    }
+    });
+    if (!memoPath.empty())
+        createMemoFile(memoPath, dialect == DbfDialect::Fox ? MemoKind::Fpt : MemoKind::Dbt);
+    OsFile f = OsFile::create(path, err);
+    if (!f.isOpen()) raiseFileError(XPP_ERR_CREATE, err, path, "DBCREATE");
+    std::vector<char> bytes = h.serialize(dialect);
+    bytes.push_back(0x1A);
+    f.writeAt(0, bytes.data(), bytes.size());
+    if (keep && keep->cpg) writeCpgFile(path, *keep->cpg);
 }
 
 DbfTable::~DbfTable() {
@@ -627,25 +625,18 @@ void DbfTable::writeMemo(const FieldDesc& f, char* ref, std::string_view data) {
     }
     bool locked = false;
     lockMemoForWrite(locked);
-    try {
-        MemoFile::Data d;
-        d.bytes.assign(data);
-        std::uint32_t block = memo_->write(memoBlock(f, ref), d, f.type != 'M');
-        memo_->commitHeader();
-        setMemoBlock(f, ref, block);
-    } catch (...) {
-        if (locked) {
-            // What this write took of the header is not written later by a commit outside the locks.
-            try {
-                memo_->refreshHeader();
-            } catch (...) {
-                // The write's own error is the one reported.
-            }
-            unlockMemo();
-        }
-        throw;
-    }
-    if (locked) unlockMemo();
+    const ReleaseAtEnd unlock([this, locked] {
+        if (locked) unlockMemo();
+    });
+    // What a failed write took of the header is not written later by a commit outside the locks.
+    const auto forget = undoOnError([this, locked] {
+        if (locked) memo_->refreshHeader();
+    });
+    MemoFile::Data d;
+    d.bytes.assign(data);
+    std::uint32_t block = memo_->write(memoBlock(f, ref), d, f.type != 'M');
+    memo_->commitHeader();
+    setMemoBlock(f, ref, block);
 }
 
 void DbfTable::writeAt(std::uint64_t offset, const char* src, std::size_t n) {
@@ -723,23 +714,21 @@ void DbfTable::flushPending() {
         writePendingInUnit();
         return;
     }
-    try {
-        runWriteUnit(
-            [this] {
-                unitStep(0);
-                beginUnit();
-                writePendingInUnit();
-                unitStep(3);
-                writeUnitHeader();
-                endUnit();
-            },
-            [this] { abandonUnit(); });
-    } catch (...) {
-        // Given up: the gathered records are not in the table, and nothing writes them again.
+    // Given up: the gathered records are not in the table, and nothing writes them again.
+    const auto giveUp = undoOnError([this] {
         count_ = diskCount_;
         pending_.clear();
-        throw;
-    }
+    });
+    runWriteUnit(
+        [this] {
+            unitStep(0);
+            beginUnit();
+            writePendingInUnit();
+            unitStep(3);
+            writeUnitHeader();
+            endUnit();
+        },
+        [this] { abandonUnit(); });
 }
 
 void DbfTable::writePendingInUnit() {
@@ -748,13 +737,10 @@ void DbfTable::writePendingInUnit() {
     if (memo_) memo_->commitHeader();
     // The buffer was reserved with room for the end mark.
     pending_.push_back(0x1A);
-    try {
+    {
+        const ReleaseAtEnd endMark([this] { pending_.pop_back(); });
         writeAt(recordOffset(diskCount_ + 1), pending_.data(), pending_.size());
-    } catch (...) {
-        pending_.pop_back();
-        throw;
     }
-    pending_.pop_back();
     diskCount_ = count_;
     header_.recordCount = diskCount_;
     unitFlushed_ = true;
@@ -894,21 +880,17 @@ void DbfTable::commit() {
 }
 
 void DbfTable::writeHeaderUnit() {
-    try {
-        runWriteUnit(
-            [this] {
-                beginUnit();
-                unitHeader_ = true;
-                writeUnitHeader();
-                endUnit();
-            },
-            [this] { abandonUnit(); });
-    } catch (...) {
-        // Given up: the records and their count are in the file already; what the header lacks is the
-        // date of the last change, which nothing tries to write again.
-        headerDirty_ = false;
-        throw;
-    }
+    // Given up: the records and their count are in the file already; what the header lacks is the date of
+    // the last change, which nothing tries to write again.
+    const auto giveUp = undoOnError([this] { headerDirty_ = false; });
+    runWriteUnit(
+        [this] {
+            beginUnit();
+            unitHeader_ = true;
+            writeUnitHeader();
+            endUnit();
+        },
+        [this] { abandonUnit(); });
 }
 
 void DbfTable::close() {
@@ -1039,7 +1021,13 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
             newMemo->sync();
         }
     };
-    try {
+    {
+        // A pack given up leaves no journal behind for the next open to find.
+        const auto discard = undoOnError([&] {
+            out.close();
+            newMemo.reset();
+            discardJournals(path, memoPath, companions.paths);
+        });
         // The journal exists before anything else is written, so that the next open finds what to discard.
         if (!companions.paths.empty()) writeCompanionList(path, companions.paths);
         if (memo_) newMemo = memo_->createSibling(journalPath(memoPath));
@@ -1073,11 +1061,6 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
         crashPoint(1);
         if (::rename(tableJournal.c_str(), committedJournalPath(path).c_str()) != 0)
             raiseFileError(XPP_ERR_WRITE, errno, path, "pack");
-    } catch (...) {
-        out.close();
-        newMemo.reset();
-        discardJournals(path, memoPath, companions.paths);
-        throw;
     }
     crashPoint(2);
     out.close();

@@ -1,6 +1,7 @@
 #include "platform/dbe/filter_state.h"
 
 #include "platform/dbe/db_eval_area.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -33,11 +34,7 @@ void install(WorkArea& area) {
             WorkAreas& areas = WorkAreas::forThisThread();
             int saved = areas.currentNumber();
             areas.select(self->number());
-            struct Back {
-                WorkAreas& areas;
-                int n;
-                ~Back() { areas.select(n); }
-            } back{areas, saved};
+            const ReleaseAtEnd back([&areas, saved] { areas.select(saved); });
             return evalCondition(block, "DBSETFILTER");
         },
         st->text);

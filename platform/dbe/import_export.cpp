@@ -18,7 +18,9 @@
 #include "platform/dbe/table_code_page.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/path.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/value/code_page.h"
 
 namespace xpp {
@@ -195,25 +197,6 @@ struct FailurePolicy {
     bool stopped = false;                        // set when it did
 };
 
-// {|e| Break(e)}: the error block of a copy step that lists its failures.
-Value breakBlock() {
-    return makeBlock([](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); },
-                     "{|e| Break(e)}");
-}
-
-// Installs `block` as the thread's error block while it lives (every error raised then breaks, no handler
-// is asked).
-class ErrorBlockInstalled {
-  public:
-    explicit ErrorBlockInstalled(const Value& block) : previous_(errorBlock(block)) {}
-    ~ErrorBlockInstalled() { errorBlock(previous_); }
-    ErrorBlockInstalled(const ErrorBlockInstalled&) = delete;
-    ErrorBlockInstalled& operator=(const ErrorBlockInstalled&) = delete;
-
-  private:
-    Value previous_;
-};
-
 // Moves records from one area to another along a field map.
 class Transfer {
   public:
@@ -243,8 +226,8 @@ class Transfer {
         if (whole && gathering(dst)) return gather(src, src.recordBytes(), src.recNo(), dst, operation);
         const std::uint32_t recno = src.recNo();
         try {
-            std::optional<ErrorBlockInstalled> breaks;
-            if (failures_) breaks.emplace(breakBlock_);
+            std::optional<HoldErrors> breaks;  // a copy step that lists its failures asks no handler
+            if (failures_) breaks.emplace();
             if (whole) {
                 prepare(src, dst);
                 compose(src.recordBytes(), nullptr);
@@ -337,7 +320,7 @@ class Transfer {
         const std::uint32_t before = dst.lastRec();
         std::size_t appended = 0;
         try {
-            ErrorBlockInstalled breaks(breakBlock_);
+            const HoldErrors breaks;
             appended = dst.appendBlock(block_.data(), count);
             if (appended != count) refused(dst, operation);
         } catch (const BreakException& b) {
@@ -349,7 +332,7 @@ class Transfer {
             // Without stopping, the rest of the block is tried record by record, as it would have been.
             for (std::size_t i = appended + 1; i < count && !stopped(); ++i) {
                 try {
-                    ErrorBlockInstalled again(breakBlock_);
+                    const HoldErrors again;
                     makeCurrent(dst);
                     if (!dst.appendBytes(block_.data() + i * image_.size())) refused(dst, operation);
                     ++appended;
@@ -502,7 +485,6 @@ class Transfer {
     bool gather_;
     FailurePolicy* failures_;
     TextRecoding recoding_;
-    Value breakBlock_ = failures_ ? breakBlock() : Value();
     bool allRaw_ = false;
     std::vector<Span> spans_;            // allRaw_: the fields to copy ...
     std::vector<char> image_;            // ... into the target's blank record
@@ -516,16 +498,6 @@ class Transfer {
     std::vector<char> composed_;                      // appendComposed(): the record ...
     std::vector<std::pair<int, std::string>> memos_;  // ... and its memo values
 };
-
-// Appends what a scan broken off by an error gathered; a failure here gives way to the error that broke it.
-template <typename Flush>
-void flushAfterError(Flush& flush) {
-    try {
-        flush();
-    } catch (...) {
-        // The error being handled is the one reported.
-    }
-}
 
 // Whether the scan of `source` runs no code of the program but counting blocks: conditions absent or always
 // true, no filter, no clients, no relation.
@@ -582,7 +554,9 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
         result.rejected = recno;
         return true;
     };
-    try {
+    {
+        // What was copied before an error is written all the same; the error is the one reported.
+        const auto flushOnError = undoOnError(flush);
         if (!transfer.copyAll(source, *dst, scope, whileShape, forShape, "DBIMPORT", result.appended,
                               rejects))
             scanArea(source, scope, "DBIMPORT", [&] {
@@ -591,9 +565,6 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
                 result.appended += std::uint32_t(transfer.copyRecord(source, *t, "DBIMPORT"));
                 return ScanStep::Next;
             });
-    } catch (...) {
-        flushAfterError(flush);
-        throw;
     }
     flush();
     owned.close();
@@ -681,7 +652,9 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         if (t && sourceRef.get()) written += std::uint32_t(transfer.flush(*src, *t, "DBEXPORT"));
     };
     // The scan runs the action only while the source is open.
-    try {
+    {
+        // What was copied before an error is written all the same; the error is the one reported.
+        const auto flushOnError = undoOnError(flush);
         if (!transfer.copyAll(*src, target, scope, whileShape, forShape, "DBEXPORT", written))
             scanArea(*src, scope, "DBEXPORT", [&] {
                 WorkArea* t = targetRef.get();
@@ -689,9 +662,6 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
                 written += std::uint32_t(transfer.copyRecord(*src, *t, "DBEXPORT"));
                 return transfer.stopped() ? ScanStep::Stop : ScanStep::Next;
             });
-    } catch (...) {
-        flushAfterError(flush);
-        throw;
     }
     flush();
     owned.close();

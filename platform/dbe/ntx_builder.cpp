@@ -12,6 +12,7 @@
 
 #include "platform/dbe/build_workers.h"
 #include "platform/dbe/side_by_side.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -255,13 +256,7 @@ void NtxBuilder::buildSideBySide(EntryStream& entries, int height, int workers) 
     for (int w = 0; w < workers; ++w) {
         jobs.push_back([&] {
             // A failing thread stops the others before their next subtree.
-            struct StopOthers {
-                std::atomic<bool>& failed;
-                int uncaught = std::uncaught_exceptions();
-                ~StopOthers() {
-                    if (std::uncaught_exceptions() > uncaught) failed = true;
-                }
-            } stopOthers{failed};
+            const auto stopOthers = undoOnError([&failed] { failed = true; });
             SubtreeWriter writer(store_, shape, height);
             for (;;) {
                 const std::size_t t = nextTask++;

@@ -82,40 +82,34 @@ void NtxPageStore::beginAccess(bool write) {
 void NtxPageStore::endAccess() {
     if (depth_ == 0) return;
     if (--depth_ > 0) return;
-    if (!writing_) {
-        // A read access changed nothing, also when an error ends it: what it read is as the file holds it
-        // (a page that fails its check is never kept), so there is nothing to forget. Every record of a walk
-        // and every seek ends one.
+    // The lock beginAccess took goes on every way out of here.
+    const ReleaseAtEnd lock([this] {
         if (shared_) file_.unlock(kLockOffset);
+    });
+    // A read access changed nothing, also when an error ends it: what it read is as the file holds it (a page
+    // that fails its check is never kept), so there is nothing to forget. Every record of a walk and every
+    // seek ends one.
+    if (!writing_) return;
+    // A failed operation: nothing of it reaches the file, and the cache forgets it (the next access reads
+    // the file again). The error that failed it is the one reported.
+    auto forget = [this] {
+        unit_.rollback();
+        forgetChanges();
+    };
+    if (std::uncaught_exceptions() > unwindingAtStart_) {
+        // An error unwinds: nothing may be raised here.
+        try {
+            forget();
+        } catch (...) {
+            // The error unwinding is the one reported.
+        }
         return;
     }
-    const bool failed = std::uncaught_exceptions() > unwindingAtStart_;
-    if (failed) {
-        // A failed operation: nothing of it reaches the file, and the cache forgets it. An error unwinds:
-        // nothing may be raised here.
-        unit_.rollback();
-        try {
-            forgetChanges();
-        } catch (...) {
-            // The error unwinding is the one reported; the next access reads the file again.
-        }
-        if (shared_) file_.unlock(kLockOffset);
-        return;
+    {
+        const auto forgetOnError = undoOnError(forget);
+        if (changed_) flush();
     }
-    try {
-        if (writing_ && changed_) flush();
-    } catch (...) {
-        unit_.rollback();
-        try {
-            forgetChanges();
-        } catch (...) {
-            // The write's own error is the one reported.
-        }
-        if (shared_) file_.unlock(kLockOffset);
-        throw;
-    }
-    if (writing_ && unit_.active()) unit_.finish();
-    if (shared_) file_.unlock(kLockOffset);
+    if (unit_.active()) unit_.finish();
 }
 
 void NtxPageStore::writeNewPages() {
@@ -191,15 +185,10 @@ void NtxPageStore::flush() {
         file_.writeAt(off, cache_.bytes(index), kPage);
         cache_.setState(index, NtxPageCache::kClean);
     };
-    try {
+    {
+        // Pages written past the end are cut off again when one of them fails.
+        const auto cut = undoOnError([this, onDisk] { file_.truncate(onDisk); });
         std::for_each(grown, dirty_.end(), write);
-    } catch (...) {
-        try {
-            file_.truncate(onDisk);
-        } catch (...) {
-            // The write's own error is the one reported.
-        }
-        throw;
     }
     std::for_each(dirty_.begin(), grown, write);
     dirty_.clear();

@@ -19,6 +19,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/os_error.h"
 #include "platform/sys/path.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -233,6 +234,7 @@ void OrderList::dropBag(Bag* bag) {
 void OrderList::clear() {
     orders_.clear();
     focus_ = 0;
+    // By hand: every bag's flush may raise; each is tried, and the first error goes on after the last.
     std::exception_ptr failure;
     for (auto& b : bags_) {
         try {
@@ -396,20 +398,19 @@ bool OrderList::keyAsBefore(const Entry& e, std::uint32_t recno) const {
 }
 
 void OrderList::beforeWrite(std::uint32_t recno) {
-    for (auto& p : orders_) p->haveNew = false;
-    try {
-        for (auto& p : orders_) {
-            Entry& e = *p;
-            // When the fields the key is written from hold what they held, so does the key.
-            e.newAsOld = keyAsBefore(e, recno);
-            e.newIn = e.newAsOld ? e.oldIn : keyOf(e, e.newKey);
-            e.newRecno = recno;
-            e.haveNew = true;
-        }
-    } catch (...) {
-        // The record is not written with these keys: none of them is used.
+    auto noneNew = [this] {
         for (auto& p : orders_) p->haveNew = false;
-        throw;
+    };
+    noneNew();
+    // The record is not written with these keys when one fails: none of them is used.
+    const auto dropKeys = undoOnError(noneNew);
+    for (auto& p : orders_) {
+        Entry& e = *p;
+        // When the fields the key is written from hold what they held, so does the key.
+        e.newAsOld = keyAsBefore(e, recno);
+        e.newIn = e.newAsOld ? e.oldIn : keyOf(e, e.newKey);
+        e.newRecno = recno;
+        e.haveNew = true;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/dbe/work_area.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -127,23 +128,18 @@ void OrderList::create(const std::string& bagArg, const std::string& tagArg, con
     Bag* bag = bagForCreate(path, owned, createdFile);
     const bool replacing = engine_.multipleOrders() && bag->bag->find(tag) >= 0;
     OrderFile& file = bag->bag->create(info);
-    try {
-        writeOrder(file, raw, info, path);
-    } catch (...) {
-        if (!replacing) {
-            // The build's own error is the one to report; a failure to tidy up after it adds nothing.
-            try {
-                bag->bag->destroy(file.info().tagName);
-            } catch (...) {
-                // The build's own error above is the one reported.
-            }
-        }
-        if (createdFile) {
+    {
+        // A failed build leaves no order and no file it made; the build's own error is the one reported.
+        const auto removeFile = undoOnError([&owned, createdFile, &path] {
+            if (!createdFile) return;
             owned.reset();
             std::error_code ec;
             std::filesystem::remove(path, ec);
-        }
-        throw;
+        });
+        const auto dropOrder = undoOnError([bag, replacing, &file] {
+            if (!replacing) bag->bag->destroy(file.info().tagName);
+        });
+        writeOrder(file, raw, info, path);
     }
     if (engine_.multipleOrders() && CdxStructural::isStructural(path, area_.data().path()))
         area_.data().setStructuralIndex(true);

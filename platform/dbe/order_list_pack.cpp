@@ -95,6 +95,7 @@ void OrderList::writeOrderJournals(bool zap) {
 }
 
 void OrderList::reopenOrders() {
+    // By hand: every bag's open may raise; each is tried, and the first error goes on after the last.
     std::exception_ptr failure;
     for (std::size_t i = 0; i < bags_.size();) {
         Bag* b = bags_[i].get();

@@ -14,6 +14,7 @@
 #include "platform/dbe/work_area.h"
 #include "platform/dbe/work_areas.h"
 #include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/value/settings.h"
 
 namespace xpp {
@@ -296,12 +297,10 @@ std::size_t ParallelScan::run(const ScanTaskFactory& make,
     area_.writeThrough();
     ChunkRun scan(*this, area_, last_, int(std::min<std::size_t>(std::size_t(workers_), chunks_)), progress);
     scan.start(make);
-    try {
+    {
+        const auto stop = undoOnError([&scan] { scan.stop(); });
         scan.feed();
         scan.await();
-    } catch (...) {
-        scan.stop();
-        throw;
     }
     done_ = scan.done();
     for (std::size_t c = 0; c < chunks_; ++c)

@@ -8,6 +8,7 @@
 #include "platform/dbe/filter_state.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -122,10 +123,7 @@ void syncChildren(WorkArea& parent) {
     RelationState* st = relationStates.find(parent);
     if (!st || st->relations.empty()) return;
     if (!syncing.insert(parent.serial()).second) return;
-    struct Done {
-        std::uint64_t serial;
-        ~Done() { syncing.erase(serial); }
-    } done{parent.serial()};
+    const ReleaseAtEnd done([serial = parent.serial()] { syncing.erase(serial); });
     AreaRef self(parent);
     for (std::size_t i = 0; i < st->relations.size();) {
         if (!st->relations[i].child.get()) {
@@ -184,22 +182,17 @@ void dbSetRelation(std::string_view childAlias, const Value& link, std::string_v
     installHook(parent);
     if (syncing.count(parent.serial())) return;
     syncing.insert(parent.serial());
-    struct Done {
-        std::uint64_t serial;
-        ~Done() { syncing.erase(serial); }
-    } done{parent.serial()};
+    const ReleaseAtEnd done([serial = parent.serial()] { syncing.erase(serial); });
     AreaRef self(parent);
-    try {
-        position(parent, relationStates.at(parent).relations.back());
-    } catch (...) {
-        // A link that cannot be evaluated is not kept.
+    // A link that cannot be evaluated is not kept.
+    const auto dropLink = undoOnError([&self] {
         if (WorkArea* p = self.get())
             if (RelationState* s = relationStates.find(*p); s && !s->relations.empty()) {
                 dropScope(s->relations.back());
                 s->relations.pop_back();
             }
-        throw;
-    }
+    });
+    position(parent, relationStates.at(parent).relations.back());
 }
 
 void dbClearRelation() {

@@ -13,6 +13,7 @@
 #include "platform/dbe/table_file_open.h"
 #include "platform/dbe/write_unit.h"
 #include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -358,10 +359,7 @@ void TextTable::writeRecord(std::uint32_t recno, const char* src) {
     if (mode_.readOnly) raiseText(XPP_ERR_READONLY, "File is opened in read only mode", path(), "write");
     if (mode_.shared) {
         if (!takeUpdateLock()) raiseText(XPP_ERR_RECLOCK, "Record lock failed", path(), "write");
-        struct Release {
-            TextTable* t;
-            ~Release() { t->releaseUpdateLock(); }
-        } release{this};
+        const ReleaseAtEnd release([this] { releaseUpdateLock(); });
         if (recno < 1 || recno > count_) return;
         if (recno <= written_) materialize();
         keepForUnit(recno);
@@ -382,10 +380,7 @@ void TextTable::writeRecord(std::uint32_t recno, const char* src) {
 std::uint32_t TextTable::appendRecord(const char* src) {
     if (mode_.readOnly) raiseText(XPP_ERR_READONLY, "File is opened in read only mode", path(), "append");
     if (!takeUpdateLock()) return 0;
-    struct Release {
-        TextTable* t;
-        ~Release() { t->releaseUpdateLock(); }
-    } release{this};
+    const ReleaseAtEnd release([this] { releaseUpdateLock(); });
     // An exclusive table writes its appended records in blocks; the one appended now stays in memory, as
     // its fields are filled in next.
     if (!loaded_ && !mode_.shared && pending_.size() >= kPendingBytes) persist();
@@ -404,13 +399,11 @@ std::uint32_t TextTable::appendRecord(const char* src) {
         }
         locked_.push_back(count_);
         const std::uint32_t n = count_;
-        try {
-            persist();
-        } catch (...) {
-            // Given up: the record is not in the file, and not in the table.
+        // Given up: the record is not in the file, and not in the table.
+        const auto unlock = undoOnError([this, n] {
             if (count_ < n) unlockRecord(n);
-            throw;
-        }
+        });
+        persist();
     }
     return count_;
 }
@@ -490,16 +483,9 @@ void TextTable::persist(const char* extra, std::uint32_t more) {
         writeOut(extra, more);
         return;
     }
-    try {
-        runWriteUnit([&] { writeOut(extra, more); }, [] {});
-    } catch (...) {
-        try {
-            dropUnwritten();
-        } catch (...) {
-            // The refusal is the error reported.
-        }
-        throw;
-    }
+    // The refusal is the error reported; what it left unwritten is dropped.
+    const auto drop = undoOnError([this] { dropUnwritten(); });
+    runWriteUnit([&] { writeOut(extra, more); }, [] {});
 }
 
 void TextTable::writeOut(const char* extra, std::uint32_t more) {
@@ -508,21 +494,20 @@ void TextTable::writeOut(const char* extra, std::uint32_t more) {
     WriteUndo& undo = inUnit_ ? unitUndo_ : own;
     undo.start(file_.fd());
     file_.setUndo(&undo);
-    try {
+    {
+        // Here, where a shared open still holds its update lock: the file is as before for every other open
+        // from then on.
+        const auto putBack = undoOnError([this, &undo] {
+            undo.rollback();
+            windowLen_ = 0;
+            stamp(file_, seenSize_, seenTime_);
+        });
+        const ReleaseAtEnd noUndo([this] { file_.setUndo(nullptr); });  // ends first
         if (rewrite_)
             rewrite();
         else
             appendToFile(extra, more);
-    } catch (...) {
-        file_.setUndo(nullptr);
-        // Here, where a shared open still holds its update lock: the file is as before for every other open
-        // from then on.
-        undo.rollback();
-        windowLen_ = 0;
-        stamp(file_, seenSize_, seenTime_);
-        throw;
     }
-    file_.setUndo(nullptr);
     if (!inUnit_) undo.finish();
     noteWritten();
 }
@@ -638,14 +623,8 @@ void TextTable::commit() {
 void TextTable::close() {
     if (closed_) return;
     closed_ = true;
-    std::exception_ptr failure;
-    try {
-        persist();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    file_.close();
-    if (failure) std::rethrow_exception(failure);
+    const ReleaseAtEnd closeFile([this] { file_.close(); });
+    persist();
 }
 
 bool TextTable::lockRecord(std::uint32_t recno) {

@@ -13,6 +13,7 @@
 #include "platform/dbe/write_unit.h"
 #include "platform/sys/error.h"
 #include "platform/sys/events.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/sys/settings.h"
 
 namespace xpp {
@@ -535,12 +536,8 @@ void WorkArea::recall() {
 void WorkArea::writeBack() {
     if (!dirty_ || writing_) return;
     if (hooks_ && hooks_->hasOrders()) {
-        try {
-            hooks_->beforeWrite(recno_);
-        } catch (...) {
-            dropUnwritableChange();
-            throw;
-        }
+        const auto drop = undoOnError([this] { dropUnwritableChange(); });
+        hooks_->beforeWrite(recno_);
     }
     writeUnit();
 }
@@ -557,7 +554,12 @@ void WorkArea::writeUnit() {
     }
     unitBuf_.assign(buf_.begin(), buf_.end());
     writing_ = true;
-    try {
+    {
+        const auto settle = undoOnError([this, hooks, appended] {
+            writing_ = false;
+            if (hooks) hooks->forgetKeys();
+            settleAfterRefusal(appended);
+        });
         // The orders' new pages, the memo values and the record, the orders' pages in place, the headers.
         runWriteUnit(
             [&] {
@@ -589,11 +591,6 @@ void WorkArea::writeUnit() {
                 // Another try starts from the memo references the record had.
                 std::copy(unitBuf_.begin(), unitBuf_.end(), buf_.begin());
             });
-    } catch (...) {
-        writing_ = false;
-        if (hooks) hooks->forgetKeys();
-        settleAfterRefusal(appended);
-        throw;
     }
     writing_ = false;
     pendingMemos_.clear();
@@ -798,13 +795,11 @@ void WorkArea::discardChanges() {
 
 void WorkArea::commit() {
     writeBack();
-    try {
-        data_->commit();
-    } catch (...) {
-        // Gathered appends the table could not take are gone: an area standing on one is at the end of file.
+    // Gathered appends the table could not take are gone: an area standing on one is at the end of file.
+    const auto settle = undoOnError([this] {
         if (!eof_ && recno_ > data_->recordCount()) readInto(recno_);
-        throw;
-    }
+    });
+    data_->commit();
 }
 
 void WorkArea::pack() {
@@ -837,16 +832,18 @@ void WorkArea::replaceWithOrders(bool zap) {
         orders.paths = hooks_->orderFiles();
         orders.write = [this, zap] { hooks_->writeOrderJournals(zap); };
     }
-    try {
+    const auto reopen = [this] {
+        if (hooks_) hooks_->reopenOrders();
+    };
+    {
+        // The orders are open again after a failed rewrite too; the rewrite's error is the one reported.
+        const auto reopenOnError = undoOnError(reopen);
         if (zap)
             data_->zap(orders);
         else
             data_->pack(orders);
-    } catch (...) {
-        if (hooks_) hooks_->reopenOrders();
-        throw;
     }
-    if (hooks_) hooks_->reopenOrders();
+    reopen();
 }
 
 void WorkArea::registerClient(const ObjectRef& client) {
@@ -861,6 +858,7 @@ void WorkArea::close() {
     if (closed_) return;
     closed_ = true;
     clients_.clear();
+    // By hand: each step may raise, and after the last one the first error still goes on to the caller.
     std::exception_ptr failure;
     try {
         writeBack();

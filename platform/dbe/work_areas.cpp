@@ -4,6 +4,7 @@
 #include "platform/dbe/write_unit.h"
 #include "platform/macro/data_access.h"
 #include "platform/sys/program_exit.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/sys/settings.h"
 
 #include <algorithm>
@@ -47,10 +48,7 @@ WorkAreas::WorkAreas() {
 }
 
 void WorkAreas::closeAtExit(bool discardChanges) {
-    struct Acting {
-        WorkAreas* saved;
-        ~Acting() { actingFor = saved; }
-    } acting{actingFor};
+    const ReleaseAtEnd acting([saved = actingFor] { actingFor = saved; });
     actingFor = this;
     for (WorkArea* a : inUse()) {
         try {
@@ -127,18 +125,15 @@ void WorkAreas::close(int n) {
     auto it = areas_.find(n);
     if (it == areas_.end()) return;
     // The area stays in the list while it closes: writing its record evaluates the orders' keys on it.
-    struct Release {
-        WorkAreas& areas;
-        int n;
-        ~Release() {
-            areas.areas_.erase(n);
-            areas.currentKnown_ = false;
-        }
-    } release{*this, n};
+    const ReleaseAtEnd release([this, n] {
+        areas_.erase(n);
+        currentKnown_ = false;
+    });
     it->second->close();
 }
 
 void WorkAreas::closeAll() {
+    // By hand: every area's close may raise; each is closed, and the first error goes on after the last.
     std::exception_ptr failure;
     while (!areas_.empty()) {
         try {

@@ -9,13 +9,6 @@ namespace xpp {
 
 namespace {
 
-// One block per thread, made once: a unit runs for every record written.
-const Value& breaker() {
-    thread_local const Value block = makeBlock(
-        [](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); }, "{|e| Break(e)}");
-    return block;
-}
-
 // The handler a file's error goes to inside the innermost BreakOnError of the thread (none: every error
 // breaks).
 thread_local BreakOnError::Passing tPassing;
@@ -65,8 +58,6 @@ void unitStep(int step) {
     if (step == crashStep.load()) ::_exit(0);
 }
 
-HoldErrors::HoldErrors() : scope_(breaker()) {}
-
 bool isFileError(const Error& e) {
     return e.osCode != 0 || e.genCode == XPP_ERR_READ || e.genCode == XPP_ERR_CORRUPT ||
            e.genCode == XPP_ERR_OPEN;
@@ -83,7 +74,7 @@ BreakOnError::~BreakOnError() {
 }
 
 void prepareWriteUnits() {
-    (void)breaker();
+    (void)breakBlock();
     (void)passingBreaker();
     (void)errorBlock();
 }

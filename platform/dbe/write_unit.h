@@ -8,19 +8,10 @@
 
 #include "platform/sys/error.h"
 #include "platform/sys/error_block_ref.h"
+#include "platform/sys/hold_errors.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
-
-// While it lives, a run-time error breaks off what raised it, with the error object as the break's value,
-// instead of reaching the thread's handler. The handler in force is put back. The block is the thread's own,
-// lent without a copy: a unit takes one for every record written.
-class HoldErrors {
-  public:
-    HoldErrors();
-
-  private:
-    ScopedErrorBlockRef scope_;
-};
 
 // An error of a file rather than of an evaluation: one with an operating-system error, a read, an open or a
 // damaged file.
@@ -91,18 +82,14 @@ void runWriteUnit(Attempt&& attempt, Undo&& undo) {
         ErrorRef error;
         {
             HoldErrors hold;
+            // Whatever else leaves the attempt goes on with the files put back.
+            const auto putBack = undoOnError([&undo] { undo(); });
             try {
                 attempt();
                 return;
             } catch (const BreakException& b) {
                 error = b.value().as<Error>();
-                if (!error) {
-                    undo();
-                    throw;
-                }
-            } catch (...) {
-                undo();
-                throw;
+                if (!error) throw;
             }
         }
         undo();

@@ -21,6 +21,7 @@
 #include <type_traits>
 
 #include "platform/gui/xbp_part.h"
+#include "platform/sys/action_break.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -98,8 +99,9 @@ Callback typed(F fn) {
                 std::invoke(fn, *target, mp1);
             else
                 std::invoke(fn, *target);
-        } catch (const BreakException&) {
-            // The error handler has told the user.
+        } catch (const BreakException& b) {
+            // A break the user was told of ends the action quietly; one nobody told of is told now.
+            endActionOnBreak(b);
         }
     };
 }

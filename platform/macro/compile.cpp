@@ -5,6 +5,8 @@
 #include "platform/macro/nodes.h"
 #include "platform/macro/parser.h"
 #include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
+#include "platform/sys/release_at_end.h"
 
 namespace xpp {
 
@@ -45,20 +47,6 @@ BlockRef raiseCompileError(const CompileError& e, std::string_view text) {
     breakWith(Value(err));
 }
 
-// Installs a handler that breaks with the error object, for the life of the guard.
-class BreakingHandler {
-  public:
-    BreakingHandler()
-        : old_(errorBlock(
-              makeBlock([](std::span<const Value> a) -> Value { breakWith(a.empty() ? Value() : a[0]); }))) {}
-    ~BreakingHandler() { errorBlock(old_); }
-    BreakingHandler(const BreakingHandler&) = delete;
-    BreakingHandler& operator=(const BreakingHandler&) = delete;
-
-  private:
-    Value old_;
-};
-
 }  // namespace
 
 BlockRef compile(std::string_view text) {
@@ -85,9 +73,7 @@ namespace macro {
 std::string typeOfExpression(std::string_view text) {
     if (tTypeDepth >= kMaxTypeDepth) return "U";
     ++tTypeDepth;
-    struct Depth {
-        ~Depth() { --tTypeDepth; }
-    } depth;
+    const ReleaseAtEnd depth([] { --tTypeDepth; });
     Compiled c;
     try {
         c = compileText(text);
@@ -97,7 +83,7 @@ std::string typeOfExpression(std::string_view text) {
     for (const auto& n : c.program->nodes)
         if (dynamic_cast<const NativeCallNode*>(n.get())) return "UI";
     if (c.literal) return "B";
-    BreakingHandler handler;
+    const HoldErrors handler;  // an error of the evaluation breaks to here
     try {
         return std::string(1, c.block->eval({}).valtype());
     } catch (const BreakException&) {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/sys/action_break.h"
 #include "platform/sys/error.h"
 #include "platform/sys/lasting.h"
 #include "platform/sys/thread_id.h"
@@ -178,8 +179,9 @@ void dispatchEvent(const EventTargetRef& target, int nEvent, const Value& mp1, c
     if (!target) return;
     try {
         target->handleEvent(nEvent, mp1, mp2);
-    } catch (const BreakException&) {
-        // The break ended this event's action; the error handler has told the user.
+    } catch (const BreakException& b) {
+        // The break ended this event's action; one nobody told of is told now.
+        endActionOnBreak(b);
     }
 }
 

@@ -171,6 +171,7 @@ void Thread::run(std::shared_ptr<Thread> self, std::function<void()> body) {
             }
         }
     } catch (const ThreadQuit&) {
+        // The thread was asked to quit (ThreadQuit leaves its loop): nothing failed, nothing to tell.
     } catch (const std::exception& e) {
         report(id, e.what());
     } catch (...) {

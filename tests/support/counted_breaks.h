@@ -28,15 +28,12 @@ inline xpp::Value countingBreak(std::atomic<int>& errors,
 // countingBreak as this thread's handler for a scope; the previous handler comes back at its end.
 class CountedBreaks {
   public:
-    CountedBreaks() : previous_(xpp::errorBlock(countingBreak(errors))) {}
-    ~CountedBreaks() { xpp::errorBlock(previous_); }
-    CountedBreaks(const CountedBreaks&) = delete;
-    CountedBreaks& operator=(const CountedBreaks&) = delete;
+    CountedBreaks() : scope_(countingBreak(errors)) {}
 
     std::atomic<int> errors{0};
 
   private:
-    xpp::Value previous_;
+    xpp::ScopedErrorBlock scope_;  // after `errors`, which its block counts into
 };
 
 }  // namespace zytest

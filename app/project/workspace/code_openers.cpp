@@ -55,17 +55,13 @@ bool AppendNewProgram(IDEmain& self) {
     return true;
 }
 
-std::weak_ptr<IDEmain> MainOf(IDEmain& self) {
-    return std::dynamic_pointer_cast<IDEmain>(self.selfRef());
-}
-
 struct CodeOpening {
     const char* title;
     bool isNew;
 };
 
 void OpenCodeWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, CodeOpening how) {
-    const std::weak_ptr<IDEmain> mainRef = MainOf(self);
+    const std::weak_ptr<IDEmain> mainRef = MainOf(self.selfRef());
     opener.Open(o, {.make = [mainRef, how](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                         auto w = std::make_shared<Code_Wnd>(owner, Centred(kCodeArea));
                         w->Opened.byOpener = true;
@@ -90,7 +86,7 @@ using PromptCheck = bool (*)(IDEmain&, NamePrompt_Layout&);
 template <class W>
 void OpenPrompt(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, const char* title,
                 PromptCheck check) {
-    const std::weak_ptr<IDEmain> mainRef = MainOf(self);
+    const std::weak_ptr<IDEmain> mainRef = MainOf(self.selfRef());
     opener.Open(
         o, {.make = [mainRef, title, check](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                 auto w = std::make_shared<W>(owner, Centred(kPromptArea));

@@ -5,7 +5,6 @@
 #include <memory>
 #include <utility>
 
-#include "app/common/break_scope.h"
 #include "app/project/catalogue/catalogue_open.h"
 #include "app/project/catalogue/catalogue_seek.h"
 #include "app/project/catalogue/last_project.h"
@@ -25,6 +24,8 @@
 #include "platform/gui/desktop.h"
 #include "platform/gui/msg_box.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/thread.h"
 #include "platform/value/text.h"
 
@@ -104,7 +105,7 @@ bool OpenProjectCatalogue() {
         std::string why;
         bool opened = false;
         try {
-            BreakScope recover;
+            xpp::HoldErrors recover;
             opened = open();
         } catch (const xpp::BreakException& e) {
             // A run-time error of the open (a file that cannot be made, read or indexed): told below, a

@@ -69,7 +69,7 @@ IDEmain& OpenEntry(IDEmain& self, const xpp::XbpWindowRef& o, bool lAppend, int 
         if (lAppend ? !AppendBlankRow(kind.alias) : !FindChosenRow(self, kind.missing, kind.field, I, oMenu))
             return self;
     }
-    const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
+    const std::weak_ptr<IDEmain> mainRef = MainOf(self.selfRef());
     const std::string projID = WorkspaceOf(self).CurrID;
     const std::string workDir = self.WorkPath;
     opener.Open(o,

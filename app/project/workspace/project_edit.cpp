@@ -144,7 +144,7 @@ struct Opening {
 };
 
 void OpenProjectWindow(IDEmain& self, ToolOpener& opener, const xpp::XbpWindowRef& o, Opening how) {
-    const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
+    const std::weak_ptr<IDEmain> mainRef = MainOf(self.selfRef());
     opener.Open(o, {.make = [mainRef, how](const xpp::XbpWindowRef& owner) -> std::shared_ptr<VeksDialog> {
                         const xpp::Size desk = xpp::desktopSize();
                         auto w = std::make_shared<Project_Wnd>(

@@ -19,11 +19,6 @@ namespace {
 // The area whose centre the picker is placed on.
 constexpr xpp::Size kPickerArea{334, 408};
 
-// The main window that owns the picker; null when it is gone.
-std::shared_ptr<IDEmain> MainOf(const SelectProject& w) {
-    return std::dynamic_pointer_cast<IDEmain>(w.setOwner());
-}
-
 // A picker over `projects`, owned by the main window, not yet created.
 std::shared_ptr<SelectProject> MakePicker(IDEmain& self, std::vector<ProjectEntry> projects) {
     const xpp::Size desk = xpp::desktopSize();
@@ -36,14 +31,14 @@ std::shared_ptr<SelectProject> MakePicker(IDEmain& self, std::vector<ProjectEntr
 
 void LoadChosen(SelectProject& w, const xpp::Value& item) {
     const auto chosen = w.Chosen(item.isNumber() ? int(item.num()) : 0);
-    const auto main = MainOf(w);
+    const auto main = MainOf(w.setOwner());  // null when the main window is gone
     if (chosen && main) ScanProjDir(*main, chosen->second.id);
     w.destroy();
 }
 
 void DeleteChosen(SelectProject& w, const xpp::Value& item) {
     const auto chosen = w.Chosen(item.isNumber() ? int(item.num()) : 0);
-    const auto main = MainOf(w);
+    const auto main = MainOf(w.setOwner());
     if (chosen && main) ZapProj(*main, chosen->second.id, chosen->first, w.ListP.get());
     w.destroy();
 }

@@ -171,7 +171,7 @@ IDEmain& OpenVersion(IDEmain& self, const xpp::XbpWindowRef& o, const std::share
         xpp::dbCommit();
         xpp::dbRUnlock(xpp::recNo());
     }
-    const std::weak_ptr<IDEmain> mainRef = std::dynamic_pointer_cast<IDEmain>(self.selfRef());
+    const std::weak_ptr<IDEmain> mainRef = MainOf(self.selfRef());
     const std::weak_ptr<xpp::XbpMenu> menuRef = oMenu;
     WorkspaceOf(self).VersionOpener.Open(
         o,
@@ -313,7 +313,7 @@ void FillVersionItems(IDEmain& self, xpp::XbpMenuBase& o) {
 xpp::Callback VersionItemAction(std::uint32_t recno) {
     return xpp::typed([recno](xpp::XbpMenu& menu, const xpp::Value& item, const xpp::Value&) {
         for (xpp::XbpPartRef p = menu.setParent(); p; p = p->setParent())
-            if (auto main = std::dynamic_pointer_cast<IDEmain>(p)) {
+            if (auto main = MainOf(p)) {
                 VersionSel(*main, int(item.num()), menu, recno);
                 return;
             }

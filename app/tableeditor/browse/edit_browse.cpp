@@ -22,6 +22,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/value/date.h"
 
 namespace zy {
@@ -326,26 +327,21 @@ void RefreshBrowses(const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     auto area = win->setParent();
     if (!area) return;
     win->refreshing = true;
-    try {
-        const auto relations = *win->relations.arr();  // a refresh may change the list
-        for (const auto& rel : relations) {
-            if (!rel.isArray() || rel.arr()->empty() || !(*rel.arr())[0].isString()) continue;
-            const std::string& child = (*rel.arr())[0].str();
-            for (const auto& c : area->childList()) {
-                auto other = std::dynamic_pointer_cast<XbpBrowseDialog>(c);
-                if (!other || other->refreshing || xpp::alias(other->area) != child) continue;
-                for (const auto& o : other->drawingArea()->childList())
-                    if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(o)) {
-                        b->refreshAll();
-                        b->forceStable();
-                    }
-            }
+    const xpp::ReleaseAtEnd refreshed([&win] { win->refreshing = false; });
+    const auto relations = *win->relations.arr();  // a refresh may change the list
+    for (const auto& rel : relations) {
+        if (!rel.isArray() || rel.arr()->empty() || !(*rel.arr())[0].isString()) continue;
+        const std::string& child = (*rel.arr())[0].str();
+        for (const auto& c : area->childList()) {
+            auto other = std::dynamic_pointer_cast<XbpBrowseDialog>(c);
+            if (!other || other->refreshing || xpp::alias(other->area) != child) continue;
+            for (const auto& o : other->drawingArea()->childList())
+                if (auto b = std::dynamic_pointer_cast<xpp::XbpBrowse>(o)) {
+                    b->refreshAll();
+                    b->forceStable();
+                }
         }
-    } catch (...) {
-        win->refreshing = false;
-        throw;
     }
-    win->refreshing = false;
 }
 
 }  // namespace zy

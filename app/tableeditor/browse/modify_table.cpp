@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/common/break_scope.h"
 #include "app/common/damaged_file.h"
 #include "app/common/error_text.h"
 #include "app/common/expression_test.h"
@@ -31,7 +30,9 @@
 #include "platform/sys/error.h"
 #include "platform/sys/file_io.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/path.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/sys/settings.h"
 #include "platform/value/text.h"
 
@@ -149,14 +150,10 @@ void Rebrowse(const Target& t) {
 void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
     const xpp::Value hidden = xpp::set(xpp::SET_DELETED);
     xpp::set(xpp::SET_DELETED, xpp::Value("OFF"));
-    struct Restore {
-        xpp::Value hidden;
-        std::shared_ptr<ProgressBar> bar;
-        ~Restore() {
-            xpp::set(xpp::SET_DELETED, hidden);
-            if (bar) bar->hide();
-        }
-    } restore{hidden, bar};
+    const xpp::ReleaseAtEnd restore([hidden, bar] {
+        xpp::set(xpp::SET_DELETED, hidden);
+        if (bar) bar->hide();
+    });
     if (bar) bar->show();
     const xpp::Value forBlock = xpp::makeBlock([bar, copying = t.copying](std::span<const xpp::Value>) {
         if (bar) bar->increment();
@@ -176,15 +173,16 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
         throw Told{};
     }
     const int tempArea = xpp::select();
-    try {
-        Import(t, bar);
-    } catch (...) {
+    // The temporary table is closed after the import, also after one that failed.
+    const auto closeTemp = [tempArea] {
         xpp::dbSelectArea(tempArea);
         xpp::dbCloseArea();
-        throw;
+    };
+    {
+        const auto closeOnError = xpp::undoOnError(closeTemp);
+        Import(t, bar);
     }
-    xpp::dbSelectArea(tempArea);
-    xpp::dbCloseArea();
+    closeTemp();
 
     const std::vector<std::string> oldCompanions = companionsOf(t.file);
     const std::vector<std::string> newCompanions = companionsOf(t.temp);
@@ -209,12 +207,11 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
         Errm("Error opening file: (" + Shown(t.file) + ")");
         throw Told{};
     }
-    try {
+    {
+        // The originals go back in place of a table whose orders failed: it is not left open.
+        const auto closeOnError = xpp::undoOnError([&t] { CloseTable(t.open); });
         xpp::ordListRebuild();
         RestoreOrder(t.open);
-    } catch (...) {
-        CloseTable(t.open);
-        throw;
     }
     renames.forget();
     for (const auto& name : backups)
@@ -243,7 +240,7 @@ void ModifyTable(StructureEditor& editor) {
     t.open.file = t.file;
     const auto bar = editor.bar();
 
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     bool closed = false;
     Renames renames;
     try {

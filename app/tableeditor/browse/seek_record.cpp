@@ -1,6 +1,5 @@
 // "Seek Record": looks the typed text up in the controlling order of the focused table; a find beeps and
 // stays, a miss goes back to the record that was current at the press.
-#include "app/common/break_scope.h"
 #include "app/common/filter_guard.h"
 #include "app/common/message_boxes.h"
 #include "app/common/table_text.h"

@@ -3,12 +3,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/common/break_scope.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/browse/create_modify.h"
 #include "app/tableeditor/browse/structure_editor.h"
 #include "platform/dbe/table_structure.h"
 #include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/value/text.h"
 
 namespace zy {
@@ -56,7 +56,7 @@ std::string trimBlanks(const std::string& name) {
 std::string engineLengthFault(const std::vector<StructureRow>& rows) {
     std::vector<StructureRow> named = rows;
     for (std::size_t i = 0; i < named.size(); ++i) named[i].name = "F" + std::to_string(i + 1);
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         xpp::validateStructure(StructureArray(named), kEveryFieldType);
     } catch (const xpp::BreakException& b) {

@@ -1,10 +1,11 @@
 #include "app/tableeditor/core/focus_browse.h"
 
-#include "app/common/break_scope.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/macro/compile.h"
+#include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 
 namespace zy {
 
@@ -28,7 +29,7 @@ bool BrowseReadOnly(const xpp::XbpBrowse& browse) {
 }
 
 char ControllingKeyType() {
-    BreakScope breakOnError;
+    xpp::HoldErrors breakOnError;
     try {
         return xpp::evalMacro(xpp::ordKey()).valtype();
     } catch (const xpp::BreakException&) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/common/break_scope.h"
 #include "app/common/error_text.h"
 #include "app/common/message_boxes.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
@@ -10,6 +9,7 @@
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 #include "platform/sys/path.h"
 
 namespace zy {
@@ -52,7 +52,7 @@ bool ReopenTable(const OpenTable& t, bool exclusive) {
                 t.into))
         return false;
     for (const std::string& bag : t.bags) {
-        BreakScope breakOnError;
+        xpp::HoldErrors breakOnError;
         try {
             xpp::ordListAdd(bag);
         } catch (const xpp::BreakException& b) {

@@ -16,7 +16,7 @@ struct ApplyErrorCatch::State {
 ApplyErrorCatch::ApplyErrorCatch() : state_(std::make_shared<State>()) {
     const xpp::Value previous = xpp::errorBlock();
     std::weak_ptr<State> weak = state_;
-    previous_ = xpp::errorBlock(xpp::makeBlock(
+    scope_.emplace(xpp::makeBlock(
         [weak, previous](std::span<const xpp::Value> a) -> xpp::Value {
             const auto e = a.empty() ? nullptr : a[0].as<xpp::Error>();
             // A refused write is caught too, retryable as it is: the run stops and puts every table back.
@@ -30,10 +30,6 @@ ApplyErrorCatch::ApplyErrorCatch() : state_(std::make_shared<State>()) {
             xpp::breakWith(a.empty() ? xpp::Value() : a[0]);
         },
         "{|e| ApplyError(e)}"));
-}
-
-ApplyErrorCatch::~ApplyErrorCatch() {
-    xpp::errorBlock(previous_);
 }
 
 xpp::ErrorRef ApplyErrorCatch::caught() const {

@@ -2,6 +2,7 @@
 // tables hold; the run stops and says what went wrong instead.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/sys/error.h"
@@ -17,7 +18,6 @@ namespace zy {
 class ApplyErrorCatch {
   public:
     ApplyErrorCatch();
-    ~ApplyErrorCatch();
     ApplyErrorCatch(const ApplyErrorCatch&) = delete;
     ApplyErrorCatch& operator=(const ApplyErrorCatch&) = delete;
 
@@ -27,7 +27,7 @@ class ApplyErrorCatch {
   private:
     struct State;
     std::shared_ptr<State> state_;
-    xpp::Value previous_;
+    std::optional<xpp::ScopedErrorBlock> scope_;  // made last: its block reads state_
 };
 
 // What the user is told of an error that stopped the work on `file`: the file, the error's description,

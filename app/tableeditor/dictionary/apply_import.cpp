@@ -23,21 +23,20 @@ using xpp::Value;
 class ErrorCount {
   public:
     ErrorCount()
-        : previous_(xpp::errorBlock(xpp::makeBlock(
-              [this](std::span<const Value> a) -> Value {
+        : scope_(xpp::makeBlock(
+              [this, previous = xpp::errorBlock()](std::span<const Value> a) -> Value {
                   ++count_;
-                  if (!previous_.isBlock()) xpp::breakWith(a.empty() ? Value() : a[0]);
-                  return previous_.eval(a);
+                  if (!previous.isBlock()) xpp::breakWith(a.empty() ? Value() : a[0]);
+                  return previous.eval(a);
               },
-              "{|e| ApplyErrorCount(e)}"))) {}
-    ~ErrorCount() { xpp::errorBlock(previous_); }
+              "{|e| ApplyErrorCount(e)}")) {}
     ErrorCount(const ErrorCount&) = delete;
     ErrorCount& operator=(const ErrorCount&) = delete;
     int count() const { return count_; }
 
   private:
-    Value previous_;
     int count_ = 0;
+    xpp::ScopedErrorBlock scope_;
 };
 
 // Shows deleted records for the life of the object, then puts the setting back.

@@ -1,12 +1,12 @@
 #include "app/tableeditor/dictionary/apply_open.h"
 
 #include "app/common/area_scope.h"
-#include "app/common/break_scope.h"
 #include "app/common/error_text.h"
 #include "app/common/net_use.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
+#include "platform/sys/hold_errors.h"
 
 namespace zy {
 
@@ -19,7 +19,7 @@ bool OpenApplyTable(const std::string& file, bool exclusive, const std::string& 
     xpp::netErr(false);
     if (TableAlias(file).empty()) {
         // A temporary table ("CUST~.DBF") makes no alias: it gets one of its own.
-        BreakScope breakOnError;
+        xpp::HoldErrors breakOnError;
         try {
             if (xpp::dbUseArea(true, engine, file, UniqueAlias("APPLYTABLE"), !exclusive, false) &&
                 xpp::used())

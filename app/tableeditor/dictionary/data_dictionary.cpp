@@ -11,6 +11,7 @@
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 
 namespace zy::dict {
 
@@ -129,9 +130,7 @@ void DataDictionaryDialog::DeleteDict(const std::optional<std::string>& cFile) {
 
 void DataDictionary() {
     if (!OpenDictTables()) return;
-    struct TablesClosed {
-        ~TablesClosed() { CloseDictTables(); }
-    } closed;
+    const xpp::ReleaseAtEnd closed([] { CloseDictTables(); });
     RunModal<DataDictionaryDialog>(nullptr);
 }
 

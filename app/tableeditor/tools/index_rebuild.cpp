@@ -19,6 +19,7 @@
 #include "platform/dbe/scan_watch.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_ops.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/value/text.h"
 
 namespace zy::tools {
@@ -88,15 +89,10 @@ void RebuildOrders(IndexManager& m, const std::vector<IndexDefinition>& orders, 
         m.oReindex->maximum(Value(double(lastRec())));
         m.oReindex->current(Value(1));
         m.oReindex->show();
-        try {
-            const Value block = CountingKeyBlock(o.key, m.oReindex);
-            ordCondSet(o.forText, o.descend);
-            ordCreate(o.bag, o.tag, o.key, block, o.unique);
-        } catch (...) {
-            m.oReindex->hide();
-            throw;
-        }
-        m.oReindex->hide();
+        const ReleaseAtEnd hideBar([&m] { m.oReindex->hide(); });
+        const Value block = CountingKeyBlock(o.key, m.oReindex);
+        ordCondSet(o.forText, o.descend);
+        ordCreate(o.bag, o.tag, o.key, block, o.unique);
         ++rebuilt;
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/sys/os_error.h"
 #include "platform/value/text.h"
 #include "support/child_process.h"
+#include "support/gui_breaking_button.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
 #include "support/gui_kit.h"
@@ -32,6 +33,7 @@ struct ProgramHandler {
     ~ProgramHandler() {
         errorBlock(previous);
         setDefaultErrorBlock(Value());
+        setBreakTeller({});
     }
 };
 
@@ -227,6 +229,46 @@ TEST(StandardEH, BoxButtonsAndIconFollowTheErrorObject) {
             "BASE/7\rDescription : Something failed\rOperation : op\rThread ID : ";
         EXPECT_EQ(boxes[0].text.rfind(expectedStart, 0), 0u) << boxes[0].text;
     }
+}
+
+TEST(ErrorSys, AnActionThatABreakNobodyToldOfEndsShowsItsErrorAsTheHandlerDoesWithOKAlone) {
+    ProgramHandler handler;
+    test::DialogScope dlg;
+    const auto button = createControl<test::BreakingButton>(dlg.area(), {10, 10}, {80, 24});
+    struct Case {
+        const char* what;
+        bool told;
+    } cases[] = {{"the handler's Cancel", true}, {"nobody told", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GuiDriver::clearMessageBoxes();
+        if (!c.told) GuiDriver::answerNextMessageBox("OK");
+        auto e = errorOf(XPP_ERR_WRITE, true, true);
+        e->osCode = 28;
+        button->value = Value(e);
+        button->told = c.told;
+        const int pressed = button->presses;
+        ASSERT_TRUE(GuiDriver::click(*button));
+        const std::size_t boxes = c.told ? 0 : 1;
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return button->presses == pressed + 1 && GuiDriver::messageBoxes().size() == boxes &&
+                   !GuiDriver::messageBoxOpen();
+        }));
+        if (c.told) continue;
+        const auto box = GuiDriver::messageBoxes()[0];
+        EXPECT_EQ(box.title, "Xbase++ Error Message");
+        EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"})
+            << "the action is over: nothing to retry or ignore";
+        EXPECT_EQ(box.text.rfind("Error BASE/7\rDescription : Something failed\rOperation : op\r", 0), 0u)
+            << box.text;
+        EXPECT_NE(box.text.find("\rOperating system error : 28\r" + dosErrorMessage(28)), std::string::npos)
+            << box.text;
+    }
+    // The program runs on: the window takes the next press.
+    button->told = true;
+    const int pressed = button->presses;
+    ASSERT_TRUE(GuiDriver::click(*button));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return button->presses == pressed + 1; }));
 }
 
 TEST(StandardEH, RetryIgnoreAndCancelReachTheFailingOperation) {

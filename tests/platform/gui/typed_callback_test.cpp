@@ -8,7 +8,10 @@
 #include "platform/gui/xbp_dialog.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
+#include "support/gui_breaking_button.h"
 #include "support/gui_driver.h"
+#include "support/gui_fixtures.h"
+#include "support/told_breaks.h"
 
 namespace xpp {
 namespace {
@@ -87,6 +90,29 @@ TEST(TypedCallback, AControlThatOutlivesItsWindowRunsNoWindowMethod) {
     ASSERT_TRUE(window.expired());
     button->handleEvent(EVENT_ACTIVATE, {}, {});  // the window is gone: nothing to run for
     EXPECT_EQ(runs, 1);
+}
+
+TEST(TypedCallback, ABreakTheUserWasToldOfEndsTheActionQuietlyAndOneNobodyToldOfIsTold) {
+    test::DialogScope dlg;
+    zytest::ToldBreaks teller;
+    const auto button = createControl<test::BreakingButton>(dlg.area(), {10, 10}, {80, 24});
+    std::vector<std::string> expected;
+    for (const zytest::ActionBreak& c : zytest::actionBreaks()) {
+        SCOPED_TRACE(c.what);
+        button->value = c.value;
+        button->told = c.told;
+        const int pressed = button->presses;
+        if (c.genCode != 0) expected.push_back(std::to_string(c.genCode) + " " + c.description);
+        // The window stays and takes the next press: each case presses the same button.
+        ASSERT_TRUE(GuiDriver::click(*button));
+        ASSERT_TRUE(GuiDriver::pumpUntil(
+            [&] { return button->presses == pressed + 1 && teller.errors().size() == expected.size(); }));
+    }
+    // Only the breaks nobody told of were told, once each, in the order they ended their actions.
+    std::vector<std::string> told;
+    for (const ErrorRef& e : teller.errors())
+        told.push_back(std::to_string(e->genCode) + " " + e->description);
+    EXPECT_EQ(told, expected);
 }
 
 TEST(XbpClass, NamesTheClassAndItsDerivation) {

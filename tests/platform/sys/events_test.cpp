@@ -4,11 +4,15 @@
 
 #include <atomic>
 #include <future>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/sys/error.h"
+#include "platform/sys/release_at_end.h"
 #include "platform/sys/thread_id.h"
+#include "support/told_breaks.h"
 
 namespace xpp {
 namespace {
@@ -86,6 +90,61 @@ TEST(EventQueue, ClearDropsQueuedEvents) {
     postAppEvent(EVENT_USER);
     clearAppEvents();
     EXPECT_EQ(nextAppEvent(), EVENT_NONE);
+}
+
+// A target whose handling of every event ends in a break: told of the user or not.
+class BreakingTarget : public EventTarget {
+  public:
+    BreakingTarget(Value value, bool told) : value_(std::move(value)), told_(told) {}
+    std::string className() const override { return "BreakingTarget"; }
+    void handleEvent(int, const Value&, const Value&) override {
+        if (told_) breakTold(value_);
+        breakWith(value_);
+    }
+    int ownerThread() const override { return threadId(); }
+
+  private:
+    Value value_;
+    bool told_;
+};
+
+TEST(DispatchEvent, ABreakTheUserWasToldOfEndsTheEventQuietlyAndOneNobodyToldOfIsTold) {
+    for (const zytest::ActionBreak& c : zytest::actionBreaks()) {
+        SCOPED_TRACE(c.what);
+        zytest::ToldBreaks teller;
+        EXPECT_NO_THROW(
+            dispatchEvent(std::make_shared<BreakingTarget>(c.value, c.told), EVENT_ACTIVATE, {}, {}));
+        const auto told = teller.errors();
+        if (c.genCode == 0) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0]->genCode, c.genCode);
+        EXPECT_EQ(told[0]->description, c.description);
+        if (c.value.isObject()) {
+            EXPECT_TRUE(Value(told[0]).identical(c.value)) << "the break's own error";
+        }
+    }
+}
+
+TEST(DispatchEvent, ABreakNoTellerCouldShowGoesToTheStandardErrorStream) {
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "a teller without a way to show it" : "no teller");
+        std::optional<zytest::ToldBreaks> teller;
+        xpp::BreakTeller previous;  // put back at the end of a case without one
+        if (installed)
+            teller.emplace(false);
+        else
+            previous = setBreakTeller({});
+        testing::internal::CaptureStderr();
+        dispatchEvent(
+            std::make_shared<BreakingTarget>(Value(makeError(XPP_ERR_WRITE, 0, "Disk full", "write")), false),
+            EVENT_ACTIVATE, {}, {});
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (!installed) setBreakTeller(std::move(previous));
+        EXPECT_NE(err.find("74 Disk full (write)"), std::string::npos) << err;
+    }
 }
 
 TEST(EventQueue, EventForATargetGoesToItsOwnerThreadAndIsHandledThere) {
