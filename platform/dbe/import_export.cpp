@@ -16,6 +16,7 @@
 #include "platform/dbe/memo_error.h"
 #include "platform/dbe/scan_condition.h"
 #include "platform/dbe/table_code_page.h"
+#include "platform/dbe/table_form.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
@@ -602,11 +603,43 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     return result;
 }
 
+namespace {
+
+// The field types only a Visual FoxPro table holds: binary numbers, currency, date-times and varbinary.
+// A dBase, Clipper or FoxPro 2 table with such a field is one other programs cannot read.
+constexpr std::string_view kVisualFoxProOnly = "IBYT@+Q";
+
+// Whether a new table of `data` made from `source` is a Visual FoxPro table as the source is.
+bool keepsVisualFoxPro(const DataEngine& data, WorkArea& source) {
+    return data.writesVisualFoxPro() && source.data().visualFoxProVersion() != 0;
+}
+
+// The field types a new table of `data` made from `source` stores.
+std::string exportTypes(const DataEngine& data, WorkArea& source) {
+    std::string types = data.dataTypes();
+    if (keepsVisualFoxPro(data, source)) return types;
+    std::erase_if(types, [](char t) { return kVisualFoxProOnly.find(t) != std::string_view::npos; });
+    return types;
+}
+
+}  // namespace
+
+std::string dbExportTypes(std::string_view engine) {
+    WorkArea& source = needArea("DBEXPORT");
+    EngineParts parts;
+    std::string engineName(engine.empty() ? dbeSetDefault() : std::string(engine));
+    if (!resolveEngine(engineName, parts)) raiseBadEngine(engineName, "DBEXPORT");
+    DataEngine* data = dataEngine(parts.data);
+    if (!data) raiseBadEngine(engineName, "DBEXPORT");
+    return exportTypes(*data, source);
+}
+
 std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& forBlock,
                        const Value& whileBlock, const Value& next, const Value& record, const Value& rest,
                        std::string_view engine, const ExportOptions& options) {
     WorkArea& source = needArea("DBEXPORT");
     AreaRef sourceRef(source);
+    const TableForm sourceForm = dbTableForm();
     ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBEXPORT");
     AreaSelection keep;
     DefaultEngine defaultEngine(engine);
@@ -616,7 +649,10 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     if (!resolveEngine(engineName, parts)) raiseBadEngine(engineName, "DBEXPORT");
     DataEngine* data = dataEngine(parts.data);
     if (!data) raiseBadEngine(engineName, "DBEXPORT");
-    std::string storable = data->dataTypes();
+    // A Visual FoxPro source goes into a new Visual FoxPro table where the engine writes one; a table
+    // appended to takes what its engine stores.
+    const bool appendTo = options.append && fileExists(creationPath(normalizePath(std::string(file))));
+    const std::string storable = appendTo ? data->dataTypes() : exportTypes(*data, source);
 
     auto unknown = [](const Value& arg) {
         ErrorRef e = makeError(XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", "DBEXPORT",
@@ -648,14 +684,18 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         e->subSystem = "DBFDBE";
         raiseFatal(e);
     }
-    // Only the file of that very name is appended to; a name that differs in letter case is a new file.
-    const bool appendTo = options.append && fileExists(creationPath(normalizePath(std::string(file))));
-    // A new table declares the code page of the text it gets as the source does: the bytes go over as they
-    // are.
-    // A source that declares nothing leaves the new table's declaration to its engine.
+    // Only the file of that very name is appended to (appendTo above); a name that differs in letter case
+    // is a new file. A new table declares the code page of the text it gets as the source does: the bytes go
+    // over as they are. A source that declares nothing leaves the new table's declaration to its engine.
     const CodePageMark mark = source.data().codePageMark();
     const bool declared = mark.headerByte != 0 || mark.cpg.has_value();
-    if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName, declared ? &mark : nullptr);
+    if (!appendTo && keepsVisualFoxPro(*data, source)) {
+        TableForm form = sourceForm;
+        form.structuralIndex = false;  // the new table has no index file yet
+        dbCreate(file, Value::array(std::move(rows)), engineName, form);
+    } else if (!appendTo) {
+        dbCreate(file, Value::array(std::move(rows)), engineName, declared ? &mark : nullptr);
+    }
 
     OwnedArea owned;
     WorkArea& target = openOwned(owned, file, "ZYEXPORT", false, false, "DBEXPORT", options.alias);
