@@ -143,22 +143,24 @@ bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
            std::string_view("CNDLF").find(a.type) != std::string_view::npos;
 }
 
-// The code pages between which a copy converts the text of C and M fields: those the two tables declare,
-// when both are tables of the DBF family (text files declare none), the code pages differ and the program
-// converts both. Inactive otherwise: the text goes over as it is stored.
+// The code pages between which a copy converts the text of C and M fields: those of the two tables, when
+// they differ and the program converts both. A table of the DBF family holds its text in the code page it
+// declares; a text file (SDF, delimited) declares none and holds the program's text (Windows-1252), as the
+// user reads it in the table's cells. Inactive otherwise: the text goes over as it is stored.
 struct TextRecoding {
     int from = 0, to = 0;
     bool active() const { return from != 0; }
     bool applies(const FieldDesc& f) const { return active() && (f.type == 'C' || f.type == 'M'); }
 };
 
+int textCodePage(WorkArea& w) {
+    const std::string engine = w.data().engineName();
+    if (engine == "DBFDBE" || engine == "FOXDBE") return tableCodePage(w.data().codePageMark());
+    return kCodePageProgram;
+}
+
 TextRecoding textRecoding(WorkArea& src, WorkArea& dst) {
-    const auto declares = [](WorkArea& w) {
-        const std::string engine = w.data().engineName();
-        return engine == "DBFDBE" || engine == "FOXDBE";
-    };
-    if (!declares(src) || !declares(dst)) return {};
-    const int from = tableCodePage(src.data().codePageMark()), to = tableCodePage(dst.data().codePageMark());
+    const int from = textCodePage(src), to = textCodePage(dst);
     if (from == to || !convertsCodePage(from) || !convertsCodePage(to)) return {};
     return {from, to};
 }
