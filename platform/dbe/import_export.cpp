@@ -616,10 +616,11 @@ bool keepsVisualFoxPro(const DataEngine& data, WorkArea& source) {
     return data.writesVisualFoxPro() && source.data().visualFoxProVersion() != 0;
 }
 
-// The field types a new table of `data` made from `source` stores.
+// The field types a new table of `data` made from `source` stores: a Visual FoxPro source's binary fields
+// only in a new Visual FoxPro table; a table of any other kind keeps its own fields as they are.
 std::string exportTypes(const DataEngine& data, WorkArea& source) {
     std::string types = data.dataTypes();
-    if (keepsVisualFoxPro(data, source)) return types;
+    if (keepsVisualFoxPro(data, source) || source.data().visualFoxProVersion() == 0) return types;
     std::erase_if(types, [](char t) { return kVisualFoxProOnly.find(t) != std::string_view::npos; });
     return types;
 }

@@ -41,8 +41,9 @@ ImportResult dbImport(std::string_view file, const Value& fields = {}, const Val
 
 // The field types a new table of `engine` ("": the default engine) made from the current area by dbExport
 // stores: a Visual FoxPro table into an engine that writes Visual FoxPro tables keeps them all (the new table
-// is one too); any other new table leaves out the types only Visual FoxPro tables hold (I, B, Y, T, Q), which
-// the other programs that read its kind of file do not know. Raises 68 without a table, 61 for an unknown
+// is one too); into any other engine it leaves out the types only Visual FoxPro tables hold (I, B, Y, T, Q),
+// which the other programs that read that kind of file do not know. A table of another kind keeps its own
+// fields as they are. Raises 68 without a table, 61 for an unknown
 // engine.
 std::string dbExportTypes(std::string_view engine = {});
 
