@@ -25,6 +25,21 @@ xpp::Value ShownValue(const xpp::Value& stored) {
     return sameKind(stored, std::move(shown));
 }
 
+std::optional<std::string> UnshownLettersText(const xpp::Value& stored) {
+    const int cp = xpp::dbCodePage();
+    if (!stored.isString() || cp == xpp::kCodePageProgram) return std::nullopt;
+    bool whole = true;
+    xpp::programText(cp, stored.str(), &whole);
+    if (whole) return std::nullopt;
+    std::string text;
+    for (const char32_t u : xpp::codePageText(cp, stored.str())) {
+        const char c = xpp::unicodeToCp1252(u);
+        text += c != '?' || u == U'?' ? std::string(1, c) : "<" + xpp::codePointText(u) + ">";
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 xpp::Value TableValue(const xpp::Value& given) {
     if (!given.isString()) return given;
     return sameKind(given, TableExpression(given.str()));

@@ -18,6 +18,12 @@ namespace zy {
 // the field has bytes; any other value as it is.
 xpp::Value ShownValue(const xpp::Value& stored);
 
+// A text of a field of the current area as its cell shows it when the table's code page holds letters the
+// program's text lacks: each such letter as the program names it ("<U+0418>"), every other character as
+// ShownValue shows it, without the blanks after it; nullopt for a text ShownValue shows whole (and for any
+// value that is no text).
+std::optional<std::string> UnshownLettersText(const xpp::Value& stored);
+
 // A value the user gave, as a field of the current area stores it: a text (C or memo) in the table's code
 // page, a character the code page lacks as "?" (GivenValueRefusal refuses such a value first); any other
 // value as it is.

@@ -689,6 +689,30 @@ void DbfTable::takeAutoIncrements(char* rec) {
     countersDirty_ = true;
 }
 
+void DbfTable::setCounter(const std::string& name, std::uint32_t next, std::uint8_t step) {
+    if (!header_.vfp()) return;
+    auto& fields = header_.layout.fields;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        FieldDesc& f = fields[i];
+        if (f.name != name || f.type != 'I' || f.len != 4) continue;
+        if (!f.autoIncrement) {
+            f.autoIncrement = true;
+            f.flags |= 0x0C;
+            const char flags = char(f.flags);
+            writeAt(DbfHeader::descriptorOffset(i) + 18, &flags, 1);
+            if (header_.version == 0x30) {
+                header_.version = 0x31;
+                first32_[0] = char(header_.version);
+                writeAt(0, first32_, 1);
+            }
+        }
+        f.autoNext = next;
+        f.autoStep = step;
+        countersDirty_ = true;
+    }
+    writeAutoIncrements();
+}
+
 void DbfTable::writeAutoIncrements() {
     if (!countersDirty_) return;
     const auto& fields = header_.layout.fields;

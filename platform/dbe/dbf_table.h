@@ -87,6 +87,9 @@ class DbfTable final : public DataComponent, public KeptBlockReads {
     int codePage() const override { return header_.codePage; }
     CodePageMark codePageMark() const override { return {header_.codePage, cpg_}; }
     std::uint8_t visualFoxProVersion() const override { return header_.vfp() ? header_.version : 0; }
+    // Makes I 4 field `name` of a Visual FoxPro table an autoincrement field (flags 0x0C; version byte 0x31
+    // where it was 0x30) counting on from `next` by `step`, written to the header; no other field changes.
+    void setCounter(const std::string& name, std::uint32_t next, std::uint8_t step);
 
     const DbfHeader& header() const { return header_; }
 

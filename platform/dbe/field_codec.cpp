@@ -392,6 +392,10 @@ Value decodeRecordField(const TableLayout& layout, const FieldDesc& f, const cha
     return Value(std::string(bytes, n));
 }
 
+bool recordFieldIsNull(const TableLayout& layout, const FieldDesc& f, const char* record) {
+    return nullFlag(layout, record, f.nullBit);
+}
+
 void markFieldWritten(const TableLayout& layout, const FieldDesc& f, const Value& v, char* record) {
     setNullFlag(layout, record, f.nullBit, false);
     if (f.inRecordVar()) setNullFlag(layout, record, f.lengthBit, !v.isString() || v.str().size() < f.len);

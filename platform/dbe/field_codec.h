@@ -33,6 +33,8 @@ void blankField(const FieldDesc& f, char* bytes);
 // Visual FoxPro keeps in `_NullFlags`: the value of an in-record V or Q field is as long as its length bit
 // and last byte say. Other fields read as decodeField reads them; a NULL reads as the bytes stored.
 Value decodeRecordField(const TableLayout& layout, const FieldDesc& f, const char* record);
+// Whether field `f` of `record` holds NULL: its NULL bit is set in `_NullFlags`.
+bool recordFieldIsNull(const TableLayout& layout, const FieldDesc& f, const char* record);
 // After `v` was written into field `f` of `record` (encodeField): the field is no longer NULL, and the length
 // bit of an in-record V or Q field tells whether `v` is shorter than the field.
 void markFieldWritten(const TableLayout& layout, const FieldDesc& f, const Value& v, char* record);

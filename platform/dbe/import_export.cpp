@@ -16,6 +16,7 @@
 #include "platform/dbe/memo_error.h"
 #include "platform/dbe/scan_condition.h"
 #include "platform/dbe/table_code_page.h"
+#include "platform/dbe/table_form.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/error.h"
 #include "platform/sys/hold_errors.h"
@@ -144,22 +145,24 @@ bool sameStorage(const FieldDesc& a, const FieldDesc& b) {
            std::string_view("CNDLF").find(a.type) != std::string_view::npos;
 }
 
-// The code pages between which a copy converts the text of C and M fields: those the two tables declare,
-// when both are tables of the DBF family (text files declare none), the code pages differ and the program
-// converts both. Inactive otherwise: the text goes over as it is stored.
+// The code pages between which a copy converts the text of C and M fields: those of the two tables, when
+// they differ and the program converts both. A table of the DBF family holds its text in the code page it
+// declares; a text file (SDF, delimited) declares none and holds the program's text (Windows-1252), as the
+// user reads it in the table's cells. Inactive otherwise: the text goes over as it is stored.
 struct TextRecoding {
     int from = 0, to = 0;
     bool active() const { return from != 0; }
     bool applies(const FieldDesc& f) const { return active() && (f.type == 'C' || f.type == 'M'); }
 };
 
+int textCodePage(WorkArea& w) {
+    const std::string engine = w.data().engineName();
+    if (engine == "DBFDBE" || engine == "FOXDBE") return tableCodePage(w.data().codePageMark());
+    return kCodePageProgram;
+}
+
 TextRecoding textRecoding(WorkArea& src, WorkArea& dst) {
-    const auto declares = [](WorkArea& w) {
-        const std::string engine = w.data().engineName();
-        return engine == "DBFDBE" || engine == "FOXDBE";
-    };
-    if (!declares(src) || !declares(dst)) return {};
-    const int from = tableCodePage(src.data().codePageMark()), to = tableCodePage(dst.data().codePageMark());
+    const int from = textCodePage(src), to = textCodePage(dst);
     if (from == to || !convertsCodePage(from) || !convertsCodePage(to)) return {};
     return {from, to};
 }
@@ -573,11 +576,44 @@ ImportResult dbImport(std::string_view file, const Value& fields, const Value& f
     return result;
 }
 
+namespace {
+
+// The field types only a Visual FoxPro table holds: binary numbers, currency, date-times and varbinary.
+// A dBase, Clipper or FoxPro 2 table with such a field is one other programs cannot read.
+constexpr std::string_view kVisualFoxProOnly = "IBYT@+Q";
+
+// Whether a new table of `data` made from `source` is a Visual FoxPro table as the source is.
+bool keepsVisualFoxPro(const DataEngine& data, WorkArea& source) {
+    return data.writesVisualFoxPro() && source.data().visualFoxProVersion() != 0;
+}
+
+// The field types a new table of `data` made from `source` stores: a Visual FoxPro source's binary fields
+// only in a new Visual FoxPro table; a table of any other kind keeps its own fields as they are.
+std::string exportTypes(const DataEngine& data, WorkArea& source) {
+    std::string types = data.dataTypes();
+    if (keepsVisualFoxPro(data, source) || source.data().visualFoxProVersion() == 0) return types;
+    std::erase_if(types, [](char t) { return kVisualFoxProOnly.find(t) != std::string_view::npos; });
+    return types;
+}
+
+}  // namespace
+
+std::string dbExportTypes(std::string_view engine) {
+    WorkArea& source = needArea("DBEXPORT");
+    EngineParts parts;
+    std::string engineName(engine.empty() ? dbeSetDefault() : std::string(engine));
+    if (!resolveEngine(engineName, parts)) raiseBadEngine(engineName, "DBEXPORT");
+    DataEngine* data = dataEngine(parts.data);
+    if (!data) raiseBadEngine(engineName, "DBEXPORT");
+    return exportTypes(*data, source);
+}
+
 std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& forBlock,
                        const Value& whileBlock, const Value& next, const Value& record, const Value& rest,
                        std::string_view engine, const ExportOptions& options) {
     WorkArea& source = needArea("DBEXPORT");
     AreaRef sourceRef(source);
+    const TableForm sourceForm = dbTableForm();
     ScanScope scope = makeScanScope(forBlock, whileBlock, next, record, rest, "DBEXPORT");
     AreaSelection keep;
     DefaultEngine defaultEngine(engine);
@@ -587,7 +623,10 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     if (!resolveEngine(engineName, parts)) raiseBadEngine(engineName, "DBEXPORT");
     DataEngine* data = dataEngine(parts.data);
     if (!data) raiseBadEngine(engineName, "DBEXPORT");
-    std::string storable = data->dataTypes();
+    // A Visual FoxPro source goes into a new Visual FoxPro table where the engine writes one; a table
+    // appended to takes what its engine stores.
+    const bool appendTo = options.append && fileExists(creationPath(normalizePath(std::string(file))));
+    const std::string storable = appendTo ? data->dataTypes() : exportTypes(*data, source);
 
     auto unknown = [](const Value& arg) {
         ErrorRef e = makeError(XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", "DBEXPORT",
@@ -619,14 +658,18 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
         e->subSystem = "DBFDBE";
         raiseFatal(e);
     }
-    // Only the file of that very name is appended to; a name that differs in letter case is a new file.
-    const bool appendTo = options.append && fileExists(creationPath(normalizePath(std::string(file))));
-    // A new table declares the code page of the text it gets as the source does: the bytes go over as they
-    // are.
-    // A source that declares nothing leaves the new table's declaration to its engine.
+    // Only the file of that very name is appended to (appendTo above); a name that differs in letter case
+    // is a new file. A new table declares the code page of the text it gets as the source does: the bytes go
+    // over as they are. A source that declares nothing leaves the new table's declaration to its engine.
     const CodePageMark mark = source.data().codePageMark();
     const bool declared = mark.headerByte != 0 || mark.cpg.has_value();
-    if (!appendTo) dbCreate(file, Value::array(std::move(rows)), engineName, declared ? &mark : nullptr);
+    if (!appendTo && keepsVisualFoxPro(*data, source)) {
+        TableForm form = sourceForm;
+        form.structuralIndex = false;  // the new table has no index file yet
+        dbCreate(file, Value::array(std::move(rows)), engineName, form);
+    } else if (!appendTo) {
+        dbCreate(file, Value::array(std::move(rows)), engineName, declared ? &mark : nullptr);
+    }
 
     OwnedArea owned;
     WorkArea& target = openOwned(owned, file, "ZYEXPORT", false, false, "DBEXPORT", options.alias);

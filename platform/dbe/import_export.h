@@ -39,6 +39,14 @@ ImportResult dbImport(std::string_view file, const Value& fields = {}, const Val
                       const Value& whileBlock = {}, const Value& next = {}, const Value& record = {},
                       const Value& rest = {}, std::string_view engine = {}, ImportResult* progress = nullptr);
 
+// The field types a new table of `engine` ("": the default engine) made from the current area by dbExport
+// stores: a Visual FoxPro table into an engine that writes Visual FoxPro tables keeps them all (the new table
+// is one too); into any other engine it leaves out the types only Visual FoxPro tables hold (I, B, Y, T, Q),
+// which the other programs that read that kind of file do not know. A table of another kind keeps its own
+// fields as they are. Raises 68 without a table, 61 for an unknown
+// engine.
+std::string dbExportTypes(std::string_view engine = {});
+
 // What an export may do beyond "copy to" (dbExport's last argument).
 struct ExportOptions {
     // The source fields by position (from 1), in the target's order; when not empty, `fields` is not read.
@@ -60,7 +68,9 @@ struct ExportOptions {
 
 // Copies the current area's records in the scope (db_eval_scan.h rules) into a new file `file` of `engine`
 // ("" : the thread's default), created with the fields named in `fields` in that order (NIL or empty: every
-// field), less the fields whose type the target engine cannot store (DBE_DATATYPES). An existing file of
+// field), less the fields whose type the new table cannot store (dbExportTypes; an existing file appended
+// to: its engine's DBE_DATATYPES). A Visual FoxPro source makes a Visual FoxPro table where the engine
+// writes one, with the NULL and binary flags of its fields. An existing file of
 // that name is replaced, unless it is open in the thread (70). Deleted marks are carried when both engines
 // keep them; a new table declares the code page of its text as the source does (its ".cpg" file included),
 // since the text is copied as it is stored (as its engine declares a new table's when the source declares

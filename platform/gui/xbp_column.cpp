@@ -227,6 +227,8 @@ XbpColumn::CellData XbpColumn::evalCell() const {
             const auto& a = *c.arr();
             if (!a.empty() && a[0].isNumber()) d.fg = int(a[0].num());
             if (a.size() > 1 && a[1].isNumber()) d.bg = int(a[1].num());
+            // A text third: what the cell shows in place of its value's text (a NULL, say).
+            if (a.size() > 2 && a[2].isString()) d.text = a[2].str();
         }
     }
     return d;

@@ -113,7 +113,9 @@ class XbpColumn : public XbpWindow {
 
     // Configuration.
     Value dataLink;    // block: the cell's value with the source on the row
-    Value colorBlock;  // block called with the cell's value: {fg, bg} colour numbers, or NIL for the defaults
+    // block called with the cell's value: {fg, bg} colour numbers (NIL each for the defaults), and a text
+    // third where the cell shows that text in place of its value's
+    Value colorBlock;
     std::string picture;  // transform picture of the cell texts; "" the value's default text
 
     void create() override;

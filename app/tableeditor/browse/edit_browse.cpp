@@ -10,19 +10,23 @@
 #include "app/common/field_link.h"
 #include "app/common/filter_guard.h"
 #include "app/common/string_length.h"
+#include "app/common/table_text.h"
 #include "app/common/utilities.h"
 #include "app/getfields/xbp_get_column.h"
 #include "app/getfields/xbp_mle_column.h"
 #include "app/getfields/xbp_spinbutton_column.h"
 #include "app/tableeditor/browse/browse_keys.h"
+#include "app/tableeditor/browse/cell_look.h"
 #include "app/tableeditor/browse/table_browse.h"
 #include "app/tableeditor/core/editor_state.h"
 #include "app/tableeditor/core/search_progress.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/vfp_values.h"
 #include "platform/gui/pres_params.h"
 #include "platform/gui/typed_callback.h"
 #include "platform/sys/release_at_end.h"
+#include "platform/value/code_page.h"
 #include "platform/value/date.h"
 
 namespace zy {
@@ -31,6 +35,8 @@ namespace {
 
 constexpr int kClr0 = 0, kClrBlue = 1, kClrPink = 3, kClrDarkGrey = 8, kClrDarkBlue = 9;
 constexpr std::size_t kMemoWidthChars = 40;  // a memo cell shows its first 40 characters
+// What the cell of a field holding NULL shows, as the xBase runtimes show it.
+constexpr const char* kNullText = ".NULL.";
 
 // The table window that holds `browse` (its parent's parent); null for any other browse.
 std::shared_ptr<XbpBrowseDialog> WindowOf(const xpp::XbpBrowse& browse) {
@@ -69,6 +75,34 @@ class TableFieldLink : public FieldLink {
         return FieldLink::eval(args);
     }
 };
+
+// Whether field `name` of the current area's table may hold NULL (a Visual FoxPro field flagged so).
+bool MayHoldNull(const std::string& name) {
+    const auto nullable = xpp::dbTableForm().nullable;
+    return std::find(nullable.begin(), nullable.end(), name) != nullable.end();
+}
+
+// What the cell of field `pos` of the current area shows in place of its value's text, nullopt for none: a
+// NULL as ".NULL." (its editor still loads the bytes stored, and only a value typed is written), a text with
+// letters the program's text lacks with each such letter named (UnshownLettersText), so that the user sees
+// that they are letters it cannot show and no "?" stands for them (nor is ever written back: a write over
+// them is refused).
+std::optional<std::string> CellText(int pos, bool nullable, bool text) {
+    if (nullable && xpp::fieldIsNull(pos)) return kNullText;
+    if (text) return UnshownLettersText(xpp::fieldGet(pos));
+    return std::nullopt;
+}
+
+// The column's colour block for field `pos` of the table `alias`: its own colours, and CellText.
+xpp::Value CellLookBlock(const std::string& alias, int pos, bool nullable, bool text) {
+    auto look = std::make_shared<CellLook>(xpp::Value::array({xpp::Value(), xpp::Value()}),
+                                           [alias, pos, nullable, text]() -> std::optional<std::string> {
+                                               if (xpp::select(alias) == 0) return std::nullopt;
+                                               AreaScope in(alias);
+                                               return CellText(pos, nullable, text);
+                                           });
+    return xpp::Value(xpp::BlockRef(std::move(look)));
+}
 
 std::string Caption(const std::string& name, const std::string& type, int len, int dec) {
     return name + " [" + type + "," + std::to_string(len) + "," + std::to_string(dec) + "]";
@@ -170,6 +204,13 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     std::string shown =
         damaged ? std::string(kDamagedMemo) : XtoC(ShownInForm(kind.form, value, room)).strOrEmpty();
     if (memo && shown.size() > kMemoWidthChars) shown.resize(kMemoWidthChars);  // a memo may be megabytes
+    const bool nullable = MayHoldNull(name);
+    // The text fields of a table whose code page holds letters the program's text lacks.
+    const bool text = !memo && (type == "C" || type == "V") && xpp::dbCodePage() != xpp::kCodePageProgram;
+    if (!damaged && !xpp::eof())
+        if (const auto instead = CellText(x, nullable, text); instead && instead->size() > shown.size())
+            shown = *instead;
+    if (nullable && shown.size() < std::string_view(kNullText).size()) shown = kNullText;
     const long width = std::max(StringLength(name).value_or(0), StringLength(shown).value_or(0));
     xpp::PresParams pp = FieldColumnPresParams(caption);
     pp.push_back({xpp::PP_COL_DA_COLWIDTH, int(width)});
@@ -192,6 +233,7 @@ void AddFieldColumn(int x, const std::shared_ptr<xpp::XbpBrowse>& oBrowse) {
     link->setForm(kind.form, room);
     col->dataLink = xpp::Value(xpp::BlockRef(std::move(link)));
     col->cargo = xpp::Value(name);
+    if (nullable || text) col->colorBlock = CellLookBlock(alias, x, nullable, text);
     oBrowse->addColumn(col);
 }
 

@@ -26,6 +26,7 @@
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/memo_error.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/vfp_values.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_io.h"
@@ -105,7 +106,8 @@ struct Target {
     std::shared_ptr<XbpBrowseDialog> win;
     std::shared_ptr<xpp::XbpBrowse> browse;
     std::string file, temp, engine;
-    OpenTable open;  // how the window holds the table: it comes back the same way
+    OpenTable open;                           // how the window holds the table: it comes back the same way
+    std::vector<xpp::FieldCounter> counters;  // the table's autoincrement fields: the new table keeps them
     // The table's record being copied (0: none yet): a value that does not fit names it.
     std::shared_ptr<std::uint32_t> copying = std::make_shared<std::uint32_t>(0);
 };
@@ -161,6 +163,8 @@ void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
         return xpp::Value(true);
     });
     xpp::dbImport(t.file, {}, forBlock, {}, {}, {}, {}, t.engine);
+    // The records kept their numbers: the counters go on from where the table's did.
+    xpp::dbKeepCounters(t.counters);
 }
 
 // Steps after the table's area was closed; the originals are in place again when it throws, unless
@@ -249,6 +253,7 @@ void ModifyTable(StructureEditor& editor) {
         // The new structure declares the code page of the table (its ".cpg" file too), so that the records
         // go over as they are stored; a Visual FoxPro table stays one, its V and Q fields in the record, so
         // that the programs that wrote it still read it.
+        t.counters = xpp::dbCounters();
         xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, xpp::dbTableForm());
         if (!xpp::file(t.temp)) {
             Errm("Temporary file creation error");

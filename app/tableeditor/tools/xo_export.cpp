@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "app/common/area_scope.h"
 #include "app/common/expression_test.h"
 #include "app/common/net_use.h"
 #include "app/common/utilities.h"
@@ -84,6 +85,12 @@ class ReadDescriptor {
     raiseFatal(e);
 }
 
+// The field types a new table of `engine` made from the table of area `source` stores.
+std::string ExportTypes(int source, const std::string& engine) {
+    AreaScope in(source);
+    return xpp::dbExportTypes(engine);
+}
+
 // The alias of the target: made from its file name, unique among the thread's aliases.
 std::string TargetAlias(const std::string& cFile) {
     std::string alias = TableAlias(cFile);
@@ -127,7 +134,9 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
     for (const auto& [item, value] : aDbeInfo) restore.set(item, value);
 
     // Leave out what the target cannot store.
-    const std::string cFieldTypes = xpp::dbeInfo(xpp::COMPONENT_DATA, xpp::DBE_DATATYPES).strOrEmpty();
+    const std::string cFieldTypes = lAppend && xpp::fileExists(xpp::creationPath(xpp::normalizePath(cFile)))
+                                        ? xpp::dbeInfo(xpp::COMPONENT_DATA, xpp::DBE_DATATYPES).strOrEmpty()
+                                        : ExportTypes(restore.sourceArea(), engine);
     for (std::size_t i = 0; i < aOutputStructure.size();) {
         const std::string type = aOutputStructure[i].arr()->at(1).str();
         if (cFieldTypes.find(type) == std::string::npos) {

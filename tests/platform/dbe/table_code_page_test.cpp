@@ -4,9 +4,12 @@
 
 #include <filesystem>
 
+#include "platform/dbe/engine_registry.h"
 #include "platform/dbe/import_export.h"
 #include "platform/value/code_page.h"
 #include "platform/value/text.h"
+#include "support/file_bytes.h"
+#include "support/raised_error.h"
 #include "tests/platform/dbe/dbe_test_support.h"
 
 namespace {
@@ -182,6 +185,52 @@ TEST_F(TableCodePageTest, AnImportConvertsTextFromTheSourcesCodePageToTheTargets
     EXPECT_EQ(e->genCode, xpp::XPP_ERR_FIELD_TYPE);
     EXPECT_EQ(e->description, "The code page Windows-1252 cannot hold <U+0418><U+0432><U+0430><U+043D>");
     EXPECT_EQ(xpp::lastRec(), before);
+}
+
+// A text file (SDF, delimited) declares no code page: it holds the program's text, as the user reads the
+// table's cells. Its text goes through the table's code page both ways, and a character the other side
+// cannot hold is refused, never written as "?".
+TEST_F(TableCodePageTest, TextFilesHoldTheProgramsTextBothWaysAndRefuseWhatTheOtherSideLacks) {
+    xpp::dbeLoad("SDFDBE");
+    xpp::dbeLoad("DELDBE");
+    for (const char* engine : {"SDFDBE", "DELDBE"}) {
+        SCOPED_TRACE(engine);
+        const std::string table = copyTable("dos437"), text = dir.file(std::string("out.") + engine);
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFDBE", table, "T", false, false));
+        xpp::dbExport(text, Value::array({Value("NAME")}), {}, {}, {}, {}, {}, engine);
+        const std::string written = zytest::readBytes(text);
+        EXPECT_NE(written.find("M\xfcller"), std::string::npos) << written;  // Windows-1252, not 437's 0x81
+        EXPECT_EQ(written.find('\x81'), std::string::npos) << written;
+        // Read back into the table: stored in its own code page again.
+        xpp::dbImport(text, Value::array({Value("NAME")}), {}, {}, {}, {}, {}, engine);
+        ASSERT_EQ(xpp::lastRec(), 4u);
+        xpp::dbGoto(3);
+        EXPECT_EQ(xpp::rtrim(xpp::fieldGet(1).str()), "M\x81ller");
+        xpp::dbCloseArea();
+
+        // Cyrillic has no place in the program's text: the record is refused, and so is a letter of the text
+        // file that MS-DOS 437 lacks ("\x80", the euro sign, in Windows-1252).
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFDBE", copyTable("win1251"), "C", false, false));
+        const std::string cyrillic = dir.file(std::string("cyr.") + engine);
+        const auto refused =
+            zytest::raisedError([&] { xpp::dbExport(cyrillic, {}, {}, {}, {}, {}, {}, engine); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->genCode, xpp::XPP_ERR_FIELD_TYPE);
+        EXPECT_EQ(refused->description,
+                  "The code page Windows-1252 cannot hold <U+0418><U+0432><U+0430><U+043D>");
+        xpp::dbCloseArea();
+        // The text file written above, its NAME now the euro sign.
+        const std::string& euro = text;
+        zytest::writeBytes(euro, std::string(engine) == "SDFDBE" ? "\x80         \r\n" : "\"\x80\"\r\n");
+        ASSERT_TRUE(xpp::dbUseArea(true, "DBFDBE", table, "T", false, false));
+        const std::uint32_t before = xpp::lastRec();
+        const auto lacked = zytest::raisedError(
+            [&] { xpp::dbImport(euro, Value::array({Value("NAME")}), {}, {}, {}, {}, {}, engine); });
+        ASSERT_TRUE(lacked);
+        EXPECT_EQ(lacked->description, "The code page MS-DOS 437 cannot hold <U+20AC>");
+        EXPECT_EQ(xpp::lastRec(), before);
+        xpp::dbCloseArea();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dbe_test_support.h"
+#include "platform/dbe/vfp_values.h"
 #include "platform/value/date.h"
 #include "support/fixture_files.h"
 #include "support/raised_error.h"
@@ -199,6 +200,75 @@ TEST_F(VfpFieldsTest, AVarcharWithoutItsLengthBitRefusesTheTableNamingTheFieldTy
     EXPECT_EQ(err->genCode, XPP_ERR_CORRUPT);
     EXPECT_NE(err->description.find("varchar field NAME (type V)"), std::string::npos) << err->description;
     EXPECT_EQ(readByteVector(file), b) << "the file is left as it was";
+}
+
+// The autoincrement field of tests/fixtures/vfpauto.dbf (ID I, flags 0x0C) as its descriptor holds it.
+struct Counter {
+    unsigned flags = 0, next = 0, step = 0;
+    bool operator==(const Counter&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Counter& c) {
+    return os << "{flags " << c.flags << ", next " << c.next << ", step " << c.step << "}";
+}
+Counter counterOf(const std::string& file) {
+    const Bytes b = readByteVector(file);
+    const std::size_t d = 32;  // ID is the first field
+    return {b[d + 18], unsigned(b[d + 19] | b[d + 20] << 8 | b[d + 21] << 16 | b[d + 22] << 24), b[d + 23]};
+}
+std::vector<double> ids() {
+    std::vector<double> out;
+    for (dbGoTop(); !eof(); dbSkip()) out.push_back(fieldGet(1).num());
+    return out;
+}
+
+TEST_F(VfpFieldsTest, AnAppendTakesTheAutoincrementCounterAndAdvancesItInTheHeaderByItsStep) {
+    const std::string file = copy("vfpauto");
+    EXPECT_EQ(counterOf(file), (Counter{0x0C, 13, 5}));
+    ASSERT_TRUE(dbUseArea(true, "FOXDBE", file, "T", false, false));
+    ASSERT_TRUE(dbAppend());
+    fieldPut(2, Value("Dee"));
+    ASSERT_TRUE(dbAppend());
+    dbCommit();
+    EXPECT_EQ(ids(), (std::vector<double>{1, 3, 8, 13, 18}));
+    dbCloseArea();
+    EXPECT_EQ(counterOf(file), (Counter{0x0C, 23, 5}));
+    EXPECT_EQ(readByteVector(file)[0], 0x31);
+}
+
+// A table made from another (Modify Structure's new file, an export) keeps the field's flag, next value and
+// step; the records copied keep their numbers.
+TEST_F(VfpFieldsTest, PackAndATableMadeFromTheOneWithTheCounterKeepTheFlagTheNextValueAndTheStep) {
+    const std::string file = copy("vfpauto");
+    ASSERT_TRUE(dbUseArea(true, "FOXDBE", file, "T", false, false));
+    dbGoto(2);
+    dbDelete();
+    dbPack();
+    EXPECT_EQ(ids(), (std::vector<double>{1, 8}));
+    const std::string copyFile = dir.file("COPY.DBF");
+    const std::vector<FieldCounter> counters = dbCounters();
+    EXPECT_EQ(counters, (std::vector<FieldCounter>{{"ID", 13, 5}}));
+    dbCreate(copyFile, dbStruct(), "FOXDBE", dbTableForm());
+    ASSERT_TRUE(dbUseArea(true, "FOXDBE", copyFile, "C", false, false));
+    dbSelectArea("T");
+    for (dbGoTop(); !eof(); dbSkip()) {
+        const Value id = fieldGet(1), name = fieldGet(2);
+        dbSelectArea("C");
+        ASSERT_TRUE(dbAppend());
+        fieldPut(1, id);
+        fieldPut(2, name);
+        dbSelectArea("T");
+    }
+    dbSelectArea("C");
+    dbKeepCounters(counters);
+    dbCloseAll();
+    EXPECT_EQ(counterOf(file), (Counter{0x0C, 13, 5}));
+    EXPECT_EQ(counterOf(copyFile), (Counter{0x0C, 13, 5}));
+    EXPECT_EQ(readByteVector(copyFile)[0], 0x31);
+    ASSERT_TRUE(dbUseArea(true, "FOXDBE", copyFile, "C", false, false));
+    EXPECT_EQ(ids(), (std::vector<double>{1, 8}));
+    ASSERT_TRUE(dbAppend());
+    EXPECT_EQ(fieldGet(1).num(), 13);
+    dbCloseArea();
 }
 
 }  // namespace

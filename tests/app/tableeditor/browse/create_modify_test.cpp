@@ -688,6 +688,50 @@ TEST_F(CreateModifyTest, AVisualFoxPro9TableStaysOneWithItsVarcharAndVarbinaryFi
 
 // A memo the table holds damaged stops the copy into the new structure: the user reads where it is, and the
 // table and its memo file stay as they were, with nothing beside them.
+// tests/fixtures/vfpauto.dbf: ID I autoincrement (flags 0x0C, next 13, step 5), records numbered 1, 3, 8.
+TEST_F(CreateModifyTest, ModifyKeepsTheAutoincrementFieldWithItsNextValueAndStepAndAnInsertTakesTheNext) {
+    const std::string file = zytest::copyFixture(data, "vfpauto.dbf");
+    start(file, {}, "FOXCDX");
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    std::vector<StruRow> wanted = rows();
+    wanted.push_back({"QTY", "N", 5, 0});
+    setRows(wanted);
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*d, "Modify"));
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
+    EXPECT_EQ(errors.load(), 0);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
+    // The counter as ID's descriptor holds it: flags, next value (LE32), step.
+    const auto counter = [&] {
+        const std::string b = Bytes(file);
+        return std::vector<int>{std::uint8_t(b[0]), std::uint8_t(b[32 + 18]),
+                                std::uint8_t(b[32 + 19]) | std::uint8_t(b[32 + 20]) << 8,
+                                std::uint8_t(b[32 + 23])};
+    };
+    EXPECT_EQ(counter(), (std::vector<int>{0x31, 0x0C, 13, 5}));
+    std::vector<double> ids;
+    ASSERT_TRUE(inEditor([&] {
+        for (std::uint32_t r = 1; r <= xpp::lastRec(); ++r) {
+            xpp::dbGoto(r);
+            ids.push_back(xpp::fieldGet(1).num());
+        }
+        xpp::dbGoTop();
+    }));
+    EXPECT_EQ(ids, (std::vector<double>{1, 3, 8}));
+
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('I')));
+    ASSERT_TRUE(inEditor([] {}));
+    ASSERT_TRUE(inEditor([&] {
+        EXPECT_EQ(xpp::lastRec(), 4u);
+        xpp::dbGoto(4);
+        EXPECT_EQ(xpp::fieldGet(1).num(), 13);
+    }));
+    EXPECT_EQ(counter(), (std::vector<int>{0x31, 0x0C, 18, 5}));
+}
+
 TEST_F(CreateModifyTest, ADamagedMemoIsNamedAndPutsTheOriginalsBack) {
     const std::string file = zytest::copyFixture(data, "memopast.dbf");
     const std::string memo = zytest::copyFixture(data, "memopast.fpt");

@@ -152,6 +152,43 @@ TEST_F(FieldTypesTest, TheSystemColumnIsNeverOfferedAndDateTimesGetTheirWidth) {
     EXPECT_GE(stampWidth, textWidth);
 }
 
+// The NULL bits of tests/fixtures/vfptypes.dbf: AMT bit 0, NICK bit 1, in the record's last byte.
+TEST_F(FieldTypesTest, ANullShowsAsNullAndStaysNullUntilAValueIsTypedIntoItsOwnCell) {
+    const std::string file = copy("vfptypes");
+    start(file, {}, "FOXCDX");
+    startSecond();
+    const auto nullFlags = [&](std::uint32_t recno) {
+        const std::string record = zytest::dbfRecordBytes(file, recno);
+        return int(std::uint8_t(record.back()));
+    };
+    ASSERT_EQ(nullFlags(1), 0x01);
+    ASSERT_EQ(nullFlags(2), 0x02);
+    EXPECT_EQ(shownRow(1)[kAmt - 1], ".NULL.");
+    EXPECT_EQ(shownRow(2)[kNick - 1], ".NULL.");
+    EXPECT_EQ(xpp::alltrim(shownRow(1)[kNick - 1]), "Ann");  // a nullable field that holds a value
+
+    // Typed into another field of the record, or the cursor passing over the NULL: it stays NULL.
+    cursorTo(1, kAmt);
+    cursorTo(1, kDbl);
+    typeIntoCell("4.5");
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(onDisk(file, 1, "DBL").num(), 4.5);
+    EXPECT_EQ(nullFlags(1), 0x01);
+    EXPECT_EQ(shownRow(1)[kAmt - 1], ".NULL.");
+
+    // Typed into the NULL field itself: the value is stored and its NULL bit alone is cleared.
+    cursorTo(2, kNick);
+    typeIntoCell("Zed");
+    ASSERT_TRUE(GuiDriver::pressKey(xpp::KEY_ENTER));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(xpp::rtrim(onDisk(file, 2, "NICK").str()), "Zed");
+    EXPECT_EQ(nullFlags(2), 0x00);
+    EXPECT_EQ(xpp::alltrim(shownRow(2)[kNick - 1]), "Zed");
+    EXPECT_EQ(nullFlags(1), 0x01);
+    expectEverythingRuns();
+}
+
 TEST_F(FieldTypesTest, AVarcharOfAVisualFoxPro9TableStoresWhatIsTypedWithoutPadding) {
     const std::string file = copy("vfp9memo");
     start(file, {}, "FOXCDX");

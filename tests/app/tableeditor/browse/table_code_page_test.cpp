@@ -93,17 +93,20 @@ TEST_P(ShownTextTest, TheBrowseShowsTheTextAsTheTablesCodePageMeansIt) {
     EXPECT_EQ(shown(1, GetParam().col), GetParam().shownText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, ShownTextTest,
-                         ::testing::Values(ShownCase{"dos437", kName, "M\xfcller"},
-                                           ShownCase{"dos437", kName + 1,
-                                                     "Gr\xfc\xdf"
-                                                     "e, caf\xe9"},  // the memo
-                                           ShownCase{"dos850", kName, "S\xf8ren"},
-                                           ShownCase{"utf8shp", kName, "M\xfcller"},
-                                           ShownCase{"utf8shp", kName + 1, "K\xf6ln"},
-                                           // Letters the program's text has no place for show as "?".
-                                           ShownCase{"win1251", kName, "????"}),
-                         TableOf<ShownCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Tables, ShownTextTest,
+    ::testing::Values(ShownCase{"dos437", kName, "M\xfcller"},
+                      ShownCase{"dos437", kName + 1,
+                                "Gr\xfc\xdf"
+                                "e, caf\xe9"},  // the memo
+                      ShownCase{"dos850", kName, "S\xf8ren"}, ShownCase{"utf8shp", kName, "M\xfcller"},
+                      ShownCase{"utf8shp", kName + 1, "K\xf6ln"},
+                      // Letters the program's text has no place for are named, so
+                      // that the user sees they are letters it cannot show.
+                      ShownCase{"win1251", kName, "<U+0418><U+0432><U+0430><U+043D>"},
+                      ShownCase{"cyr1251", kName + 1, "<U+041A><U+0438><U+0435><U+0432>"},
+                      ShownCase{"cyr1251", kName + 2, "      12"}),
+    TableOf<ShownCase>);
 
 struct TypedCase {
     const char* table;
@@ -252,6 +255,25 @@ TEST_F(TableCodePageTest, ATextTypedOverLettersTheProgramCannotShowIsRefused) {
               std::vector<std::string>{
                   "NAME [C,10,0] holds characters that Windows-1252 cannot show: nothing was stored"});
     EXPECT_EQ(zytest::readBytes(file), before);
+}
+
+// tests/fixtures/codepage/cyr1251 (ogr2ogr, "CP1251" in its .cpg): NAME "Олег", CITY "Киев", POP 12. A value
+// typed into another field of the record is stored, and the letters stay as the table holds them.
+TEST_F(TableCodePageTest, AnotherFieldOfARecordWithLettersTheProgramCannotShowIsWrittenWithoutTouchingThem) {
+    const std::string file = copyTable("cyr1251");
+    const std::string letters = zytest::dbfRecordBytes(file, 1).substr(1, 20);
+    ASSERT_EQ(letters, "\xce\xeb\xe5\xe3      \xca\xe8\xe5\xe2      ");
+    start(file);
+    ASSERT_TRUE(inEditor([&] {
+        browse->setColPos(kName + 3);  // POP
+        browse->forceStable();
+    }));
+    typeIntoCell("77");
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    const std::string record = zytest::dbfRecordBytes(file, 1);
+    EXPECT_EQ(record.substr(1, 20), letters);
+    EXPECT_EQ(xpp::alltrim(record.substr(21, 8)), "77");
+    EXPECT_EQ(shown(1, kName), "<U+041E><U+043B><U+0435><U+0433>");
 }
 
 }  // namespace

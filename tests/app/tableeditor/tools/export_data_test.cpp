@@ -1,8 +1,10 @@
 // "Export Data" in a running editor, opened by Alt+C in the browse, the target checked on disk.
+#include <algorithm>
 #include <filesystem>
 
 #include "app/tableeditor/core/editor_state.h"
 #include "platform/value/convert.h"
+#include "support/file_bytes.h"
 #include "support/fixture_files.h"
 #include "tests/app/tableeditor/tools/tool_dialog_fixture.h"
 
@@ -112,11 +114,25 @@ TEST_F(ExportDataTest, TheClosingMessageNamesTheFieldsTheTargetCannotStore) {
          "OUT.CSV",
          {"NAME", "QTY"},
          "Finished exporting, but left out the field NOTES [M,10,0]: a DELDBE file cannot store its type"},
+        // A dBase or Clipper table has no binary numbers: another program could not read such a field.
         {"vfp9memo",
          "DBFNTX",
          "OUT.DBF",
-         {"ID", "NAME", "NICK", "NOTE"},
-         "Finished exporting, but left out the field CODE [Q,6,0]: a DBFNTX file cannot store its type"},
+         {"NAME", "NICK", "NOTE"},
+         "Finished exporting, but left out the fields ID [I,4,0], CODE [Q,6,0]: a DBFNTX file cannot store "
+         "their types"},
+        {"vfptypes",
+         "DBFNTX",
+         "VFPOUT.DBF",
+         {"NICK", "RATE", "NOTE"},
+         "Finished exporting, but left out the fields AMT [B,8,0], DBL [B,8,0], QTY [I,4,0], PRICE [Y,8,0], "
+         "STAMP [T,8,0]: a DBFNTX file cannot store their types"},
+        // Into an engine that writes Visual FoxPro tables, the new table is one: every field goes over.
+        {"vfptypes",
+         "FOXCDX",
+         "FOXOUT.DBF",
+         {"AMT", "NICK", "DBL", "QTY", "PRICE", "STAMP", "RATE", "NOTE"},
+         "Finished exporting"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.engine);
@@ -136,7 +152,21 @@ TEST_F(ExportDataTest, TheClosingMessageNamesTheFieldsTheTargetCannotStore) {
         ASSERT_TRUE(inEditor([&] { dbe->sle()->setData(c.engine); }));
         exportTo(*d, data.file(c.target));
         EXPECT_EQ(boxTexts().back(), c.message);
-        EXPECT_EQ(readTable(data.file(c.target), c.engine).fields, c.written);
+        const Table written = readTable(data.file(c.target), c.engine);
+        EXPECT_EQ(written.fields, c.written);
+        // Each value goes over as the source holds it (a NULL as the empty value).
+        const Table source = readTable(file, c.table.empty() ? "DBFNTX" : "FOXCDX");
+        ASSERT_EQ(written.rows.size(), source.rows.size());
+        for (std::size_t r = 0; r < written.rows.size(); ++r)
+            for (std::size_t f = 0; f < written.fields.size(); ++f) {
+                const auto at = std::find(source.fields.begin(), source.fields.end(), written.fields[f]);
+                ASSERT_NE(at, source.fields.end());
+                EXPECT_EQ(written.rows[r][f], source.rows[r][std::size_t(at - source.fields.begin())])
+                    << written.fields[f] << " of record " << r + 1;
+            }
+        if (c.engine == "FOXCDX") {
+            EXPECT_EQ(zytest::readBytes(data.file(c.target)).at(0), '\x30');  // Visual FoxPro
+        }
         ASSERT_TRUE(closeDialog(*d));
         closeLeftWindows();
         editor.reset();
