@@ -108,10 +108,11 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         const std::uint32_t recno = recordOnRow(row);
         desk().typeInTurnAsUser(keysOf(t.keys));
         desk().clickAsUser(outer.right() + 120, outer.top() + 100);
-        if (late)
+        if (late) {
             ASSERT_TRUE(GuiDriver::holdUntil([] {
                 return xpp::guiCall([] { return QApplication::activeWindow() == nullptr; });
             })) << "the program saw the keyboard go to the other program";
+        }
         expect(recno, t.field, t.stored);
         ASSERT_NO_FATAL_FAILURE(expectFile());
 
