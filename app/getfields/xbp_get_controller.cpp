@@ -258,7 +258,9 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
     } else if (thisXbp && !thisXbp->childList().empty()) {
         // A control with controls of its own handles the other keys itself.
     } else if (nKey == xpp::KEY_ENTER && thisXbp && thisXbp->isDerivedFrom("XbpPushButton")) {
-        xpp::postAppEvent(xpp::EVENT_ACTIVATE, Value(), Value(), thisXbp);
+        // Enter typed on the button has pressed it in the window system already.
+        if (oXbp != thisXbp || !oXbp->keyDoneByWindowSystem())
+            xpp::postAppEvent(xpp::EVENT_ACTIVATE, Value(), Value(), thisXbp);
         setHome = false;
     } else if (nKey == xpp::KEY_ENTER) {
         if (thisXbp) {  // without a current control Enter does nothing

@@ -36,7 +36,10 @@ class ActivationCauses : public QObject {
 
     bool takenByUser(const QWidget* from) const {
         const QWidget* now = QApplication::activeWindow();
-        if (!now || now == from || !now->isVisible()) return false;
+        // No window of the program is active after it while it is still shown: the keyboard went to another
+        // program's window (a click on it, a key of the window manager), which the program never asks for.
+        if (!now) return from && from->isVisible();
+        if (now == from || !now->isVisible()) return false;
         return now == lastActivated_ ? !lastByProgram_ : !now->property(kByProgramProp).toBool();
     }
 

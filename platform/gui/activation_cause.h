@@ -11,8 +11,9 @@ namespace xpp::guiimpl {
 void watchActivationCauses();
 // The program asks the window system to activate the top-level window.
 void noteProgramActivation(QWidget* topLevel);
-// Called as `from` is deactivated: whether the keyboard goes to a shown window of the program that the user
-// made active, one the program neither showed nor activated on its way there.
+// Called as `from` is deactivated: whether the user took the keyboard away, to a shown window of the program
+// that the program neither showed nor activated on its way there, or to another program's window (no window
+// of the program is active after `from`, which is still shown).
 bool keyboardTakenByUser(const QWidget* from);
 
 }  // namespace xpp::guiimpl

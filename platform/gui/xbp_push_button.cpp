@@ -1,5 +1,6 @@
 #include "platform/gui/xbp_push_button.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "platform/gui/pictures.h"
@@ -20,6 +21,24 @@ void showCaption(QPushButton* b, const Value& caption) {
     }
 }
 
+// Enter typed on the button presses it, as Space does, and goes no further: the window never takes it for
+// its own.
+class PushButton : public QPushButton {
+  public:
+    using QPushButton::QPushButton;
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (enter && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!e->isAutoRepeat()) click();
+            e->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(e);
+    }
+};
+
 }  // namespace
 
 bool XbpPushButton::isDerivedFrom(std::string_view name) const {
@@ -27,7 +46,7 @@ bool XbpPushButton::isDerivedFrom(std::string_view name) const {
 }
 
 QWidget* XbpPushButton::createWidget(QWidget* qtParent) {
-    auto* b = new QPushButton(qtParent);
+    auto* b = new PushButton(qtParent);
     b->setAutoDefault(false);
     showCaption(b, caption);
     QObject::connect(b, &QPushButton::clicked, b, [post = poster()] { post(EVENT_ACTIVATE); });

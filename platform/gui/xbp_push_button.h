@@ -1,5 +1,6 @@
-// XbpPushButton: a button with a text or picture caption. Clicking it, pressing Space on it, or posting
-// EVENT_ACTIVATE to it runs onActivate() and so the `activate` slot.
+// XbpPushButton: a button with a text or picture caption. Clicking it, pressing Space or Enter on it, or
+// posting EVENT_ACTIVATE to it runs onActivate() and so the `activate` slot. The Enter typed on it reaches
+// its own `keyboard` slot (marked as done by the window system), not its window's.
 #pragma once
 
 #include "platform/gui/xbp_window.h"

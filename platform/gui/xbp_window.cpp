@@ -245,7 +245,7 @@ class XbpEventBridge : public QObject {
                 }
                 return false;
             case QEvent::WindowDeactivate:
-                // mp1: the user took the keyboard to another window of the program (keysTakenByUser).
+                // mp1: the user took the keyboard to another window, of the program or not (keysTakenByUser).
                 if (w->isWindow()) post(EVENT_KILL_DISPLAY_FOCUS, Value(guiimpl::keyboardTakenByUser(w)));
                 return false;
             case QEvent::MouseButtonPress:

@@ -104,6 +104,9 @@ class XbpWindow : public XbpPartHandler {
     // Whether the control takes its keys in its owner thread (onKeyboard applies them) rather than in the
     // window system.
     bool keysInOwnerThread() const { return handlesKeysItself(); }
+    // Owner thread, while the keyboard slot runs: whether the window system has acted on the key already (a
+    // Tab typed on a button has moved the focus, an Enter or Space typed on it has pressed it).
+    bool keyDoneByWindowSystem() const { return keyDoneByWindowSystem_; }
     // Keys typed into this control go, in the window system, to `to` from now on, as if typed there: first
     // `firstKeys`, then the keys queued for this control and not yet handled, then each key as it comes, in
     // the order typed, until nullptr: also after `to` has the input focus, since keys typed before the window

@@ -194,6 +194,55 @@ TEST_F(DesktopDialogKeysTest, EnterOnCloseOfTheScopeDialogSetsNoFilter) {
     EXPECT_EQ(FolderBytes(data.path()), before) << "the table is untouched";
 }
 
+// Enter on "Close" of the dictionary's windows, which run without a get controller, reached by Tab: each
+// window ends in turn, innermost first, and what was typed into the header is not stored. Two rounds, for the
+// keys come at no delay.
+TEST_F(DesktopDialogKeysTest, EnterOnCloseOfTheDictionarysWindowsEndsThemAndStoresNothing) {
+    makeDictionaries();
+    const auto before = FolderBytes(folder);
+    // Tab typed until the window's "Close" has the keys (a bounded number of times), then Enter.
+    const auto tabToCloseAndEnter = [this](const Dialog& d) {
+        auto close = named<xpp::XbpPushButton>(*d, "Close");
+        ASSERT_TRUE(close);
+        for (int tabs = 0; tabs < 16 && !GuiDriver::hasKeys(*close); ++tabs) {
+            const std::string from = GuiDriver::whereKeysAre();
+            Desk().typeInTurnAsUser({kTab});
+            ASSERT_TRUE(GuiDriver::pumpUntil([&] { return GuiDriver::whereKeysAre() != from; }, 5000))
+                << "Tab moves the keys on from " << from;
+        }
+        ASSERT_NO_FATAL_FAILURE(enterOn(d, "Close"));
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        GuiDriver::clearMessageBoxes();
+        if (round == 1) {
+            openFiles(2);
+        } else {
+            main = openDictionary();
+            ASSERT_TRUE(main && mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), 2));
+            header = openFrom(*main, "Edit", "Dictionaries Info");
+            ASSERT_TRUE(header);
+            files = openFrom(*header, "Edit Files", "File Details");
+        }
+        ASSERT_TRUE(files && ready(*files));
+        xpp::test::Closing closingMain{main}, closingHeader{header}, closingFiles{files};
+        ASSERT_NO_FATAL_FAILURE(tabToCloseAndEnter(files));
+
+        ASSERT_TRUE(ready(*header));
+        auto description = named<xpp::XbpSle>(*header, "Description");
+        ASSERT_TRUE(description && keysTo(*description));
+        const std::string was = description->editBuffer();
+        Desk().typeInTurnAsUser({'z', 'z'});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return description->editBuffer() != was; }));
+        ASSERT_NO_FATAL_FAILURE(tabToCloseAndEnter(header));
+
+        ASSERT_TRUE(ready(*main));
+        ASSERT_NO_FATAL_FAILURE(tabToCloseAndEnter(main));
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+        EXPECT_EQ(FolderBytes(folder), before) << "the dictionary's tables are untouched";
+    }
+}
+
 // Alt+Down opens a dialog's drop-down list and Esc closes it: the dialog stays open with what was typed or
 // chosen in it, and goes on taking keys.
 TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDialog) {

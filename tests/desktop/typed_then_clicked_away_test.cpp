@@ -6,6 +6,7 @@
 // table file is read back byte by byte after every step.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QRect>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/value/text.h"
 #include "support/desktop_session.h"
 #include "support/file_bytes.h"
+#include "support/foreign_window.h"
 #include "tests/desktop/other_window.h"
 #include "tests/desktop/typing_table.h"
 
@@ -66,6 +68,63 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         ASSERT_NO_FATAL_FAILURE(expectFile());
 
         // Back with a click on the title bar of the editor's window, then Esc: the stored value stays.
+        const QRect back = mainFrame.client;
+        desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+        if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+    }
+}
+
+// The same with the click on a window of another program: the keys typed before it are still the cell's, and
+// its value is stored; the program does not take the keyboard back from the other program's window, and the
+// value is stored once when the user comes back.
+TEST_F(DesktopTypedThenClickedAwayTest,
+       AValueTypedJustBeforeAClickOnAnotherProgramsWindowIsStoredAndTheKeysStayThere) {
+    // Beside the editor's window, where the editor coming to the front cannot cover it.
+    const QRect outer = mainFrame.outer();
+    const zytest::ForeignWindow other(outer.right() + 20, outer.top() + 40, 200, 120, "Another program");
+    // late: the editor's thread handles the keys only once the program has seen the keyboard go.
+    const struct {
+        Typed t;
+        bool late;
+    } rounds[] = {
+        {{kName, "Away", "Away      "}, false},
+        {{kCode, "321", "  321"}, true},
+        {{kDat, "07041976", "19760704"}, true},
+        {{kName, "Late", "Late      "}, true},
+    };
+    int round = 0;
+    for (const auto& [t, late] : rounds) {
+        ++round;
+        SCOPED_TRACE("\"" + t.keys + "\" into column " + std::to_string(t.field.column) +
+                     (late ? ", handled after the loss" : ""));
+        const int row = 1 + round;
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
+        ASSERT_FALSE(zy::XbpGetColumn::activeColumn()) << "the cell is idle";
+        const std::uint32_t recno = recordOnRow(row);
+        desk().typeInTurnAsUser(keysOf(t.keys));
+        desk().clickAsUser(outer.right() + 120, outer.top() + 100);
+        if (late) {
+            ASSERT_TRUE(GuiDriver::holdUntil([] {
+                return xpp::guiCall([] { return QApplication::activeWindow() == nullptr; });
+            })) << "the program saw the keyboard go to the other program";
+        }
+        expect(recno, t.field, t.stored);
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+
+        // The other program's window keeps the keyboard once the program has handled every key.
+        GuiDriver::settle();
+        EXPECT_EQ(desk().activeWindow(), other.id()) << "the program took the keyboard back";
+        EXPECT_EQ(desk().inputFocus(), other.id()) << "the X server sends the keys elsewhere";
+        EXPECT_FALSE(xpp::guiCall([] { return QApplication::activeWindow() != nullptr; }))
+            << "the program holds a window of its own active while the other program has the keyboard";
+
+        // Back with a click on the title bar of the editor's window: the keys are the browse's, nothing more
+        // is written.
         const QRect back = mainFrame.client;
         desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/gui_thread.h"
@@ -655,6 +656,15 @@ bool GuiDriver::pumpUntil(const std::function<bool()>& cond, int boundMs) {
         EventTargetRef target;
         const int ev = appEvent(mp1, mp2, target, 1);
         if (ev != EVENT_NONE) dispatchEvent(target, ev, mp1, mp2);
+    }
+}
+
+bool GuiDriver::holdUntil(const std::function<bool()>& cond, int boundMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    for (;;) {
+        if (cond()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

@@ -124,6 +124,10 @@ class GuiDriver {
     // Handles the calling thread's events (appEvent + handleEvent) until `cond` holds; false when it still
     // does not hold after kBoundMs.
     static bool pumpUntil(const std::function<bool()>& cond, int boundMs = kBoundMs);
+    // Waits until `cond` holds without handling the calling thread's events, which stay queued: what the
+    // thread does with them comes after (a thread slow to handle keys typed before a click). `cond` runs in
+    // the calling thread; false when it still does not hold after `boundMs`.
+    static bool holdUntil(const std::function<bool()>& cond, int boundMs = kBoundMs);
     // Handles this thread's events until the thread `thread` (this one or another) has handled what it was
     // doing and every event queued for it now; false when it has not within kBoundMs (gui_thread_wait.cpp).
     static bool waitForThread(int thread);
