@@ -1,4 +1,5 @@
 // The record, field, lock and client functions on the current work area.
+#include "platform/dbe/db_eval_area.h"
 #include "platform/dbe/dbe.h"
 #include "platform/sys/error.h"
 
@@ -10,16 +11,6 @@ WorkArea* current() {
     return WorkAreas::forThisThread().current();
 }
 
-WorkArea& need(const char* operation) {
-    WorkArea* w = current();
-    if (!w) {
-        ErrorRef e = makeError(XPP_ERR_NOTABLE, 0, "No table available/no database open", operation);
-        e->subSystem = "DBFDBE";
-        raiseFatal(e);
-    }
-    return *w;
-}
-
 }  // namespace
 
 std::uint32_t recNo() {
@@ -29,19 +20,19 @@ std::uint32_t lastRec() {
     return current() ? current()->lastRec() : 0;
 }
 void dbGoto(std::uint32_t recno) {
-    need("DBGOTO").goTo(recno);
+    needArea("DBGOTO").goTo(recno);
 }
 void dbGoTop() {
-    need("DBGOTOP").goTop();
+    needArea("DBGOTOP").goTop();
 }
 void dbGoBottom() {
-    need("DBGOBOTTOM").goBottom();
+    needArea("DBGOBOTTOM").goBottom();
 }
 void dbSkip(long n) {
-    need("DBSKIP").skip(n);
+    needArea("DBSKIP").skip(n);
 }
 long dbSkipper(long n) {
-    return need("DBSKIPPER").skipper(n);
+    return needArea("DBSKIPPER").skipper(n);
 }
 void dbRefresh() {
     if (WorkArea* w = current()) w->reread();
@@ -59,16 +50,16 @@ double dbPosition() {
     return current() ? current()->position() : 0;
 }
 void dbGoPosition(double percent) {
-    need("DBGOPOSITION").goPosition(percent);
+    needArea("DBGOPOSITION").goPosition(percent);
 }
 bool dbAppend() {
-    return need("DBAPPEND").append();
+    return needArea("DBAPPEND").append();
 }
 void dbDelete() {
-    need("DBDELETE").deleteRecord();
+    needArea("DBDELETE").deleteRecord();
 }
 void dbRecall() {
-    need("DBRECALL").recall();
+    needArea("DBRECALL").recall();
 }
 bool deleted() {
     return current() ? current()->deleted() : false;
@@ -77,7 +68,7 @@ KeyFault orderFault(const RecordTrial& trial) {
     return current() ? current()->orderFault(trial) : KeyFault{};
 }
 void dbCommit() {
-    need("DBCOMMIT").commit();
+    needArea("DBCOMMIT").commit();
 }
 
 void dbCommitAll() {
@@ -85,10 +76,10 @@ void dbCommitAll() {
 }
 
 void dbPack() {
-    need("DBPACK").pack();
+    needArea("DBPACK").pack();
 }
 void dbZap() {
-    need("DBZAP").zap();
+    needArea("DBZAP").zap();
 }
 
 int fCount() {
@@ -105,20 +96,20 @@ std::string fieldName(int index) {
 }
 
 Value fieldGet(int index) {
-    return need("FIELDGET").fieldGet(index);
+    return needArea("FIELDGET").fieldGet(index);
 }
 void fieldPut(int index, const Value& v) {
-    need("FIELDPUT").fieldPut(index, v);
+    needArea("FIELDPUT").fieldPut(index, v);
 }
 int fieldFault(int index, const Value& v) {
-    return need("FIELDPUT").fieldFault(index, v);
+    return needArea("FIELDPUT").fieldFault(index, v);
 }
 Value fieldGet(std::string_view name) {
-    WorkArea& a = need("FIELDGET");
+    WorkArea& a = needArea("FIELDGET");
     return a.fieldGet(a.fieldPos(name));
 }
 void fieldPut(std::string_view name, const Value& v) {
-    WorkArea& a = need("FIELDPUT");
+    WorkArea& a = needArea("FIELDPUT");
     a.fieldPut(a.fieldPos(name), v);
 }
 
@@ -142,7 +133,7 @@ Value fieldBlock(std::string_view name) {
     }
     return makeBlock(
         [n](std::span<const Value> args) -> Value {
-            WorkArea& w = need("FIELDBLOCK");
+            WorkArea& w = needArea("FIELDBLOCK");
             int i = w.fieldPos(n);
             if (i == 0) {
                 ErrorRef e = makeError(XPP_ERR_NOFIELD, 0, "Unknown symbol for database field", "FIELDBLOCK",
@@ -160,7 +151,7 @@ Value fieldBlock(std::string_view name) {
 }
 
 bool dbRLock(std::uint32_t recno) {
-    return need("DBRLOCK").rLock(recno);
+    return needArea("DBRLOCK").rLock(recno);
 }
 void dbRUnlock(std::uint32_t recno) {
     if (WorkArea* w = current()) w->rUnlock(recno);
@@ -174,7 +165,7 @@ Value dbRLockList() {
 }
 
 bool fLock() {
-    return need("FLOCK").fLock();
+    return needArea("FLOCK").fLock();
 }
 
 void dbUnlock() {
@@ -196,7 +187,7 @@ bool netErr(bool value) {
 }
 
 void dbRegisterClient(const Value& client) {
-    WorkArea& w = need("DBREGISTERCLIENT");
+    WorkArea& w = needArea("DBREGISTERCLIENT");
     if (!client.isObject() || !dynamic_cast<DbClient*>(client.obj().get())) {
         ErrorRef e = makeError(XPP_ERR_ARG_TYPE, 0, "Parameter has a wrong data type", "DBREGISTERCLIENT",
                                Value::array({client}));
@@ -217,7 +208,7 @@ Value dbClientList() {
 }
 
 void dbSuspendNotifications() {
-    need("DBSUSPENDNOTIFICATIONS").suspendNotifications();
+    needArea("DBSUSPENDNOTIFICATIONS").suspendNotifications();
 }
 void dbResumeNotifications() {
     if (WorkArea* w = current()) w->resumeNotifications();

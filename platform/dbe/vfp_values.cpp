@@ -1,5 +1,6 @@
 #include "platform/dbe/vfp_values.h"
 
+#include "platform/dbe/db_eval_area.h"
 #include "platform/dbe/dbf_table.h"
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/work_areas.h"
@@ -7,22 +8,8 @@
 
 namespace xpp {
 
-namespace {
-
-WorkArea& needCurrent(const char* operation) {
-    WorkArea* w = WorkAreas::forThisThread().current();
-    if (!w) {
-        ErrorRef e = makeError(XPP_ERR_NOTABLE, 0, "No table available/no database open", operation);
-        e->subSystem = "DBFDBE";
-        raiseFatal(e);
-    }
-    return *w;
-}
-
-}  // namespace
-
 bool fieldIsNull(int index) {
-    WorkArea& w = needCurrent("FIELDGET");
+    WorkArea& w = needArea("FIELDGET");
     if (index < 1 || index > w.fCount()) (void)w.fieldGet(index);  // raises as fieldGet does
     return recordFieldIsNull(w.layout(), w.field(index), w.recordBytes());
 }

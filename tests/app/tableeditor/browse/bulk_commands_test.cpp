@@ -572,3 +572,52 @@ TEST_F(BulkCommandsTest, EachDialogsOwnBarCountsTheChosenRecordsAndHidesWhenTheP
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BulkCommandsTest, ARecordHeldElsewhereLeavesTheIndexTrueForTheRecordsReplacedAfterIt) {
+    for (const std::string engine : {"DBFNTX", "DBFCDX"}) {
+        SCOPED_TRACE(engine);
+        const bool cdx = engine == "DBFCDX";
+        const std::string file = makePeople(std::string("H") + (cdx ? "C" : "N") + ".DBF", 6);
+        const std::string bag = data.file(cdx ? "HC.CDX" : "HN.NTX");
+        if (cdx) {  // structural, so that both programs lock at the FoxPro offsets
+            ASSERT_TRUE(xpp::dbUseArea(true, "DBFCDX", file, "MAKE", false));
+            xpp::ordCreate(bag, "NAME", "NAME");
+            xpp::dbCloseArea();
+        }
+        editor.reset();
+        start(
+            file,
+            [&] {
+                if (!cdx) xpp::ordCreate(bag, "NAME", "NAME");
+                xpp::ordSetFocus(1);
+            },
+            engine);
+        cursorTo(1, 2);
+        zytest::ChildByteLock holder(file, zytest::OtherProgramLocks{cdx}.record(2), 1);
+        ASSERT_TRUE(holder.held());
+        auto d = openDialog(xpp::keyAlt('R'), "Bulk Replace Data");
+        ASSERT_TRUE(d);
+        type(*d, "With", "'Q'");
+        press(*d, "Replace", "Bulk Replace Data", {"Yes", "OK"});
+        ASSERT_TRUE(inEditor([&] {
+            ASSERT_TRUE(xpp::dbUseArea(true, engine, file, "CHECK", true));
+            xpp::ordListAdd(bag);
+            xpp::ordSetFocus(1);
+            // The order walked from the top gives P2 (held, unchanged), then the five replaced records.
+            std::vector<std::string> keys;
+            for (const std::uint32_t r : zytest::walkTopDown()) {
+                xpp::dbGoto(r);
+                keys.push_back(xpp::alltrim(xpp::fieldGet(1).str()) + "@" + std::to_string(r));
+            }
+            EXPECT_EQ(keys, (std::vector<std::string>{"P2@2", "Q@1", "Q@3", "Q@4", "Q@5", "Q@6"}));
+            EXPECT_TRUE(xpp::dbSeek(Value(std::string("Q"))));
+            EXPECT_EQ(xpp::recNo(), 1u);
+            xpp::dbCloseArea();
+            xpp::dbSelectArea(window->area);
+        }));
+    }
+}
+
+}  // namespace
