@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMenu>
 #include <QWidget>
 #include <atomic>
 #include <filesystem>
@@ -516,7 +515,7 @@ TEST_F(DesktopAskers, TheTableEditorOpensAboveTheUtilityWindowAndItsDialogAboveB
 // utility window, which owns the editor and runs in a thread of its own, gives that window the keyboard, and
 // Alt+F opens its File menu there; a click on the editor's title bar then hands the keys to the dialog.
 TEST_F(DesktopAskers, WithAnEditorsDialogOpenAClickOnTheUtilityWindowGivesItTheKeys) {
-    constexpr std::uint32_t kAlt = 0xffe9, kEsc = 0xff1b;
+    constexpr std::uint32_t kEsc = 0xff1b;
     const std::uint32_t utility = zytest::xWindow(Main());
     const std::shared_ptr<zy::XbpMainDialog> editor = StartEditor();
     ASSERT_TRUE(editor);
@@ -533,23 +532,7 @@ TEST_F(DesktopAskers, WithAnEditorsDialogOpenAClickOnTheUtilityWindowGivesItTheK
         << "the keyboard is in the utility window, not in " << DesktopSession::start().activeWindow();
     zytest::grabScreen(zytest::framedWindow(Main()).outer().united(zytest::framedWindow(*d).outer()))
         .save(QString::fromStdString(GuiDriver::screenshotPath("desktop_utility_keys_beside_dialog.png")));
-    DesktopSession::start().typeAsUser({kAlt, 'f'});
-    std::string menu;
-    EXPECT_TRUE(GuiDriver::pumpUntil(
-        [&] {
-            menu = xpp::guiCall([] {
-                QMenu* m = xpp::test::shownPopupMenu();
-                return m ? m->title().toStdString() : std::string();
-            });
-            return !menu.empty();
-        },
-        5000))
-        << "Alt+F opens a menu";
-    EXPECT_EQ(menu, "&File");
-    if (!menu.empty()) {
-        DesktopSession::start().typeAsUser({kEsc});
-        EXPECT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
-    }
+    EXPECT_EQ(zytest::menuOpenedByAltF(), "&File") << "Alt+F opens the utility window's File menu";
     EXPECT_NE(d->status(), xpp::XBP_STAT_FAILURE) << "the dialog is still open";
 
     // The editor's title bar clicked: the keys go to its dialog, where Esc ends it.

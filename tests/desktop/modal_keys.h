@@ -10,8 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include <QMenu>
+#include <string>
+
 #include "platform/gui/xbp_dialog.h"
 #include "support/desktop_session.h"
+#include "support/gui_driver.h"
+#include "support/gui_kit.h"
 
 namespace zytest {
 
@@ -138,5 +143,28 @@ class ClickThenType {
     std::uint32_t keyboard_ = 0;
     std::chrono::steady_clock::time_point since_;
 };
+
+// Alt+F typed as a user: the title of the menu it opens ("" when none opens within the bound); the menu is
+// closed again by Esc.
+inline std::string menuOpenedByAltF() {
+    constexpr std::uint32_t kAltKey = 0xffe9, kEscKey = 0xff1b;
+    using xpp::test::GuiDriver;
+    DesktopSession::start().typeAsUser({kAltKey, 'f'});
+    std::string menu;
+    GuiDriver::pumpUntil(
+        [&] {
+            menu = xpp::guiCall([] {
+                QMenu* m = xpp::test::shownPopupMenu();
+                return m ? m->title().toStdString() : std::string();
+            });
+            return !menu.empty();
+        },
+        5000);
+    if (!menu.empty()) {
+        DesktopSession::start().typeAsUser({kEscKey});
+        GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; });
+    }
+    return menu;
+}
 
 }  // namespace zytest

@@ -5,7 +5,6 @@
 // editor's window below the modal one gives the keyboard back to the modal one.
 #include <gtest/gtest.h>
 
-#include <QMenu>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -33,8 +32,6 @@ using xpp::test::GuiDriver;
 using zytest::DesktopSession;
 
 namespace {
-
-constexpr std::uint32_t kAlt = 0xffe9, kEsc = 0xff1b;
 
 using Window = std::shared_ptr<xpp::XbpDialog>;
 
@@ -178,23 +175,7 @@ TEST_F(DesktopUnmarkedModals, TheUtilityWindowTakesItsKeysBesideEveryModalWindow
         ASSERT_TRUE(zytest::clickTitleBarAsUser(utility)) << "the utility window's title bar is in sight";
         EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(utility); }, 5000))
             << "the keyboard is in the utility window, not in " << DesktopSession::start().activeWindow();
-        DesktopSession::start().typeAsUser({kAlt, 'f'});
-        std::string menu;
-        EXPECT_TRUE(GuiDriver::pumpUntil(
-            [&] {
-                menu = xpp::guiCall([] {
-                    QMenu* m = xpp::test::shownPopupMenu();
-                    return m ? m->title().toStdString() : std::string();
-                });
-                return !menu.empty();
-            },
-            5000))
-            << "Alt+F opens a menu";
-        EXPECT_EQ(menu, "&File");
-        if (!menu.empty()) {
-            DesktopSession::start().typeAsUser({kEsc});
-            EXPECT_TRUE(GuiDriver::pumpUntil([] { return xpp::test::shownPopupMenu() == nullptr; }));
-        }
+        EXPECT_EQ(zytest::menuOpenedByAltF(), "&File") << "Alt+F opens the utility window's File menu";
         EXPECT_TRUE(DesktopSession::start().managed(modal)) << "the modal window is still open";
 
         // The title bar of the editor's window the modal one belongs to (or of the window that one belongs
