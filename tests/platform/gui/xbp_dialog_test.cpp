@@ -4,16 +4,15 @@
 
 #include <QImage>
 #include <QWidget>
-#include <filesystem>
 
 #include "platform/gui/desktop.h"
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_push_button.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/gui/xbp_static.h"
-#include "platform/sys/thread_id.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace xpp {
 namespace {
@@ -254,17 +253,13 @@ TEST(XbpDialog, TabMovesTheFocusInCreationOrderSkippingControlsWithoutTabStop) {
 
 TEST(XbpDialog, ScreenshotShowsWhatTheUserSees) {
     clearAppEvents();
-    const auto dir = std::filesystem::path(testing::TempDir()) /
-                     ("shot_" + std::to_string(threadId()) + "_" +
-                      testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const zytest::TempDir dir;
     DialogScope d({200, 100}, {100, 100}, "Plain", {}, DLG_BORDER_NONE);
     make<XbpStatic>(d.area(), {10, 20}, {30, 10}, [](XbpStatic& s) {
         s.type = STATIC_TYPE_BGNDRECT;
         s.presParams = {{PP_BGCLR, CLR_RED}};
     });
-    const auto file = (dir / "dialog.png").string();
+    const std::string file = dir.file("dialog.png");
     ASSERT_TRUE(GuiDriver::screenshot(*d.dlg, file));
     QImage img(QString::fromStdString(file));
     ASSERT_FALSE(img.isNull());
@@ -273,7 +268,6 @@ TEST(XbpDialog, ScreenshotShowsWhatTheUserSees) {
     EXPECT_EQ(QColor(img.pixel(20, 100 - 25)), QColor(Qt::red))
         << "the red box is 20..30 px above the bottom";
     EXPECT_NE(QColor(img.pixel(20, 100 - 35)), QColor(Qt::red));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
