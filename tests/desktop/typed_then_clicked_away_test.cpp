@@ -30,6 +30,15 @@ class DesktopTypedThenClickedAwayTest : public TypingTableTest {
         TypingTableTest::SetUp();
         openTable([](int i) { return "Name" + std::to_string(i); });
     }
+    // Gives the browse the keys and clicks the cell of `row` and `col`, which stays idle; `recno` is the
+    // record on that row.
+    void clickIdleCell(int row, int col, std::uint32_t& recno) {
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(clickCell(row, col));
+        ASSERT_FALSE(zy::XbpGetColumn::activeColumn()) << "the cell is idle";
+        recno = recordOnRow(row);
+    }
 };
 
 TEST_F(DesktopTypedThenClickedAwayTest,
@@ -46,11 +55,8 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         ++round;
         SCOPED_TRACE("\"" + t.keys + "\" into column " + std::to_string(t.field.column));
         const int row = 1 + round;
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
-        ASSERT_FALSE(zy::XbpGetColumn::activeColumn()) << "the cell is idle";
-        const std::uint32_t recno = recordOnRow(row);
+        std::uint32_t recno = 0;
+        ASSERT_NO_FATAL_FAILURE(clickIdleCell(row, t.field.column, recno));
         desk().typeInTurnAsUser(keysOf(t.keys));
         desk().clickAsUser(other.client.center().x(), other.client.center().y());
         expect(recno, t.field, t.stored);
@@ -101,11 +107,8 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         SCOPED_TRACE("\"" + t.keys + "\" into column " + std::to_string(t.field.column) +
                      (late ? ", handled after the loss" : ""));
         const int row = 1 + round;
-        ASSERT_TRUE(GuiDriver::focus(*b));
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(clickCell(row, t.field.column));
-        ASSERT_FALSE(zy::XbpGetColumn::activeColumn()) << "the cell is idle";
-        const std::uint32_t recno = recordOnRow(row);
+        std::uint32_t recno = 0;
+        ASSERT_NO_FATAL_FAILURE(clickIdleCell(row, t.field.column, recno));
         desk().typeInTurnAsUser(keysOf(t.keys));
         desk().clickAsUser(outer.right() + 120, outer.top() + 100);
         if (late) {
