@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,8 +133,7 @@ TEST(IdeDictionary, TheFilesWindowsButtonsWorkWhenTheDictionaryIsTheFirstWindowO
     const int failures = zytest::runChild("ide_dictionary_alone", dir.path().string(),
                                           {"ZYUTILITY_HOME=" + dir.path().string() + "/home",
                                            "ZYUTILITY_REGISTRY=" + dir.file("registry.keys")});
-    std::ifstream err(dir.file("child.err"));
-    EXPECT_EQ(failures, 0) << std::string(std::istreambuf_iterator<char>(err), {});
+    EXPECT_EQ(failures, 0) << zytest::readBytes(dir.file("child.err"));
 }
 
 // A data folder without the dictionary's tables (the program was not started through scripts/run.sh, which
@@ -169,6 +166,5 @@ TEST(IdeDictionary, WithoutItsTablesTheDictionaryNamesThemAndTheSetUpToRun) {
     const int failures = zytest::runChild("ide_dictionary_without_tables", dir.path().string(),
                                           {"ZYUTILITY_HOME=" + dir.path().string() + "/home",
                                            "ZYUTILITY_REGISTRY=" + dir.file("registry.keys")});
-    std::ifstream err(dir.file("child.err"));
-    EXPECT_EQ(failures, 0) << std::string(std::istreambuf_iterator<char>(err), {});
+    EXPECT_EQ(failures, 0) << zytest::readBytes(dir.file("child.err"));
 }

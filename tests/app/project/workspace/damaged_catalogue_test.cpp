@@ -103,9 +103,7 @@ class DamagedCatalogue : public ScanTest {
         const int code =
             readOnly ? zytest::runChildAsNobody("workspace_start_on_damaged_catalogue", dir.str(), env)
                      : zytest::runChild("workspace_start_on_damaged_catalogue", dir.str(), env);
-        std::ifstream in(dir.path() / "start.txt");
-        std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        return "exit " + std::to_string(code) + ": " + out;
+        return "exit " + std::to_string(code) + ": " + zytest::readBytes((dir.path() / "start.txt").string());
     }
     std::string File(const char* name) const { return (catalogue / name).string(); }
     // Cuts the table `name` inside its record `recno` (its header still counts it).

@@ -1,7 +1,5 @@
 // The cell clipboard (Ctrl+C, Ctrl+X, Ctrl+V) and frozen columns (F8, F9) in table windows of an editor run
 // in the test's thread.
-#include <fstream>
-#include <iterator>
 
 #include "platform/sys/tone.h"
 #include "platform/value/date.h"
@@ -39,10 +37,6 @@ class CellClipboardTest : public TableBrowseTest {
         b.forceStable();
         ASSERT_EQ(b.colPos(), col);
     }
-    static std::string fileBytes(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
     std::size_t beeps() {
         std::size_t n = 0;
         for (const auto& t : xpp::toneRecord()) n += (t.frequency == 100 && t.duration == 1);
@@ -55,7 +49,7 @@ TEST_F(CellClipboardTest, EmptyValuesAndAMismatchedTypeOnlyBeep) {
     auto w = open(file);
     ASSERT_TRUE(w);
     auto b = browseOf(*w);
-    const std::string before = fileBytes(file);
+    const std::string before = zytest::readBytes(file);
     // Copy an empty cell of each type (the buffer then holds no value), paste it into record 2's cell.
     for (int col = 2; col <= 6; ++col) {
         SCOPED_TRACE(col);
@@ -71,7 +65,7 @@ TEST_F(CellClipboardTest, EmptyValuesAndAMismatchedTypeOnlyBeep) {
     cell(*b, 1, 2);
     keys({kPaste});
     EXPECT_EQ(beeps(), 6u);
-    EXPECT_EQ(fileBytes(file), before);
+    EXPECT_EQ(zytest::readBytes(file), before);
     xpp::dbSelectArea(w->area);
     EXPECT_TRUE(xpp::dbRLockList().arr()->empty());
 }
@@ -128,7 +122,7 @@ TEST_F(CellClipboardTest, ReadOnlyTextTablesARecordLockedElsewhereAndTheRecordCo
           Case{"record column", dbf, "DBFNTX", false, 1, 0},
           Case{"locked elsewhere", dbf, "DBFNTX", false, 2, 1}}) {
         SCOPED_TRACE(c.name);
-        const std::string before = fileBytes(c.file);
+        const std::string before = zytest::readBytes(c.file);
         std::unique_ptr<zytest::LockHolder> holder;
         if (c.lockedElsewhere)
             holder = std::make_unique<zytest::LockHolder>(c.file, zytest::LockHolder::Record, 1);
@@ -145,7 +139,7 @@ TEST_F(CellClipboardTest, ReadOnlyTextTablesARecordLockedElsewhereAndTheRecordCo
         keys({kCut, kPaste});
         holder.reset();
         zy::CloseBrowseWindow(w);
-        EXPECT_EQ(fileBytes(c.file), before);
+        EXPECT_EQ(zytest::readBytes(c.file), before);
         EXPECT_EQ(GuiDriver::messageBoxes().size(), c.lockedElsewhere ? 2u : 0u);
     }
     EXPECT_EQ(beeps(), 0u);
@@ -172,7 +166,7 @@ TEST_F(CellClipboardTest, CutAndPasteOfARecordAnotherProgramHoldsTellTheUserAndC
         cell(*b, 2, 3);
         keys({kCopy});  // 3.0
         cell(*b, 1, 3);
-        const std::string before = fileBytes(file);
+        const std::string before = zytest::readBytes(file);
         {
             const zytest::OtherProgramLocks locks{cdx};
             zytest::ChildByteLock holder(file, locks.record(1), 1);
@@ -184,7 +178,7 @@ TEST_F(CellClipboardTest, CutAndPasteOfARecordAnotherProgramHoldsTellTheUserAndC
             ASSERT_EQ(GuiDriver::messageBoxes().size(), 2u);
             for (const auto& box : GuiDriver::messageBoxes())
                 EXPECT_EQ(box.text, "Record is currently locked! Not updated.");
-            EXPECT_EQ(fileBytes(file), before);
+            EXPECT_EQ(zytest::readBytes(file), before);
             EXPECT_EQ(b->rowTexts(1).at(2), "   12.5");
         }
         keys({kPaste});

@@ -56,8 +56,7 @@ class RefusedWritePassTest : public zytest::ToolDialogTest {
     static std::map<std::string, std::string> folderBytes(const fs::path& dir) {
         std::map<std::string, std::string> files;
         for (const auto& e : fs::directory_iterator(dir)) {
-            std::ifstream in(e.path(), std::ios::binary);
-            files[e.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+            files[e.path().filename().string()] = zytest::readBytes(e.path().string());
         }
         return files;
     }
