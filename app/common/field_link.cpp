@@ -38,11 +38,31 @@ int fieldIndex(const FieldRef& ref) {
     return pos;
 }
 
-// The field's value as the user reads it (ShownValue).
+// A field's value as the user reads it (ShownValue); a memo that holds letters the program's text lacks with
+// each such letter named (UnshownLettersText), as a text cell shows them, so that no "?" stands for them.
+Value shownField(const FieldRef& ref) {
+    const Value stored = xpp::fieldGet(fieldIndex(ref));
+    if (stored.isMemo())
+        if (auto named = UnshownLettersText(stored)) return Value::memo(std::move(*named));
+    return ShownValue(stored);
+}
+
+// The field's value as the user reads it (shownField).
 Value readField(const FieldRef& ref) {
-    if (ref.alias.empty()) return ShownValue(xpp::fieldGet(fieldIndex(ref)));
+    if (ref.alias.empty()) return shownField(ref);
     AreaScope in(ref.alias);
-    return ShownValue(xpp::fieldGet(fieldIndex(ref)));
+    return shownField(ref);
+}
+
+// Whether `given` is the text a memo of letters the program's text lacks shows (shownField): handed back
+// unchanged, it is no edit, and nothing is written over the letters.
+bool namedMemoUnchanged(const FieldRef& ref, const Value& given) {
+    if (!given.isString() || (!ref.alias.empty() && xpp::select(ref.alias) == 0)) return false;
+    const AreaScope in = ref.alias.empty() ? AreaScope(xpp::select()) : AreaScope(ref.alias);
+    const Value stored = xpp::fieldGet(fieldIndex(ref));
+    if (!stored.isMemo()) return false;
+    const auto named = UnshownLettersText(stored);
+    return named && *named == given.str();
 }
 
 }  // namespace
@@ -55,6 +75,7 @@ FieldLink::FieldLink(std::string text, std::string alias, std::string field)
 
 Value FieldLink::eval(std::span<const Value> args) {
     if (args.empty() || args[0].isNil()) return ShownInForm(form_, readField({alias_, field_}), width_);
+    if (namedMemoUnchanged({alias_, field_}, args[0])) return args[0];
     std::string why;
     const auto stored = StoredFromForm(form_, args[0], why);
     if (!stored) {

@@ -396,6 +396,10 @@ bool recordFieldIsNull(const TableLayout& layout, const FieldDesc& f, const char
     return nullFlag(layout, record, f.nullBit);
 }
 
+void markFieldNull(const TableLayout& layout, const FieldDesc& f, char* record) {
+    setNullFlag(layout, record, f.nullBit, true);
+}
+
 void markFieldWritten(const TableLayout& layout, const FieldDesc& f, const Value& v, char* record) {
     setNullFlag(layout, record, f.nullBit, false);
     if (f.inRecordVar()) setNullFlag(layout, record, f.lengthBit, !v.isString() || v.str().size() < f.len);

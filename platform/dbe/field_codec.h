@@ -35,6 +35,8 @@ void blankField(const FieldDesc& f, char* bytes);
 Value decodeRecordField(const TableLayout& layout, const FieldDesc& f, const char* record);
 // Whether field `f` of `record` holds NULL: its NULL bit is set in `_NullFlags`.
 bool recordFieldIsNull(const TableLayout& layout, const FieldDesc& f, const char* record);
+// Marks field `f` of `record` NULL (its bytes stay as they are); nothing for a field that may not hold NULL.
+void markFieldNull(const TableLayout& layout, const FieldDesc& f, char* record);
 // After `v` was written into field `f` of `record` (encodeField): the field is no longer NULL, and the length
 // bit of an in-record V or Q field tells whether `v` is shorter than the field.
 void markFieldWritten(const TableLayout& layout, const FieldDesc& f, const Value& v, char* record);

@@ -198,6 +198,7 @@ struct FailurePolicy {
     std::vector<std::uint32_t>* list = nullptr;  // null: errors propagate
     bool stop = true;                            // the copy ends after the first listed record
     bool stopped = false;                        // set when it did
+    CopyFailure* first = nullptr;                // when given: why the first listed record failed
 };
 
 // Moves records from one area to another along a field map.
@@ -242,7 +243,7 @@ class Transfer {
         } catch (const BreakException& b) {
             if (!failures_) throw;
             passOnRefusedWrite(b);
-            failed(recno);
+            failed(recno, b);
             makeCurrent(src);
             return 0;
         }
@@ -331,7 +332,7 @@ class Transfer {
             // The records stored before the failure stay; the first one not stored failed.
             const std::uint32_t after = dst.lastRec();
             appended = after > before ? std::min<std::size_t>(after - before, count - 1) : 0;
-            failed(recnos_[appended]);
+            failed(recnos_[appended], b);
             // Without stopping, the rest of the block is tried record by record, as it would have been.
             for (std::size_t i = appended + 1; i < count && !stopped(); ++i) {
                 try {
@@ -341,7 +342,7 @@ class Transfer {
                     ++appended;
                 } catch (const BreakException& b) {
                     passOnRefusedWrite(b);
-                    failed(recnos_[i]);
+                    failed(recnos_[i], b);
                 }
             }
         }
@@ -371,7 +372,15 @@ class Transfer {
             raiseFatal(e);
     }
 
-    void failed(std::uint32_t recno) {
+    void failed(std::uint32_t recno, const BreakException& b) {
+        if (failures_->first && failures_->list->empty()) {
+            *failures_->first = {};
+            if (const ErrorRef e = b.value().as<Error>()) {
+                failures_->first->description = e->description;
+                if (e->args.isArray() && !e->args.arr()->empty() && e->args.arr()->front().isString())
+                    failures_->first->field = e->args.arr()->front().str();
+            }
+        }
         failures_->list->push_back(recno);
         if (failures_->stop) failures_->stopped = true;
     }
@@ -419,6 +428,7 @@ class Transfer {
             block_.resize(capacity_ * len);
             if (failures_) recnos_.resize(capacity_);
         }
+        findNulls(src, dst);
     }
 
     // The target record for the source record `from`, at `out` (nullptr: in image_).
@@ -429,7 +439,28 @@ class Transfer {
             to = out;
         }
         for (const Span& s : spans_) std::memcpy(to + s.to, from + s.from, s.len);
+        carryNulls(from, to);
         to[0] = carry_ && from[0] == '*' ? '*' : ' ';
+    }
+
+    // The copied fields that may hold NULL on both sides (Visual FoxPro tables), on first use: a NULL stays
+    // NULL. A field that may not hold NULL on the other side takes the bytes the NULL holds.
+    void findNulls(const WorkArea& src, const WorkArea& dst) {
+        if (nullsFound_) return;
+        nullsFound_ = true;
+        srcFlags_.nullFlagsOffset = src.layout().nullFlagsOffset;
+        srcFlags_.nullFlagsLength = src.layout().nullFlagsLength;
+        dstFlags_.nullFlagsOffset = dst.layout().nullFlagsOffset;
+        dstFlags_.nullFlagsLength = dst.layout().nullFlagsLength;
+        for (const Copy& c : map_)
+            if (src.field(c.from).nullBit >= 0 && dst.field(c.to).nullBit >= 0)
+                nulls_.push_back({src.field(c.from), dst.field(c.to), c.to});
+    }
+
+    // Sets in the target record `to` the NULL bits of the fields NULL in the source record `from`.
+    void carryNulls(const char* from, char* to) const {
+        for (const NullCarry& n : nulls_)
+            if (recordFieldIsNull(srcFlags_, n.from, from)) markFieldNull(dstFlags_, n.to, to);
     }
 
     void appendByFields(WorkArea& src, WorkArea& dst, const char* operation) {
@@ -456,6 +487,9 @@ class Transfer {
             else
                 dst.fieldPut(map_[i].to, values_[i]);
         }
+        findNulls(src, dst);
+        for (const NullCarry& n : nulls_)
+            if (recordFieldIsNull(srcFlags_, n.from, raw_.data())) dst.fieldPutNull(n.toIndex);
         if (wasDeleted) dst.deleteRecord();
     }
 
@@ -476,12 +510,19 @@ class Transfer {
                 markFieldWritten(dst.layout(), f, values_[i], composed_.data());
             }
         }
+        findNulls(src, dst);
+        carryNulls(raw_.data(), composed_.data());
         const bool markDeleted = wasDeleted && dst.data().keepsDeleteFlag();
         if (markDeleted) composed_[0] = '*';
         if (!dst.appendWhole(composed_.data(), memos_)) refused(dst, operation);
         for (std::size_t i = 0; i < map_.size() + (markDeleted ? 1 : 0); ++i)
             dst.notify(NOTIFY_RECORD_CHANGED);
     }
+
+    struct NullCarry {
+        FieldDesc from, to;  // the source's field and the target's
+        int toIndex;         // the target's field, from 1
+    };
 
     std::vector<Copy> map_;
     bool carry_;
@@ -500,6 +541,9 @@ class Transfer {
     std::vector<char> raw_;                           // ... and the source record's bytes
     std::vector<char> composed_;                      // appendComposed(): the record ...
     std::vector<std::pair<int, std::string>> memos_;  // ... and its memo values
+    bool nullsFound_ = false;
+    std::vector<NullCarry> nulls_;     // the fields whose NULL is carried ...
+    TableLayout srcFlags_, dstFlags_;  // ... and where the two records keep their NULL bits
 };
 
 // Whether the scan of `source` runs no code of the program but counting blocks: conditions absent or always
@@ -687,7 +731,7 @@ std::uint32_t dbExport(std::string_view file, const Value& fields, const Value& 
     std::uint32_t written = 0;
     WorkArea* src = sourceRef.get();
     const ConditionShape whileShape(scope.whileBlock), forShape(scope.forBlock);
-    FailurePolicy failures{options.failed, options.stopOnError};
+    FailurePolicy failures{options.failed, options.stopOnError, false, options.firstFailure};
     Transfer transfer(std::move(map), carry, quietScan(scope, whileShape, forShape, *src),
                       options.failed ? &failures : nullptr, recoding);
     auto flush = [&] {

@@ -28,6 +28,7 @@ struct ImportResult {
 // an alias of its own, and closed at the end. The fields named in `fields` (NIL or empty: every source
 // field) are copied into the target's fields of the same name (case-blind) when their types fit: equal
 // letters, C/M/V with each other, N with F. Wider texts are cut; a number that does not fit raises (63).
+// A NULL (Visual FoxPro) stays NULL where the target's field may hold one, else the field takes its bytes.
 // Deleted marks are carried when both engines keep them; SET DELETED ON leaves deleted source records out.
 // Into a shared table each record is put together first and appended whole (memo values included), so that
 // the table never holds it half made; a value that does not fit raises before it is appended. Only the
@@ -47,6 +48,14 @@ ImportResult dbImport(std::string_view file, const Value& fields = {}, const Val
 // engine.
 std::string dbExportTypes(std::string_view engine = {});
 
+// Why a record's copy failed: the field it failed on ("" when it was no field's value) and the error's
+// description ("The code page Windows-1252 cannot hold <U+0418>").
+struct CopyFailure {
+    std::string field;
+    std::string description;
+    bool operator==(const CopyFailure&) const = default;
+};
+
 // What an export may do beyond "copy to" (dbExport's last argument).
 struct ExportOptions {
     // The source fields by position (from 1), in the target's order; when not empty, `fields` is not read.
@@ -64,6 +73,8 @@ struct ExportOptions {
     // copy.
     std::vector<std::uint32_t>* failed = nullptr;
     bool stopOnError = true;
+    // With `failed`: why the first record listed there failed.
+    CopyFailure* firstFailure = nullptr;
 };
 
 // Copies the current area's records in the scope (db_eval_scan.h rules) into a new file `file` of `engine`

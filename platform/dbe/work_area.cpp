@@ -458,6 +458,16 @@ void WorkArea::fieldPutBytes(int index, const char* bytes) {
     notify(NOTIFY_RECORD_CHANGED);
 }
 
+void WorkArea::fieldPutNull(int index) {
+    if (index < 1 || index > fCount()) raiseNoField(index);
+    const FieldDesc& f = field(index);
+    if (eof_ || f.nullBit < 0) return;
+    prepareChange();
+    markFieldNull(layout(), f, buf_.data());
+    dirty_ = true;
+    notify(NOTIFY_RECORD_CHANGED);
+}
+
 KeyFault WorkArea::orderFault(const RecordTrial& trial) {
     if (!hooks_ || (!trial.appended && eof_)) return {};
     std::vector<char> bytes = buf_;

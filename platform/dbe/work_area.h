@@ -122,6 +122,9 @@ class WorkArea {
     // decimals of another record), with fieldPut's checks and notification; as fieldPut, it clears the
     // field's NULL bit in a Visual FoxPro table.
     void fieldPutBytes(int index, const char* bytes);
+    // Makes a field that may hold NULL (Visual FoxPro) NULL, its bytes as they are, with fieldPut's checks
+    // and notification; nothing for another field.
+    void fieldPutNull(int index);
     // The first open order whose key or FOR condition cannot be made for `trial`, as a write of it would
     // make them, and why (order 0: every order can make them, or the area has none). Nothing is written and
     // nothing changes: buffer, pending changes and position are as before, no client hears of it, no error

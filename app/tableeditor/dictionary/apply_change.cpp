@@ -139,12 +139,18 @@ std::string TableReplace::held() const {
 }
 
 // The new table, its memo files and its orders under their temporary names; "" when all are there.
-std::string TableReplace::make(std::uint32_t records) {
+std::string TableReplace::make(std::uint32_t records, const ApplyKept& kept) {
     // A table rebuilt declares the code page of the original, its ".cpg" file included while the records are
     // copied, so that their text goes over as it is stored; the original's ".cpg" file then stays beside it.
-    std::optional<xpp::CodePageMark> keep;
-    if (existing_) keep = xpp::codePageMarkOf(file_);
-    xpp::dbCreate(temp_, StructureRows(def_.fields), engine_, keep ? &*keep : nullptr);
+    // A Visual FoxPro table stays one; its index files are built below.
+    if (existing_) {
+        xpp::TableForm form = kept.form;
+        form.codePage = xpp::codePageMarkOf(file_);
+        form.structuralIndex = false;
+        xpp::dbCreate(temp_, StructureRows(def_.fields), engine_, form);
+    } else {
+        xpp::dbCreate(temp_, StructureRows(def_.fields), engine_);
+    }
     if (!xpp::file(temp_)) return "Temporary file creation error";
     if (existing_) {
         if (bar_) {
@@ -153,7 +159,7 @@ std::string TableReplace::make(std::uint32_t records) {
             bar_->current(Value(1));
             bar_->show();
         }
-        if (!ImportForApply(file_, temp_, engine_, records, bar_))
+        if (!ImportForApply(file_, temp_, engine_, records, kept.counters, bar_))
             return "Not every record of " + xpp::shownDiskName(file_) + " could be copied into " +
                    xpp::shownDiskName(temp_) + ": " + xpp::shownDiskName(file_) + " is not changed";
     }
@@ -211,7 +217,7 @@ std::vector<std::string> TableReplace::removeMade() {
     return EraseAll(temps);
 }
 
-ApplyTableResult TableReplace::run(std::uint32_t records) {
+ApplyTableResult TableReplace::run(std::uint32_t records, const ApplyKept& kept) {
     if (existing_) originals_.push_back(file_);
     // Only this table's own files: one whose stem differs in letter case belongs to another table.
     for (const std::string& memo : MemoPaths(file_))
@@ -227,7 +233,7 @@ ApplyTableResult TableReplace::run(std::uint32_t records) {
     if (std::string note = held(); !note.empty()) return {ApplyOutcome::Stopped, false, {note}};
     // No temporary file stood there (leftOver): whatever stands under those names from here on is this run's.
     made_ = true;
-    std::string failure = make(records);
+    std::string failure = make(records, kept);
     if (failure.empty()) failure = moveIn();
     if (!failure.empty()) {
         ApplyTableResult stopped{ApplyOutcome::Stopped, false, {failure}};

@@ -23,10 +23,19 @@
 
 #include "app/tableeditor/dictionary/apply_definition.h"
 #include "app/tableeditor/dictionary/apply_file_moves.h"
+#include "platform/dbe/table_form.h"
+#include "platform/dbe/vfp_values.h"
 
 namespace zy {
 
 class ProgressBar;
+
+// What a rebuilt table keeps of the one it replaces, read while that one was open: its form (a Visual
+// FoxPro table stays one, with its fields' NULL and binary flags) and its autoincrement counters.
+struct ApplyKept {
+    xpp::TableForm form;
+    std::vector<xpp::FieldCounter> counters;
+};
 
 enum class ApplyOutcome {
     Kept,     // the table exists with the stored structure (or could not be opened to compare) and stays
@@ -58,16 +67,17 @@ class TableReplace : public ApplyChange {
     TableReplace(const ApplyTableDef& def, std::string file, std::string engine,
                  std::vector<std::string> bags, bool existing, std::shared_ptr<ProgressBar> bar);
     ~TableReplace() override;
-    // Makes the new files and moves them in; `records` is the present table's record count. Anything but
-    // Created or Rebuilt leaves every file as it was; so does putBack() after a break out of it.
-    ApplyTableResult run(std::uint32_t records);
+    // Makes the new files and moves them in; `records` is the present table's record count and `kept` what
+    // the new one keeps of it. Anything but Created or Rebuilt leaves every file as it was; so does putBack()
+    // after a break out of it.
+    ApplyTableResult run(std::uint32_t records, const ApplyKept& kept = {});
     std::vector<std::string> putBack() override;
     std::vector<std::string> keep() override;
 
   private:
     std::string leftOver() const;
     std::string held() const;
-    std::string make(std::uint32_t records);
+    std::string make(std::uint32_t records, const ApplyKept& kept);
     std::string moveIn();
     std::vector<std::string> removeMade();
 

@@ -54,7 +54,8 @@ class DeletedShown {
 }  // namespace
 
 bool ImportForApply(const std::string& file, const std::string& temp, const std::string& engine,
-                    std::uint32_t expected, const std::shared_ptr<ProgressBar>& bar) {
+                    std::uint32_t expected, const std::vector<xpp::FieldCounter>& counters,
+                    const std::shared_ptr<ProgressBar>& bar) {
     // The temporary name ("CUST~") makes no alias: the table gets one of its own, and no other program
     // has reason to open it meanwhile, so it is opened exclusively.
     if (!xpp::dbUseArea(true, engine, temp, UniqueAlias("APPLYNEW"), false, false) || !xpp::used())
@@ -70,6 +71,7 @@ bool ImportForApply(const std::string& file, const std::string& temp, const std:
         DeletedShown deleted;
         ErrorCount counted;
         xpp::dbImport(file, {}, forBlock, {}, {}, {}, {}, engine, &result);
+        xpp::dbKeepCounters(counters);
         errors = counted.count();
     }
     tempArea.close();

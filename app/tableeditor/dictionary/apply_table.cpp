@@ -43,6 +43,7 @@ bool SameStructure(const std::vector<ApplyField>& wanted, const Value& present) 
 struct Present {
     Value structure;
     std::uint32_t records = 0;
+    ApplyKept kept;
 };
 
 // The table's structure and record count, read through a shared open; nothing when it did not open, with
@@ -50,7 +51,7 @@ struct Present {
 std::optional<Present> ReadPresent(const std::string& file, const std::string& engine, std::string& failure) {
     if (!OpenApplyTable(file, false, engine, failure)) return std::nullopt;
     ApplyAreaGuard area;
-    Present p{xpp::dbStruct(), xpp::lastRec()};
+    Present p{xpp::dbStruct(), xpp::lastRec(), {xpp::dbTableForm(), xpp::dbCounters()}};
     area.close();
     return p;
 }
@@ -115,7 +116,7 @@ ApplyTableResult ApplyRun::applyIn(const ApplyTableDef& def, const std::string& 
                 auto change = std::make_unique<TableReplace>(def, file, engine, bags, true, records_);
                 TableReplace& replace = *change;
                 changes_.push_back(std::move(change));
-                return replace.run(present->records);
+                return replace.run(present->records, present->kept);
             }
         }
     } else {

@@ -66,16 +66,19 @@ std::string TargetFile(const std::string& cEngine) {
     }
 }
 
-// What the user is told when the copy is over: the records that could not be copied and the fields the
-// target cannot store, when there are any.
-std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords,
+// What the user is told when the copy is over: the records that could not be copied, the first with the
+// field it failed on and why, and the fields the target cannot store, when there are any.
+std::string FinishedText(const std::vector<std::uint32_t>& aBadRecords, const CopyFailure& first,
                          const std::vector<std::string>& aLeftOut, const std::string& cEngine) {
     std::string text = "Finished exporting";
-    if (!aBadRecords.empty())
+    if (!aBadRecords.empty()) {
         text += ", but " + Ntrim(Value(double(aBadRecords.size()))) +
                 (aBadRecords.size() == 1 ? " record" : " records") +
-                " could not be copied (the first is record " + Ntrim(Value(double(aBadRecords.front()))) +
-                ")";
+                " could not be copied (the first is record " + Ntrim(Value(double(aBadRecords.front())));
+        if (!first.field.empty()) text += ", field " + rtrim(first.field);
+        if (!first.description.empty()) text += ": " + first.description;
+        text += ")";
+    }
     if (!aLeftOut.empty()) {
         text += std::string(aBadRecords.empty() ? ", but" : ";") + " left out " +
                 (aLeftOut.size() == 1 ? "the field " : "the fields ");
@@ -106,21 +109,22 @@ void ExportDataDialog::DataExport() {
     for (const auto& item : tools::Items(*FieldsSelected)) aFieldNames.push_back(ItemEntry(item));
     std::vector<std::uint32_t> aBadRecords;
     std::vector<std::string> aLeftOut;
+    CopyFailure first;
     const Value bFor = CountingFor(Bar, ConditionBlock(clauses.cFor));
     const Value bWhile = ConditionBlock(clauses.cWhile);
     const std::string failure = RunTypedTexts(WithAreaFilter(ClauseTexts(clauses)), [&] {
         ScanRun run(Bar, double(lastRec()));
         if (ExportAll->getData()) dbGoTop();
-        aBadRecords = XoExport(target, aFieldNames, bFor, bWhile,
-                               clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value(), {},
-                               Value(clauses.lRest), Dbe->sle()->getData(), {}, true, false, &aLeftOut);
+        aBadRecords = XoExport(
+            target, aFieldNames, bFor, bWhile, clauses.nNext > 0 ? Value(double(clauses.nNext)) : Value(), {},
+            Value(clauses.lRest), Dbe->sle()->getData(), {}, true, false, &aLeftOut, &first);
     });
     // A condition that failed on a record stopped the export there: the target holds the records before it.
     if (!failure.empty()) {
         Errm(failure);
         return;
     }
-    Errm(FinishedText(aBadRecords, aLeftOut, Dbe->sle()->getData()), "Exporting");
+    Errm(FinishedText(aBadRecords, first, aLeftOut, Dbe->sle()->getData()), "Exporting");
 }
 
 void ExportDataDialog::createLayout() {

@@ -104,7 +104,8 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
                                     const xpp::Value& bFor, const xpp::Value& bWhile, const xpp::Value& nNext,
                                     const xpp::Value& nRecord, const xpp::Value& lRest,
                                     const std::string& cEngine, const std::vector<DbeSetting>& aDbeInfo,
-                                    bool lStopOnError, bool lAppend, std::vector<std::string>* aLeftOut) {
+                                    bool lStopOnError, bool lAppend, std::vector<std::string>* aLeftOut,
+                                    xpp::CopyFailure* firstFailure) {
     ExportRestore restore;
     const xpp::Value aInputStructure = xpp::dbStruct();
     std::vector<std::uint32_t> aBadRecords;
@@ -170,6 +171,7 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile, const std::vector<
     copy.alias = TargetAlias(cFile);
     copy.failed = &aBadRecords;
     copy.stopOnError = lStopOnError;
+    copy.firstFailure = firstFailure;
     xpp::dbSelectArea(restore.sourceArea());
     xpp::dbExport(cFile, {}, bFor, bWhile, nNext, nRecord, lRest, engine, copy);
     return aBadRecords;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dbe/import_export.h"
 #include "platform/value/value.h"
 
 namespace zy {
@@ -25,7 +26,8 @@ using DbeSetting = std::pair<int, xpp::Value>;
 // set). aDbeInfo holds for the target engine during the export. The target is created (replacing a file of
 // that name) unless lAppend and it exists, opened exclusively under an alias of its own and closed again.
 //
-// A record whose copy raises is listed (its source record number) and, with lStopOnError, ends the copy.
+// A record whose copy raises is listed (its source record number) and, with lStopOnError, ends the copy;
+// why the first listed one failed goes to `firstFailure`, when given.
 // Errors outside the copy step go to the error handler. On every way out the default engine, the settings of
 // aDbeInfo, the current area and its record pointer are those of before, and the target is closed.
 std::vector<std::uint32_t> XoExport(const std::string& cFile,
@@ -34,7 +36,8 @@ std::vector<std::uint32_t> XoExport(const std::string& cFile,
                                     const xpp::Value& nNext = {}, const xpp::Value& nRecord = {},
                                     const xpp::Value& lRest = {}, const std::string& cEngine = {},
                                     const std::vector<DbeSetting>& aDbeInfo = {}, bool lStopOnError = true,
-                                    bool lAppend = false, std::vector<std::string>* aLeftOut = nullptr);
+                                    bool lAppend = false, std::vector<std::string>* aLeftOut = nullptr,
+                                    xpp::CopyFailure* firstFailure = nullptr);
 
 // Whether the table file `cFile` is open now: in an area of the calling thread, or held by any other open
 // (another thread or process). A file that does not exist is not.

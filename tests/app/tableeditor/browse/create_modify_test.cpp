@@ -1,10 +1,13 @@
 // "Create" and "Modify" in the structure dialog of a running editor: what they write, replace and leave.
 #include <atomic>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <optional>
 
 #include "app/tableeditor/browse/edit_browse.h"
+#include "platform/dbe/vfp_values.h"
 #include "platform/sys/error.h"
 #include "platform/sys/path.h"
 #include "platform/sys/settings.h"
@@ -13,6 +16,7 @@
 #include "support/counted_breaks.h"
 #include "support/file_size_limit.h"
 #include "support/fixture_files.h"
+#include "support/other_reader.h"
 #include "tests/app/tableeditor/browse/structure_fixture.h"
 
 using xpp::Value;
@@ -663,8 +667,9 @@ TEST_F(CreateModifyTest, AVisualFoxPro9TableStaysOneWithItsVarcharAndVarbinaryFi
         EXPECT_EQ(rec.substr(17, 6), VarSlot(want.code, 6, '\0'));
         EXPECT_EQ(rec.substr(35, 5), "     ");
         if (r == 1) {
-            // NAME is shorter than its slot, CODE fills its own; NICK, NULL before, holds what it read as.
-            EXPECT_EQ(std::uint8_t(rec[40]) & 0x03, 0x01);
+            // NAME is shorter than its slot, CODE fills its own; NICK is still NULL, its bytes what it
+            // read as.
+            EXPECT_EQ(std::uint8_t(rec[40]) & 0x07, 0x05);
             EXPECT_EQ(rec.substr(23, 8), VarSlot(nullNick, 8, ' '));
             EXPECT_EQ(rec.substr(31, 4), std::string(4, '\0')) << "an empty memo has no block";
         } else {
@@ -730,6 +735,87 @@ TEST_F(CreateModifyTest, ModifyKeepsTheAutoincrementFieldWithItsNextValueAndStep
         EXPECT_EQ(xpp::fieldGet(1).num(), 13);
     }));
     EXPECT_EQ(counter(), (std::vector<int>{0x31, 0x0C, 18, 5}));
+}
+
+namespace {
+
+// A record of tests/fixtures/vfptypes.dbf as the table reads it: AMT NULL, AMT's value, NICK NULL, NICK's
+// value.
+struct Seen {
+    bool amtNull;
+    double amt;
+    bool nickNull;
+    std::string nick;
+    bool operator==(const Seen&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Seen& s) {
+        return os << "{" << s.amtNull << ", " << s.amt << ", " << s.nickNull << ", '" << s.nick << "'}";
+    }
+};
+
+}  // namespace
+
+// tests/fixtures/vfptypes.dbf: AMT B and NICK C 8 may hold NULL (bits 0 and 1 of _NullFlags, in field order,
+// as both Visual FoxPro and python3-dbf number them); record 1's AMT and record 2's NICK are NULL. A field
+// keeps its name and so its NULL flag through Modify, and each NULL stays NULL (python3-dbf reads it so);
+// the value of every other field goes over.
+TEST_F(CreateModifyTest, ModifyKeepsEveryNullOfTheFieldsThatStillMayHoldOne) {
+    const std::string file = zytest::copyFixture(data, "vfptypes.dbf");
+    zytest::copyFixture(data, "vfptypes.fpt");
+    start(file, {}, "FOXCDX");
+    const auto modify = [&](const std::function<void(std::vector<StruRow>&)>& change) {
+        auto d = openStructure(false);
+        ASSERT_TRUE(d);
+        std::vector<StruRow> wanted = rows();
+        ASSERT_GE(wanted.size(), 8u);
+        change(wanted);
+        setRows(wanted);
+        GuiDriver::answerNextMessageBox("Yes");
+        ASSERT_TRUE(click(*d, "Modify"));
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
+        EXPECT_EQ(errors.load(), 0);
+        ASSERT_TRUE(click(*d, "Close"));
+        ASSERT_TRUE(xpp::test::waitEnded(*d));
+    };
+    // The records as the table reads them; then the _NullFlags byte of each in the file.
+    const auto seen = [&] {
+        std::vector<Seen> out;
+        EXPECT_TRUE(inEditor([&] {
+            for (std::uint32_t r = 1; r <= xpp::lastRec(); ++r) {
+                xpp::dbGoto(r);
+                out.push_back({xpp::fieldIsNull(1), xpp::fieldGet(1).num(), xpp::fieldIsNull(2),
+                               xpp::rtrim(xpp::fieldGet(2).str())});
+            }
+            xpp::dbGoTop();
+        }));
+        return out;
+    };
+    const auto nullFlags = [&] {
+        const std::string b = Bytes(file);
+        const std::size_t header = std::uint8_t(b[8]) | std::uint8_t(b[9]) << 8;
+        const std::size_t length = std::uint8_t(b[10]) | std::uint8_t(b[11]) << 8;
+        std::vector<int> flags;
+        for (std::size_t r = 0; r < 3; ++r) flags.push_back(std::uint8_t(b[header + (r + 1) * length - 1]));
+        return flags;
+    };
+
+    // NICK widened and a field added.
+    modify([](std::vector<StruRow>& r) {
+        r[1].len = 10;
+        r.push_back({"EXTRA", "N", 5, 0});
+    });
+    EXPECT_EQ(seen(),
+              (std::vector<Seen>{{true, 0, false, "Ann"}, {false, 2.75, true, ""}, {false, 0, false, ""}}));
+    EXPECT_EQ(nullFlags(), (std::vector<int>{0x01, 0x02, 0x00}));
+    if (const auto other = zytest::OtherReaderRecords(file)) {
+        ASSERT_EQ(other->size(), 3u);
+        const char* starts[] = {"<null>|Ann|3.14159265358979|-42|", "2.75|<null>|-10000000000.0|",
+                                "0.0||0.0|0|"};
+        for (std::size_t r = 0; r < 3; ++r)
+            EXPECT_EQ((*other)[r].rfind(starts[r], 0), 0u)
+                << "python3-dbf read record " << r + 1 << " as " << (*other)[r];
+    } else {
+        std::cerr << "python3-dbf is not installed: the table was read back by this program alone\n";
+    }
 }
 
 TEST_F(CreateModifyTest, ADamagedMemoIsNamedAndPutsTheOriginalsBack) {

@@ -4,9 +4,12 @@
 #include <filesystem>
 
 #include "app/getfields/xbp_get_column.h"
+#include "app/getfields/xbp_mle_column.h"
 #include "platform/dbe/order_functions.h"
 #include "platform/gui/xbp_sle.h"
 #include "platform/sys/tone.h"
+#include "platform/value/convert.h"
+#include "platform/value/date.h"
 #include "platform/value/text.h"
 #include "support/file_bytes.h"
 #include "support/fixture_files.h"
@@ -274,6 +277,153 @@ TEST_F(TableCodePageTest, AnotherFieldOfARecordWithLettersTheProgramCannotShowIs
     EXPECT_EQ(record.substr(1, 20), letters);
     EXPECT_EQ(xpp::alltrim(record.substr(21, 8)), "77");
     EXPECT_EQ(shown(1, kName), "<U+041E><U+043B><U+0435><U+0433>");
+}
+
+// tests/fixtures/codepage/cyrmemo (python3-dbf, code page byte 1251): record 1 NAME "Anna", NOTE "Привет,
+// Анна", QTY 1. The memo's letters are named in its cell and in its window as in a text cell; the window
+// opened and closed with Ok, and a value typed into another field of the record, leave the memo's bytes as
+// they were, and a text typed into the window is refused rather than stored with "?" for the letters.
+TEST_F(TableCodePageTest, AMemoWithLettersTheProgramCannotShowNamesThemAndIsNeverWrittenOver) {
+    const std::string file = copyTable("cyrmemo");
+    const std::string memoFile = data.file("cyrmemo.dbt");
+    const std::string named =
+        "<U+041F><U+0440><U+0438><U+0432><U+0435><U+0442>, <U+0410><U+043D><U+043D><U+0430>";
+    const std::string memoBefore = zytest::readBytes(memoFile);
+    const std::string reference = zytest::dbfRecordBytes(file, 1).substr(11, 10);
+    start(file);
+    EXPECT_EQ(shown(1, kName + 1), named.substr(0, 40));  // the memo column shows 40 characters
+
+    // Enter on the memo cell opens its window with the whole memo as the cell names it.
+    ASSERT_TRUE(inEditor([&] {
+        browse->setColPos(kName + 2);  // NOTE (column 1 is the record number)
+        browse->forceStable();
+    }));
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    const auto openMemo = [&] {
+        std::shared_ptr<zy::MemoEditDialog> memo;
+        EXPECT_TRUE(GuiDriver::pressKey(*browse, xpp::KEY_ENTER));
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+            EXPECT_TRUE(inEditor([&] {
+                auto col = std::dynamic_pointer_cast<zy::XbpMleColumn>(browse->getColumn(kName + 2));
+                memo = col && col->active() ? col->memoDialog() : nullptr;
+            }));
+            return memo && memo->isVisible() && memo->MLE && memo->MLE->hasInputFocus();
+        }));
+        return memo;
+    };
+    const auto altO = xpp::KEY_ALT + xpp::KEY_VIRTUAL + 'O';
+    auto memo = openMemo();
+    ASSERT_TRUE(memo);
+    std::string inWindow;
+    ASSERT_TRUE(inEditor([&] { inWindow = memo->editBuffer(); }));
+    EXPECT_EQ(inWindow, named);
+    ASSERT_TRUE(GuiDriver::pressKey(altO));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memo->isVisible(); }));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    EXPECT_EQ(zytest::readBytes(memoFile), memoBefore);
+    EXPECT_EQ(zytest::dbfRecordBytes(file, 1).substr(11, 10), reference);
+
+    // Typed into the window: refused, and told.
+    memo = openMemo();
+    ASSERT_TRUE(memo);
+    ASSERT_TRUE(GuiDriver::typeText(" more"));
+    GuiDriver::answerNextMessageBox("OK");
+    ASSERT_TRUE(GuiDriver::pressKey(altO));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::messageBoxes().empty(); }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memo->isVisible(); }));
+    ASSERT_TRUE(inEditor([] {}));
+    EXPECT_EQ(told(),
+              std::vector<std::string>{
+                  "NOTE [M,10,0] holds characters that Windows-1252 cannot show: nothing was stored"});
+    EXPECT_EQ(zytest::readBytes(memoFile), memoBefore);
+    EXPECT_EQ(zytest::dbfRecordBytes(file, 1).substr(11, 10), reference);
+    EXPECT_EQ(shown(1, kName + 1), named.substr(0, 40));
+
+    // Another field of the record: written, the memo untouched.
+    ASSERT_TRUE(inEditor([&] {
+        browse->setColPos(kName + 3);  // QTY
+        browse->forceStable();
+    }));
+    typeIntoCell("77");
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    EXPECT_EQ(xpp::alltrim(zytest::dbfRecordBytes(file, 1).substr(21, 5)), "77");
+    EXPECT_EQ(zytest::dbfRecordBytes(file, 1).substr(11, 10), reference);
+    EXPECT_EQ(zytest::readBytes(memoFile), memoBefore);
+}
+
+// tests/fixtures/localc.dbf + localc.dbt, as LibreOffice Calc saves a sheet as dBase (Windows-1252, no code
+// page declared, memo references as ten digits with leading zeros, numbers left in their fields as it
+// writes them): NAME C 6, CITY C 5, QTY N 2, PRICE N 7 2, DAY D, OK L, NOTE M; three records. Edited,
+// indexed and modified as a user does, it keeps every value, and the memo file stays one those programs
+// read.
+TEST_F(TableCodePageTest, ATableACalcProgramSavedIsEditedIndexedAndModifiedKeepingEveryValue) {
+    for (const char* ext : {".dbf", ".dbt"})
+        std::filesystem::copy_file(zytest::fixturePath(std::string("localc") + ext),
+                                   data.file(std::string("localc") + ext));
+    const std::string file = data.file("localc.dbf");
+    start(file);
+    EXPECT_EQ(shown(1, kName), "M\xfcller");
+    EXPECT_EQ(shown(3, kName + 1), "\xc5rhus");
+    ASSERT_TRUE(inEditor([&] {
+        browse->down();
+        browse->forceStable();
+    }));
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    typeIntoCell("Jones");
+    EXPECT_EQ(told(), std::vector<std::string>{});
+    ASSERT_TRUE(inEditor([&] { xpp::ordCreate(data.file("localc.ntx"), "", "UPPER(NAME)"); }));
+
+    auto d = openStructure(false);
+    ASSERT_TRUE(d);
+    std::vector<StruRow> wanted = rows();
+    ASSERT_EQ(wanted.size(), 7u);
+    wanted[0].len = 10;  // NAME
+    wanted.push_back({"EXTRA", "C", 5, 0});
+    setRows(wanted);
+    GuiDriver::answerNextMessageBox("Yes");
+    ASSERT_TRUE(click(*d, "Modify"));
+    EXPECT_EQ(told(), std::vector<std::string>{"Modify structure?"});
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(xpp::test::waitEnded(*d));
+
+    std::string grusse =
+        "Gr\xfc\xdf"
+        "e";
+    for (int i = 1; i < 60; ++i)
+        grusse +=
+            " Gr\xfc\xdf"
+            "e";
+    const std::vector<std::vector<std::string>> want = {
+        {"M\xfcller", "K\xf6ln", "12", "3.50", "20240315", "T", grusse},
+        {"Jones", "Paris", "-7", "1250.25", "20231231", "F", "short"},
+        {"S\xf8ren", "\xc5rhus", "0", "0.00", "", "T", ""}};
+    std::vector<std::vector<std::string>> seen;
+    std::vector<std::uint32_t> byName;
+    ASSERT_TRUE(inEditor([&] {
+        xpp::ordSetFocus(0);
+        for (std::uint32_t r = 1; r <= xpp::lastRec(); ++r) {
+            xpp::dbGoto(r);
+            std::vector<std::string> values;
+            for (int f = 1; f <= 7; ++f) {
+                const xpp::Value v = xpp::fieldGet(f);
+                if (v.isString())
+                    values.push_back(xpp::rtrim(v.str()));
+                else if (v.isDate())
+                    values.push_back(xpp::rtrim(xpp::dtos(v.date())));
+                else if (v.isLogical())
+                    values.push_back(v.log() ? "T" : "F");
+                else
+                    values.push_back(xpp::alltrim(xpp::str(v.num(), 10, f == 4 ? 2 : 0)));
+            }
+            seen.push_back(values);
+        }
+        xpp::ordSetFocus(1);
+        for (xpp::dbGoTop(); !xpp::eof(); xpp::dbSkip()) byName.push_back(xpp::recNo());
+        xpp::ordSetFocus(0);
+    }));
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(byName, (std::vector<std::uint32_t>{2, 1, 3}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // byte; a missing table created; names that reach outside the folder refused.
 #include "tests/app/tableeditor/dictionary/apply_fixture.h"
 
+#include "platform/dbe/vfp_values.h"
 #include "support/file_bytes.h"
 #include "support/fixture_files.h"
 
@@ -271,4 +272,55 @@ TEST_F(ApplyTest, ARebuiltTableKeepsTheCodePageItDeclares) {
         EXPECT_EQ(xpp::rtrim(xpp::fieldGet(xpp::fieldPos("NAME")).str()), c.name);
         xpp::dbCloseArea();
     }
+}
+
+// Visual FoxPro tables rebuilt with a field widened stay Visual FoxPro tables with what such a table keeps
+// beside its fields' bytes. tests/fixtures/vfpauto.dbf: ID I autoincrement (next 13, step 5), records
+// numbered 1, 3, 8; vfptypes.dbf: AMT B and NICK C 8 may hold NULL, record 1's AMT and record 2's NICK are.
+TEST_F(ApplyTest, ARebuiltVisualFoxProTableKeepsItsAutoincrementCounterAndItsNulls) {
+    const std::string autoFile = zytest::copyFixture(dir, "vfpauto.dbf");
+    const ApplyTableDef autoDef{"vfpauto.dbf", "FOXCDX", {{"ID", "I", 4, 0}, {"NAME", "C", 20, 0}}, {}};
+    EXPECT_EQ(apply(autoDef, dir).outcome, ApplyOutcome::Rebuilt);
+    EXPECT_TRUE(errors.empty());
+    // Version byte; ID's flags, next value (LE32) and step in its descriptor.
+    const auto counter = [&] {
+        const auto b = zytest::readByteVector(autoFile);
+        return std::vector<int>{b.at(0), b.at(32 + 18), b.at(32 + 19) | b.at(32 + 20) << 8, b.at(32 + 23)};
+    };
+    EXPECT_EQ(counter(), (std::vector<int>{0x31, 0x0C, 13, 5}));
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", autoFile, "CHECK", false, false));
+    std::vector<double> ids;
+    for (std::uint32_t r = 1; r <= xpp::lastRec(); ++r) {
+        xpp::dbGoto(r);
+        ids.push_back(xpp::fieldGet(1).num());
+    }
+    EXPECT_EQ(ids, (std::vector<double>{1, 3, 8}));
+    xpp::dbAppend();
+    EXPECT_EQ(xpp::fieldGet(1).num(), 13);
+    xpp::dbCloseArea();
+    EXPECT_EQ(counter(), (std::vector<int>{0x31, 0x0C, 18, 5}));
+
+    const std::string typesFile = zytest::copyFixture(dir, "vfptypes.dbf");
+    zytest::copyFixture(dir, "vfptypes.fpt");
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", typesFile, "CHECK", true, true));
+    std::vector<ApplyField> fields;
+    const Value stru = xpp::dbStruct();
+    for (const Value& row : *stru.arr()) {
+        const auto& r = *row.arr();
+        fields.push_back({r[0].str(), r[1].str(), int(r[2].num()), int(r[3].num())});
+    }
+    xpp::dbCloseArea();
+    ASSERT_EQ(fields.size(), 8u);
+    fields[1].len = 10;  // NICK widened
+    EXPECT_EQ(apply({"vfptypes.dbf", "FOXCDX", fields, {}}, dir).outcome, ApplyOutcome::Rebuilt);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_TRUE(xpp::dbUseArea(true, "FOXCDX", typesFile, "CHECK", true, true));
+    std::vector<std::pair<bool, bool>> nulls;  // per record: AMT NULL, NICK NULL
+    for (std::uint32_t r = 1; r <= xpp::lastRec(); ++r) {
+        xpp::dbGoto(r);
+        nulls.push_back({xpp::fieldIsNull(1), xpp::fieldIsNull(2)});
+    }
+    xpp::dbCloseArea();
+    EXPECT_EQ(nulls, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}, {false, false}}));
+    EXPECT_TRUE(zytest::tildeNames(dir).empty());
 }

@@ -173,6 +173,29 @@ TEST_F(ExportDataTest, TheClosingMessageNamesTheFieldsTheTargetCannotStore) {
     }
 }
 
+// tests/fixtures/codepage/win1251.dbf (Windows-1251) holds NAME "Иван": a text file holds the
+// program's text (Windows-1252), which has none of those letters. The export stops at the record and says
+// which field held which letters; the text file holds no record, the table is as it was.
+TEST_F(ExportDataTest, TheClosingMessageNamesTheFieldAndTheLettersOfARecordTheTargetCannotHold) {
+    const std::string file = data.file("win1251.dbf");
+    std::filesystem::copy_file(zytest::fixturePath("codepage/win1251.dbf"), file);
+    const std::string before = zytest::readBytes(file);
+    start(file, {}, "DBFNTX");
+    ASSERT_TRUE(GuiDriver::focus(*browse));
+    auto d = openExport();
+    ASSERT_TRUE(d);
+    ASSERT_TRUE(click(*d, ">>"));
+    const auto dbe = get<xpp::XbpComboBox>(*d, "DBE");
+    ASSERT_TRUE(inEditor([&] { dbe->sle()->setData(std::string("SDFDBE")); }));
+    exportTo(*d, data.file("OUT.SDF"));
+    EXPECT_EQ(boxTexts().back(),
+              "Finished exporting, but 1 record could not be copied (the first is record 1, field NAME: The "
+              "code page Windows-1252 cannot hold <U+0418><U+0432><U+0430><U+043D>)");
+    EXPECT_EQ(readTable(data.file("OUT.SDF"), "SDFDBE").rows.size(), 0u);
+    EXPECT_EQ(zytest::readBytes(file), before);
+    ASSERT_TRUE(closeDialog(*d));
+}
+
 TEST_F(ExportDataTest, AnOpenTableIsNeverTheTarget) {
     const std::string file = makeQuantities("Q.DBF");
     start(file);
