@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-dev llvm
   # The German and French desktops the tests run under (the test command's shuffled runs use them).
   locales
+  # Another program's reader of the tables the tests write (tests/support/other_reader.h).
+  python3-dbf
 )
 desktop_locales=(de_DE fr_FR)
 need=()
