@@ -27,6 +27,9 @@
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
+using zytest::escOnOpenList;
+using zytest::keysTo;
+using zytest::ready;
 
 namespace {
 
@@ -45,7 +48,7 @@ DesktopSession& Desk() {
     return DesktopSession::start();
 }
 
-class DesktopDialogKeysTest : public zytest::DialogKeys<zytest::DictionaryScanTest> {
+class DesktopDialogKeysTest : public zytest::DictionaryScanTest {
   protected:
     void SetUp() override {
         DesktopSession::start();

@@ -18,16 +18,19 @@
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
+using zytest::escOnOpenList;
+using zytest::keysTo;
+using zytest::ready;
 
 namespace {
 
 using Dialog = std::shared_ptr<xpp::XbpDialog>;
 
-class DesktopToolListKeysTest : public zytest::DialogKeys<zytest::RelationsTest> {
+class DesktopToolListKeysTest : public zytest::RelationsTest {
   protected:
     void SetUp() override {
         DesktopSession::start();
-        DialogKeys::SetUp();
+        RelationsTest::SetUp();
     }
     template <class T>
     static std::shared_ptr<T> named(const xpp::XbpDialog& d, const std::string& name) {
@@ -152,7 +155,7 @@ TEST_F(DesktopToolListKeysTest, EscOnAnOpenListOfADataToolClosesOnlyTheList) {
 
         // Esc on the closed list does what it does in that dialog.
         ASSERT_TRUE(keysTo(*list));
-        DesktopSession::start().typeInTurnAsUser({kEscKey});
+        DesktopSession::start().typeInTurnAsUser({zytest::kEscKey});
         if (c.escEnds) {
             ASSERT_TRUE(xpp::test::waitGone(*d)) << "Esc on the closed list ends the dialog";
         } else {
