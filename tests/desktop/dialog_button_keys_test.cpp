@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/filetools/dir_selector.h"
 #include "app/getfields/xbp_get.h"
 #include "platform/dbe/filter_functions.h"
 #include "platform/gui/keys.h"
@@ -23,15 +22,18 @@
 #include "support/dir_listing.h"
 #include "support/file_bytes.h"
 #include "tests/app/tableeditor/dictionary/scan_fixture.h"
+#include "tests/desktop/dialog_keys.h"
 #include "tests/desktop/stacking.h"
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
+using zytest::escOnOpenList;
+using zytest::keysTo;
+using zytest::ready;
 
 namespace {
 
-constexpr std::uint32_t kTab = 0xff09, kReturn = 0xff0d, kEsc = 0xff1b, kAlt = 0xffe9, kDown = 0xff54,
-                        kSpace = 0x20;
+constexpr std::uint32_t kTab = 0xff09, kReturn = 0xff0d, kEsc = 0xff1b, kSpace = 0x20;
 
 using Dialog = std::shared_ptr<xpp::XbpDialog>;
 
@@ -46,14 +48,6 @@ DesktopSession& Desk() {
     return DesktopSession::start();
 }
 
-// Whether the combo box's list is open on the screen.
-bool ListOpen(const xpp::XbpComboBox& combo) {
-    return xpp::guiCall([&] {
-        auto* c = qobject_cast<QComboBox*>(combo.widget());
-        return c && c->view() && c->view()->isVisible();
-    });
-}
-
 class DesktopDialogKeysTest : public zytest::DictionaryScanTest {
   protected:
     void SetUp() override {
@@ -63,19 +57,6 @@ class DesktopDialogKeysTest : public zytest::DictionaryScanTest {
                            "[DEFAULTS]\r\nDBE=DBFNTX\r\nMULTI_USER=False\r\n\r\n[OTHER]\r\nKEY=kept\r\n");
     }
 
-    // Waits until `d` is shown with the keyboard, as the window manager and the program both see it, and the
-    // editor has handled what its opening left.
-    bool ready(const xpp::XbpDialog& d) {
-        return GuiDriver::pumpUntil([&] { return Desk().activeWindow() == zytest::xWindow(d); }) &&
-               inEditor([] {});
-    }
-    // Gives `control` the keys as a user's click would and waits until the editor has handled that.
-    bool keysTo(xpp::XbpWindow& control) {
-        const bool ok = GuiDriver::focus(control) && xpp::test::waitKeysIn(control) && inEditor([] {});
-        if (!ok)
-            ADD_FAILURE() << "the keys are not in the control; they are in " << GuiDriver::whereKeysAre();
-        return ok;
-    }
     Dialog options() {
         EXPECT_TRUE(GuiDriver::pickMenu(*editor->main, "~File/~Options"));
         Dialog d = waitDialog("Set Default Options");
@@ -252,10 +233,21 @@ TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDia
     struct Case {
         const char* title;
         std::function<Dialog()> open;
-        const char* list;
+        std::function<std::shared_ptr<xpp::XbpComboBox>(const Dialog&)> list;
         // Something typed or chosen in the dialog before the list opens; then whether it is still there.
-        std::function<void(const Dialog&)> type;
-        std::function<bool(const Dialog&)> kept;
+        std::function<void(const Dialog&)> type = [](const Dialog&) {};
+        std::function<bool(const Dialog&)> kept = [](const Dialog&) { return true; };
+    };
+    const auto listNamed = [](const char* name) {
+        return [name](const Dialog& d) { return named<xpp::XbpComboBox>(*d, name); };
+    };
+    // The header of dictionary 2, opened from the dictionaries' main window.
+    const auto openHeader = [this] {
+        main = openDictionary();
+        EXPECT_TRUE(main && mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), 2));
+        header = openFrom(*main, "Edit", "Dictionaries Info");
+        EXPECT_TRUE(header && ready(*header));
+        return header;
     };
     // Types "zz" into the entry field; what it shows then is what is to be kept.
     auto shown = std::make_shared<std::string>();
@@ -277,7 +269,8 @@ TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDia
         };
     };
     const Case cases[] = {
-        {"Set Default Options", [this] { return options(); }, "Dbe", typeZz("ExtDesc"), showsZz("ExtDesc")},
+        {"Set Default Options", [this] { return options(); }, listNamed("Dbe"), typeZz("ExtDesc"),
+         showsZz("ExtDesc")},
         {"PEOPLE.DBF",
          [&] {
              GuiDriver::answerNextFileDialog({table});
@@ -286,7 +279,7 @@ TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDia
              EXPECT_TRUE(d && ready(*d));
              return d;
          },
-         "Engine",
+         listNamed("Engine"),
          [this](const Dialog& d) {
              auto r = named<xpp::XbpRadioButton>(*d, "Exclusive");
              ASSERT_TRUE(r && GuiDriver::click(*r) && inEditor([] {}));
@@ -296,15 +289,19 @@ TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDia
              return r &&
                     xpp::guiCall([&] { return static_cast<QAbstractButton*>(r->widget())->isChecked(); });
          }},
-        {"Dictionaries Info",
-         [this] {
-             main = openDictionary();
-             EXPECT_TRUE(main && mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), 2));
-             Dialog d = openFrom(*main, "Edit", "Dictionaries Info");
+        {"Dictionaries Info", openHeader, listNamed("Dbe"), typeZz("Description"), showsZz("Description")},
+        // The drive list of the folder picker the header's "..." opens.
+        {"Select Directory",
+         [&] {
+             if (!openHeader()) return Dialog();
+             Dialog d = openFrom(*header, "...", "Select Directory");
              EXPECT_TRUE(d && ready(*d));
              return d;
          },
-         "Dbe", typeZz("Description"), showsZz("Description")},
+         [](const Dialog& d) {
+             auto folders = named<zy::DirSelector>(*d, "Folders");
+             return folders ? folders->driveList : nullptr;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -313,26 +310,19 @@ TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDia
         ASSERT_TRUE(d);
         xpp::test::Closing closing{d};
         ASSERT_NO_FATAL_FAILURE(c.type(d));
-        auto list = named<xpp::XbpComboBox>(*d, c.list);
-        ASSERT_TRUE(list && keysTo(*list));
-        Desk().typeAsUser({kAlt, kDown});
-        Desk().typeInTurnAsUser({kEsc});
-        // The list opened and closed again, and the editor has handled every key.
-        ASSERT_TRUE(
-            GuiDriver::pumpUntil([&] { return d->status() != xpp::XBP_STAT_CREATE || !ListOpen(*list); }));
-        ASSERT_TRUE(inEditor([] {}));
-        GuiDriver::settle();
-        ASSERT_TRUE(inEditor([] {}));
-        ASSERT_EQ(d->status(), xpp::XBP_STAT_CREATE) << "the dialog is still open";
-        EXPECT_FALSE(ListOpen(*list));
+        auto list = c.list(d);
+        ASSERT_TRUE(list);
+        ASSERT_NO_FATAL_FAILURE(escOnOpenList(*d, *list));
         EXPECT_TRUE(c.kept(d)) << "what was typed there is kept";
         // Esc now ends the dialog, as ever.
         ASSERT_TRUE(keysTo(*list));
         Desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(gone(*d)) << "Esc on the closed list ends the dialog";
-        if (main) {
-            ASSERT_TRUE(closeWith(*main, "Close"));
-            main.reset();
+        for (Dialog* below : {&header, &main}) {
+            if (*below && (*below)->status() == xpp::XBP_STAT_CREATE) {
+                ASSERT_TRUE(closeWith(**below, "Close"));
+            }
+            below->reset();
         }
     }
     EXPECT_TRUE(GuiDriver::messageBoxes().empty());
