@@ -68,7 +68,7 @@ bool PackZapWork(XbpBrowseDialog& window, bool lPack) {
     bool stopped = false;
     try {
         if (lPack) {
-            const std::uint64_t passes = xpp::ordCount() > 0 ? 3 : 1;
+            const std::uint64_t passes = xpp::ordCount() > 0 ? 3 : 2;  // the check, the move, the orders
             const auto records = std::uint32_t(std::min<std::uint64_t>(
                 std::uint64_t(xpp::lastRec()) * passes, std::numeric_limits<std::uint32_t>::max()));
             stopped = !StoppableRun("Packing", records, [&] {
