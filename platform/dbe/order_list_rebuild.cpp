@@ -15,6 +15,7 @@
 #include "platform/dbe/parallel_scan.h"
 #include "platform/dbe/record_run.h"
 #include "platform/dbe/runs_on_workers.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/dbe/side_by_side.h"
 #include "platform/dbe/unique_filter.h"
 #include "platform/dbe/work_area.h"
@@ -158,7 +159,10 @@ void OrderList::gatherKeysHere(const std::vector<Entry*>& entries, Sorters& sort
     const bool fromRecords = count > 0 && fromFieldsAlone(entries);
     std::optional<RecordRun> run;
     if (fromRecords) run.emplace(area_.data(), 1, count);
+    // The records passed report to the thread's watch, which may stop the build before any order is written.
+    ScanCounter counter;
     for (std::uint32_t r = 1; r <= count; ++r) {
+        counter.passed();
         const char* record = run ? run->at(r) : nullptr;
         if (!record) {
             area_.loadRecord(r);
@@ -202,8 +206,10 @@ void OrderList::gatherKeysOnWorkers(const std::vector<Entry*>& entries, Sorters&
     {
         CurrentArea current(area_);
         ParallelScan scan(area_, 1, count, workers);
+        // What the workers finish reports here to the thread's watch, which may stop the build.
+        ScanCounter counter;
         scan.run([&](WorkArea& view) { return std::make_unique<RebuildKeyTask>(outs, packed, gone, view); },
-                 {});
+                 [&counter](std::uint32_t n) { counter.passed(n); });
         std::string key;
         scan.finishHere([&](std::uint32_t r) {
             area_.loadRecord(r);

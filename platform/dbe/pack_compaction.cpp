@@ -5,6 +5,7 @@
 
 #include "platform/dbe/field_codec.h"
 #include "platform/dbe/memo_error.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/sys/error.h"
 
 namespace xpp {
@@ -44,6 +45,9 @@ std::uint32_t compactRecords(const PackSource& source, OsFile& out, MemoFile* ne
     pending.reserve(kPendingBytes + in.size() + 1);
     std::uint64_t pos = start;
     std::uint32_t kept = 0;
+    // The records read report to the thread's watch, which may stop the pack here: nothing but its journal
+    // has been written yet.
+    ScanCounter counter;
     for (std::uint32_t first = 1; first <= source.count;) {
         const std::uint32_t n = std::min(per, source.count - first + 1);
         const std::size_t bytes = std::size_t(n) * len;
@@ -73,6 +77,7 @@ std::uint32_t compactRecords(const PackSource& source, OsFile& out, MemoFile* ne
             pending.clear();
         }
         first += n;
+        counter.passed(n);
     }
     pending.push_back(0x1A);
     out.writeAt(pos, pending.data(), pending.size());

@@ -1,7 +1,8 @@
 // A watch over the long moves of the calling thread's work areas, so that a program can show their progress
 // and let its user stop them: a move that passes over many records (skip, top, bottom and position under a
-// filter or SET DELETED, seek and locate) tells the watch how many it passed, and ends with ScanStopped when
-// the watch answers that it must stop.
+// filter or SET DELETED, seek and locate), and the passes of a pack and of an order rebuild before they write
+// anything in place, tell the watch how many it passed, and end with ScanStopped when the watch answers that
+// it must stop.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,16 @@ class ScanCounter {
     static constexpr std::uint32_t kEvery = 1024;
     void passed() {
         if (++count_ == kEvery) report();
+    }
+    // `n` records at once (a block of them read or written in one piece): the watch is asked once for each
+    // kEvery of them.
+    void passed(std::uint32_t n) {
+        while (n > 0) {
+            const std::uint32_t step = n < kEvery - count_ ? n : kEvery - count_;
+            count_ += step;
+            n -= step;
+            if (count_ == kEvery) report();
+        }
     }
 
   private:

@@ -819,6 +819,8 @@ void WorkArea::pack() {
     if (readOnly()) raiseArea(XPP_ERR_READONLY, "File is opened in read only mode", "DBPACK", data_->path());
     writeBack();
     replaceWithOrders(false);
+    // The records have moved: the rest of the pack is not the thread's watch's to stop.
+    const ScanWatch goOn([](std::uint32_t) { return true; });
     readInto(0);
     notify(NOTIFY_TABLE_CHANGED);
     goTop();

@@ -1,9 +1,14 @@
 // "Modify": the focused table rebuilt with the structure editor's rows, its records carried over.
 //
-// The new table is built beside the old one under a temporary name. The old files are then renamed to
-// backups and the new ones put in their place; only when the table has reopened in its window's area and
-// its orders are rebuilt are the backups erased. Any failure on the way puts the old files back, so the
-// table is never left half replaced.
+// The new table is built beside the old one under a temporary name, with its records and with each order the
+// table had open built anew into a temporary twin of its file ("ID~.NTX"). The old files are then renamed to
+// backups and the new ones put in their place; only when the table has reopened in its window's area with
+// those orders are the backups erased. Any failure on the way puts the old files back, so the table is never
+// left half replaced.
+//
+// The records' copy and the orders' builds show their progress on the editor's bar; past a moment Esc, the
+// close box or "Close" stop them, and the table is back in its window as it was, the temporary files gone.
+// Once the files are swapped nothing long is left: the renames and the reopen run to their end.
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -20,13 +25,19 @@
 #include "app/tableeditor/browse/edit_browse.h"
 #include "app/tableeditor/browse/structure_editor.h"
 #include "app/tableeditor/core/focus_browse.h"
+#include "app/tableeditor/core/moment_watch.h"
+#include "app/tableeditor/core/stop_request.h"
 #include "app/tableeditor/core/table_reopen.h"
 #include "app/tableeditor/core/xbp_browse_dialog.h"
+#include "app/tableeditor/tools/index_create.h"
+#include "app/tableeditor/tools/index_rebuild.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
 #include "platform/dbe/memo_error.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/dbe/vfp_values.h"
+#include "platform/macro/compile.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
 #include "platform/sys/file_io.h"
@@ -71,6 +82,11 @@ std::string Shown(const std::string& path) {
     return xpp::shownDiskName(path);
 }
 
+// The temporary twin of an order file: "ID.NTX" gives "ID~.NTX".
+std::string stagedBag(const std::string& bag) {
+    return stemOf(bag) + "~" + xpp::extOf(bag);
+}
+
 // A failure that has been told to the user: the operation ends and undoes what it did.
 struct Told {};
 
@@ -106,8 +122,11 @@ struct Target {
     std::shared_ptr<XbpBrowseDialog> win;
     std::shared_ptr<xpp::XbpBrowse> browse;
     std::string file, temp, engine;
-    OpenTable open;                           // how the window holds the table: it comes back the same way
-    std::vector<xpp::FieldCounter> counters;  // the table's autoincrement fields: the new table keeps them
+    OpenTable open;                              // how the window holds the table: it comes back the same way
+    std::vector<xpp::FieldCounter> counters;     // the table's autoincrement fields: the new table keeps them
+    std::vector<tools::IndexDefinition> orders;  // the table's open orders, built anew into the new table
+    std::vector<char> keyTypes;                  // and the type of each one's key, which the new one keeps
+    StopControls stop;                           // what stops the copy and the builds past a moment
     // The table's record being copied (0: none yet): a value that does not fit names it.
     std::shared_ptr<std::uint32_t> copying = std::make_shared<std::uint32_t>(0);
 };
@@ -133,9 +152,22 @@ bool Reopen(const Target& t) {
     return ReopenTable(t.open, !t.open.shared);
 }
 
+// The distinct order files of the orders, in order.
+std::vector<std::string> bagsOf(const Target& t) {
+    std::vector<std::string> bags;
+    for (const auto& o : t.orders) {
+        bool seen = false;
+        for (const auto& b : bags) seen = seen || b == o.bag;
+        if (!seen) bags.push_back(o.bag);
+    }
+    return bags;
+}
+
 void EraseTemporary(const Target& t) {
     for (const auto& name : companionsOf(t.temp)) xpp::fErase(name);
     if (xpp::file(t.temp)) xpp::fErase(xpp::resolvePath(t.temp));
+    for (const auto& bag : bagsOf(t))
+        if (xpp::file(stagedBag(bag))) xpp::fErase(xpp::resolvePath(stagedBag(bag)));
 }
 
 // The window's browse with one column per field of the (current) table, the deleted-record stack empty.
@@ -157,14 +189,61 @@ void Import(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
         if (bar) bar->hide();
     });
     if (bar) bar->show();
-    const xpp::Value forBlock = xpp::makeBlock([bar, copying = t.copying](std::span<const xpp::Value>) {
-        if (bar) bar->increment();
-        *copying = xpp::recNo();  // the FOR is asked on the record about to be copied
-        return xpp::Value(true);
-    });
+    const xpp::Value forBlock =
+        xpp::makeBlock([bar, copying = t.copying,
+                        counter = std::make_shared<xpp::ScanCounter>()](std::span<const xpp::Value>) {
+            if (bar) bar->increment();
+            *copying = xpp::recNo();  // the FOR is asked on the record about to be copied
+            counter->passed();
+            return xpp::Value(true);
+        });
     xpp::dbImport(t.file, {}, forBlock, {}, {}, {}, {}, t.engine);
+    *t.copying = 0;
     // The records kept their numbers: the counters go on from where the table's did.
     xpp::dbKeepCounters(t.counters);
+}
+
+// The type letter of a key's value: C, N, D or L ("U" for any other).
+char KeyType(const xpp::Value& key) {
+    if (key.isString()) return 'C';
+    if (key.isNumber()) return 'N';
+    if (key.isDate()) return 'D';
+    if (key.isLogical()) return 'L';
+    return 'U';
+}
+
+// The key types of the current area's orders `orders`, made on the current record.
+std::vector<char> KeyTypes(const std::vector<tools::IndexDefinition>& orders) {
+    std::vector<char> types;
+    for (const auto& o : orders) types.push_back(KeyType(xpp::evalMacro(o.key)));
+    return types;
+}
+
+// Builds each of the table's orders into the temporary table (the current area), in order, each into its
+// file's temporary twin, the bar running over the records once per order. An order whose key gives a value
+// of another type on the new fields is not built: the modification fails as the engine fails such a key.
+void BuildOrders(const Target& t, const std::shared_ptr<ProgressBar>& bar) {
+    const xpp::ReleaseAtEnd hideBar([bar] {
+        if (bar) bar->hide();
+    });
+    const std::vector<char> types = KeyTypes(t.orders);
+    for (std::size_t i = 0; i < t.orders.size(); ++i) {
+        const auto& o = t.orders[i];
+        if (types[i] != t.keyTypes[i])
+            xpp::raiseFatal(xpp::makeError(
+                xpp::XPP_ERR_ARG_TYPE, 0, "Key expression gives a value of another type than the order's key",
+                "ORDKEY"));
+        xpp::Value block;
+        if (bar) {
+            bar->minimum(xpp::Value(1));
+            bar->maximum(xpp::Value(double(xpp::lastRec())));
+            bar->current(xpp::Value(1));
+            bar->show();
+            block = tools::CountingKeyBlock(o.key, bar);
+        }
+        xpp::ordCondSet(o.forText, o.descend);
+        xpp::ordCreate(stagedBag(o.bag), o.tag, o.key, block, o.unique);
+    }
 }
 
 // Steps after the table's area was closed; the originals are in place again when it throws, unless
@@ -184,7 +263,10 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
     };
     {
         const auto closeOnError = xpp::undoOnError(closeTemp);
+        // Nothing of the table's is touched yet: the user may stop here (ScanStopped).
+        const MomentWatch watch({}, [&t] { return t.stop.asked(); });
         Import(t, bar);
+        BuildOrders(t, bar);
     }
     closeTemp();
 
@@ -206,16 +288,18 @@ void Rebuild(const Target& t, const std::shared_ptr<ProgressBar>& bar, Renames& 
             if (xpp::upper(was) == xpp::upper(to)) to = was;
         renames.move(name, to, "Memo file rename error ");
     }
+    for (const auto& bag : bagsOf(t)) {
+        if (xpp::file(bag)) {
+            backups.push_back(bag + "~");
+            renames.move(bag, backups.back(), Shown(bag) + " deletion error ");
+        }
+        renames.move(xpp::resolvePath(stagedBag(bag)), bag, "Index file rename error ");
+    }
 
+    // The table comes back with its order files, the new ones now, and its controlling order.
     if (!Reopen(t)) {
         Errm("Error opening file: (" + Shown(t.file) + ")");
         throw Told{};
-    }
-    {
-        // The originals go back in place of a table whose orders failed: it is not left open.
-        const auto closeOnError = xpp::undoOnError([&t] { CloseTable(t.open); });
-        xpp::ordListRebuild();
-        RestoreOrder(t.open);
     }
     renames.forget();
     for (const auto& name : backups)
@@ -242,10 +326,13 @@ void ModifyTable(StructureEditor& editor) {
     t.engine = xpp::dbInfo(7).strOrEmpty();
     t.open = RememberTable(*win);
     t.open.file = t.file;
+    const std::uint32_t recno = xpp::recNo();
+    t.stop = editor.stopControls();
     const auto bar = editor.bar();
 
     xpp::HoldErrors breakOnError;
     bool closed = false;
+    bool stopped = false;
     Renames renames;
     try {
         if (!StructureOK(editor.rows, editor.original) || !YesNo("Modify structure", std::string("Modify")))
@@ -254,6 +341,8 @@ void ModifyTable(StructureEditor& editor) {
         // go over as they are stored; a Visual FoxPro table stays one, its V and Q fields in the record, so
         // that the programs that wrote it still read it.
         t.counters = xpp::dbCounters();
+        t.orders = tools::RecordOrders();
+        t.keyTypes = KeyTypes(t.orders);
         xpp::dbCreate(t.temp, StructureArray(editor.rows), t.engine, xpp::dbTableForm());
         if (!xpp::file(t.temp)) {
             Errm("Temporary file creation error");
@@ -269,6 +358,10 @@ void ModifyTable(StructureEditor& editor) {
         Rebuild(t, bar, renames);
         Rebrowse(t);
         return;
+    } catch (const xpp::ScanStopped&) {
+        // Stopped before the files were swapped: nothing of the table's was touched.
+        stopped = true;
+        Errm("Stopped: the structure was not changed", std::string("Modify"));
     } catch (const Told&) {
         if (!renames.undo()) {
             Errm("Couldn't alter structure, the original files were left as backups beside " + Shown(t.file));
@@ -298,7 +391,10 @@ void ModifyTable(StructureEditor& editor) {
     // The originals are in place: the temporary table goes, the table comes back into its window.
     try {
         EraseTemporary(t);
-        if (closed && Reopen(t)) Rebrowse(t);
+        if (closed && Reopen(t)) {
+            if (stopped) xpp::dbGoto(recno);  // the table stands where the user left it
+            Rebrowse(t);
+        }
     } catch (const xpp::BreakException& b) {
         const auto e = b.value().as<xpp::Error>();
         Errm("Error opening file: (" + ErrorText(xpp::Value(e ? e->genCode : 0)) + ")");

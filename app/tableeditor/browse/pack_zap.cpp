@@ -2,6 +2,9 @@
 // work, and then shared again in the same area, under the same alias, with every index file it had open.
 #include "app/tableeditor/browse/pack_zap.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "app/common/expression_test.h"
@@ -56,38 +59,41 @@ bool PackZapWork(XbpBrowseDialog& window, bool lPack) {
         }
     }
     // Every order's key is made on every record that stays before anything is packed: one that fails on a
-    // later record leaves every file as it was. This pass is where a long pack may be stopped ("Packing"
-    // window past a moment): nothing has moved yet. Once the records move, the pack runs to its end.
-    if (lPack) {
-        std::string failure;
-        const bool checked = StoppableRun("Packing", xpp::lastRec(), [&failure] {
-            failure = FirstFailingRecord(WithAreaOrders({}), true);
-        });
-        if (!checked || !failure.empty()) {
-            if (checked)
-                Errm(failure + ". The table was not packed.");
-            else
-                Errm("Stopped: the table was not packed", std::string("Pack"));
-            if (lShared && !ReopenTable(s, false)) {
-                Errm("Couldn't open table shared");
-                return false;
-            }
-            restoreWindow(s, window);
-            return false;
-        }
-    }
+    // later record leaves every file as it was. Past a moment the "Packing" window shows that check, the
+    // records moving and the orders being built anew, and its stop acts on all three: the pack writes the
+    // kept records and the new orders into files of its own and puts them over the table's only at its
+    // end, so that a pack stopped before leaves every file as it was.
     std::string refused;
+    std::string failure;
+    bool stopped = false;
     try {
-        refused = RunTypedTexts({}, [lPack] {
-            if (lPack)
-                xpp::dbPack();
-            else
-                xpp::dbZap();
-        });
+        if (lPack) {
+            const std::uint64_t passes = xpp::ordCount() > 0 ? 3 : 2;  // the check, the move, the orders
+            const auto records = std::uint32_t(std::min<std::uint64_t>(
+                std::uint64_t(xpp::lastRec()) * passes, std::numeric_limits<std::uint32_t>::max()));
+            stopped = !StoppableRun("Packing", records, [&] {
+                failure = FirstFailingRecord(WithAreaOrders({}), true);
+                if (failure.empty()) refused = RunTypedTexts({}, [] { xpp::dbPack(); });
+            });
+        } else {
+            refused = RunTypedTexts({}, [] { xpp::dbZap(); });
+        }
     } catch (const xpp::BreakException&) {
         // The error handler has reported the failure; the table goes back to its window all the same.
         if (lShared && !ReopenTable(s, false)) Errm("Couldn't open table shared");
         if (xpp::used()) restoreWindow(s, window);
+        return false;
+    }
+    if (stopped || !failure.empty()) {
+        if (stopped)
+            Errm("Stopped: the table was not packed", std::string("Pack"));
+        else
+            Errm(failure + ". The table was not packed.");
+        if (lShared && !ReopenTable(s, false)) {
+            Errm("Couldn't open table shared");
+            return false;
+        }
+        restoreWindow(s, window);
         return false;
     }
     if (!refused.empty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tableeditor/browse/structure_editor_layout.h"
+#include "app/tableeditor/core/stop_request.h"
 #include "platform/gui/xbp_browse.h"
 #include "platform/value/value.h"
 
@@ -47,6 +48,8 @@ class StructureEditor : public StructureEditor_Layout {
 
     // The bar "Modify" shows while it carries the records over.
     const std::shared_ptr<ProgressBar>& bar() const { return Append; }
+    // What stops those long passes: Esc or the close box of the dialog, or "Close".
+    StopControls stopControls() { return {self<StructureEditor>(), CloseButton}; }
 
     // "Insert": a row {"<NEW>", " ", 0, 0} at the cursor (not beyond 255 rows, nor over a lone unnamed row).
     void AddStruItem();

@@ -9,6 +9,8 @@
 #include "app/filetools/select_directory.h"
 #include "app/forms/controls.h"
 #include "app/forms/modal_dialog.h"
+#include "app/tableeditor/core/moment_watch.h"
+#include "app/tableeditor/core/stop_request.h"
 #include "app/tableeditor/dictionary/apply_dictionary_layout.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "app/tableeditor/dictionary/apply_read.h"
@@ -31,7 +33,9 @@ using namespace xpp;
 using namespace kit;
 
 // The run over the current dictionary's tables into the folder `cApplyDir`, as the window shows; Close ends
-// it once the run is done. A table that stopped the run ends the window at once.
+// it once the run is done. A table that stopped the run ends the window at once. A table whose copy or builds
+// run past a moment may be stopped by Esc or the close box (Close stays disabled until the run is done):
+// every table of the run is then put back as it was.
 class ApplyProgressDialog : public ApplyProgress_Layout {
   public:
     // `focus`: what takes the focus when the window ends.
@@ -85,10 +89,16 @@ bool FilesAtEnd() {
 bool ApplyProgressDialog::ApplyTables() {
     const std::string engine = DictText("Dictionary", "DBE");
     ApplyRun run(cApplyDir_, RecordsBar);
+    const StopControls stop{self<ApplyProgressDialog>(), nullptr};
     while (!FilesAtEnd()) {
         const ApplyTableDef def = ReadApplyDefinition(engine);
         Path->setCaption(Value(xpp::shownDiskName(ApplyJoin(cApplyDir_, def.fileName))));
-        const ApplyTableResult result = run.apply(def);
+        ApplyTableResult result;
+        {
+            // A table's copy and builds may be stopped once they ran a moment.
+            const MomentWatch watch({}, [&stop] { return stop.asked(); });
+            result = run.apply(def);
+        }
         for (const std::string& note : result.notes) Errm(note);
         if (result.outcome == ApplyOutcome::Stopped) return false;
         TablesBar->increment();

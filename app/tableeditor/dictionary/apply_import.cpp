@@ -7,6 +7,7 @@
 #include "app/tableeditor/dictionary/apply_open.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/import_export.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/error.h"
 #include "platform/sys/settings.h"
@@ -62,9 +63,14 @@ bool ImportForApply(const std::string& file, const std::string& temp, const std:
         return false;
     ApplyAreaGuard tempArea;
     // The bar's counting block around ".T.", which the import sees through: the per-record copy keeps its
-    // fast path and the block still counts every record.
-    const Value forBlock =
-        bar ? xpp::countingBlock(xpp::compile(".T."), [bar] { bar->increment(); }) : Value();
+    // fast path and the block still counts every record, reporting to the thread's watch (which may stop
+    // the copy: only the temporary table is written).
+    const Value forBlock = bar ? xpp::countingBlock(xpp::compile(".T."),
+                                                    [bar, counter = std::make_shared<xpp::ScanCounter>()] {
+                                                        bar->increment();
+                                                        counter->passed();
+                                                    })
+                               : Value();
     xpp::ImportResult result;
     int errors = 0;
     {

@@ -6,6 +6,7 @@
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "platform/dbe/dbe.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/path.h"
@@ -52,7 +53,13 @@ ApplyBuild BuildApplyIndexes(const std::string& file, const std::string& shown, 
         const std::string failure = RunTypedTexts(
             {{"Key " + key, key, TextUse::Key}, {"For " + forText, forText, TextUse::Condition}}, [&] {
                 xpp::Value block;
-                if (bar) block = xpp::countingBlock(xpp::compile(key), [bar] { bar->increment(); });
+                // Each key made reports to the thread's watch, which may stop the build.
+                if (bar)
+                    block = xpp::countingBlock(xpp::compile(key),
+                                               [bar, counter = std::make_shared<xpp::ScanCounter>()] {
+                                                   bar->increment();
+                                                   counter->passed();
+                                               });
                 xpp::ordCondSet(forText, index.descend);
                 xpp::ordCreate(bags[i], xpp::alltrim(index.tagName), key, block, index.unique);
             });

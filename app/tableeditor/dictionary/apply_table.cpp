@@ -12,6 +12,7 @@
 #include "app/tableeditor/dictionary/apply_open.h"
 #include "app/tableeditor/dictionary/apply_paths.h"
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/dbe/table_path.h"
 #include "platform/sys/disk_name.h"
 #include "platform/sys/error.h"
@@ -157,6 +158,9 @@ ApplyTableResult ApplyRun::apply(const ApplyTableDef& def) {
             const xpp::ErrorRef e = errors.caught();
             stopped = e ? ApplyErrorText(file, *e) + ". The run stopped there."
                         : xpp::shownDiskName(file) + ": the run was broken off.";
+        } catch (const xpp::ScanStopped&) {
+            // The user stopped the copy or a build (the thread's watch): the run ends there.
+            stopped = "Stopped at " + xpp::shownDiskName(file) + ".";
         } catch (const std::exception& e) {
             stopped = "Error applying the dictionary to " + name + ": (" + e.what() + ").";
         }

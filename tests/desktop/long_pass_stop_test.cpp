@@ -1,0 +1,338 @@
+// The long passes that build a table's files anew, stopped by their user with Esc under a window manager once
+// their progress shows: a pack while its order is built over the records it keeps, a structure change while
+// the new table's order is built, a dictionary applied while the rebuilt table's order is built. Each leaves
+// the table, its memo and its index file as they were, no file of its own behind, and no lock.
+//
+// An order's key calls a function of the test that holds the pass on two records: at the first the test
+// moves the program's clock past the moment, at the second the progress shows and the user types Esc.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/common/progress_bar.h"
+#include "app/tableeditor/browse/structure_editor.h"
+#include "platform/dbe/build_workers.h"
+#include "platform/dbe/order_functions.h"
+#include "platform/gui/keys.h"
+#include "platform/macro/compile.h"
+#include "platform/sys/disk_name.h"
+#include "platform/sys/events.h"
+#include "support/child_locks.h"
+#include "support/desktop_session.h"
+#include "support/file_bytes.h"
+#include "support/manual_clock.h"
+#include "support/record_gate.h"
+#include "tests/app/common/table_fixture.h"
+#include "tests/app/tableeditor/dictionary/apply_dictionary_fixture.h"
+#include "tests/desktop/framed_window.h"
+
+using xpp::Value;
+using xpp::test::GuiDriver;
+
+namespace {
+
+constexpr std::uint32_t kEscKeysym = 0xff1b;
+constexpr std::uint32_t kRecords = 5000;
+constexpr std::uint64_t kNtxRecordLock = 1000000000ull;  // where DBFNTX locks a record for other processes
+
+// Whether an Esc typed into `part` or any of its controls waits for the editor's thread.
+bool EscQueued(const xpp::XbpPartHandler& part) {
+    const auto isEsc = [](const Value& k) { return k.isNumber() && int(k.num()) == xpp::KEY_ESC; };
+    if (xpp::holdsAppEvent(&part, xpp::EVENT_KEYBOARD, isEsc)) return true;
+    for (const auto& c : part.childList())
+        if (c && EscQueued(*c)) return true;
+    return false;
+}
+
+// The names in `dir`, sorted.
+std::vector<std::string> Listing(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every file of a folder, by name, with its bytes.
+struct FolderBytes {
+    explicit FolderBytes(const std::filesystem::path& dir) : names(Listing(dir)) {
+        for (const std::string& n : names) bytes.push_back(zytest::readBytes((dir / n).string()));
+    }
+    std::vector<std::string> names, bytes;
+};
+
+// Every file as it was: the same names, each with the same bytes; and no lock left on the table's files.
+void ExpectAsBefore(const std::filesystem::path& dir, const FolderBytes& before, const std::string& table,
+                    zytest::FlockSeen tableLock) {
+    const FolderBytes now(dir);
+    EXPECT_EQ(now.names, before.names) << "no file of the run is left and none is gone";
+    for (std::size_t i = 0; i < before.names.size() && now.names == before.names; ++i)
+        EXPECT_TRUE(now.bytes[i] == before.bytes[i]) << before.names[i] << " is as it was";
+    EXPECT_EQ(zytest::flockSeenByChild(table), tableLock);
+    for (const std::string& n : before.names) {
+        if (const std::string path = (dir / n).string(); path != table) {
+            EXPECT_NE(zytest::flockSeenByChild(path), zytest::FlockSeen::Exclusive) << n;
+        }
+    }
+    EXPECT_FALSE(zytest::rangeLockedForChild(table, kNtxRecordLock, kRecords + 1))
+        << "no record lock is left";
+}
+
+// T.DBF: NAME C 10, AMOUNT N 8, NOTE M; "N<r>", r and "Memo <r>" in record r.
+std::string MakeTable(const std::string& file) {
+    std::vector<std::vector<Value>> recs;
+    for (std::uint32_t r = 1; r <= kRecords; ++r)
+        recs.push_back(
+            {Value("N" + std::to_string(r)), Value(double(r)), Value("Memo " + std::to_string(r))});
+    zytest::makeTable(file, {{"NAME", "C", 10, 0}, {"AMOUNT", "N", 8, 0}, {"NOTE", "M", 10, 0}}, recs);
+    return file;
+}
+
+// Makes KEYGATE() (it gives "") ask `gate` on each record it is evaluated on.
+void UseGate(const std::shared_ptr<zytest::RecordGate>& gate) {
+    xpp::registerFunction("KEYGATE", [gate](std::span<const Value>) {
+        gate->pass(xpp::recNo());
+        return Value(std::string());
+    });
+}
+
+// The keys are made in the editor's thread, where the key's function holds the pass (on several cores the
+// engine may hand keys that read the record alone to threads of its own).
+struct OneWorker {
+    OneWorker() { xpp::setBuildWorkers(1); }
+    ~OneWorker() { xpp::setBuildWorkers(0); }
+};
+
+class DesktopLongPassStopTest : public zytest::ApplyDictionaryTest {
+  protected:
+    void SetUp() override {
+        zytest::DesktopSession::start();
+        ApplyDictionaryTest::SetUp();
+    }
+    // With the pass held at the gate's first hold: the clock past the moment, and the pass on to the second
+    // hold, past a report of its moves, where its progress shows (`shown`, awaited with a deadline).
+    bool progressShows(zytest::ManualClockScope& clock, zytest::RecordGate& gate,
+                       const std::function<bool()>& shown) {
+        clock->advance(1.0);
+        gate.release(1);
+        if (!gate.heldAt(2)) return false;
+        return GuiDriver::pumpUntil(shown);
+    }
+    // Esc typed by the user into the window `d` once it has the keyboard, and the pass let go once the
+    // editor's thread has the key waiting.
+    static void escWhileHeld(zytest::RecordGate& gate, const xpp::XbpDialog& d) {
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::hasKeyboardOnScreen(d); }))
+            << "the window has the keyboard";
+        zytest::DesktopSession::start().typeAsUser({kEscKeysym});
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return EscQueued(d); })) << "Esc reaches the editor";
+        gate.release(2);
+    }
+    // The table window's table as the editor holds it.
+    struct Held {
+        bool shared = false;
+        int orders = 0, focus = 0;
+        std::uint32_t recno = 0;
+        std::string tags;
+    };
+    Held held() {
+        Held h;
+        EXPECT_TRUE(inEditor([&] {
+            const Value s = xpp::dbInfo(5);
+            h.shared = s.isLogical() && s.log();
+            h.orders = xpp::ordCount();
+            h.focus = xpp::ordNumber();
+            h.recno = xpp::recNo();
+            for (int n = 1; n <= h.orders; ++n) h.tags += xpp::ordName(n) + " ";
+        }));
+        return h;
+    }
+    void expectHeldAsBefore(const Held& before) {
+        const Held now = held();
+        EXPECT_TRUE(now.shared);
+        EXPECT_EQ(now.orders, before.orders);
+        EXPECT_EQ(now.tags, before.tags);
+        EXPECT_EQ(now.focus, before.focus) << "the controlling order is back";
+        EXPECT_EQ(now.recno, before.recno) << "the table stands where it stood";
+    }
+};
+
+TEST_F(DesktopLongPassStopTest,
+       EscStopsAPackWhileItBuildsTheOrderOverTheKeptRecordsAndEveryFileStaysAsItWas) {
+    const OneWorker oneWorker;
+    const std::string file = MakeTable(data.file("T.DBF"));
+    const std::string index = data.file("K.NTX");
+    // The check before the pack makes the key on records 1500 and 2500 first; the pack's build of the order
+    // over the records it keeps makes it there again.
+    const auto gate =
+        std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500, 2}, {2500, 2}});
+    UseGate(gate);
+    zytest::ManualClockScope clock;
+    start(file, [&] {
+        xpp::ordCreate(index, "", "NAME+KEYGATE()");
+        for (std::uint32_t r : {10u, 4000u}) {
+            xpp::dbGoto(r);
+            ASSERT_TRUE(xpp::dbRLock());
+            xpp::dbDelete();
+        }
+        xpp::dbCommit();
+        xpp::dbUnlockAll();
+        xpp::ordSetFocus(1);
+        xpp::dbGoto(7);
+    });
+    const Held before = held();
+    ASSERT_EQ(before.orders, 1);
+    const FolderBytes filesBefore(data.path());
+
+    gate->arm();
+    for (const char* answer : {"Yes", "Yes", "OK"}) GuiDriver::answerNextMessageBox(answer);
+    ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('K')));
+    ASSERT_TRUE(gate->heldAt(1)) << boxesSeen();
+    EXPECT_NE(Listing(data.path()), filesBefore.names) << "the kept records are in the pack's own file";
+    std::shared_ptr<xpp::XbpDialog> packing;
+    ASSERT_TRUE(progressShows(clock, *gate, [&] {
+        packing = GuiDriver::dialogTitled("Packing");
+        return packing && packing->isVisible();
+    })) << "the \"Packing\" window shows";
+    auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(packing->drawingArea(), "Stop");
+    ASSERT_TRUE(stop && GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); }));
+    escWhileHeld(*gate, *packing);
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 3; }));
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Packing"); }));
+    ASSERT_TRUE(inEditor([] {}));
+
+    const auto boxes = GuiDriver::messageBoxes();
+    EXPECT_EQ(boxes[2].title, "Pack");
+    EXPECT_EQ(boxes[2].text, "Stopped: the table was not packed");
+    const Held after = held();
+    EXPECT_TRUE(after.shared);
+    EXPECT_EQ(after.orders, 1);
+    EXPECT_EQ(after.focus, 1) << "the controlling order is back";
+    ExpectAsBefore(data.path(), filesBefore, file, zytest::FlockSeen::Shared);
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(DesktopLongPassStopTest, EscStopsAStructureChangeWhileItBuildsTheNewOrderAndEveryFileStaysAsItWas) {
+    const OneWorker oneWorker;
+    const std::string file = MakeTable(data.file("T.DBF"));
+    const std::string index = data.file("K.NTX");
+    const auto gate =
+        std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500, 1}, {2500, 1}});
+    UseGate(gate);
+    zytest::ManualClockScope clock;
+    start(file, [&] {
+        xpp::ordCreate(data.file("A.NTX"), "", "STR(AMOUNT,8)");
+        xpp::ordCreate(index, "", "NAME+KEYGATE()");
+        xpp::ordSetFocus(2);
+        xpp::dbGoto(7);
+    });
+    const Held before = held();
+    ASSERT_EQ(before.orders, 2);
+    const FolderBytes filesBefore(data.path());
+
+    auto button = xpp::test::findControl<xpp::XbpPushButton>(
+        editor->main->oToolBar, [](const auto& b) { return b.caption.isNumber() && b.caption.num() == 208; });
+    ASSERT_TRUE(button && GuiDriver::click(*button));
+    const auto d = waitDialog("Modify Table Structure");
+    ASSERT_TRUE(d);
+    const auto stru = std::dynamic_pointer_cast<zy::StructureEditor>(d);
+    ASSERT_TRUE(stru);
+    ASSERT_TRUE(inEditor([&] {
+        for (auto& row : stru->rows)
+            if (xpp::rtrim(row.name) == "NAME") row.len = 12;
+        xpp::test::findControl<xpp::XbpBrowse>(stru->drawingArea())->refreshAll().forceStable();
+    }));
+    gate->arm();
+    for (const char* answer : {"Yes", "OK"}) GuiDriver::answerNextMessageBox(answer);
+    auto modify = named<xpp::XbpPushButton>(*d, "Modify");
+    ASSERT_TRUE(modify && GuiDriver::click(*modify));
+    // The first hold is in the build of the new table's orders: the records are copied, the table is not
+    // touched.
+    ASSERT_TRUE(gate->heldAt(1)) << boxesSeen();
+    EXPECT_TRUE(std::filesystem::exists(data.file("T~.DBF")));
+    EXPECT_TRUE(std::filesystem::exists(data.file("A~.NTX"))) << "the first order is built";
+    ASSERT_TRUE(progressShows(clock, *gate, [&] { return stru->bar()->isVisible(); })) << "the bar shows";
+    EXPECT_GE(stru->bar()->counter(), 1500.0) << "the bar counts the keys made";
+    escWhileHeld(*gate, *d);
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; }));
+    ASSERT_TRUE(inEditor([] {}));
+
+    const auto boxes = GuiDriver::messageBoxes();
+    EXPECT_EQ(boxes[0].text, "Modify structure?");
+    EXPECT_EQ(boxes[1].title, "Modify");
+    EXPECT_EQ(boxes[1].text, "Stopped: the structure was not changed");
+    EXPECT_TRUE(d->isVisible()) << "the structure editor stays for another try";
+    expectHeldAsBefore(before);
+    ExpectAsBefore(data.path(), filesBefore, file, zytest::FlockSeen::Shared);
+    ASSERT_TRUE(click(*d, "Close"));
+    ASSERT_TRUE(xpp::test::waitGone(*d));
+    EXPECT_EQ(errors.load(), 0);
+}
+
+TEST_F(DesktopLongPassStopTest,
+       EscStopsADictionaryApplyWhileItBuildsTheRebuiltTablesOrderAndPutsTheTableBack) {
+    const OneWorker oneWorker;
+    zytest::TempDir target;
+    const std::string file = MakeTable(target.file("T.DBF"));
+    {
+        // The table's order file as it is before the run.
+        xpp::dbSelectArea(0);
+        ASSERT_TRUE(xpp::dbUseArea(false, "DBFNTX", file, "BEFORE", false, false));
+        xpp::ordCreate(target.file("T.NTX"), "", "NAME");
+        xpp::dbCloseArea();
+    }
+    // The dictionary over the table's folder: one field more, and its order with the gate in its key.
+    const std::string dir = target.path().string();
+    zytest::CreateDictionaryTables(folder);
+    zytest::AddDictRows(folder, "Dictionary",
+                        {{Value("D1"), Value("Stop"), Value(dir), Value("DBFNTX"), zytest::DictNumber(1)}});
+    zytest::AddDictRows(folder, "Files", {{Value("D1"), Value("T.DBF")}});
+    std::vector<std::vector<Value>> rows;
+    for (const auto& [name, type, len] : std::vector<std::tuple<const char*, const char*, int>>{
+             {"NAME", "C", 10}, {"AMOUNT", "N", 8}, {"NOTE", "M", 10}, {"EXTRA", "C", 5}})
+        rows.push_back({Value("D1"), Value("T.DBF"), Value(name), Value(type), zytest::DictNumber(len),
+                        zytest::DictNumber(0)});
+    zytest::AddDictRows(folder, "Structure", rows);
+    zytest::AddDictRows(folder, "Indexes",
+                        {{Value("D1"), Value("T.DBF"), Value("T.NTX"), Value(""), Value("NAME+KEYGATE()"),
+                          false, false, Value("")}});
+    const FolderBytes filesBefore(target.path());
+
+    const auto gate =
+        std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500, 1}, {2500, 1}});
+    UseGate(gate);
+    zytest::ManualClockScope clock;
+    startEditor();
+    gate->arm();
+    for (const char* answer : {"Yes", "Yes", "OK"}) GuiDriver::answerNextMessageBox(answer);
+    ASSERT_TRUE(pressApply(1));
+    pick(dir);
+    const auto dlg = waitDialog("Applying dictionary");
+    ASSERT_TRUE(dlg);
+    ASSERT_TRUE(gate->heldAt(1)) << boxesSeen();
+    EXPECT_TRUE(std::filesystem::exists(target.file("T~.DBF")))
+        << "the records are copied into the new table";
+    const auto records = named<zy::ProgressBar>(*dlg, "Records");
+    ASSERT_TRUE(records);
+    ASSERT_TRUE(progressShows(clock, *gate, [&] {
+        return records->isVisible() && records->counter() >= 1500;
+    })) << "the bar shows the keys made";
+    escWhileHeld(*gate, *dlg);
+    ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 3; })) << boxesSeen();
+    ASSERT_TRUE(xpp::test::waitGone(*dlg)) << "a stopped run ends its window";
+    ASSERT_TRUE(inEditor([] {}));
+
+    EXPECT_EQ(GuiDriver::messageBoxes()[2].text,
+              "Stopped at " + xpp::shownDiskName(file) + ". Every table of this run is as it was.");
+    ExpectAsBefore(target.path(), filesBefore, file, zytest::FlockSeen::None);
+    closeMain();
+    EXPECT_EQ(errors.load(), 0);
+}
+
+}  // namespace
