@@ -99,7 +99,7 @@ class XbpEventBridge : public QObject {
                 if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w);
                     used && used->usedAlready(*static_cast<QKeyEvent*>(e)))
                     return true;
-                if (keysTo_ && obj == keysFrom_) {
+                if (keysTo_) {
                     auto* ke = static_cast<QKeyEvent*>(e);
                     // A key with Alt held (AltGr aside) is no character: no text area types it, and it goes
                     // up to the window that works on it (the window's own Alt+O), as a key sent on from the
@@ -136,7 +136,6 @@ class XbpEventBridge : public QObject {
                         std::erase_if(sSending,
                                       [t](const QPointer<XbpEventBridge>& b) { return !b || b == t; });
                     }
-                    keysFrom_ = w;
                     keysTo_ = tabTarget_;
                     byTab_ = true;
                     std::erase_if(sSending,
@@ -294,11 +293,9 @@ class XbpEventBridge : public QObject {
         postToThread(ownerThread_, ev, mp1, mp2, xbp_, raw_);
     }
 
-    // GUI thread: keys typed into `from` (this bridge's widget) go to `to` (nullptr: no longer); see
-    // XbpWindow::sendKeysTo. Returns the keys queued for the owner object and not yet handled, taken out of
-    // the queue.
-    std::vector<Value> sendKeysTo(QWidget* from, QWidget* to) {
-        keysFrom_ = from;
+    // GUI thread: keys typed into the widget go to `to` (nullptr: no longer); see XbpWindow::sendKeysTo.
+    // Returns the keys queued for the owner object and not yet handled, taken out of the queue.
+    std::vector<Value> sendKeysTo(QWidget* to) {
         keysTo_ = to;
         byTab_ = false;
         std::erase_if(sSending, [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
@@ -392,9 +389,10 @@ class XbpEventBridge : public QObject {
     // GUI thread only: the controls whose keys go to another control now (sendKeysTo).
     static inline std::vector<QPointer<XbpEventBridge>> sSending;
 
-    QPointer<QWidget> keysFrom_, keysTo_;  // keys typed into keysFrom_ (the widget) go to keysTo_
-    QPointer<QWidget> tabTarget_;          // where a Tab typed into the widget leads (setTabTarget)
-    bool byTab_ = false;                   // keysTo_ is tabTarget_, since a Tab was typed
+    // Keys typed into the widget (the only object the bridge watches) go to keysTo_.
+    QPointer<QWidget> keysTo_;
+    QPointer<QWidget> tabTarget_;  // where a Tab typed into the widget leads (setTabTarget)
+    bool byTab_ = false;           // keysTo_ is tabTarget_, since a Tab was typed
 
     std::weak_ptr<XbpWindow> xbp_;
     XbpWindow* raw_;
@@ -726,7 +724,7 @@ bool XbpWindow::sendKeysTo(const XbpWindowRef& to, const std::vector<int>& first
         // Keys sent to a control are its own: none of them goes back where a Tab typed there led.
         if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(target)); t && t != bridge)
             t->endTabPassing();
-        const std::vector<Value> queued = bridge->sendKeysTo(from, target);
+        const std::vector<Value> queued = bridge->sendKeysTo(target);
         if (!target) return true;
         std::vector<int> keys = firstKeys;
         for (const Value& key : queued)
