@@ -300,14 +300,32 @@ void XbpGet::onKeyboard(int nKey) {
 }
 
 void XbpGet::Keyboard(int nKey) {
-    auto [M1, M2] = queryMarked();
     auto ctl = controller.lock();
     const auto toController = [&] { return ctl ? ctl->keyboard(nKey) : false; };
     if (!get_ || !get_->hasFocus()) {
         toController();
         return;
     }
+    const auto [M1, M2] = queryMarked();
     bool lSetPos = true, lHandled = true;
+    if (markingKey(nKey, M1, M2)) {
+        lSetPos = false;
+    } else if (cursorKey(nKey, M1, M2) || (editable && editingKey(nKey, M1, M2))) {
+        // Done: the cursor marking follows the Get's cursor.
+    } else if (const auto setPos = editable ? typeCharacter(nKey, M1, M2) : std::nullopt) {
+        lSetPos = *setPos;
+    } else {
+        lHandled = toController();
+    }
+    // The controller may have ended the Get's editing (or the window) while it handled the key.
+    if (get_ && get_->hasFocus()) {
+        synchronise();
+        if (lSetPos) setMarked(cursorMarking());
+    }
+    if (!lHandled) XbpSle::onKeyboard(nKey);
+}
+
+bool XbpGet::markingKey(int nKey, int M1, int M2) {
     const bool ins = insertMode();
     const int len = bufferLength;
     InvisibleGet& g = *get_;
@@ -320,8 +338,7 @@ void XbpGet::Keyboard(int nKey) {
             }
             setMarked({M1, M2});
             g.setPos(M2 < M1 ? M2 : M2 - 1);
-            lSetPos = false;
-            break;
+            return true;
         case xpp::KEY_SH_LEFT:
             M2 = std::max(M2 - 1, 1);
             if (!ins && M1 == M2) {
@@ -330,130 +347,133 @@ void XbpGet::Keyboard(int nKey) {
             }
             setMarked({M1, M2});
             g.setPos(M2 < M1 ? M2 : M2 - 1);
-            lSetPos = false;
-            break;
+            return true;
         case xpp::KEY_SH_END:
             if (g.type() == "N") g.toDecPos();
             g.end();
-            M2 = len + 1;
             g.setPos(len);
-            lSetPos = false;
-            setMarked({M1, M2});
-            break;
+            setMarked({M1, len + 1});
+            return true;
         case xpp::KEY_SH_HOME:
             if (M2 - M1 == 1) M1 = M2;
             home();
-            M2 = g.pos();
-            lSetPos = false;
-            setMarked({M1, M2});
-            break;
+            setMarked({M1, g.pos()});
+            return true;
+        case xpp::KEY_CTRL_INS:
+            copyMarked();
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool XbpGet::cursorKey(int nKey, int M1, int M2) {
+    const bool ins = insertMode();
+    InvisibleGet& g = *get_;
+    switch (nKey) {
         case kCtrlU:
             Undo();
-            break;
+            return true;
         case xpp::KEY_CTRL_LEFT:
             setMarked({g.pos(), g.pos()});
             XbpSle::onKeyboard(nKey);
             g.setPos(queryMarked().second);
-            break;
+            return true;
         case xpp::KEY_CTRL_RIGHT:
             XbpSle::onKeyboard(nKey);
             g.setPos(queryMarked().second);
-            break;
+            return true;
         case xpp::KEY_LEFT:
             if (M2 > M1) g.setPos(std::min(g.pos(), M1));
             g.left();
-            break;
+            return true;
         case xpp::KEY_RIGHT:
             if (M1 > M2) g.setPos(std::max(g.pos(), M1 - 1));
             g.right();
             if (g.typeOut() && g.type() != "L") g.setPos(g.pos() + 1);
-            break;
+            return true;
         case xpp::KEY_HOME:
             home();
-            break;
+            return true;
         case xpp::KEY_END:
             if (g.type() == "N") g.toDecPos();
             g.end();
             setFirstChar(int(g.buffer().size()));
             if (ins) g.setPos(g.pos() + 1);
-            break;
+            return true;
         case xpp::KEY_INS:
             xpp::set(xpp::SET_INSERT, Value(!ins));
-            break;
-        case xpp::KEY_CTRL_INS:
-            copyMarked();
-            lSetPos = false;
-            break;
+            return true;
         default:
-            if (!editable) {
-                lHandled = toController();
-                break;
-            }
-            switch (nKey) {
-                case xpp::KEY_SH_INS:
-                    PasteMarked();
-                    break;
-                case xpp::KEY_BS:
-                    g.backSpace();
-                    break;
-                case xpp::KEY_DEL:
-                    if (ins && M1 == M2) setMarked({M1, M1 + 1});
-                    DeleteMarked();
-                    break;
-                case xpp::KEY_SH_DEL:
-                    CutMarked();
-                    break;
-                case kCtrlT:
-                    g.delWordRight();
-                    break;
-                case kCtrlY:
-                    g.delEnd();
-                    break;
-                case xpp::KEY_CTRL_BS:
-                    g.delWordLeft();
-                    break;
-                default:
-                    if (nKey >= 32 && nKey <= 255) {
-                        const char c = char(nKey);
-                        if (g.type() == "N" && (c == '.' || c == ',')) {
-                            g.condClear();
-                            g.toDecPos();
-                            break;
-                        }
-                        if (std::abs(M2 - M1) > (ins ? 0 : 1)) {
-                            // The marked text goes only for a character the picture takes: a refused key
-                            // leaves the text and its marking as they were.
-                            const std::string kept = g.buffer();
-                            const int keptPos = g.pos();
-                            const bool keptChanged = g.changed(), keptClear = g.clear();
-                            DeleteMarked();
-                            const std::string emptied = g.buffer();
-                            const int emptiedPos = g.pos();
-                            g.insert(c);
-                            if (g.buffer() == emptied && g.pos() == emptiedPos) {
-                                g.setBuffer(kept);
-                                g.setChanged(keptChanged);
-                                g.setClear(keptClear);
-                                g.setPos(keptPos);
-                                lSetPos = false;
-                            }
-                        } else if (ins) {
-                            g.insert(c);
-                        } else {
-                            g.overstrike(c);
-                        }
-                        if (g.typeOut() && g.type() != "L") g.setPos(g.pos() + 1);
-                    } else {
-                        lHandled = toController();
-                    }
-            }
+            return false;
     }
-    // The controller may have ended the Get's editing (or the window) while it handled the key.
-    if (get_ && get_->hasFocus()) {
-        synchronise();
-        if (lSetPos) setMarked(cursorMarking());
+}
+
+bool XbpGet::editingKey(int nKey, int M1, int M2) {
+    InvisibleGet& g = *get_;
+    switch (nKey) {
+        case xpp::KEY_SH_INS:
+            PasteMarked();
+            return true;
+        case xpp::KEY_BS:
+            g.backSpace();
+            return true;
+        case xpp::KEY_DEL:
+            if (insertMode() && M1 == M2) setMarked({M1, M1 + 1});
+            DeleteMarked();
+            return true;
+        case xpp::KEY_SH_DEL:
+            CutMarked();
+            return true;
+        case kCtrlT:
+            g.delWordRight();
+            return true;
+        case kCtrlY:
+            g.delEnd();
+            return true;
+        case xpp::KEY_CTRL_BS:
+            g.delWordLeft();
+            return true;
+        default:
+            return false;
     }
-    if (!lHandled) XbpSle::onKeyboard(nKey);
+}
+
+std::optional<bool> XbpGet::typeCharacter(int nKey, int M1, int M2) {
+    if (nKey < 32 || nKey > 255) return std::nullopt;
+    const bool ins = insertMode();
+    InvisibleGet& g = *get_;
+    const char c = char(nKey);
+    if (g.type() == "N" && (c == '.' || c == ',')) {
+        g.condClear();
+        g.toDecPos();
+        return true;
+    }
+    bool setPos = true;
+    if (std::abs(M2 - M1) > (ins ? 0 : 1)) {
+        // The marked text goes only for a character the picture takes: a refused key leaves the text and its
+        // marking as they were.
+        const std::string kept = g.buffer();
+        const int keptPos = g.pos();
+        const bool keptChanged = g.changed(), keptClear = g.clear();
+        DeleteMarked();
+        const std::string emptied = g.buffer();
+        const int emptiedPos = g.pos();
+        g.insert(c);
+        if (g.buffer() == emptied && g.pos() == emptiedPos) {
+            g.setBuffer(kept);
+            g.setChanged(keptChanged);
+            g.setClear(keptClear);
+            g.setPos(keptPos);
+            setPos = false;
+        }
+    } else if (ins) {
+        g.insert(c);
+    } else {
+        g.overstrike(c);
+    }
+    if (g.typeOut() && g.type() != "L") g.setPos(g.pos() + 1);
+    return setPos;
 }
 
 void XbpGet::onMouse(int nEvent, xpp::Point p) {

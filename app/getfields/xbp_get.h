@@ -121,6 +121,16 @@ class XbpGet : public xpp::XbpSle {
     // FieldRefusal of `value` for the table field of the data link; nullopt when it fits or there is none.
     std::optional<std::string> unfitValue();
     std::pair<int, int> cursorMarking() const;
+    // What Keyboard does with a key while the Get edits, by kind of key; M1, M2 the marking when the key
+    // came. Each answers whether the key was its kind. Keys that mark text or copy the marked text leave
+    // the marking as they set it; the others have it follow the Get's cursor.
+    bool markingKey(int nKey, int M1, int M2);
+    bool cursorKey(int nKey, int M1, int M2);
+    // Keys that change the text (an editable field only).
+    bool editingKey(int nKey, int M1, int M2);
+    // A character typed (an editable field only): nullopt for a key that is none; else whether the marking
+    // follows the Get's cursor (not after a character the picture refused in place of marked text).
+    std::optional<bool> typeCharacter(int nKey, int M1, int M2);
     // A number field's paste of `text` (trimmed): a number the field takes replaces its value as if typed;
     // any other text is refused and told, the field unchanged.
     XbpGet& pasteNumber(const std::string& text);

@@ -247,7 +247,7 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
         // part has moved it already. The ring follows the focus instead of moving it again, which would
         // undo a key typed meanwhile. The direction stays known, for a field passed over on the way.
         exitState_ = nKey == xpp::KEY_TAB ? kForwards : kBackwards;
-        if (const XbpWindowRef now = xpp::setAppFocus(); now && now != oXbp) follow(now);
+        if (const XbpWindowRef now = keysHolder(); now && now != oXbp) follow(now);
         return true;
     } else if (nKey == xpp::KEY_TAB) {
         exitState_ = kForwards;
@@ -290,6 +290,11 @@ bool XbpGetController::keyboard(int nKey, const XbpWindowRef& oXbp) {
     if (!block) return false;
     block();
     return true;
+}
+
+XbpWindowRef XbpGetController::keysHolder() const {
+    XbpWindowRef now = xpp::setAppFocus();
+    return now && ringPos(now.get()) != 0 ? now : nullptr;
 }
 
 void XbpGetController::follow(const XbpWindowRef& o) {
@@ -438,10 +443,9 @@ XbpGetController& XbpGetController::close() {
 }
 
 void XbpGetController::killDisplayFocus() {
-    const XbpWindowRef focused = xpp::setAppFocus();
-    if (const int p = focused ? ringPos(focused.get()) : 0; p != 0 && p != nCurrent) {
-        nCurrent = p;
-        thisXbp = focused;
+    if (const XbpWindowRef now = keysHolder(); now && ringPos(now.get()) != nCurrent) {
+        nCurrent = ringPos(now.get());
+        thisXbp = now;
     }
     doPostValidate = false;
     lastXbp = thisXbp;

@@ -117,6 +117,10 @@ class XbpGetController : public xpp::Object, public FieldController {
     // Whether `o` is a control inside the controller's window (not the window itself).
     bool inWindow(const xpp::XbpWindowRef& o) const;
     bool anyVisible() const;
+    // The control of the ring that has the keys now, as the thread's focus record says; nullptr when the
+    // keys are elsewhere. The ring keeps no tracking of its own beside the record: where it needs the
+    // control that has the keys, it reads it here.
+    xpp::XbpWindowRef keysHolder() const;
     // `o`, when it is in the ring at another place than the current one, becomes the current control (the
     // one it displaces the last).
     void follow(const xpp::XbpWindowRef& o);

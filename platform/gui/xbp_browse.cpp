@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/keys.h"
@@ -84,12 +85,13 @@ void XbpBrowse::create() {
 }
 
 void XbpBrowse::handKeysTo(const XbpWindowRef& editor, const std::vector<int>& firstKeys) {
-    const bool sending = sendingKeys_;
-    keysTo_ = editor;
-    sendingKeys_ = editor && !editor->keysInOwnerThread();
-    if (sendingKeys_)
+    const XbpWindowRef was = std::exchange(keysTo_, editor).lock();
+    // The window system's passing of the keys is its own record: an editor that takes its keys there is
+    // typed into through it; any other hand-over ends a passing that may be on (none can be while the keys
+    // were handed to an editor that takes them in its owner thread).
+    if (editor && !editor->keysInOwnerThread())
         sendKeysTo(editor, firstKeys);
-    else if (sending)
+    else if (!was || !was->keysInOwnerThread())
         sendKeysTo(nullptr);
 }
 
@@ -101,7 +103,6 @@ bool XbpBrowse::takeCommandKey(int nKey) {
 
 void XbpBrowse::destroy() {
     keysTo_.reset();
-    sendingKeys_ = false;
     columns_.clear();
     rows_.clear();
     XbpWindow::destroy();

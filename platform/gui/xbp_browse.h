@@ -234,7 +234,6 @@ class XbpBrowse : public XbpWindow {
     // The visible row that shows the record `id` (phyPosBlock), 0 when none does.
     int rowOf(const Value& id) const;
 
-    bool sendingKeys_ = false;  // the window system types the browse's keys into keysTo_ (handKeysTo)
     std::vector<XbpColumnRef> columns_;
     std::vector<std::vector<XbpColumn::CellData>> rows_;
     std::vector<Value> rowIds_;  // phyPosBlock of each row in rows_ (NIL without the block)

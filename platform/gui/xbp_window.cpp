@@ -93,156 +93,29 @@ class XbpEventBridge : public QObject {
     bool eventFilter(QObject* obj, QEvent* e) override {
         auto* w = static_cast<QWidget*>(obj);
         switch (e->type()) {
-            case QEvent::KeyPress: {
-                if (guiimpl::inputBlocked(w)) return true;
-                // A key a part of the widget used already (Esc that closed its open list) goes no further.
-                if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w);
-                    used && used->usedAlready(*static_cast<QKeyEvent*>(e)))
-                    return true;
-                if (keysTo_ && obj == keysFrom_) {
-                    auto* ke = static_cast<QKeyEvent*>(e);
-                    // A key with Alt held (AltGr aside) is no character: no text area types it, and it goes
-                    // up to the window that works on it (the window's own Alt+O), as a key sent on from the
-                    // owner's queue does (keyEventFor).
-                    const Qt::KeyboardModifiers altOnly =
-                        ke->modifiers() & (Qt::AltModifier | Qt::ControlModifier);
-                    QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(),
-                                    altOnly == Qt::AltModifier ? QString() : ke->text(), ke->isAutoRepeat(),
-                                    ke->count());
-                    QCoreApplication::sendEvent(keysTo_, &typed);
-                    return true;
-                }
-                if (const std::string unheld =
-                        unheldLetters(static_cast<QKeyEvent*>(e)->text().toStdU32String());
-                    !unheld.empty()) {
-                    // No key stands for a letter the program's text cannot hold: the key is refused, and a
-                    // control that takes text tells its user so in its owner thread.
-                    if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
-                        post(EVENT_UNHELD_TEXT, Value(unheld), Value(false));
-                    return true;
-                }
-                const int code = guiimpl::keyCodeOf(*static_cast<QKeyEvent*>(e));
-                if (code == 0) return false;
-                const bool tab = code == KEY_TAB || code == KEY_SH_TAB;
-                // A key the window system goes on to act on itself (the Tab that moves the focus from a
-                // button) is marked so: the owner, who hears of it later, does not do it again.
-                post(EVENT_KEYBOARD, code, Value(!keysInOwner_ && !(tab && tabTarget_)));
-                if (tab && tabTarget_) {
-                    // The keys typed after it are typed where the Tab leads, queued behind it; none of them
-                    // comes back here from there.
-                    if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(tabTarget_));
-                        t && t != this && t->keysTo_ == w) {
-                        t->keysTo_ = nullptr;
-                        std::erase_if(sSending,
-                                      [t](const QPointer<XbpEventBridge>& b) { return !b || b == t; });
-                    }
-                    keysFrom_ = w;
-                    keysTo_ = tabTarget_;
-                    byTab_ = true;
-                    std::erase_if(sSending,
-                                  [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
-                    sSending.push_back(this);
-                    return true;
-                }
-                return keysInOwner_;
-            }
+            case QEvent::KeyPress:
+                return keyPressed(w, *static_cast<QKeyEvent*>(e));
             case QEvent::InputMethod:
-            case QEvent::Drop: {
-                // Text an input method composed, or text dropped: refused whole when it holds a letter the
-                // program's text cannot hold, as a key typed or a text pasted is.
-                const bool drop = e->type() == QEvent::Drop;
-                const QMimeData* data = drop ? static_cast<QDropEvent*>(e)->mimeData() : nullptr;
-                const QString text = drop ? (data && data->hasText() ? data->text() : QString())
-                                          : static_cast<QInputMethodEvent*>(e)->commitString();
-                const std::string unheld = unheldLetters(text.toStdU32String());
-                if (unheld.empty()) return false;
-                if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
-                    post(EVENT_UNHELD_TEXT, Value(unheld), Value(drop));
-                return true;
-            }
-            case QEvent::ShortcutOverride: {
-                // A key the control keeps for itself comes to it as a key press instead of opening a menu.
-                if (guiimpl::inputBlocked(w)) return false;
-                auto* ke = static_cast<QKeyEvent*>(e);
-                const int code = guiimpl::keyCodeOf(*ke);
-                if (code == 0 || !guiimpl::keepsKeyFromMenus(w, code)) return false;
-                ke->accept();
-                return true;
-            }
-            case QEvent::FocusIn: {
-                const auto reason = static_cast<QFocusEvent*>(e)->reason();
-                if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
-                // A window hidden while the window system was activating it may still be made active
-                // (see keepKeysInShownWindows): its controls never have the focus for the owner.
-                if (!w->window()->isVisible()) return false;
-                endTabPassingTo(w);
-                takeKeysLeftBehind(w);
-                guiimpl::noteFocus(ownerThread_, xbp_);
-                if (sHeld.left == this) {
-                    // Back where it was taken from: for the owner the control never lost the focus.
-                    sHeld = {};
-                    return false;
-                }
-                if (sHeld.left && !guiimpl::ProgramFocusMove::active()) {
-                    sHeld.events.push_back({this, EVENT_SET_INPUT_FOCUS});
-                    return false;
-                }
-                flushHeldFocus();
-                post(EVENT_SET_INPUT_FOCUS);
+            case QEvent::Drop:
+                return textArrived(w, e);
+            case QEvent::ShortcutOverride:
+                return shortcutKeptFromMenus(w, *static_cast<QKeyEvent*>(e));
+            case QEvent::FocusIn:
+                if (!fromPopupOrMenuBar(*static_cast<QFocusEvent*>(e))) focusCame(w);
                 return false;
-            }
-            case QEvent::FocusOut: {
-                const auto reason = static_cast<QFocusEvent*>(e)->reason();
-                if (reason == Qt::PopupFocusReason || reason == Qt::MenuBarFocusReason) return false;
-                // Keys that came here are queued for this control only when it handles its keys itself.
-                sLeftByProgram = keysInOwner_ && guiimpl::ProgramFocusMove::active() ? this : nullptr;
-                if (guiimpl::ProgramFocusMove::active()) {
-                    flushHeldFocus();
-                    post(EVENT_KILL_INPUT_FOCUS);
-                    return false;
-                }
-                holdFocusLoss(EVENT_KILL_INPUT_FOCUS);
+            case QEvent::FocusOut:
+                if (!fromPopupOrMenuBar(*static_cast<QFocusEvent*>(e))) focusLeft();
                 return false;
-            }
-            case QEvent::Resize: {
-                auto* re = static_cast<QResizeEvent*>(e);
-                guiimpl::placeChildren(w);
-                // A widget resized while hidden (a child window maximized or restored is hidden meanwhile)
-                // hears of it when it shows, without its old size: the size reported last stands for it.
-                const QSize old = re->oldSize().isValid() ? re->oldSize() : reportedSize_;
-                reportedSize_ = re->size();
-                if (old.isValid() && old != re->size())
-                    post(EVENT_RESIZE, pair(old.width(), old.height()),
-                         pair(re->size().width(), re->size().height()));
+            case QEvent::Resize:
+                resized(w, *static_cast<QResizeEvent*>(e));
                 return false;
-            }
-            case QEvent::Move: {
-                if (!w->isWindow()) return false;
-                auto* me = static_cast<QMoveEvent*>(e);
-                const QPoint delta = me->pos() - me->oldPos();
-                if (delta.isNull()) return false;
-                const Point now = specPos(w);
-                post(EVENT_MOVE, pair(now.x - delta.x(), now.y + delta.y()), pair(now.x, now.y));
+            case QEvent::Move:
+                if (w->isWindow()) moved(w, *static_cast<QMoveEvent*>(e));
                 return false;
-            }
             case QEvent::Close:
-                // A menu closes itself when it is left or its item runs; only a window asks its owner.
-                if (!w->isWindow() || w->windowType() == Qt::Popup) return false;
-                e->ignore();
-                if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
-                return true;
+                return closeAsked(w, *e);
             case QEvent::WindowActivate:
-                if (w->isWindow() && w->isVisible()) {
-                    guiimpl::noteActiveWindow(ownerThread_, w);
-                    // The window system gives the window's keys back to the control that had them last, just
-                    // after this: for the owner, which hears of the activation first, that control has them.
-                    for (QWidget* f = w->focusWidget(); f && f != w; f = f->parentWidget())
-                        if (const XbpEventBridge* b = guiimpl::bridgeOf(f)) {
-                            if (b->ownerThread_ == ownerThread_) guiimpl::noteFocus(ownerThread_, b->xbp_);
-                            break;
-                        }
-                    post(EVENT_SET_DISPLAY_FOCUS);
-                }
+                if (w->isWindow() && w->isVisible()) windowActivated(w);
                 return false;
             case QEvent::WindowDeactivate:
                 // mp1: the user took the keyboard to another window, of the program or not (keysTakenByUser).
@@ -250,37 +123,12 @@ class XbpEventBridge : public QObject {
                 return false;
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick: {
+            case QEvent::MouseButtonDblClick:
                 if (guiimpl::inputBlocked(w)) return true;
-                auto* me = static_cast<QMouseEvent*>(e);
-                const Point p = specPoint(w, me->position().toPoint());
-                const bool left = me->button() == Qt::LeftButton;
-                int ev = 0;
-                if (e->type() == QEvent::MouseButtonPress)
-                    ev = left ? EVENT_LB_DOWN : EVENT_RB_DOWN;
-                else if (e->type() == QEvent::MouseButtonRelease)
-                    ev = left ? EVENT_LB_UP : EVENT_RB_UP;
-                else if (left)
-                    ev = EVENT_LB_DBLCLICK;
-                // A press says what the place pressed showed on the screen (see ClickShows).
-                Value shown;
-                if (e->type() != QEvent::MouseButtonRelease)
-                    if (auto* s = dynamic_cast<const guiimpl::ClickShows*>(w))
-                        if (auto id = s->showsAt(me->position().toPoint())) shown = Value(*id);
-                if (ev) post(ev, pair(p.x, p.y), shown);
+                mouseButton(w, *static_cast<QMouseEvent*>(e));
                 return false;
-            }
-            case QEvent::MouseMove: {
-                // Qt passes a move that a child window did not use on to its parent: the move is the
-                // child's, which has reported it.
-                const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
-                for (QWidget* c = w->childAt(at); c && c != w; c = c->parentWidget())
-                    if (guiimpl::xbpOf(c)) return false;
-                const Point p = specPoint(w, at);
-                post(EVENT_MOUSE_MOTION, pair(p.x, p.y));
-                return false;
-            }
-            case QEvent::Paint:
+            case QEvent::MouseMove:
+                mouseMoved(w, *static_cast<QMouseEvent*>(e));
                 return false;
             default:
                 return false;
@@ -294,14 +142,12 @@ class XbpEventBridge : public QObject {
         postToThread(ownerThread_, ev, mp1, mp2, xbp_, raw_);
     }
 
-    // GUI thread: keys typed into `from` (this bridge's widget) go to `to` (nullptr: no longer); see
-    // XbpWindow::sendKeysTo. Returns the keys queued for the owner object and not yet handled, taken out of
-    // the queue.
-    std::vector<Value> sendKeysTo(QWidget* from, QWidget* to) {
-        keysFrom_ = from;
+    // GUI thread: keys typed into the widget go to `to` (nullptr: no longer); see XbpWindow::sendKeysTo.
+    // Returns the keys queued for the owner object and not yet handled, taken out of the queue.
+    std::vector<Value> sendKeysTo(QWidget* to) {
         keysTo_ = to;
         byTab_ = false;
-        std::erase_if(sSending, [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
+        forgetSending(this);
         if (!to) return {};
         sSending.push_back(this);
         return takeAppEvents(raw_, EVENT_KEYBOARD);
@@ -329,10 +175,193 @@ class XbpEventBridge : public QObject {
         if (!byTab_) return;
         byTab_ = false;
         keysTo_ = nullptr;
-        std::erase_if(sSending, [this](const QPointer<XbpEventBridge>& b) { return !b || b == this; });
+        forgetSending(this);
     }
 
   private:
+    // --- what each kind of event does (eventFilter); `w` is the widget, true: the event goes no further ---
+
+    static bool fromPopupOrMenuBar(const QFocusEvent& e) {
+        return e.reason() == Qt::PopupFocusReason || e.reason() == Qt::MenuBarFocusReason;
+    }
+
+    bool keyPressed(QWidget* w, QKeyEvent& ke) {
+        if (guiimpl::inputBlocked(w)) return true;
+        // A key a part of the widget used already (Esc that closed its open list) goes no further.
+        if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w); used && used->usedAlready(ke))
+            return true;
+        if (keysTo_) {
+            passKeyOn(ke);
+            return true;
+        }
+        if (const std::string unheld = unheldLetters(ke.text().toStdU32String()); !unheld.empty()) {
+            // No key stands for a letter the program's text cannot hold: the key is refused, and a control
+            // that takes text tells its user so in its owner thread.
+            if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
+                post(EVENT_UNHELD_TEXT, Value(unheld), Value(false));
+            return true;
+        }
+        const int code = guiimpl::keyCodeOf(ke);
+        if (code == 0) return false;
+        const bool tab = code == KEY_TAB || code == KEY_SH_TAB;
+        // A key the window system goes on to act on itself (the Tab that moves the focus from a button) is
+        // marked so: the owner, who hears of it later, does not do it again.
+        post(EVENT_KEYBOARD, code, Value(!keysInOwner_ && !(tab && tabTarget_)));
+        if (tab && tabTarget_) {
+            startTabPassing(w);
+            return true;
+        }
+        return keysInOwner_;
+    }
+
+    // The key typed into the widget is typed into keysTo_. A key with Alt held (AltGr aside) is no
+    // character: no text area types it, and it goes up to the window that works on it (the window's own
+    // Alt+O), as a key sent on from the owner's queue does (keyEventFor).
+    void passKeyOn(const QKeyEvent& ke) {
+        const Qt::KeyboardModifiers altOnly = ke.modifiers() & (Qt::AltModifier | Qt::ControlModifier);
+        QKeyEvent typed(ke.type(), ke.key(), ke.modifiers(),
+                        altOnly == Qt::AltModifier ? QString() : ke.text(), ke.isAutoRepeat(), ke.count());
+        QCoreApplication::sendEvent(keysTo_, &typed);
+    }
+
+    // A Tab typed into the widget leads to tabTarget_: the keys typed after it are typed there, queued
+    // behind it; none of them comes back here from there.
+    void startTabPassing(QWidget* w) {
+        if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(tabTarget_));
+            t && t != this && t->keysTo_ == w) {
+            t->keysTo_ = nullptr;
+            forgetSending(t);
+        }
+        keysTo_ = tabTarget_;
+        byTab_ = true;
+        forgetSending(this);
+        sSending.push_back(this);
+    }
+
+    // Text an input method composed, or text dropped: refused whole when it holds a letter the program's
+    // text cannot hold, as a key typed or a text pasted is.
+    bool textArrived(QWidget* w, QEvent* e) {
+        const bool drop = e->type() == QEvent::Drop;
+        const QMimeData* data = drop ? static_cast<QDropEvent*>(e)->mimeData() : nullptr;
+        const QString text = drop ? (data && data->hasText() ? data->text() : QString())
+                                  : static_cast<QInputMethodEvent*>(e)->commitString();
+        const std::string unheld = unheldLetters(text.toStdU32String());
+        if (unheld.empty()) return false;
+        if (keysInOwner_ || w->testAttribute(Qt::WA_InputMethodEnabled))
+            post(EVENT_UNHELD_TEXT, Value(unheld), Value(drop));
+        return true;
+    }
+
+    // A key the control keeps for itself comes to it as a key press instead of opening a menu.
+    static bool shortcutKeptFromMenus(QWidget* w, QKeyEvent& ke) {
+        if (guiimpl::inputBlocked(w)) return false;
+        const int code = guiimpl::keyCodeOf(ke);
+        if (code == 0 || !guiimpl::keepsKeyFromMenus(w, code)) return false;
+        ke.accept();
+        return true;
+    }
+
+    void focusCame(QWidget* w) {
+        // A window hidden while the window system was activating it may still be made active (see
+        // keepKeysInShownWindows): its controls never have the focus for the owner.
+        if (!w->window()->isVisible()) return;
+        endTabPassingTo(w);
+        takeKeysLeftBehind(w);
+        guiimpl::noteFocus(ownerThread_, xbp_);
+        if (sHeld.left == this) {
+            // Back where it was taken from: for the owner the control never lost the focus.
+            sHeld = {};
+            return;
+        }
+        if (sHeld.left && !guiimpl::ProgramFocusMove::active()) {
+            sHeld.events.push_back({this, EVENT_SET_INPUT_FOCUS});
+            return;
+        }
+        flushHeldFocus();
+        post(EVENT_SET_INPUT_FOCUS);
+    }
+
+    void focusLeft() {
+        // Keys that came here are queued for this control only when it handles its keys itself.
+        sLeftByProgram = keysInOwner_ && guiimpl::ProgramFocusMove::active() ? this : nullptr;
+        if (guiimpl::ProgramFocusMove::active()) {
+            flushHeldFocus();
+            post(EVENT_KILL_INPUT_FOCUS);
+            return;
+        }
+        holdFocusLoss(EVENT_KILL_INPUT_FOCUS);
+    }
+
+    void resized(QWidget* w, const QResizeEvent& re) {
+        guiimpl::placeChildren(w);
+        // A widget resized while hidden (a child window maximized or restored is hidden meanwhile) hears of
+        // it when it shows, without its old size: the size reported last stands for it.
+        const QSize old = re.oldSize().isValid() ? re.oldSize() : reportedSize_;
+        reportedSize_ = re.size();
+        if (old.isValid() && old != re.size())
+            post(EVENT_RESIZE, pair(old.width(), old.height()), pair(re.size().width(), re.size().height()));
+    }
+
+    void moved(QWidget* w, const QMoveEvent& me) {
+        const QPoint delta = me.pos() - me.oldPos();
+        if (delta.isNull()) return;
+        const Point now = specPos(w);
+        post(EVENT_MOVE, pair(now.x - delta.x(), now.y + delta.y()), pair(now.x, now.y));
+    }
+
+    // A menu closes itself when it is left or its item runs; only a window asks its owner.
+    bool closeAsked(QWidget* w, QEvent& e) {
+        if (!w->isWindow() || w->windowType() == Qt::Popup) return false;
+        e.ignore();
+        if (!guiimpl::inputBlocked(w)) post(EVENT_CLOSE);
+        return true;
+    }
+
+    void windowActivated(QWidget* w) {
+        guiimpl::noteActiveWindow(ownerThread_, w);
+        // The window system gives the window's keys back to the control that had them last, just after
+        // this: for the owner, which hears of the activation first, that control has them.
+        for (QWidget* f = w->focusWidget(); f && f != w; f = f->parentWidget())
+            if (const XbpEventBridge* b = guiimpl::bridgeOf(f)) {
+                if (b->ownerThread_ == ownerThread_) guiimpl::noteFocus(ownerThread_, b->xbp_);
+                break;
+            }
+        post(EVENT_SET_DISPLAY_FOCUS);
+    }
+
+    void mouseButton(QWidget* w, const QMouseEvent& me) {
+        const Point p = specPoint(w, me.position().toPoint());
+        const bool left = me.button() == Qt::LeftButton;
+        int ev = 0;
+        if (me.type() == QEvent::MouseButtonPress)
+            ev = left ? EVENT_LB_DOWN : EVENT_RB_DOWN;
+        else if (me.type() == QEvent::MouseButtonRelease)
+            ev = left ? EVENT_LB_UP : EVENT_RB_UP;
+        else if (left)
+            ev = EVENT_LB_DBLCLICK;
+        // A press says what the place pressed showed on the screen (see ClickShows).
+        Value shown;
+        if (me.type() != QEvent::MouseButtonRelease)
+            if (auto* s = dynamic_cast<const guiimpl::ClickShows*>(w))
+                if (auto id = s->showsAt(me.position().toPoint())) shown = Value(*id);
+        if (ev) post(ev, pair(p.x, p.y), shown);
+    }
+
+    // Qt passes a move that a child window did not use on to its parent: the move is the child's, which has
+    // reported it.
+    void mouseMoved(QWidget* w, const QMouseEvent& me) {
+        const QPoint at = me.position().toPoint();
+        for (QWidget* c = w->childAt(at); c && c != w; c = c->parentWidget())
+            if (guiimpl::xbpOf(c)) return;
+        const Point p = specPoint(w, at);
+        post(EVENT_MOUSE_MOTION, pair(p.x, p.y));
+    }
+
+    // The bridge no longer sends its keys on (drops it from sSending).
+    static void forgetSending(const XbpEventBridge* b) {
+        std::erase_if(sSending, [b](const QPointer<XbpEventBridge>& s) { return !s || s == b; });
+    }
+
     // A control that the window system (not the program) takes the focus from is often given it back at
     // once: a click on the title bar of the window it is in, or that window maximized or restored, moves the
     // focus to the window or to the next control while the window is hidden and back again. The owner is
@@ -392,9 +421,10 @@ class XbpEventBridge : public QObject {
     // GUI thread only: the controls whose keys go to another control now (sendKeysTo).
     static inline std::vector<QPointer<XbpEventBridge>> sSending;
 
-    QPointer<QWidget> keysFrom_, keysTo_;  // keys typed into keysFrom_ (the widget) go to keysTo_
-    QPointer<QWidget> tabTarget_;          // where a Tab typed into the widget leads (setTabTarget)
-    bool byTab_ = false;                   // keysTo_ is tabTarget_, since a Tab was typed
+    // Keys typed into the widget (the only object the bridge watches) go to keysTo_.
+    QPointer<QWidget> keysTo_;
+    QPointer<QWidget> tabTarget_;  // where a Tab typed into the widget leads (setTabTarget)
+    bool byTab_ = false;           // keysTo_ is tabTarget_, since a Tab was typed
 
     std::weak_ptr<XbpWindow> xbp_;
     XbpWindow* raw_;
@@ -726,7 +756,7 @@ bool XbpWindow::sendKeysTo(const XbpWindowRef& to, const std::vector<int>& first
         // Keys sent to a control are its own: none of them goes back where a Tab typed there led.
         if (auto* t = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(target)); t && t != bridge)
             t->endTabPassing();
-        const std::vector<Value> queued = bridge->sendKeysTo(from, target);
+        const std::vector<Value> queued = bridge->sendKeysTo(target);
         if (!target) return true;
         std::vector<int> keys = firstKeys;
         for (const Value& key : queued)
