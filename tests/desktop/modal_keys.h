@@ -51,7 +51,7 @@ inline bool clickTitleBarAsUser(std::uint32_t window) {
     for (int x = own.rect.left() + 40; x < own.rect.right() - 90; x += 5) {
         const QPoint p(x, y);
         if (std::none_of(above.begin(), above.end(), [&](const QRect& r) { return r.contains(p); })) {
-            s.clickAsUser(x, y);
+            s.clickAsUser(window, x, y);
             return true;
         }
     }
