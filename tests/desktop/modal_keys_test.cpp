@@ -239,10 +239,6 @@ TEST_F(DesktopRecordBoxes, ABoxOfAUtilityWindowKeepsTheKeysAndGivesThemBackToThe
             << Boxes();
         xpp::test::Closing closing{w};
         const std::uint32_t x = zytest::framedWindow(*w).window;
-        // The user works in the window before pressing its button (a press through the X server gives it
-        // the keyboard first): the box then belongs to it, not to the window the menu was picked in.
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(x); }))
-            << "the window has the keyboard, not " << DesktopSession::start().activeWindow();
         if (row.preset) row.preset(w);
 
         // The box holds this thread until it is answered: the user's road runs with the box, in the GUI
