@@ -258,7 +258,7 @@ class DesktopBesideOtherWriterTest : public zytest::EditorDialogTest,
                 return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
             });
         });
-        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
+        ASSERT_TRUE(zytest::clickIntoProgram(zytest::xWindow(*editor->main), at.x(), at.y()));
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] {
                 bool there = false;

@@ -128,7 +128,7 @@ TEST_F(DesktopBrowseLayoutTest,
     // there land on record 7.
     const int rowHeight = browse->rowHeight();
     const QRect codeRows = zytest::screenRect(*code->dataArea());
-    zytest::DesktopSession::start().clickAsUser(codeRows.center().x(),
+    zytest::DesktopSession::start().clickAsUser(zytest::xWindow(*code->dataArea()), codeRows.center().x(),
                                                 rows.top() + 6 * rowHeight + rowHeight / 2);
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return browse->colPos() == codePos; }));
     ASSERT_TRUE(inEditor([] {}));
@@ -169,7 +169,7 @@ TEST_F(DesktopBrowseLayoutTest, AMaximizedAndARestoredTableWindowAreFilledByTheB
         return QPoint(r.left() + r.width() / 3, r.top() + h / 2);
     };
     QPoint at = titleBar();
-    zytest::DesktopSession::start().clickAsUser(at.x(), at.y(), 1, 2);
+    zytest::DesktopSession::start().clickAsUser(zytest::xWindow(*window), at.x(), at.y(), 1, 2);
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return window->getFrameState() == 2; }));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] {
         return browse->currentSize().width == window->drawingArea()->currentSize().width;
@@ -180,7 +180,7 @@ TEST_F(DesktopBrowseLayoutTest, AMaximizedAndARestoredTableWindowAreFilledByTheB
     EXPECT_TRUE(editor->main->saveScreenshot(png)) << png;
 
     at = titleBar();
-    zytest::DesktopSession::start().clickAsUser(at.x(), at.y(), 1, 2);
+    zytest::DesktopSession::start().clickAsUser(zytest::xWindow(*window), at.x(), at.y(), 1, 2);
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return window->getFrameState() == 3; }));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] {
         return browse->currentSize().width == window->drawingArea()->currentSize().width;

@@ -199,12 +199,12 @@ TEST_F(DesktopBrowseLeavingTest, AClickOnAnotherWindowStoresTheTypedValueOnceAnd
             ASSERT_TRUE(
                 GuiDriver::pumpUntil([] { return zy::XbpGetColumn::activeColumn() != nullptr; }, 5000));
             const QRect away = other.client;
-            desk().clickAsUser(away.center().x(), away.center().y());
+            desk().clickAsUser(other.window, away.center().x(), away.center().y());
             expect(recno, t.field, t.stored);
             ASSERT_NO_FATAL_FAILURE(expectFile());
             // Back with a click on the title bar of the editor's window (the cell keeps the focus), then Esc.
             const QRect back = mainFrame.client;
-            desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+            desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
             ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
             desk().typeInTurnAsUser({kEsc});
             ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
@@ -275,7 +275,7 @@ class DesktopMemoLeavingTest : public MemoTableTest {
     void clickCell(int row, int col) {
         if (b->rowPos() == row && b->colPos() == col) return;
         const QPoint at = cellOnScreen(row, col);
-        desk().clickAsUser(at.x(), at.y());
+        desk().clickAsUser(zytest::xWindow(*main), at.x(), at.y());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == col; }, 5000));
     }
     void endEdit() {
@@ -335,7 +335,7 @@ TEST_P(DesktopMemoLeavingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellIsS
                 desk().typeInTurnAsUser({kTab});
             } else if (leave == ByClick) {
                 const QPoint at = cellOnScreen(row + 1, kName);
-                desk().clickAsUser(at.x(), at.y());
+                desk().clickAsUser(zytest::xWindow(*main), at.x(), at.y());
             } else {
                 desk().typeAsUser({kAlt, 'o'});
             }
@@ -404,7 +404,7 @@ TEST_P(DesktopMemoLeavingTest, AClickOnAnotherRowsCellStoresTheMemoAndClosesItsW
                 << "the memo window has the keyboard";
         }
         const QPoint at = cellOnScreen(clicked, kName);
-        desk().clickAsUser(at.x(), at.y());
+        desk().clickAsUser(zytest::xWindow(*main), at.x(), at.y());
         expected.at(recno - 1).note = text;
         expectOnDisk(expected);
         EXPECT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000))
@@ -416,7 +416,7 @@ TEST_P(DesktopMemoLeavingTest, AClickOnAnotherRowsCellStoresTheMemoAndClosesItsW
                 QWidget* text = memo->memoDialog()->MLE->widget();
                 return text->mapToGlobal(text->rect().center());
             });
-            desk().clickAsUser(into.x(), into.y());
+            desk().clickAsUser(zytest::xWindow(*memo->memoDialog()), into.x(), into.y());
             desk().typeInTurnAsUser(keysOf(" extra"));
             desk().typeAsUser({kAlt, 'o'});
             expected.at(recno - 1).note += " extra";

@@ -59,7 +59,7 @@ class DesktopBrowseResizeTypingTest : public TypingTableTest {
             case Act::Maximize:
             case Act::Restore: {
                 const QPoint at = titleBar();
-                desk().clickAsUser(at.x(), at.y(), 1, 2);
+                desk().clickAsUser(zytest::xWindow(*w), at.x(), at.y(), 1, 2);
                 break;
             }
             case Act::Narrower:
@@ -69,7 +69,8 @@ class DesktopBrowseResizeTypingTest : public TypingTableTest {
                 const QRect r = zytest::screenRect(*w);
                 const QPoint corner = r.bottomRight() - QPoint(1, 1);
                 const QPoint by = a == Act::Narrower ? QPoint(-kDragBy.x(), -kDragBy.y()) : kDragBy;
-                desk().dragAsUser(corner.x(), corner.y(), corner.x() + by.x(), corner.y() + by.y());
+                desk().dragAsUser(zytest::xWindow(*w), corner.x(), corner.y(), corner.x() + by.x(),
+                                  corner.y() + by.y());
                 break;
             }
             case Act::Tile:

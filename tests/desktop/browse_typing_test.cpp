@@ -108,7 +108,7 @@ TEST_F(DesktopBrowseTypingTest, ARowTypedWithTabsAndAValueLeftByAClickLandInThei
             const std::uint32_t recno = recordOnRow(row);
             const QPoint away = cellOnScreen(row + 1, kAmt.column + kCode.column - t.field.column);
             desk().typeInTurnAsUser(keysOf(t.keys));
-            desk().clickAsUser(away.x(), away.y());
+            desk().clickAsUser(mainFrame.window, away.x(), away.y());
             expect(recno, t.field, t.stored);
             ASSERT_NO_FATAL_FAILURE(expectFile());
             EXPECT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000))
@@ -141,7 +141,7 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAtOnceOnAnIdleCellReplacesItsOldValue
                 const QPoint away =
                     cellOnScreen(row + 1, t.field.column == kName.column ? kAmt.column : kName.column);
                 desk().typeInTurnAsUser(keys, 0);
-                if (byClick) desk().clickAsUser(away.x(), away.y());
+                if (byClick) desk().clickAsUser(mainFrame.window, away.x(), away.y());
                 expect(recno, t.field, t.stored);
                 ASSERT_NO_FATAL_FAILURE(expectFile());
                 EXPECT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row + 1; }, 5000))
@@ -185,7 +185,7 @@ TEST_F(DesktopBrowseTypingTest, AValueTypedAndAMoveAtOnceLandsInTheRowItWasTyped
             const QPoint at = cellOnScreen(row, t.field.column);
             desk().typeInTurnAsUser(keysOf(t.keys));
             if (m.chord.empty())
-                desk().clickAsUser(at.x(), at.y(), m.button);
+                desk().clickAsUser(mainFrame.window, at.x(), at.y(), m.button);
             else
                 desk().typeAsUser(m.chord);
             if (m.thenDown) desk().typeInTurnAsUser({kDown});
@@ -330,7 +330,7 @@ TEST_P(DesktopMemoTypingTest, EveryKeyTypedAtOnceAfterTheFirstKeyOfAMemoCellLand
             const int rh = b->rowHeight();
             return cells->mapToGlobal(QPoint(cells->width() / 2, (row - 1) * rh + rh / 2));
         });
-        desk.clickAsUser(at.x(), at.y());
+        desk.clickAsUser(zytest::xWindow(*main), at.x(), at.y());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == kNote; }));
         const std::uint32_t recno = std::uint32_t(std::stoul(b->rowTexts(row).at(0)));
         std::vector<std::uint32_t> keys(text.begin(), text.end());

@@ -40,7 +40,7 @@ class DesktopBrowseWalkTest : public TypingTableTest {
     // Clicks and returns once the program's GUI thread has the click, before the editor has handled it: the
     // keys typed next come right behind it.
     void clickAndWaitForTheWindowSystem(QPoint at, int clicks = 1) {
-        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y(), 1, clicks));
+        ASSERT_TRUE(zytest::clickIntoProgram(zytest::xWindow(*main), at.x(), at.y(), 1, clicks));
     }
     // The file holds what is expected, record by record; the header's date of the last write is today's.
     void expectPeople() {
@@ -96,7 +96,7 @@ TEST_F(DesktopBrowseWalkTest,
             SCOPED_TRACE(std::string(names[way]) + " \"" + t.keys + "\"");
             const int row = 2 + round % 7;
             const QPoint at = cellOnScreen(row, t.field.column);
-            if (way == WheelClick) desk().clickAsUser(at.x(), at.y(), 5);
+            if (way == WheelClick) desk().clickAsUser(zytest::xWindow(*main), at.x(), at.y(), 5);
             if (way == PgDnClick) desk().typeInTurnAsUser({kPgDn});
             if (way == CtrlPgDnClick) desk().typeAsUser({kCtrl, kPgDn});
             if (way == CtrlHomeClick) desk().typeAsUser({kCtrl, 0xff50});
@@ -264,7 +264,7 @@ TEST_F(DesktopBrowseWalkTest, AKeyEditLeftByAClickAtOnceUnderAnNtxOrCdxOrderLand
             const std::uint32_t renamed = recordOnRow(row), clicked = recordOnRow(clickedRow);
             const QPoint at = cellOnScreen(clickedRow, pCode.column);
             desk().typeInTurnAsUser(keysOf(names[round]));
-            desk().clickAsUser(at.x(), at.y());
+            desk().clickAsUser(zytest::xWindow(*main), at.x(), at.y());
             ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->colPos() == pCode.column; }, 5000));
             desk().typeInTurnAsUser({'9', kDown});
             expect(renamed, pName,

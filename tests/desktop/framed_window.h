@@ -23,6 +23,7 @@
 #include "platform/gui/xbp_dialog.h"
 #include "support/desktop_session.h"
 #include "support/gui_driver.h"
+#include "tests/desktop/stacking.h"
 
 namespace zytest {
 
@@ -113,13 +114,14 @@ class ReleasesSeen : public QObject {
     std::atomic<int> count{0};
 };
 
-// Clicks (`clicks` times, `button`) at a place of the screen where a window of this program shows, through
-// the X server, and returns once the program's GUI thread has the clicks, before the program has acted on
-// them: keys typed next come right behind them. Typed before a click has reached the program, keys may pass
-// it: the window manager holds a click on a window until it has acted on it, and lets keys through. A click
-// that the window manager keeps (on a frame) or a wheel turn never reaches the program as such: click those
-// with DesktopSession::clickAsUser and wait for what they do.
-inline bool clickIntoProgram(int x, int y, int button = 1, int clicks = 1) {
+// Clicks (`clicks` times, `button`) at a place of the screen where `onto`, a top-level window of this
+// program, shows, through the X server (once the X server has it there), and returns once the program's GUI
+// thread has the clicks, before the program has acted on them: keys typed next come right behind them. Typed
+// before a click has reached the program, keys may pass it: the window manager holds a click on a window
+// until it has acted on it, and lets keys through. A click that the window manager keeps (on a frame) or a
+// wheel turn never reaches the program as such: click those with DesktopSession::clickAsUser and wait for
+// what they do.
+inline bool clickIntoProgram(std::uint32_t onto, int x, int y, int button = 1, int clicks = 1) {
     ReleasesSeen* seen = xpp::guiCall([] {
         static QPointer<ReleasesSeen> filter;  // GUI thread only; owned by the application
         if (!filter) {
@@ -129,7 +131,7 @@ inline bool clickIntoProgram(int x, int y, int button = 1, int clicks = 1) {
         return filter.data();
     });
     const int before = seen->count;
-    DesktopSession::start().clickAsUser(x, y, button, clicks);
+    DesktopSession::start().clickAsUser(onto, x, y, button, clicks);
     return xpp::test::GuiDriver::pumpUntil([&] { return seen->count >= before + clicks; }, 5000);
 }
 

@@ -30,6 +30,7 @@
 #include "support/file_bytes.h"
 #include "support/manual_clock.h"
 #include "tests/app/tableeditor/tools/index_tools_fixture.h"
+#include "tests/desktop/framed_window.h"
 
 using xpp::Value;
 using xpp::test::GuiDriver;
@@ -93,6 +94,10 @@ class DesktopLongRunStopTest : public zytest::IndexToolsTest {
     // the run let go once the editor's thread has the key waiting.
     void stopWhileHeld(zytest::ManualClockScope& clock, OneHold& hold, const xpp::XbpDialog& d) {
         clock->advance(1.0);
+        // A key typed through the X server goes where the server sends the keys: into `d` once the window
+        // manager has given it the keyboard, which comes after the window opened or a box over it closed.
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::hasKeyboardOnScreen(d); }))
+            << "the window has the keyboard; it is in " << GuiDriver::whereKeysAre();
         zytest::DesktopSession::start().typeAsUser({kEscKeysym});
         EXPECT_TRUE(GuiDriver::pumpUntil([&] { return StopQueued(d); })) << "Esc reaches the editor";
         hold.release();

@@ -2,6 +2,8 @@
 // manager: the keyboard stays in the modal window, and keys typed then land there.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QRect>
 #include <algorithm>
 #include <chrono>
@@ -51,7 +53,7 @@ inline bool clickTitleBarAsUser(std::uint32_t window) {
     for (int x = own.rect.left() + 40; x < own.rect.right() - 90; x += 5) {
         const QPoint p(x, y);
         if (std::none_of(above.begin(), above.end(), [&](const QRect& r) { return r.contains(p); })) {
-            s.clickAsUser(x, y);
+            s.clickAsUser(window, x, y);
             return true;
         }
     }
@@ -68,6 +70,11 @@ class Elsewhere {
         window_->title = "Elsewhere";
         window_->alwaysOnTop = true;  // in sight over the program's big windows
         window_->create();
+        // On the screen before the test goes on: shown by the window manager only later, it would take the
+        // keyboard from a window the test opened meanwhile.
+        const std::uint32_t id = x();
+        if (!xpp::test::GuiDriver::pumpUntil([&] { return DesktopSession::start().managed(id); }))
+            ADD_FAILURE() << "the window manager did not show the window \"Elsewhere\"";
     }
     ~Elsewhere() { window_->destroy(); }
     Elsewhere(const Elsewhere&) = delete;

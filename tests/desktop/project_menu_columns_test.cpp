@@ -45,7 +45,7 @@ class DesktopMenuColumns : public zy::scantest::ScanTest {
             return QPoint(-1, -1);
         });
         EXPECT_GE(at.x(), 0) << title.toStdString() << " is on the bar";
-        zytest::DesktopSession::start().clickAsUser(at.x(), at.y());
+        zytest::DesktopSession::start().clickAsUser(zytest::topLevelXWindow(Bar()), at.x(), at.y());
         QMenu* menu = nullptr;
         EXPECT_TRUE(GuiDriver::pumpUntil([&] { return (menu = xpp::test::shownPopupMenu()) != nullptr; }));
         return menu;
@@ -126,14 +126,15 @@ TEST_F(DesktopMenuColumns, TheLastOfAThousandProgramsIsReachedAndPickedWithTheMo
     for (int notch = 0; notch < 100 && !View(columns).contains(OnScreen(columns, last)); ++notch) {
         const QRect before = OnScreen(columns, last);
         const QPoint over = View(columns).center();
-        zytest::DesktopSession::start().clickAsUser(over.x(), over.y(), 5);
+        zytest::DesktopSession::start().clickAsUser(zytest::topLevelXWindow(columns), over.x(), over.y(), 5);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return OnScreen(columns, last) != before; }))
             << "a turn of the wheel scrolls the columns";
     }
     const QRect target = OnScreen(columns, last);
     ASSERT_TRUE(View(columns).contains(target) && screen.contains(target)) << "P1000.PRG is on the screen";
     Shot(menuRect, "desktop_programs_menu_last_column.png");
-    zytest::DesktopSession::start().clickAsUser(target.center().x(), target.center().y());
+    zytest::DesktopSession::start().clickAsUser(zytest::topLevelXWindow(columns), target.center().x(),
+                                                target.center().y());
     const auto lines = zy::wstest::Recorded(record);
     ASSERT_EQ(lines.size(), 2u) << "the editor ran";
     EXPECT_EQ(lines[1], (work / "p1000.prg").string()) << "on the program picked";

@@ -88,7 +88,7 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
         constexpr int kUnderPointer = 53;
         ASSERT_EQ(xpp::guiCall([&] { return columns->item(kUnderPointer).text; }), "PROG0052.PRG");
         const QPoint rest = OnScreen(columns, kUnderPointer).center();
-        desk.moveAsUser(rest.x(), rest.y());
+        desk.moveAsUser(zytest::topLevelXWindow(columns), rest.x(), rest.y());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Current(columns) == kUnderPointer; }))
             << "the pointer lights the item it rests on";
 
@@ -122,7 +122,7 @@ class RestingPointerMenu : public zy::scantest::ScanTest {
         columns = OpenPrograms();
         ASSERT_TRUE(columns);
         const QPoint other = OnScreen(columns, 5).center();
-        desk.moveAsUser(other.x(), other.y());
+        desk.moveAsUser(zytest::topLevelXWindow(columns), other.x(), other.y());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return Current(columns) == 5; }))
             << "the moved pointer lights";
         desk.typeAsUser({0xff1b});  // Esc

@@ -121,7 +121,7 @@ class SmallScreenIde : public zy::scantest::ScanTest {
             ASSERT_FALSE(button.isEmpty())
                 << behind.front() << " is neither in the bar nor behind its button";
             EXPECT_TRUE(screen.contains(button)) << "the extension button at " << Describe(button);
-            zytest::DesktopSession::start().clickAsUser(button.center().x(), button.center().y());
+            zytest::DesktopSession::start().clickAsUser(f.window, button.center().x(), button.center().y());
             QMenu* list = nullptr;
             ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (list = xpp::test::shownPopupMenu()) != nullptr; }))
                 << "the extension button opens its list";
@@ -151,7 +151,8 @@ class SmallScreenIde : public zy::scantest::ScanTest {
         for (const auto& [title, at] : titles)
             if (title == "&Programs") programsTitle = at;
         ASSERT_FALSE(programsTitle.isEmpty());
-        zytest::DesktopSession::start().clickAsUser(programsTitle.center().x(), programsTitle.center().y());
+        zytest::DesktopSession::start().clickAsUser(f.window, programsTitle.center().x(),
+                                                    programsTitle.center().y());
         QMenu* menu = nullptr;
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return (menu = xpp::test::shownPopupMenu()) != nullptr; }))
             << "the click opens the Programs menu";

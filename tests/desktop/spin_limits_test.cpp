@@ -63,7 +63,7 @@ class DesktopSpinLimitsTest : public zytest::EditorDialogTest, public ::testing:
     static zytest::DesktopSession& desk() { return zytest::DesktopSession::start(); }
     static void clickOn(const xpp::XbpWindow& control) {
         const QRect r = zytest::screenRect(control);
-        ASSERT_TRUE(zytest::clickIntoProgram(r.center().x(), r.center().y()));
+        ASSERT_TRUE(zytest::clickIntoProgram(zytest::xWindow(control), r.center().x(), r.center().y()));
     }
     static std::string shown(const xpp::XbpSpinbutton& spin) {
         return xpp::guiCall(
@@ -113,10 +113,10 @@ TEST_P(DesktopSpinLimitsTest, ANumberTypedPastTheSpinButtonsLimitsIsRefusedAndNo
         xpp::test::Opened<xpp::XbpDialog> other(xpp::XbpPartRef{}, xpp::XbpPartRef{}, xpp::Point{0, 0},
                                                 xpp::Size{200, 120}, xpp::PresParams{}, true);
         const zytest::Framed away = zytest::framedWindow(*other);
-        desk().clickAsUser(away.client.center().x(), away.client.center().y());
+        desk().clickAsUser(away.window, away.client.center().x(), away.client.center().y());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(away) && !hasFocus(*spin); }, 5000));
         // Back with a click on the dialog's title bar: the spin button has the keyboard again.
-        desk().clickAsUser(dialog.client.center().x(), dialog.client.y() - dialog.top / 2);
+        desk().clickAsUser(dialog.window, dialog.client.center().x(), dialog.client.y() - dialog.top / 2);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return activeOnScreen(dialog) && hasFocus(*spin); }, 5000));
         EXPECT_EQ(shown(*spin), c.typed) << "the visit changed nothing the user typed";
     }

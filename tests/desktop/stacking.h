@@ -24,6 +24,11 @@ inline std::uint32_t xWindow(const xpp::XbpWindow& w) {
     return xpp::guiCall([&] { return xWindow(w.widget()->window()); });
 }
 
+// The X window of the top-level window that shows `w` (a menu, a dialog, a main window), from any thread.
+inline std::uint32_t topLevelXWindow(const QWidget* w) {
+    return xpp::guiCall([&] { return xWindow(w->window()); });
+}
+
 // The X window of the message box that is open now (0 while none is shown and managed).
 inline std::uint32_t openBox() {
     const std::uint32_t box = xpp::guiCall([] {

@@ -145,7 +145,7 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
         const int row = rowOf(e, recno);
         ASSERT_GT(row, 0) << "record " << recno << " is in view";
         const QPoint at = cellPoint(e, row, col);
-        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
+        ASSERT_TRUE(zytest::clickIntoProgram(zytest::xWindow(*e.thread->main), at.x(), at.y()));
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] {
                 return e.in([&] {
@@ -166,7 +166,7 @@ class DesktopTwoWindowsTest : public zytest::EditorDialogTest {
                 return line->mapToGlobal(QPoint(line->width() / 2, line->height() / 2));
             });
         });
-        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
+        ASSERT_TRUE(zytest::clickIntoProgram(zytest::xWindow(*e.thread->main), at.x(), at.y()));
         EXPECT_TRUE(GuiDriver::pumpUntil(
             [&] {
                 const auto shown = e.in([&] { return e.browse->rowTexts(1); });
@@ -345,7 +345,7 @@ TEST_F(DesktopTwoWindowsTest, AClickThatActivatesAWindowActsOnTheRecordItsRowSho
         const int col =
             first.in([&] { return first.browse->colPos(); }) == kCode.column ? kAmt.column : kCode.column;
         const QPoint at = cellPoint(first, row, col);
-        ASSERT_TRUE(zytest::clickIntoProgram(at.x(), at.y()));
+        ASSERT_TRUE(zytest::clickIntoProgram(zytest::xWindow(*first.thread->main), at.x(), at.y()));
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] { return first.in([&] { return first.browse->colPos() == col; }); }, 5000));
         const std::string typed = "9" + std::to_string(round);
@@ -382,14 +382,16 @@ TEST_F(DesktopTwoWindowsTest,
         const QPoint at = cellPoint(first, row, kAmt.column);
         if (wheel) {
             const std::string top = first.in([&] { return first.browse->rowTexts(1).at(0); });
-            zytest::DesktopSession::start().clickAsUser(at.x(), at.y(), 5);
+            zytest::DesktopSession::start().clickAsUser(zytest::xWindow(*first.thread->main), at.x(), at.y(),
+                                                        5);
             GuiDriver::pumpUntil(
                 [&] { return first.in([&] { return first.browse->rowTexts(1).at(0) != top; }); }, 3000);
             GuiDriver::settle();
         }
         const std::string shown = first.in([&] { return first.browse->rowTexts(row).at(0); });
         const std::uint32_t target = std::uint32_t(std::stoul(shown));
-        zytest::DesktopSession::start().clickAsUser(at.x(), at.y(), 1, wheel ? 1 : 2);
+        zytest::DesktopSession::start().clickAsUser(zytest::xWindow(*first.thread->main), at.x(), at.y(), 1,
+                                                    wheel ? 1 : 2);
         ASSERT_TRUE(GuiDriver::pumpUntil(
             [&] {
                 return first.in([&] {

@@ -58,7 +58,7 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         std::uint32_t recno = 0;
         ASSERT_NO_FATAL_FAILURE(clickIdleCell(row, t.field.column, recno));
         desk().typeInTurnAsUser(keysOf(t.keys));
-        desk().clickAsUser(other.client.center().x(), other.client.center().y());
+        desk().clickAsUser(other.window, other.client.center().x(), other.client.center().y());
         expect(recno, t.field, t.stored);
         ASSERT_NO_FATAL_FAILURE(expectFile());
 
@@ -75,7 +75,7 @@ TEST_F(DesktopTypedThenClickedAwayTest,
 
         // Back with a click on the title bar of the editor's window, then Esc: the stored value stays.
         const QRect back = mainFrame.client;
-        desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+        desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
         if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
@@ -110,7 +110,7 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         std::uint32_t recno = 0;
         ASSERT_NO_FATAL_FAILURE(clickIdleCell(row, t.field.column, recno));
         desk().typeInTurnAsUser(keysOf(t.keys));
-        desk().clickAsUser(outer.right() + 120, outer.top() + 100);
+        desk().clickAsUser(other.id(), outer.right() + 120, outer.top() + 100);
         if (late) {
             ASSERT_TRUE(GuiDriver::holdUntil([] {
                 return xpp::guiCall([] { return QApplication::activeWindow() == nullptr; });
@@ -129,7 +129,7 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         // Back with a click on the title bar of the editor's window: the keys are the browse's, nothing more
         // is written.
         const QRect back = mainFrame.client;
-        desk().clickAsUser(back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+        desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
         if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));

@@ -77,7 +77,7 @@ class TypingTableTest : public TableBrowseTest {
     void clickCell(int row, int col) {
         if (b->rowPos() == row && b->colPos() == col) return;
         const QPoint at = cellOnScreen(row, col);
-        desk().clickAsUser(at.x(), at.y());
+        desk().clickAsUser(mainFrame.window, at.x(), at.y());
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return b->rowPos() == row && b->colPos() == col; }, 5000));
     }
     QPoint cellOnScreen(int row, int col) const {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -465,37 +466,138 @@ void DesktopSession::typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms,
     roundTrip(c.get());
 }
 
-void DesktopSession::clickAsUser(int x, int y, int button, int clicks) const {
-    Connection c = connect(display_);
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
-    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
-    fakeInput(c.get(), 6, 0, x, y);
-    for (int i = 0; i < clicks; ++i) {
-        fakeInput(c.get(), 4, uint8_t(button), x, y);
-        fakeInput(c.get(), 5, uint8_t(button), x, y);
+namespace {
+
+// The root's child at {x, y}, as the X server finds the window for a click there (the topmost mapped one
+// whose input shape holds the point); XCB_NONE where only the root shows.
+xcb_window_t topLevelAt(xcb_connection_t* c, int x, int y) {
+    const xcb_window_t root = rootOf(c);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> r(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, root, root, int16_t(x), int16_t(y)),
+                                        nullptr),
+        &std::free);
+    return r ? r->child : xcb_window_t(XCB_NONE);
+}
+
+// The root's child that holds `window`: the window manager's frame around a client window, or the window
+// itself when it is not framed; XCB_NONE when there is no such window.
+xcb_window_t topLevelOf(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_window_t root = rootOf(c);
+    for (xcb_window_t w = window; w != XCB_NONE;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> t(
+            xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+        if (!t) return XCB_NONE;
+        if (t->parent == root) return w;
+        w = t->parent;
     }
-    roundTrip(c.get());
+    return XCB_NONE;
 }
 
-void DesktopSession::moveAsUser(int x, int y) const {
-    Connection c = connect(display_);
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
-    if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
-    fakeInput(c.get(), 6, 0, x, y);
-    roundTrip(c.get());
+bool viewable(xcb_connection_t* c, xcb_window_t window) {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> a(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
+    return a && a->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-void DesktopSession::dragAsUser(int fromX, int fromY, int toX, int toY) const {
-    Connection c = connect(display_);
-    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c.get(), &xtest);
+bool showsAt(xcb_connection_t* c, xcb_window_t window, int x, int y) {
+    const xcb_window_t top = topLevelAt(c, x, y);
+    return top != XCB_NONE && top == topLevelOf(c, window) && viewable(c, window);
+}
+
+// The X server serves this connection alone while the grab lives: no other client (the window manager, the
+// program) changes what is at a point between a look and the input that follows it.
+class ServerGrab {
+  public:
+    explicit ServerGrab(xcb_connection_t* c) : c_(c) { xcb_grab_server(c_); }
+    ~ServerGrab() {
+        xcb_ungrab_server(c_);
+        xcb_flush(c_);
+    }
+    ServerGrab(const ServerGrab&) = delete;
+    ServerGrab& operator=(const ServerGrab&) = delete;
+
+  private:
+    xcb_connection_t* c_;
+};
+
+std::string hex(uint32_t id) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%x", id);
+    return buf;
+}
+
+constexpr int kLookAgainMs = 10;  // how often a window that may change inside its frame is looked at again
+
+// Waits (bounded) until a click at {x, y} reaches `onto`, then sends the input `send` makes while the
+// server is held, so that the window there is still the one looked at when the input comes.
+void inputOnto(int display, std::uint32_t onto, int x, int y,
+               const std::function<void(xcb_connection_t*)>& send) {
+    Connection conn = connect(display);
+    xcb_connection_t* c = conn.get();
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xtest);
     if (!ext || !ext->present) throw std::runtime_error("the X server has no test extension");
-    fakeInput(c.get(), 6, 0, fromX, fromY);
-    fakeInput(c.get(), 4, 1, fromX, fromY);
-    constexpr int kSteps = 8;  // the pointer passes on its way, as a hand moves it
-    for (int i = 1; i <= kSteps; ++i)
-        fakeInput(c.get(), 6, 0, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
-    fakeInput(c.get(), 5, 1, toX, toY);
-    roundTrip(c.get());
+    // Told when a top-level window is mapped, unmapped, moved or restacked: the look is taken again then.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, rootOf(c), XCB_CW_EVENT_MASK, &mask);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(DesktopSession::kShowsAtBoundMs);
+    for (;;) {
+        {
+            const ServerGrab held(c);
+            if (showsAt(c, onto, x, y)) {
+                send(c);
+                roundTrip(c);
+                return;
+            }
+        }
+        const int left = msLeft(deadline);
+        if (left == 0) {
+            const ServerGrab held(c);
+            throw std::runtime_error("at (" + std::to_string(x) + ", " + std::to_string(y) +
+                                     ") the X server has the top-level window " + hex(topLevelAt(c, x, y)) +
+                                     ", not " + hex(topLevelOf(c, onto)) + " of window " + hex(onto) +
+                                     (viewable(c, onto) ? "" : " (not shown)"));
+        }
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) std::free(ev);
+        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+        ::poll(&p, 1, std::min(left, kLookAgainMs));
+    }
+}
+
+}  // namespace
+
+std::uint32_t DesktopSession::topLevelAt(int x, int y) const {
+    Connection c = connect(display_);
+    return zytest::topLevelAt(c.get(), x, y);
+}
+
+bool DesktopSession::showsAt(std::uint32_t window, int x, int y) const {
+    Connection c = connect(display_);
+    return zytest::showsAt(c.get(), window, x, y);
+}
+
+void DesktopSession::clickAsUser(std::uint32_t onto, int x, int y, int button, int clicks) const {
+    inputOnto(display_, onto, x, y, [&](xcb_connection_t* c) {
+        fakeInput(c, 6, 0, x, y);
+        for (int i = 0; i < clicks; ++i) {
+            fakeInput(c, 4, uint8_t(button), x, y);
+            fakeInput(c, 5, uint8_t(button), x, y);
+        }
+    });
+}
+
+void DesktopSession::moveAsUser(std::uint32_t onto, int x, int y) const {
+    inputOnto(display_, onto, x, y, [&](xcb_connection_t* c) { fakeInput(c, 6, 0, x, y); });
+}
+
+void DesktopSession::dragAsUser(std::uint32_t onto, int fromX, int fromY, int toX, int toY) const {
+    inputOnto(display_, onto, fromX, fromY, [&](xcb_connection_t* c) {
+        fakeInput(c, 6, 0, fromX, fromY);
+        fakeInput(c, 4, 1, fromX, fromY);
+        constexpr int kSteps = 8;  // the pointer passes on its way, as a hand moves it
+        for (int i = 1; i <= kSteps; ++i)
+            fakeInput(c, 6, 0, fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+        fakeInput(c, 5, 1, toX, toY);
+    });
 }
 
 std::uint32_t DesktopSession::transientFor(std::uint32_t window) const {

@@ -83,15 +83,32 @@ class DesktopSession {
     void typeInTurnAsUser(const std::vector<std::uint32_t>& keysyms, int everyMs) const;
     // What the mouse does when the user moves the pointer to {x, y} on the screen (the screen's pixels, from
     // its top-left corner) and clicks there: the X server hands the button events to the window under the
-    // pointer. `button` 1 is the left button; 4 and 5 turn the wheel by one notch up and down. `clicks`
-    // clicks in a row (2: a double click). Throws std::runtime_error when the server cannot fake the mouse.
-    void clickAsUser(int x, int y, int button = 1, int clicks = 1) const;
+    // pointer. `onto` is the top-level window the user sees there and means to click (a client window of the
+    // program or of another one, a menu): the click waits (bounded, kShowsAtBoundMs) until the X server has
+    // that window at the point and shows it, and only then goes. A window that just left the screen for the
+    // program may still be there for the X server a moment longer (the window manager takes its frame down
+    // in its own time), and a click at that place then reaches nothing of the program. `button` 1 is the
+    // left button; 4 and 5 turn the wheel by one notch up and down. `clicks` clicks in a row (2: a double
+    // click). Throws std::runtime_error when the server cannot fake the mouse or `onto` is not at the point
+    // in time.
+    void clickAsUser(std::uint32_t onto, int x, int y, int button = 1, int clicks = 1) const;
     // What the mouse does when the user moves the pointer to {x, y} on the screen and lets it rest there,
-    // without a click. Throws as clickAsUser.
-    void moveAsUser(int x, int y) const;
+    // without a click; `onto` as for clickAsUser. Throws as clickAsUser.
+    void moveAsUser(std::uint32_t onto, int x, int y) const;
     // What the mouse does when the user drags with the left button from {fromX, fromY} to {toX, toY} (the
-    // screen's pixels): pressed there, moved in steps, let go there. Throws as clickAsUser.
-    void dragAsUser(int fromX, int fromY, int toX, int toY) const;
+    // screen's pixels): pressed there, moved in steps, let go there. `onto` is the window pressed, as for
+    // clickAsUser. Throws as clickAsUser.
+    void dragAsUser(std::uint32_t onto, int fromX, int fromY, int toX, int toY) const;
+    // How long a click waits for its window to be at its point: the window manager takes a closed window's
+    // frame down and maps a new one's within it, however busy the machine.
+    static constexpr int kShowsAtBoundMs = 20000;
+    // The top-level window at {x, y} of the screen, as the X server finds it for a click there: the window
+    // manager's frame around a client window, or a window it does not frame (a menu); 0 where only the
+    // desktop shows.
+    std::uint32_t topLevelAt(int x, int y) const;
+    // Whether a click at {x, y} reaches `window` (a client window) now: the top-level window there is the
+    // frame that holds it (or the window itself when unframed) and the window is shown.
+    bool showsAt(std::uint32_t window, int x, int y) const;
     // WM_TRANSIENT_FOR of a client window: the window it belongs to; 0 when it has none.
     std::uint32_t transientFor(std::uint32_t window) const;
 
