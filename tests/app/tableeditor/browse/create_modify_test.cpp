@@ -70,6 +70,21 @@ class CreateModifyTest : public zytest::StructureTest {
                 {"NOTE", "M", 10, 0},
                 {"QTY", "N", 5, 0}};
     }
+    // Modify Table Structure opened on the table, its rows changed by `change`, the change confirmed and the
+    // window closed; no error on the way.
+    void ModifyWith(const std::function<void(std::vector<StruRow>&)>& change) {
+        auto d = openStructure(false);
+        ASSERT_TRUE(d);
+        std::vector<StruRow> wanted = rows();
+        change(wanted);
+        setRows(wanted);
+        GuiDriver::answerNextMessageBox("Yes");
+        ASSERT_TRUE(click(*d, "Modify"));
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
+        EXPECT_EQ(errors.load(), 0);
+        ASSERT_TRUE(click(*d, "Close"));
+        ASSERT_TRUE(xpp::test::waitEnded(*d));
+    }
     std::atomic<int> errors{0};
     std::atomic<int> lastError{0};
 };
@@ -697,17 +712,8 @@ TEST_F(CreateModifyTest, AVisualFoxPro9TableStaysOneWithItsVarcharAndVarbinaryFi
 TEST_F(CreateModifyTest, ModifyKeepsTheAutoincrementFieldWithItsNextValueAndStepAndAnInsertTakesTheNext) {
     const std::string file = zytest::copyFixture(data, "vfpauto.dbf");
     start(file, {}, "FOXCDX");
-    auto d = openStructure(false);
-    ASSERT_TRUE(d);
-    std::vector<StruRow> wanted = rows();
-    wanted.push_back({"QTY", "N", 5, 0});
-    setRows(wanted);
-    GuiDriver::answerNextMessageBox("Yes");
-    ASSERT_TRUE(click(*d, "Modify"));
-    EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
-    EXPECT_EQ(errors.load(), 0);
-    ASSERT_TRUE(click(*d, "Close"));
-    ASSERT_TRUE(xpp::test::waitEnded(*d));
+    ModifyWith([](std::vector<StruRow>& r) { r.push_back({"QTY", "N", 5, 0}); });
+    if (HasFatalFailure()) return;
     // The counter as ID's descriptor holds it: flags, next value (LE32), step.
     const auto counter = [&] {
         const std::string b = Bytes(file);
@@ -762,20 +768,6 @@ TEST_F(CreateModifyTest, ModifyKeepsEveryNullOfTheFieldsThatStillMayHoldOne) {
     const std::string file = zytest::copyFixture(data, "vfptypes.dbf");
     zytest::copyFixture(data, "vfptypes.fpt");
     start(file, {}, "FOXCDX");
-    const auto modify = [&](const std::function<void(std::vector<StruRow>&)>& change) {
-        auto d = openStructure(false);
-        ASSERT_TRUE(d);
-        std::vector<StruRow> wanted = rows();
-        ASSERT_GE(wanted.size(), 8u);
-        change(wanted);
-        setRows(wanted);
-        GuiDriver::answerNextMessageBox("Yes");
-        ASSERT_TRUE(click(*d, "Modify"));
-        EXPECT_EQ(boxes(), std::vector<std::string>{"Modify structure?"});
-        EXPECT_EQ(errors.load(), 0);
-        ASSERT_TRUE(click(*d, "Close"));
-        ASSERT_TRUE(xpp::test::waitEnded(*d));
-    };
     // The records as the table reads them; then the _NullFlags byte of each in the file.
     const auto seen = [&] {
         std::vector<Seen> out;
@@ -799,7 +791,8 @@ TEST_F(CreateModifyTest, ModifyKeepsEveryNullOfTheFieldsThatStillMayHoldOne) {
     };
 
     // NICK widened and a field added.
-    modify([](std::vector<StruRow>& r) {
+    ModifyWith([](std::vector<StruRow>& r) {
+        ASSERT_GE(r.size(), 8u);
         r[1].len = 10;
         r.push_back({"EXTRA", "N", 5, 0});
     });
