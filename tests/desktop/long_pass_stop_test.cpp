@@ -7,10 +7,12 @@
 // moves the program's clock past the moment, at the second the progress shows and the user types Esc.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <tuple>
@@ -202,6 +204,17 @@ TEST_F(DesktopLongPassStopTest,
     })) << "the \"Packing\" window shows";
     auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(packing->drawingArea(), "Stop");
     ASSERT_TRUE(stop && GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); }));
+    // What the user sees while the pass runs: the window drawn, its bar and its button.
+    QImage shot;
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+        shot = zytest::grabScreen(zytest::framedWindow(*packing).outer());
+        std::set<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 2)
+            for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+        return colours.size() > 8;
+    })) << "the \"Packing\" window is drawn";
+    EXPECT_TRUE(
+        shot.save(QString::fromStdString(GuiDriver::screenshotPath("desktop_packing_window.png")), "PNG"));
     escWhileHeld(*gate, *packing);
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 3; }));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Packing"); }));
