@@ -565,11 +565,6 @@ void inputOnto(int display, std::uint32_t onto, int x, int y,
 
 }  // namespace
 
-std::uint32_t DesktopSession::topLevelAt(int x, int y) const {
-    Connection c = connect(display_);
-    return zytest::topLevelAt(c.get(), x, y);
-}
-
 bool DesktopSession::showsAt(std::uint32_t window, int x, int y) const {
     Connection c = connect(display_);
     return zytest::showsAt(c.get(), window, x, y);

@@ -102,10 +102,6 @@ class DesktopSession {
     // How long a click waits for its window to be at its point: the window manager takes a closed window's
     // frame down and maps a new one's within it, however busy the machine.
     static constexpr int kShowsAtBoundMs = 20000;
-    // The top-level window at {x, y} of the screen, as the X server finds it for a click there: the window
-    // manager's frame around a client window, or a window it does not frame (a menu); 0 where only the
-    // desktop shows.
-    std::uint32_t topLevelAt(int x, int y) const;
     // Whether a click at {x, y} reaches `window` (a client window) now: the top-level window there is the
     // frame that holds it (or the window itself when unframed) and the window is shown.
     bool showsAt(std::uint32_t window, int x, int y) const;
