@@ -177,16 +177,7 @@ TEST_F(DesktopLongPassStopTest,
     UseGate(gate);
     zytest::ManualClockScope clock;
     start(file, [&] {
-        xpp::ordCreate(index, "", "NAME+KEYGATE()");
-        for (std::uint32_t r : {10u, 4000u}) {
-            xpp::dbGoto(r);
-            ASSERT_TRUE(xpp::dbRLock());
-            xpp::dbDelete();
-        }
-        xpp::dbCommit();
-        xpp::dbUnlockAll();
-        xpp::ordSetFocus(1);
-        xpp::dbGoto(7);
+        ASSERT_TRUE(zytest::orderedWithDeletions(index, "", "NAME+KEYGATE()", {10u, 4000u}, 7));
     });
     const Held before = held();
     ASSERT_EQ(before.orders, 1);

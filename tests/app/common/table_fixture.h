@@ -1,10 +1,13 @@
 // Small tables for the tests of the table helpers.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "platform/dbe/dbe.h"
+#include "platform/dbe/order_functions.h"
 #include "platform/value/value.h"
 
 namespace zytest {
@@ -33,6 +36,27 @@ inline void makeTable(const std::string& file, const std::vector<FieldSpec>& fie
     }
     xpp::dbCommit();
     xpp::dbCloseArea();
+}
+
+// Readies the current table for a pack: an order on `key` made in `index` (as `tag`) and in control, the
+// records `deleted` deleted, each under its lock (all released after), and the cursor on record `at`. False
+// when a record's lock was refused.
+inline bool orderedWithDeletions(const std::string& index, const std::string& tag, const std::string& key,
+                                 std::initializer_list<std::uint32_t> deleted, std::uint32_t at) {
+    xpp::ordCreate(index, tag, key);
+    for (std::uint32_t r : deleted) {
+        xpp::dbGoto(r);
+        if (!xpp::dbRLock()) {
+            xpp::dbUnlockAll();
+            return false;
+        }
+        xpp::dbDelete();
+    }
+    xpp::dbCommit();
+    xpp::dbUnlockAll();
+    xpp::ordSetFocus(1);
+    xpp::dbGoto(at);
+    return true;
 }
 
 // Closes every work area of the calling thread when the test ends.

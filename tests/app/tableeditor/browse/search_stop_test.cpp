@@ -204,16 +204,7 @@ TEST_F(SearchStopTest, EscInThePackingWindowStopsAPackBeforeAnyRecordMovesAndEve
     const std::string file = makeTable();
     const std::string index = data.file("K.NTX");
     start(file, [&] {
-        xpp::ordCreate(index, "K", "NAME+KEYGATE()");
-        for (std::uint32_t r : {10u, 4000u}) {
-            xpp::dbGoto(r);
-            ASSERT_TRUE(xpp::dbRLock());
-            xpp::dbDelete();
-        }
-        xpp::dbCommit();
-        xpp::dbUnlockAll();
-        xpp::ordSetFocus(1);
-        xpp::dbGoto(kStart);
+        ASSERT_TRUE(zytest::orderedWithDeletions(index, "K", "NAME+KEYGATE()", {10u, 4000u}, kStart));
     });
     const auto listing = [this] {
         std::vector<std::string> names;
