@@ -96,8 +96,11 @@ inline void escOnOpenList(const xpp::XbpDialog& d, xpp::XbpComboBox& list) {
     const int before = showings();
     DesktopSession::start().typeAsUser({kAltKey, kDownKey});
     DesktopSession::start().typeInTurnAsUser({kEscKey});
-    // The list opened and closed again, and the dialog's thread has handled every key.
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return d.status() != xpp::XBP_STAT_CREATE || !ListOpen(list); }));
+    // The keys reach the program in the X server's time: wait until the list was shown and is closed again
+    // (or the dialog ended, which the checks below tell), then until the dialog's thread has handled every key.
+    GuiDriver::pumpUntil([&] {
+        return d.status() != xpp::XBP_STAT_CREATE || (showings() > before && !ListOpen(list));
+    });
     ASSERT_TRUE(caughtUp(d));
     GuiDriver::settle();
     ASSERT_TRUE(caughtUp(d));
