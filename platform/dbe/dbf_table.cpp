@@ -16,6 +16,7 @@
 #include "platform/dbe/file_copy.h"
 #include "platform/dbe/memo_error.h"
 #include "platform/dbe/pack_compaction.h"
+#include "platform/dbe/scan_relay.h"
 #include "platform/dbe/side_by_side.h"
 #include "platform/dbe/table_file_open.h"
 #include "platform/dbe/table_path.h"
@@ -1057,8 +1058,12 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
         if (memo_) newMemo = memo_->createSibling(journalPath(memoPath));
         if (beside) {
             bool written = false;
+            // The records moved there report through the relay to this thread's watch, which shows them
+            // and may stop the move there as well as the companions' work here.
+            ScanRelay relay;
             {
                 std::jthread side([&] {
+                    const ScanRelay::Side reporting(relay);
                     // Nothing is raised on this thread: what failed here is done again below, on the
                     // calling thread, where its error reaches the handler at the same record.
                     errorBlock(Value());
@@ -1066,10 +1071,12 @@ void DbfTable::rewrite(bool keepNone, const CompanionFiles& companions) {
                         writeJournal();
                         written = true;
                     } catch (...) {
-                        // Done again on the calling thread below, where its error reaches the handler.
+                        // Done again on the calling thread below, where its error reaches the handler;
+                        // a stop was raised here already.
                     }
                 });
                 companions.write();
+                relay.awaitSide();
             }
             if (!written) {
                 out = OsFile::create(tableJournal, err);

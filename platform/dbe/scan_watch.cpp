@@ -19,6 +19,10 @@ ScanWatch::~ScanWatch() {
     tWatch = outer_;
 }
 
+ScanWatch* ScanWatch::current() {
+    return tWatch;
+}
+
 bool scanWatched() {
     return tWatch != nullptr;
 }
@@ -26,7 +30,7 @@ bool scanWatched() {
 void ScanCounter::report() {
     const std::uint32_t n = count_;
     count_ = 0;
-    if (tWatch && tWatch->watch_ && !tWatch->watch_(n)) throw ScanStopped();
+    if (tWatch && !tWatch->ask(n)) throw ScanStopped();
 }
 
 }  // namespace xpp

@@ -31,6 +31,11 @@ class ScanWatch {
 
   private:
     friend class ScanCounter;
+    friend class ScanRelay;
+    // The innermost watch of the calling thread (null: none).
+    static ScanWatch* current();
+    // What the watch answers to `passed` records (true: go on).
+    bool ask(std::uint32_t passed) const { return !watch_ || watch_(passed); }
     Fn watch_;
     ScanWatch* outer_;
 };
