@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <span>
 #include <string>
@@ -105,11 +106,14 @@ void UseGate(const std::shared_ptr<zytest::RecordGate>& gate) {
     });
 }
 
-// The keys are made in the editor's thread, where the key's function holds the pass (on several cores the
-// engine may hand keys that read the record alone to threads of its own).
-struct OneWorker {
-    OneWorker() { xpp::setBuildWorkers(1); }
-    ~OneWorker() { xpp::setBuildWorkers(0); }
+// The threads of the builds for the test (on one the keys are made in the editor's thread, where the key's
+// function holds the pass; on several cores the engine may hand keys that read the record alone to threads of
+// its own); the machine's number comes back when the test ends.
+struct BuildThreads {
+    explicit BuildThreads(int workers) { xpp::setBuildWorkers(workers); }
+    ~BuildThreads() { xpp::setBuildWorkers(0); }
+    BuildThreads(const BuildThreads&) = delete;
+    BuildThreads& operator=(const BuildThreads&) = delete;
 };
 
 class DesktopLongPassStopTest : public zytest::ApplyDictionaryTest {
@@ -165,15 +169,28 @@ class DesktopLongPassStopTest : public zytest::ApplyDictionaryTest {
     }
 };
 
-TEST_F(DesktopLongPassStopTest,
-       EscStopsAPackWhileItBuildsTheOrderOverTheKeptRecordsAndEveryFileStaysAsItWas) {
-    const OneWorker oneWorker;
+// A pack on one thread moves the kept records and then builds the order; on two the records move on a
+// thread of their own while the order is built on the editor's, and the window hears their move from there.
+struct PackCase {
+    const char* name;
+    int workers;
+    // The bar's reports at the second hold: those made since the window showed at the first report of the
+    // order's build. On one thread the move reported before the clock passed the moment; on two it comes
+    // in (four reports) with that first report.
+    double barAtSecondHold;
+    friend void PrintTo(const PackCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DesktopPackStopTest : public DesktopLongPassStopTest, public ::testing::WithParamInterface<PackCase> {};
+
+TEST_P(DesktopPackStopTest, EscStopsAPackWhileItBuildsTheOrderOverTheKeptRecordsAndEveryFileStaysAsItWas) {
+    const BuildThreads threads(GetParam().workers);
     const std::string file = MakeTable(data.file("T.DBF"));
     const std::string index = data.file("K.NTX");
-    // The check before the pack makes the key on records 1500 and 2500 first; the pack's build of the order
-    // over the records it keeps makes it there again.
+    // The check before the pack makes the key on records 500 and 2500 first; the pack's build of the order
+    // over the records it keeps makes it there again, the first time before its first report.
     const auto gate =
-        std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500, 2}, {2500, 2}});
+        std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{500, 2}, {2500, 2}});
     UseGate(gate);
     zytest::ManualClockScope clock;
     start(file, [&] {
@@ -188,11 +205,22 @@ TEST_F(DesktopLongPassStopTest,
     ASSERT_TRUE(GuiDriver::pressKey(*browse, xpp::keyAlt('K')));
     ASSERT_TRUE(gate->heldAt(1)) << boxesSeen();
     EXPECT_NE(Listing(data.path()), filesBefore.names) << "the kept records are in the pack's own file";
+    // The move is done once the pack's copy of the table has its header, written last with the records
+    // kept.
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+        const std::string journal = zytest::readBytes(file + ".pk~");
+        std::uint32_t count = 0;
+        for (int i = 3; i >= 0 && journal.size() > 8; --i) count = count * 256 + std::uint8_t(journal[4 + i]);
+        return count == kRecords - 2;
+    })) << "the kept records moved";
     std::shared_ptr<xpp::XbpDialog> packing;
     ASSERT_TRUE(progressShows(clock, *gate, [&] {
         packing = GuiDriver::dialogTitled("Packing");
         return packing && packing->isVisible();
     })) << "the \"Packing\" window shows";
+    auto bar = xpp::test::controlNamed<zy::ProgressBar>(packing->drawingArea(), "Records");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->counter(), GetParam().barAtSecondHold) << "the bar counts the records moved";
     auto stop = xpp::test::controlNamed<xpp::XbpPushButton>(packing->drawingArea(), "Stop");
     ASSERT_TRUE(stop && GuiDriver::pumpUntil([&] { return stop->hasInputFocus(); }));
     // What the user sees while the pass runs: the window drawn, its bar and its button.
@@ -204,8 +232,9 @@ TEST_F(DesktopLongPassStopTest,
             for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
         return colours.size() > 8;
     })) << "the \"Packing\" window is drawn";
-    EXPECT_TRUE(
-        shot.save(QString::fromStdString(GuiDriver::screenshotPath("desktop_packing_window.png")), "PNG"));
+    EXPECT_TRUE(shot.save(QString::fromStdString(GuiDriver::screenshotPath(
+                              std::string("desktop_packing_window_") + GetParam().name + ".png")),
+                          "PNG"));
     escWhileHeld(*gate, *packing);
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 3; }));
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return !GuiDriver::dialogTitled("Packing"); }));
@@ -222,8 +251,12 @@ TEST_F(DesktopLongPassStopTest,
     EXPECT_EQ(errors.load(), 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Threads, DesktopPackStopTest,
+                         ::testing::Values(PackCase{"one_thread", 1, 2.0}, PackCase{"move_beside", 2, 6.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DesktopLongPassStopTest, EscStopsAStructureChangeWhileItBuildsTheNewOrderAndEveryFileStaysAsItWas) {
-    const OneWorker oneWorker;
+    const BuildThreads oneThread(1);
     const std::string file = MakeTable(data.file("T.DBF"));
     const std::string index = data.file("K.NTX");
     const auto gate =
@@ -281,7 +314,7 @@ TEST_F(DesktopLongPassStopTest, EscStopsAStructureChangeWhileItBuildsTheNewOrder
 
 TEST_F(DesktopLongPassStopTest,
        EscStopsADictionaryApplyWhileItBuildsTheRebuiltTablesOrderAndPutsTheTableBack) {
-    const OneWorker oneWorker;
+    const BuildThreads oneThread(1);
     zytest::TempDir target;
     const std::string file = MakeTable(target.file("T.DBF"));
     {
