@@ -5,11 +5,8 @@
 // The filter calls a function of the test that holds the search on two records, so that the test moves the
 // program's clock past the moment and presses Esc while the search is known to run.
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <span>
 #include <string>
@@ -21,6 +18,7 @@
 #include "platform/macro/compile.h"
 #include "support/file_bytes.h"
 #include "support/manual_clock.h"
+#include "support/record_gate.h"
 #include "tests/app/tableeditor/browse/dialog_fixture.h"
 
 using xpp::test::GuiDriver;
@@ -31,47 +29,6 @@ constexpr int kF6 = xpp::KEY_F1 + 5;
 constexpr int kRecords = 5000;
 constexpr std::uint32_t kStart = 7;  // where the table stands before "Set"
 
-// Holds the editor's search on the records it is given, each until the test lets it go on.
-class SearchGate {
-  public:
-    // `armed`: it holds from the start; else from arm() on.
-    SearchGate(std::vector<std::uint32_t> holds, bool armed) : holds_(std::move(holds)), armed_(armed) {}
-    void arm() {
-        std::lock_guard lock(mutex_);
-        armed_ = true;
-    }
-    // In the editor's thread, for the filter: holds on the next hold's record, then answers .F.
-    bool pass(std::uint32_t recno) {
-        std::unique_lock lock(mutex_);
-        const std::size_t i = held_;
-        if (armed_ && i < holds_.size() && holds_[i] == recno) {
-            held_ = i + 1;
-            changed_.notify_all();
-            changed_.wait_for(lock, std::chrono::seconds(60), [&] { return released_ > i; });
-        }
-        return false;
-    }
-    // In the test: waits (with a deadline) until the search holds on the n-th record (1-based).
-    bool heldAt(std::size_t n) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(60), [&] { return held_ >= n; });
-    }
-    void release(std::size_t n) {
-        std::lock_guard lock(mutex_);
-        released_ = n;
-        changed_.notify_all();
-    }
-    // Lets every hold go (a failed case must not leave the editor waiting).
-    ~SearchGate() { release(holds_.size()); }
-
-  private:
-    std::vector<std::uint32_t> holds_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool armed_;
-    std::size_t held_ = 0, released_ = 0;
-};
-
 class SearchStopTest : public zytest::EditorDialogTest {
   protected:
     std::string makeTable() {
@@ -79,10 +36,12 @@ class SearchStopTest : public zytest::EditorDialogTest {
         for (int r = 1; r <= kRecords; ++r) names.push_back("N" + std::to_string(r));
         return makeNames("T.DBF", names);
     }
-    // Makes the filter's function SEARCHGATE() ask `gate`, and the key function KEYGATE() too (it gives "").
-    static void useGate(const std::shared_ptr<SearchGate>& gate) {
+    // Makes the filter's function SEARCHGATE() ask `gate` (it gives .F.), and the key function KEYGATE() too
+    // (it gives "").
+    static void useGate(const std::shared_ptr<zytest::RecordGate>& gate) {
         xpp::registerFunction("SEARCHGATE", [gate](std::span<const xpp::Value>) {
-            return xpp::Value(gate->pass(xpp::recNo()));
+            gate->pass(xpp::recNo());
+            return xpp::Value(false);
         });
         xpp::registerFunction("KEYGATE", [gate](std::span<const xpp::Value>) {
             gate->pass(xpp::recNo());
@@ -92,7 +51,8 @@ class SearchStopTest : public zytest::EditorDialogTest {
     // With the search held on the first of its holds: moves the clock past the moment and lets the search go
     // on to the second hold, where the "Searching" window shows with the focus on "Stop"; answers that
     // button (null on a failure, which has been reported).
-    std::shared_ptr<xpp::XbpPushButton> searchingShows(zytest::ManualClockScope& clock, SearchGate& gate,
+    std::shared_ptr<xpp::XbpPushButton> searchingShows(zytest::ManualClockScope& clock,
+                                                       zytest::RecordGate& gate,
                                                        const std::string& title = "Searching") {
         EXPECT_TRUE(gate.heldAt(1));
         EXPECT_FALSE(GuiDriver::dialogTitled(title));  // not within the moment
@@ -122,7 +82,8 @@ TEST_F(SearchStopTest, EscInTheSearchingWindowStopsAFilterSetAndPutsTheTableBack
     // The filter's search passes over records 2, 3, ...; the search asks its watch every 1,024 of them. It
     // holds before the second question (the clock then moves past the moment, so the window shows at it),
     // and again before the third (which finds the Esc pressed meanwhile).
-    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, true);
+    auto gate = std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500}, {2500}});
+    gate->arm();
     useGate(gate);
     start(makeTable(), [] { xpp::dbGoto(kStart); });
     ASSERT_EQ(recNo(), kStart);
@@ -167,7 +128,7 @@ TEST_F(SearchStopTest, StopInTheSearchingWindowStopsAMoveToTheBottomUnderAFilter
     // Ctrl+PgDn searches from the last record up; the filter shows the first hundred records, more than the
     // window has rows, so that nothing but that search passes the holds. They fall between the search's
     // reports as in a search down.
-    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{3500, 2500}, false);
+    auto gate = std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{3500}, {2500}});
     useGate(gate);
     const std::string filter = "RECNO() <= 100 .OR. SEARCHGATE()";
     start(makeTable(), [&filter] {
@@ -199,7 +160,7 @@ TEST_F(SearchStopTest, EscInThePackingWindowStopsAPackBeforeAnyRecordMovesAndEve
     zytest::ManualClockScope clock;
     // Before the records move, the pack makes the order's key on every record that stays; the key's
     // function holds that pass as the filter's holds a search.
-    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, false);
+    auto gate = std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500}, {2500}});
     useGate(gate);
     const std::string file = makeTable();
     const std::string index = data.file("K.NTX");
@@ -273,7 +234,7 @@ TEST_F(SearchStopTest, AStoppedPgDnUnderAFilterLeavesThePageOfBeforeWholeAndTheR
     // stopped. Without care the browse would be filled again around the cursor's record with the cursor on
     // its last row (another page), or with the rows the stopped move left (part of a page).
     int rows = 0;
-    auto gate = std::make_shared<SearchGate>(std::vector<std::uint32_t>{1500, 2500}, false);
+    auto gate = std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500}, {2500}});
     useGate(gate);
     start(makeTable());
     ASSERT_TRUE(inEditor([&rows, this] { rows = browse->rowCount(); }));
