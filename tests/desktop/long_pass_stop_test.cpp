@@ -1,10 +1,13 @@
 // The long passes that build a table's files anew, stopped by their user with Esc under a window manager once
-// their progress shows: a pack while its order is built over the records it keeps, a structure change while
-// the new table's order is built, a dictionary applied while the rebuilt table's order is built. Each leaves
-// the table, its memo and its index file as they were, no file of its own behind, and no lock.
+// their progress shows: a pack while its order is built over the records it keeps (on one thread, and with the
+// records moved on a thread of their own, whose move the window counts), a structure change and a dictionary
+// apply while they copy the records into the new table and while they build its order. Each leaves the
+// table, its memo and its index file as they were, no file of its own behind, and no lock.
 //
-// An order's key calls a function of the test that holds the pass on two records: at the first the test
-// moves the program's clock past the moment, at the second the progress shows and the user types Esc.
+// The test holds the pass on chosen records: an order's key calls a function of the test there, or, in a
+// copy, which evaluates nothing of the test's, the pass is held where it reports and looks at the program's
+// clock. At the first hold the test moves the clock past the moment; at the last the progress shows and the
+// user types Esc.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -23,6 +26,7 @@
 #include "app/tableeditor/browse/structure_editor.h"
 #include "platform/dbe/build_workers.h"
 #include "platform/dbe/order_functions.h"
+#include "platform/dbe/scan_watch.h"
 #include "platform/gui/keys.h"
 #include "platform/macro/compile.h"
 #include "platform/sys/disk_name.h"
@@ -255,14 +259,66 @@ INSTANTIATE_TEST_SUITE_P(Threads, DesktopPackStopTest,
                          ::testing::Values(PackCase{"one_thread", 1, 2.0}, PackCase{"move_beside", 2, 6.0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DesktopLongPassStopTest, EscStopsAStructureChangeWhileItBuildsTheNewOrderAndEveryFileStaysAsItWas) {
+// Where a structure change or a dictionary apply is stopped. In the build of the new table's order, the
+// order's key holds the run on two records: at the first the clock moves past the moment, at the second the
+// bar shows and the user types Esc. In the copy of the records, which evaluates nothing of the test's, the
+// run is held where it reports, as it looks at the program's clock before its progress shows: at the first
+// report of the copy the clock moves past the moment and the user types Esc.
+struct StopPoint {
+    const char* name;
+    std::vector<zytest::RecordGate::Hold> holds;
+    bool atReports;        // the gate holds the run at its reports, else in the order's key
+    bool firstOrderBuilt;  // a structure change has built the first of its two orders at the first hold
+    double barAtLeast;     // the bar's count once the progress shows
+    friend void PrintTo(const StopPoint& p, std::ostream* os) { *os << p.name; }
+};
+
+// The record the copies stand on at their first report, after that many records.
+constexpr std::uint32_t kFirstCopyReport = xpp::ScanCounter::kEvery;
+
+const auto kStopPoints = ::testing::Values(
+    StopPoint{"order_build", {{1500, 1}, {2500, 1}}, false, true, 1500},
+    StopPoint{"record_copy", {{kFirstCopyReport, 1}}, true, false, double(kFirstCopyReport)});
+
+class DesktopRebuildStopTest : public DesktopLongPassStopTest,
+                               public ::testing::WithParamInterface<StopPoint> {
+  protected:
+    // The gate of the row: in the order's key, or at the run's readings of the clock.
+    std::shared_ptr<zytest::RecordGate> gateOfRow(zytest::ManualClockScope& clock) {
+        auto gate = std::make_shared<zytest::RecordGate>(GetParam().holds);
+        UseGate(gate);
+        if (GetParam().atReports) clock->onRead([gate] { gate->pass(xpp::recNo()); });
+        return gate;
+    }
+    // With the run held at the first hold (the new table made; `firstOrder`, when given, the new file of the
+    // first order, there as the row says): the clock past the moment, the run on to the row's last hold,
+    // where the bar shows with its count; then Esc typed into `window` and the run let go.
+    void stopAtTheRowsPoint(zytest::ManualClockScope& clock, zytest::RecordGate& gate,
+                            const xpp::XbpDialog& window, const std::string& newTable,
+                            const std::string& firstOrder, const std::shared_ptr<zy::ProgressBar>& bar) {
+        ASSERT_TRUE(gate.heldAt(1)) << boxesSeen();
+        EXPECT_TRUE(std::filesystem::exists(newTable)) << "the records go into the new table";
+        if (!firstOrder.empty())
+            EXPECT_EQ(std::filesystem::exists(firstOrder), GetParam().firstOrderBuilt) << firstOrder;
+        clock->advance(1.0);
+        if (GetParam().holds.size() > 1) {
+            gate.release(1);
+            ASSERT_TRUE(gate.heldAt(2));
+        }
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+            return bar->isVisible() && bar->counter() >= GetParam().barAtLeast;
+        })) << "the bar shows what the run passed over: "
+            << bar->counter();
+        escWhileHeld(gate, window);
+    }
+};
+
+TEST_P(DesktopRebuildStopTest, EscStopsAStructureChangeAndEveryFileStaysAsItWas) {
     const BuildThreads oneThread(1);
     const std::string file = MakeTable(data.file("T.DBF"));
     const std::string index = data.file("K.NTX");
-    const auto gate =
-        std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500, 1}, {2500, 1}});
-    UseGate(gate);
     zytest::ManualClockScope clock;
+    const auto gate = gateOfRow(clock);
     start(file, [&] {
         xpp::ordCreate(data.file("A.NTX"), "", "STR(AMOUNT,8)");
         xpp::ordCreate(index, "", "NAME+KEYGATE()");
@@ -289,14 +345,8 @@ TEST_F(DesktopLongPassStopTest, EscStopsAStructureChangeWhileItBuildsTheNewOrder
     for (const char* answer : {"Yes", "OK"}) GuiDriver::answerNextMessageBox(answer);
     auto modify = named<xpp::XbpPushButton>(*d, "Modify");
     ASSERT_TRUE(modify && GuiDriver::click(*modify));
-    // The first hold is in the build of the new table's orders: the records are copied, the table is not
-    // touched.
-    ASSERT_TRUE(gate->heldAt(1)) << boxesSeen();
-    EXPECT_TRUE(std::filesystem::exists(data.file("T~.DBF")));
-    EXPECT_TRUE(std::filesystem::exists(data.file("A~.NTX"))) << "the first order is built";
-    ASSERT_TRUE(progressShows(clock, *gate, [&] { return stru->bar()->isVisible(); })) << "the bar shows";
-    EXPECT_GE(stru->bar()->counter(), 1500.0) << "the bar counts the keys made";
-    escWhileHeld(*gate, *d);
+    // The records are copied into the new table first, then its orders are built: the table is not touched.
+    stopAtTheRowsPoint(clock, *gate, *d, data.file("T~.DBF"), data.file("A~.NTX"), stru->bar());
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 2; }));
     ASSERT_TRUE(inEditor([] {}));
 
@@ -312,8 +362,10 @@ TEST_F(DesktopLongPassStopTest, EscStopsAStructureChangeWhileItBuildsTheNewOrder
     EXPECT_EQ(errors.load(), 0);
 }
 
-TEST_F(DesktopLongPassStopTest,
-       EscStopsADictionaryApplyWhileItBuildsTheRebuiltTablesOrderAndPutsTheTableBack) {
+INSTANTIATE_TEST_SUITE_P(Points, DesktopRebuildStopTest, kStopPoints,
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(DesktopRebuildStopTest, EscStopsADictionaryApplyAndPutsTheTableBack) {
     const BuildThreads oneThread(1);
     zytest::TempDir target;
     const std::string file = MakeTable(target.file("T.DBF"));
@@ -341,10 +393,8 @@ TEST_F(DesktopLongPassStopTest,
                           false, false, Value("")}});
     const FolderBytes filesBefore(target.path());
 
-    const auto gate =
-        std::make_shared<zytest::RecordGate>(std::vector<zytest::RecordGate::Hold>{{1500, 1}, {2500, 1}});
-    UseGate(gate);
     zytest::ManualClockScope clock;
+    const auto gate = gateOfRow(clock);
     startEditor();
     gate->arm();
     for (const char* answer : {"Yes", "Yes", "OK"}) GuiDriver::answerNextMessageBox(answer);
@@ -352,15 +402,9 @@ TEST_F(DesktopLongPassStopTest,
     pick(dir);
     const auto dlg = waitDialog("Applying dictionary");
     ASSERT_TRUE(dlg);
-    ASSERT_TRUE(gate->heldAt(1)) << boxesSeen();
-    EXPECT_TRUE(std::filesystem::exists(target.file("T~.DBF")))
-        << "the records are copied into the new table";
     const auto records = named<zy::ProgressBar>(*dlg, "Records");
     ASSERT_TRUE(records);
-    ASSERT_TRUE(progressShows(clock, *gate, [&] {
-        return records->isVisible() && records->counter() >= 1500;
-    })) << "the bar shows the keys made";
-    escWhileHeld(*gate, *dlg);
+    stopAtTheRowsPoint(clock, *gate, *dlg, target.file("T~.DBF"), "", records);
     ASSERT_TRUE(GuiDriver::pumpUntil([] { return GuiDriver::messageBoxes().size() == 3; })) << boxesSeen();
     ASSERT_TRUE(xpp::test::waitGone(*dlg)) << "a stopped run ends its window";
     ASSERT_TRUE(inEditor([] {}));

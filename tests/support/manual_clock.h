@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "app/common/app_clock.h"
@@ -19,8 +21,21 @@ namespace zytest {
 class ManualClock : public zy::AppClock {
   public:
     double now() override {
+        std::function<void()> hook;
+        {
+            std::lock_guard lock(mutex_);
+            hook = onRead_;
+        }
+        if (hook) hook();
         std::lock_guard lock(mutex_);
         return seconds_;
+    }
+    // Calls `hook` at every reading of the clock, in the reading thread, before the time is read: a run that
+    // looks at the clock at its reports (until its progress shows) can be held there, and the test may move
+    // the clock meanwhile.
+    void onRead(std::function<void()> hook) {
+        std::lock_guard lock(mutex_);
+        onRead_ = std::move(hook);
     }
     // A pass of a polling loop: counted for the calling thread, and a short real pause so the loop does not
     // spin.
@@ -79,6 +94,7 @@ class ManualClock : public zy::AppClock {
     double seconds_ = 1000;       // far from 0, which the program may read as "never"
     std::map<int, long> passes_;  // by thread
     std::vector<int> waits_;
+    std::function<void()> onRead_;
 };
 
 // Installs a manual clock for the scope; the clock before comes back at its end.
