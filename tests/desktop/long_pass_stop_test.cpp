@@ -1,8 +1,8 @@
 // The long passes that build a table's files anew, stopped by their user with Esc under a window manager once
-// their progress shows: a pack while its order is built over the records it keeps (on one thread, and with the
-// records moved on a thread of their own, whose move the window counts), a structure change and a dictionary
-// apply while they copy the records into the new table and while they build its order. Each leaves the
-// table, its memo and its index file as they were, no file of its own behind, and no lock.
+// their progress shows: a pack while its order is built over the records it keeps (on one thread, and with
+// the records moved on a thread of their own, whose move the window counts), a structure change and a
+// dictionary apply while they copy the records into the new table and while they build its order. Each leaves
+// the table, its memo and its index file as they were, no file of its own behind, and no lock.
 //
 // The test holds the pass on chosen records: an order's key calls a function of the test there, or, in a
 // copy, which evaluates nothing of the test's, the pass is held where it reports and looks at the program's
@@ -298,8 +298,9 @@ class DesktopRebuildStopTest : public DesktopLongPassStopTest,
                             const std::string& firstOrder, const std::shared_ptr<zy::ProgressBar>& bar) {
         ASSERT_TRUE(gate.heldAt(1)) << boxesSeen();
         EXPECT_TRUE(std::filesystem::exists(newTable)) << "the records go into the new table";
-        if (!firstOrder.empty())
+        if (!firstOrder.empty()) {
             EXPECT_EQ(std::filesystem::exists(firstOrder), GetParam().firstOrderBuilt) << firstOrder;
+        }
         clock->advance(1.0);
         if (GetParam().holds.size() > 1) {
             gate.release(1);
