@@ -21,6 +21,7 @@ ScanRelay::Side::~Side() {
 }
 
 bool ScanRelay::deliver(std::uint32_t own) {
+    if (!outer_) return true;  // no watch: the side reported nothing
     std::uint64_t side = 0;
     {
         std::lock_guard lock(mutex_);
@@ -29,7 +30,7 @@ bool ScanRelay::deliver(std::uint32_t own) {
     // The side's records go to the watch in reports of ScanCounter::kEvery, as its moves made them.
     bool goOn = false;
     try {
-        goOn = !outer_ || own == 0 || outer_->ask(own);
+        goOn = own == 0 || outer_->ask(own);
         while (goOn && side > 0) {
             const auto n = std::uint32_t(std::min<std::uint64_t>(side, ScanCounter::kEvery));
             side -= n;
