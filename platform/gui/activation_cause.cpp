@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QVariant>
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <utility>
 
@@ -18,6 +20,8 @@ namespace {
 
 // Set on a top-level window the program shows or activates, until the window system makes it active.
 constexpr const char* kByProgramProp = "xbpActivatedByProgram";
+// How many of the X server's gifts of the keyboard are kept while Qt has not told of them (see given_).
+constexpr std::size_t kGivenKept = 64;
 
 class ActivationCauses : public QObject, public QAbstractNativeEventFilter {
   public:
@@ -42,6 +46,7 @@ class ActivationCauses : public QObject, public QAbstractNativeEventFilter {
             // manager does so later, and only then is the program's request carried out.
             if (x11_ && w == activating_) return false;
             w->setProperty(kByProgramProp, QVariant());
+            handedOnUpTo(w);
             // The window manager carries out an older request of the program (a window it showed or
             // activated) while a later one waits: it goes on to that one next.
             catchingUp_ = x11_ && lastByProgram_ && asked_ && asked_ != w && asked_->isVisible() &&
@@ -64,12 +69,10 @@ class ActivationCauses : public QObject, public QAbstractNativeEventFilter {
         if (fe->detail == XCB_NOTIFY_DETAIL_POINTER || fe->detail == XCB_NOTIFY_DETAIL_INFERIOR) return false;
         keyboardLeft_ = kind == XCB_FOCUS_OUT ? fe->event : xcb_window_t(XCB_WINDOW_NONE);
         keyboardIn_ = kind == XCB_FOCUS_IN ? fe->event : xcb_window_t(XCB_WINDOW_NONE);
-        // The window manager carried out the program's request for a window that is Qt's active window
-        // already (Qt made it so at once): no activation follows to say so.
-        if (kind == XCB_FOCUS_IN)
-            if (QWidget* active = QApplication::activeWindow();
-                active && active->internalWinId() == fe->event)
-                active->setProperty(kByProgramProp, QVariant());
+        // Qt tells of these later, several at once when it is busy, and only of those that change its active
+        // window (not of the window manager carrying out a request for the window Qt made active at once).
+        if (kind == XCB_FOCUS_IN) given_.push_back(fe->event);
+        if (given_.size() > kGivenKept) given_.pop_front();
         return false;
     }
 
@@ -103,6 +106,18 @@ class ActivationCauses : public QObject, public QAbstractNativeEventFilter {
     }
 
   private:
+    // Qt tells of the X server giving `w` the keyboard: it has handled the X server's gifts before that one,
+    // and the program's requests for those windows are carried out.
+    void handedOnUpTo(const QWidget* w) {
+        const auto id = xcb_window_t(w->internalWinId());
+        const auto at = std::find(given_.begin(), given_.end(), id);
+        if (at == given_.end()) return;
+        for (auto g = given_.begin(); g != at; ++g)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->internalWinId() == *g) top->setProperty(kByProgramProp, QVariant());
+        given_.erase(given_.begin(), at + 1);
+    }
+
     // Whether the window the X server took the keyboard from last, and gave no window of the program since,
     // is a shown top-level window of the program.
     bool leftShownWindow() const {
@@ -114,6 +129,7 @@ class ActivationCauses : public QObject, public QAbstractNativeEventFilter {
 
     bool x11_ = false;                             // the program works through an X server
     xcb_window_t keyboardLeft_ = XCB_WINDOW_NONE;  // see leftShownWindow
+    std::deque<xcb_window_t> given_;  // the windows the X server gave the keyboard, Qt has not told of yet
     xcb_window_t keyboardIn_ =
         XCB_WINDOW_NONE;               // the window the X server gave the keyboard last, if it has it
     QPointer<QWidget> lastActivated_;  // the window activated last, and whether the program made it so

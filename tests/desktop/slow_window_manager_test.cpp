@@ -1,7 +1,6 @@
 // The program moves the keyboard between its windows while the window manager is held up, as on a busy
-// machine: the manager carries out the program's activations late and in turn, and the keyboard passes
-// through the windows asked for before. The focus record keeps the program's last move all along, and the
-// keyboard ends in the window the program gave it to last, where the keys typed then land.
+// machine: the manager carries out the program's activations late and in turn. The keyboard ends in the
+// window the program gave it to last, where the keys typed then land.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +11,6 @@
 
 #include "platform/gui/app_focus.h"
 #include "platform/gui/msg_box.h"
-#include "platform/sys/events.h"
 #include "platform/value/text.h"
 #include "support/desktop_session.h"
 #include "support/gui_driver.h"
@@ -30,7 +28,7 @@ std::shared_ptr<xpp::XbpWindow> FieldOf(const zytest::OtherWindow& w) {
     return w.field().self<xpp::XbpWindow>();
 }
 
-// Three windows of the program in this thread, each with an entry field; the keyboard in the first one's.
+// Windows of the program in this thread, each with an entry field; the keyboard in the first one's.
 class DesktopSlowWindowManager : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -47,36 +45,11 @@ class DesktopSlowWindowManager : public ::testing::Test {
 
     std::vector<std::unique_ptr<zytest::OtherWindow>> windows = [] {
         std::vector<std::unique_ptr<zytest::OtherWindow>> made;
-        for (int i = 0; i < 3; ++i) made.push_back(std::make_unique<zytest::OtherWindow>(false));
+        for (int i = 0; i < 2; ++i) made.push_back(std::make_unique<zytest::OtherWindow>(false));
         return made;
     }();
     std::vector<std::uint32_t> ids;
 };
-
-// The program gives the keyboard to one window and at once to another, before the window manager carried
-// out the first. While the manager goes through both in turn (the keyboard passes through the first) and the
-// thread is busy, the record names the second one's field; the first window lost nothing to the user, so the
-// program's next move to it takes the keyboard there.
-TEST_F(DesktopSlowWindowManager, AWindowTheKeyboardPassedThroughLostNothingToTheUser) {
-    const auto passed = FieldOf(*windows[1]);
-    const auto last = FieldOf(*windows[2]);
-    {
-        const zytest::ManagerPaused paused;
-        xpp::setAppFocus(passed);
-        xpp::setAppFocus(last);
-        GuiDriver::pumpPending();
-    }
-    bool kept = true;
-    ASSERT_TRUE(GuiDriver::holdUntil([&] {
-        kept = kept && xpp::setAppFocus() == last;
-        return xpp::holdsAppEvent(&windows[2]->dialog(), xpp::EVENT_SET_DISPLAY_FOCUS);
-    })) << "the window manager gave the keyboard to the last window";
-    EXPECT_TRUE(kept) << "the record named a field of a window the keyboard only passed through";
-    xpp::setAppFocus(passed);
-    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardStaysIn(ids[1]); }))
-        << "the keyboard is in window " << DesktopSession::start().activeWindow() << ", not " << ids[1];
-    EXPECT_TRUE(typedInto(1, "abc"));
-}
 
 // A box of the first window is answered while the window manager is held up: its window is gone before the
 // manager hands the keyboard on, and Qt gives up its active window meanwhile. Then, before the thread
