@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QWidget>
+#include <cstdlib>
 
+#include "platform/gui/activation_cause.h"
 #include "platform/gui/gui_internal.h"
 #include "platform/sys/events.h"
 #include "platform/sys/thread_id.h"
@@ -61,9 +63,11 @@ XbpWindowRef setAppFocus(const XbpWindowRef& o) {
         const bool moves = w && w != top && top->focusWidget() != w;
         if (moves) guiimpl::dropQueuedFocusEvents(w);
         const guiimpl::ProgramFocusMove byProgram;
-        if (top->isActiveWindow()) {
+        if (top->isActiveWindow() && !guiimpl::activationCatchingUp(top)) {
             // A move within the window that has the keyboard: nothing to ask of the window manager, which
-            // may meanwhile be giving the keyboard to a window the user clicked.
+            // may meanwhile be giving the keyboard to a window the user clicked. (A window the keyboard only
+            // passes through, on the window manager's way to one the program activated later, is asked for
+            // again: it is to keep the keyboard.)
         } else if (guiimpl::keysTakenByUser(top)) {
             // What the thread handles now came before the user took the keyboard to another window: the
             // control becomes the window's focus (there when the window has the keyboard again) and hears

@@ -101,7 +101,8 @@ class XbpEventBridge : public QObject {
             case QEvent::ShortcutOverride:
                 return shortcutKeptFromMenus(w, *static_cast<QKeyEvent*>(e));
             case QEvent::FocusIn:
-                if (!fromPopupOrMenuBar(*static_cast<QFocusEvent*>(e))) focusCame(w);
+                if (!fromPopupOrMenuBar(*static_cast<QFocusEvent*>(e)))
+                    focusCame(w, static_cast<QFocusEvent*>(e)->reason());
                 return false;
             case QEvent::FocusOut:
                 if (!fromPopupOrMenuBar(*static_cast<QFocusEvent*>(e))) focusLeft();
@@ -261,13 +262,16 @@ class XbpEventBridge : public QObject {
         return true;
     }
 
-    void focusCame(QWidget* w) {
+    void focusCame(QWidget* w, Qt::FocusReason reason) {
         // A window hidden while the window system was activating it may still be made active (see
         // keepKeysInShownWindows): its controls never have the focus for the owner.
         if (!w->window()->isVisible()) return;
         endTabPassingTo(w);
         takeKeysLeftBehind(w);
-        guiimpl::noteFocus(ownerThread_, xbp_);
+        // A window the keyboard only passes through, on the window manager's way to the window the program
+        // activated since, gives its control no focus.
+        if (reason != Qt::ActiveWindowFocusReason || !guiimpl::activationCatchingUp(w->window()))
+            guiimpl::noteFocus(ownerThread_, xbp_);
         if (sHeld.left == this) {
             // Back where it was taken from: for the owner the control never lost the focus.
             sHeld = {};
@@ -318,14 +322,18 @@ class XbpEventBridge : public QObject {
     }
 
     void windowActivated(QWidget* w) {
-        guiimpl::noteActiveWindow(ownerThread_, w);
-        // The window system gives the window's keys back to the control that had them last, just after
-        // this: for the owner, which hears of the activation first, that control has them.
-        for (QWidget* f = w->focusWidget(); f && f != w; f = f->parentWidget())
-            if (const XbpEventBridge* b = guiimpl::bridgeOf(f)) {
-                if (b->ownerThread_ == ownerThread_) guiimpl::noteFocus(ownerThread_, b->xbp_);
-                break;
-            }
+        // A window the keyboard only passes through, on the window manager's way to the window the program
+        // activated since, is neither the window the user asks from nor the one whose control has the keys.
+        if (!guiimpl::activationCatchingUp(w)) {
+            guiimpl::noteActiveWindow(ownerThread_, w);
+            // The window system gives the window's keys back to the control that had them last, just after
+            // this: for the owner, which hears of the activation first, that control has them.
+            for (QWidget* f = w->focusWidget(); f && f != w; f = f->parentWidget())
+                if (const XbpEventBridge* b = guiimpl::bridgeOf(f)) {
+                    if (b->ownerThread_ == ownerThread_) guiimpl::noteFocus(ownerThread_, b->xbp_);
+                    break;
+                }
+        }
         post(EVENT_SET_DISPLAY_FOCUS);
     }
 
@@ -515,11 +523,12 @@ void dropQueuedFocusLosses(const QWidget* control) {
 }
 
 void raiseAndActivate(QWidget* top) {
-    noteProgramActivation(top);
-    // The offscreen platform cannot raise windows (and says so on every call).
-    if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
-    top->activateWindow();
-    QApplication::setActiveWindow(top);
+    activateByProgram(top, [top] {
+        // The offscreen platform cannot raise windows (and says so on every call).
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) top->raise();
+        top->activateWindow();
+        QApplication::setActiveWindow(top);
+    });
 }
 
 bool inputBlocked(const QWidget* w) {

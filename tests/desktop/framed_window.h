@@ -21,6 +21,7 @@
 
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/xbp_dialog.h"
+#include "platform/sys/thread_id.h"
 #include "support/desktop_session.h"
 #include "support/gui_driver.h"
 #include "tests/desktop/stacking.h"
@@ -91,6 +92,15 @@ inline bool keyboardOnScreenIn(std::uint32_t id) {
     });
     const DesktopSession& desk = DesktopSession::start();
     return id && focused && desk.activeWindow() == id && desk.inputFocus() == id;
+}
+
+// Whether the X window `id` has the keyboard for good: the calling thread has handled what was queued for it
+// (the program's focus moves are made), the window manager has carried out every request made before (it
+// goes through the program's activations in turn, late under load, and the keyboard may pass through a
+// window on its way), and then the keyboard is there.
+inline bool keyboardStaysIn(std::uint32_t id) {
+    return xpp::test::GuiDriver::waitForThread(xpp::threadId()) &&
+           DesktopSession::start().managerCaughtUp() && keyboardOnScreenIn(id);
 }
 
 // The same for a top-level window of the program.

@@ -266,7 +266,7 @@ TEST_F(DesktopRecordBoxes, ABoxOfAUtilityWindowKeepsTheKeysAndGivesThemBackToThe
         // typed lands. (The others leave it to the window manager, which gives it to the window the user had
         // it in last: here the one the road began in.)
         if (row.field) {
-            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardOnScreenIn(x); }))
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::keyboardStaysIn(x); }))
                 << "the window is active again, not " << DesktopSession::start().activeWindow()
                 << (DesktopSession::start().activeWindow() == utility ? " (the utility window)" : "");
             const auto field = row.field(w);

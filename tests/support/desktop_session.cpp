@@ -317,6 +317,56 @@ std::uint32_t DesktopSession::inputFocus() const {
     return r ? r->focus : 0;
 }
 
+ManagerPaused::ManagerPaused() : manager_(DesktopSession::start().windowManager_) {
+    if (manager_ > 0) ::kill(manager_, SIGSTOP);
+}
+
+ManagerPaused::~ManagerPaused() {
+    if (manager_ > 0) ::kill(manager_, SIGCONT);
+}
+
+bool DesktopSession::managerCaughtUp(int boundMs) const {
+    // The manager takes requests in the order the X server passes them on: once it has told the frame it
+    // would draw around a window made now, it has handled what came before the question.
+    Connection c = connect(display_);
+    xcb_connection_t* x = c.get();
+    const xcb_window_t root = rootOf(x);
+    const xcb_atom_t extents = atom(x, "_NET_FRAME_EXTENTS");
+    const xcb_window_t probe = xcb_generate_id(x);
+    const uint32_t probeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask);
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = probe;
+    ask.type = atom(x, "_NET_REQUEST_FRAME_EXTENTS");
+    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(x);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(boundMs);
+    bool answered = false;
+    for (;;) {
+        if (read32(x, probe, extents).size() == 4) {
+            answered = true;
+            break;
+        }
+        const int left = msLeft(deadline);
+        if (left == 0) break;
+        bool seen = false;
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(x)) {
+            std::free(ev);
+            seen = true;
+        }
+        if (seen) continue;
+        pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
+        ::poll(&p, 1, std::min(left, kAskAgainMs));
+    }
+    xcb_destroy_window(x, probe);
+    xcb_flush(x);
+    return answered;
+}
+
 std::uint32_t DesktopSession::activeWindow() const {
     Connection c = connect(display_);
     const auto v = read32(c.get(), rootOf(c.get()), atom(c.get(), "_NET_ACTIVE_WINDOW"));

@@ -64,6 +64,9 @@ class DesktopSession {
     std::uint32_t activeWindow() const;
     // The window the X server sends the keys to now (its input focus); 0 when none.
     std::uint32_t inputFocus() const;
+    // Whether the window manager has handled every request that reached the X server before this call (the
+    // program's activations among them): it has answered a question asked after them, within `boundMs`.
+    bool managerCaughtUp(int boundMs = 5000) const;
     // What a click on a window's title bar does to the stack under openbox: the window is raised with the
     // windows that belong to it, as a user asks for it (_NET_RESTACK_WINDOW from a user's action).
     void raiseAsUser(std::uint32_t window) const;
@@ -109,6 +112,7 @@ class DesktopSession {
     std::uint32_t transientFor(std::uint32_t window) const;
 
   private:
+    friend class ManagerPaused;
     DesktopSession();
     void startServer();
     void startWindowManager();
@@ -116,6 +120,20 @@ class DesktopSession {
     pid_t server_ = -1;
     pid_t windowManager_ = -1;
     int display_ = -1;
+};
+
+// While one lives the window manager handles nothing, as a busy machine may hold it up: the requests made
+// meanwhile (the program's activations, a user's clicks) wait, and it carries them out in turn when the guard
+// goes.
+class ManagerPaused {
+  public:
+    ManagerPaused();
+    ~ManagerPaused();
+    ManagerPaused(const ManagerPaused&) = delete;
+    ManagerPaused& operator=(const ManagerPaused&) = delete;
+
+  private:
+    pid_t manager_;
 };
 
 // The sizes the X server gives a client window, from when the watch starts (before the window is shown) to
