@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QWidget>
-#include <cstdlib>
 
 #include "platform/gui/activation_cause.h"
 #include "platform/gui/gui_internal.h"
