@@ -40,6 +40,21 @@ int msLeft(Clock::time_point deadline) {
     return left > 0 ? int(left) : 0;
 }
 
+// One turn of a wait for the X server: the events that came with the replies read so far are dropped and the
+// caller looks again at once; when there were none, waits up to `ms` for the next one to come (or for
+// `alsoFd`, when there is one, to be readable).
+void dropEventsOrWait(xcb_connection_t* x, int ms, int alsoFd = -1) {
+    bool seen = false;
+    while (xcb_generic_event_t* ev = xcb_poll_for_event(x)) {
+        std::free(ev);
+        seen = true;
+    }
+    if (seen) return;
+    xcb_flush(x);
+    pollfd p[2] = {{xcb_get_file_descriptor(x), POLLIN, 0}, {alsoFd, POLLIN, 0}};
+    ::poll(p, alsoFd >= 0 ? 2 : 1, ms);
+}
+
 // Starts `argv` with the environment `env`, its output dropped and `keepFd` (when >= 0) left open; the child
 // is killed when this process ends, also when it ends abnormally.
 pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env, int keepFd) {
@@ -245,17 +260,8 @@ void DesktopSession::startWindowManager() {
         }
         const int left = msLeft(deadline);
         if (left == 0) break;
-        // Events that came with the replies above: look again. Otherwise wait for a change of a watched
-        // window's properties or for the manager's end.
-        bool seen = false;
-        while (xcb_generic_event_t* ev = xcb_poll_for_event(x)) {
-            std::free(ev);
-            seen = true;
-        }
-        if (seen) continue;
-        xcb_flush(x);
-        pollfd p[2] = {{xcb_get_file_descriptor(x), POLLIN, 0}, {ended, POLLIN, 0}};
-        ::poll(p, ended >= 0 ? 2 : 1, std::min(left, kAskAgainMs));
+        // Wait for a change of a watched window's properties or for the manager's end.
+        dropEventsOrWait(x, std::min(left, kAskAgainMs), ended);
     }
     stop(windowManager_);
     windowManager_ = -1;
@@ -353,14 +359,7 @@ bool DesktopSession::managerCaughtUp(int boundMs) const {
         }
         const int left = msLeft(deadline);
         if (left == 0) break;
-        bool seen = false;
-        while (xcb_generic_event_t* ev = xcb_poll_for_event(x)) {
-            std::free(ev);
-            seen = true;
-        }
-        if (seen) continue;
-        pollfd p{xcb_get_file_descriptor(x), POLLIN, 0};
-        ::poll(&p, 1, std::min(left, kAskAgainMs));
+        dropEventsOrWait(x, std::min(left, kAskAgainMs));
     }
     xcb_destroy_window(x, probe);
     xcb_flush(x);
@@ -607,9 +606,7 @@ void inputOnto(int display, std::uint32_t onto, int x, int y,
                                      ", not " + hex(topLevelOf(c, onto)) + " of window " + hex(onto) +
                                      (viewable(c, onto) ? "" : " (not shown)"));
         }
-        while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) std::free(ev);
-        pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
-        ::poll(&p, 1, std::min(left, kLookAgainMs));
+        dropEventsOrWait(c, std::min(left, kLookAgainMs));
     }
 }
 
