@@ -52,9 +52,7 @@ void EndModalOnEsc(xpp::XbpDialog& dialog) {
 }  // namespace
 
 void PostDialogQuit() {
-    // Ahead of what is queued: a key typed after the one that ends the dialog acts on the window in front
-    // once the dialog has ended (it is handed on as the dialog goes), never on the dialog.
-    xpp::postAppEventNext(xpp::EVENT_DIALOG_QUIT);
+    xpp::postAppEvent(xpp::EVENT_DIALOG_QUIT);
 }
 
 ModalDialog::ModalDialog(const WindowSpec& spec) : ModalDialog(spec, std::string(spec.title)) {}

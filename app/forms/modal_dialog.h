@@ -29,8 +29,7 @@
 
 namespace zy {
 
-// Posts EVENT_DIALOG_QUIT to the calling thread, ahead of the events already queued: the innermost dialog
-// loop ends once the event it handles now is done, and the keys queued for the dialog go to the next window.
+// Posts EVENT_DIALOG_QUIT to the calling thread: the innermost dialog loop that takes it ends.
 void PostDialogQuit();
 // PostDialogQuit as a control's action (a "Close" or "Cancel" button).
 inline void QuitDialog(xpp::XbpWindow&) {
