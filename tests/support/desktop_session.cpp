@@ -126,6 +126,47 @@ xcb_window_t rootOf(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
+// A window of the kit's own, never shown, through which the window manager is asked what frame it would draw
+// around a new window (_NET_REQUEST_FRAME_EXTENTS, as the GUI layer asks for every new kind of window). The
+// manager handles requests in the order the X server passes them on, and its answer is the window's
+// _NET_FRAME_EXTENTS. The window goes with the object.
+class FrameQuestion {
+  public:
+    explicit FrameQuestion(xcb_connection_t* x)
+        : x_(x),
+          probe_(xcb_generate_id(x)),
+          request_(atom(x, "_NET_REQUEST_FRAME_EXTENTS")),
+          extents_(atom(x, "_NET_FRAME_EXTENTS")) {
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, probe_, rootOf(x), 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    }
+    ~FrameQuestion() {
+        xcb_destroy_window(x_, probe_);
+        xcb_flush(x_);
+    }
+    FrameQuestion(const FrameQuestion&) = delete;
+    FrameQuestion& operator=(const FrameQuestion&) = delete;
+
+    void ask() const {
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = probe_;
+        ask.type = request_;
+        xcb_send_event(x_, 0, rootOf(x_),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&ask));
+        xcb_flush(x_);
+    }
+    bool answered() const { return read32(x_, probe_, extents_).size() == 4; }
+
+  private:
+    xcb_connection_t* x_;
+    xcb_window_t probe_;
+    xcb_atom_t request_, extents_;
+};
+
 }  // namespace
 
 std::string DesktopSession::screenSize() {
@@ -223,37 +264,17 @@ void DesktopSession::startWindowManager() {
     env.back().insert(0, "DISPLAY=");
     windowManager_ = spawn({"openbox", "--sm-disable"}, env, -1);
 
-    // The manager is up once it answers what frame it would draw around a window of ours (its answer is the
-    // window's _NET_FRAME_EXTENTS), as the GUI layer asks it for every new kind of window. It announces
-    // itself
-    // (_NET_SUPPORTING_WM_CHECK) early in its start but answers only once started, and tells nothing then: so
-    // the question is asked again at short intervals until the answer comes.
-    const xcb_atom_t extents = atom(x, "_NET_FRAME_EXTENTS");
-    const xcb_atom_t request = atom(x, "_NET_REQUEST_FRAME_EXTENTS");
-    const xcb_window_t probe = xcb_generate_id(x);
-    const uint32_t probeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask);
+    // The manager is up once it answers what frame it would draw around a window of ours. It announces
+    // itself (_NET_SUPPORTING_WM_CHECK) early in its start but answers only once started, and tells nothing
+    // then: so the question is asked again at short intervals until the answer comes.
+    const FrameQuestion question(x);
     const ChildEnd managerEnd(windowManager_);
     const int ended = managerEnd.fd();
     const auto deadline = Clock::now() + std::chrono::milliseconds(kStartBoundMs);
     for (;;) {
-        if (read32(x, probe, extents).size() == 4) {
-            xcb_destroy_window(x, probe);
-            xcb_flush(x);
-            return;
-        }
+        if (question.answered()) return;
         const auto wm = read32(x, root, check);
-        if (!wm.empty() && !read32(x, wm[0], check).empty()) {
-            xcb_client_message_event_t ask{};
-            ask.response_type = XCB_CLIENT_MESSAGE;
-            ask.format = 32;
-            ask.window = probe;
-            ask.type = request;
-            xcb_send_event(x, 0, root,
-                           XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                           reinterpret_cast<const char*>(&ask));
-        }
+        if (!wm.empty() && !read32(x, wm[0], check).empty()) question.ask();
         if (::waitpid(windowManager_, nullptr, WNOHANG) == windowManager_) {
             windowManager_ = -1;
             throw std::runtime_error("openbox ended at start (is it installed?)");
@@ -332,38 +353,18 @@ ManagerPaused::~ManagerPaused() {
 }
 
 bool DesktopSession::managerCaughtUp(int boundMs) const {
-    // The manager takes requests in the order the X server passes them on: once it has told the frame it
-    // would draw around a window made now, it has handled what came before the question.
+    // Once the manager has told the frame it would draw around a window made now, it has handled what came
+    // before the question.
     Connection c = connect(display_);
-    xcb_connection_t* x = c.get();
-    const xcb_window_t root = rootOf(x);
-    const xcb_atom_t extents = atom(x, "_NET_FRAME_EXTENTS");
-    const xcb_window_t probe = xcb_generate_id(x);
-    const uint32_t probeMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, probe, root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &probeMask);
-    xcb_client_message_event_t ask{};
-    ask.response_type = XCB_CLIENT_MESSAGE;
-    ask.format = 32;
-    ask.window = probe;
-    ask.type = atom(x, "_NET_REQUEST_FRAME_EXTENTS");
-    xcb_send_event(x, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-                   reinterpret_cast<const char*>(&ask));
-    xcb_flush(x);
+    const FrameQuestion question(c.get());
+    question.ask();
     const auto deadline = Clock::now() + std::chrono::milliseconds(boundMs);
-    bool answered = false;
     for (;;) {
-        if (read32(x, probe, extents).size() == 4) {
-            answered = true;
-            break;
-        }
+        if (question.answered()) return true;
         const int left = msLeft(deadline);
-        if (left == 0) break;
-        dropEventsOrWait(x, std::min(left, kAskAgainMs));
+        if (left == 0) return false;
+        dropEventsOrWait(c.get(), std::min(left, kAskAgainMs));
     }
-    xcb_destroy_window(x, probe);
-    xcb_flush(x);
-    return answered;
 }
 
 std::uint32_t DesktopSession::activeWindow() const {
