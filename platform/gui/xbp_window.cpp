@@ -192,8 +192,9 @@ class XbpEventBridge : public QObject {
         // A key a part of the widget used already (Esc that closed its open list) goes no further.
         if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w); used && used->usedAlready(ke))
             return true;
-        if (!w->window()->isVisible()) {
-            // The window system typed the key into a window that has ended: it is the next window's.
+        if (const QWidget* top = w->window(); !top->isVisible() && top->property(kEnded).toBool()) {
+            // The window system typed the key into a window that has ended: it is the next window's. (A key
+            // sent on to a window not shown yet, the memo window a cell's first key opens, is its own.)
             if (const int code = guiimpl::keyCodeOf(ke)) sEndedWindowKeys.push_back(code);
             return true;
         }
@@ -453,6 +454,7 @@ class XbpEventBridge : public QObject {
     // key that no control used was queued for each window up the line too), for the control that gets the
     // keyboard next.
     static void keepKeysOfEndingWindow(QWidget* top) {
+        top->setProperty(kEnded, true);
         std::map<const EventTarget*, const QWidget*> widgets;
         std::set<int> owners;
         QList<QWidget*> all = top->findChildren<QWidget*>();
@@ -478,6 +480,9 @@ class XbpEventBridge : public QObject {
     }
 
   private:
+    // The property that marks a top-level window as ending: keys the window system types into it once it is
+    // hidden are the next window's.
+    static constexpr const char* kEnded = "xppEnded";
     // GUI thread only: keys of windows that have ended, for the control that gets the keyboard next.
     static inline std::vector<int> sEndedWindowKeys;
     // GUI thread only: the control the program moved the focus away from last, while the focus is on its way.
