@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <future>
 #include <memory>
+#include <utility>
 
 #include "platform/gui/app_focus.h"
 #include "platform/gui/modal_mark.h"
@@ -146,10 +147,14 @@ int runBox(const XbpWindowRef& owner, const std::string& text, const std::string
         auto blocked = std::make_shared<std::vector<std::weak_ptr<XbpWindow>>>();
         if (above) *blocked = guiimpl::blockThreadWindows(thread, nullptr);
         auto decide = setup(box);
-        QObject::connect(box, &QMessageBox::finished, box, [box, answer, decide, blocked] {
-            guiimpl::unblockWindows(*blocked);
-            answer->set_value(decide(box->clickedButton()));
-        });
+        QObject::connect(box, &QMessageBox::finished, box,
+                         [box, answer, decide, blocked, answered = false]() mutable {
+                             // A key typed right behind the one that answered (Enter, then Esc) reaches the
+                             // box before it has gone and finishes it again: the first answer stands.
+                             if (std::exchange(answered, true)) return;
+                             guiimpl::unblockWindows(*blocked);
+                             answer->set_value(decide(box->clickedButton()));
+                         });
         // Modal to the window it lies above: the window manager keeps the keys in it, also when that window
         // is clicked.
         if (above) guiimpl::markModal(box, true);

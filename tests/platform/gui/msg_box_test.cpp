@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "platform/gui/app_focus.h"
@@ -64,6 +66,24 @@ TEST(MsgBox, ConfirmBoxAnswersWithTheButtonClicked) {
         EXPECT_EQ(shown, want) << c.click;
         EXPECT_EQ(boxes[0].icon, c.icon) << c.click;
     }
+}
+
+// Esc typed twice at no delay over a box: the second reaches the box before it has gone, and the box is
+// answered once, by the first.
+TEST(MsgBox, AKeyTypedRightAfterTheAnswerLeavesTheAnswerAndTheProgramGoesOn) {
+    DialogScope owner;
+    GuiDriver::clearMessageBoxes();
+    GuiDriver::answerNextMessageBox("Yes", [](QWidget& box) {
+        for (int round = 0; round < 2; ++round) {
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&box, &esc);
+        }
+        return true;
+    });
+    EXPECT_EQ(
+        confirmBox(owner.dlg, "Delete this data dictionary?", "Confirm", MBOX_YESNO, MBOX_ICON_QUESTION),
+        MBOX_RET_NO);
+    EXPECT_EQ(GuiDriver::messageBoxes().size(), 1u);
 }
 
 TEST(MsgBox, MsgBoxHasOneButtonAndADefaultTitle) {
