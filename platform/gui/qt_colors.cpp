@@ -46,6 +46,11 @@ QColor systemColor(int n) {
     }
 }
 
+// A control's own colour, while it is enabled: disabled, it looks as the style draws a disabled control.
+void setEnabledColor(QPalette& pal, QPalette::ColorRole role, const QColor& c) {
+    for (auto group : {QPalette::Active, QPalette::Inactive}) pal.setColor(group, role, c);
+}
+
 }  // namespace
 
 std::optional<QColor> qtColor(int n) {
@@ -76,7 +81,8 @@ void setWidgetColor(QWidget* w, bool foreground, int n) {
     const auto c = qtColor(n);
     if (foreground) {
         if (!c) return;
-        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) pal.setColor(role, *c);
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            setEnabledColor(pal, role, *c);
         w->setPalette(pal);
         return;
     }
@@ -84,7 +90,7 @@ void setWidgetColor(QWidget* w, bool foreground, int n) {
         w->setAutoFillBackground(false);
         return;
     }
-    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) pal.setColor(role, *c);
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) setEnabledColor(pal, role, *c);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }

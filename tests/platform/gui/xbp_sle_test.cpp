@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "platform/gui/create_control.h"
 #include "platform/gui/keys.h"
+#include "platform/gui/pres_params.h"
 #include "platform/gui/xbp_combo_box.h"
 #include "support/gui_driver.h"
 #include "support/gui_fixtures.h"
@@ -292,6 +294,21 @@ TEST(XbpSle, SubclassOverridesKeysWhileTheSlotIsChainedAndRestored) {
     ASSERT_TRUE(GuiDriver::typeText(*sle, "b"));
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return sle->editBuffer() == "AB"; }));
     EXPECT_EQ(log, (std::vector<std::string>{"chained", "orig 65", "orig 66"}));
+}
+
+// A field with colours of its own (the entry fields' white) looks disabled while it is: a user sees that a
+// click there takes no keys. Enabled again, it has its colours back.
+TEST(XbpSle, AFieldWithItsOwnColoursLooksDisabledWhileItIs) {
+    DialogScope d;
+    auto sle = createControl<XbpSle>(d.area(), {10, 10}, {200, 22}, PresParams{{PP_BGCLR, CLR_WHITE}});
+    ASSERT_TRUE(sle);
+    const auto inside = [&] { return GuiDriver::pixelAt(*sle, {100, 11}); };
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return inside() == 0xFFFFFF; }));
+    ASSERT_TRUE(sle->disable());
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return inside() != 0xFFFFFF; }))
+        << "a disabled field is not drawn white";
+    ASSERT_TRUE(sle->enable());
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return inside() == 0xFFFFFF; })) << "enabled, it is white again";
 }
 
 }  // namespace
