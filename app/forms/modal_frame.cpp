@@ -29,12 +29,21 @@ void ModalFrame::run() {
         dialog_->show();
         if (dialog_->firstFocus) xpp::setAppFocus(dialog_->firstFocus);
     }
+    bool ending = false;
     while (nEvent != xpp::EVENT_DIALOG_QUIT) {
         xpp::Value mp1, mp2;
         xpp::EventTargetRef target;
         nEvent = xpp::appEvent(mp1, mp2, target, 0);
         xpp::dispatchEvent(target, nEvent, mp1, mp2);
-        if (nEvent != xpp::EVENT_DIALOG_QUIT) dialog_->afterEachEvent();
+        if (nEvent == xpp::EVENT_DIALOG_QUIT) break;
+        dialog_->afterEachEvent();
+        // The event that ended the dialog is handled: what was queued before the end is still the dialog's
+        // (a choice made before its button), but a key queued for it now was typed after what ended it (Esc
+        // typed twice over two dialogs) and is the next window's.
+        if (!ending && xpp::holdsAppEvent(xpp::EVENT_DIALOG_QUIT)) {
+            ending = true;
+            dialog_->handOnKeys();
+        }
     }
     dialog_->destroy();
     xpp::setAppFocus(dialog_->focusBack ? dialog_->focusBack : focusBefore_);

@@ -45,6 +45,10 @@ class ProgramFocusMove {
 // a passing of keys that a Tab into `from` started.
 void setTabTarget(QWidget* from, QWidget* to);
 
+// `top`, a top-level window, ends now: the keys its controls were given and have not handled were typed after
+// what ended it, and go to the control that gets the focus or a key next, in their order.
+void keepKeysOfEndingWindow(QWidget* top);
+
 // Brings a top-level window to the front and activates it (as far as the window system allows).
 void raiseAndActivate(QWidget* topLevel);
 

@@ -172,10 +172,23 @@ void XbpDialog::create() {
 }
 
 void XbpDialog::destroy() {
+    // The windows it kept from input take keys again before it goes from the screen, and it goes from there
+    // first: the keys it was given and has not handled, and those the window system still types into it, are
+    // the next window's, which the window manager may give the keyboard at once.
     releaseModal();
+    handOnKeys();
+    runInGui([this] {
+        if (QWidget* w = widget(); w && w->isWindow()) w->hide();
+    });
     menuBar_.reset();
     XbpWindow::destroy();
     drawingArea_.reset();
+}
+
+void XbpDialog::handOnKeys() {
+    runInGui([this] {
+        if (QWidget* w = widget(); w && w->isWindow()) guiimpl::keepKeysOfEndingWindow(w);
+    });
 }
 
 QWidget* XbpDialog::childContainer() const {

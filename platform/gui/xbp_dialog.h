@@ -47,6 +47,10 @@ class XbpDialog : public XbpWindow {
 
     void create() override;
     void destroy() override;
+    // The dialog ends after the event its owner handles now: the keys queued for its controls were typed
+    // after what ended it, and go to the control that gets the keyboard next, in their order (destroy() hands
+    // on those that come later). Owner thread.
+    void handOnKeys();
 
     // The drawing area holding the controls; nullptr before create().
     std::shared_ptr<XbpIWindow> drawingArea() const { return drawingArea_; }

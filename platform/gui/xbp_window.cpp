@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -191,6 +192,13 @@ class XbpEventBridge : public QObject {
         // A key a part of the widget used already (Esc that closed its open list) goes no further.
         if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w); used && used->usedAlready(ke))
             return true;
+        if (const QWidget* top = w->window(); !top->isVisible() && top->property(kEnded).toBool()) {
+            // The window system typed the key into a window that has ended: it is the next window's. (A key
+            // sent on to a window not shown yet, the memo window a cell's first key opens, is its own.)
+            if (const int code = guiimpl::keyCodeOf(ke)) sEndedWindowKeys.push_back(code);
+            return true;
+        }
+        takeKeysOfEndedWindows(w);
         if (keysTo_) {
             passKeyOn(ke);
             return true;
@@ -267,6 +275,7 @@ class XbpEventBridge : public QObject {
         // keepKeysInShownWindows): its controls never have the focus for the owner.
         if (!w->window()->isVisible()) return;
         endTabPassingTo(w);
+        takeKeysOfEndedWindows(w);
         takeKeysLeftBehind(w);
         // A window the keyboard only passes through, on the window manager's way to the window the program
         // activated since, gives its control no focus.
@@ -424,6 +433,58 @@ class XbpEventBridge : public QObject {
         }
     }
 
+    // The keys that windows which ended were given and had not handled reach `w`, the control that gets the
+    // focus or a key first after they ended, in their order and before any later key: queued for it when it
+    // handles its keys itself, else given to its widget now.
+    void takeKeysOfEndedWindows(QWidget* w) {
+        if (sEndedWindowKeys.empty()) return;
+        for (const int code : std::exchange(sEndedWindowKeys, {})) {
+            if (keysInOwner_) {
+                post(EVENT_KEYBOARD, code, Value(false));
+                continue;
+            }
+            const auto press = guiimpl::keyEventFor(code);
+            QCoreApplication::sendEvent(w, press.get());
+        }
+    }
+
+  public:
+    // GUI thread: `top`, a top-level window, ends now. The keys its controls were given and have not handled
+    // were typed after what ended it: they are taken out of the owner's queue, one for each key pressed (a
+    // key that no control used was queued for each window up the line too), for the control that gets the
+    // keyboard next.
+    static void keepKeysOfEndingWindow(QWidget* top) {
+        top->setProperty(kEnded, true);
+        std::map<const EventTarget*, const QWidget*> widgets;
+        std::set<int> owners;
+        QList<QWidget*> all = top->findChildren<QWidget*>();
+        all.prepend(top);
+        for (QWidget* w : all)
+            if (const XbpEventBridge* b = guiimpl::bridgeOf(w)) {
+                widgets[b->raw_] = w;
+                owners.insert(b->ownerThread_);
+            }
+        for (const int owner : owners) {
+            const QWidget* last = nullptr;
+            int lastCode = 0;
+            for (const TakenEvent& e : takeAppEvents(
+                     owner, EVENT_KEYBOARD, [&](const EventTarget* t) { return widgets.contains(t); })) {
+                const QWidget* w = widgets[e.target];
+                const int code = e.mp1.isNumber() ? int(e.mp1.num()) : 0;
+                const bool passedUp = last && code == lastCode && w != last && w->isAncestorOf(last);
+                last = w;
+                lastCode = code;
+                if (code != 0 && !passedUp) sEndedWindowKeys.push_back(code);
+            }
+        }
+    }
+
+  private:
+    // The property that marks a top-level window as ending: keys the window system types into it once it is
+    // hidden are the next window's.
+    static constexpr const char* kEnded = "xppEnded";
+    // GUI thread only: keys of windows that have ended, for the control that gets the keyboard next.
+    static inline std::vector<int> sEndedWindowKeys;
     // GUI thread only: the control the program moved the focus away from last, while the focus is on its way.
     static inline QPointer<XbpEventBridge> sLeftByProgram;
     // GUI thread only: the controls whose keys go to another control now (sendKeysTo).
@@ -455,6 +516,10 @@ const XbpEventBridge* bridgeOf(const QObject* widget) {
 XbpWindowRef xbpOf(const QObject* widget) {
     const XbpEventBridge* b = bridgeOf(widget);
     return b ? b->target() : nullptr;
+}
+
+void keepKeysOfEndingWindow(QWidget* top) {
+    XbpEventBridge::keepKeysOfEndingWindow(top);
 }
 
 void setTabTarget(QWidget* from, QWidget* to) {

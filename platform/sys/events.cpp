@@ -356,6 +356,33 @@ std::vector<Value> takeAppEvents(const EventTarget* target, int nEvent) {
     return taken;
 }
 
+std::vector<TakenEvent> takeAppEvents(int threadId, int nEvent,
+                                      const std::function<bool(const EventTarget*)>& which) {
+    std::vector<TakenEvent> taken;
+    QueueRef q = threadId == xpp::threadId() ? ownQueueRef() : queueOf(threadId, false);
+    if (!q) return taken;
+    std::deque<Queued> dropped;  // released after the lock
+    std::lock_guard lock(q->mu);
+    for (auto it = q->events.begin(); it != q->events.end();) {
+        if (it->nEvent == nEvent && which(it->target)) {
+            taken.push_back({it->target, it->mp1, it->mp2});
+            dropped.push_back(std::move(*it));
+            it = q->events.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+bool holdsAppEvent(int nEvent) {
+    QueueRef q = ownQueueRef();
+    std::lock_guard lock(q->mu);
+    for (const Queued& e : q->events)
+        if (e.nEvent == nEvent) return true;
+    return false;
+}
+
 bool holdsAppEvent(const EventTarget* target, int nEvent,
                    const std::function<bool(const Value& mp1)>& mp1Matches) {
     if (!target) return false;

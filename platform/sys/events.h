@@ -107,6 +107,18 @@ void retargetAppEvents(const EventTarget* from, int nEvent, std::weak_ptr<const 
 // Removes the queued events of kind `nEvent` for `target` and answers their first parameters, in queue order.
 // Any thread.
 std::vector<Value> takeAppEvents(const EventTarget* target, int nEvent);
+// A queued event taken out of its queue: its target (to compare with, never used) and parameters.
+struct TakenEvent {
+    const EventTarget* target = nullptr;
+    Value mp1, mp2;
+};
+// Removes the events of kind `nEvent` queued in thread `threadId`'s queue for the targets that `which`
+// accepts and answers them in queue order. `which` is asked under the queue's lock: it must not post. Any
+// thread.
+std::vector<TakenEvent> takeAppEvents(int threadId, int nEvent,
+                                      const std::function<bool(const EventTarget*)>& which);
+// Whether an event of kind `nEvent`, for any target, waits in the calling thread's queue.
+bool holdsAppEvent(int nEvent);
 // Whether an event of kind `nEvent` for `target` waits in its owner thread's queue, with a first parameter
 // that `mp1Matches` accepts (any when it is empty). Any thread.
 bool holdsAppEvent(const EventTarget* target, int nEvent,

@@ -1,12 +1,16 @@
-// Keys typed ahead through the X server as a user does, at no delay, under the window manager, over the data
-// dictionary opened from the utility window's Data menu: a key typed after the one that ends a window is the
-// next window's.
+// Keys typed ahead through the X server as a user does, at no delay, under the window manager, over windows
+// that end by a key (the data dictionary opened from the utility window's Data menu, the table editor's
+// dialogs over a table's browse): a key typed after the one that ends a window is the next window's.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/gui/keys.h"
 #include "platform/gui/xbp_list_box.h"
 #include "platform/gui/xbp_push_button.h"
 #include "support/desktop_session.h"
@@ -16,6 +20,7 @@
 #include "support/temp_dir.h"
 #include "tests/app/common/test_dirs.h"
 #include "tests/app/tableeditor/dictionary/dictionary_fixture.h"
+#include "tests/app/tableeditor/tools/index_tools_fixture.h"
 #include "tests/desktop/dialog_keys.h"
 #include "tests/desktop/utility_desktop.h"
 
@@ -27,6 +32,15 @@ namespace {
 
 using Window = std::shared_ptr<xpp::XbpDialog>;
 
+constexpr std::uint32_t kDownKey = 0xff54;
+
+// Every file of `folder` with its bytes.
+std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const std::string& name : zytest::Entries(folder)) out[name] = zytest::Bytes(folder / name);
+    return out;
+}
+
 class DesktopTypedAheadKeys : public zytest::UtilityDesktopTest {
   protected:
     void SetUp() override {
@@ -37,12 +51,7 @@ class DesktopTypedAheadKeys : public zytest::UtilityDesktopTest {
                               xpp::Value("DBFNTX"), xpp::Value(0)}});
     }
     // Every file of the program folder with its bytes.
-    std::map<std::string, std::string> homeBytes() const {
-        std::map<std::string, std::string> out;
-        for (const std::string& name : zytest::Entries(home.path()))
-            out[name] = zytest::Bytes(home.path() / name);
-        return out;
-    }
+    std::map<std::string, std::string> homeBytes() const { return FolderBytes(home.path()); }
     // Presses `button` of `d` and waits for the window titled `title`, shown with the keyboard.
     static Window openFrom(const xpp::XbpDialog& d, const char* button, const char* title) {
         const auto before = GuiDriver::dialogsTitled(title);
@@ -60,10 +69,6 @@ class DesktopTypedAheadKeys : public zytest::UtilityDesktopTest {
 // Esc typed three times at no delay over the dictionary's three windows ends one window per key, innermost
 // first; nothing is stored.
 TEST_F(DesktopTypedAheadKeys, EscTypedAheadEndsOneDictionaryWindowPerKey) {
-    GTEST_SKIP()
-        << "A key typed at no delay after the Esc that ends a window is lost in about half the tries: "
-           "the window system delivers it to the ending window, whose keys are not handed to the window "
-           "the program gives the keyboard back to, so the next window stays open";
     const auto before = homeBytes();
     Window main;
     ASSERT_TRUE(GuiDriver::pickMenu(Main(), "~Data/Data ~Dictionary"));
@@ -85,6 +90,73 @@ TEST_F(DesktopTypedAheadKeys, EscTypedAheadEndsOneDictionaryWindowPerKey) {
     EXPECT_TRUE(xpp::test::waitGone(*main)) << "the third Esc ends the dictionaries' window";
     EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
     EXPECT_EQ(homeBytes(), before) << "the dictionary's tables are untouched";
+}
+
+// The table editor with one table window, under the window manager.
+class DesktopTypedAheadEditorKeys : public zytest::IndexToolsTest {
+  protected:
+    void SetUp() override {
+        DesktopSession::start();
+        IndexToolsTest::SetUp();
+    }
+};
+
+// Over a table's browse, the editor's dialogs that Esc ends are opened one over the other; then Esc is typed
+// at no delay once for each, and Down after them: each Esc ends one dialog, innermost first, and the Down
+// moves the cursor of the browse, which has the keys again. Nothing is stored.
+TEST_F(DesktopTypedAheadEditorKeys, EscTypedAheadEndsOneDialogPerKeyAndTheNextKeyMovesTheBrowse) {
+    start(makeNames("T.DBF", {"ANN", "BOB", "CAROL", "DAN", "EVE"}));
+    // A stack of dialogs: what opens them, each shown with the keyboard, the innermost last.
+    struct Stack {
+        const char* name;
+        std::function<std::vector<Window>()> open;
+    };
+    const auto shown = [](std::vector<Window>& stack, const Window& w) {
+        const bool ok = w && ready(*w);
+        if (w) stack.push_back(w);
+        return ok;
+    };
+    const Stack stacks[] = {
+        {"Goto Record Number",
+         [&] {
+             std::vector<Window> stack;
+             EXPECT_TRUE(shown(stack, openDialog(xpp::keyAlt('G'), "Goto Record Number")));
+             return stack;
+         }},
+        {"Table Index Options, then its Create Index",
+         [&] {
+             std::vector<Window> stack;
+             const auto manager = openManager();
+             EXPECT_TRUE(shown(stack, manager));
+             if (manager) {
+                 EXPECT_TRUE(shown(stack, openCreate(*manager)));
+             }
+             return stack;
+         }},
+    };
+    const std::uint32_t editorWindow = zytest::xWindow(*editor->main);
+    for (const Stack& s : stacks) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(zytest::keysTo(*browse));
+        const auto before = FolderBytes(data.path());
+        const std::uint32_t record = recNo();
+        const std::vector<Window> stack = s.open();
+        ASSERT_FALSE(stack.empty());
+
+        std::vector<std::uint32_t> keys(stack.size(), zytest::kEscKey);
+        keys.push_back(kDownKey);
+        DesktopSession::start().typeInTurnAsUser(keys);
+        for (auto w = stack.rbegin(); w != stack.rend(); ++w)
+            EXPECT_TRUE(xpp::test::waitGone(**w)) << (*w)->title << " ended by its Esc";
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] {
+            return DesktopSession::start().activeWindow() == editorWindow;
+        })) << "the editor has the keyboard again";
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return recNo() == record + 1; }))
+            << "the Down moved the browse from record " << record << " to " << recNo();
+        EXPECT_EQ(window->status(), xpp::XBP_STAT_CREATE) << "the table window is open";
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+        EXPECT_EQ(FolderBytes(data.path()), before) << "the table's folder is untouched";
+    }
 }
 
 }  // namespace
