@@ -42,7 +42,7 @@ void ModalFrame::run() {
         // typed twice over two dialogs) and is the next window's.
         if (!ending && xpp::holdsAppEvent(xpp::EVENT_DIALOG_QUIT)) {
             ending = true;
-            dialog_->handOnKeys();
+            dialog_->handOnKeys(dialog_->focusBack ? dialog_->focusBack : focusBefore_);
         }
     }
     dialog_->destroy();

@@ -23,7 +23,7 @@ class ModalFrame {
     // Runs the dialog's beforeLoop(); when it goes on, shows the dialog, focuses its firstFocus, and handles
     // the thread's events until EVENT_DIALOG_QUIT has been handled, running the dialog's afterEachEvent()
     // after each other event; once an event has posted the quit, the keys queued for the dialog go to the
-    // window that gets the keyboard next. Then destroys the dialog and gives the focus to its focusBack
+    // window the focus goes back to. Then destroys the dialog and gives the focus to its focusBack
     // (null: the object that had it when the dialog was made).
     void run();
     // Shows the dialog and focuses its firstFocus for a pass of the calling thread that runs no loop: the

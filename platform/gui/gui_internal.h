@@ -46,8 +46,9 @@ class ProgramFocusMove {
 void setTabTarget(QWidget* from, QWidget* to);
 
 // `top`, a top-level window, ends now: the keys its controls were given and have not handled were typed after
-// what ended it, and go to the control that gets the focus or a key next, in their order.
-void keepKeysOfEndingWindow(QWidget* top);
+// what ended it, and go to the control of `heir` (a top-level window) that gets the focus or a key next, in
+// their order; with no heir, or once a key is typed into another window first, they are dropped.
+void keepKeysOfEndingWindow(QWidget* top, QWidget* heir);
 
 // Brings a top-level window to the front and activates it (as far as the window system allows).
 void raiseAndActivate(QWidget* topLevel);

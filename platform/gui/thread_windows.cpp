@@ -11,15 +11,29 @@
 
 namespace xpp::guiimpl {
 
-QWidget* stackingParent(int thread, QWidget* ownerTop) {
+namespace {
+
+// The newest application-modal dialog of `thread` that is not blocked itself; only a shown one when `shown`.
+QWidget* newestModal(int thread, bool shown) {
     QWidget* newest = nullptr;
     for (const XbpPartRef& p : appDesktop()->childList()) {
         auto dlg = std::dynamic_pointer_cast<XbpDialog>(p);
         if (!dlg || dlg->ownerThread() != thread || dlg->getModalState() != DISP_APPMODAL) continue;
         QWidget* w = dlg->widget();
-        if (w && w->isVisible() && !inputBlocked(w)) newest = w;
+        if (w && (w->isVisible() || !shown) && !inputBlocked(w)) newest = w;
     }
+    return newest;
+}
+
+}  // namespace
+
+QWidget* stackingParent(int thread, QWidget* ownerTop) {
+    QWidget* newest = newestModal(thread, true);
     return newest ? newest : ownerTop;
+}
+
+QWidget* blockingModal(int thread) {
+    return newestModal(thread, false);
 }
 
 namespace {

@@ -14,6 +14,9 @@ namespace xpp::guiimpl {
 // The window a new window or box of `thread` belongs to on the screen (WM_TRANSIENT_FOR): the newest shown
 // application-modal dialog of the thread, which is the one the user works in, else `ownerTop`.
 QWidget* stackingParent(int thread, QWidget* ownerTop);
+// The application-modal dialog of `thread` that blocks its other windows now (the newest not blocked itself,
+// shown or not yet); nullptr when there is none.
+QWidget* blockingModal(int thread);
 
 // Notes that `topLevel`, a window of `thread`, was made active (the window system's activation).
 void noteActiveWindow(int thread, QWidget* topLevel);

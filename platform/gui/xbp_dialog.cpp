@@ -77,6 +77,12 @@ class OwnerFollower : public QObject {
     QPoint ownerAt_;  // the owner's outer top-left corner when last seen
 };
 
+// GUI thread: the top-level window of `x`'s widget; nullptr without one.
+QWidget* windowOf(const XbpWindowRef& x) {
+    QWidget* w = x ? x->widget() : nullptr;
+    return w ? w->window() : nullptr;
+}
+
 }  // namespace
 
 XbpDialog::~XbpDialog() {
@@ -173,21 +179,25 @@ void XbpDialog::create() {
 
 void XbpDialog::destroy() {
     // The windows it kept from input take keys again before it goes from the screen, and it goes from there
-    // first: the keys it was given and has not handled, and those the window system still types into it, are
-    // the next window's, which the window manager may give the keyboard at once.
+    // first: once it hands on its keys, those it was given since, and those the window system still types
+    // into it, are its heir's, which the window manager may give the keyboard at once.
     releaseModal();
-    handOnKeys();
     runInGui([this] {
-        if (QWidget* w = widget(); w && w->isWindow()) w->hide();
+        QWidget* w = widget();
+        if (!w || !w->isWindow()) return;
+        if (handingOn_) guiimpl::keepKeysOfEndingWindow(w, windowOf(keysHeir_.lock()));
+        w->hide();
     });
     menuBar_.reset();
     XbpWindow::destroy();
     drawingArea_.reset();
 }
 
-void XbpDialog::handOnKeys() {
-    runInGui([this] {
-        if (QWidget* w = widget(); w && w->isWindow()) guiimpl::keepKeysOfEndingWindow(w);
+void XbpDialog::handOnKeys(const XbpWindowRef& heir) {
+    handingOn_ = true;
+    keysHeir_ = heir;
+    runInGui([this, &heir] {
+        if (QWidget* w = widget(); w && w->isWindow()) guiimpl::keepKeysOfEndingWindow(w, windowOf(heir));
     });
 }
 

@@ -48,9 +48,9 @@ class XbpDialog : public XbpWindow {
     void create() override;
     void destroy() override;
     // The dialog ends after the event its owner handles now: the keys queued for its controls were typed
-    // after what ended it, and go to the control that gets the keyboard next, in their order (destroy() hands
-    // on those that come later). Owner thread.
-    void handOnKeys();
+    // after what ended it, and go to the control of `heir`'s window that gets the keyboard next, in their
+    // order (destroy() hands on those that come later); with no heir they are dropped. Owner thread.
+    void handOnKeys(const XbpWindowRef& heir);
 
     // The drawing area holding the controls; nullptr before create().
     std::shared_ptr<XbpIWindow> drawingArea() const { return drawingArea_; }
@@ -94,6 +94,8 @@ class XbpDialog : public XbpWindow {
     std::shared_ptr<XbpMenuBar> menuBar_;
     int modalState_ = DISP_MODELESS;
     std::vector<std::weak_ptr<XbpWindow>> blocked_;
+    bool handingOn_ = false;             // handOnKeys was called: the dialog ends
+    std::weak_ptr<XbpWindow> keysHeir_;  // whose window the keys typed after its end go to
 };
 
 }  // namespace xpp

@@ -188,17 +188,26 @@ class XbpEventBridge : public QObject {
     }
 
     bool keyPressed(QWidget* w, QKeyEvent& ke) {
-        if (guiimpl::inputBlocked(w)) return true;
+        if (guiimpl::inputBlocked(w)) {
+            // Typed into a window that a modal dialog of its thread blocks (before the window system moved
+            // the keyboard to the dialog): the dialog's.
+            if (QWidget* modal = guiimpl::blockingModal(ownerThread_); modal && modal != w->window())
+                if (const int code = guiimpl::keyCodeOf(ke)) {
+                    keepKey(code, modal);
+                    deliverKeptKeys();
+                }
+            return true;
+        }
         // A key a part of the widget used already (Esc that closed its open list) goes no further.
         if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w); used && used->usedAlready(ke))
             return true;
         if (const QWidget* top = w->window(); !top->isVisible() && top->property(kEnded).toBool()) {
             // The window system typed the key into a window that has ended: it is the next window's. (A key
             // sent on to a window not shown yet, the memo window a cell's first key opens, is its own.)
-            if (const int code = guiimpl::keyCodeOf(ke)) sEndedWindowKeys.push_back(code);
+            if (const int code = guiimpl::keyCodeOf(ke)) sKept.codes.push_back(code);
             return true;
         }
-        takeKeysOfEndedWindows(w);
+        takeKeptKeys(w, true);
         if (keysTo_) {
             passKeyOn(ke);
             return true;
@@ -275,7 +284,7 @@ class XbpEventBridge : public QObject {
         // keepKeysInShownWindows): its controls never have the focus for the owner.
         if (!w->window()->isVisible()) return;
         endTabPassingTo(w);
-        takeKeysOfEndedWindows(w);
+        takeKeptKeys(w, false);
         takeKeysLeftBehind(w);
         // A window the keyboard only passes through, on the window manager's way to the window the program
         // activated since, gives its control no focus.
@@ -426,34 +435,69 @@ class XbpEventBridge : public QObject {
             retargetAppEvents(from->raw_, EVENT_KEYBOARD, xbp_, raw_);
             return;
         }
-        for (const Value& key : takeAppEvents(from->raw_, EVENT_KEYBOARD)) {
-            if (!key.isNumber() || int(key.num()) == 0) continue;
-            const auto press = guiimpl::keyEventFor(int(key.num()));
-            QCoreApplication::sendEvent(w, press.get());
+        std::vector<int> codes;
+        for (const Value& key : takeAppEvents(from->raw_, EVENT_KEYBOARD))
+            if (key.isNumber() && int(key.num()) != 0) codes.push_back(int(key.num()));
+        typeKeys(w, codes);
+    }
+
+    // Types `codes` as the window system does: each into the control that has the focus in `w`'s window by
+    // then (a Tab among them moves it on), the first into `w`; a control that handles its keys itself has
+    // the rest queued.
+    static void typeKeys(QWidget* w, const std::vector<int>& codes) {
+        QPointer<QWidget> to = w;
+        for (size_t i = 0; i < codes.size() && to; ++i) {
+            auto* b = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(to));
+            if (b && b->keysInOwner_) {
+                for (; i < codes.size(); ++i) b->post(EVENT_KEYBOARD, codes[i], Value(false));
+                return;
+            }
+            const auto press = guiimpl::keyEventFor(codes[i]);
+            QCoreApplication::sendEvent(to, press.get());
+            if (!to) return;
+            QWidget* f = to->window()->focusWidget();
+            while (f && !guiimpl::bridgeOf(f)) f = f->parentWidget();
+            if (f && f->window() == to->window()) to = f;
         }
     }
 
-    // The keys that windows which ended were given and had not handled reach `w`, the control that gets the
-    // focus or a key first after they ended, in their order and before any later key: queued for it when it
-    // handles its keys itself, else given to its widget now.
-    void takeKeysOfEndedWindows(QWidget* w) {
-        if (sEndedWindowKeys.empty()) return;
-        for (const int code : std::exchange(sEndedWindowKeys, {})) {
-            if (keysInOwner_) {
-                post(EVENT_KEYBOARD, code, Value(false));
-                continue;
-            }
-            const auto press = guiimpl::keyEventFor(code);
-            QCoreApplication::sendEvent(w, press.get());
+    // The keys kept for a window (typed after what ended the window they were typed into, or into a window a
+    // modal dialog blocks) reach `w`, the control of their heir window that gets the focus or a key first, in
+    // their order and before any later key: queued for it when it handles its keys itself, else given to its
+    // widget now. A key typed into another window (`w` got a key: `byKey`) comes after them, so they are
+    // dropped, as they are when their heir is gone; the focus passing through another window on the way
+    // leaves them waiting.
+    void takeKeptKeys(QWidget* w, bool byKey) {
+        if (sKept.codes.empty()) return;
+        if (!sKept.heir || w->window() != sKept.heir) {
+            if (byKey || !sKept.heir) sKept = {};
+            return;
         }
+        typeKeys(w, std::exchange(sKept, {}).codes);
+    }
+
+    // Keeps `code` for `heir`'s window: the keys kept for another window before are dropped.
+    static void keepKey(int code, QWidget* heir) {
+        if (sKept.heir != heir) sKept = {{}, heir};
+        sKept.codes.push_back(code);
+    }
+
+    // The kept keys reach their heir at once when it has the keyboard already.
+    static void deliverKeptKeys() {
+        if (sKept.codes.empty() || !sKept.heir || !sKept.heir->isActiveWindow()) return;
+        for (QWidget* f = QApplication::focusWidget(); f && f->window() == sKept.heir; f = f->parentWidget())
+            if (auto* b = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(f))) {
+                b->takeKeptKeys(f, false);
+                return;
+            }
     }
 
   public:
     // GUI thread: `top`, a top-level window, ends now. The keys its controls were given and have not handled
-    // were typed after what ended it: they are taken out of the owner's queue, one for each key pressed (a
-    // key that no control used was queued for each window up the line too), for the control that gets the
-    // keyboard next.
-    static void keepKeysOfEndingWindow(QWidget* top) {
+    // were typed after what ended it: they are taken out of the owners' queues, one for each key pressed (a
+    // key that no control used was queued for each window up the line too), and kept for `heir` (a top-level
+    // window; with none they are dropped).
+    static void keepKeysOfEndingWindow(QWidget* top, QWidget* heir) {
         top->setProperty(kEnded, true);
         std::map<const EventTarget*, const QWidget*> widgets;
         std::set<int> owners;
@@ -464,6 +508,7 @@ class XbpEventBridge : public QObject {
                 widgets[b->raw_] = w;
                 owners.insert(b->ownerThread_);
             }
+        if (sKept.heir != heir) sKept = {{}, heir};
         for (const int owner : owners) {
             const QWidget* last = nullptr;
             int lastCode = 0;
@@ -474,17 +519,25 @@ class XbpEventBridge : public QObject {
                 const bool passedUp = last && code == lastCode && w != last && w->isAncestorOf(last);
                 last = w;
                 lastCode = code;
-                if (code != 0 && !passedUp) sEndedWindowKeys.push_back(code);
+                if (code != 0 && !passedUp) sKept.codes.push_back(code);
             }
         }
+        if (!heir) sKept = {};
+        deliverKeptKeys();
     }
 
   private:
     // The property that marks a top-level window as ending: keys the window system types into it once it is
     // hidden are the next window's.
     static constexpr const char* kEnded = "xppEnded";
-    // GUI thread only: keys of windows that have ended, for the control that gets the keyboard next.
-    static inline std::vector<int> sEndedWindowKeys;
+    // Keys typed after what ended or opened a window, for the control of their heir window that gets the
+    // keyboard next.
+    struct KeptKeys {
+        std::vector<int> codes;
+        QPointer<QWidget> heir;
+    };
+    // GUI thread only.
+    static inline KeptKeys sKept;
     // GUI thread only: the control the program moved the focus away from last, while the focus is on its way.
     static inline QPointer<XbpEventBridge> sLeftByProgram;
     // GUI thread only: the controls whose keys go to another control now (sendKeysTo).
@@ -518,8 +571,8 @@ XbpWindowRef xbpOf(const QObject* widget) {
     return b ? b->target() : nullptr;
 }
 
-void keepKeysOfEndingWindow(QWidget* top) {
-    XbpEventBridge::keepKeysOfEndingWindow(top);
+void keepKeysOfEndingWindow(QWidget* top, QWidget* heir) {
+    XbpEventBridge::keepKeysOfEndingWindow(top, heir);
 }
 
 void setTabTarget(QWidget* from, QWidget* to) {

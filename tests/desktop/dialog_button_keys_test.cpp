@@ -224,6 +224,67 @@ TEST_F(DesktopDialogKeysTest, EnterOnCloseOfTheDictionarysWindowsEndsThemAndStor
     }
 }
 
+// Tabs and Return typed at no delay from where a dialog opens with the keys: Return presses the button the
+// Tabs led to ("Close"), as it does when typed once the button has the keys; nothing is stored and no other
+// window opens (the header's "..." one Tab before "Close" opened the folder picker).
+TEST_F(DesktopDialogKeysTest, TabsAndReturnTypedAtOnceReachTheButtonTheTabsLeadTo) {
+    makeDictionaries();
+    startEditor();
+    xpp::test::Closing closingMain;
+    const auto before = FolderBytes(folder);
+    const auto beforeHome = FolderBytes(home.path());
+    struct Case {
+        const char* title;
+        std::function<Dialog()> open;
+    };
+    const Case cases[] = {
+        {"Set Default Options", [this] { return options(); }},
+        {"Dictionaries Info",
+         [&] {
+             if (!main) {
+                 main = openDictionary();
+                 closingMain.window = main;
+                 EXPECT_TRUE(main && ready(*main));
+                 if (!main) return Dialog();
+             }
+             EXPECT_TRUE(mark(*named<xpp::XbpListBox>(*main, "Dictionaries"), 2));
+             Dialog d = openFrom(*main, "Edit", "Dictionaries Info");
+             EXPECT_TRUE(d && ready(*d));
+             return d;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        // The way to "Close", found a Tab at a time.
+        int tabs = -1;
+        {
+            const Dialog d = c.open();
+            ASSERT_TRUE(d);
+            xpp::test::Closing closing{d};
+            auto close = named<xpp::XbpPushButton>(*d, "Close");
+            ASSERT_TRUE(close);
+            tabs = zytest::tabsTo(*close);
+            ASSERT_GT(tabs, 0);
+            ASSERT_NO_FATAL_FAILURE(enterOn(d, "Close"));
+        }
+        for (int round = 1; round <= 3; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            GuiDriver::clearMessageBoxes();
+            const Dialog d = c.open();
+            ASSERT_TRUE(d);
+            xpp::test::Closing closing{d};
+            zytest::tabsAndReturn(tabs);
+            EXPECT_TRUE(gone(*d)) << "Return on Close ends the dialog; the keys are in "
+                                  << GuiDriver::whereKeysAre();
+            EXPECT_EQ(GuiDriver::dialogTitled("Select Directory"), nullptr) << "no other window opened";
+            EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+        }
+    }
+    ASSERT_TRUE(main && closeWith(*main, "Close"));
+    EXPECT_EQ(FolderBytes(folder), before) << "the dictionary's tables are untouched";
+    EXPECT_EQ(FolderBytes(home.path()), beforeHome) << "the settings file is untouched";
+}
+
 // Alt+Down opens a dialog's drop-down list and Esc closes it: the dialog stays open with what was typed or
 // chosen in it, and goes on taking keys.
 TEST_F(DesktopDialogKeysTest, EscOnAnOpenDropDownListClosesTheListAndKeepsTheDialog) {

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/gui/xbp_combo_box.h"
 #include "platform/gui/xbp_dialog.h"
@@ -50,7 +51,8 @@ class ListShowings : public QObject {
     std::atomic<int> count_{0};
 };
 
-constexpr std::uint32_t kEscKey = 0xff1b, kAltKey = 0xffe9, kDownKey = 0xff54;
+constexpr std::uint32_t kEscKey = 0xff1b, kAltKey = 0xffe9, kDownKey = 0xff54, kTabKey = 0xff09,
+                        kReturnKey = 0xff0d;
 
 // Waits until the thread that owns `w` has handled everything that reached it so far.
 inline bool caughtUp(const xpp::XbpWindow& w) {
@@ -71,6 +73,27 @@ inline bool keysTo(xpp::XbpWindow& control) {
     const bool ok = GuiDriver::focus(control) && xpp::test::waitKeysIn(control) && caughtUp(control);
     if (!ok) ADD_FAILURE() << "the keys are not in the control; they are in " << GuiDriver::whereKeysAre();
     return ok;
+}
+
+// Types Tab one at a time, each once the keys have moved on, until `button` has the keys; answers how many
+// it took (-1: it never got them in a round of at most 20 stops).
+inline int tabsTo(const xpp::XbpWindow& button) {
+    using xpp::test::GuiDriver;
+    for (int tabs = 0; tabs <= 20; ++tabs) {
+        if (GuiDriver::hasKeys(button) && caughtUp(button)) return tabs;
+        const std::string from = GuiDriver::whereKeysAre();
+        DesktopSession::start().typeInTurnAsUser({kTabKey});
+        if (!GuiDriver::pumpUntil([&] { return GuiDriver::whereKeysAre() != from; }, 5000)) break;
+    }
+    ADD_FAILURE() << "Tab never led to the button; the keys are in " << GuiDriver::whereKeysAre();
+    return -1;
+}
+
+// Types `tabs` Tabs and Return at no delay, as a user who knows the way to a button does.
+inline void tabsAndReturn(int tabs) {
+    std::vector<std::uint32_t> keys(size_t(tabs), kTabKey);
+    keys.push_back(kReturnKey);
+    DesktopSession::start().typeInTurnAsUser(keys);
 }
 
 // The text the combo box shows.
@@ -97,10 +120,10 @@ inline void escOnOpenList(const xpp::XbpDialog& d, xpp::XbpComboBox& list) {
     DesktopSession::start().typeAsUser({kAltKey, kDownKey});
     DesktopSession::start().typeInTurnAsUser({kEscKey});
     // The keys reach the program in the X server's time: wait until the list was shown and is closed again
-    // (or the dialog ended, which the checks below tell), then until the dialog's thread has handled every key.
-    GuiDriver::pumpUntil([&] {
-        return d.status() != xpp::XBP_STAT_CREATE || (showings() > before && !ListOpen(list));
-    });
+    // (or the dialog ended, which the checks below tell), then until the dialog's thread has handled every
+    // key.
+    GuiDriver::pumpUntil(
+        [&] { return d.status() != xpp::XBP_STAT_CREATE || (showings() > before && !ListOpen(list)); });
     ASSERT_TRUE(caughtUp(d));
     GuiDriver::settle();
     ASSERT_TRUE(caughtUp(d));

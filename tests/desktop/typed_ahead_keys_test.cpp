@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,9 +14,11 @@
 #include "platform/gui/keys.h"
 #include "platform/gui/xbp_list_box.h"
 #include "platform/gui/xbp_push_button.h"
+#include "platform/sys/events.h"
 #include "support/desktop_session.h"
 #include "support/dir_listing.h"
 #include "support/file_bytes.h"
+#include "support/gui_key_arrivals.h"
 #include "support/gui_kit.h"
 #include "support/temp_dir.h"
 #include "tests/app/common/test_dirs.h"
@@ -31,8 +34,6 @@ using zytest::ready;
 namespace {
 
 using Window = std::shared_ptr<xpp::XbpDialog>;
-
-constexpr std::uint32_t kDownKey = 0xff54;
 
 // Every file of `folder` with its bytes.
 std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
@@ -144,7 +145,7 @@ TEST_F(DesktopTypedAheadEditorKeys, EscTypedAheadEndsOneDialogPerKeyAndTheNextKe
         ASSERT_FALSE(stack.empty());
 
         std::vector<std::uint32_t> keys(stack.size(), zytest::kEscKey);
-        keys.push_back(kDownKey);
+        keys.push_back(zytest::kDownKey);
         DesktopSession::start().typeInTurnAsUser(keys);
         for (auto w = stack.rbegin(); w != stack.rend(); ++w)
             EXPECT_TRUE(xpp::test::waitGone(**w)) << (*w)->title << " ended by its Esc";
@@ -157,6 +158,114 @@ TEST_F(DesktopTypedAheadEditorKeys, EscTypedAheadEndsOneDialogPerKeyAndTheNextKe
         EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
         EXPECT_EQ(FolderBytes(data.path()), before) << "the table's folder is untouched";
     }
+}
+
+// Tabs and Return typed at no delay in the Create Index dialog, from the field list it opens with: Return
+// presses "Cancel", where the Tabs led; no order file is made and the index manager stays.
+TEST_F(DesktopTypedAheadEditorKeys, TabsAndReturnTypedAtOnceReachTheButtonTheTabsLeadTo) {
+    start(makeNames("T.DBF", {"ANN", "BOB", "CAROL"}));
+    const auto manager = openManager();
+    ASSERT_TRUE(manager && ready(*manager));
+    xpp::test::Closing closingManager{manager};
+    const auto before = FolderBytes(data.path());
+    int tabs = -1;
+    {
+        const auto create = openCreate(*manager);
+        ASSERT_TRUE(create && ready(*create));
+        xpp::test::Closing closing{create};
+        auto cancel = xpp::test::controlNamed<xpp::XbpPushButton>(create->drawingArea(), "Cancel");
+        ASSERT_TRUE(cancel);
+        tabs = zytest::tabsTo(*cancel);
+        ASSERT_GT(tabs, 0);
+        DesktopSession::start().typeInTurnAsUser({zytest::kReturnKey});
+        ASSERT_TRUE(xpp::test::waitGone(*create));
+    }
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(ready(*manager));
+        const auto create = openCreate(*manager);
+        ASSERT_TRUE(create && ready(*create));
+        xpp::test::Closing closing{create};
+        zytest::tabsAndReturn(tabs);
+        EXPECT_TRUE(xpp::test::waitGone(*create)) << "the keys are in " << GuiDriver::whereKeysAre();
+        EXPECT_EQ(manager->status(), xpp::XBP_STAT_CREATE) << "the index manager stays";
+    }
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+    EXPECT_EQ(FolderBytes(data.path()), before) << "no order file was made";
+    DesktopSession::start().typeInTurnAsUser({zytest::kEscKey});
+    EXPECT_TRUE(xpp::test::waitGone(*manager));
+}
+
+// Alt+G, Esc and Down typed at no delay over a table's browse, all three reaching the browse before the
+// editor has handled the first (it is busy): the Esc is the Goto dialog's that Alt+G opens, and ends it; the
+// Down moves the browse once.
+TEST_F(DesktopTypedAheadEditorKeys, KeysTypedRightAfterTheKeyThatOpensADialogAreTheDialogs) {
+    start(makeNames("T.DBF", {"ANN", "BOB", "CAROL", "DAN", "EVE"}));
+    const std::uint32_t editorWindow = zytest::xWindow(*editor->main);
+    ASSERT_TRUE(zytest::keysTo(*browse));
+    const auto before = FolderBytes(data.path());
+    const std::uint32_t record = recNo();
+    {
+        // The editor is busy until the keys wait for it; the scope's end lets it go, also when a check fails.
+        struct Busy {
+            std::promise<void> done;
+            ~Busy() { done.set_value(); }
+        } busy;
+        ASSERT_TRUE(
+            zytest::PostToOwner(editor->main, [done = busy.done.get_future().share()] { done.wait(); }));
+        const DesktopSession& session = DesktopSession::start();
+        session.typeAsUser({zytest::kAltKey, 'g'});
+        session.typeInTurnAsUser({zytest::kEscKey, zytest::kDownKey});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] {
+            return xpp::holdsAppEvent(browse.get(), xpp::EVENT_KEYBOARD, [](const xpp::Value& k) {
+                return k.isNumber() && int(k.num()) == xpp::KEY_DOWN;
+            });
+        })) << "the three keys wait for the editor";
+    }
+    const DesktopSession& session = DesktopSession::start();
+    const auto settled = [&] {
+        return recNo() == record + 1 && GuiDriver::dialogsTitled("Goto Record Number").empty() &&
+               session.activeWindow() == editorWindow;
+    };
+    EXPECT_TRUE(GuiDriver::pumpUntil(settled))
+        << "record " << recNo() << ", Goto open: " << !GuiDriver::dialogsTitled("Goto Record Number").empty();
+    GuiDriver::settle();
+    EXPECT_TRUE(settled()) << "record " << recNo();
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+    EXPECT_EQ(FolderBytes(data.path()), before) << "the table's folder is untouched";
+}
+
+// The same keys with the window manager held up while the Goto dialog opens, as on a busy machine: Esc and
+// Down reach the table window, which still has the keyboard though the dialog blocks it. They are the
+// dialog's: the Esc ends it and the Down moves the browse once.
+TEST_F(DesktopTypedAheadEditorKeys, KeysTypedIntoTheWindowADialogBlocksBeforeItHasTheKeyboardAreTheDialogs) {
+    start(makeNames("T.DBF", {"ANN", "BOB", "CAROL", "DAN", "EVE"}));
+    const std::uint32_t editorWindow = zytest::xWindow(*editor->main);
+    ASSERT_TRUE(zytest::keysTo(*browse));
+    const auto before = FolderBytes(data.path());
+    const std::uint32_t record = recNo();
+    const DesktopSession& session = DesktopSession::start();
+    {
+        const zytest::ManagerPaused paused;
+        const auto dialogs = GuiDriver::dialogsTitled("Goto Record Number");
+        session.typeAsUser({zytest::kAltKey, 'g'});
+        const Window goTo = xpp::test::waitNewDialog("Goto Record Number", dialogs);
+        ASSERT_TRUE(goTo && zytest::caughtUp(*goTo));
+        ASSERT_EQ(session.inputFocus(), editorWindow) << "the table window still has the keyboard";
+        const xpp::test::KeyArrivals arrivals;
+        session.typeInTurnAsUser({zytest::kEscKey, zytest::kDownKey});
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return arrivals.count() == 2; })) << arrivals.count();
+    }
+    const auto settled = [&] {
+        return recNo() == record + 1 && GuiDriver::dialogsTitled("Goto Record Number").empty() &&
+               session.activeWindow() == editorWindow;
+    };
+    EXPECT_TRUE(GuiDriver::pumpUntil(settled))
+        << "record " << recNo() << ", Goto open: " << !GuiDriver::dialogsTitled("Goto Record Number").empty();
+    GuiDriver::settle();
+    EXPECT_TRUE(settled()) << "record " << recNo();
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+    EXPECT_EQ(FolderBytes(data.path()), before) << "the table's folder is untouched";
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <QImage>
 #include <QWidget>
 
@@ -181,6 +183,74 @@ TEST(XbpDialog, EscInAnEntryFieldReachesTheDialogsKeyboardSlot) {
     ASSERT_TRUE(GuiDriver::pumpUntil([&] { return nextAppEvent() == EVENT_DIALOG_QUIT; }));
     EXPECT_EQ(fieldKeys, (std::vector<int>{'x', KEY_ESC}));
     EXPECT_EQ(dialogKeys, (std::vector<int>{KEY_ESC})) << "a key the field uses stays in the field";
+    clearAppEvents();
+}
+
+// Keys queued for a dialog's controls when its loop sees it end were typed after what ended it: they go to
+// the window the focus goes back to (its heir), else nowhere; never to a window that gets the keyboard much
+// later.
+TEST(XbpDialog, KeysQueuedForADialogThatEndsGoToItsHeirWindowOnly) {
+    struct Case {
+        const char* name;
+        bool handOn;        // the dialog's loop saw it end and handed its keys on to the heir
+        bool keyElsewhere;  // a key is typed into another window before the heir has the keyboard
+        const char* heirGets;
+    };
+    const Case cases[] = {
+        {"handed on", true, false, "ab"},
+        {"destroyed by its owner", false, false, ""},
+        {"a key typed into another window first", true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearAppEvents();
+        DialogScope heir({300, 120}, {10, 10}, "Heir");
+        auto h = make<XbpSle>(heir.area(), {10, 10}, {150, 22});
+        DialogScope other({300, 120}, {10, 200}, "Other");
+        auto o = make<XbpSle>(other.area(), {10, 10}, {150, 22});
+        DialogScope ending({200, 100}, {400, 300}, "Ending");
+        auto e = make<XbpSle>(ending.area(), {10, 10}, {150, 22});
+        ASSERT_TRUE(GuiDriver::focus(*e));
+        ASSERT_TRUE(postAppEvent(EVENT_KEYBOARD, 'a', {}, e));
+        ASSERT_TRUE(postAppEvent(EVENT_KEYBOARD, 'b', {}, e));
+        if (c.handOn) ending->handOnKeys(h);
+        std::exchange(ending.dlg, nullptr)->destroy();
+        if (c.keyElsewhere) {
+            ASSERT_TRUE(GuiDriver::typeText(*o, "z"));
+        }
+        ASSERT_TRUE(GuiDriver::focus(*h));
+        if (*c.heirGets) {
+            EXPECT_TRUE(GuiDriver::pumpUntil([&] { return h->getData() == c.heirGets; })) << h->getData();
+        } else {
+            GuiDriver::settle();
+            GuiDriver::pumpPending();
+            EXPECT_EQ(h->getData(), "");
+            // Nor does a window that gets the keyboard later.
+            ASSERT_TRUE(GuiDriver::focus(*o));
+            GuiDriver::settle();
+            GuiDriver::pumpPending();
+            EXPECT_EQ(o->getData(), c.keyElsewhere ? "z" : "");
+        }
+        clearAppEvents();
+    }
+}
+
+// A key the window system types into a window that a modal dialog blocks (Alt+G, then at once the number for
+// the Goto dialog, before the window manager moved the keyboard there) is the dialog's: its focused control
+// gets it, and the blocked window none.
+TEST(XbpDialog, KeysTypedIntoTheWindowsAModalDialogBlocksAreTheDialogs) {
+    clearAppEvents();
+    DialogScope main({300, 120}, {10, 10}, "Main");
+    auto field = make<XbpSle>(main.area(), {10, 10}, {150, 22});
+    DialogScope modal({200, 100}, {400, 300}, "Modal", main.dlg);
+    auto modalField = make<XbpSle>(modal.area(), {10, 10}, {150, 22});
+    ASSERT_TRUE(modal->setModalState(DISP_APPMODAL));
+    ASSERT_TRUE(GuiDriver::focus(*modalField));
+    ASSERT_TRUE(GuiDriver::typeText(*field, "ab"));
+    ASSERT_TRUE(GuiDriver::focus(*modalField));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return modalField->getData() == "ab"; })) << modalField->getData();
+    EXPECT_EQ(field->getData(), "") << "the blocked window takes no key";
+    ASSERT_TRUE(modal->setModalState(DISP_MODELESS));
     clearAppEvents();
 }
 
