@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/gui/xbp_window.h"
 
@@ -49,6 +50,10 @@ void setTabTarget(QWidget* from, QWidget* to);
 // what ended it, and go to the control of `heir` (a top-level window) that gets the focus or a key next, in
 // their order; with no heir, or once a key is typed into another window first, they are dropped.
 void keepKeysOfEndingWindow(QWidget* top, QWidget* heir);
+// `modal`, a dialog of their thread, blocks the top-level windows `tops` now: the keys their controls were
+// given and have not handled (not the copies of the key handled now) were typed after what opened it, and go
+// to its control that has the focus or gets it next, in their order.
+void keepKeysOfBlockedWindows(const std::vector<QWidget*>& tops, QWidget* modal);
 
 // Brings a top-level window to the front and activates it (as far as the window system allows).
 void raiseAndActivate(QWidget* topLevel);

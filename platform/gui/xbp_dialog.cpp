@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <QWindow>
+#include <vector>
 
 #include "platform/gui/gui_internal.h"
 #include "platform/gui/main_window_owner.h"
@@ -255,9 +256,15 @@ bool XbpDialog::setModalState(int state) {
         releaseModal();
         return true;
     }
-    modalState_ = DISP_APPMODAL;
+    // The GUI thread reads the state with the windows it blocks (a key typed into one of them is the
+    // dialog's).
     runInGui([&] {
+        modalState_ = DISP_APPMODAL;
         blocked_ = guiimpl::blockThreadWindows(ownerThread(), widget());
+        std::vector<QWidget*> tops;
+        for (const auto& weak : blocked_)
+            if (const auto win = weak.lock(); win && win->widget()) tops.push_back(win->widget());
+        guiimpl::keepKeysOfBlockedWindows(tops, widget());
         // The window manager keeps the keys in the dialog, also when the window below it is clicked.
         guiimpl::markModal(widget(), true);
     });
@@ -266,8 +273,8 @@ bool XbpDialog::setModalState(int state) {
 
 void XbpDialog::releaseModal() {
     if (modalState_ != DISP_APPMODAL) return;
-    modalState_ = DISP_MODELESS;
     runInGui([&] {
+        modalState_ = DISP_MODELESS;
         guiimpl::unblockWindows(blocked_);
         if (QWidget* w = widget()) guiimpl::markModal(w, false);
     });

@@ -193,7 +193,11 @@ class XbpEventBridge : public QObject {
             // the keyboard to the dialog): the dialog's.
             if (QWidget* modal = guiimpl::blockingModal(ownerThread_); modal && modal != w->window())
                 if (const int code = guiimpl::keyCodeOf(ke)) {
-                    keepKey(code, modal);
+                    // (Once the dialog has ended, the key is its heir's, as the keys it handed on are.)
+                    if (!modal->property(kEnded).toBool())
+                        keepKey(code, modal);
+                    else if (sKept.heir)
+                        sKept.codes.push_back(code);
                     deliverKeptKeys();
                 }
             return true;
@@ -470,7 +474,8 @@ class XbpEventBridge : public QObject {
     void takeKeptKeys(QWidget* w, bool byKey) {
         if (sKept.codes.empty()) return;
         if (!sKept.heir || w->window() != sKept.heir) {
-            if (byKey || !sKept.heir) sKept = {};
+            // (A key typed into a window that ends, still shown, is one of them: its end keeps it too.)
+            if (!sKept.heir || (byKey && !w->window()->property(kEnded).toBool())) sKept = {};
             return;
         }
         typeKeys(w, std::exchange(sKept, {}).codes);
@@ -493,29 +498,39 @@ class XbpEventBridge : public QObject {
     }
 
   public:
-    // GUI thread: `top`, a top-level window, ends now. The keys its controls were given and have not handled
-    // were typed after what ended it: they are taken out of the owners' queues, one for each key pressed (a
-    // key that no control used was queued for each window up the line too), and kept for `heir` (a top-level
-    // window; with none they are dropped).
-    static void keepKeysOfEndingWindow(QWidget* top, QWidget* heir) {
-        top->setProperty(kEnded, true);
+    // GUI thread: the keys queued for the controls of the top-level windows `tops` and not handled yet were
+    // typed after what ended them or opened a modal dialog over them: they are taken out of the owners'
+    // queues, one for each key pressed (a key that no control used was queued for each window up the line
+    // too), and kept for `heir` (a top-level window; with none they are dropped). Over a dialog that opens,
+    // the copies passed up the line of the key handled now are no keys of their own: a key typed later is
+    // queued first for the control that has the focus.
+    static void keepQueuedKeys(const std::vector<QWidget*>& tops, QWidget* heir, bool opening) {
         std::map<const EventTarget*, const QWidget*> widgets;
         std::set<int> owners;
-        QList<QWidget*> all = top->findChildren<QWidget*>();
-        all.prepend(top);
-        for (QWidget* w : all)
-            if (const XbpEventBridge* b = guiimpl::bridgeOf(w)) {
-                widgets[b->raw_] = w;
-                owners.insert(b->ownerThread_);
-            }
+        for (QWidget* top : tops) {
+            QList<QWidget*> all = top->findChildren<QWidget*>();
+            all.prepend(top);
+            for (QWidget* w : all)
+                if (const XbpEventBridge* b = guiimpl::bridgeOf(w)) {
+                    widgets[b->raw_] = w;
+                    owners.insert(b->ownerThread_);
+                }
+        }
         if (sKept.heir != heir) sKept = {{}, heir};
         for (const int owner : owners) {
             const QWidget* last = nullptr;
             int lastCode = 0;
+            bool leading = opening;
             for (const TakenEvent& e : takeAppEvents(
                      owner, EVENT_KEYBOARD, [&](const EventTarget* t) { return widgets.contains(t); })) {
                 const QWidget* w = widgets[e.target];
                 const int code = e.mp1.isNumber() ? int(e.mp1.num()) : 0;
+                if (leading) {
+                    const QWidget* f = w->window()->focusWidget();
+                    while (f && !guiimpl::bridgeOf(f)) f = f->parentWidget();
+                    if (f && w != f && w->isAncestorOf(f)) continue;
+                    leading = false;
+                }
                 const bool passedUp = last && code == lastCode && w != last && w->isAncestorOf(last);
                 last = w;
                 lastCode = code;
@@ -524,6 +539,12 @@ class XbpEventBridge : public QObject {
         }
         if (!heir) sKept = {};
         deliverKeptKeys();
+    }
+
+    // GUI thread: `top`, a top-level window, ends now (see guiimpl::keepKeysOfEndingWindow).
+    static void keepKeysOfEndingWindow(QWidget* top, QWidget* heir) {
+        top->setProperty(kEnded, true);
+        keepQueuedKeys({top}, heir, false);
     }
 
   private:
@@ -573,6 +594,10 @@ XbpWindowRef xbpOf(const QObject* widget) {
 
 void keepKeysOfEndingWindow(QWidget* top, QWidget* heir) {
     XbpEventBridge::keepKeysOfEndingWindow(top, heir);
+}
+
+void keepKeysOfBlockedWindows(const std::vector<QWidget*>& tops, QWidget* modal) {
+    XbpEventBridge::keepQueuedKeys(tops, modal, true);
 }
 
 void setTabTarget(QWidget* from, QWidget* to) {

@@ -235,20 +235,29 @@ TEST(XbpDialog, KeysQueuedForADialogThatEndsGoToItsHeirWindowOnly) {
     }
 }
 
-// A key the window system types into a window that a modal dialog blocks (Alt+G, then at once the number for
-// the Goto dialog, before the window manager moved the keyboard there) is the dialog's: its focused control
-// gets it, and the blocked window none.
+// Keys queued for the windows a modal dialog blocks when it opens were typed after what opened it (Alt+G,
+// then at once the number for the Goto dialog), and so are keys the window system types into those windows
+// before it moves the keyboard to the dialog: they are the dialog's, and the blocked window takes none. The
+// copies of the key handled now, passed up from the field it was typed into, are no keys of their own.
 TEST(XbpDialog, KeysTypedIntoTheWindowsAModalDialogBlocksAreTheDialogs) {
     clearAppEvents();
     DialogScope main({300, 120}, {10, 10}, "Main");
     auto field = make<XbpSle>(main.area(), {10, 10}, {150, 22});
+    ASSERT_TRUE(GuiDriver::focus(*field));
+    ASSERT_TRUE(postAppEvent(EVENT_KEYBOARD, KEY_ENTER, {}, main.area()));
+    ASSERT_TRUE(postAppEvent(EVENT_KEYBOARD, KEY_ENTER, {}, main.dlg));
+    ASSERT_TRUE(postAppEvent(EVENT_KEYBOARD, 'a', {}, field));
+    ASSERT_TRUE(postAppEvent(EVENT_KEYBOARD, 'b', {}, field));
     DialogScope modal({200, 100}, {400, 300}, "Modal", main.dlg);
     auto modalField = make<XbpSle>(modal.area(), {10, 10}, {150, 22});
     ASSERT_TRUE(modal->setModalState(DISP_APPMODAL));
     ASSERT_TRUE(GuiDriver::focus(*modalField));
-    ASSERT_TRUE(GuiDriver::typeText(*field, "ab"));
-    ASSERT_TRUE(GuiDriver::focus(*modalField));
     EXPECT_TRUE(GuiDriver::pumpUntil([&] { return modalField->getData() == "ab"; })) << modalField->getData();
+
+    ASSERT_TRUE(GuiDriver::typeText(*field, "c"));
+    ASSERT_TRUE(GuiDriver::focus(*modalField));
+    EXPECT_TRUE(GuiDriver::pumpUntil([&] { return modalField->getData() == "abc"; }))
+        << modalField->getData();
     EXPECT_EQ(field->getData(), "") << "the blocked window takes no key";
     ASSERT_TRUE(modal->setModalState(DISP_MODELESS));
     clearAppEvents();
