@@ -100,6 +100,22 @@ class DesktopTypedAheadEditorKeys : public zytest::IndexToolsTest {
         DesktopSession::start();
         IndexToolsTest::SetUp();
     }
+    // After Alt+G, Esc and Down typed over the browse at `record`: the Goto dialog has ended, the browse has
+    // moved one record on and the table window has the keyboard again, and stays so; nothing is stored.
+    void expectGotoEndedAndOneDown(std::uint32_t record, const std::map<std::string, std::string>& before) {
+        const std::uint32_t editorWindow = zytest::xWindow(*editor->main);
+        const auto settled = [&] {
+            return recNo() == record + 1 && GuiDriver::dialogsTitled("Goto Record Number").empty() &&
+                   DesktopSession::start().activeWindow() == editorWindow;
+        };
+        EXPECT_TRUE(GuiDriver::pumpUntil(settled))
+            << "record " << recNo()
+            << ", Goto open: " << !GuiDriver::dialogsTitled("Goto Record Number").empty();
+        GuiDriver::settle();
+        EXPECT_TRUE(settled()) << "record " << recNo();
+        EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+        EXPECT_EQ(FolderBytes(data.path()), before) << "the table's folder is untouched";
+    }
 };
 
 // Over a table's browse, the editor's dialogs that Esc ends are opened one over the other; then Esc is typed
@@ -201,7 +217,6 @@ TEST_F(DesktopTypedAheadEditorKeys, TabsAndReturnTypedAtOnceReachTheButtonTheTab
 // Down moves the browse once.
 TEST_F(DesktopTypedAheadEditorKeys, KeysTypedRightAfterTheKeyThatOpensADialogAreTheDialogs) {
     start(makeNames("T.DBF", {"ANN", "BOB", "CAROL", "DAN", "EVE"}));
-    const std::uint32_t editorWindow = zytest::xWindow(*editor->main);
     ASSERT_TRUE(zytest::keysTo(*browse));
     const auto before = FolderBytes(data.path());
     const std::uint32_t record = recNo();
@@ -222,17 +237,7 @@ TEST_F(DesktopTypedAheadEditorKeys, KeysTypedRightAfterTheKeyThatOpensADialogAre
             });
         })) << "the three keys wait for the editor";
     }
-    const DesktopSession& session = DesktopSession::start();
-    const auto settled = [&] {
-        return recNo() == record + 1 && GuiDriver::dialogsTitled("Goto Record Number").empty() &&
-               session.activeWindow() == editorWindow;
-    };
-    EXPECT_TRUE(GuiDriver::pumpUntil(settled))
-        << "record " << recNo() << ", Goto open: " << !GuiDriver::dialogsTitled("Goto Record Number").empty();
-    GuiDriver::settle();
-    EXPECT_TRUE(settled()) << "record " << recNo();
-    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
-    EXPECT_EQ(FolderBytes(data.path()), before) << "the table's folder is untouched";
+    expectGotoEndedAndOneDown(record, before);
 }
 
 // The same keys with the window manager held up while the Goto dialog opens, as on a busy machine: Esc and
@@ -256,16 +261,7 @@ TEST_F(DesktopTypedAheadEditorKeys, KeysTypedIntoTheWindowADialogBlocksBeforeItH
         session.typeInTurnAsUser({zytest::kEscKey, zytest::kDownKey});
         ASSERT_TRUE(GuiDriver::pumpUntil([&] { return arrivals.count() == 2; })) << arrivals.count();
     }
-    const auto settled = [&] {
-        return recNo() == record + 1 && GuiDriver::dialogsTitled("Goto Record Number").empty() &&
-               session.activeWindow() == editorWindow;
-    };
-    EXPECT_TRUE(GuiDriver::pumpUntil(settled))
-        << "record " << recNo() << ", Goto open: " << !GuiDriver::dialogsTitled("Goto Record Number").empty();
-    GuiDriver::settle();
-    EXPECT_TRUE(settled()) << "record " << recNo();
-    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
-    EXPECT_EQ(FolderBytes(data.path()), before) << "the table's folder is untouched";
+    expectGotoEndedAndOneDown(record, before);
 }
 
 }  // namespace
