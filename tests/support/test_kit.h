@@ -19,7 +19,8 @@
 //   that owns it is done with its end (a modal dialog gives the focus back after its window went: act on
 //   another window only then). `openByKey`/`openByMenu` take the dialog the action opened, never one of that
 //   title still ending. After a focus move, wait for the state the check needs (the program's focus
-//   published), not for the move.
+//   published), not for the move. Keys typed through the X server on a desktop (`DesktopSession`) have
+//   arrived once a `KeyArrivals` made before them counts them (gui_key_arrivals.h).
 // - A fixture's TearDown closes what a failed case left open: `WindowsLeftOpen` (a member, made with the
 //   fixture) closes every window shown since, as the user would (`closeLeft`), before the fixture ends the
 //   threads that own them. Time-bound behaviour runs on a `ManualClockScope`
