@@ -39,7 +39,7 @@ void ModalFrame::run() {
         dialog_->afterEachEvent();
         // The event that ended the dialog is handled: what was queued before the end is still the dialog's
         // (a choice made before its button), but a key queued for it now was typed after what ended it (Esc
-        // typed twice over two dialogs) and is the next window's.
+        // typed twice over two dialogs) and is for the window the focus goes back to.
         if (!ending && xpp::holdsAppEvent(xpp::EVENT_DIALOG_QUIT)) {
             ending = true;
             dialog_->handOnKeys(dialog_->focusBack ? dialog_->focusBack : focusBefore_);

@@ -206,7 +206,7 @@ class XbpEventBridge : public QObject {
         if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w); used && used->usedAlready(ke))
             return true;
         if (const QWidget* top = w->window(); !top->isVisible() && top->property(kEnded).toBool()) {
-            // The window system typed the key into a window that has ended: it is the next window's. (A key
+            // The window system typed the key into a window that has ended: it is its heir's. (A key
             // sent on to a window not shown yet, the memo window a cell's first key opens, is its own.)
             if (const int code = guiimpl::keyCodeOf(ke)) sKept.codes.push_back(code);
             return true;
@@ -549,7 +549,7 @@ class XbpEventBridge : public QObject {
 
   private:
     // The property that marks a top-level window as ending: keys the window system types into it once it is
-    // hidden are the next window's.
+    // hidden are its heir's.
     static constexpr const char* kEnded = "xppEnded";
     // Keys typed after what ended or opened a window, for the control of their heir window that gets the
     // keyboard next.
