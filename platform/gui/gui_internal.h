@@ -1,6 +1,7 @@
 // Shared helpers of the GUI layer's Qt side. Internal: GUI thread only unless said otherwise.
 #pragma once
 
+#include <QKeyEvent>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -54,6 +55,18 @@ void keepKeysOfEndingWindow(QWidget* top, QWidget* heir);
 // given and have not handled (not the copies of the key handled now) were typed after what opened it, and go
 // to its control that has the focus or gets it next, in their order.
 void keepKeysOfBlockedWindows(const std::vector<QWidget*>& tops, QWidget* modal);
+// The keys kept for a window (see above) reach it now when it has the keyboard: its control that has the
+// focus, or, in a window without controls of the program's (a message box), its focus widget.
+void deliverKeptKeys();
+// A key press the window system typed into `top`, a top-level window that has ended and is hidden: it is
+// kept for the window's heir (see keepKeysOfEndingWindow); false when `top` has not ended.
+bool keepKeyOfEndedWindow(const QWidget* top, const QKeyEvent& key);
+// The keys kept now for a window of `thread` (a box over it was answered, and the thread goes on with the
+// answer) wait until the thread has done what it does with the answer and takes its next event: they are for
+// the control it gives the keys to then. Keys typed into that window meanwhile wait behind them while any
+// wait; a key typed there with none waiting ends the wait (it goes where the focus is, as the Esc that stops a
+// long pass the answer started must).
+void holdKeptKeysForOwner(int thread);
 
 // Brings a top-level window to the front and activates it (as far as the window system allows).
 void raiseAndActivate(QWidget* topLevel);

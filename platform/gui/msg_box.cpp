@@ -16,8 +16,8 @@
 #include <utility>
 
 #include "platform/gui/app_focus.h"
-#include "platform/gui/modal_mark.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/thread_modal_window.h"
 #include "platform/gui/thread_windows.h"
 #include "platform/gui/window_frame.h"
 #include "platform/sys/thread_id.h"
@@ -144,20 +144,16 @@ int runBox(const XbpWindowRef& owner, const std::string& text, const std::string
         // A message box makes itself application-modal: the thread's own blocking takes its place.
         box->setWindowModality(Qt::NonModal);
         box->setProperty(kModalBoxProperty, above != nullptr);
-        auto blocked = std::make_shared<std::vector<std::weak_ptr<XbpWindow>>>();
-        if (above) *blocked = guiimpl::blockThreadWindows(thread, nullptr);
+        auto modal = std::make_shared<guiimpl::ThreadModalWindow>(box, thread, above);
         auto decide = setup(box);
         QObject::connect(box, &QMessageBox::finished, box,
-                         [box, answer, decide, blocked, answered = false]() mutable {
+                         [box, answer, decide, modal, answered = false]() mutable {
                              // A key typed right behind the one that answered (Enter, then Esc) reaches the
                              // box before it has gone and finishes it again: the first answer stands.
                              if (std::exchange(answered, true)) return;
-                             guiimpl::unblockWindows(*blocked);
+                             modal->end();
                              answer->set_value(decide(box->clickedButton()));
                          });
-        // Modal to the window it lies above: the window manager keeps the keys in it, also when that window
-        // is clicked.
-        if (above) guiimpl::markModal(box, true);
         box->show();
     });
     return result.get();

@@ -44,6 +44,13 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
             case QEvent::WindowActivate:
+                if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) {
+                    checkLater();
+                    // Keys kept for a window without controls of the program's (a message box typed ahead
+                    // into) reach it once it has the keyboard.
+                    QTimer::singleShot(0, this, [] { deliverKeptKeys(); });
+                }
+                return false;
             case QEvent::Hide:
                 if (o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) checkLater();
                 return false;
@@ -56,11 +63,20 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
                 if (e->type() == QEvent::KeyPress && e->spontaneous() && qobject_cast<QWindow*>(o))
                     ++gPresses;
                 auto* from = qobject_cast<QWindow*>(o);
-                if (!from || from->isVisible() || !e->spontaneous()) return false;
+                if (!from || !e->spontaneous()) return false;
+                const auto* ke = static_cast<QKeyEvent*>(e);
+                if (from->isVisible()) {
+                    // The keys kept for the window come before it.
+                    if (e->type() == QEvent::KeyPress) deliverKeptKeys();
+                    return false;
+                }
                 QWidget* to = shownKeyboardWindow();
                 QWindow* handle = to ? to->windowHandle() : nullptr;
-                if (!handle || handle == from) return false;
-                const auto* ke = static_cast<QKeyEvent*>(e);
+                if (!handle || handle == from) {
+                    // With no shown window to go to, a key typed into a window that has ended (a box just
+                    // answered) is its heir's.
+                    return e->type() == QEvent::KeyPress && keepKeyOfEndedWindow(topOf(from), *ke);
+                }
                 QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
                                 ke->nativeVirtualKey(), ke->nativeModifiers(), ke->text(), ke->isAutoRepeat(),
                                 ke->count());
@@ -90,11 +106,16 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
     }
 
   private:
+    // The top-level widget whose window `w` is; nullptr when there is none.
+    static QWidget* topOf(const QWindow* w) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == w) return top;
+        return nullptr;
+    }
     // Whether `w` is the window of a top-level widget kept from input.
     static bool blocked(const QWindow* w) {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->windowHandle() == w) return inputBlocked(top);
-        return false;
+        const QWidget* top = topOf(w);
+        return top && inputBlocked(top);
     }
 
     // The shown window that has the keyboard: the one the X server gives it to, else Qt's active window

@@ -33,6 +33,8 @@ QWidget* stackingParent(int thread, QWidget* ownerTop) {
 }
 
 QWidget* blockingModal(int thread) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (const QVariant t = top->property(kModalToThread); t.isValid() && t.toInt() == thread) return top;
     return newestModal(thread, false);
 }
 

@@ -14,8 +14,13 @@ namespace xpp::guiimpl {
 // The window a new window or box of `thread` belongs to on the screen (WM_TRANSIENT_FOR): the newest shown
 // application-modal dialog of the thread, which is the one the user works in, else `ownerTop`.
 QWidget* stackingParent(int thread, QWidget* ownerTop);
-// The application-modal dialog of `thread` that blocks its other windows now (the newest not blocked itself,
-// shown or not yet); nullptr when there is none.
+// The property a top-level window that is not a dialog (a message box, the file chooser) carries while it
+// keeps the windows of its thread from input: the thread's id.
+inline constexpr const char* kModalToThread = "xppModalToThread";
+
+// The modal window of `thread` that blocks its other windows now, shown or not yet: a window that carries
+// kModalToThread (it blocks the thread's dialogs too), else the newest application-modal dialog not blocked
+// itself; nullptr when there is none.
 QWidget* blockingModal(int thread);
 
 // Notes that `topLevel`, a window of `thread`, was made active (the window system's activation).

@@ -1,15 +1,18 @@
 #include "platform/gui/xbp_file_dialog.h"
 
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTreeView>
 #include <QWindow>
+#include <utility>
 
 #include "platform/gui/app_focus.h"
 #include "platform/gui/gui_thread.h"
 #include "platform/gui/qt_text.h"
+#include "platform/gui/thread_modal_window.h"
 #include "platform/gui/thread_windows.h"
 #include "platform/sys/thread_id.h"
 
@@ -111,9 +114,23 @@ Value run(const XbpFileDialog& fd, const std::string& defaultName, bool save, bo
         if (!filters.isEmpty()) dlg.setNameFilters(filters);
         if (!fd.defExtension.empty()) dlg.setDefaultSuffix(guiimpl::toQt(fd.defExtension));
         if (!start.name.isEmpty()) dlg.selectFile(start.name);
-        dlg.setWindowModality(Qt::ApplicationModal);
-        accepted = dlg.exec() == QDialog::Accepted;
-        if (accepted) chosen = dlg.selectedFiles();
+        // Modal to the calling thread only, as a message box is (Qt's modality would hold the windows of
+        // other threads too, and drop the keys typed ahead into the windows it blocks): the keys typed ahead
+        // as it opens are its own, and those typed after its answer are the window's it lies above.
+        dlg.setWindowModality(Qt::NonModal);
+        guiimpl::ThreadModalWindow modal(&dlg, thread, above);
+        QEventLoop waiting;
+        bool answered = false;
+        QObject::connect(&dlg, &QDialog::finished, &waiting, [&](int result) {
+            // (A key typed right behind the one that answered finds it still there: the first answer stands.)
+            if (std::exchange(answered, true)) return;
+            modal.end();
+            accepted = result == QDialog::Accepted;
+            if (accepted) chosen = dlg.selectedFiles();
+            waiting.quit();
+        });
+        dlg.show();
+        waiting.exec();
     });
     if (!accepted || chosen.isEmpty()) return {};
     if (!multiple) return Value(nameFromQt(chosen.front(), fd.diskNames));

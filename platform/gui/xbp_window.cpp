@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -77,6 +78,27 @@ namespace {
 const XbpEventBridge* bridgeOf(const QObject* widget);
 }  // namespace
 }  // namespace guiimpl
+
+namespace {
+
+// The event that gives a thread its turn with the keys kept for its window (see holdKeptKeysForOwner).
+constexpr int kKeptKeysTurn = EVENT_USER - 1;
+
+// Queued behind what the thread has to do when a box it waited in is answered (the rest of the handler that
+// asked, which may give the keys to a control of its own): when the thread takes it, that is done.
+class KeptKeysTurn final : public EventTarget {
+  public:
+    KeptKeysTurn(int thread, int hold) : thread_(thread), hold_(hold) {}
+    std::string className() const override { return "KeptKeysTurn"; }
+    int ownerThread() const override { return thread_; }
+    void handleEvent(int, const Value&, const Value&) override;
+
+  private:
+    int thread_;
+    int hold_;
+};
+
+}  // namespace
 
 // Turns what happens to a widget into events for its Xbp object's owner thread. One per widget, owned by it.
 class XbpEventBridge : public QObject {
@@ -205,11 +227,19 @@ class XbpEventBridge : public QObject {
         // A key a part of the widget used already (Esc that closed its open list) goes no further.
         if (auto* used = dynamic_cast<const guiimpl::UsedKeys*>(w); used && used->usedAlready(ke))
             return true;
-        if (const QWidget* top = w->window(); !top->isVisible() && top->property(kEnded).toBool()) {
-            // The window system typed the key into a window that has ended: it is its heir's. (A key
-            // sent on to a window not shown yet, the memo window a cell's first key opens, is its own.)
-            if (const int code = guiimpl::keyCodeOf(ke)) sKept.codes.push_back(code);
-            return true;
+        // The window system typed the key into a window that has ended: it is its heir's. (A key sent on to
+        // a window not shown yet, the memo window a cell's first key opens, is its own.)
+        if (keepKeyOfEndedWindow(w->window(), ke)) return true;
+        if (sKept.hold && w->window() == sKept.heir) {
+            // Typed into the heir while its owner still answers what ended the window before it: behind the
+            // keys kept for it, if any wait, for the control the owner gives the keys to. With none waiting,
+            // the key is the control's that has the focus (Esc for the long pass the answer started).
+            if (sKept.codes.empty()) {
+                sKept.hold = 0;
+            } else {
+                if (const int code = guiimpl::keyCodeOf(ke)) sKept.codes.push_back(code);
+                return true;
+            }
         }
         takeKeptKeys(w, true);
         if (keysTo_) {
@@ -446,8 +476,9 @@ class XbpEventBridge : public QObject {
     }
 
     // Types `codes` as the window system does: each into the control that has the focus in `w`'s window by
-    // then (a Tab among them moves it on), the first into `w`; a control that handles its keys itself has
-    // the rest queued.
+    // then (a Tab among them moves it on; in a window without controls of the program's, a message box, the
+    // widget that has it), the first into `w`; a control that handles its keys itself has the rest queued.
+    // A key that ends the window (the Return that answers a box) leaves the rest to the window's heir.
     static void typeKeys(QWidget* w, const std::vector<int>& codes) {
         QPointer<QWidget> to = w;
         for (size_t i = 0; i < codes.size() && to; ++i) {
@@ -459,9 +490,19 @@ class XbpEventBridge : public QObject {
             const auto press = guiimpl::keyEventFor(codes[i]);
             QCoreApplication::sendEvent(to, press.get());
             if (!to) return;
-            QWidget* f = to->window()->focusWidget();
+            QWidget* top = to->window();
+            if (top->property(kEnded).toBool() && !top->isVisible()) {
+                // (They were typed before any key kept for the heir since.)
+                sKept.codes.insert(sKept.codes.begin(), codes.begin() + std::ptrdiff_t(i) + 1, codes.end());
+                if (!sKept.heir) sKept = {};
+                deliverKeptKeys();
+                return;
+            }
+            QWidget* focus = top->focusWidget();
+            QWidget* f = focus;
             while (f && !guiimpl::bridgeOf(f)) f = f->parentWidget();
-            if (f && f->window() == to->window()) to = f;
+            if (!f && !guiimpl::bridgeOf(top)) f = focus;
+            if (f && f->window() == top) to = f;
         }
     }
 
@@ -478,26 +519,53 @@ class XbpEventBridge : public QObject {
             if (!sKept.heir || (byKey && !w->window()->property(kEnded).toBool())) sKept = {};
             return;
         }
+        if (sKept.hold) return;
         typeKeys(w, std::exchange(sKept, {}).codes);
     }
 
     // Keeps `code` for `heir`'s window: the keys kept for another window before are dropped.
     static void keepKey(int code, QWidget* heir) {
-        if (sKept.heir != heir) sKept = {{}, heir};
+        if (sKept.heir != heir) sKept = {{}, heir, 0};
         sKept.codes.push_back(code);
     }
 
-    // The kept keys reach their heir at once when it has the keyboard already.
+  public:
+    // GUI thread: see guiimpl::deliverKeptKeys.
     static void deliverKeptKeys() {
-        if (sKept.codes.empty() || !sKept.heir || !sKept.heir->isActiveWindow()) return;
+        if (sKept.codes.empty() || !sKept.heir || sKept.hold || !sKept.heir->isActiveWindow()) return;
         for (QWidget* f = QApplication::focusWidget(); f && f->window() == sKept.heir; f = f->parentWidget())
             if (auto* b = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(f))) {
                 b->takeKeptKeys(f, false);
                 return;
             }
+        // A window without controls of the program's (a message box) takes them into its focus widget.
+        if (QWidget* heir = sKept.heir; !guiimpl::bridgeOf(heir)) {
+            QWidget* to = heir->focusWidget() ? heir->focusWidget() : heir;
+            typeKeys(to, std::exchange(sKept, {}).codes);
+        }
     }
 
-  public:
+    // GUI thread: see guiimpl::holdKeptKeysForOwner.
+    static void holdKeptKeysForOwner(int thread) {
+        if (!sKept.heir) return;
+        sKept.hold = ++sHolds;
+        postToThread(thread,
+                     AppEventRec{kKeptKeysTurn, {}, {}, std::make_shared<KeptKeysTurn>(thread, sKept.hold)});
+    }
+    // GUI thread: the owner thread has had its turn (see holdKeptKeysForOwner); `hold` tells which hold.
+    static void releaseKeptKeys(int hold) {
+        if (sKept.hold != hold) return;
+        sKept.hold = 0;
+        deliverKeptKeys();
+    }
+
+    // GUI thread: see guiimpl::keepKeyOfEndedWindow.
+    static bool keepKeyOfEndedWindow(const QWidget* top, const QKeyEvent& ke) {
+        if (!top || top->isVisible() || !top->property(kEnded).toBool()) return false;
+        if (const int code = guiimpl::keyCodeOf(ke); code != 0 && sKept.heir) sKept.codes.push_back(code);
+        return true;
+    }
+
     // GUI thread: the keys queued for the controls of the top-level windows `tops` and not handled yet were
     // typed after what ended them or opened a modal dialog over them: they are taken out of the owners'
     // queues, one for each key pressed (a key that no control used was queued for each window up the line
@@ -516,7 +584,13 @@ class XbpEventBridge : public QObject {
                     owners.insert(b->ownerThread_);
                 }
         }
-        if (sKept.heir != heir) sKept = {{}, heir};
+        // Keys kept for one of the windows the dialog blocks now (typed after a box over it was answered)
+        // are the dialog's, before those queued.
+        if (sKept.heir != heir) {
+            const bool blocked =
+                opening && sKept.heir && std::find(tops.begin(), tops.end(), sKept.heir) != tops.end();
+            sKept = {blocked ? std::move(sKept.codes) : std::vector<int>{}, heir, 0};
+        }
         for (const int owner : owners) {
             const QWidget* last = nullptr;
             int lastCode = 0;
@@ -556,9 +630,11 @@ class XbpEventBridge : public QObject {
     struct KeptKeys {
         std::vector<int> codes;
         QPointer<QWidget> heir;
+        int hold;  // not 0: they wait for the heir's owner to have its turn (holdKeptKeysForOwner)
     };
     // GUI thread only.
     static inline KeptKeys sKept;
+    static inline int sHolds = 0;  // the holds made so far
     // GUI thread only: the control the program moved the focus away from last, while the focus is on its way.
     static inline QPointer<XbpEventBridge> sLeftByProgram;
     // GUI thread only: the controls whose keys go to another control now (sendKeysTo).
@@ -575,6 +651,10 @@ class XbpEventBridge : public QObject {
     bool keysInOwner_;
     QSize reportedSize_;  // the widget's size as its last resize event told it
 };
+
+void KeptKeysTurn::handleEvent(int, const Value&, const Value&) {
+    runInGui([hold = hold_] { XbpEventBridge::releaseKeptKeys(hold); });
+}
 
 namespace guiimpl {
 
@@ -598,6 +678,18 @@ void keepKeysOfEndingWindow(QWidget* top, QWidget* heir) {
 
 void keepKeysOfBlockedWindows(const std::vector<QWidget*>& tops, QWidget* modal) {
     XbpEventBridge::keepQueuedKeys(tops, modal, true);
+}
+
+void deliverKeptKeys() {
+    XbpEventBridge::deliverKeptKeys();
+}
+
+bool keepKeyOfEndedWindow(const QWidget* top, const QKeyEvent& key) {
+    return XbpEventBridge::keepKeyOfEndedWindow(top, key);
+}
+
+void holdKeptKeysForOwner(int thread) {
+    XbpEventBridge::holdKeptKeysForOwner(thread);
 }
 
 void setTabTarget(QWidget* from, QWidget* to) {

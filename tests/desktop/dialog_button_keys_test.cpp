@@ -28,6 +28,7 @@
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
 using zytest::escOnOpenList;
+using zytest::FolderBytes;
 using zytest::keysTo;
 using zytest::ready;
 
@@ -36,13 +37,6 @@ namespace {
 constexpr std::uint32_t kTab = 0xff09, kReturn = 0xff0d, kEsc = 0xff1b, kSpace = 0x20;
 
 using Dialog = std::shared_ptr<xpp::XbpDialog>;
-
-// Every file of a folder with its bytes.
-std::map<std::string, std::string> FolderBytes(const std::filesystem::path& dir) {
-    std::map<std::string, std::string> out;
-    for (const std::string& name : zytest::Entries(dir)) out[name] = zytest::Bytes(dir / name);
-    return out;
-}
 
 DesktopSession& Desk() {
     return DesktopSession::start();

@@ -29,18 +29,12 @@
 
 using xpp::test::GuiDriver;
 using zytest::DesktopSession;
+using zytest::FolderBytes;
 using zytest::ready;
 
 namespace {
 
 using Window = std::shared_ptr<xpp::XbpDialog>;
-
-// Every file of `folder` with its bytes.
-std::map<std::string, std::string> FolderBytes(const std::filesystem::path& folder) {
-    std::map<std::string, std::string> out;
-    for (const std::string& name : zytest::Entries(folder)) out[name] = zytest::Bytes(folder / name);
-    return out;
-}
 
 class DesktopTypedAheadKeys : public zytest::UtilityDesktopTest {
   protected:
@@ -210,6 +204,32 @@ TEST_F(DesktopTypedAheadEditorKeys, TabsAndReturnTypedAtOnceReachTheButtonTheTab
     EXPECT_EQ(FolderBytes(data.path()), before) << "no order file was made";
     DesktopSession::start().typeInTurnAsUser({zytest::kEscKey});
     EXPECT_TRUE(xpp::test::waitGone(*manager));
+}
+
+// Alt+F, O, Return and a table's name with Return typed at no delay over a table's browse: the name is the
+// file chooser's that File/Open opens, and its Return chooses the table, whose open dialog shows; the browse
+// is untouched.
+TEST_F(DesktopTypedAheadEditorKeys, ANameTypedRightAfterTheKeysThatOpenTheFileChooserIsTheChoosers) {
+    start(makeNames("T.DBF", {"ANN", "BOB"}));
+    const std::string other = makeNames("b.dbf", {"CAROL"});
+    ASSERT_TRUE(zytest::keysTo(*browse));
+    const auto before = FolderBytes(data.path());
+    const auto dialogs = GuiDriver::dialogsTitled(other);
+    const DesktopSession& session = DesktopSession::start();
+    session.typeAsUser({zytest::kAltKey, 'f'});
+    // (O first marks Open, the first of the menu's two items that O leads to; Return chooses it.)
+    session.typeInTurnAsUser({'o', zytest::kReturnKey, 'b', '.', 'd', 'b', 'f', zytest::kReturnKey});
+    const Window opening = xpp::test::waitNewDialog(other, dialogs);
+    EXPECT_TRUE(opening) << "the chooser took the name and its Return";
+    if (opening) {
+        EXPECT_TRUE(ready(*opening));
+        EXPECT_TRUE(click(*opening, "Cancel"));
+        EXPECT_TRUE(xpp::test::waitGone(*opening));
+    }
+    EXPECT_FALSE(GuiDriver::cancelOpenFileDialogs()) << "the chooser is still open";
+    EXPECT_TRUE(zytest::caughtUp(*browse));
+    EXPECT_TRUE(GuiDriver::messageBoxes().empty()) << GuiDriver::messageBoxes().front().text;
+    EXPECT_EQ(FolderBytes(data.path()), before) << "the tables are untouched";
 }
 
 // Alt+G, Esc and Down typed at no delay over a table's browse, all three reaching the browse before the

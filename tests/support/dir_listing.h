@@ -1,9 +1,10 @@
-// What a test finds on disk after an operation: the names in a folder and the bytes of a file.
+// What a test finds on disk after an operation: the names in a folder and the bytes of its files.
 #pragma once
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ inline std::string Bytes(const std::filesystem::path& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+// Every file of `dir` with its bytes: what a test compares before and after an operation that must leave the
+// folder untouched.
+inline std::map<std::string, std::string> FolderBytes(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const std::string& name : Entries(dir)) out[name] = Bytes(dir / name);
+    return out;
 }
 
 }  // namespace zytest

@@ -187,6 +187,9 @@ class GuiDriver {
         bool multiple = false;
     };
     static std::vector<FileDialogRecord> fileDialogs();
+    // Cancels the file dialogs open now (another thread waits in each), as a failed case does to go on;
+    // answers whether one was open.
+    static bool cancelOpenFileDialogs();
 
     // Puts `utf8` (any Unicode text, as UTF-8) on the system clipboard as text, as another program does.
     static bool setClipboardText(const std::string& utf8);

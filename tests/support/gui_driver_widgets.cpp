@@ -377,6 +377,18 @@ std::vector<GuiDriver::FileDialogRecord> GuiDriver::fileDialogs() {
     return w->records;
 }
 
+bool GuiDriver::cancelOpenFileDialogs() {
+    return guiCall([] {
+        bool open = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<QFileDialog*>(w); dlg && dlg->isVisible()) {
+                open = true;
+                dlg->reject();
+            }
+        return open;
+    });
+}
+
 bool GuiDriver::closeChildWindow(XbpWindow& child) {
     return guiCall([&] {
         QWidget* w = child.widget();
