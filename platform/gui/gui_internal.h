@@ -61,11 +61,21 @@ void deliverKeptKeys();
 // A key press the window system typed into `top`, a top-level window that has ended and is hidden: it is
 // kept for the window's heir (see keepKeysOfEndingWindow); false when `top` has not ended.
 bool keepKeyOfEndedWindow(const QWidget* top, const QKeyEvent& key);
+// Whether keys are kept now for the heir of `top`, a top-level window that has ended and is hidden: a key the
+// window system typed into `top` before it moved the keyboard on is one of them, wherever the keyboard is
+// now.
+bool heirAwaitsKeysOf(const QWidget* top);
+// The top-level window keys are kept for now (typed after what ended the window they were typed into);
+// nullptr when none is.
+QWidget* keptKeysHeir();
+// A key press typed into a window that has ended: kept for keptKeysHeir(), behind the keys kept before it
+// (dropped when no window is their heir).
+void keepKeyForHeir(const QKeyEvent& key);
 // The keys kept now for a window of `thread` (a box over it was answered, and the thread goes on with the
 // answer) wait until the thread has done what it does with the answer and takes its next event: they are for
 // the control it gives the keys to then. Keys typed into that window meanwhile wait behind them while any
-// wait; a key typed there with none waiting ends the wait (it goes where the focus is, as the Esc that stops a
-// long pass the answer started must).
+// wait; a key typed there with none waiting ends the wait (it goes where the focus is, as the Esc that stops
+// a long pass the answer started must).
 void holdKeptKeysForOwner(int thread);
 
 // Brings a top-level window to the front and activates it (as far as the window system allows).

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 
 namespace xpp::guiimpl {
@@ -65,6 +66,10 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
                 auto* from = qobject_cast<QWindow*>(o);
                 if (!from || !e->spontaneous()) return false;
                 const auto* ke = static_cast<QKeyEvent*>(e);
+                if (fromGoneWindow(e->type(), ke->timestamp())) {
+                    if (e->type() == QEvent::KeyPress) keepKeyForHeir(*ke);
+                    return true;
+                }
                 if (from->isVisible()) {
                     // The keys kept for the window come before it.
                     if (e->type() == QEvent::KeyPress) deliverKeptKeys();
@@ -72,9 +77,11 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
                 }
                 QWidget* to = shownKeyboardWindow();
                 QWindow* handle = to ? to->windowHandle() : nullptr;
-                if (!handle || handle == from) {
-                    // With no shown window to go to, a key typed into a window that has ended (a box just
-                    // answered) is its heir's.
+                if (!handle || handle == from || heirAwaitsKeysOf(topOf(from))) {
+                    // A key typed into a window that has ended (a box just answered) is its heir's: behind
+                    // the keys typed before it that wait for the heir, also when the window manager has moved
+                    // the keyboard on since (the heir's owner has not given its keys to a control yet), and
+                    // with no shown window to go to.
                     return e->type() == QEvent::KeyPress && keepKeyOfEndedWindow(topOf(from), *ke);
                 }
                 QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
@@ -95,8 +102,12 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
     // Every focus change of the X server is checked once Qt has handled it.
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
-        const auto* ev = static_cast<xcb_generic_event_t*>(message);
+        auto* ev = static_cast<xcb_generic_event_t*>(message);
         const auto kind = ev->response_type & 0x7f;
+        if (kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE) {
+            keyOfGoneWindow(*reinterpret_cast<xcb_key_press_event_t*>(ev));
+            return false;
+        }
         if (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT) {
             // A change the X server made (not the one told again below) may be told again.
             if (!(ev->response_type & 0x80)) toldAgain_ = XCB_WINDOW_NONE;
@@ -106,6 +117,33 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
     }
 
   private:
+    // A key the X server typed into a window of the program that is gone (a box closes its window as it is
+    // answered, while the keys typed behind the answer may still wait to be read): Qt would drop it. It goes
+    // to the window keys are kept for, as one of them, else to the shown window that has the keyboard.
+    void keyOfGoneWindow(xcb_key_press_event_t& key) {
+        for (const QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == key.event) return;
+        QWidget* heir = keptKeysHeir();
+        QWidget* to = heir;
+        if (!to)
+            if (xcb_connection_t* c = x11Connection()) to = keyboardWindow(c);
+        const QWindow* handle = to ? to->windowHandle() : nullptr;
+        if (!handle || !handle->handle()) return;
+        key.event = xcb_window_t(handle->winId());
+        key.child = XCB_WINDOW_NONE;
+        if (heir) gone_.push_back({(key.response_type & 0x7f) == XCB_KEY_PRESS, key.time});
+    }
+    // Whether a key event of `type` at `time` is one typed into a window that is gone, sent on to the window
+    // keys are kept for (see keyOfGoneWindow).
+    bool fromGoneWindow(QEvent::Type type, quint64 time) {
+        // (One Qt did not hand on is forgotten once a later key comes.)
+        while (!gone_.empty() && gone_.front().time < time) gone_.pop_front();
+        if (gone_.empty() || gone_.front().time != time || gone_.front().press != (type == QEvent::KeyPress))
+            return false;
+        gone_.pop_front();
+        return true;
+    }
+
     // The top-level widget whose window `w` is; nullptr when there is none.
     static QWidget* topOf(const QWindow* w) {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -161,6 +199,11 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
         });
     }
 
+    struct GoneKey {
+        bool press;
+        quint64 time;
+    };
+    std::deque<GoneKey> gone_;                  // keys of gone windows sent on, in their order
     bool checking_ = false;                     // a check is queued
     xcb_window_t toldAgain_ = XCB_WINDOW_NONE;  // told again since the X server's last focus change
 };

@@ -561,9 +561,20 @@ class XbpEventBridge : public QObject {
 
     // GUI thread: see guiimpl::keepKeyOfEndedWindow.
     static bool keepKeyOfEndedWindow(const QWidget* top, const QKeyEvent& ke) {
-        if (!top || top->isVisible() || !top->property(kEnded).toBool()) return false;
-        if (const int code = guiimpl::keyCodeOf(ke); code != 0 && sKept.heir) sKept.codes.push_back(code);
+        if (!hasEnded(top)) return false;
+        keepKeyForHeir(ke);
         return true;
+    }
+    // GUI thread: see guiimpl::heirAwaitsKeysOf.
+    static bool heirAwaitsKeysOf(const QWidget* top) { return hasEnded(top) && sKept.heir; }
+    // GUI thread: see guiimpl::keptKeysHeir.
+    static QWidget* keptKeysHeir() { return sKept.heir; }
+    // GUI thread: see guiimpl::keepKeyForHeir.
+    static void keepKeyForHeir(const QKeyEvent& ke) {
+        if (const int code = guiimpl::keyCodeOf(ke); code != 0 && sKept.heir) {
+            sKept.codes.push_back(code);
+            deliverKeptKeys();
+        }
     }
 
     // GUI thread: the keys queued for the controls of the top-level windows `tops` and not handled yet were
@@ -625,6 +636,9 @@ class XbpEventBridge : public QObject {
     // The property that marks a top-level window as ending: keys the window system types into it once it is
     // hidden are its heir's.
     static constexpr const char* kEnded = "xppEnded";
+    static bool hasEnded(const QWidget* top) {
+        return top && !top->isVisible() && top->property(kEnded).toBool();
+    }
     // Keys typed after what ended or opened a window, for the control of their heir window that gets the
     // keyboard next.
     struct KeptKeys {
@@ -686,6 +700,18 @@ void deliverKeptKeys() {
 
 bool keepKeyOfEndedWindow(const QWidget* top, const QKeyEvent& key) {
     return XbpEventBridge::keepKeyOfEndedWindow(top, key);
+}
+
+bool heirAwaitsKeysOf(const QWidget* top) {
+    return XbpEventBridge::heirAwaitsKeysOf(top);
+}
+
+QWidget* keptKeysHeir() {
+    return XbpEventBridge::keptKeysHeir();
+}
+
+void keepKeyForHeir(const QKeyEvent& key) {
+    XbpEventBridge::keepKeyForHeir(key);
 }
 
 void holdKeptKeysForOwner(int thread) {
