@@ -51,10 +51,11 @@ void setTabTarget(QWidget* from, QWidget* to);
 // what ended it, and go to the control of `heir` (a top-level window) that gets the focus or a key next, in
 // their order; with no heir, or once a key is typed into another window first, they are dropped.
 void keepKeysOfEndingWindow(QWidget* top, QWidget* heir);
-// `modal`, a dialog of their thread, blocks the top-level windows `tops` now: the keys their controls were
-// given and have not handled (not the copies of the key handled now) were typed after what opened it, and go
-// to its control that has the focus or gets it next, in their order.
-void keepKeysOfBlockedWindows(const std::vector<QWidget*>& tops, QWidget* modal);
+// `modal`, a window modal to their thread, blocks the windows `blocked` now (as blockThreadWindows answers
+// them): the keys the controls of their top-level windows were given and have not handled (not the copies of
+// the key handled now) were typed after what opened it, and go to its control that has the focus or gets it
+// next, in their order.
+void keepKeysOfBlockedWindows(const std::vector<std::weak_ptr<XbpWindow>>& blocked, QWidget* modal);
 // The keys kept for a window (see above) reach it now when it has the keyboard: its control that has the
 // focus, or, in a window without controls of the program's (a message box), its focus widget.
 void deliverKeptKeys();

@@ -11,10 +11,7 @@ ThreadModalWindow::ThreadModalWindow(QWidget* window, int thread, QWidget* above
     if (!above) return;
     blocked_ = blockThreadWindows(thread, nullptr);
     window->setProperty(kModalToThread, thread);
-    std::vector<QWidget*> tops;
-    for (const auto& weak : blocked_)
-        if (const auto win = weak.lock(); win && win->widget()) tops.push_back(win->widget());
-    keepKeysOfBlockedWindows(tops, window);
+    keepKeysOfBlockedWindows(blocked_, window);
     // Modal to the window it lies above: the window manager keeps the keys in it, also when that window is
     // clicked.
     markModal(window, true);

@@ -261,10 +261,7 @@ bool XbpDialog::setModalState(int state) {
     runInGui([&] {
         modalState_ = DISP_APPMODAL;
         blocked_ = guiimpl::blockThreadWindows(ownerThread(), widget());
-        std::vector<QWidget*> tops;
-        for (const auto& weak : blocked_)
-            if (const auto win = weak.lock(); win && win->widget()) tops.push_back(win->widget());
-        guiimpl::keepKeysOfBlockedWindows(tops, widget());
+        guiimpl::keepKeysOfBlockedWindows(blocked_, widget());
         // The window manager keeps the keys in the dialog, also when the window below it is clicked.
         guiimpl::markModal(widget(), true);
     });

@@ -690,7 +690,10 @@ void keepKeysOfEndingWindow(QWidget* top, QWidget* heir) {
     XbpEventBridge::keepKeysOfEndingWindow(top, heir);
 }
 
-void keepKeysOfBlockedWindows(const std::vector<QWidget*>& tops, QWidget* modal) {
+void keepKeysOfBlockedWindows(const std::vector<std::weak_ptr<XbpWindow>>& blocked, QWidget* modal) {
+    std::vector<QWidget*> tops;
+    for (const auto& weak : blocked)
+        if (const auto win = weak.lock(); win && win->widget()) tops.push_back(win->widget());
     XbpEventBridge::keepQueuedKeys(tops, modal, true);
 }
 
