@@ -146,14 +146,11 @@ int runBox(const XbpWindowRef& owner, const std::string& text, const std::string
         box->setProperty(kModalBoxProperty, above != nullptr);
         auto modal = std::make_shared<guiimpl::ThreadModalWindow>(box, thread, above);
         auto decide = setup(box);
-        QObject::connect(box, &QMessageBox::finished, box,
-                         [box, answer, decide, modal, answered = false]() mutable {
-                             // A key typed right behind the one that answered (Enter, then Esc) reaches the
-                             // box before it has gone and finishes it again: the first answer stands.
-                             if (std::exchange(answered, true)) return;
-                             modal->end();
-                             answer->set_value(decide(box->clickedButton()));
-                         });
+        QObject::connect(box, &QMessageBox::finished, box, [box, answer, decide, modal] {
+            // (Enter, then Esc typed right behind it: the first answer stands.)
+            if (!modal->end()) return;
+            answer->set_value(decide(box->clickedButton()));
+        });
         box->show();
     });
     return result.get();

@@ -77,12 +77,12 @@ class ShownWindowKeys : public QObject, public QAbstractNativeEventFilter {
                 }
                 QWidget* to = shownKeyboardWindow();
                 QWindow* handle = to ? to->windowHandle() : nullptr;
-                if (!handle || handle == from || heirAwaitsKeysOf(topOf(from))) {
+                if (const QWidget* top = topOf(from); !handle || handle == from || heirAwaitsKeysOf(top)) {
                     // A key typed into a window that has ended (a box just answered) is its heir's: behind
                     // the keys typed before it that wait for the heir, also when the window manager has moved
                     // the keyboard on since (the heir's owner has not given its keys to a control yet), and
                     // with no shown window to go to.
-                    return e->type() == QEvent::KeyPress && keepKeyOfEndedWindow(topOf(from), *ke);
+                    return e->type() == QEvent::KeyPress && keepKeyOfEndedWindow(top, *ke);
                 }
                 QKeyEvent typed(ke->type(), ke->key(), ke->modifiers(), ke->nativeScanCode(),
                                 ke->nativeVirtualKey(), ke->nativeModifiers(), ke->text(), ke->isAutoRepeat(),

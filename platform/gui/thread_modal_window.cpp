@@ -17,8 +17,8 @@ ThreadModalWindow::ThreadModalWindow(QWidget* window, int thread, QWidget* above
     markModal(window, true);
 }
 
-void ThreadModalWindow::end() {
-    if (ended_) return;
+bool ThreadModalWindow::end() {
+    if (ended_) return false;
     ended_ = true;
     if (window_ && above_) {
         window_->setProperty(kModalToThread, QVariant());
@@ -26,6 +26,7 @@ void ThreadModalWindow::end() {
         holdKeptKeysForOwner(thread_);
     }
     unblockWindows(blocked_);
+    return true;
 }
 
 }  // namespace xpp::guiimpl

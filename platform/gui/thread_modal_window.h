@@ -25,8 +25,10 @@ class ThreadModalWindow {
 
     // The window was answered (once; later calls do nothing): the keys typed after the answer are the
     // window's it lay above, for the control the thread gives the keys to once it has done what it does with
-    // the answer; the thread's windows take input again.
-    void end();
+    // the answer; the thread's windows take input again. False when it had ended already (a key typed right
+    // behind the one that answered finds the window still there and answers it again: the first answer
+    // stands).
+    bool end();
 
   private:
     int thread_;

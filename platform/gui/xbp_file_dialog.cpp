@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QTreeView>
 #include <QWindow>
-#include <utility>
 
 #include "platform/gui/app_focus.h"
 #include "platform/gui/gui_thread.h"
@@ -120,11 +119,8 @@ Value run(const XbpFileDialog& fd, const std::string& defaultName, bool save, bo
         dlg.setWindowModality(Qt::NonModal);
         guiimpl::ThreadModalWindow modal(&dlg, thread, above);
         QEventLoop waiting;
-        bool answered = false;
         QObject::connect(&dlg, &QDialog::finished, &waiting, [&](int result) {
-            // (A key typed right behind the one that answered finds it still there: the first answer stands.)
-            if (std::exchange(answered, true)) return;
-            modal.end();
+            if (!modal.end()) return;
             accepted = result == QDialog::Accepted;
             if (accepted) chosen = dlg.selectedFiles();
             waiting.quit();

@@ -491,7 +491,7 @@ class XbpEventBridge : public QObject {
             QCoreApplication::sendEvent(to, press.get());
             if (!to) return;
             QWidget* top = to->window();
-            if (top->property(kEnded).toBool() && !top->isVisible()) {
+            if (hasEnded(top)) {
                 // (They were typed before any key kept for the heir since.)
                 sKept.codes.insert(sKept.codes.begin(), codes.begin() + std::ptrdiff_t(i) + 1, codes.end());
                 if (!sKept.heir) sKept = {};
