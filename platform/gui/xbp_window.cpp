@@ -1,5 +1,6 @@
 #include "platform/gui/xbp_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -13,6 +14,7 @@
 #include <QMoveEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -118,6 +120,8 @@ class XbpEventBridge : public QObject {
         switch (e->type()) {
             case QEvent::KeyPress:
                 return keyPressed(w, *static_cast<QKeyEvent*>(e));
+            case QEvent::KeyRelease:
+                return keyReleased(w);
             case QEvent::InputMethod:
             case QEvent::Drop:
                 return textArrived(w, e);
@@ -264,6 +268,15 @@ class XbpEventBridge : public QObject {
             return true;
         }
         return keysInOwner_;
+    }
+
+    // A key released in a window that a modal window of its thread blocks does nothing there: Space pressed
+    // on a button before a box opened over it (the box took the key) does not press the button behind it.
+    static bool keyReleased(QWidget* w) {
+        if (!guiimpl::inputBlocked(w)) return false;
+        if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isDown())
+            button->setDown(false);
+        return true;
     }
 
     // The key typed into the widget is typed into keysTo_. A key with Alt held (AltGr aside) is no
@@ -606,6 +619,9 @@ class XbpEventBridge : public QObject {
             const QWidget* last = nullptr;
             int lastCode = 0;
             bool leading = opening;
+            // The push buttons the kept keys pressed (Enter on one is pressed as the window system takes
+            // it), and how often.
+            std::map<const EventTarget*, int> pressed;
             for (const TakenEvent& e : takeAppEvents(
                      owner, EVENT_KEYBOARD, [&](const EventTarget* t) { return widgets.contains(t); })) {
                 const QWidget* w = widgets[e.target];
@@ -619,8 +635,20 @@ class XbpEventBridge : public QObject {
                 const bool passedUp = last && code == lastCode && w != last && w->isAncestorOf(last);
                 last = w;
                 lastCode = code;
-                if (code != 0 && !passedUp) sKept.codes.push_back(code);
+                if (code == 0 || passedUp) continue;
+                sKept.codes.push_back(code);
+                if ((code == KEY_ENTER || code == KEY_SPACE) && qobject_cast<const QPushButton*>(w))
+                    ++pressed[e.target];
             }
+            // Such a key was typed after what ended or opened the window: it is the heir's, and the press it
+            // made is undone (Enter typed twice on Save: the second answers the box the first opened, it
+            // does not press Save again behind the box).
+            for (auto& [button, presses] : pressed)
+                takeAppEvents(owner, EVENT_ACTIVATE, [&, button = button](const EventTarget* t) {
+                    if (t != button || presses == 0) return false;
+                    --presses;
+                    return true;
+                });
         }
         if (!heir) sKept = {};
         deliverKeptKeys();

@@ -1,6 +1,7 @@
 // Keys typed ahead through the X server as a user does, at no delay, under the window manager, over a message
-// box that a key opens and a key answers: the keys typed after the one that opens it are the box's, and the
-// keys typed after the one that answers it go to the control the program gives the keys to then.
+// box that a key opens and a key answers: the keys typed after the one that opens it are the box's (also when
+// the window system pressed a button with them), and the keys typed after the one that answers it go to the
+// control the program gives the keys to then.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -129,6 +130,26 @@ TEST_F(DesktopTypedAheadBoxKeys, KeysTypedIntoTheWindowABoxBlocksBeforeItHasTheK
         return std::string();
     });
     EXPECT_EQ(wrong, "");
+    expectNameTyped(*w, before);
+}
+
+// Return typed twice on Save and a name typed at once, all before the window's thread has handled the first
+// press: Save is pressed once, the second Return answers the box that press opens, and the name lands in the
+// name field. (The second Return pressed Save again behind the box before: a second box, or the name typed
+// after it saved as a project.)
+TEST_F(DesktopTypedAheadBoxKeys, ReturnTypedTwiceOnSaveBeforeItIsHandledPressesItOnceAndAnswersItsBox) {
+    GuiDriver::clearMessageBoxes();
+    const auto w = openNewProject();
+    ASSERT_TRUE(w);
+    xpp::test::Closing closing{w};
+    const auto before = zytest::FolderBytes(catalogue);
+    {
+        // This thread, the window's, takes no event until every key has reached the program.
+        const xpp::test::KeyArrivals arrivals;
+        DesktopSession::start().typeInTurnAsUser({kReturnKey, kReturnKey, 'a', 'b'});
+        ASSERT_TRUE(GuiDriver::holdUntil([&] { return arrivals.count() == 4; })) << arrivals.count();
+    }
+    EXPECT_EQ(typedOverTheBox(*w, [] { return std::string(); }), "");
     expectNameTyped(*w, before);
 }
 

@@ -171,6 +171,8 @@ class GuiDriver {
     static bool clickItem(XbpTreeView& tree, XbpTreeViewItem& item, bool dbl = false);
 
     // The next file dialog that opens is answered: with these paths (Open or Save), or cancelled when empty.
+    // A file dialog that opens with no answer queued stays open, as a user's (typed into, or
+    // cancelOpenFileDialogs).
     static void answerNextFileDialog(const std::vector<std::string>& paths);
     // The same with the paths as the file system spells them (UTF-8), for a name the program's text cannot
     // hold: typed as those letters.

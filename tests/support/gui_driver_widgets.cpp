@@ -113,10 +113,10 @@ class FileDialogWatcher : public QObject {
             rec.save = dlg->acceptMode() == QFileDialog::AcceptSave;
             rec.multiple = dlg->fileMode() == QFileDialog::ExistingFiles;
             records.push_back(rec);
-            if (!answers.empty()) {
-                next = std::move(answers.front());
-                answers.pop_front();
-            }
+            // A dialog no answer was queued for is the user's: a test types into it.
+            if (answers.empty()) return false;
+            next = std::move(answers.front());
+            answers.pop_front();
         }
         const std::vector<std::string>& answer = next.paths;
         const std::function<bool(QWidget&)>& ready = next.ready;
