@@ -147,7 +147,9 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
             return *this;
         }
         auto self = this->self<XbpGetColumn>();
-        if (auto other = tActiveColumn.lock(); other && other != self) other->killRead();
+        // Edit mode moves here. The browse of another table window whose editor was left open (the user
+        // clicked this one) does not take the keys back: they are this cell's.
+        if (auto other = tActiveColumn.lock(); other && other != self) other->endEdit(other->browser() == b);
         tActiveColumn = self;
         if (!editorWindow()) createXbp();
         auto editor = editorWindow();
@@ -333,13 +335,17 @@ bool XbpGetColumn::keyBoard(int nKey) {
 }
 
 XbpGetColumn& XbpGetColumn::killRead() {
+    return endEdit(true);
+}
+
+XbpGetColumn& XbpGetColumn::endEdit(bool focusBrowse) {
     if (!active_ || !postValidate()) return *this;
     if (auto editor = editorWindow()) editor->hide();
     Unlink();
     leftCell();
     active_ = false;
     if (tActiveColumn.lock().get() == this) tActiveColumn.reset();
-    if (auto b = browser()) xpp::setAppFocus(b);
+    if (auto b = browser(); b && focusBrowse) xpp::setAppFocus(b);
     return *this;
 }
 

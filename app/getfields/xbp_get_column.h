@@ -91,6 +91,8 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
 
   protected:
     virtual void createXbp();
+    // Ends edit mode; `focusBrowse`: the column's browse takes the keys back from the editor.
+    XbpGetColumn& endEdit(bool focusBrowse);
     virtual void setPosAndSize(int nRowPos);
     // The editor's value operations (load, changed, store, undo) and the rest of what the column asks of
     // it; the derived columns answer them with their own editors. REQUIRES: editorWindow() is set.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QRect>
+#include <filesystem>
 #include <string>
 
 #include "app/getfields/xbp_get_column.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint32_t kEsc = 0xff1b;
+constexpr std::uint32_t kEsc = 0xff1b, kDown = 0xff54;
 
 using namespace zytest::typing;
 
@@ -134,6 +135,62 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
         ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
         ASSERT_NO_FATAL_FAILURE(expectFile());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two tables side by side in the editor. A value typed into the first with Down leaves its cell editor open
+// on the next row; then a click on a cell of the second table, a value typed there at no delay and at once a
+// click on the utility window: the value is the second table's, stored in the cell clicked, and the first
+// table keeps what it held (the keys typed into the second went to the first table's next record before).
+TEST_F(DesktopTypedThenClickedAwayTest,
+       AValueTypedIntoAnotherTableRightAfterAnEditLeftOpenIsStoredThereOnly) {
+    const zytest::OtherWindow utility(true);
+    const zytest::Framed other = zytest::framedWindow(utility.dialog());
+    const std::string file2 = data.file("OTHER.DBF");
+    std::filesystem::copy_file(file, file2);
+    const auto w2 = open(file2);
+    ASSERT_TRUE(w2);
+    const auto b2 = browseOf(*w2);
+    ASSERT_TRUE(b2);
+    const xpp::Size area = main->drawingArea()->currentSize();
+    w->setPosAndSize({0, 0}, {area.width / 2, area.height});
+    w2->setPosAndSize({area.width / 2, 0}, {area.width / 2, area.height});
+    GuiDriver::settle();
+    std::string expected2 = zytest::readBytes(file2);
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(GuiDriver::focus(*b));
+        std::uint32_t recno = 0;
+        ASSERT_NO_FATAL_FAILURE(clickIdleCell(1 + round, kName.column, recno));
+        desk().typeInTurnAsUser({'X', 'Y', kDown});
+        expect(recno, kName, "XY        ");
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+        ASSERT_TRUE(zy::XbpGetColumn::activeColumn()) << "the editor is open on the next row";
+
+        ASSERT_TRUE(GuiDriver::clickCellAsUser(*b2, round, kCode.column));
+        ASSERT_TRUE(
+            GuiDriver::pumpUntil([&] { return b2->rowPos() == round && b2->colPos() == kCode.column; }));
+        GuiDriver::settle();
+        const std::uint32_t recno2 = std::uint32_t(std::stoul(b2->rowTexts(round).at(0)));
+        desk().typeInTurnAsUser(keysOf("4567"));
+        desk().clickAsUser(other.window, other.client.center().x(), other.client.center().y());
+        expected2.replace(header + (recno2 - 1) * length + kCode.offset, kCode.length, " 4567");
+        EXPECT_TRUE(GuiDriver::pumpUntil([&] { return zytest::readBytes(file2) == expected2; }))
+            << "record " << recno2 << " of the second table: "
+            << zytest::readBytes(file2).substr(header + (recno2 - 1) * length, length);
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+
+        const QRect back = mainFrame.client;
+        desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+        if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+        EXPECT_EQ(zytest::readBytes(file2), expected2);
     }
 }
 
