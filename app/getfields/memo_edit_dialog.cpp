@@ -43,6 +43,8 @@ void MemoEditDialog::createLayout() {
         if (mp1.isNumber() && (int(mp1.num()) == xpp::KEY_TAB || int(mp1.num()) == xpp::KEY_SH_TAB))
             d.keyboard(int(mp1.num()));
     });
+    // Alt+Up and Alt+Down load another record's text: what is typed after them is for that text.
+    MLE->holdKeysBehind({kAltUp, kAltDown});
     xpp::on(bntUndo, &xpp::XbpPushButton::activate, [](MemoEditDialog& d) {
         d.undo();
         d.endEdit();

@@ -181,6 +181,9 @@ class XbpEventBridge : public QObject {
         return takeAppEvents(raw_, EVENT_KEYBOARD);
     }
 
+    // GUI thread: see XbpWindow::holdKeysBehind.
+    void holdKeysBehind(const std::vector<int>& codes) { holdBehind_ = codes; }
+
     // GUI thread: see guiimpl::flushHeldFocusChanges.
     static void flushHeldFocusNow() { flushHeldFocus(); }
     // GUI thread: the object's events of kind `ev` waiting in its owner thread's queue are dropped; whether
@@ -237,8 +240,11 @@ class XbpEventBridge : public QObject {
         if (sKept.hold && w->window() == sKept.heir) {
             // Typed into the heir while its owner still answers what ended the window before it: behind the
             // keys kept for it, if any wait, for the control the owner gives the keys to. With none waiting,
-            // the key is the control's that has the focus (Esc for the long pass the answer started).
-            if (sKept.codes.empty()) {
+            // the key is the control's that has the focus (Esc for the long pass the answer started); not so
+            // behind a key the owner changes the window for (holdKeysBehind).
+            if (passedUpFromHoldStart(w, ke)) {
+                // The key the hold waits behind, passed up to the window that acts on it: not held.
+            } else if (sKept.codes.empty() && !sKept.behindKey) {
                 sKept.hold = 0;
             } else {
                 if (const int code = guiimpl::keyCodeOf(ke)) sKept.codes.push_back(code);
@@ -263,6 +269,8 @@ class XbpEventBridge : public QObject {
         // A key the window system goes on to act on itself (the Tab that moves the focus from a button) is
         // marked so: the owner, who hears of it later, does not do it again.
         post(EVENT_KEYBOARD, code, Value(!keysInOwner_ && !(tab && tabTarget_)));
+        if (std::find(holdBehind_.begin(), holdBehind_.end(), code) != holdBehind_.end())
+            holdKeysBehindKey(w, ke);
         if (tab && tabTarget_) {
             startTabPassing(w);
             return true;
@@ -538,7 +546,7 @@ class XbpEventBridge : public QObject {
 
     // Keeps `code` for `heir`'s window: the keys kept for another window before are dropped.
     static void keepKey(int code, QWidget* heir) {
-        if (sKept.heir != heir) sKept = {{}, heir, 0};
+        if (sKept.heir != heir) sKept = {{}, heir, 0, false};
         sKept.codes.push_back(code);
     }
 
@@ -565,9 +573,25 @@ class XbpEventBridge : public QObject {
         postToThread(thread,
                      AppEventRec{kKeptKeysTurn, {}, {}, std::make_shared<KeptKeysTurn>(thread, sKept.hold)});
     }
+    // The keys typed into `w`'s window from now on wait until the owner has handled the key typed into `w`
+    // now (holdKeysBehind). Its turn is queued once the key has gone wherever the window system passes it
+    // (up to the window, which acts on it).
+    void holdKeysBehindKey(QWidget* w, const QKeyEvent& ke) {
+        const int hold = ++sHolds;
+        sKept = {{}, w->window(), hold, true};
+        sHoldStart = {w, guiimpl::keyCodeOf(ke), ke.timestamp()};
+        QTimer::singleShot(0, qApp, [thread = ownerThread_, hold] {
+            postToThread(thread,
+                         AppEventRec{kKeptKeysTurn, {}, {}, std::make_shared<KeptKeysTurn>(thread, hold)});
+        });
+    }
     // GUI thread: the owner thread has had its turn (see holdKeptKeysForOwner); `hold` tells which hold.
     static void releaseKeptKeys(int hold) {
         if (sKept.hold != hold) return;
+        if (sKept.behindKey && sKept.codes.empty()) {
+            sKept = {};
+            return;
+        }
         sKept.hold = 0;
         deliverKeptKeys();
     }
@@ -613,7 +637,7 @@ class XbpEventBridge : public QObject {
         if (sKept.heir != heir) {
             const bool blocked =
                 opening && sKept.heir && std::find(tops.begin(), tops.end(), sKept.heir) != tops.end();
-            sKept = {blocked ? std::move(sKept.codes) : std::vector<int>{}, heir, 0};
+            sKept = {blocked ? std::move(sKept.codes) : std::vector<int>{}, heir, 0, false};
         }
         for (const int owner : owners) {
             const QWidget* last = nullptr;
@@ -661,6 +685,22 @@ class XbpEventBridge : public QObject {
     }
 
   private:
+    // The key press that started a hold behind a key (holdKeysBehind), and the control it was typed into.
+    struct HoldStart {
+        QPointer<QWidget> from;
+        int code;
+        quint64 time;
+    };
+    // Whether `ke`, come to `w`, is the key that started the hold, passed up from the control it was typed
+    // into to a window around it (the window system passes on a key the control does not use).
+    static bool passedUpFromHoldStart(const QWidget* w, const QKeyEvent& ke) {
+        const HoldStart& s = sHoldStart;
+        return s.from && w != s.from && w->isAncestorOf(s.from) && guiimpl::keyCodeOf(ke) == s.code &&
+               ke.timestamp() == s.time;
+    }
+    // GUI thread only.
+    static inline HoldStart sHoldStart;
+
     // The property that marks a top-level window as ending: keys the window system types into it once it is
     // hidden are its heir's.
     static constexpr const char* kEnded = "xppEnded";
@@ -672,7 +712,8 @@ class XbpEventBridge : public QObject {
     struct KeptKeys {
         std::vector<int> codes;
         QPointer<QWidget> heir;
-        int hold;  // not 0: they wait for the heir's owner to have its turn (holdKeptKeysForOwner)
+        int hold;        // not 0: they wait for the heir's owner to have its turn (holdKeptKeysForOwner)
+        bool behindKey;  // the hold waits for a key the owner changes the window for (holdKeysBehind)
     };
     // GUI thread only.
     static inline KeptKeys sKept;
@@ -685,6 +726,7 @@ class XbpEventBridge : public QObject {
     // Keys typed into the widget (the only object the bridge watches) go to keysTo_.
     QPointer<QWidget> keysTo_;
     QPointer<QWidget> tabTarget_;  // where a Tab typed into the widget leads (setTabTarget)
+    std::vector<int> holdBehind_;  // the keys the window's later keys wait behind (holdKeysBehind)
     bool byTab_ = false;           // keysTo_ is tabTarget_, since a Tab was typed
 
     std::weak_ptr<XbpWindow> xbp_;
@@ -1066,6 +1108,15 @@ bool XbpWindow::sendKeysTo(const XbpWindowRef& to, const std::vector<int>& first
             const auto press = guiimpl::keyEventFor(key);
             QCoreApplication::sendEvent(target, press.get());
         }
+        return true;
+    });
+}
+
+bool XbpWindow::holdKeysBehind(const std::vector<int>& codes) {
+    return guiCall([&] {
+        auto* bridge = const_cast<XbpEventBridge*>(guiimpl::bridgeOf(widget()));
+        if (!bridge) return false;
+        bridge->holdKeysBehind(codes);
         return true;
     });
 }

@@ -113,6 +113,12 @@ class XbpWindow : public XbpPartHandler {
     // system moved the focus there may still arrive here. For a control that takes its keys in the window
     // system (a multi-line edit) that the program has given the focus, and the keys typed here for it.
     bool sendKeysTo(const XbpWindowRef& to, const std::vector<int>& firstKeys = {});
+    // Keys typed into this control's window after one of `codes` was typed into this control wait until the
+    // owner has handled that key, and are then typed into the control that has the focus there: the owner
+    // changes what the window shows for such a key (the memo window's Alt+Down loads the next record's text),
+    // and the keys typed after it are for what it shows then. For a control that takes its keys in the window
+    // system; empty: none waits.
+    bool holdKeysBehind(const std::vector<int>& codes);
 
     // The GUI-thread side, for subclasses and the GUI layer. Functions marked "GUI thread" may only be called
     // there.

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr std::uint32_t kDown = 0xff54, kTab = 0xff09, kEsc = 0xff1b, kReturn = 0xff0d, kShift = 0xffe1,
-                        kAlt = 0xffe9, kF4 = 0xffc1;
+                        kAlt = 0xffe9, kF4 = 0xffc1, kCtrl = 0xffe3, kEnd = 0xff57;
 
 using namespace zytest::typing;
 
@@ -433,6 +433,35 @@ TEST_P(DesktopMemoLeavingTest, AClickOnAnotherRowsCellStoresTheMemoAndClosesItsW
         expectOnDisk(expected);
         ASSERT_NO_FATAL_FAILURE(endEdit());
     }
+}
+
+// In the memo window, Ctrl+End, a text and Alt+Down typed at no delay over four records, then Alt+O: each
+// text is stored at the end of its own record's memo (they went into the record before, to the start of the
+// text, or were lost, while the window loaded the next record).
+TEST_P(DesktopMemoLeavingTest, TextsTypedAtOnceBehindAltDownInTheMemoWindowGoEachToItsRecord) {
+    std::vector<Record> expected = onDisk();
+    // The cursor is put on the memo cell of the second row by the program, not by a click: a click where
+    // the test clicked a moment before would be a double click, which opens the window.
+    const int row = 2;
+    b->setColPos(kNote);
+    b->down();
+    b->forceStable();
+    ASSERT_EQ(b->rowPos(), row);
+    const std::uint32_t recno = recordOnRow(row);
+    desk().typeInTurnAsUser({kReturn});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return memoOpen() && hasKeyboard(*memo->memoDialog()); }, 5000))
+        << "the memo window has the keyboard";
+    for (int i = 0; i < 4; ++i) {
+        const std::string text = " N" + std::to_string(i);
+        desk().typeAsUser({kCtrl, kEnd});
+        desk().typeInTurnAsUser(keysOf(text));
+        desk().typeAsUser({kAlt, kDown});
+        expected.at(recno - 1 + std::size_t(i)).note += text;
+    }
+    desk().typeAsUser({kAlt, 'o'});
+    ASSERT_TRUE(GuiDriver::pumpUntil([&] { return !memoOpen(); }, 5000)) << "the window closed";
+    expectOnDisk(expected);
+    ASSERT_NO_FATAL_FAILURE(endEdit());
 }
 
 INSTANTIATE_TEST_SUITE_P(Memos, DesktopMemoLeavingTest, ::testing::Values("DBFNTX", "FOXCDX"),
