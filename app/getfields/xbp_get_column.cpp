@@ -149,7 +149,8 @@ XbpGetColumn& XbpGetColumn::read(int nRowPos, std::optional<int> nFirstKey) {
         auto self = this->self<XbpGetColumn>();
         // Edit mode moves here. The browse of another table window whose editor was left open (the user
         // clicked this one) does not take the keys back: they are this cell's.
-        if (auto other = tActiveColumn.lock(); other && other != self) other->endEdit(other->browser() == b);
+        if (auto other = tActiveColumn.lock(); other && other != self)
+            other->endEdit(other->browser() == b && other->editorHasKeys());
         tActiveColumn = self;
         if (!editorWindow()) createXbp();
         auto editor = editorWindow();
@@ -335,7 +336,15 @@ bool XbpGetColumn::keyBoard(int nKey) {
 }
 
 XbpGetColumn& XbpGetColumn::killRead() {
-    return endEdit(true);
+    return endEdit(editorHasKeys());
+}
+
+bool XbpGetColumn::editorHasKeys() const {
+    const auto editor = editorWindow();
+    for (auto f = xpp::setAppFocus(); f && editor;
+         f = std::dynamic_pointer_cast<xpp::XbpWindow>(f->setParent()))
+        if (f == editor) return true;
+    return false;
 }
 
 XbpGetColumn& XbpGetColumn::endEdit(bool focusBrowse) {

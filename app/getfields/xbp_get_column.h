@@ -49,7 +49,8 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     XbpGetColumn& read(int nRowPos = 0, std::optional<int> nFirstKey = std::nullopt);
     // One key for the column: true when it acted on it as a close or movement key.
     bool keyBoard(int nKey);
-    // Ends edit mode.
+    // Ends edit mode; the browse takes the keys back when the editor had them (not when the user had gone on
+    // to another table window, where the keys stay).
     XbpGetColumn& killRead();
     // Stores the value typed into the open editor in the record its row shows, as leaving the cell does (an
     // impossible date or a value the field cannot hold is put back with its message), and ends edit mode.
@@ -93,6 +94,8 @@ class XbpGetColumn : public xpp::XbpColumn, public FieldController {
     virtual void createXbp();
     // Ends edit mode; `focusBrowse`: the column's browse takes the keys back from the editor.
     XbpGetColumn& endEdit(bool focusBrowse);
+    // Whether the thread's control with the keys is the editor or in it (the memo window's text area).
+    bool editorHasKeys() const;
     virtual void setPosAndSize(int nRowPos);
     // The editor's value operations (load, changed, store, undo) and the rest of what the column asks of
     // it; the derived columns answer them with their own editors. REQUIRES: editorWindow() is set.

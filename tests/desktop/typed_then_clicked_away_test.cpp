@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint32_t kEsc = 0xff1b, kDown = 0xff54;
+constexpr std::uint32_t kEsc = 0xff1b, kDown = 0xff54, kCtrl = 0xffe3;
 
 using namespace zytest::typing;
 
@@ -143,9 +143,11 @@ TEST_F(DesktopTypedThenClickedAwayTest,
 namespace {
 
 // Two tables side by side in the editor. A value typed into the first with Down leaves its cell editor open
-// on the next row; then a click on a cell of the second table, a value typed there at no delay and at once a
-// click on the utility window: the value is the second table's, stored in the cell clicked, and the first
-// table keeps what it held (the keys typed into the second went to the first table's next record before).
+// on the next row; then a click on a cell of the second table, a value typed there at no delay (in every
+// other round after Ctrl+C, the command that copies the cell and stores the open edit first, once the program
+// has handled it) and at once a click on the utility window: the value is the second table's, stored in the
+// cell clicked, and the first table keeps what it held (the keys typed into the second went to the first
+// table's next record before, and after Ctrl+C the keys went back to the first table).
 TEST_F(DesktopTypedThenClickedAwayTest,
        AValueTypedIntoAnotherTableRightAfterAnEditLeftOpenIsStoredThereOnly) {
     const zytest::OtherWindow utility(true);
@@ -161,8 +163,9 @@ TEST_F(DesktopTypedThenClickedAwayTest,
     w2->setPosAndSize({area.width / 2, 0}, {area.width / 2, area.height});
     GuiDriver::settle();
     std::string expected2 = zytest::readBytes(file2);
-    for (int round = 1; round <= 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
+    for (int round = 1; round <= 4; ++round) {
+        const bool copyFirst = round % 2 == 0;
+        SCOPED_TRACE("round " + std::to_string(round) + (copyFirst ? ", Ctrl+C first" : ""));
         ASSERT_TRUE(GuiDriver::focus(*b));
         std::uint32_t recno = 0;
         ASSERT_NO_FATAL_FAILURE(clickIdleCell(1 + round, kName.column, recno));
@@ -176,6 +179,10 @@ TEST_F(DesktopTypedThenClickedAwayTest,
             GuiDriver::pumpUntil([&] { return b2->rowPos() == round && b2->colPos() == kCode.column; }));
         GuiDriver::settle();
         const std::uint32_t recno2 = std::uint32_t(std::stoul(b2->rowTexts(round).at(0)));
+        if (copyFirst) {
+            desk().typeAsUser({kCtrl, 'c'});
+            GuiDriver::settle();
+        }
         desk().typeInTurnAsUser(keysOf("4567"));
         desk().clickAsUser(other.window, other.client.center().x(), other.client.center().y());
         expected2.replace(header + (recno2 - 1) * length + kCode.offset, kCode.length, " 4567");
