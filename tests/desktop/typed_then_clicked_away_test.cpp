@@ -40,6 +40,16 @@ class DesktopTypedThenClickedAwayTest : public TypingTableTest {
         ASSERT_FALSE(zy::XbpGetColumn::activeColumn()) << "the cell is idle";
         recno = recordOnRow(row);
     }
+    // A click on the title bar of the editor's window, then Esc on an editor left open: the file holds what
+    // it held.
+    void backToTheEditor() {
+        const QRect back = mainFrame.client;
+        desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
+        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
+        if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
+        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
+        ASSERT_NO_FATAL_FAILURE(expectFile());
+    }
 };
 
 TEST_F(DesktopTypedThenClickedAwayTest,
@@ -75,12 +85,7 @@ TEST_F(DesktopTypedThenClickedAwayTest,
         ASSERT_NO_FATAL_FAILURE(expectFile());
 
         // Back with a click on the title bar of the editor's window, then Esc: the stored value stays.
-        const QRect back = mainFrame.client;
-        desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(expectFile());
+        ASSERT_NO_FATAL_FAILURE(backToTheEditor());
     }
 }
 
@@ -129,12 +134,7 @@ TEST_F(DesktopTypedThenClickedAwayTest,
 
         // Back with a click on the title bar of the editor's window: the keys are the browse's, nothing more
         // is written.
-        const QRect back = mainFrame.client;
-        desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(expectFile());
+        ASSERT_NO_FATAL_FAILURE(backToTheEditor());
     }
 }
 
@@ -191,12 +191,7 @@ TEST_F(DesktopTypedThenClickedAwayTest,
             << zytest::readBytes(file2).substr(header + (recno2 - 1) * length, length);
         ASSERT_NO_FATAL_FAILURE(expectFile());
 
-        const QRect back = mainFrame.client;
-        desk().clickAsUser(mainFrame.window, back.x() + back.width() / 2, back.y() - mainFrame.top / 2);
-        ASSERT_TRUE(GuiDriver::pumpUntil([&] { return mainHasKeyboard(); }, 5000));
-        if (zy::XbpGetColumn::activeColumn()) desk().typeInTurnAsUser({kEsc});
-        ASSERT_TRUE(GuiDriver::pumpUntil([] { return !zy::XbpGetColumn::activeColumn(); }, 5000));
-        ASSERT_NO_FATAL_FAILURE(expectFile());
+        ASSERT_NO_FATAL_FAILURE(backToTheEditor());
         EXPECT_EQ(zytest::readBytes(file2), expected2);
     }
 }
