@@ -570,8 +570,12 @@ class XbpEventBridge : public QObject {
     static void holdKeptKeysForOwner(int thread) {
         if (!sKept.heir) return;
         sKept.hold = ++sHolds;
+        postKeptKeysTurn(thread, sKept.hold);
+    }
+    // Queues the thread's turn with the keys of hold `hold` (see releaseKeptKeys) behind what it has to do.
+    static void postKeptKeysTurn(int thread, int hold) {
         postToThread(thread,
-                     AppEventRec{kKeptKeysTurn, {}, {}, std::make_shared<KeptKeysTurn>(thread, sKept.hold)});
+                     AppEventRec{kKeptKeysTurn, {}, {}, std::make_shared<KeptKeysTurn>(thread, hold)});
     }
     // The keys typed into `w`'s window from now on wait until the owner has handled the key typed into `w`
     // now (holdKeysBehind). Its turn is queued once the key has gone wherever the window system passes it
@@ -580,10 +584,7 @@ class XbpEventBridge : public QObject {
         const int hold = ++sHolds;
         sKept = {{}, w->window(), hold, true};
         sHoldStart = {w, guiimpl::keyCodeOf(ke), ke.timestamp()};
-        QTimer::singleShot(0, qApp, [thread = ownerThread_, hold] {
-            postToThread(thread,
-                         AppEventRec{kKeptKeysTurn, {}, {}, std::make_shared<KeptKeysTurn>(thread, hold)});
-        });
+        QTimer::singleShot(0, qApp, [thread = ownerThread_, hold] { postKeptKeysTurn(thread, hold); });
     }
     // GUI thread: the owner thread has had its turn (see holdKeptKeysForOwner); `hold` tells which hold.
     static void releaseKeptKeys(int hold) {
